@@ -67,14 +67,14 @@ struct Bench {
             find_component(assembly, ids.back())->transform.translation = {0, 0.5 * std::sin(i), 5.0 * i};
         }
         find_component(assembly, ids[0])->fixed = true;
-        state.editor_mode = EditorMode::Assembly;
-        state.file_path = folder.path() / "stack.cadasm";
-        state.assembly = std::move(assembly);
-        mark_assembly_changed(state);
+        state.active_session().editor_mode = EditorMode::Assembly;
+        state.active_session().file_path = folder.path() / "stack.cadasm";
+        state.active_session().assembly = std::move(assembly);
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
 
-        const ComponentEntityCache entities = component_entity_cache(state);
-        std::vector<MateDef>& mates = state.assembly.mates;
+        const ComponentEntityCache entities = component_entity_cache(state.active_session());
+        std::vector<MateDef>& mates = state.active_session().assembly.mates;
         for (MateDef& m : mates_to_origin(ids[0], "B0")) mates.push_back(std::move(m));
         for (int i = 1; i < kComponents; ++i) {
             const ComponentId& below = ids[i - 1];
@@ -99,7 +99,8 @@ struct Bench {
             mates.push_back(slide);
         }
         tip = ids.back();
-        const Vec3 grab = find_component(state.assembly, tip)->transform.translation + Vec3{10, 5, 2.5};
+        const Vec3 grab =
+            find_component(state.active_session().assembly, tip)->transform.translation + Vec3{10, 5, 2.5};
         begin_active_body_drag(AssemblyContext{state}, tip, grab, {1, 0, 0});
     }
 };
@@ -115,15 +116,17 @@ void BM_assembly_drag_frame(benchmark::State& bench_state) {
         const double y = 5 + 15 * std::sin(0.2 * static_cast<double>(frame++));
         active_body_drag(AssemblyContext{state}, PointerRay{{-200, y, z}, {1, 0, 0}});
         placements.clear();
-        for (const ComponentInstance& component : state.assembly.components)
-            for (std::size_t k = 0; k < state.assembly_mode->component_meshes[component.id].size(); ++k)
+        for (const ComponentInstance& component : state.active_session().assembly.components)
+            for (std::size_t k = 0; k < state.active_session().assembly_mode->component_meshes[component.id].size();
+                 ++k)
                 placements.push_back(transform_matrix(component.transform));
         benchmark::DoNotOptimize(placements.data());
     }
-    const AssemblySolveReport& report = *state.assembly_mode->mate_solve_report;
+    const AssemblySolveReport& report = *state.active_session().assembly_mode->mate_solve_report;
     bench_state.counters["status"] = mate_solve_status(report);
     bench_state.counters["residual"] = report.residual_norm;
-    bench_state.counters["tip_y"] = find_component(state.assembly, bench.tip)->transform.translation[1];
+    bench_state.counters["tip_y"] =
+        find_component(state.active_session().assembly, bench.tip)->transform.translation[1];
     bench_state.SetLabel(state.status_text);
 }
 

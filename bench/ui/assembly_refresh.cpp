@@ -63,8 +63,8 @@ struct RefreshBench {
                                        RelativePath{"part" + std::to_string(c % kRefreshParts) + ".cadpart"});
             find_component(assembly, id)->transform.translation = {40.0 * (c % 10), 40.0 * (c / 10), 0};
         }
-        state.editor_mode = EditorMode::Assembly;
-        state.file_path = folder.path() / "bench.cadasm";
+        state.active_session().editor_mode = EditorMode::Assembly;
+        state.active_session().file_path = folder.path() / "bench.cadasm";
     }
 
     std::filesystem::path part_path(int n) const { return folder.path() / ("part" + std::to_string(n) + ".cadpart"); }
@@ -90,10 +90,10 @@ BENCHMARK(BM_part_rebuilds)->Name("BM_part_rebuilds/parts:10")->Unit(benchmark::
 void BM_assembly_refresh_first_load(benchmark::State& bench_state) {
     RefreshBench bench;
     for (auto _ : bench_state) {
-        reset_assembly_caches(bench.state, bench.assembly);
+        reset_assembly_caches(bench.state.active_session(), bench.assembly);
         refresh_assembly(bench.state);
-        if (!bench.state.assembly_mode->component_errors.empty())
-            bench_state.SkipWithError(bench.state.assembly_mode->component_errors[0].message.c_str());
+        if (!bench.state.active_session().assembly_mode->component_errors.empty())
+            bench_state.SkipWithError(bench.state.active_session().assembly_mode->component_errors[0].message.c_str());
     }
 }
 BENCHMARK(BM_assembly_refresh_first_load)
@@ -103,12 +103,12 @@ BENCHMARK(BM_assembly_refresh_first_load)
 
 void BM_assembly_refresh_after_move(benchmark::State& bench_state) {
     RefreshBench bench;
-    reset_assembly_caches(bench.state, bench.assembly);
+    reset_assembly_caches(bench.state.active_session(), bench.assembly);
     refresh_assembly(bench.state);
     double x = 0;
     for (auto _ : bench_state) {
-        bench.state.assembly.components[7].transform.translation[0] = (x += 1.0);
-        mark_assembly_changed(bench.state);
+        bench.state.active_session().assembly.components[7].transform.translation[0] = (x += 1.0);
+        mark_assembly_changed(bench.state.active_session());
         refresh_assembly(bench.state);
     }
 }

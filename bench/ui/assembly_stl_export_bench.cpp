@@ -54,9 +54,9 @@ struct LoadedAssembly {
                 assembly, "C" + std::to_string(c), RelativePath{"part" + std::to_string(c % kParts) + ".cadpart"});
             find_component(assembly, id)->transform.translation = {30.0 * (c % 20), 30.0 * (c / 20), 0};
         }
-        state.editor_mode = EditorMode::Assembly;
-        state.file_path = folder.path() / "bench.cadasm";
-        reset_assembly_caches(state, std::move(assembly));
+        state.active_session().editor_mode = EditorMode::Assembly;
+        state.active_session().file_path = folder.path() / "bench.cadasm";
+        reset_assembly_caches(state.active_session(), std::move(assembly));
         refresh_assembly(state);
     }
 };

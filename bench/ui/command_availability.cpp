@@ -17,9 +17,9 @@ namespace {
 AppState bench_state() {
     AppState app = bench_app_state();
     app.template_files = {"/t/bracket.cadpart", "/t/plate.cadpart"};
-    app.part.configurations["Light"] = {};
-    app.part.configurations["Heavy"] = {};
-    app.part.active_config = "Heavy";
+    app.active_session().part.configurations["Light"] = {};
+    app.active_session().part.configurations["Heavy"] = {};
+    app.active_session().part.active_config = "Heavy";
     return app;
 }
 

@@ -16,11 +16,15 @@ namespace {
 
 AppState bench_state(std::size_t components) {
     AppState app = bench_app_state();
-    app.editor_mode = EditorMode::Assembly;
+    app.active_session().editor_mode = EditorMode::Assembly;
     for (std::size_t i = 0; i < components; ++i) {
-        const ComponentId id = new_component_instance(app.assembly, "Part", RelativePath{"parts/part.cadpart"});
-        find_component(app.assembly, id)->name = i % 10 == 0 ? std::string("Bolt") : "Part" + std::to_string(i);
-        if (i % 10 == 3) app.assembly_mode->component_errors.push_back({"parts/part.cadpart", "file not found", id});
+        const ComponentId id =
+            new_component_instance(app.active_session().assembly, "Part", RelativePath{"parts/part.cadpart"});
+        find_component(app.active_session().assembly, id)->name =
+            i % 10 == 0 ? std::string("Bolt") : "Part" + std::to_string(i);
+        if (i % 10 == 3)
+            app.active_session().assembly_mode->component_errors.push_back(
+                {"parts/part.cadpart", "file not found", id});
     }
     return app;
 }

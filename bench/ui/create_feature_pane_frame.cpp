@@ -29,15 +29,16 @@ void BM_create_feature_pane_frame(benchmark::State& state) {
     for (int i = 0; i < sketches; ++i) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {0, 0}, {10.0 + i, 5.0});
-        const SketchId id = add_sketch(app.part, SketchNode{"Sketch" + std::to_string(i + 1), std::move(s),
-                                                            plane_ref::Reference{RefPlane::XY}, true});
+        const SketchId id = add_sketch(
+            app.active_session().part,
+            SketchNode{"Sketch" + std::to_string(i + 1), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
         ExtrudeBoss boss;
         boss.sketch = id;
         boss.distance = 5;
-        insert_feature_node(app.part, "Extrude" + std::to_string(i + 1), boss);
+        insert_feature_node(app.active_session().part, "Extrude" + std::to_string(i + 1), boss);
         if (i == 0) shown = id;
     }
-    app.selection = {SelectionItem::sketch(shown)};
+    app.active_session().selection = {SelectionItem::sketch(shown)};
     TestUi ui(false);
     install_fonts(ui.ctx());
     const auto frame = [&] {
@@ -49,9 +50,9 @@ void BM_create_feature_pane_frame(benchmark::State& state) {
         });
     };
     frame();
-    const std::size_t features = app.part.features.size();
+    const std::size_t features = app.active_session().part.features.size();
     for (auto _ : state) frame();
-    if (app.part.features.size() != features || app.part_mode->draft())
+    if (app.active_session().part.features.size() != features || app.part_mode->draft())
         state.SkipWithError("a frame without input acted");
 }
 BENCHMARK(BM_create_feature_pane_frame)->ArgName("sketches")->Arg(100)->Unit(benchmark::kMillisecond);

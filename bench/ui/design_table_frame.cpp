@@ -25,12 +25,14 @@ void BM_design_table_frame(benchmark::State& state) {
     const int globals = static_cast<int>(state.range(1));
     AppState app = bench_app_state();
     for (int g = 0; g < globals; ++g)
-        app.part.globals[fmt::format("g{:02}", g)] = g == 0 ? "10" : fmt::format("g{:02} * 1.5 + 1", g - 1);
+        app.active_session().part.globals[fmt::format("g{:02}", g)] =
+            g == 0 ? "10" : fmt::format("g{:02} * 1.5 + 1", g - 1);
     for (int c = 0; c < configurations; ++c) {
         const std::string name = fmt::format("Config{:02}", c);
-        (void)new_configuration(app.part, name);
+        (void)new_configuration(app.active_session().part, name);
         for (int g = 0; g < globals; ++g)
-            (void)set_design_table_cell(app.part, name, fmt::format("g{:02}", g), fmt::format("{}", c + g));
+            (void)set_design_table_cell(app.active_session().part, name, fmt::format("g{:02}", g),
+                                        fmt::format("{}", c + g));
     }
     app.part_mode->design_table.open = true;
     TestUi ui(false, {1920, 1080});

@@ -58,9 +58,9 @@ AppState drawing_state(std::int64_t dimensions) {
 
     AppState state = bench_app_state();
     auto mode = drawing_mode_from_document(std::move(d));
-    *state.drawing_mode = std::move(*mode);
-    state.editor_mode = EditorMode::Drawing;
-    state.drawing_mode->selected_dimension = 0;
+    *state.active_session().drawing_mode = std::move(*mode);
+    state.active_session().editor_mode = EditorMode::Drawing;
+    state.active_session().drawing_mode->selected_dimension = 0;
     return state;
 }
 

@@ -21,8 +21,8 @@ AppState explorer_state() {
                                            std::to_string(i) + ".cadpart");
     }
     for (int i = 0; i < 128; ++i) {
-        record_undo_and_apply(state.part_history, "edit " + std::to_string(i), state.part,
-                              [&](Document& d) { d.globals["w"] = std::to_string(i); });
+        record_undo_and_apply(state.active_session().part_history, "edit " + std::to_string(i),
+                              state.active_session().part, [&](Document& d) { d.globals["w"] = std::to_string(i); });
     }
     return state;
 }

@@ -29,8 +29,10 @@ void BM_extrude_page_frame(benchmark::State& bench) {
         sketch::add_entity(circles,
                            sketch::Entity{sketch::Circle{{(i % 20) * 10.0, (i / 20) * 10.0}, 3}, false, false});
     const SketchId sketch =
-        add_sketch(state.part, SketchNode{"Sketch1", std::move(circles), plane_ref::Reference{RefPlane::XY}, true});
-    for (int i = 0; i < 200; ++i) insert_feature_node(state.part, "Fillet" + std::to_string(i + 1), Fillet{});
+        add_sketch(state.active_session().part,
+                   SketchNode{"Sketch1", std::move(circles), plane_ref::Reference{RefPlane::XY}, true});
+    for (int i = 0; i < 200; ++i)
+        insert_feature_node(state.active_session().part, "Fillet" + std::to_string(i + 1), Fillet{});
     ExtrudeBoss boss;
     boss.sketch = sketch;
     boss.distance = 10;

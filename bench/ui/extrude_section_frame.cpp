@@ -24,8 +24,8 @@ void BM_extrude_section_frame(benchmark::State& state) {
     const int circles = static_cast<int>(state.range(0));
     for (int i = 0; i < circles; ++i)
         sketch::add_entity(s, sketch::Entity{sketch::Circle{{3.0 * (i % 20), 3.0 * (i / 20)}, 1.0}});
-    const SketchId id =
-        add_sketch(app.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId id = add_sketch(app.active_session().part,
+                                   SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     ExtrudeBoss boss;
     boss.sketch = id;
     boss.distance = 10;

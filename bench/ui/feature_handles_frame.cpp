@@ -28,23 +28,26 @@ struct HandleBench {
             sketch::add_entity(circles,
                                sketch::Entity{sketch::Circle{{(i % 20) * 10.0, (i / 20) * 10.0}, 3}, false, false});
         const SketchId sketch =
-            add_sketch(state.part, SketchNode{"Sketch1", std::move(circles), plane_ref::Reference{RefPlane::XY}, true});
+            add_sketch(state.active_session().part,
+                       SketchNode{"Sketch1", std::move(circles), plane_ref::Reference{RefPlane::XY}, true});
         ExtrudeBoss boss;
         boss.sketch = sketch;
         boss.distance = 10;
-        extrude = insert_feature_node(state.part, "Boss-Extrude1", boss);
-        for (int i = 0; i < 199; ++i) insert_feature_node(state.part, "Fillet" + std::to_string(i + 1), Fillet{});
-        state.selection = {SelectionItem::feature(extrude)};
-        state.camera.target = {100, 50, 5};
-        state.camera.distance = 400;
+        extrude = insert_feature_node(state.active_session().part, "Boss-Extrude1", boss);
+        for (int i = 0; i < 199; ++i)
+            insert_feature_node(state.active_session().part, "Fillet" + std::to_string(i + 1), Fillet{});
+        state.active_session().selection = {SelectionItem::feature(extrude)};
+        state.active_session().camera.target = {100, 50, 5};
+        state.active_session().camera.distance = 400;
     }
-    const FeatureDef& definition() const { return find_feature(state.part, extrude)->def; }
+    const FeatureDef& definition() const { return find_feature(state.active_session().part, extrude)->def; }
 };
 
 void BM_feature_handles_uncached(benchmark::State& bench) {
     HandleBench b;
     for (auto _ : bench)
-        benchmark::DoNotOptimize(feature_drag_handles(b.state, b.extrude, b.definition(), std::nullopt));
+        benchmark::DoNotOptimize(
+            feature_drag_handles(b.state.active_session(), b.extrude, b.definition(), std::nullopt));
 }
 BENCHMARK(BM_feature_handles_uncached)->Name("BM_feature_handles/uncached/circles:200")->Unit(benchmark::kMicrosecond);
 

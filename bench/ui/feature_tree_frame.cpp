@@ -22,24 +22,25 @@ AppState tree_part() {
     for (int i = 0; i < 200; ++i) {
         SketchNode node;
         node.name = "Sketch" + std::to_string(i + 1);
-        sketches.push_back(add_sketch(state.part, std::move(node)));
+        sketches.push_back(add_sketch(state.active_session().part, std::move(node)));
     }
     for (int i = 0; i < 1000; ++i) {
         FeatureId id;
         if (i % 5 == 0) {
             ExtrudeBoss boss;
             boss.sketch = sketches[static_cast<std::size_t>(i / 5)];
-            id = insert_feature_node(state.part, "Boss-Extrude" + std::to_string(i + 1), boss);
+            id = insert_feature_node(state.active_session().part, "Boss-Extrude" + std::to_string(i + 1), boss);
             if (i % 10 == 0) state.part_mode->tree.expanded_features.insert(id);
         } else {
-            id = insert_feature_node(state.part, "Fillet" + std::to_string(i + 1), Fillet{});
+            id = insert_feature_node(state.active_session().part, "Fillet" + std::to_string(i + 1), Fillet{});
         }
-        if (i < 20) state.rebuild_result.bodies.push_back({{}, BodyId(id.bytes()), {}});
-        if (i % 100 == 7) state.rebuild_warnings.emplace_back(id, std::string("gauge table has no row for 2 mm"));
+        if (i < 20) state.active_session().rebuild_result.bodies.push_back({{}, BodyId(id.bytes()), {}});
+        if (i % 100 == 7)
+            state.active_session().rebuild_warnings.emplace_back(id, std::string("gauge table has no row for 2 mm"));
     }
-    for (FeatureNode& node : state.part.features) node.status = feature_status::Ok{};
-    state.selection = {SelectionItem::feature(state.part.features[3].id),
-                       SelectionItem::feature(state.part.features[640].id)};
+    for (FeatureNode& node : state.active_session().part.features) node.status = feature_status::Ok{};
+    state.active_session().selection = {SelectionItem::feature(state.active_session().part.features[3].id),
+                                        SelectionItem::feature(state.active_session().part.features[640].id)};
     return state;
 }
 

@@ -31,12 +31,12 @@ AppState* flanged_plate_state() {
 void run_frames(benchmark::State& bench, bool flat) {
     AppState* state = flanged_plate_state();
     if (!state) return bench.SkipWithError("the rebuild did not settle");
-    state->flat_pattern = {};
+    state->active_session().flat_pattern = {};
     if (flat) {
         toggle_flat_pattern(PartContext{*state});
-        if (!state->flat_pattern.mesh) return bench.SkipWithError(state->status_text.c_str());
+        if (!state->active_session().flat_pattern.mesh) return bench.SkipWithError(state->status_text.c_str());
     }
-    const std::uint64_t unfolds = state->flat_pattern.unfolds;
+    const std::uint64_t unfolds = state->active_session().flat_pattern.unfolds;
     std::size_t triangles = 0;
     for (auto _ : bench) {
         refresh_flat_pattern_display(PartContext{*state});
@@ -46,7 +46,7 @@ void run_frames(benchmark::State& bench, bool flat) {
             if (instance.mesh) triangles += instance.mesh->triangle_count();
         benchmark::DoNotOptimize(scene);
     }
-    bench.counters["unfolds"] = static_cast<double>(state->flat_pattern.unfolds - unfolds);
+    bench.counters["unfolds"] = static_cast<double>(state->active_session().flat_pattern.unfolds - unfolds);
     bench.counters["triangles"] = static_cast<double>(triangles);
 }
 
@@ -60,12 +60,12 @@ void BM_flat_pattern_on(benchmark::State& bench) {
     AppState* state = flanged_plate_state();
     if (!state) return bench.SkipWithError("the rebuild did not settle");
     for (auto _ : bench) {
-        state->flat_pattern = {};
+        state->active_session().flat_pattern = {};
         toggle_flat_pattern(PartContext{*state});
-        if (!state->flat_pattern.mesh) return bench.SkipWithError(state->status_text.c_str());
-        benchmark::DoNotOptimize(state->flat_pattern.mesh);
+        if (!state->active_session().flat_pattern.mesh) return bench.SkipWithError(state->status_text.c_str());
+        benchmark::DoNotOptimize(state->active_session().flat_pattern.mesh);
     }
-    bench.counters["triangles"] = static_cast<double>(state->flat_pattern.mesh->triangle_count());
+    bench.counters["triangles"] = static_cast<double>(state->active_session().flat_pattern.mesh->triangle_count());
 }
 BENCHMARK(BM_flat_pattern_on)->Name("BM_flat_pattern_on/flanges:6/holes:200")->Unit(benchmark::kMillisecond);
 

@@ -39,7 +39,7 @@ AppState* holed_plate_drawing() {
         auto rebuilt = test::rebuilt_state("/nonexistent/korvex-bench", plate_of_200_holes());
         if (!rebuilt) return std::nullopt;
         open_model_drawing(*rebuilt);
-        if (rebuilt->editor_mode != EditorMode::Drawing) return std::nullopt;
+        if (rebuilt->active_session().editor_mode != EditorMode::Drawing) return std::nullopt;
         return rebuilt;
     }();
     return state ? &*state : nullptr;
@@ -48,10 +48,10 @@ AppState* holed_plate_drawing() {
 void BM_hole_callouts(benchmark::State& bench) {
     AppState* state = holed_plate_drawing();
     if (!state) return bench.SkipWithError("the drawing was not made");
-    const DrawingModeState made = *state->drawing_mode;
+    const DrawingModeState made = *state->active_session().drawing_mode;
     for (auto _ : bench) {
         bench.PauseTiming();
-        *state->drawing_mode = made;
+        *state->active_session().drawing_mode = made;
         bench.ResumeTiming();
         cmd_drawing_hole_callouts(DrawingContext{*state});
     }

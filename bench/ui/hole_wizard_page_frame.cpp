@@ -26,8 +26,8 @@ void BM_hole_wizard_page_frame(benchmark::State& state) {
     const int centres = static_cast<int>(state.range(0));
     for (int i = 0; i < centres; ++i)
         sketch::add_entity(s, sketch::Entity{sketch::Point{{3.0 * (i % 20), 3.0 * (i / 20)}}});
-    const SketchId id =
-        add_sketch(app.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId id = add_sketch(app.active_session().part,
+                                   SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     app.part_mode->hole_wizard.hole_type = 2;
     app.part_mode->hole_wizard.depth = 8;
     app.part_mode->hole_positions_step = false;

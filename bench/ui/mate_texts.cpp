@@ -26,11 +26,11 @@ MateEntityGeometry plane_candidate(std::size_t k) {
 
 AppState bench_state(std::size_t components, std::size_t mates, std::size_t candidates) {
     AppState app = bench_app_state();
-    app.editor_mode = EditorMode::Assembly;
+    app.active_session().editor_mode = EditorMode::Assembly;
     std::vector<ComponentId> ids;
     for (std::size_t i = 0; i < components; ++i) {
-        ids.push_back(new_component_instance(app.assembly, "Part", RelativePath{"part.cadpart"}));
-        std::vector<MateEntityGeometry>& list = app.assembly_mode->mate_candidates[ids.back()];
+        ids.push_back(new_component_instance(app.active_session().assembly, "Part", RelativePath{"part.cadpart"}));
+        std::vector<MateEntityGeometry>& list = app.active_session().assembly_mode->mate_candidates[ids.back()];
         for (std::size_t k = 0; k < candidates; ++k) list.push_back(plane_candidate(k));
     }
     for (std::size_t m = 0; m < mates; ++m) {
@@ -43,14 +43,14 @@ AppState bench_state(std::size_t components, std::size_t mates, std::size_t cand
         // Sides deep in the lists: the lookups run far before they match.
         mate.a = {ids[m % components], {MateEntityKind::Plane, plane_candidate(candidates - 1 - m % 7).signature}};
         mate.b = {ids[(m + 1) % components], {MateEntityKind::Plane, plane_candidate(candidates - 2).signature}};
-        app.assembly.mates.push_back(std::move(mate));
+        app.active_session().assembly.mates.push_back(std::move(mate));
     }
     return app;
 }
 
 std::size_t name_every_mate(const MateTextIndex& names, const AppState& app) {
     std::size_t length = 0;
-    for (const MateDef& mate : app.assembly.mates) {
+    for (const MateDef& mate : app.active_session().assembly.mates) {
         length += mate_name_text(names, mate.id, mate.name, mate.suppressed).size();
         length += mate_kind_limits_text(names, mate).size();
         length += mate_side_text(names, mate.kind, mate.a).size();
@@ -68,7 +68,7 @@ AppState bench_state(const benchmark::State& state) {
 void BM_mate_list_texts_indexed(benchmark::State& state) {
     const AppState app = bench_state(state);
     for (auto _ : state) {
-        const MateTextIndex index(app);
+        const MateTextIndex index(app.active_session());
         benchmark::DoNotOptimize(name_every_mate(index, app));
     }
 }
@@ -76,7 +76,7 @@ void BM_mate_list_texts_indexed(benchmark::State& state) {
 // Through an index kept while nothing changes, its candidate tables already made.
 void BM_mate_list_texts_kept_index(benchmark::State& state) {
     const AppState app = bench_state(state);
-    const MateTextIndex index(app);
+    const MateTextIndex index(app.active_session());
     name_every_mate(index, app);
     for (auto _ : state) benchmark::DoNotOptimize(name_every_mate(index, app));
 }

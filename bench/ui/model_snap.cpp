@@ -39,24 +39,24 @@ TopologyDescription grid_topology(std::size_t edges) {
 void BM_model_snap(benchmark::State& st) {
     AppState state = bench_app_state();
     const SketchId sketch = SketchId::new_id();
-    state.part.sketches[sketch] = SketchNode{"Sketch1", sketch::new_sketch(), {}, true};
-    state.active_sketch = sketch;
-    state.editor_mode = EditorMode::Sketch;
-    state.active_tool = SketchTool::Line;
+    state.active_session().part.sketches[sketch] = SketchNode{"Sketch1", sketch::new_sketch(), {}, true};
+    state.active_session().active_sketch = sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().sketch_mode->active_tool = SketchTool::Line;
     const FeatureId owner = FeatureId::new_id();
     FeatureNode node;
     node.id = owner;
     node.name = "Boss";
     node.def = ExtrudeBoss{};
-    state.part.features.push_back(std::move(node));
+    state.active_session().part.features.push_back(std::move(node));
     const UuidBytes key = random_uuid_v4();
-    state.rebuild_result.bodies.push_back(BodyEntry{key, BodyId::new_id(), ShapeHandle{}});
-    state.rebuild_result.body_owners[key] = owner;
+    state.active_session().rebuild_result.bodies.push_back(BodyEntry{key, BodyId::new_id(), ShapeHandle{}});
+    state.active_session().rebuild_result.body_owners[key] = owner;
     FeatureOutcome outcome;
     outcome.topology =
         std::make_shared<const TopologyDescription>(grid_topology(static_cast<std::size_t>(st.range(0))));
-    state.rebuild_result.feature_results[owner] = outcome;
-    state.sketch_mode->anchor_points = {{3.0, 40.2}, {60.4, 7.0}};
+    state.active_session().rebuild_result.feature_results[owner] = outcome;
+    state.active_session().sketch_mode->anchor_points = {{3.0, 40.2}, {60.4, 7.0}};
     st.counters["edges"] = static_cast<double>(outcome.topology->edges.size());
 
     double t = 0.0;

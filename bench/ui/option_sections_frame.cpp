@@ -29,8 +29,9 @@ void BM_option_sections_frame(benchmark::State& state) {
     for (int i = 0; i < sketches; ++i) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {0, 0}, {10.0 + i, 5});
-        const SketchId id = add_sketch(app.part, SketchNode{fmt::format("Sketch{}", i + 1), std::move(s),
-                                                            plane_ref::Reference{RefPlane::XY}, true});
+        const SketchId id = add_sketch(
+            app.active_session().part,
+            SketchNode{fmt::format("Sketch{}", i + 1), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
         if (i == 0) first = id;
     }
     FeatureDef def = SplitLine{.body = {}, .faces = {}, .mode = split_line_mode::Projection{first, {0, 0, 1}}};
@@ -42,7 +43,7 @@ void BM_option_sections_frame(benchmark::State& state) {
             ImGui::SetNextWindowSize(ImVec2(260, 800));
             ImGui::Begin("page");
             // The new Split Line page's section, drawn through its page object as the page does.
-            KindPageFrame section(def, std::nullopt, insertion_index(app.part));
+            KindPageFrame section(def, std::nullopt, insertion_index(app.active_session().part));
             record_kind_page(def)->sections(ctx, PartContext{app}, section);
             changed = section.changed || changed;
             ImGui::End();

@@ -29,13 +29,15 @@ void BM_pattern_page_frame(benchmark::State& bench) {
     std::vector<FeatureId> extrudes, axes;
     for (int i = 0; i < 200; ++i) {
         const std::string n = std::to_string(i + 1);
-        if (i % 4 < 2) extrudes.push_back(insert_feature_node(state.part, "Extrude" + n, ExtrudeBoss{}));
-        else if (i % 4 == 2) axes.push_back(insert_feature_node(state.part, "Axis" + n, ReferenceAxis{}));
-        else insert_feature_node(state.part, "Plane" + n, ReferencePlane{});
+        if (i % 4 < 2)
+            extrudes.push_back(insert_feature_node(state.active_session().part, "Extrude" + n, ExtrudeBoss{}));
+        else if (i % 4 == 2)
+            axes.push_back(insert_feature_node(state.active_session().part, "Axis" + n, ReferenceAxis{}));
+        else insert_feature_node(state.active_session().part, "Plane" + n, ReferencePlane{});
     }
     for (const FeatureId& a : axes)
-        state.rebuild_result.feature_results[a].axis = ReferenceAxisValue{{0, 0, 0}, {1, 0, 0}};
-    state.selection = {SelectionItem::feature(extrudes[0]), SelectionItem::feature(extrudes[1])};
+        state.active_session().rebuild_result.feature_results[a].axis = ReferenceAxisValue{{0, 0, 0}, {1, 0, 0}};
+    state.active_session().selection = {SelectionItem::feature(extrudes[0]), SelectionItem::feature(extrudes[1])};
     begin_linear_pattern(PartContext{state});
     LinearPatternPm* page = open_linear_pattern_state(*state.part_mode);
     page->direction_1 = PatternDirectionRef{.kind = PatternDirectionRef::Kind::AxisFeature, .feature = axes[0]};

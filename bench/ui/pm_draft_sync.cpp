@@ -33,7 +33,7 @@ void BM_pm_draft_sync(benchmark::State& bench) {
     AppState state = bench_app_state();
     LinearPattern pattern;
     for (int i = 0; i < 200; ++i) {
-        const FeatureId id = insert_feature_node(state.part, "Plane" + std::to_string(i + 1),
+        const FeatureId id = insert_feature_node(state.active_session().part, "Plane" + std::to_string(i + 1),
                                                  ReferencePlane{plane_ref::Reference{RefPlane::XY}});
         if (i == 0) pattern.feature = id;
         else if (i < 50) pattern.extra_features.push_back(id);

@@ -31,19 +31,20 @@ void BM_properties_panel_frame(benchmark::State& bench) {
         if (i % 5 == 0) {
             sketch::Sketch sk = sketch::new_sketch();
             sketch::add_entity(sk, sketch::Entity{sketch::Circle{{i * 1.0, 0}, 3}, false, false});
-            const SketchId id = add_sketch(
-                state.part, SketchNode{"Sketch" + n, std::move(sk), plane_ref::Reference{RefPlane::XY}, true});
+            const SketchId id =
+                add_sketch(state.active_session().part,
+                           SketchNode{"Sketch" + n, std::move(sk), plane_ref::Reference{RefPlane::XY}, true});
             ExtrudeBoss boss;
             boss.sketch = id;
             boss.distance = 10;
-            const FeatureId f = insert_feature_node(state.part, "Boss-Extrude" + n, boss);
+            const FeatureId f = insert_feature_node(state.active_session().part, "Boss-Extrude" + n, boss);
             if (i == 500) selected = f;
         } else {
-            insert_feature_node(state.part, "Fillet" + n, Fillet{});
+            insert_feature_node(state.active_session().part, "Fillet" + n, Fillet{});
         }
     }
-    state.part.custom_properties = {{"Author", "Bench"}, {"Customer", "ACME"}, {"Weight", "12 kg"}};
-    state.selection = {SelectionItem::feature(selected)};
+    state.active_session().part.custom_properties = {{"Author", "Bench"}, {"Customer", "ACME"}, {"Weight", "12 kg"}};
+    state.active_session().selection = {SelectionItem::feature(selected)};
     // The document's rows drawn as well, as with the section opened by the user.
     time_page_frames(bench, *kernel, [&](UiContext& ctx) {
         ImGui::GetStateStorage()->SetInt(ImGui::GetID("Document properties"), 1);

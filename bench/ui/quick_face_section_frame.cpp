@@ -40,10 +40,10 @@ void BM_quick_face_section_frame(benchmark::State& bench) {
     AppState state = new_app_state(services, std::string("/nonexistent/korvex-bench"));
     push_session_tab(state, std::move(part), EditorMode::Part, std::nullopt, std::nullopt);
     if (!cad::test::settle(state)) return bench.SkipWithError("the rebuild did not settle");
-    const auto& outcome = state.rebuild_result.feature_results.at(owner);
+    const auto& outcome = state.active_session().rebuild_result.feature_results.at(owner);
     if (!outcome.topology) return bench.SkipWithError("no topology");
     for (std::uint32_t i = 0; i < outcome.topology->faces.size(); ++i)
-        state.selection.push_back(SelectionItem::face(owner.bytes(), i));
+        state.active_session().selection.push_back(SelectionItem::face(owner.bytes(), i));
 
     TestUi ui(false, {1440, 900});
     install_fonts(ui.ctx());
@@ -59,8 +59,8 @@ void BM_quick_face_section_frame(benchmark::State& bench) {
     const std::size_t calls = kernel->total_calls();
     for (auto _ : bench) ui.frame(body);
     bench.counters["kernel_calls"] = static_cast<double>(kernel->total_calls() - calls);
-    bench.counters["faces"] = static_cast<double>(state.selection.size());
-    if (state.preview_source) bench.SkipWithError("a frame without input asked for a preview");
+    bench.counters["faces"] = static_cast<double>(state.active_session().selection.size());
+    if (state.active_session().preview_source) bench.SkipWithError("a frame without input asked for a preview");
 }
 BENCHMARK(BM_quick_face_section_frame)->Name("BM_quick_face_section_frame/faces:120")->Unit(benchmark::kMicrosecond);
 

@@ -31,12 +31,12 @@ void BM_request_background_rebuild(benchmark::State& state) {
     WorkerServices services{std::make_shared<NullKernel>(), nullptr,
                             [](Document&, GeometryKernel&, RebuildState&) { return RebuildReport{}; }};
     AppState app = new_app_state(services, std::string("/nonexistent/korvex-bench"));
-    app.part = sample_part(static_cast<std::uint32_t>(state.range(0)));
+    app.active_session().part = sample_part(static_cast<std::uint32_t>(state.range(0)));
     for (auto _ : state) {
-        request_rebuild(app);
+        request_rebuild(app.active_session());
         request_background_rebuild(app);
         // The frame drains the channel too; results of superseded requests are dropped unread.
-        while (app.worker.try_recv_worker_result()) {}
+        while (app.active_session().worker.try_recv_worker_result()) {}
     }
 }
 BENCHMARK(BM_request_background_rebuild)->ArgName("features")->Arg(20)->Arg(200);

@@ -30,10 +30,11 @@ void add_sketches(AppState& state, int count) {
         sketch::entities_from_segments(s, ring);
         s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Circle{{0, 0}, 20.0 + k}});
         s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Arc{{0, 0}, {30, 0}, {0, 30}}, true});
-        state.part.sketches.emplace(SketchId::new_id(), SketchNode{.name = "Sketch" + std::to_string(k + 1),
-                                                                   .sketch = std::move(s),
-                                                                   .plane = plane_ref::Reference{RefPlane::XY},
-                                                                   .visible = true});
+        state.active_session().part.sketches.emplace(SketchId::new_id(),
+                                                     SketchNode{.name = "Sketch" + std::to_string(k + 1),
+                                                                .sketch = std::move(s),
+                                                                .plane = plane_ref::Reference{RefPlane::XY},
+                                                                .visible = true});
     }
 }
 
@@ -42,15 +43,18 @@ void BM_reference_overlays(benchmark::State& st) {
     const auto planes = static_cast<int>(st.range(0));
     const auto sketches = static_cast<int>(st.range(1));
     for (int i = 0; i < planes; ++i) {
-        const FeatureId plane = insert_feature_node(state.part, "Plane" + std::to_string(i + 1), ReferencePlane{});
-        state.rebuild_result.feature_results[plane].plane = Plane{{0, 0, 2.0 * i}, {1, 0, 0}, {0, 1, 0}};
-        const FeatureId cs = insert_feature_node(state.part, "CS" + std::to_string(i + 1), CoordinateSystem{});
-        state.rebuild_result.feature_results[cs].frame =
+        const FeatureId plane =
+            insert_feature_node(state.active_session().part, "Plane" + std::to_string(i + 1), ReferencePlane{});
+        state.active_session().rebuild_result.feature_results[plane].plane =
+            Plane{{0, 0, 2.0 * i}, {1, 0, 0}, {0, 1, 0}};
+        const FeatureId cs =
+            insert_feature_node(state.active_session().part, "CS" + std::to_string(i + 1), CoordinateSystem{});
+        state.active_session().rebuild_result.feature_results[cs].frame =
             CoordinateSystemValue{{1.0 * i, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     }
     add_sketches(state, sketches);
-    state.part.standard_plane_visibility = {true, true, true};
-    state.camera.distance = 1500;
+    state.active_session().part.standard_plane_visibility = {true, true, true};
+    state.active_session().camera.distance = 1500;
     const Rect view{{0, 0}, {1600, 900}};
     RecordingPainter painter;
     for (auto _ : st) {

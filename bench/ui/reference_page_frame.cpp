@@ -26,11 +26,11 @@ void BM_reference_plane_page_frame(benchmark::State& bench) {
     PlaneRef previous = plane_ref::Reference{RefPlane::XY};
     FeatureId last;
     for (int i = 0; i < 200; ++i) {
-        last = insert_feature_node(state.part, "Plane" + std::to_string(i + 1),
+        last = insert_feature_node(state.active_session().part, "Plane" + std::to_string(i + 1),
                                    ReferencePlane{plane_ref::Offset{Box<PlaneRef>(previous), 1.0}});
         previous = plane_ref::Datum{last};
     }
-    state.selection = {SelectionItem::feature(last)};
+    state.active_session().selection = {SelectionItem::feature(last)};
     if (!begin_reference_plane(PartContext{state})) bench.SkipWithError(state.status_text.c_str());
 
     TestUi ui(false, {1440, 900});

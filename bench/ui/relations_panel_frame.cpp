@@ -31,10 +31,10 @@ void BM_relations_panel_frame(benchmark::State& state) {
         sketch::add_constraint(s, sketch::Distance{a, b, 10});
     }
     (void)sketch::solve_sketch_after_edit(s);
-    const SketchId id =
-        add_sketch(app.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-    app.editor_mode = EditorMode::Sketch;
-    app.active_sketch = id;
+    const SketchId id = add_sketch(app.active_session().part,
+                                   SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    app.active_session().editor_mode = EditorMode::Sketch;
+    app.active_session().active_sketch = id;
     TestUi ui(false);
     install_fonts(ui.ctx());
     const auto frame = [&] {
@@ -47,7 +47,8 @@ void BM_relations_panel_frame(benchmark::State& state) {
     };
     frame();
     for (auto _ : state) frame();
-    state.counters["relations"] = static_cast<double>(app.part.sketches.at(id).sketch.constraints.size());
+    state.counters["relations"] =
+        static_cast<double>(app.active_session().part.sketches.at(id).sketch.constraints.size());
 }
 BENCHMARK(BM_relations_panel_frame)->ArgName("relations")->Arg(500)->Unit(benchmark::kMillisecond);
 

@@ -32,8 +32,9 @@ void BM_revolve_page_frame(benchmark::State& bench) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {5, 0}, {15, 10.0 + i});
         sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {0, 10}}, true, false});
-        sketches.push_back(add_sketch(state.part, SketchNode{"Sketch" + std::to_string(i + 1), std::move(s),
-                                                             plane_ref::Reference{RefPlane::XZ}, true}));
+        sketches.push_back(add_sketch(
+            state.active_session().part,
+            SketchNode{"Sketch" + std::to_string(i + 1), std::move(s), plane_ref::Reference{RefPlane::XZ}, true}));
     }
     // Half the sketches carry a feature of their own; the rest of the 200 features are fillets.
     for (int i = 0; i < 50; ++i) {
@@ -41,9 +42,10 @@ void BM_revolve_page_frame(benchmark::State& bench) {
         r.sketch = sketches[50 + i];
         r.axis_dir = {0, 1};
         r.angle = 3.0;
-        insert_feature_node(state.part, "Revolve" + std::to_string(i + 1), r);
+        insert_feature_node(state.active_session().part, "Revolve" + std::to_string(i + 1), r);
     }
-    for (int i = 0; i < 150; ++i) insert_feature_node(state.part, "Fillet" + std::to_string(i + 1), Fillet{});
+    for (int i = 0; i < 150; ++i)
+        insert_feature_node(state.active_session().part, "Fillet" + std::to_string(i + 1), Fillet{});
     if (!open_revolve_for_sketch(PartContext{state}, sketches.front(), false)) {
         bench.SkipWithError("the command did not open");
         return;

@@ -76,8 +76,8 @@ void BM_app_save(benchmark::State& state) {
     WorkerServices services;
     services.kernel = std::make_shared<NullKernel>();
     AppState app = new_app_state(services, (bench_folder() / "appdata").string());
-    app.part = sample_part(static_cast<std::size_t>(state.range(0)));
-    app.file_path = bench_folder() / "app.cadpart";
+    app.active_session().part = sample_part(static_cast<std::size_t>(state.range(0)));
+    app.active_session().file_path = bench_folder() / "app.cadpart";
     for (auto _ : state) {
         cmd_save_document(app);
         if (app.save_failure) state.SkipWithError(app.save_failure->c_str());
@@ -94,14 +94,15 @@ void BM_file_changed_check(benchmark::State& state) {
     WorkerServices services;
     services.kernel = std::make_shared<NullKernel>();
     AppState app = new_app_state(services, (bench_folder() / "appdata").string());
-    app.part = sample_part(static_cast<std::size_t>(state.range(0)));
+    app.active_session().part = sample_part(static_cast<std::size_t>(state.range(0)));
     const fs::path path = bench_folder() / (touched ? "touched.cadpart" : "unchanged.cadpart");
-    app.file_path = path;
+    app.active_session().file_path = path;
     cmd_save_document(app);
     if (app.save_failure) state.SkipWithError(app.save_failure->c_str());
     if (touched) fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
     for (auto _ : state) {
-        if (file_changed_on_disk(app, DocumentKind::Part, path)) state.SkipWithError("the file counts as changed");
+        if (file_changed_on_disk(app.active_session(), DocumentKind::Part, path))
+            state.SkipWithError("the file counts as changed");
     }
 }
 BENCHMARK(BM_file_changed_check)

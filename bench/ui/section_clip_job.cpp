@@ -69,15 +69,15 @@ std::optional<AppState> sectioned_plate(int holes) {
     insert_feature_node(part, "Plate", ExtrudeBoss{.sketch = sketch, .distance = 10});
     auto state = test::rebuilt_state("/nonexistent/korvex-bench", std::move(part));
     if (!state) return std::nullopt;
-    state->section_view_enabled = true;
-    state->section_offset = 5;
-    request_section_clip(*state);
+    state->active_session().section_view_enabled = true;
+    state->active_session().section_offset = 5;
+    request_section_clip(state->active_session());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (state->section_clip_cache.empty() && std::chrono::steady_clock::now() < end) {
+    while (state->active_session().section_clip_cache.empty() && std::chrono::steady_clock::now() < end) {
         apply_worker_results(*state);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (state->section_clip_cache.empty()) return std::nullopt;
+    if (state->active_session().section_clip_cache.empty()) return std::nullopt;
     return state;
 }
 
@@ -88,18 +88,19 @@ void BM_section_view_frame(benchmark::State& bench) {
         return;
     }
     const bool remade = bench.range(1) != 0;
-    const BodyEntry& body = state->rebuild_result.bodies.back();
-    const FeatureId owner = *body_owner(*state, body);
-    const SectionClipKey key = section_clip_key(*state, body.shape);
+    const BodyEntry& body = state->active_session().rebuild_result.bodies.back();
+    const FeatureId owner = *body_owner(state->active_session(), body);
+    const SectionClipKey key = section_clip_key(state->active_session(), body.shape);
     std::size_t drawn = 0;
     for (auto _ : bench) {
         ViewportScene scene = part_viewport_scene(ConstViewContext{*state});
         drawn = scene.instances.size();
         benchmark::DoNotOptimize(scene);
-        if (remade) benchmark::DoNotOptimize(section_vertex_points(*state, owner, key));
+        if (remade) benchmark::DoNotOptimize(section_vertex_points(state->active_session(), owner, key));
     }
     if (drawn != 1) bench.SkipWithError("the section's instance was not drawn");
-    bench.counters["vertices"] = static_cast<double>(state->section_clip_cache.begin()->second.vertex_points->size());
+    bench.counters["vertices"] =
+        static_cast<double>(state->active_session().section_clip_cache.begin()->second.vertex_points->size());
 }
 BENCHMARK(BM_section_view_frame)
     ->ArgNames({"holes", "remade"})

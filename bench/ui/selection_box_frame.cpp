@@ -17,7 +17,7 @@ namespace {
 
 AppState fillet_page(int entries) {
     AppState state = bench_app_state();
-    const FeatureId block = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
+    const FeatureId block = insert_feature_node(state.active_session().part, "Boss-Extrude1", ExtrudeBoss{});
     auto topology = std::make_shared<TopologyDescription>();
     Fillet fillet;
     fillet.radius = 1;
@@ -32,7 +32,7 @@ AppState fillet_page(int entries) {
                 GeometryRef{block, TopoKind::Edge,
                             TopoHint{edge.midpoint, std::nullopt, edge.length, static_cast<std::uint32_t>(e)}});
     }
-    FeatureOutcome& outcome = state.rebuild_result.feature_results[block];
+    FeatureOutcome& outcome = state.active_session().rebuild_result.feature_results[block];
     outcome.topology = std::move(topology);
     outcome.body_id = BodyId(block.bytes());
     state.part_mode->set_draft();
@@ -51,7 +51,7 @@ void BM_selection_box_frame(benchmark::State& bench) {
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
         const BoxTarget target = *selection_box_target(PartContext{state});
         selection_box_section(ctx, PartContext{state}, target, SelectionBox::ItemsToFillet);
-        benchmark::DoNotOptimize(active_box_pick_filter(state, *state.part_mode));
+        benchmark::DoNotOptimize(active_box_pick_filter(state.active_session(), *state.part_mode));
         ImGui::End();
     };
     ui.frame(body);

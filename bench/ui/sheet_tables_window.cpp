@@ -89,8 +89,8 @@ void BM_sheet_tables_csv_load(benchmark::State& bench, bool one_field) {
     for (auto _ : bench) {
         bench.PauseTiming();
         AppState state = bench_app_state();
-        state.part.sheet_params = SheetParams{1.0, 1.0, 0.44, Relief::Rect, 1.0, 1.0};
-        state.part.sheet_bodies.insert(BodyId::new_id());
+        state.active_session().part.sheet_params = SheetParams{1.0, 1.0, 0.44, Relief::Rect, 1.0, 1.0};
+        state.active_session().part.sheet_bodies.insert(BodyId::new_id());
         TestUi ui(true, {1440, 900});
         install_fonts(ui.ctx());
         open_sheet_metal_tables(PartContext{state});

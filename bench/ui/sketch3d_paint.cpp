@@ -20,13 +20,13 @@ namespace {
 void BM_sketch3d_frame(benchmark::State& st) {
     AppState state = bench_app_state();
     const SketchId id = *cmd_new_3d_sketch(SketchContext{state});
-    auto& entities = state.part.sketches_3d.at(id).sketch.entities;
+    auto& entities = state.active_session().part.sketches_3d.at(id).sketch.entities;
     const auto segments = static_cast<int>(st.range(0));
     auto at = [](int i) { return Vec3{0.1 * i * std::cos(0.05 * i), 0.1 * i * std::sin(0.05 * i), 0.01 * i}; };
     for (int i = 0; i < segments; ++i) sketch::add_line_3d(entities, at(i), at(i + 1));
-    state.camera.distance = 600;
-    state.sketch_mode->sketch3d.tool = Sketch3dTool::Line;
-    state.sketch_mode->sketch3d.line_start = Vec3{0, 0, 0};
+    state.active_session().camera.distance = 600;
+    state.active_session().sketch_mode->sketch3d.tool = Sketch3dTool::Line;
+    state.active_session().sketch_mode->sketch3d.line_start = Vec3{0, 0, 0};
     const Rect view{{0, 0}, {1600, 900}};
     Sketch3dFrameInput in;
     in.hovered = true;

@@ -74,7 +74,7 @@ BENCHMARK(BM_relation_badges_frame)
 
 void BM_relation_badge_layout(benchmark::State& st) {
     BadgeScene scene(static_cast<std::size_t>(st.range(0)), static_cast<std::size_t>(st.range(1)));
-    const sketch::Sketch& s = scene.state.part.sketches.at(scene.sketch).sketch;
+    const sketch::Sketch& s = scene.state.active_session().part.sketches.at(scene.sketch).sketch;
     for (auto _ : st) benchmark::DoNotOptimize(relation_badge_layout(s));
 }
 BENCHMARK(BM_relation_badge_layout)
@@ -87,7 +87,7 @@ BENCHMARK(BM_relation_badge_layout)
 void BM_dimension_graphics_frame(benchmark::State& st) {
     const auto count = static_cast<std::size_t>(st.range(0));
     BadgeScene scene(0, 0);
-    sketch::Sketch& s = scene.state.part.sketches.at(scene.sketch).sketch;
+    sketch::Sketch& s = scene.state.active_session().part.sketches.at(scene.sketch).sketch;
     std::vector<std::pair<sketch::Constraint, Vec2>> dimensions;
     for (std::size_t i = 0; dimensions.size() < count; ++i) {
         const Vec2 o{12.0 * static_cast<double>(i % 40), 12.0 * static_cast<double>(i / 40)};

@@ -49,7 +49,8 @@ void BM_dimension_label_frame(benchmark::State& st) {
         });
         painter = RecordingPainter{};
     }
-    st.counters["labels"] = static_cast<double>(scene.state.sketch_mode->dimensions.label_rects.size());
+    st.counters["labels"] =
+        static_cast<double>(scene.state.active_session().sketch_mode->dimensions.label_rects.size());
 }
 BENCHMARK(BM_dimension_label_frame)->ArgName("labels")->Arg(200)->Unit(benchmark::kMicrosecond);
 

@@ -29,12 +29,13 @@ struct SketchSession {
     SketchId id = SketchId::new_id();
 
     explicit SketchSession(sketch::Sketch s) {
-        state.part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = std::move(s), .visible = true});
-        state.editor_mode = EditorMode::Sketch;
-        state.active_sketch = id;
-        state.camera = cad::test::two_mm_top_view({0, 0, 0});
+        state.active_session().part.sketches.emplace(
+            id, SketchNode{.name = "Sketch1", .sketch = std::move(s), .visible = true});
+        state.active_session().editor_mode = EditorMode::Sketch;
+        state.active_session().active_sketch = id;
+        state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
     }
-    sketch::Sketch& sketch() { return state.part.sketches.at(id).sketch; }
+    sketch::Sketch& sketch() { return state.active_session().part.sketches.at(id).sketch; }
 };
 
 // The pointer sways to and fro along the free width, so every frame has somewhere to go.
@@ -95,8 +96,9 @@ void BM_sketch_paint(benchmark::State& state) {
     SketchSession session(paint_workload(static_cast<int>(state.range(0))));
     // Some lines selected, so the selection is searched for every entity.
     for (const auto& [id, e] : session.sketch().entities)
-        if (std::holds_alternative<sketch::Line>(e.geo) && session.state.sketch_mode->sketch_selection.size() < 60)
-            session.state.sketch_mode->sketch_selection.push_back(id);
+        if (std::holds_alternative<sketch::Line>(e.geo) &&
+            session.state.active_session().sketch_mode->sketch_selection.size() < 60)
+            session.state.active_session().sketch_mode->sketch_selection.push_back(id);
     CountingPainter painter;
     for (auto _ : state) {
         painter.calls = 0;

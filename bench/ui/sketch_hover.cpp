@@ -65,7 +65,7 @@ BENCHMARK(BM_sketch_hover_frame)->ArgName("entities")->Arg(2000)->Unit(benchmark
 
 void BM_sketch_hover_pick(benchmark::State& st) {
     HoverScene scene(static_cast<std::size_t>(st.range(0)));
-    const sketch::Sketch& s = scene.state.part.sketches.at(scene.sketch).sketch;
+    const sketch::Sketch& s = scene.state.active_session().part.sketches.at(scene.sketch).sketch;
     double x = 0;
     for (auto _ : st) {
         x = x > 500 ? 0 : x + 0.77;

@@ -29,7 +29,7 @@ void BM_sketch_measures(benchmark::State& st) {
     std::vector<sketch::EntityGeo> entities;
     for (int i = 0; i < count; ++i) entities.push_back(entity(i));
     AppState state = bench_app_state();
-    for (int i = 0; i < 500; ++i) state.sketch_mode->polyline_points.push_back({1.0 * i, 0.5 * i});
+    for (int i = 0; i < 500; ++i) state.active_session().sketch_mode->polyline_points.push_back({1.0 * i, 0.5 * i});
     for (auto _ : st) {
         double total = 0;
         std::size_t points = 0;
@@ -47,12 +47,12 @@ BENCHMARK(BM_sketch_measures)->ArgName("entities")->Arg(2000)->Unit(benchmark::k
 void BM_screen_directions(benchmark::State& st) {
     const auto count = static_cast<int>(st.range(0));
     AppState state = bench_app_state();
-    state.camera.distance = 600;
+    state.active_session().camera.distance = 600;
     const Rect view{{0, 0}, {1600, 900}};
     const Plane frame = Plane::xy();
     for (auto _ : st) {
         // As the badges are placed: one projector for the frame, each start point projected once.
-        const ViewProjector project(state.camera, view);
+        const ViewProjector project(state.active_session().camera, view);
         const double step = screen_direction_step(ConstSketchContext{state});
         float total = 0;
         for (int i = 0; i < count; ++i) {

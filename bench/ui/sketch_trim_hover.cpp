@@ -42,27 +42,27 @@ void trim_hover_frames(benchmark::State& st, bool cold) {
     AppState state = bench_app_state();
     const double extent = kSpacing * static_cast<double>(lines / 2);
     const SketchId sketch = open_bench_sketch(state, lattice_sketch(lines), {extent / 2, extent / 2, 0}, extent);
-    state.active_tool = SketchTool::Trim;
+    state.active_session().sketch_mode->active_tool = SketchTool::Trim;
 
     TestUi ui(false, {1600, 1000});
     const Rect view{{0, 0}, {1600, 1000}};
-    const Plane frame = *sketch_plane_frame(state, sketch);
+    const Plane frame = *sketch_plane_frame(state.active_session(), sketch);
     RecordingPainter painter;
     double x = 0, y = kSpacing * 0.5;
     std::size_t hovered = 0;
     for (auto _ : st) {
-        if (cold) ++state.part_history.current_revision;
+        if (cold) ++state.active_session().part_history.current_revision;
         x += 0.37;
         if (x > extent) {
             x = 0;
             y = y + kSpacing > extent ? kSpacing * 0.5 : y + kSpacing;
         }
-        ui.move(*sketch_to_screen(state.camera, view, frame, {x, y}));
+        ui.move(*sketch_to_screen(state.active_session().camera, view, frame, {x, y}));
         ViewportResponse response;
         response.rect = view;
         response.hovered = true;
         ui.frame([&](UiContext& ctx) { sketch_input(ctx, painter, view, response, state, sketch); });
-        hovered += state.sketch_mode->modify.trim_hover.has_value();
+        hovered += state.active_session().sketch_mode->modify.trim_hover.has_value();
         painter = RecordingPainter{};
     }
     st.counters["hovered"] = benchmark::Counter(static_cast<double>(hovered), benchmark::Counter::kAvgIterations);

@@ -64,7 +64,7 @@ struct Plate {
         auto part = load_part_file(path);
         if (!part) return;
         push_session_tab(*state, std::move(*part), EditorMode::Part, std::nullopt, path);
-        if (!cad::test::settle(*state) || state->rebuild_result.shapes.size() != 1) state.reset();
+        if (!cad::test::settle(*state) || state->active_session().rebuild_result.shapes.size() != 1) state.reset();
     }
 };
 
@@ -89,7 +89,7 @@ void BM_standard_views_direct(benchmark::State& bench_state) {
     Plate plate(static_cast<int>(bench_state.range(0)));
     if (!ready(bench_state, plate)) return;
     GeometryKernel& kernel = plate.state->kernel();
-    const std::vector<ShapeHandle> shapes = plate.state->rebuild_result.shapes;
+    const std::vector<ShapeHandle> shapes = plate.state->active_session().rebuild_result.shapes;
     const std::vector<HlrView> frames = standard_frames(kernel, shapes.front());
     for (auto _ : bench_state) {
         for (const HlrView& frame : frames) {
@@ -113,7 +113,7 @@ void BM_new_drawing_kernel(benchmark::State& bench_state) {
     Plate plate(static_cast<int>(bench_state.range(0)));
     if (!ready(bench_state, plate)) return;
     GeometryKernel& kernel = plate.state->kernel();
-    const std::vector<ShapeHandle> shapes = plate.state->rebuild_result.shapes;
+    const std::vector<ShapeHandle> shapes = plate.state->active_session().rebuild_result.shapes;
     const auto fail = [&](const KernelError& error) { bench_state.SkipWithError(error.to_string().c_str()); };
     for (auto _ : bench_state) {
         for (const HlrView& frame : standard_frames(kernel, shapes.front())) {
@@ -145,7 +145,8 @@ void BM_standard_views(benchmark::State& bench_state) {
     if (!ready(bench_state, plate)) return;
     for (auto _ : bench_state) {
         std::vector<ShapeHandle> shapes;
-        for (const PlacedShape& shape : visible_part_shapes(*plate.state)) shapes.push_back(shape.shape);
+        for (const PlacedShape& shape : visible_part_shapes(plate.state->active_session()))
+            shapes.push_back(shape.shape);
         auto set = standard_view_layout(plate.state->kernel(), shapes, false);
         if (!set) {
             bench_state.SkipWithError(set.error().c_str());
@@ -167,16 +168,16 @@ void BM_new_drawing(benchmark::State& bench_state) {
     AppState& state = *plate.state;
     for (auto _ : bench_state) {
         open_model_drawing(state);
-        if (state.editor_mode != EditorMode::Drawing) {
+        if (state.active_session().editor_mode != EditorMode::Drawing) {
             bench_state.SkipWithError(state.status_text.c_str());
             return;
         }
         // Back to the part with nothing set aside, so that the next New Drawing makes the
         // drawing afresh rather than returning to this one.
         bench_state.PauseTiming();
-        state.editor_mode = EditorMode::Part;
-        state.stashed_drawing.reset();
-        *state.drawing_mode = default_drawing_mode_state();
+        state.active_session().editor_mode = EditorMode::Part;
+        state.active_session().stashed_drawing.reset();
+        *state.active_session().drawing_mode = default_drawing_mode_state();
         bench_state.ResumeTiming();
     }
 }

@@ -18,13 +18,13 @@ void BM_status_bar(benchmark::State& bench) {
     AppState state = bench_app_state();
     FeatureId last;
     for (int i = 0; i < 1000; ++i)
-        last = insert_feature_node(state.part, "Boss-Extrude" + std::to_string(i + 1), ExtrudeBoss{});
-    for (FeatureNode& node : state.part.features) node.status = feature_status::Ok{};
-    find_feature(state.part, last)->status = feature_status::Error{"no closed profile"};
-    state.rebuild_errors = {{last, "no closed profile"}};
-    state.rebuild_warnings = {{last, "gauge table has no row for 2 mm"}};
+        last = insert_feature_node(state.active_session().part, "Boss-Extrude" + std::to_string(i + 1), ExtrudeBoss{});
+    for (FeatureNode& node : state.active_session().part.features) node.status = feature_status::Ok{};
+    find_feature(state.active_session().part, last)->status = feature_status::Error{"no closed profile"};
+    state.active_session().rebuild_errors = {{last, "no closed profile"}};
+    state.active_session().rebuild_warnings = {{last, "gauge table has no row for 2 mm"}};
     state.status_text = "Rebuilt 1000 feature(s) in 41.2 ms (0 reused) \u2014 Warning: Boss-Extrude1000: gauge";
-    state.selection = {SelectionItem::face(last.bytes(), 1), SelectionItem::face(last.bytes(), 2)};
+    state.active_session().selection = {SelectionItem::face(last.bytes(), 1), SelectionItem::face(last.bytes(), 2)};
     state.last_save = LastSave{"/tmp/bracket.cadpart", std::chrono::steady_clock::now()};
 
     TestUi ui(false, {1440, 900});

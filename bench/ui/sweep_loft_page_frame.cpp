@@ -37,11 +37,12 @@ struct PagePart {
             }
             const PlaneRef plane =
                 plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Reference{RefPlane::XY})), 5.0 * i};
-            const SketchId id =
-                add_sketch(state.part, SketchNode{"Sketch" + std::to_string(i + 1), std::move(s), plane, true});
+            const SketchId id = add_sketch(state.active_session().part,
+                                           SketchNode{"Sketch" + std::to_string(i + 1), std::move(s), plane, true});
             if (i % 2 == 0) circles.push_back(id);
         }
-        for (int i = 0; i < 200; ++i) insert_feature_node(state.part, "Fillet" + std::to_string(i + 1), Fillet{});
+        for (int i = 0; i < 200; ++i)
+            insert_feature_node(state.active_session().part, "Fillet" + std::to_string(i + 1), Fillet{});
     }
     static WorkerServices services(std::shared_ptr<GeometryKernel> k) {
         WorkerServices s;
@@ -69,7 +70,7 @@ void run_page_frames(benchmark::State& bench, PagePart& part) {
 
 void BM_sweep_page_frame(benchmark::State& bench) {
     PagePart part;
-    part.state.selection = {SelectionItem::sketch(part.circles.front())};
+    part.state.active_session().selection = {SelectionItem::sketch(part.circles.front())};
     if (!begin_sweep(part.state)) bench.SkipWithError("Sweep did not open");
     run_page_frames(bench, part);
 }

@@ -38,15 +38,16 @@ void fill_part(Document& doc, std::int64_t features) {
 
 void BM_undo_redo_command(benchmark::State& state) {
     AppState app = bench_app_state();
-    fill_part(app.part, state.range(0));
-    undo_rename_feature(app.part_history, app.part, app.part.features[100].id, "Renamed");
-    app.selection = {SelectionItem::feature(app.part.features[100].id)};
+    fill_part(app.active_session().part, state.range(0));
+    undo_rename_feature(app.active_session().part_history, app.active_session().part,
+                        app.active_session().part.features[100].id, "Renamed");
+    app.active_session().selection = {SelectionItem::feature(app.active_session().part.features[100].id)};
     for (auto _ : state) {
         cmd_undo(app);
         cmd_redo(app);
-        benchmark::DoNotOptimize(app.part.features[100].name);
+        benchmark::DoNotOptimize(app.active_session().part.features[100].name);
     }
-    if (app.part.features[100].name != "Renamed") state.SkipWithError("the edit did not come back");
+    if (app.active_session().part.features[100].name != "Renamed") state.SkipWithError("the edit did not come back");
 }
 BENCHMARK(BM_undo_redo_command)->ArgName("features")->Arg(200)->Unit(benchmark::kMicrosecond);
 

@@ -24,13 +24,13 @@ void BM_fit_view(benchmark::State& state) {
     BodyEntry body;
     body.key = UuidBytes{7};
     body.body = BodyId(owner.bytes());
-    app.rebuild_result.bodies = {body};
-    app.rebuild_result.body_owners[body.key] = owner;
-    app.rebuild_result.meshes_by_body[body.key] = *mesh;
+    app.active_session().rebuild_result.bodies = {body};
+    app.active_session().rebuild_result.body_owners[body.key] = owner;
+    app.active_session().rebuild_result.meshes_by_body[body.key] = *mesh;
     for (auto _ : state) {
-        app.camera = default_camera();
+        app.active_session().camera = default_camera();
         ui::fit_view_to_model(app);
-        benchmark::DoNotOptimize(app.camera.distance);
+        benchmark::DoNotOptimize(app.active_session().camera.distance);
     }
     state.counters["triangles"] = static_cast<double>(mesh->indices.size() / 3);
     state.counters["vertices"] = static_cast<double>(mesh->positions.size());

@@ -117,7 +117,7 @@ TEST_F(AccessNames, APartItsTreeAndProperties) {
     state().part_mode->tree.new_configuration_open = true;
     expect_named("the Configurations tab with its new-configuration row");
     state().part_mode->tree.new_configuration_open = false;
-    ASSERT_TRUE(new_configuration(state().part, "Long"));
+    ASSERT_TRUE(new_configuration(state().active_session().part, "Long"));
     state().part_mode->tree.configuration_rename = "Long";
     expect_named("a configuration being renamed");
     state().part_mode->tree.configuration_rename.reset();
@@ -127,20 +127,21 @@ TEST_F(AccessNames, APartItsTreeAndProperties) {
     state().part_mode->tree.filter_shown = false;
 
     // The Properties panel on each kind of selection.
-    const FeatureId body = state().part.features.back().id;
-    state().selection = {ui::SelectionItem::face(body.bytes(), 0)};
+    const FeatureId body = state().active_session().part.features.back().id;
+    state().active_session().selection = {ui::SelectionItem::face(body.bytes(), 0)};
     expect_named("a face selected");
-    state().selection = {ui::SelectionItem::edge(body.bytes(), 0)};
+    state().active_session().selection = {ui::SelectionItem::edge(body.bytes(), 0)};
     expect_named("an edge selected");
-    state().selection = {ui::SelectionItem::sketch(state().part.sketches.begin()->first)};
+    state().active_session().selection = {
+        ui::SelectionItem::sketch(state().active_session().part.sketches.begin()->first)};
     expect_named("a sketch selected");
-    state().selection = {ui::SelectionItem::feature(body)};
+    state().active_session().selection = {ui::SelectionItem::feature(body)};
     expect_named("a feature selected");
 }
 
 TEST_F(AccessNames, APartsWindows) {
     add_block_and_rebuild();
-    state().part.globals["Width"] = "120";
+    state().active_session().part.globals["Width"] = "120";
     state().equations_dialog_open = true;
     expect_named("the Equations window");
     state().equations_dialog_open = false;
@@ -179,7 +180,8 @@ TEST_F(AccessNames, APartsFeaturePages) {
         command(kind, fmt::format("the {} page", name));
         close_page();
     }
-    state().selection = {ui::SelectionItem::sketch(state().part.sketches.begin()->first)};
+    state().active_session().selection = {
+        ui::SelectionItem::sketch(state().active_session().part.sketches.begin()->first)};
     command(CommandKind::BeginExtrude, "the Extrude page");
     close_page();
 }
@@ -187,13 +189,13 @@ TEST_F(AccessNames, APartsFeaturePages) {
 TEST_F(AccessNames, ASketchAndItsTools) {
     open_line_sketch_on_top();
     expect_named("a sketch");
-    state().selection = {};
+    state().active_session().selection = {};
     command(CommandKind::SketchTool, "a sketch tool");
 }
 
 TEST_F(AccessNames, ASheetMetalPartAndItsPages) {
-    test::add_base_flange(state().part, {0, 0}, {100, 60});
-    ui::request_rebuild(state());
+    test::add_base_flange(state().active_session().part, {0, 0}, {100, 60});
+    ui::request_rebuild(state().active_session());
     settle();
     expect_named("a sheet-metal part");
     command(CommandKind::OpenSheetMetalTables, "the Sheet Metal Tables window");
@@ -212,7 +214,8 @@ TEST_F(AccessNames, ASheetMetalPartAndItsPages) {
 TEST_F(AccessNames, AnAssemblyItsPanelAndTheMateEditor) {
     new_assembly_of_two_plates();
     expect_named("an assembly");
-    state().assembly_mode->selected_component = state().assembly.components.front().id;
+    state().active_session().assembly_mode->selected_component =
+        state().active_session().assembly.components.front().id;
     expect_named("a component selected");
     command(CommandKind::BeginMate, "the mate editor");
     close_page();

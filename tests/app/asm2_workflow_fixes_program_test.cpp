@@ -59,41 +59,41 @@ protected:
 TEST_F(AssemblyInWindow, TheTreePanelsExitEditPartReturnsAndAsksWhenThePartChanged) {
     ui::AppState& state = app->state;
     const auto edit_plate = [&] {
-        state.assembly_mode->selected_component = plate;
-        state.assembly_mode->selected_components.clear();
+        state.active_session().assembly_mode->selected_component = plate;
+        state.active_session().assembly_mode->selected_components.clear();
         ui::dispatch_app_command(state, ui::CommandKind::EditPart);
         frames(4);
     };
 
     edit_plate();
-    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
-    const std::string label = state.assembly_mode->in_context_edit->component_label;
+    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    const std::string label = state.active_session().assembly_mode->in_context_edit->component_label;
     const ui::AccessNode* exit = node("Exit Edit Part");
     ASSERT_TRUE(exit && exit->bounds) << "the tree panel offers Exit Edit Part";
     EXPECT_EQ(exit->description, "Return to the assembly \u2014 asks to save the part if it changed");
     EXPECT_LT(exit->bounds->right, view_rect().min.x) << "in the tree panel, beside the view";
     ASSERT_TRUE(click(x, *window, exit));
-    EXPECT_FALSE(state.assembly_mode->in_context_edit);
-    EXPECT_EQ(state.editor_mode, ui::EditorMode::Assembly);
+    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Assembly);
     EXPECT_EQ(state.status_text, "Back in top; " + label + " unchanged");
 
     // Changed in context: the button asks first, and Save writes the part and rebuilds it.
     edit_plate();
-    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
-    const std::size_t features = state.part.features.size();
-    record_undo_and_apply(state.part_history, "add feature", state.part,
+    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    const std::size_t features = state.active_session().part.features.size();
+    record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part,
                           [](Document& part) { test::add_block(part, "Boss-Extrude2"); });
     frames(3);
     ASSERT_TRUE(click(x, *window, "Exit Edit Part"));
     ASSERT_TRUE(state.save_part_changes_prompt) << state.status_text;
-    EXPECT_EQ(state.editor_mode, ui::EditorMode::Part) << "still in the part while asked";
+    EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Part) << "still in the part while asked";
     const std::string question = "Save changes to plate before returning to top?";
     ASSERT_TRUE(node(question));
     ASSERT_TRUE(click(x, *window, node_beside("Save", question)));
     frames(3);
     EXPECT_FALSE(state.save_part_changes_prompt);
-    EXPECT_EQ(state.editor_mode, ui::EditorMode::Assembly);
-    EXPECT_FALSE(state.assembly_mode->in_context_edit);
+    EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Assembly);
+    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
     const auto saved = load_part_file(dir / "plate.cadpart");
     ASSERT_TRUE(saved) << saved.error().to_string();
     EXPECT_EQ(saved->features.size(), features + 1) << "the part file holds the change";
@@ -107,7 +107,7 @@ TEST_F(AssemblyInWindow, TheDisplayStatesRowsLieInsideThePanel) {
     ASSERT_TRUE(node("Display state:")) << "the section is open";
     expect_shown_whole("Display state:");
     for (const ComponentId& id : {plate, cover}) {
-        const auto label = component_instance_label(app->state.assembly, id);
+        const auto label = component_instance_label(app->state.active_session().assembly, id);
         ASSERT_TRUE(label);
         expect_shown_whole(*label);
     }

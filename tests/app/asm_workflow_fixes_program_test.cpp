@@ -48,9 +48,9 @@ TEST_F(AssemblyPagesFit, TheNewConfigurationRow) {
 TEST_F(AssemblyPagesFit, TheMateEditorsAlignmentChoicesAndSlotHeading) {
     ui::cmd_begin_mate(ui::AssemblyContext{app->state});
     frames(4);
-    ASSERT_TRUE(app->state.assembly_mode->mate_editor.open);
+    ASSERT_TRUE(app->state.active_session().assembly_mode->mate_editor.open);
     for (std::string_view choice : {"Closest", "Aligned", "Anti-aligned"}) expect_shown_whole(choice);
-    app->state.assembly_mode->mate_editor.kind = mate_kind::Slot{};
+    app->state.active_session().assembly_mode->mate_editor.kind = mate_kind::Slot{};
     frames(4);
     expect_shown_whole("Slot centerline (component B local frame)");
 }
@@ -58,7 +58,7 @@ TEST_F(AssemblyPagesFit, TheMateEditorsAlignmentChoicesAndSlotHeading) {
 TEST_F(AssemblyPagesFit, TheExplodedViewEditorsDirectionFields) {
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginExplodedView);
     frames(4);
-    ASSERT_TRUE(app->state.assembly_mode->assembly_windows_state.explode_editor.open);
+    ASSERT_TRUE(app->state.active_session().assembly_mode->assembly_windows_state.explode_editor.open);
     for (std::string_view axis : {"Direction X", "Direction Y", "Direction Z"}) expect_shown_whole(axis);
     // Each field sits beside its label, so a click on it lands in the panel, not on the view.
     const float view_left = view_rect().min.x;
@@ -83,12 +83,13 @@ TEST_F(AssemblyPagesFit, TheSkippedMatesAndTheClearanceHintBesideTheScrollBar) {
         mate.kind = mate_kind::Coincident{};
         mate.a = {plate, EntityRef{MateEntityKind::Plane, "plane:0,0,99;0,0,1"}};
         mate.b = {cover, EntityRef{MateEntityKind::Plane, "plane:0,0,-99;0,0,-1"}};
-        app->state.assembly.mates.push_back(std::move(mate));
+        app->state.active_session().assembly.mates.push_back(std::move(mate));
     }
     ui::cmd_refresh_assembly(ui::AssemblyContext{app->state});
     frames(4);
-    ASSERT_TRUE(app->state.assembly_mode->mate_solve_report);
-    ASSERT_EQ(app->state.assembly_mode->mate_solve_report->unresolved_names.size(), 2u) << app->state.status_text;
+    ASSERT_TRUE(app->state.active_session().assembly_mode->mate_solve_report);
+    ASSERT_EQ(app->state.active_session().assembly_mode->mate_solve_report->unresolved_names.size(), 2u)
+        << app->state.status_text;
     expect_shown_whole("Skipped: Distance1, Coincident1 (entity unavailable)");
     expect_shown_whole("Select exactly two components to measure clearance.");
 }

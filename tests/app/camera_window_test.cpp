@@ -25,13 +25,14 @@ protected:
     // A 120 x 80 x 40 mm block, rebuilt by the window's own worker.
     void add_rebuilt_block() {
         ui::AppState& state = app->state;
-        record_undo_and_apply(state.part_history, "add feature", state.part, [&](Document& part) {
-            block = test::add_block(part, {-60, -40}, {60, 40}, 40);
-        });
-        ui::request_rebuild(state);
+        record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part,
+                              [&](Document& part) {
+                                  block = test::add_block(part, {-60, -40}, {60, 40}, 40);
+                              });
+        ui::request_rebuild(state.active_session());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
-        ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
+        while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
+        ASSERT_EQ(state.active_session().body_mesh_cache.size(), 1u) << state.status_text;
     }
     void click(const X11Client& x, Window w, ui::Pos2 at) {
         const int px = static_cast<int>(std::lround(at.x)), py = static_cast<int>(std::lround(at.y));
@@ -61,17 +62,18 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     EXPECT_EQ(toolbar_buttons, 6);
 
     // F: from far away and off to the side, every corner of the block ends inside the view.
-    state.camera.distance = 8000;
-    state.camera.target = {900, -400, 300};
+    state.active_session().camera.distance = 8000;
+    state.active_session().camera.target = {900, -400, 300};
     x.move_pointer(*found, static_cast<int>(view.center().x), static_cast<int>(view.center().y));
     frames(2);
     x.tap(*found, XK_f);
     frames(3);
-    EXPECT_LT(state.camera.distance, 1000) << state.status_text;
+    EXPECT_LT(state.active_session().camera.distance, 1000) << state.status_text;
     for (double cx : {-60.0, 60.0}) {
         for (double cy : {-40.0, 40.0}) {
             for (double cz : {0.0, 40.0}) {
-                const auto p = camera_world_to_screen(state.camera, {cx, cy, cz}, view.width(), view.height());
+                const auto p =
+                    camera_world_to_screen(state.active_session().camera, {cx, cy, cz}, view.width(), view.height());
                 ASSERT_TRUE(p);
                 EXPECT_TRUE((*p)[0] > 0 && (*p)[0] < view.width() && (*p)[1] > 0 && (*p)[1] < view.height())
                     << "corner " << cx << " " << cy << " " << cz << " at " << (*p)[0] << ", " << (*p)[1];
@@ -80,14 +82,14 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     }
 
     // A click on the cube's Top face, where the isometric camera shows it.
-    ASSERT_EQ(state.camera.projection, Projection::Perspective);
+    ASSERT_EQ(state.active_session().camera.projection, Projection::Perspective);
     // The cube stands in the corner the explorer leaves free.
     const float explorer =
         ui::explorer_panel_rect(view, ui::explorer_geometry(view.width(), shell->ui().input().pixels_per_point()),
                                 state.explorer.open != 0)
             .width();
     const ui::CubePoint centre = ui::view_cube_centre(ui::Rect{view.min, {view.max.x - explorer, view.max.y}});
-    const ui::ViewCubeProjection cube = ui::project_view_cube(state.camera, centre[0], centre[1]);
+    const ui::ViewCubeProjection cube = ui::project_view_cube(state.active_session().camera, centre[0], centre[1]);
     ASSERT_TRUE(cube.face_visible[4]);
     ui::Pos2 top{0, 0};
     for (int k : {4, 5, 7, 6}) {
@@ -95,31 +97,31 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
         top.y += static_cast<float>(cube.corners[static_cast<std::size_t>(k)][1]) / 4;
     }
     click(x, *found, top);
-    for (int i = 0; i < 120 && state.camera.animation; ++i) frames(1);
+    for (int i = 0; i < 120 && state.active_session().camera.animation; ++i) frames(1);
     const auto [top_yaw, top_pitch] = standard_view_angles(StandardView::Top);
-    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
-    EXPECT_NEAR(state.camera.pitch, top_pitch, 1e-9);
-    EXPECT_NEAR(wrap_angle(state.camera.yaw - top_yaw), 0, 1e-9);
-    EXPECT_TRUE(state.selection.empty()) << "the cube took the click";
+    EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic);
+    EXPECT_NEAR(state.active_session().camera.pitch, top_pitch, 1e-9);
+    EXPECT_NEAR(wrap_angle(state.active_session().camera.yaw - top_yaw), 0, 1e-9);
+    EXPECT_TRUE(state.active_session().selection.empty()) << "the cube took the click";
 
     // Space with the block's top face selected: orthographic, looking down +Z onto it.
-    state.camera = default_camera();
-    const auto& topology = *state.rebuild_result.feature_results.at(block).topology;
+    state.active_session().camera = default_camera();
+    const auto& topology = *state.active_session().rebuild_result.feature_results.at(block).topology;
     std::optional<std::uint32_t> top_face;
     for (std::uint32_t i = 0; i < topology.faces.size(); ++i) {
         if (topology.faces[i].surface == SurfaceKind::Plane && topology.faces[i].normal[2] > 0.99) top_face = i;
     }
     ASSERT_TRUE(top_face);
-    state.selection = {ui::SelectionItem::face(block.bytes(), *top_face)};
+    state.active_session().selection = {ui::SelectionItem::face(block.bytes(), *top_face)};
     x.move_pointer(*found, static_cast<int>(view.center().x), static_cast<int>(view.center().y));
     frames(2);
     x.tap(*found, XK_space);
     frames(3);
     EXPECT_EQ(state.status_text, "View normal to selection");
-    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
-    const Vec3 eye = normalized(camera_eye(state.camera) - state.camera.target);
+    EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic);
+    const Vec3 eye = normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target);
     EXPECT_NEAR(eye[2], 1.0, 1e-9);
-    EXPECT_NEAR(state.camera.target[2], 40, 1e-6);
+    EXPECT_NEAR(state.active_session().camera.target[2], 40, 1e-6);
 }
 
 // The view of a settled window is drawn once and kept while nothing in it changes; back from
@@ -154,13 +156,13 @@ TEST_F(CameraWindow, ASettledViewIsDrawnOnceAndLooksAsDrawnAfresh) {
     EXPECT_EQ(view_pixels(*still), view_pixels(*kept));
 
     // Away and back to the very same camera: the kept picture again, undrawn.
-    const Camera camera = state.camera;
-    camera_orbit(state.camera, 0.3, 0.1);
+    const Camera camera = state.active_session().camera;
+    camera_orbit(state.active_session().camera, 0.3, 0.1);
     frames(2);
     const auto away = capture();
     ASSERT_TRUE(away);
     EXPECT_NE(view_pixels(*away), view_pixels(*kept));
-    state.camera = camera;
+    state.active_session().camera = camera;
     const std::uint64_t before_back = renderer->views_drawn();
     const auto back = capture();
     ASSERT_TRUE(back);
@@ -169,10 +171,10 @@ TEST_F(CameraWindow, ASettledViewIsDrawnOnceAndLooksAsDrawnAfresh) {
 
     // Past as many other cameras as pictures are held, and back: drawn afresh, alike.
     for (std::size_t k = 0; k < ViewportRenderer::kHeldPictures; ++k) {
-        camera_orbit(state.camera, 0.3, 0.1);
+        camera_orbit(state.active_session().camera, 0.3, 0.1);
         frames(2);
     }
-    state.camera = camera;
+    state.active_session().camera = camera;
     const std::uint64_t before_fresh = renderer->views_drawn();
     const auto fresh = capture();
     ASSERT_TRUE(fresh);
@@ -190,8 +192,8 @@ TEST_F(CameraWindow, ATabShownAgainShowsItsKeptPictureUndrawn) {
     test::add_block(tower, {-10, -10}, {10, 10}, 90);
     ui::push_session_tab(state, std::move(tower), ui::EditorMode::Part, std::nullopt, std::nullopt);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
-    ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
+    while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
+    ASSERT_EQ(state.active_session().body_mesh_cache.size(), 1u) << state.status_text;
     frames(10);
     const auto second_tab = capture();
     ASSERT_TRUE(second_tab);

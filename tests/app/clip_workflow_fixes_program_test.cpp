@@ -65,24 +65,25 @@ protected:
 TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
     add_block_and_rebuild();
     ui::AppState& state = app->state;
-    const FeatureId block = state.part.features.front().id;
+    const FeatureId block = state.active_session().part.features.front().id;
     // A second sketch of two rectangles: two contours for the Extrude page, and a second profile
     // for the Loft section.
     SketchId contours;
     FeatureId pattern_id;
-    record_undo_and_apply(state.part_history, "add sketch", state.part, [&](Document& part) {
-        sketch::Sketch s = sketch::new_sketch();
-        sketch::add_corner_rectangle(s, {0.25, 0.5}, {59.5, 39.25});
-        sketch::add_corner_rectangle(s, {80, 0}, {130, 40});
-        contours = add_sketch(part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XZ}, false});
-        CircularPattern pattern;
-        pattern.feature = block;
-        pattern.axis_dir = {0, 0, 1};
-        pattern.count = 4;
-        pattern.total_angle = 2 * std::numbers::pi;
-        pattern_id = insert_feature_node(part, "CircularPattern1", pattern);
-    });
-    ui::request_rebuild(state);
+    record_undo_and_apply(
+        state.active_session().part_history, "add sketch", state.active_session().part, [&](Document& part) {
+            sketch::Sketch s = sketch::new_sketch();
+            sketch::add_corner_rectangle(s, {0.25, 0.5}, {59.5, 39.25});
+            sketch::add_corner_rectangle(s, {80, 0}, {130, 40});
+            contours = add_sketch(part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XZ}, false});
+            CircularPattern pattern;
+            pattern.feature = block;
+            pattern.axis_dir = {0, 0, 1};
+            pattern.count = 4;
+            pattern.total_angle = 2 * std::numbers::pi;
+            pattern_id = insert_feature_node(part, "CircularPattern1", pattern);
+        });
+    ui::request_rebuild(state.active_session());
     settle();
 
     struct Scene {
@@ -93,13 +94,13 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
     const std::vector<Scene> scenes{
         {"the Plane page on Top",
          [&] {
-             state.selection = {ui::SelectionItem::reference_plane(0)};
+             state.active_session().selection = {ui::SelectionItem::reference_plane(0)};
              ASSERT_TRUE(ui::begin_reference_plane(ui::PartContext{state})) << state.status_text;
          },
          "Mid Plane"},
         {"the Circular Pattern page",
          [&] {
-             state.selection = {ui::SelectionItem::feature(block)};
+             state.active_session().selection = {ui::SelectionItem::feature(block)};
              ui::dispatch_app_command(state, ui::CommandKind::BeginCircularPattern);
          },
          "Number of Instances"},
@@ -108,13 +109,13 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
          "Instances "},
         {"the Extrude page of two contours",
          [&] {
-             state.selection = {ui::SelectionItem::sketch(contours)};
+             state.active_session().selection = {ui::SelectionItem::sketch(contours)};
              ui::dispatch_app_command(state, ui::CommandKind::BeginExtrude);
          },
          "Extrusion contours:"},
         {"the Create feature section of a sketch",
          [&] {
-             state.selection = {ui::SelectionItem::sketch(contours)};
+             state.active_session().selection = {ui::SelectionItem::sketch(contours)};
              frames(3);
              open_section("Create feature");
          },
@@ -134,14 +135,14 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
             for (const std::string& cut : cuts()) ADD_FAILURE() << where << ": " << cut;
             ui::cancel_active_command(state);
             ui::cancel_feature_edit(cad::ui::PartContext{state}, pattern_id);
-            state.selection.clear();
+            state.active_session().selection.clear();
             frames(3);
         }
     }
 
     // The contour boxes keep their texts as names and still toggle: one unticked leaves the other
     // as the one contour extruded.
-    state.selection = {ui::SelectionItem::sketch(contours)};
+    state.active_session().selection = {ui::SelectionItem::sketch(contours)};
     ui::dispatch_app_command(state, ui::CommandKind::BeginExtrude);
     settle();
     const auto first_box = [&]() -> const ui::AccessNode* {
@@ -164,15 +165,16 @@ TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
     ui::AppState& state = app->state;
     ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (state.editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end) frames(1);
-    ASSERT_EQ(state.editor_mode, ui::EditorMode::Drawing) << state.status_text;
+    while (state.active_session().editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end)
+        frames(1);
+    ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Drawing) << state.status_text;
 
     for (const auto& [tool, shown] : {std::pair{ui::DrawingToolKind::Section, "Place section to right"},
                                       std::pair{ui::DrawingToolKind::Detail, "Cancel detail"},
                                       std::pair{ui::DrawingToolKind::Projected, "Place to the right"},
                                       std::pair{ui::DrawingToolKind::ModelView, "Cancel model view"},
                                       std::pair{ui::DrawingToolKind::Break, "Cancel break"}}) {
-        ui::set_drawing_tool(*state.drawing_mode, tool);
+        ui::set_drawing_tool(*state.active_session().drawing_mode, tool);
         for (const auto& [w, h] : {std::pair{1024.0f, 768.0f}, std::pair{1600.0f, 900.0f}}) {
             shell->ui().request_inner_size(w, h);
             frames(6);
@@ -192,7 +194,7 @@ TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
                               << what_is_at((c.left + c.right) / 2, c.top + 2) << ")";
         }
     }
-    ui::set_drawing_tool(*state.drawing_mode, ui::DrawingToolKind::Select);
+    ui::set_drawing_tool(*state.active_session().drawing_mode, ui::DrawingToolKind::Select);
     frames(3);
 }
 

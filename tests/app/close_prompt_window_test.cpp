@@ -22,8 +22,8 @@ TEST_F(MainWindow, CloseAsksAndDontSaveClosesAndRemovesTheBackups) {
     OPEN_WINDOW_FOR_KEYS(x, found);
     ui::AppState& state = app->state;
 
-    ui::change_document_units(state, UnitSystem::Inches);
-    ASSERT_TRUE(ui::session_has_unsaved_changes(state)) << "the edit is unsaved";
+    ui::change_document_units(state.active_session(), UnitSystem::Inches);
+    ASSERT_TRUE(ui::session_has_unsaved_changes(state.active_session())) << "the edit is unsaved";
     const auto backups = ui::autosave_now(state);
     ASSERT_TRUE(backups) << backups.error();
     ASSERT_EQ(backups->size(), 1u);

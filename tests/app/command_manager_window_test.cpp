@@ -71,10 +71,10 @@ TEST_F(CommandManagerWindow, ButtonsShowTheirStateAndOnlyAvailableOnesAct) {
         ASSERT_TRUE(click(x, *found, "Evaluate"));
     }
     ASSERT_EQ(state.command_manager_tab, ui::CommandTab::Evaluate);
-    for (int attempt = 0; attempt < 5 && !state.section_view_enabled; ++attempt) {
+    for (int attempt = 0; attempt < 5 && !state.active_session().section_view_enabled; ++attempt) {
         ASSERT_TRUE(click(x, *found, "Section View"));
     }
-    EXPECT_TRUE(state.section_view_enabled) << "Section View toggles the section of the view";
+    EXPECT_TRUE(state.active_session().section_view_enabled) << "Section View toggles the section of the view";
     EXPECT_EQ(node("Section View")->toggled, true) << "and shows as pressed";
 }
 

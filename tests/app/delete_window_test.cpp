@@ -28,15 +28,15 @@ std::vector<std::string> feature_names(const Document& doc) {
 TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     shell->ui().access().set_enabled(true);
     ui::AppState& state = app->state;
-    insert_feature_node(state.part, "Plane1",
+    insert_feature_node(state.active_session().part, "Plane1",
                         ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
     const FeatureId second =
-        insert_feature_node(state.part, "Plane2",
+        insert_feature_node(state.active_session().part, "Plane2",
                             ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XZ}), 5.0}});
-    ui::request_rebuild(state);
+    ui::request_rebuild(state.active_session());
 
     OPEN_WINDOW_FOR_KEYS(x, found);
-    state.selection = {ui::SelectionItem::feature(second)};
+    state.active_session().selection = {ui::SelectionItem::feature(second)};
 
     x.tap(*found, XK_Delete);
     frames(3);
@@ -50,7 +50,7 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     }
     EXPECT_TRUE(heading);
     EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "Yes to All", "No", "Cancel"}));
-    EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1", "Plane2"}));
+    EXPECT_EQ(feature_names(state.active_session().part), (std::vector<std::string>{"Plane1", "Plane2"}));
     x.tap(*found, XK_s);
     frames(2);
     EXPECT_FALSE(state.command_palette.open) << "the open question holds the S key";
@@ -58,22 +58,26 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     x.tap(*found, XK_Return);
     frames(3);
     EXPECT_FALSE(state.pending_delete);
-    EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1"}));
-    ASSERT_FALSE(state.part_history.undo_entries.empty());
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "delete feature");
+    EXPECT_EQ(feature_names(state.active_session().part), (std::vector<std::string>{"Plane1"}));
+    ASSERT_FALSE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete feature");
 
     x.tap_with_ctrl(*found, XK_z);
     frames(3);
-    EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1", "Plane2"})) << "Ctrl+Z undoes";
+    EXPECT_EQ(feature_names(state.active_session().part), (std::vector<std::string>{"Plane1", "Plane2"}))
+        << "Ctrl+Z undoes";
     // The restored part rebuilds both planes again; the line still names what was undone.
-    for (int i = 0; i < 200 && (state.rebuild_pending || state.rebuild_generations.outstanding()); ++i) frames(1);
-    EXPECT_FALSE(state.rebuild_generations.outstanding());
+    for (int i = 0; i < 200 && (state.active_session().rebuild_pending ||
+                                state.active_session().rebuild_generations.outstanding());
+         ++i)
+        frames(1);
+    EXPECT_FALSE(state.active_session().rebuild_generations.outstanding());
     EXPECT_EQ(state.status_text, "Undo delete feature");
-    EXPECT_TRUE(state.rebuild_errors.empty());
+    EXPECT_TRUE(state.active_session().rebuild_errors.empty());
 
     x.tap_with_ctrl(*found, XK_y);
     frames(3);
-    EXPECT_EQ(feature_names(state.part), (std::vector<std::string>{"Plane1"})) << "Ctrl+Y redoes";
+    EXPECT_EQ(feature_names(state.active_session().part), (std::vector<std::string>{"Plane1"})) << "Ctrl+Y redoes";
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ protected:
     void expect_shown_whole(const fs::path& drawing, const std::vector<std::string>& labels) {
         ui::open_or_activate_files(app->state, drawing, false);
         frames(6);
-        ASSERT_EQ(app->state.editor_mode, ui::EditorMode::Drawing) << app->state.status_text;
+        ASSERT_EQ(app->state.active_session().editor_mode, ui::EditorMode::Drawing) << app->state.status_text;
         for (const auto& [width, height] : {std::pair{1440.0f, 900.0f}, std::pair{1024.0f, 720.0f}}) {
             shell->ui().request_inner_size(width, height);
             frames(6);

@@ -27,17 +27,17 @@ TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
     add_block_and_rebuild();
     frames(3);
     ui::AppState& state = app->state;
-    ASSERT_EQ(state.part.features.size(), 1u);
-    const FeatureId feature = state.part.features[0].id;
+    ASSERT_EQ(state.active_session().part.features.size(), 1u);
+    const FeatureId feature = state.active_session().part.features[0].id;
     ASSERT_NE(node("Solid Bodies(1)"), nullptr) << "the rebuilt block's body folder";
 
     ASSERT_TRUE(click(x, *w, "Boss-Extrude1"));
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, ui::SelectionKind::Feature);
-    EXPECT_EQ(state.selection[0].id, feature.bytes());
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, ui::SelectionKind::Feature);
+    EXPECT_EQ(state.active_session().selection[0].id, feature.bytes());
     EXPECT_EQ(node("Boss-Extrude1")->selected, true);
 
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     x.tap(*w, XK_F2);
     frames(3);
     ASSERT_TRUE(state.part_mode->tree.rename_slot(ui::RenameKind::Feature).id) << "F2 opens the rename field";
@@ -50,9 +50,9 @@ TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
     x.tap(*w, XK_Return);
     frames(4);
     EXPECT_FALSE(state.part_mode->tree.rename_slot(ui::RenameKind::Feature).id);
-    EXPECT_EQ(find_feature(state.part, feature)->name, "base");
-    ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "rename feature");
+    EXPECT_EQ(find_feature(state.active_session().part, feature)->name, "base");
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "rename feature");
     ASSERT_NE(node("base"), nullptr) << "the tree reads the new name";
     EXPECT_EQ(node("base")->role, ui::AccessRole::TreeItem);
 
@@ -63,14 +63,14 @@ TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
     ASSERT_FALSE(ui::current_edit_target(ui::ConstSketchContext{state})) << "a single click, no page";
     x.tap(*w, XK_Up);
     frames(3);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, ui::SelectionKind::Body) << "the body row above the history";
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, ui::SelectionKind::Body) << "the body row above the history";
     x.tap(*w, XK_Down);
     frames(3);
-    EXPECT_EQ(state.selection[0].id, feature.bytes());
+    EXPECT_EQ(state.active_session().selection[0].id, feature.bytes());
     x.tap(*w, XK_Down);
     frames(3);
-    EXPECT_EQ(state.selection[0].id, feature.bytes()) << "the last row keeps the selection";
+    EXPECT_EQ(state.active_session().selection[0].id, feature.bytes()) << "the last row keeps the selection";
 }
 
 }  // namespace

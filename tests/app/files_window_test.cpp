@@ -59,7 +59,7 @@ TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
     ui::AppState& state = app->state;
     fs::create_directories(dir / "docs");
 
-    ui::change_document_units(state, UnitSystem::Inches);
+    ui::change_document_units(state.active_session(), UnitSystem::Inches);
     frames(2);
     ASSERT_TRUE(x.wait_for_window("Part1 * - Korvex CAD", getpid(), std::chrono::seconds(10)));
 
@@ -82,8 +82,8 @@ TEST_F(FilesWindow, CtrlShiftSSavesAsAndCtrlOOpens) {
     ui::arm_file_dialog(ui::FileDialogContext{state}, platform::DialogKind::Open, other);
     chord(x, *found, {{XK_Control_L, ControlMask}}, XK_o);
     frames(3);
-    EXPECT_EQ(state.file_path, other) << state.status_text;
-    EXPECT_EQ(state.part.units, UnitSystem::Centimeters);
+    EXPECT_EQ(state.active_session().file_path, other) << state.status_text;
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Centimeters);
     EXPECT_EQ(ui::tab_count(state), 2u) << "the saved part keeps its tab";
     EXPECT_TRUE(x.wait_for_window("shaft.cadpart - Korvex CAD", getpid(), std::chrono::seconds(10)));
     EXPECT_EQ(ui::load_recent_files(state.recent_files_path).paths, (std::vector<fs::path>{other, target}));
@@ -97,11 +97,11 @@ TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::NewAssembly));
     frames(2);
     ASSERT_TRUE(x.wait_for_window("Assembly1 - Korvex CAD", getpid(), std::chrono::seconds(10)));
-    ASSERT_EQ(state.editor_mode, ui::EditorMode::Assembly);
+    ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Assembly);
 
-    record_undo_and_apply(state.assembly_history, "add component", state.assembly, [](AssemblyDoc& a) {
-        new_component_instance(a, "Housing", RelativePath{"housing.cadpart"});
-    });
+    record_undo_and_apply(
+        state.active_session().assembly_history, "add component", state.active_session().assembly,
+        [](AssemblyDoc& a) { new_component_instance(a, "Housing", RelativePath{"housing.cadpart"}); });
     frames(2);
     ASSERT_TRUE(x.wait_for_window("Assembly1 * - Korvex CAD", getpid(), std::chrono::seconds(10)));
 
@@ -111,20 +111,20 @@ TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
     frames(3);
     auto saved = load_assembly_file(target);
     ASSERT_TRUE(saved) << state.status_text;
-    EXPECT_EQ(*saved, state.assembly);
+    EXPECT_EQ(*saved, state.active_session().assembly);
     EXPECT_TRUE(x.wait_for_window("frame.cadasm - Korvex CAD", getpid(), std::chrono::seconds(10)));
 
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::CloseDocument));
     frames(2);
-    ASSERT_EQ(state.editor_mode, ui::EditorMode::Part) << "the last tab closed gives a fresh part";
+    ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Part) << "the last tab closed gives a fresh part";
     ASSERT_TRUE(x.wait_for_window("Part1 - Korvex CAD", getpid(), std::chrono::seconds(10)));
 
     ui::arm_file_dialog(ui::FileDialogContext{state}, platform::DialogKind::Open, target);
     chord(x, *found, {{XK_Control_L, ControlMask}}, XK_o);
     frames(3);
-    EXPECT_EQ(state.file_path, target) << state.status_text;
-    EXPECT_EQ(state.editor_mode, ui::EditorMode::Assembly);
-    EXPECT_EQ(state.assembly, *saved);
+    EXPECT_EQ(state.active_session().file_path, target) << state.status_text;
+    EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().assembly, *saved);
     EXPECT_TRUE(x.wait_for_window("frame.cadasm - Korvex CAD", getpid(), std::chrono::seconds(10)));
 }
 

@@ -197,7 +197,7 @@ TEST_F(FilesWorkflowFixesWindow, TheClosePromptWrapsAQuestionWiderThanTheWindow)
           "bearing cap with four holes", "cover plate, left hand", "cover plate, right hand", "spacer ring, outer",
           "spacer ring, inner", "locating pin, long", "locating pin, short", "clamp lever with knob"}) {
         ui::push_session_tab(state, new_part_document(name), ui::EditorMode::Part, std::nullopt, std::nullopt);
-        ui::change_document_units(state, UnitSystem::Inches);
+        ui::change_document_units(state.active_session(), UnitSystem::Inches);
         names.emplace_back(name);
     }
     ASSERT_FALSE(ui::can_close_window(state));

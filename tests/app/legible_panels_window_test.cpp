@@ -57,8 +57,9 @@ TEST_F(LegiblePanels, APartAndItsSheetMetalFields) {
     at_both_sizes("a part with a block");
 
     // A sketch selected: the Properties panel with its Sheet Metal section open.
-    ASSERT_FALSE(app->state.part.sketches.empty());
-    app->state.selection = {ui::SelectionItem::sketch(app->state.part.sketches.begin()->first)};
+    ASSERT_FALSE(app->state.active_session().part.sketches.empty());
+    app->state.active_session().selection = {
+        ui::SelectionItem::sketch(app->state.active_session().part.sketches.begin()->first)};
     frames(3);
     const auto sheet_metal_section = [&]() -> const ui::AccessNode* {
         for (const ui::AccessNode& n : shell->ui().access().nodes())
@@ -92,7 +93,7 @@ TEST_F(LegiblePanels, ADrawingAndAnAssemblyBesideThePart) {
     // Past the unsaved-drawing prompt, which New Assembly asks first: the scene is the assembly.
     ui::execute_app_command(app->state, ui::CommandKind::NewAssembly);
     frames(3);
-    ASSERT_EQ(app->state.editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
+    ASSERT_EQ(app->state.active_session().editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
     at_both_sizes("a new assembly");
 }
 

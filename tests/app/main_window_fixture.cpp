@@ -58,12 +58,12 @@ void MainWindow::TearDown() {
 
 SketchId MainWindow::open_sketch_on_top(sketch::Sketch sketch, std::string name) {
     ui::AppState& state = app->state;
-    const SketchId id = add_sketch(
-        state.part, SketchNode{std::move(name), std::move(sketch), plane_ref::Reference{RefPlane::XY}, true});
-    state.editor_mode = ui::EditorMode::Sketch;
-    state.active_sketch = id;
-    ui::cmd_normal_to_sketch(state, id);
-    state.camera.animation.reset();
+    const SketchId id = add_sketch(state.active_session().part, SketchNode{std::move(name), std::move(sketch),
+                                                                           plane_ref::Reference{RefPlane::XY}, true});
+    state.active_session().editor_mode = ui::EditorMode::Sketch;
+    state.active_session().active_sketch = id;
+    ui::cmd_normal_to_sketch(state.active_session(), id);
+    state.active_session().camera.animation.reset();
     return id;
 }
 
@@ -131,10 +131,11 @@ bool MainWindow::click(const X11Client& x, Window w, const ui::AccessNode* n, un
 
 void MainWindow::add_block_and_rebuild() {
     ui::AppState& state = app->state;
-    record_undo_and_apply(state.part_history, "add feature", state.part, [](Document& part) { test::add_block(part); });
-    ui::request_rebuild(state);
+    record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part,
+                          [](Document& part) { test::add_block(part); });
+    ui::request_rebuild(state.active_session());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (state.body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
+    while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
 }
 
 void MainWindow::move(const X11Client& x, Window w, int px, int py) {
@@ -156,7 +157,8 @@ std::optional<std::pair<int, int>> MainWindow::point_over_top(const X11Client& x
     });
     for (const auto& [px, py] : points) {
         move(x, w, px, py);
-        if (state.hovered && ui::same_selection_item(*state.hovered, top)) return std::pair{px, py};
+        if (state.active_session().hovered && ui::same_selection_item(*state.active_session().hovered, top))
+            return std::pair{px, py};
     }
     return std::nullopt;
 }
@@ -247,7 +249,8 @@ std::vector<AccessibleMainWindow::Cut> AccessibleMainWindow::cut_widgets() {
 void AccessibleMainWindow::settle() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     frames(2);
-    while ((app->state.rebuild_pending || app->state.rebuild_generations.outstanding()) &&
+    while ((app->state.active_session().rebuild_pending ||
+            app->state.active_session().rebuild_generations.outstanding()) &&
            std::chrono::steady_clock::now() < end)
         frames(1);
     frames(4);
@@ -304,13 +307,13 @@ AccessibleMainWindow::TwoPlates AccessibleMainWindow::new_assembly_of_two_plates
     saved_box_part(dir.path(), "plate.cadpart", 100, 60, 10);
     ui::dispatch_app_command(app->state, ui::CommandKind::NewAssembly);
     frames(3);
-    EXPECT_EQ(app->state.editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
-    app->state.file_path = dir / "top.cadasm";
+    EXPECT_EQ(app->state.active_session().editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
+    app->state.active_session().file_path = dir / "top.cadasm";
     TwoPlates made;
-    made.plate = new_component_instance(app->state.assembly, "plate", RelativePath{"plate.cadpart"});
-    made.cover = new_component_instance(app->state.assembly, "cover", RelativePath{"plate.cadpart"});
-    find_component(app->state.assembly, made.cover)->transform.translation = {0, 0, 10};
-    ui::mark_assembly_changed(app->state);
+    made.plate = new_component_instance(app->state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    made.cover = new_component_instance(app->state.active_session().assembly, "cover", RelativePath{"plate.cadpart"});
+    find_component(app->state.active_session().assembly, made.cover)->transform.translation = {0, 0, 10};
+    ui::mark_assembly_changed(app->state.active_session());
     frames(6);
     return made;
 }

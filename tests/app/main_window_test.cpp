@@ -168,7 +168,7 @@ TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
     ASSERT_TRUE(found);
     const Window w = *found;
     const ui::AppState& state = app->state;
-    const Camera start = state.camera;
+    const Camera start = state.active_session().camera;
     const int cx = 840, cy = 490;  // the middle of the view
 
     // Other tests' windows open on the same display and may take the focus or cover this one for
@@ -177,7 +177,7 @@ TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
     std::string status_while_dragging, status_after;
     Camera after_drag;
     for (int attempt = 0; attempt < 5 && disturbed; ++attempt) {
-        app->state.camera = start;
+        app->state.active_session().camera = start;
         x.raise_and_focus(w);
         x.move_pointer(w, cx, cy);
         frames(3);
@@ -192,7 +192,7 @@ TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
         x.button(w, cx + 50, cy + 20, Button2, false, Button2Mask);
         frames(3);
         status_after = state.status_text;
-        after_drag = state.camera;
+        after_drag = state.active_session().camera;
         // One wheel notch towards the view.
         x.button(w, cx + 50, cy + 20, Button4, true);
         x.button(w, cx + 50, cy + 20, Button4, false);
@@ -205,22 +205,22 @@ TEST_F(MainWindow, MiddleDragOrbitsAndTheWheelZooms) {
     EXPECT_NEAR(after_drag.pitch, start.pitch + 0.01 * 20, 1e-9);
     EXPECT_EQ(after_drag.distance, start.distance);
     EXPECT_EQ(status_after, "Ready");
-    EXPECT_NEAR(state.camera.distance, start.distance * 0.9, 1e-9) << "0.9 per notch";
+    EXPECT_NEAR(state.active_session().camera.distance, start.distance * 0.9, 1e-9) << "0.9 per notch";
 }
 
 TEST_F(MainWindow, TheStandardViewKeyRunsItsCommand) {
     OPEN_WINDOW_FOR_KEYS(x, found);
     const ui::AppState& state = app->state;
-    ASSERT_EQ(state.camera.projection, Projection::Perspective);
+    ASSERT_EQ(state.active_session().camera.projection, Projection::Perspective);
     x.key(*found, XK_F5, true);
     frames(2);
     x.key(*found, XK_F5, false);
     frames(2);
     Camera top = default_camera();
     camera_set_standard_view(top, StandardView::Top);
-    EXPECT_EQ(state.camera.projection, Projection::Orthographic) << "F5 runs StandardView(Top)";
-    EXPECT_EQ(state.camera.yaw, top.yaw);
-    EXPECT_EQ(state.camera.pitch, top.pitch);
+    EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic) << "F5 runs StandardView(Top)";
+    EXPECT_EQ(state.active_session().camera.yaw, top.yaw);
+    EXPECT_EQ(state.active_session().camera.pitch, top.pitch);
 
     // Ctrl+O reaches the dispatcher too; the fixture refuses a dialog the test did not prepare.
     x.key(*found, XK_Control_L, true);
@@ -248,10 +248,10 @@ TEST_F(MainWindow, AnEditIsRebuiltOnTheWorkerAndDrawn) {
     // and tessellates; the frames apply its result when it arrives.
     add_block_and_rebuild();
     ui::AppState& state = app->state;
-    ASSERT_EQ(state.body_mesh_cache.size(), 1u) << state.status_text;
-    EXPECT_EQ(state.rebuild_result.bodies.size(), 1u);
+    ASSERT_EQ(state.active_session().body_mesh_cache.size(), 1u) << state.status_text;
+    EXPECT_EQ(state.active_session().rebuild_result.bodies.size(), 1u);
     EXPECT_EQ(ui::part_viewport_scene(ui::ConstViewContext{state}).instances.size(), 1u);
-    EXPECT_TRUE(state.rebuild_errors.empty());
+    EXPECT_TRUE(state.active_session().rebuild_errors.empty());
     EXPECT_TRUE(x.wait_for_window("Part1 * - Korvex CAD", getpid(), std::chrono::seconds(10)))
         << "the title marks the unsaved edit";
 

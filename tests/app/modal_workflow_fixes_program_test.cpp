@@ -208,16 +208,16 @@ TEST_F(MainWindow, EscapeCancelsAHemWaitingForItsEdge) {
 TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
     ui::AppState& state = app->state;
     const FeatureId plane =
-        insert_feature_node(state.part, "Plane1",
+        insert_feature_node(state.active_session().part, "Plane1",
                             ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
-    ui::request_rebuild(state);
+    ui::request_rebuild(state.active_session());
     OPEN_WINDOW_FOR_KEYS(x, found);
 
     enum class Prompt { UnsavedChanges, Close };
     for (Prompt prompt : {Prompt::UnsavedChanges, Prompt::Close}) {
         SCOPED_TRACE(prompt == Prompt::Close ? "Save Changes Before Closing" : "Unsaved Changes");
-        ui::change_document_units(state, UnitSystem::Inches);
-        ASSERT_TRUE(ui::active_document_is_dirty(state));
+        ui::change_document_units(state.active_session(), UnitSystem::Inches);
+        ASSERT_TRUE(ui::active_document_is_dirty(state.active_session()));
         if (prompt == Prompt::Close) {
             x.request_close(*found);
         } else {
@@ -228,23 +228,23 @@ TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
             return prompt == Prompt::Close ? state.close_prompt_open : state.parked_command.has_value();
         };
         ASSERT_TRUE(open());
-        state.selection = {ui::SelectionItem::feature(plane)};
+        state.active_session().selection = {ui::SelectionItem::feature(plane)};
 
         x.tap(*found, XK_Delete);
         frames(3);
         EXPECT_FALSE(state.pending_delete) << "Delete does not reach the selection under the prompt";
         x.tap_with_ctrl(*found, XK_z);
         frames(3);
-        EXPECT_EQ(state.part.units, UnitSystem::Inches) << "Ctrl+Z does not undo under the prompt";
+        EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "Ctrl+Z does not undo under the prompt";
         EXPECT_TRUE(open());
 
         x.tap(*found, XK_Escape);
         frames(3);
         EXPECT_FALSE(open()) << "Escape answers Cancel";
         EXPECT_FALSE(state.close_confirmed);
-        EXPECT_EQ(state.part.units, UnitSystem::Inches) << "and the edit stays";
-        state.selection.clear();
-        ui::change_document_units(state, UnitSystem::Millimeters);
+        EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "and the edit stays";
+        state.active_session().selection.clear();
+        ui::change_document_units(state.active_session(), UnitSystem::Millimeters);
     }
 }
 

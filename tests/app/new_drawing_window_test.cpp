@@ -22,19 +22,21 @@ protected:
     // The plate as the open part, rebuilt by the worker (at most a minute).
     void open_plate() {
         ui::AppState& state = app->state;
-        state.part = test::holed_plate().part;
-        ui::request_rebuild(state);
+        state.active_session().part = test::holed_plate().part;
+        ui::request_rebuild(state.active_session());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while ((state.body_mesh_cache.empty() || state.rebuild_generations.outstanding()) &&
+        while ((state.active_session().body_mesh_cache.empty() ||
+                state.active_session().rebuild_generations.outstanding()) &&
                std::chrono::steady_clock::now() < end)
             frames(1);
-        ASSERT_EQ(state.rebuild_result.bodies.size(), 1u);
+        ASSERT_EQ(state.active_session().rebuild_result.bodies.size(), 1u);
     }
     // Frames until the tab shows a drawing (at most half a minute); how many it took.
     int frames_until_drawing() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         int n = 0;
-        while (app->state.editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end) {
+        while (app->state.active_session().editor_mode != ui::EditorMode::Drawing &&
+               std::chrono::steady_clock::now() < end) {
             frames(1);
             ++n;
         }
@@ -47,13 +49,14 @@ TEST_F(NewDrawingWindow, TheSheetComesInALaterFrameWithItsViewsAndCallouts) {
     ui::AppState& state = app->state;
     ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
     EXPECT_EQ(state.status_text, "Making the standard drawing");
-    EXPECT_EQ(state.editor_mode, ui::EditorMode::Part) << "the part stays shown while the views are made";
+    EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Part)
+        << "the part stays shown while the views are made";
 
     EXPECT_GE(frames_until_drawing(), 1);
-    ASSERT_EQ(state.editor_mode, ui::EditorMode::Drawing) << state.status_text;
+    ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Drawing) << state.status_text;
     EXPECT_TRUE(state.status_text.starts_with("Drawing sheet ready at 1:")) << state.status_text;
-    EXPECT_EQ(ui::pending_model_drawing(state.id), nullptr);
-    const DrawingSheetPage& page = state.drawing_mode->working;
+    EXPECT_EQ(ui::pending_model_drawing(state.active_session().id), nullptr);
+    const DrawingSheetPage& page = state.active_session().drawing_mode->working;
     EXPECT_EQ(page.views.size(), 4u);
     ASSERT_TRUE(page.standard_views);
     EXPECT_TRUE(page.standard_views->views.contains(StandardViewOrientation::Isometric));
@@ -65,27 +68,27 @@ TEST_F(NewDrawingWindow, TheSheetComesInALaterFrameWithItsViewsAndCallouts) {
     });
     EXPECT_GE(callouts, 1);
     frames(3);
-    EXPECT_EQ(state.editor_mode, ui::EditorMode::Drawing);
+    EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Drawing);
 }
 
 TEST_F(NewDrawingWindow, ClosingTheTabOrTheWindowWhileTheDrawingIsMadeTakesItAlong) {
     open_plate();
     ui::AppState& state = app->state;
-    const std::uint64_t plate = state.id;
+    const std::uint64_t plate = state.active_session().id;
     ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
     ASSERT_NE(ui::pending_model_drawing(plate), nullptr);
     // The only tab: closed, it is replaced by a new part, which never shows the plate's drawing.
     ui::close_active_session(state);
     EXPECT_EQ(ui::pending_model_drawing(plate), nullptr);
     frames(5);
-    EXPECT_EQ(state.editor_mode, ui::EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Part);
     EXPECT_EQ(state.status_text, "New part");
-    EXPECT_TRUE(state.drawing_mode->working.views.empty());
+    EXPECT_TRUE(state.active_session().drawing_mode->working.views.empty());
 
     // And the window closed with a drawing on its way (the fixture drops the application).
     open_plate();
     ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
-    EXPECT_NE(ui::pending_model_drawing(state.id), nullptr);
+    EXPECT_NE(ui::pending_model_drawing(state.active_session().id), nullptr);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 TEST_F(MainWindow, CtrlKTypedQueryAndEnterRunWireframe) {
     OPEN_WINDOW_FOR_KEYS(x, found);
     const ui::AppState& state = app->state;
-    ASSERT_NE(state.display_mode, DisplayMode::Wireframe);
+    ASSERT_NE(state.active_session().display_mode, DisplayMode::Wireframe);
 
     x.tap_with_ctrl(*found, XK_k);
     frames(3);
@@ -34,7 +34,7 @@ TEST_F(MainWindow, CtrlKTypedQueryAndEnterRunWireframe) {
     EXPECT_EQ(state.command_palette.query, "wire");
     x.tap(*found, XK_Return);
     frames(3);
-    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(state.active_session().display_mode, DisplayMode::Wireframe);
     EXPECT_FALSE(state.command_palette.open) << "a pick closes the palette";
     ASSERT_FALSE(state.command_palette.recent_commands.empty());
     EXPECT_EQ(state.command_palette.recent_commands.front(), ui::command::display_mode(DisplayMode::Wireframe));
@@ -75,7 +75,7 @@ TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
     x.tap(*found, XK_s);
     frames(3);
     ASSERT_TRUE(state.command_palette.open);
-    app->state.editor_mode = ui::EditorMode::Sketch;
+    app->state.active_session().editor_mode = ui::EditorMode::Sketch;
     frames(1);
     EXPECT_FALSE(state.command_palette.open);
 }

@@ -41,13 +41,13 @@ protected:
 TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
     add_block_and_rebuild();
     ui::AppState& state = app->state;
-    const FeatureId block = state.part.features.front().id;
+    const FeatureId block = state.active_session().part.features.front().id;
 
     // New pages: the block's feature is what a pattern repeats; the chamfer's edge box starts
     // empty.
     for (const auto& [page, command] : {std::pair{"the Chamfer page", ui::CommandKind::BeginChamfer},
                                         std::pair{"the Linear Pattern page", ui::CommandKind::BeginLinearPattern}}) {
-        state.selection = {ui::SelectionItem::feature(block)};
+        state.active_session().selection = {ui::SelectionItem::feature(block)};
         ui::dispatch_app_command(state, command);
         settle();
         ASSERT_TRUE(state.part_mode->draft() || state.part_mode->command())
@@ -59,21 +59,22 @@ TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
 
     // The edit page of each feature the workflow makes, opened from the tree: a fillet, a hole, a
     // chamfer and a pattern on the block.
-    record_undo_and_apply(state.part_history, "add feature", state.part, [&](Document& part) {
-        test::add_fillet_and_hole(part, block, -40, 5, {20, 10}, 6.6);
-        Chamfer chamfer;
-        chamfer.distance = 2;
-        chamfer.edges = {GeometryRef{.owning_feature = block,
-                                     .kind = TopoKind::Edge,
-                                     .hint = TopoHint{.point = {0, 40, 40}, .direction = {}, .measure = 120}}};
-        insert_feature_node(part, "Chamfer1", chamfer);
-        insert_feature_node(part, "LinearPattern1",
-                            LinearPattern{.feature = block, .direction = {1, 0, 0}, .count = 2, .spacing = 150});
-    });
-    ui::request_rebuild(state);
+    record_undo_and_apply(
+        state.active_session().part_history, "add feature", state.active_session().part, [&](Document& part) {
+            test::add_fillet_and_hole(part, block, -40, 5, {20, 10}, 6.6);
+            Chamfer chamfer;
+            chamfer.distance = 2;
+            chamfer.edges = {GeometryRef{.owning_feature = block,
+                                         .kind = TopoKind::Edge,
+                                         .hint = TopoHint{.point = {0, 40, 40}, .direction = {}, .measure = 120}}};
+            insert_feature_node(part, "Chamfer1", chamfer);
+            insert_feature_node(part, "LinearPattern1",
+                                LinearPattern{.feature = block, .direction = {1, 0, 0}, .count = 2, .spacing = 150});
+        });
+    ui::request_rebuild(state.active_session());
     settle();
-    ASSERT_EQ(state.part.features.size(), 5u);
-    const std::vector<FeatureNode> features = state.part.features;
+    ASSERT_EQ(state.active_session().part.features.size(), 5u);
+    const std::vector<FeatureNode> features = state.active_session().part.features;
     for (const FeatureNode& node : features) {
         ASSERT_TRUE(ui::edit_feature_from_tree(ui::PartContext{state}, node.id))
             << node.name << ": " << state.status_text;

@@ -21,7 +21,7 @@ PlateDrawing saved_plate_drawing(const std::filesystem::path& dir) {
     std::optional<ui::AppState> state(ui::new_app_state(occt_services(), (dir / "fixture-appdata").string()));
     ui::open_document_file(*state, out.part, false);
     EXPECT_TRUE(settle(*state)) << "the plate's rebuild did not settle";
-    out.part_name = ui::active_document_title(*state);
+    out.part_name = ui::active_document_title(state->active_session());
     ui::execute_app_command(*state, ui::AppCommand(ui::CommandKind::NewDrawing));
     EXPECT_TRUE(state->status_text.starts_with("Drawing sheet ready at 1:")) << state->status_text;
     auto saved = ui::write_document_to_path(*state, out.drawing);

@@ -59,7 +59,7 @@ TEST_F(PolishWindow, AppearanceMenusKeepTheirLabelsAndControlsApart) {
     OPEN_WINDOW_FOR_KEYS(x, w);
     add_block_and_rebuild();
     frames(3);
-    const std::string feature = app->state.part.features.back().name;
+    const std::string feature = app->state.active_session().part.features.back().name;
 
     // The body's own row.
     ASSERT_TRUE(click(x, *w, "Body1", Button3));
@@ -83,13 +83,13 @@ TEST_F(PolishWindow, AppearanceMenusKeepTheirLabelsAndControlsApart) {
 TEST_F(PolishWindow, TheMoveCopyBodyPageNamesItsFieldsAfterTheirHeadings) {
     add_block_and_rebuild();
     ui::AppState& state = app->state;
-    const FeatureId block = state.part.features.back().id;
+    const FeatureId block = state.active_session().part.features.back().id;
     MoveCopyBody move;
     move.bodies = {BodyId(block.bytes())};
     move.translation = {10, 0, 0};
     move.rotation_axis = {0, 0, 1};
-    const FeatureId moved = insert_feature_node(state.part, "Body-Move/Copy1", move);
-    ui::request_rebuild(state);
+    const FeatureId moved = insert_feature_node(state.active_session().part, "Body-Move/Copy1", move);
+    ui::request_rebuild(state.active_session());
     frames(5);
     // The page applies an edit of this kind at once and closes: it is opened for the frame read.
     state.part_mode->set_record_edit(ui::FeatureEdit{.feature = moved, .name = "Body-Move/Copy1", .definition = move});

@@ -57,15 +57,15 @@ TEST_F(OverlayWindow, CtrlDragOnTheTopPlaneMakesAnOffsetPlane) {
 
     // Without Ctrl the drag is a window selection and makes nothing.
     drag_up(x, *w, at->first, at->second, 64, 0);
-    EXPECT_TRUE(state.part.features.empty());
+    EXPECT_TRUE(state.active_session().part.features.empty());
 
     x.key(*w, XK_Control_L, true);
     frames(2);
     drag_up(x, *w, at->first, at->second, 64, ControlMask);
     x.key(*w, XK_Control_L, false, ControlMask);
     frames(2);
-    ASSERT_EQ(state.part.features.size(), 1u) << state.status_text;
-    const FeatureNode& node = state.part.features.front();
+    ASSERT_EQ(state.active_session().part.features.size(), 1u) << state.status_text;
+    const FeatureNode& node = state.active_session().part.features.front();
     EXPECT_EQ(node.name, "Plane1");
     const auto* plane = std::get_if<ReferencePlane>(&node.def);
     ASSERT_TRUE(plane);
@@ -76,9 +76,9 @@ TEST_F(OverlayWindow, CtrlDragOnTheTopPlaneMakesAnOffsetPlane) {
     EXPECT_FALSE(state.plane_drag);
 
     // The worker rebuilds the part with the new plane, parallel to Top at that height.
-    for (int i = 0; i < 200 && !state.rebuild_result.feature_results.contains(node.id); ++i) frames(1);
-    const auto result = state.rebuild_result.feature_results.find(node.id);
-    ASSERT_NE(result, state.rebuild_result.feature_results.end());
+    for (int i = 0; i < 200 && !state.active_session().rebuild_result.feature_results.contains(node.id); ++i) frames(1);
+    const auto result = state.active_session().rebuild_result.feature_results.find(node.id);
+    ASSERT_NE(result, state.active_session().rebuild_result.feature_results.end());
     ASSERT_TRUE(result->second.plane);
     EXPECT_NEAR(result->second.plane->origin[2], offset->distance, 1e-9);
     EXPECT_NEAR(result->second.plane->normal()[2], 1.0, 1e-12);
@@ -92,8 +92,9 @@ TEST_F(OverlayWindow, ACoordinateSystemIsDrawnAsItsAxes) {
     ASSERT_TRUE(before);
 
     // The part's coordinate system as its last rebuild left it, at the origin in the middle.
-    const FeatureId cs = insert_feature_node(state.part, "Coordinate System1", CoordinateSystem{});
-    state.rebuild_result.feature_results[cs].frame = CoordinateSystemValue{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const FeatureId cs = insert_feature_node(state.active_session().part, "Coordinate System1", CoordinateSystem{});
+    state.active_session().rebuild_result.feature_results[cs].frame =
+        CoordinateSystemValue{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     frames(2);
     auto after = capture();
     ASSERT_TRUE(after);

@@ -31,10 +31,10 @@ TEST_F(RowsWindow, ComponentAppearanceMenuKeepsItsLabelsAndControlsApart) {
     test::saved_box_part(dir.path(), "plate.cadpart", 100, 60, 10);
     ui::dispatch_app_command(app->state, ui::CommandKind::NewAssembly);
     frames(3);
-    ASSERT_EQ(app->state.editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
-    app->state.file_path = dir / "top.cadasm";
-    (void)new_component_instance(app->state.assembly, "plate", RelativePath{"plate.cadpart"});
-    ui::mark_assembly_changed(app->state);
+    ASSERT_EQ(app->state.active_session().editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
+    app->state.active_session().file_path = dir / "top.cadasm";
+    (void)new_component_instance(app->state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    ui::mark_assembly_changed(app->state.active_session());
     frames(6);
 
     const ui::AccessNode* row = nullptr;

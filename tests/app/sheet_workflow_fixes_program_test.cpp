@@ -34,14 +34,16 @@ protected:
     SketchId plate_with_a_line_across() {
         ui::AppState& state = app->state;
         SketchId line;
-        record_undo_and_apply(state.part_history, "add feature", state.part, [&](Document& part) {
-            test::add_base_flange(part, {0, 0}, {100, 60});
-            line = test::add_sketch_at(part, "JogLine", 2, {sketch::Line{{0, 30}, {100, 30}}});
-            part.gauge_table = {{16, 1.519}, {14, 2.0}};
-        });
-        ui::request_rebuild(state);
+        record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part,
+                              [&](Document& part) {
+                                  test::add_base_flange(part, {0, 0}, {100, 60});
+                                  line = test::add_sketch_at(part, "JogLine", 2, {sketch::Line{{0, 30}, {100, 30}}});
+                                  part.gauge_table = {{16, 1.519}, {14, 2.0}};
+                              });
+        ui::request_rebuild(state.active_session());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while ((state.body_mesh_cache.empty() || state.rebuild_pending || state.rebuild_generations.outstanding()) &&
+        while ((state.active_session().body_mesh_cache.empty() || state.active_session().rebuild_pending ||
+                state.active_session().rebuild_generations.outstanding()) &&
                std::chrono::steady_clock::now() < end)
             frames(1);
         frames(3);
@@ -73,7 +75,7 @@ protected:
 
 TEST_F(SheetWorkflowFixes, TheJogPageShowsEveryLabelWhole) {
     const SketchId line = plate_with_a_line_across();
-    app->state.selection = {ui::SelectionItem::sketch(line)};
+    app->state.active_session().selection = {ui::SelectionItem::sketch(line)};
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginJog);
     frames(4);
     ASSERT_TRUE(app->state.part_mode->draft()) << app->state.status_text;

@@ -37,30 +37,31 @@ TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
     ui::AppState& state = app->state;
     const std::optional<SketchId> sketch = ui::cmd_new_3d_sketch(ui::SketchContext{state});
     ASSERT_TRUE(sketch);
-    camera_set_standard_view(state.camera, StandardView::Top);
-    state.camera.animation.reset();
+    camera_set_standard_view(state.active_session().camera, StandardView::Top);
+    state.active_session().camera.animation.reset();
     frames(3);
 
     ASSERT_TRUE(click(x, *w, panel_node("Line"))) << "the panel's Line tool";
-    EXPECT_EQ(state.sketch_mode->sketch3d.tool, ui::Sketch3dTool::Line);
+    EXPECT_EQ(state.active_session().sketch_mode->sketch3d.tool, ui::Sketch3dTool::Line);
 
     const int ax = 700, ay = 430, bx = 920, by = 560;
     move(x, *w, bx, by);
     const auto before = capture();
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
 
     for (const auto& [px, py] : {std::pair{ax, ay}, std::pair{bx, by}}) {
         move(x, *w, px, py);
-        ASSERT_TRUE(state.sketch_mode->sketch3d.hover) << "the pointer finds the XY plane at " << px << ", " << py;
+        ASSERT_TRUE(state.active_session().sketch_mode->sketch3d.hover)
+            << "the pointer finds the XY plane at " << px << ", " << py;
         x.button(*w, px, py, Button1, true);
         frames(2);
         x.button(*w, px, py, Button1, false, Button1Mask);
         frames(3);
     }
     EXPECT_EQ(state.status_text, "3D line added");
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1) << "one undo step";
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "add 3D line");
-    const auto& entities = state.part.sketches_3d.at(*sketch).sketch.entities;
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1) << "one undo step";
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add 3D line");
+    const auto& entities = state.active_session().part.sketches_3d.at(*sketch).sketch.entities;
     ASSERT_EQ(entities.size(), 1u);
     const auto& line = std::get<sketch::Line3d>(entities.begin()->second);
     EXPECT_NEAR(line.start[2], 0, 1e-9) << "on the working plane";

@@ -55,7 +55,8 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     std::optional<int> row;
     for (const auto& [px, py] : rows) {
         move(x, *w, px, py);
-        if (state.sketch_mode->hover && state.sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
+        if (state.active_session().sketch_mode->hover &&
+            state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
             row = py;
             break;
         }
@@ -74,27 +75,28 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     frames(2);
     x.button(*w, 700, *row, 1, false, Button1Mask);
     frames(3);
-    ASSERT_EQ(state.sketch_mode->sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
+    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
 
     // The toolbar stands beside the pointer; Fix is one of its buttons.
     const ui::AccessNode* fix = node("Fix");
     ASSERT_TRUE(fix && fix->bounds) << "the context toolbar offers Fix";
     EXPECT_LT(std::abs((fix->bounds->left + fix->bounds->right) / 2 - 700.0f), 400.0f);
     ASSERT_TRUE(click(x, *w, fix));
-    EXPECT_TRUE(state.part.sketches.at(*state.active_sketch).sketch.entities.at(line).fixed);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "fix");
+    EXPECT_TRUE(
+        state.active_session().part.sketches.at(*state.active_session().active_sketch).sketch.entities.at(line).fixed);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "fix");
     frames(2);
     EXPECT_NE(node("Fixed geometry badge"), nullptr);
 
-    const std::size_t before = state.part_history.undo_entries.size();
+    const std::size_t before = state.active_session().part_history.undo_entries.size();
     x.raise_and_focus(*w);
     x.tap(*w, XK_Delete);
     frames(4);
-    const sketch::Sketch& s = state.part.sketches.at(*state.active_sketch).sketch;
+    const sketch::Sketch& s = state.active_session().part.sketches.at(*state.active_session().active_sketch).sketch;
     EXPECT_FALSE(s.entities.contains(line));
     EXPECT_TRUE(s.constraints.empty()) << "its relation went with it";
-    ASSERT_EQ(state.part_history.undo_entries.size(), before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "delete sketch entities");
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), before + 1);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete sketch entities");
     EXPECT_EQ(node("Horizontal relation badge"), nullptr);
     EXPECT_EQ(node("Fixed geometry badge"), nullptr);
 }
@@ -104,13 +106,13 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
     shell->ui().access().set_enabled(true);
     add_block_and_rebuild();
     ui::AppState& state = app->state;
-    ASSERT_FALSE(state.body_mesh_cache.empty()) << "the block was rebuilt";
+    ASSERT_FALSE(state.active_session().body_mesh_cache.empty()) << "the block was rebuilt";
     const SketchId id = open_sketch_on_top(sketch::new_sketch(), "Sketch2");
     frames(3);
 
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ConvertEntities));
     frames(2);
-    ASSERT_TRUE(state.sketch_mode->project_geometry);
+    ASSERT_TRUE(state.active_session().sketch_mode->project_geometry);
     EXPECT_NE(node("Apply project geometry"), nullptr) << "the page is up";
 
     const ui::AccessNode* view = node(ui::kViewportImageName);
@@ -124,12 +126,12 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
     frames(3);
     ASSERT_EQ(ui::collect_picked_edges(ui::ConstSketchContext{state}).size(), 4u) << "the top face's edges";
 
-    const std::size_t before = state.part_history.undo_entries.size();
+    const std::size_t before = state.active_session().part_history.undo_entries.size();
     ASSERT_TRUE(click(x, *w, "Apply project geometry"));
-    ASSERT_EQ(state.part_history.undo_entries.size(), before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "project geometry");
-    EXPECT_EQ(state.part.sketches.at(id).sketch.projected_sources.size(), 4u);
-    EXPECT_FALSE(state.sketch_mode->project_geometry);
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), before + 1);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "project geometry");
+    EXPECT_EQ(state.active_session().part.sketches.at(id).sketch.projected_sources.size(), 4u);
+    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry);
     EXPECT_EQ(node("Apply project geometry"), nullptr) << "the page closed";
 }
 

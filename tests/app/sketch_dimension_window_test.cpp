@@ -57,9 +57,9 @@ protected:
                 view = ui::Rect{{central->Pos.x, central->Pos.y},
                                 {central->Pos.x + central->Size.x, central->Pos.y + central->Size.y}};
         });
-        const std::optional<Plane> frame = ui::sketch_plane_frame(app->state, sketch_id);
+        const std::optional<Plane> frame = ui::sketch_plane_frame(app->state.active_session(), sketch_id);
         if (!view || !frame) return std::nullopt;
-        const std::optional<ui::Pos2> at = ui::sketch_to_screen(app->state.camera, *view, *frame, p);
+        const std::optional<ui::Pos2> at = ui::sketch_to_screen(app->state.active_session().camera, *view, *frame, p);
         if (!at) return std::nullopt;
         return std::pair{static_cast<int>(std::lround(at->x)), static_cast<int>(std::lround(at->y))};
     }
@@ -78,7 +78,7 @@ protected:
         return false;
     }
     std::string verdict() const {
-        const auto& state = app->state.part.sketches.at(sketch_id).sketch.solve_state.state;
+        const auto& state = app->state.active_session().part.sketches.at(sketch_id).sketch.solve_state.state;
         return state ? test::solve_status_text(*state) : "(none)";
     }
     // A rectangle from the fixed corner (-50, -25), `width` by `height`, held level and plumb;
@@ -131,14 +131,15 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     const auto at = pixel_of({50, 0});
     ASSERT_TRUE(at) << "the line shows in the view";
     move(x, *w, at->first, at->second);
-    ASSERT_TRUE(state.sketch_mode->hover && state.sketch_mode->hover->item == ui::SketchSelectionItem{line})
+    ASSERT_TRUE(state.active_session().sketch_mode->hover &&
+                state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line})
         << "the tool finds the line under the pointer";
 
     press_and_release(x, *w, at->first, at->second);
-    ASSERT_TRUE(state.sketch_mode->dimension_target) << "the line's length waits for its label";
+    ASSERT_TRUE(state.active_session().sketch_mode->dimension_target) << "the line's length waits for its label";
     press_and_release(x, *w, at->first, at->second - 80);
-    ASSERT_TRUE(state.sketch_mode->dimensions.editor) << state.status_text;
-    const ConstraintId dimension = state.sketch_mode->dimensions.editor->dimension;
+    ASSERT_TRUE(state.active_session().sketch_mode->dimensions.editor) << state.status_text;
+    const ConstraintId dimension = state.active_session().sketch_mode->dimensions.editor->dimension;
 
     frames(3);
     for (KeySym k : {XK_1, XK_0, XK_0}) {
@@ -148,12 +149,13 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     x.tap(*w, XK_Return);
     frames(5);
 
-    EXPECT_FALSE(state.sketch_mode->dimensions.editor) << state.status_text;
-    const sketch::Sketch& s = state.part.sketches.at(sketch_id).sketch;
+    EXPECT_FALSE(state.active_session().sketch_mode->dimensions.editor) << state.status_text;
+    const sketch::Sketch& s = state.active_session().part.sketches.at(sketch_id).sketch;
     const auto& l = std::get<sketch::Line>(s.entities.at(line).geo);
     EXPECT_NEAR(norm(cad::operator-(l.end, l.start)), 100.0, 1e-6);
-    EXPECT_EQ(ui::format_dimension_value(s.constraints.at(dimension), state.part.units, false, false), "100");
-    EXPECT_TRUE(state.sketch_mode->dimensions.label_rects.contains(dimension)) << "the label is drawn";
+    EXPECT_EQ(ui::format_dimension_value(s.constraints.at(dimension), state.active_session().part.units, false, false),
+              "100");
+    EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(dimension)) << "the label is drawn";
 }
 
 TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
@@ -165,10 +167,13 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     frames(3);
     if (!ui::pointer_to_sketch_ray(ui::ConstSketchContext{state}, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    const auto sk = [&]() -> const sketch::Sketch& { return state.part.sketches.at(sketch_id).sketch; };
+    const auto sk = [&]() -> const sketch::Sketch& {
+        return state.active_session().part.sketches.at(sketch_id).sketch;
+    };
     const auto label_text = [&](const ConstraintId& d) {
-        return ui::format_dimension_value(sk().constraints.at(d), state.part.units,
-                                          has_dimension_equation(state.part, sketch_id, d), sk().driven.contains(d));
+        return ui::format_dimension_value(sk().constraints.at(d), state.active_session().part.units,
+                                          has_dimension_equation(state.active_session().part, sketch_id, d),
+                                          sk().driven.contains(d));
     };
 
     const auto pixel = [&](double sx, double sy) {
@@ -181,16 +186,17 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     };
     const auto [bx, by] = pixel(0, -25);
     move(x, *w, bx, by);
-    ASSERT_TRUE(state.sketch_mode->hover && state.sketch_mode->hover->item == ui::SketchSelectionItem{bottom})
+    ASSERT_TRUE(state.active_session().sketch_mode->hover &&
+                state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{bottom})
         << "the tool finds the bottom where the camera shows it";
 
     click(pixel(0, -25));
     click(pixel(0, -25), 0, 40);
-    ASSERT_TRUE(state.sketch_mode->dimensions.editor) << state.status_text;
-    const ConstraintId width = state.sketch_mode->dimensions.editor->dimension;
+    ASSERT_TRUE(state.active_session().sketch_mode->dimensions.editor) << state.status_text;
+    const ConstraintId width = state.active_session().sketch_mode->dimensions.editor->dimension;
     frames(3);
     type(x, *w, {XK_1, XK_0, XK_0});
-    const auto editor_closed = [&] { return !state.sketch_mode->dimensions.editor; };
+    const auto editor_closed = [&] { return !state.active_session().sketch_mode->dimensions.editor; };
     x.tap(*w, XK_Return);
     ASSERT_TRUE(frames_until(editor_closed)) << state.status_text;
     EXPECT_EQ(verdict(), "UnderConstrained { dof: 1 }");
@@ -198,20 +204,21 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     // The side now stands at x = 50.
     click(pixel(50, 2.5));
     click(pixel(50, 2.5), 40, 0);
-    ASSERT_TRUE(state.sketch_mode->dimensions.editor) << state.status_text;
-    const ConstraintId height = state.sketch_mode->dimensions.editor->dimension;
+    ASSERT_TRUE(state.active_session().sketch_mode->dimensions.editor) << state.status_text;
+    const ConstraintId height = state.active_session().sketch_mode->dimensions.editor->dimension;
     frames(3);
     type(x, *w, {XK_equal, XK_1, XK_0, XK_0, XK_slash, XK_2});
-    ASSERT_TRUE(state.sketch_mode->dimensions.editor);
-    EXPECT_EQ(state.sketch_mode->dimensions.editor->text, "=100/2") << "the first key replaces the value shown";
+    ASSERT_TRUE(state.active_session().sketch_mode->dimensions.editor);
+    EXPECT_EQ(state.active_session().sketch_mode->dimensions.editor->text, "=100/2")
+        << "the first key replaces the value shown";
     x.tap(*w, XK_Return);
     ASSERT_TRUE(frames_until(editor_closed)) << state.status_text;
     EXPECT_EQ(verdict(), "FullyConstrained");
     EXPECT_EQ(label_text(width), "100");
     EXPECT_EQ(label_text(height), "Σ 50");
-    EXPECT_EQ(state.part.dimension_equations.at(sketch_id).at(height), "100/2");
-    EXPECT_TRUE(state.sketch_mode->dimensions.label_rects.contains(width)) << "the labels are drawn";
-    EXPECT_TRUE(state.sketch_mode->dimensions.label_rects.contains(height));
+    EXPECT_EQ(state.active_session().part.dimension_equations.at(sketch_id).at(height), "100/2");
+    EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(width)) << "the labels are drawn";
+    EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(height));
 }
 
 TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
@@ -222,11 +229,14 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     frames(3);
     if (!ui::pointer_to_sketch_ray(ui::ConstSketchContext{state}, ui::Rect{{0, 0}, {100, 100}}, Plane{}, {50, 50}))
         GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    const auto sk = [&]() -> const sketch::Sketch& { return state.part.sketches.at(sketch_id).sketch; };
+    const auto sk = [&]() -> const sketch::Sketch& {
+        return state.active_session().part.sketches.at(sketch_id).sketch;
+    };
     ASSERT_EQ(verdict(), "FullyConstrained");
     const auto label_text = [&](const ConstraintId& d) {
-        return ui::format_dimension_value(sk().constraints.at(d), state.part.units,
-                                          has_dimension_equation(state.part, sketch_id, d), sk().driven.contains(d));
+        return ui::format_dimension_value(sk().constraints.at(d), state.active_session().part.units,
+                                          has_dimension_equation(state.active_session().part, sketch_id, d),
+                                          sk().driven.contains(d));
     };
 
     const auto pixel = [&](double sx, double sy) {
@@ -236,24 +246,25 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     };
     const auto click = [&](std::pair<int, int> p) { press_and_release(x, *w, p.first, p.second); };
     // The top, at y = 25: its length is what the bottom already fixes.
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     click(pixel(0, 25));
-    ASSERT_TRUE(state.sketch_mode->dimension_target) << "the top's length waits for its label";
+    ASSERT_TRUE(state.active_session().sketch_mode->dimension_target) << "the top's length waits for its label";
     const auto [tx, ty] = pixel(0, 25);
     move(x, *w, tx, ty - 40);
     x.button(*w, tx, ty - 40, 1, true);
     frames(2);
     x.button(*w, tx, ty - 40, 1, false, Button1Mask);
-    ASSERT_TRUE(frames_until([&] { return state.part_history.undo_entries.size() > steps; }));
+    ASSERT_TRUE(frames_until([&] { return state.active_session().part_history.undo_entries.size() > steps; }));
     frames(3);
-    EXPECT_FALSE(state.sketch_mode->dimensions.editor) << "a driven dimension opens no editor";
-    ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
-    ASSERT_TRUE(state.sketch_mode->selected_dimension);
-    EXPECT_TRUE(sk().driven.contains(*state.sketch_mode->selected_dimension));
-    EXPECT_EQ(label_text(*state.sketch_mode->selected_dimension), "(100)");
+    EXPECT_FALSE(state.active_session().sketch_mode->dimensions.editor) << "a driven dimension opens no editor";
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    ASSERT_TRUE(state.active_session().sketch_mode->selected_dimension);
+    EXPECT_TRUE(sk().driven.contains(*state.active_session().sketch_mode->selected_dimension));
+    EXPECT_EQ(label_text(*state.active_session().sketch_mode->selected_dimension), "(100)");
     EXPECT_EQ(verdict(), "FullyConstrained");
     frames(2);
-    EXPECT_TRUE(state.sketch_mode->dimensions.label_rects.contains(*state.sketch_mode->selected_dimension));
+    EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(
+        *state.active_session().sketch_mode->selected_dimension));
 }
 
 }  // namespace

@@ -42,40 +42,41 @@ protected:
 TEST_F(SketchEntryWindow, SketchOnTopAndFinish) {
     OPEN_WINDOW_FOR_KEYS(x, w);
     ui::AppState& state = app->state;
-    state.camera.projection = Projection::Perspective;
+    state.active_session().camera.projection = Projection::Perspective;
 
     const auto top_selected = [&] {
-        return state.selection.size() == 1 && state.selection[0].kind == ui::SelectionKind::ReferencePlane &&
-               state.selection[0].plane == 0;
+        return state.active_session().selection.size() == 1 &&
+               state.active_session().selection[0].kind == ui::SelectionKind::ReferencePlane &&
+               state.active_session().selection[0].plane == 0;
     };
     ASSERT_TRUE(click_until(x, *w, "Top", ui::AccessRole::TreeItem, top_selected)) << "the Top plane's tree row";
 
     const auto on_sketch_tab = [&] { return state.command_manager_tab == ui::CommandTab::Sketch; };
     ASSERT_TRUE(click_until(x, *w, "Sketch", ui::AccessRole::RadioButton, on_sketch_tab)) << roles_of("Sketch");
-    const auto in_sketch = [&] { return state.editor_mode == ui::EditorMode::Sketch; };
+    const auto in_sketch = [&] { return state.active_session().editor_mode == ui::EditorMode::Sketch; };
     ASSERT_TRUE(click_until(x, *w, "Sketch", ui::AccessRole::Button, in_sketch))
         << state.status_text << "; " << roles_of("Sketch");
 
-    ASSERT_EQ(state.part.sketches.size(), 1u);
-    const auto& [id, sketch] = *state.part.sketches.begin();
+    ASSERT_EQ(state.active_session().part.sketches.size(), 1u);
+    const auto& [id, sketch] = *state.active_session().part.sketches.begin();
     EXPECT_EQ(sketch.name, "Sketch1");
     EXPECT_EQ(sketch.plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
-    EXPECT_EQ(state.active_sketch, id);
-    const Vec3 forward = camera_basis(state.camera).forward;
+    EXPECT_EQ(state.active_session().active_sketch, id);
+    const Vec3 forward = camera_basis(state.active_session().camera).forward;
     EXPECT_NEAR(forward[0], 0.0, 1e-9);
     EXPECT_NEAR(forward[1], 0.0, 1e-9);
     EXPECT_NEAR(forward[2], -1.0, 1e-9) << "looking down onto Top";
-    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
+    EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic);
 
     // Something drawn, so that the sketch is kept when it is finished.
-    undo_add_point(state.part_history, state.part, id, {10, 10}, {});
-    const auto in_part = [&] { return state.editor_mode == ui::EditorMode::Part; };
+    undo_add_point(state.active_session().part_history, state.active_session().part, id, {10, 10}, {});
+    const auto in_part = [&] { return state.active_session().editor_mode == ui::EditorMode::Part; };
     ASSERT_TRUE(click_until(x, *w, ui::kFinishSketchText, ui::AccessRole::Button, in_part));
-    EXPECT_FALSE(state.active_sketch);
-    EXPECT_EQ(state.camera.projection, Projection::Perspective);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, ui::SelectionKind::Sketch);
-    EXPECT_EQ(state.selection[0].id, id.bytes());
+    EXPECT_FALSE(state.active_session().active_sketch);
+    EXPECT_EQ(state.active_session().camera.projection, Projection::Perspective);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, ui::SelectionKind::Sketch);
+    EXPECT_EQ(state.active_session().selection[0].id, id.bytes());
 }
 
 }  // namespace

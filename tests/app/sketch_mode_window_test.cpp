@@ -37,7 +37,8 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     std::optional<int> row;
     for (const auto& [px, py] : rows) {
         move(x, *w, px, py);
-        if (state.sketch_mode->hover && state.sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
+        if (state.active_session().sketch_mode->hover &&
+            state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
             row = py;
             break;
         }
@@ -48,7 +49,7 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     // axis marker lies over it).
     const auto hovered = capture();
     move(x, *w, 760, *row + 60);
-    EXPECT_FALSE(state.sketch_mode->hover);
+    EXPECT_FALSE(state.active_session().sketch_mode->hover);
     const auto plain = capture();
     ASSERT_TRUE(hovered && plain);
     int differs = 0;
@@ -62,7 +63,7 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     frames(2);
     x.button(*w, 760, *row, 1, false, Button1Mask);
     frames(3);
-    EXPECT_EQ(state.sketch_mode->sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
+    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
 }
 
 }  // namespace

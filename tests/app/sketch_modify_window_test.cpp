@@ -53,18 +53,18 @@ protected:
                                          {50, 50})
             .has_value();
     }
-    const sketch::Sketch& sketch() { return app->state.part.sketches.at(sketch_id).sketch; }
-    std::size_t steps() { return app->state.part_history.undo_entries.size(); }
+    const sketch::Sketch& sketch() { return app->state.active_session().part.sketches.at(sketch_id).sketch; }
+    std::size_t steps() { return app->state.active_session().part_history.undo_entries.size(); }
 
     // Where a sketch point is drawn in the window, through the viewport's own rectangle.
     std::optional<Pixel> pixel_of(Vec2 p) {
         const ui::AccessNode* viewport = node("3D viewport");
-        const std::optional<Plane> frame = ui::sketch_plane_frame(app->state, sketch_id);
+        const std::optional<Plane> frame = ui::sketch_plane_frame(app->state.active_session(), sketch_id);
         if (!viewport || !viewport->bounds || !frame) return std::nullopt;
         const ui::AccessBounds& b = *viewport->bounds;
         const ui::Rect view{{static_cast<float>(b.left), static_cast<float>(b.top)},
                             {static_cast<float>(b.right), static_cast<float>(b.bottom)}};
-        const auto at = ui::sketch_to_screen(app->state.camera, view, *frame, p);
+        const auto at = ui::sketch_to_screen(app->state.active_session().camera, view, *frame, p);
         if (!at) return std::nullopt;
         return Pixel{static_cast<int>(std::lround(at->x)), static_cast<int>(std::lround(at->y))};
     }
@@ -89,7 +89,7 @@ TEST_F(SketchModifyWindow, TrimClickRemovesTheHoveredEndPiece) {
     const auto at = pixel_of({60, 0.5});
     ASSERT_TRUE(at);
     move(x, *w, at->x, at->y);
-    const auto& hover = state.sketch_mode->modify.trim_hover;
+    const auto& hover = state.active_session().sketch_mode->modify.trim_hover;
     ASSERT_TRUE(hover && hover->entity == across) << "the pointer hovers the line along X";
     const auto removed = std::get<sketch::Line>(hover->removed);
     // The span under the pointer runs from the crossing to the line's end at +100.
@@ -100,7 +100,7 @@ TEST_F(SketchModifyWindow, TrimClickRemovesTheHoveredEndPiece) {
     click_at(x, *w, *at);
 
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "trim entities");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "trim entities");
     EXPECT_FALSE(sketch().entities.contains(across));
     EXPECT_TRUE(sketch().entities.contains(up));
     std::vector<sketch::Line> along_x;
@@ -118,17 +118,17 @@ TEST_F(SketchModifyWindow, FilletFromTheCornerClickAndThePanel) {
     const auto lines = open_sketch({{{20, 20}, {100, 20}}, {{20, 20}, {20, 100}}}, ui::SketchTool::Fillet);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.sketch_mode->fillet_radius = 10.0;
+    state.active_session().sketch_mode->fillet_radius = 10.0;
 
     const auto corner = pixel_of({20, 20});
     ASSERT_TRUE(corner);
     click_at(x, *w, *corner);
-    ASSERT_EQ(state.sketch_mode->sketch_selection.size(), 2u) << "the corner click picks both lines";
+    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u) << "the corner click picks both lines";
     const std::size_t before = steps();
     ASSERT_TRUE(click(x, *w, "Apply Fillet"));
 
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "fillet corner");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "fillet corner");
     const sketch::Arc* arc = nullptr;
     for (const auto& [id, e] : sketch().entities)
         if (const auto* a = std::get_if<sketch::Arc>(&e.geo)) arc = a;
@@ -145,7 +145,7 @@ TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
     const auto lines = open_sketch({{{0, -60}, {0, 60}}, {{20, 10}, {50, 40}}}, ui::SketchTool::Mirror);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.part.sketches.at(sketch_id).sketch.entities.at(lines[0]).construction = true;
+    state.active_session().part.sketches.at(sketch_id).sketch.entities.at(lines[0]).construction = true;
     frames(2);
 
     const auto axis = pixel_of({0, -30});
@@ -154,13 +154,13 @@ TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
     click_at(x, *w, *slanted);
     EXPECT_FALSE(node("Mirror")) << "no Mirror button before the axis is picked";
     click_at(x, *w, *axis);
-    ASSERT_EQ(state.sketch_mode->sketch_selection.size(), 2u);
+    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u);
     const std::size_t before = steps();
     ASSERT_TRUE(click(x, *w, "Mirror"));
 
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "mirror entities");
-    EXPECT_EQ(state.sketch_mode->sketch_selection.size(), 2u) << "the selection stays";
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "mirror entities");
+    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u) << "the selection stays";
     bool mirrored = false;
     for (const auto& [id, e] : sketch().entities)
         if (const auto* l = std::get_if<sketch::Line>(&e.geo)) {
@@ -175,19 +175,20 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     const auto lines = open_sketch({{{-40, -40}, {40, -40}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.sketch_mode->sketch_selection = {lines[0]};
+    state.active_session().sketch_mode->sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::MoveEntities);
     frames(3);
-    ASSERT_TRUE(state.sketch_mode->modify.transform_session);
+    ASSERT_TRUE(state.active_session().sketch_mode->modify.transform_session);
 
     const auto base = pixel_of({-20, 30});
     const auto destination = pixel_of({20, 50});
     ASSERT_TRUE(base && destination);
     click_at(x, *w, *base);
-    EXPECT_EQ(state.sketch_mode->modify.transform_session->step, 1u);
+    EXPECT_EQ(state.active_session().sketch_mode->modify.transform_session->step, 1u);
     click_at(x, *w, *destination);
-    ASSERT_TRUE(state.sketch_mode->modify.transform_session);
-    const auto delta = std::get<sketch::transform::Move>(state.sketch_mode->modify.transform_session->parameters);
+    ASSERT_TRUE(state.active_session().sketch_mode->modify.transform_session);
+    const auto delta =
+        std::get<sketch::transform::Move>(state.active_session().sketch_mode->modify.transform_session->parameters);
     // Within a pixel or two of what was clicked.
     EXPECT_NEAR(delta.dx, 40.0, 2.0);
     EXPECT_NEAR(delta.dy, 20.0, 2.0);
@@ -197,8 +198,8 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     const std::size_t before = steps();
     ASSERT_TRUE(click(x, *w, "Apply"));
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "transform sketch entities");
-    EXPECT_FALSE(state.sketch_mode->modify.transform_session);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "transform sketch entities");
+    EXPECT_FALSE(state.active_session().sketch_mode->modify.transform_session);
     const auto& moved = std::get<sketch::Line>(sketch().entities.at(lines[0]).geo);
     EXPECT_NEAR(moved.start[0], -40 + delta.dx, 1e-9);
     EXPECT_NEAR(moved.start[1], -40 + delta.dy, 1e-9);
@@ -209,11 +210,11 @@ TEST_F(SketchModifyWindow, TypedDeltaIsMillimetresInAnInchPart) {
     OPEN_WINDOW_FOR_KEYS(x, w);
     const auto lines = open_sketch({{{-40, -40}, {40, -40}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
-    state.part.units = UnitSystem::Inches;
-    state.sketch_mode->sketch_selection = {lines[0]};
+    state.active_session().part.units = UnitSystem::Inches;
+    state.active_session().sketch_mode->sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::MoveEntities);
     frames(3);
-    ASSERT_TRUE(state.sketch_mode->modify.transform_session);
+    ASSERT_TRUE(state.active_session().sketch_mode->modify.transform_session);
 
     // "Delta X" labels the field it names; a value typed there is millimetres, not inches.
     const ui::AccessNode* label = node("Delta X");
@@ -226,8 +227,10 @@ TEST_F(SketchModifyWindow, TypedDeltaIsMillimetresInAnInchPart) {
     EXPECT_EQ(field->value, "0");
     shell->ui().access().push_request({field->id, ui::AccessAction::SetValue, "12.5"});
     frames(3);
-    ASSERT_TRUE(state.sketch_mode->modify.transform_session);
-    EXPECT_EQ(std::get<sketch::transform::Move>(state.sketch_mode->modify.transform_session->parameters).dx, 12.5);
+    ASSERT_TRUE(state.active_session().sketch_mode->modify.transform_session);
+    EXPECT_EQ(
+        std::get<sketch::transform::Move>(state.active_session().sketch_mode->modify.transform_session->parameters).dx,
+        12.5);
 
     ASSERT_TRUE(click(x, *w, "Apply"));
     const auto& moved = std::get<sketch::Line>(sketch().entities.at(lines[0]).geo);
@@ -240,10 +243,10 @@ TEST_F(SketchModifyWindow, RotateByCentreStartAndEndClicks) {
     const auto lines = open_sketch({{{10, 0}, {40, 0}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.sketch_mode->sketch_selection = {lines[0]};
+    state.active_session().sketch_mode->sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::RotateEntities);
     frames(3);
-    const auto& session = state.sketch_mode->modify.transform_session;
+    const auto& session = state.active_session().sketch_mode->modify.transform_session;
     ASSERT_TRUE(session);
 
     // The centre snaps onto the sketch origin.
@@ -275,8 +278,8 @@ TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
     const auto lines = open_sketch({{{60, 0}, {-60, 0}}}, ui::SketchTool::Offset);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.sketch_mode->sketch_selection = {lines[0]};
-    state.sketch_mode->offset_add_dimensions = false;
+    state.active_session().sketch_mode->sketch_selection = {lines[0]};
+    state.active_session().sketch_mode->offset_add_dimensions = false;
 
     const auto from = pixel_of({0, 0});
     const auto to = pixel_of({0, 15});
@@ -286,17 +289,17 @@ TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
     x.button(*w, from->x, from->y, 1, true);
     frames(2);
     for (int i = 1; i <= 6; ++i) move(x, *w, from->x + (to->x - from->x) * i / 6, from->y + (to->y - from->y) * i / 6);
-    ASSERT_TRUE(state.sketch_mode->modify.offset_session) << "the drag runs an offset session";
+    ASSERT_TRUE(state.active_session().sketch_mode->modify.offset_session) << "the drag runs an offset session";
     EXPECT_TRUE(state.status_text.starts_with("Offset ")) << state.status_text;
     EXPECT_TRUE(state.status_text.ends_with(" mm: release to create")) << state.status_text;
     x.button(*w, to->x, to->y, 1, false, Button1Mask);
     frames(3);
 
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "offset entities");
-    EXPECT_FALSE(state.sketch_mode->modify.offset_session);
-    ASSERT_EQ(state.sketch_mode->sketch_selection.size(), 1u);
-    const auto copy_id = std::get<SketchEntityId>(state.sketch_mode->sketch_selection[0]);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "offset entities");
+    EXPECT_FALSE(state.active_session().sketch_mode->modify.offset_session);
+    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 1u);
+    const auto copy_id = std::get<SketchEntityId>(state.active_session().sketch_mode->sketch_selection[0]);
     const auto& copy = std::get<sketch::Line>(sketch().entities.at(copy_id).geo);
     EXPECT_NEAR(copy.start[1], 15.0, 1.0) << "above the line, near the pointer";
     EXPECT_NEAR(copy.start[1], copy.end[1], 1e-9);

@@ -27,13 +27,13 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     s.entities[a] = {sketch::Line{{-50, 0}, {50, 5}}};
     s.entities[b] = {sketch::Line{{-50, 30}, {50, 45}}};
     const SketchId id = open_sketch_on_top(std::move(s));
-    state.sketch_mode->sketch_selection = {a, b};
+    state.active_session().sketch_mode->sketch_selection = {a, b};
     frames(3);
 
     ASSERT_TRUE(node("Parallel")) << "the panel offers Parallel for two lines";
     // The status line goes on to the rebuild the edit asks for, so the sketch tells what happened.
     ASSERT_TRUE(click(x, *w, "Parallel"));
-    const sketch::Sketch& sk = state.part.sketches.at(id).sketch;
+    const sketch::Sketch& sk = state.active_session().part.sketches.at(id).sketch;
     ASSERT_EQ(sk.constraints.size(), 1u);
     frames(2);
     const std::string label = sketch::constraint_label(sk, sk.constraints.begin()->first);
@@ -49,14 +49,14 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     EXPECT_NEAR(da[0] * db[1] - da[1] * db[0], 0.0, 1e-6 * norm(da) * norm(db)) << "the lines are parallel";
 
     // A relation the panel offers can still be refused once tried: the ends of one line joined.
-    const std::size_t steps = state.part_history.undo_entries.size();
-    state.sketch_mode->sketch_selection = {sketch::PointRef{a, sketch::PointRoleKind::Start},
-                                           sketch::PointRef{a, sketch::PointRoleKind::End}};
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    state.active_session().sketch_mode->sketch_selection = {sketch::PointRef{a, sketch::PointRoleKind::Start},
+                                                            sketch::PointRef{a, sketch::PointRoleKind::End}};
     frames(2);
     ASSERT_TRUE(click(x, *w, "Coincident"));
     EXPECT_EQ(state.status_text,
               "Coincident would flatten this profile (1 entity collapse to nothing) \u2014 nothing was changed");
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
     EXPECT_EQ(sk.constraints.size(), 1u);
 }
 
@@ -74,23 +74,23 @@ TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
     EXPECT_FALSE(node("Select movable geometry")) << "closed at first";
     ASSERT_TRUE(click(x, *w, "Remaining freedom"));
     EXPECT_TRUE(node("4 degrees of freedom remain across 1 movable entities."));
-    ASSERT_TRUE(state.sketch_mode->relations.motion);
-    ASSERT_FALSE(state.sketch_mode->relations.motion->motions.empty());
-    const std::string first = "1. " + state.sketch_mode->relations.motion->motions[0].label;
+    ASSERT_TRUE(state.active_session().sketch_mode->relations.motion);
+    ASSERT_FALSE(state.active_session().sketch_mode->relations.motion->motions.empty());
+    const std::string first = "1. " + state.active_session().sketch_mode->relations.motion->motions[0].label;
     ASSERT_TRUE(click(x, *w, first));
-    EXPECT_EQ(state.sketch_mode->relations.motion->selected, 0u) << "the motion is picked";
+    EXPECT_EQ(state.active_session().sketch_mode->relations.motion->selected, 0u) << "the motion is picked";
 
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     ASSERT_TRUE(click(x, *w, "Fully Define"));
-    ASSERT_TRUE(state.sketch_mode->relations.fully_define);
-    EXPECT_EQ(state.sketch_mode->relations.fully_define->state, ui::FullyDefinePreviewState::Proposal);
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps) << "nothing changes until Apply";
+    ASSERT_TRUE(state.active_session().sketch_mode->relations.fully_define);
+    EXPECT_EQ(state.active_session().sketch_mode->relations.fully_define->state, ui::FullyDefinePreviewState::Proposal);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps) << "nothing changes until Apply";
     ASSERT_TRUE(click(x, *w, "Apply"));
-    ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
-    const sketch::Sketch& sk = state.part.sketches.at(id).sketch;
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    const sketch::Sketch& sk = state.active_session().part.sketches.at(id).sketch;
     ASSERT_TRUE(sk.solve_state.state);
     EXPECT_TRUE(std::holds_alternative<sketch::FullyConstrained>(*sk.solve_state.state));
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "fully define sketch");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "fully define sketch");
     frames(3);
     EXPECT_FALSE(node("Remaining freedom")) << "the panel shows the sketch fully defined";
 
@@ -106,7 +106,7 @@ TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
             EXPECT_TRUE(n.bounds && n.bounds->top >= foot) << "left in the panel";
         }
     }
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
 }
 
 }  // namespace

@@ -26,31 +26,34 @@ protected:
 
     // A 60 x 40 x 20 block, and with `broken` a second boss on a sketch holding only its origin.
     void add_features(bool broken) {
-        record_undo_and_apply(app->state.part_history, "add feature", app->state.part, [broken](Document& part) {
-            const auto boss = [&](std::string name, sketch::Sketch s, double distance) {
-                const SketchId sketch = SketchId::new_id();
-                part.sketches.emplace(sketch, SketchNode{.name = "Sketch of " + name,
-                                                         .sketch = std::move(s),
-                                                         .plane = plane_ref::Reference{RefPlane::XY},
-                                                         .visible = true});
-                ExtrudeBoss def;
-                def.sketch = sketch;
-                def.distance = distance;
-                insert_feature_node(part, name, def);
-            };
-            sketch::Sketch block = sketch::new_sketch();
-            sketch::add_corner_rectangle(block, {-30, -20}, {30, 20});
-            boss("Boss-Extrude1", std::move(block), 20);
-            if (broken) boss("Boss-Extrude2", sketch::new_sketch(), 5);
-        });
-        ui::request_rebuild(app->state);
+        record_undo_and_apply(app->state.active_session().part_history, "add feature", app->state.active_session().part,
+                              [broken](Document& part) {
+                                  const auto boss = [&](std::string name, sketch::Sketch s, double distance) {
+                                      const SketchId sketch = SketchId::new_id();
+                                      part.sketches.emplace(sketch,
+                                                            SketchNode{.name = "Sketch of " + name,
+                                                                       .sketch = std::move(s),
+                                                                       .plane = plane_ref::Reference{RefPlane::XY},
+                                                                       .visible = true});
+                                      ExtrudeBoss def;
+                                      def.sketch = sketch;
+                                      def.distance = distance;
+                                      insert_feature_node(part, name, def);
+                                  };
+                                  sketch::Sketch block = sketch::new_sketch();
+                                  sketch::add_corner_rectangle(block, {-30, -20}, {30, 20});
+                                  boss("Boss-Extrude1", std::move(block), 20);
+                                  if (broken) boss("Boss-Extrude2", sketch::new_sketch(), 5);
+                              });
+        ui::request_rebuild(app->state.active_session());
     }
 
     // Frames until the worker's rebuild has been applied.
     void wait_for_rebuild() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         frames(1);
-        while ((app->state.rebuild_pending || app->state.rebuild_generations.outstanding()) &&
+        while ((app->state.active_session().rebuild_pending ||
+                app->state.active_session().rebuild_generations.outstanding()) &&
                std::chrono::steady_clock::now() < end)
             frames(1);
         frames(2);
@@ -61,7 +64,7 @@ TEST_F(StatusBarWindow, TheRowReadsTheRebuildLineAfterABlockIsRebuilt) {
     add_features(false);
     wait_for_rebuild();
     const ui::AppState& state = app->state;
-    ASSERT_TRUE(state.rebuild_errors.empty()) << state.status_text;
+    ASSERT_TRUE(state.active_session().rebuild_errors.empty()) << state.status_text;
     ASSERT_TRUE(state.status_text.starts_with("Rebuilt 1 feature(s) in ")) << state.status_text;
 
     const ui::AccessNode* line = node("Rebuilt 1 feature");
@@ -83,7 +86,7 @@ TEST_F(StatusBarWindow, AClickOnTheErrorCountOpensWhatsWrong) {
     add_features(true);
     wait_for_rebuild();
     const ui::AppState& state = app->state;
-    ASSERT_EQ(state.rebuild_errors.size(), 1u) << state.status_text;
+    ASSERT_EQ(state.active_session().rebuild_errors.size(), 1u) << state.status_text;
     EXPECT_TRUE(state.status_text.starts_with("Rebuild errors \u2014 Boss-Extrude2: ")) << state.status_text;
     const ui::AccessNode* errors = node("1 error: Boss-Extrude2");
     ASSERT_NE(errors, nullptr);

@@ -13,19 +13,19 @@ using TreeMenusWindow = AccessibleMainWindow;
 
 TEST_F(TreeMenusWindow, RightClickThenSuppressSuppressesTheFeature) {
     ui::AppState& state = app->state;
-    const FeatureId extrude = insert_feature_node(state.part, "Extrude1", ExtrudeBoss{});
-    insert_feature_node(state.part, "Fillet1", Fillet{});
+    const FeatureId extrude = insert_feature_node(state.active_session().part, "Extrude1", ExtrudeBoss{});
+    insert_feature_node(state.active_session().part, "Fillet1", Fillet{});
     OPEN_WINDOW_FOR_KEYS(x, w);
 
     // The row is not selected yet: the right click selects it and its menu stays open (the
     // properties panel appearing with the selection once closed it).
     ASSERT_TRUE(click(x, *w, "Extrude1", Button3));
-    EXPECT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection.size(), 1u);
     ASSERT_NE(node("Suppress feature"), nullptr) << "the menu's toolbar is open";
     ASSERT_TRUE(click(x, *w, "Suppress"));
-    EXPECT_TRUE(find_feature(state.part, extrude)->suppressed);
-    ASSERT_FALSE(state.part_history.undo_entries.empty());
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "suppress");
+    EXPECT_TRUE(find_feature(state.active_session().part, extrude)->suppressed);
+    ASSERT_FALSE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "suppress");
     EXPECT_EQ(node("Suppress feature"), nullptr) << "the click closed the menu";
 }
 

@@ -155,8 +155,7 @@ TEST_F(FaceOpsEval, RefusalsLeaveTheStoreAsItWas) {
         {MoveFace{.face = top, .offset = -inf}, "move face: offset must be a finite non-zero distance"},
         {MoveFace{.face = top, .offset = std::numeric_limits<double>::quiet_NaN()},
          "move face: offset must be a finite non-zero distance"},
-        {on_suppressed,
-         "draft neutral plane: referenced feature 'Plane1' is suppressed"},
+        {on_suppressed, "draft neutral plane: referenced feature 'Plane1' is suppressed"},
         {Shell{.faces = {top}, .thickness = 10},
          "operation failed: shell thickness 10 is infeasible for this body "
          "(smallest bounding-box extent 20.000)"},

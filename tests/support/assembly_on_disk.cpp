@@ -65,17 +65,17 @@ std::pair<AssemblyDoc, ComponentId> AssemblyOnDisk::turned_patterned_row() {
 }
 
 void AssemblyOnDisk::show(AssemblyDoc assembly, const std::string& file) {
-    state.editor_mode = ui::EditorMode::Assembly;
-    state.assembly = std::move(assembly);
-    state.file_path = dir / file;
-    ui::mark_assembly_changed(state);
+    state.active_session().editor_mode = ui::EditorMode::Assembly;
+    state.active_session().assembly = std::move(assembly);
+    state.active_session().file_path = dir / file;
+    ui::mark_assembly_changed(state.active_session());
     ui::refresh_assembly(state);
 }
 
 MateDef AssemblyOnDisk::coincident_planes(const std::string& name, const ComponentId& a, double a_z, double a_nz,
                                           const ComponentId& b, double b_z, double b_nz) {
     const auto face = [&](const ComponentId& id, double z, double nz) -> std::string {
-        for (const MateEntityGeometry& e : state.assembly_mode->mate_candidates[id])
+        for (const MateEntityGeometry& e : state.active_session().assembly_mode->mate_candidates[id])
             if (e.kind == MateEntityKind::Plane && e.plane && std::abs(e.plane->normal[2] - nz) < 1e-9 &&
                 std::abs(e.plane->origin[2] - z) < 1e-6)
                 return e.signature;

@@ -53,10 +53,10 @@ protected:
     std::filesystem::path write_block(const std::filesystem::path& relative, double height = 5.0);
 
     // The assembly as if saved at `relative` under the temporary folder.
-    void titled(const std::filesystem::path& relative) { state.file_path = dir / relative; }
+    void titled(const std::filesystem::path& relative) { state.active_session().file_path = dir / relative; }
 
     std::vector<std::string> undo_labels() const;
-    std::size_t undo_count() const { return state.assembly_history.undo_entries.size(); }
+    std::size_t undo_count() const { return state.active_session().assembly_history.undo_entries.size(); }
 };
 
 }  // namespace cad::test

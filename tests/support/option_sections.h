@@ -29,8 +29,9 @@ inline OptionSectionsAnswer feature_option_sections(ui::UiContext& ctx, ui::AppS
         definition);
     const ui::FeatureKindPage* kind = option_kind ? ui::record_kind_page(definition) : nullptr;
     if (!kind) return OptionSectionsAnswer::NotHandled;
-    const std::size_t position = edited ? ui::history_position(state, *edited).value_or(state.part.features.size())
-                                        : ui::insertion_index(state.part);
+    const std::size_t position = edited ? ui::history_position(state.active_session(), *edited)
+                                              .value_or(state.active_session().part.features.size())
+                                        : ui::insertion_index(state.active_session().part);
     ui::KindPageFrame frame(definition, edited, position);
     kind->sections(ctx, ui::PartContext{state}, frame);
     return frame.changed ? OptionSectionsAnswer::Changed : OptionSectionsAnswer::Unchanged;

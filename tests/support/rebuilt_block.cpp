@@ -15,8 +15,9 @@ bool settle(ui::AppState& state) {
     while (std::chrono::steady_clock::now() < end) {
         ui::request_background_rebuild(state);
         ui::apply_worker_results(state);
-        if (!state.rebuild_pending && !state.rebuild_generations.outstanding() &&
-            !state.lod_generations.outstanding() && !state.preview_generations.outstanding()) {
+        if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding() &&
+            !state.active_session().lod_generations.outstanding() &&
+            !state.active_session().preview_generations.outstanding()) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -25,12 +25,13 @@ inline AppState assembly_test_state(const std::filesystem::path& dir) {
 
 // The assembly shown in assembly mode as saved at `file`, refreshed, every component loaded.
 inline void show_assembly(AppState& state, AssemblyDoc assembly, const std::filesystem::path& file) {
-    state.editor_mode = EditorMode::Assembly;
-    state.assembly = std::move(assembly);
-    state.file_path = file;
-    mark_assembly_changed(state);
+    state.active_session().editor_mode = EditorMode::Assembly;
+    state.active_session().assembly = std::move(assembly);
+    state.active_session().file_path = file;
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
 }
 
 }  // namespace cad::ui::test

@@ -18,11 +18,13 @@ protected:
     bool available(const AppCommand& c) const { return is_command_available(state, c); }
     std::string_view reason(const AppCommand& c) const { return command_unavailable_reason(state, c); }
     void add_configurations() {
-        state.part.configurations["Light"] = {};
-        state.part.configurations["Heavy"] = {};
-        state.part.active_config = "Heavy";  // first in name order
+        state.active_session().part.configurations["Light"] = {};
+        state.active_session().part.configurations["Heavy"] = {};
+        state.active_session().part.active_config = "Heavy";  // first in name order
     }
-    void make_sheet_metal() { state.part.sheet_params = SheetParams{.thickness_mm = 2, .bend_radius_mm = 1}; }
+    void make_sheet_metal() {
+        state.active_session().part.sheet_params = SheetParams{.thickness_mm = 2, .bend_radius_mm = 1};
+    }
     AppState state;
 };
 

@@ -51,18 +51,19 @@ protected:
         find_component(assembly, base)->fixed = true;
         lid = new_component_instance(assembly, "Lid", RelativePath{"block.cadpart"});
         find_component(assembly, lid)->transform = lid_start;
-        state.editor_mode = EditorMode::Assembly;
-        state.assembly = std::move(assembly);
-        state.file_path = dir / "top.cadasm";
-        mark_assembly_changed(state);
+        state.active_session().editor_mode = EditorMode::Assembly;
+        state.active_session().assembly = std::move(assembly);
+        state.active_session().file_path = dir / "top.cadasm";
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
-        ASSERT_TRUE(state.assembly_mode->component_errors.empty());
-        ASSERT_EQ(state.assembly_mode->component_meshes.size(), 2u);
+        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+        ASSERT_EQ(state.active_session().assembly_mode->component_meshes.size(), 2u);
     }
 
     // The key of the component's planar face whose normal is `normal` at `offset` along it.
     EntityRef face(const ComponentId& id, const Vec3& normal, double offset) {
-        for (const MateEntityGeometry& e : component_mate_entities(state, *find_component(state.assembly, id))) {
+        for (const MateEntityGeometry& e :
+             component_mate_entities(state.active_session(), *find_component(state.active_session().assembly, id))) {
             if (e.kind != MateEntityKind::Plane || !e.plane || !e.signature.starts_with("plane:")) continue;
             if (norm(e.plane->normal - normal) < 1e-9 && std::abs(dot(e.plane->origin, normal) - offset) < 1e-9)
                 return {e.kind, e.signature};
@@ -75,11 +76,13 @@ protected:
 
     // The editor holding a new mate of `kind` between the two sides, as the Mate command opens it.
     void draft(const MateKind& kind, const MateSide& a, const MateSide& b) {
-        state.assembly_mode->mate_entity_picks = {a, b};
+        state.active_session().assembly_mode->mate_entity_picks = {a, b};
         cmd_begin_mate(AssemblyContext{state});
-        state.assembly_mode->mate_editor.kind = kind;
-        if (const auto* d = std::get_if<mate_kind::Distance>(&kind)) state.assembly_mode->mate_editor.value = d->value;
-        if (const auto* g = std::get_if<mate_kind::Angle>(&kind)) state.assembly_mode->mate_editor.value = g->value;
+        state.active_session().assembly_mode->mate_editor.kind = kind;
+        if (const auto* d = std::get_if<mate_kind::Distance>(&kind))
+            state.active_session().assembly_mode->mate_editor.value = d->value;
+        if (const auto* g = std::get_if<mate_kind::Angle>(&kind))
+            state.active_session().assembly_mode->mate_editor.value = g->value;
     }
 
     // Adds the lid-on-base coincident mate through Apply.
@@ -89,11 +92,14 @@ protected:
         ASSERT_EQ(state.status_text, "Added mate");
     }
 
-    const Transform& pose(const ComponentId& id) { return find_component(state.assembly, id)->transform; }
-    std::size_t undo_steps() const { return state.assembly_history.undo_entries.size(); }
+    const Transform& pose(const ComponentId& id) {
+        return find_component(state.active_session().assembly, id)->transform;
+    }
+    std::size_t undo_steps() const { return state.active_session().assembly_history.undo_entries.size(); }
     std::string last_label() const {
-        return state.assembly_history.undo_entries.empty() ? std::string()
-                                                           : state.assembly_history.undo_entries.back().label;
+        return state.active_session().assembly_history.undo_entries.empty()
+                   ? std::string()
+                   : state.active_session().assembly_history.undo_entries.back().label;
     }
 
     // The lid's bottom face in the world, as (normal z, height).

@@ -18,9 +18,9 @@ inline SketchId open_sketch_on_top(AppState& state,
                                    std::initializer_list<std::pair<SketchEntityId, sketch::EntityGeo>> entities) {
     SketchNode node{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, true};
     for (const auto& [id, geo] : entities) node.sketch.entities[id] = sketch::Entity{geo};
-    const SketchId id = add_sketch(state.part, std::move(node));
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = id;
+    const SketchId id = add_sketch(state.active_session().part, std::move(node));
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = id;
     return id;
 }
 
@@ -43,12 +43,13 @@ inline Pos2 sketch_pixel(Vec2 p) { return {static_cast<float>(200 + p[0] / 2), s
 class SketchModeTest : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
-        state.camera = cad::test::two_mm_top_view({0, 0, 0});
-        state.part.sketches.emplace(id, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch(), .visible = true});
-        state.editor_mode = EditorMode::Sketch;
-        state.active_sketch = id;
+        state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
+        state.active_session().part.sketches.emplace(
+            id, SketchNode{.name = "Sketch1", .sketch = sketch::new_sketch(), .visible = true});
+        state.active_session().editor_mode = EditorMode::Sketch;
+        state.active_session().active_sketch = id;
     }
-    sketch::Sketch& sk() { return state.part.sketches.at(id).sketch; }
+    sketch::Sketch& sk() { return state.active_session().part.sketches.at(id).sketch; }
     SketchEntityId add(sketch::EntityGeo geo, bool construction = false, bool fixed = false) {
         return sketch::add_entity(sk(), sketch::Entity{std::move(geo), construction, fixed});
     }

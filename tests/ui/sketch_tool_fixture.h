@@ -54,18 +54,18 @@ struct SketchToolTest : ::testing::Test {
     double tolerance = 0.5;
 
     SketchToolTest() {
-        state.part.sketches[id] = SketchNode{"Sketch1", sketch::new_sketch(), {}, true};
-        state.active_sketch = id;
-        state.editor_mode = EditorMode::Sketch;
+        state.active_session().part.sketches[id] = SketchNode{"Sketch1", sketch::new_sketch(), {}, true};
+        state.active_session().active_sketch = id;
+        state.active_session().editor_mode = EditorMode::Sketch;
     }
 
-    sketch::Sketch& sk() { return state.part.sketches.at(id).sketch; }
-    void use(SketchTool tool) { state.active_tool = tool; }
+    sketch::Sketch& sk() { return state.active_session().part.sketches.at(id).sketch; }
+    void use(SketchTool tool) { state.active_session().sketch_mode->active_tool = tool; }
 
     // The previous point of the tool in progress, as the pointer input passes it to the picker.
     std::optional<SketchPoint> anchor() const {
-        const auto& m = *state.sketch_mode;
-        if (state.first_point) return state.first_point;
+        const auto& m = *state.active_session().sketch_mode;
+        if (state.active_session().sketch_mode->first_point) return state.active_session().sketch_mode->first_point;
         if (m.polyline_last_point) return m.polyline_last_point;
         if (!m.spline_points.empty()) return m.spline_points.back();
         if (!m.three_point_rect_points.empty()) return m.three_point_rect_points.back();
@@ -83,9 +83,9 @@ struct SketchToolTest : ::testing::Test {
         for (SketchPoint p : points) click(p, ctrl);
     }
 
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
     std::string last_label() const {
-        return steps() ? state.part_history.undo_entries.back().label : std::string("(none)");
+        return steps() ? state.active_session().part_history.undo_entries.back().label : std::string("(none)");
     }
     // Every entity but the origin, described and sorted.
     std::vector<std::string> shapes() {

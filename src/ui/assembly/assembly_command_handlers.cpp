@@ -75,7 +75,7 @@ std::optional<std::string_view> edit_part_unavailable(const DocumentSession& s) 
 }
 
 std::optional<std::string_view> not_opened_from_an_assembly(const AppState& s) {
-    return reason_unless(s.editor_mode == EditorMode::Part && return_target_available(s),
+    return reason_unless(s.active_session().editor_mode == EditorMode::Part && return_target_available(s),
                          "Available after opening a part from an assembly");
 }
 
@@ -86,12 +86,12 @@ void register_assembly_commands(CommandTable& table) {
     table.add({K::AsmMoveComponent,
                "AsmMoveComponent",
                {79},
-               [](AppState& state, const AppCommand&) { show_component_gizmo(state, false); },
+               [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), false); },
                poll_from<no_component>});
     table.add({K::AsmRotateComponent,
                "AsmRotateComponent",
                {80},
-               [](AppState& state, const AppCommand&) { show_component_gizmo(state, true); },
+               [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), true); },
                poll_from<no_component>});
 
     // ---- components
@@ -112,17 +112,17 @@ void register_assembly_commands(CommandTable& table) {
     table.add({K::ToolboxFastener,
                "ToolboxFastener",
                {78},
-               [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state); },
+               [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state.active_session()); },
                poll_from<outside_assembly>});
     table.add({K::BeginComponentPattern,
                "BeginComponentPattern",
                {81},
-               [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state); },
+               [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state.active_session()); },
                poll_from<no_seed_selected>});
     table.add({K::ShowHiddenComponents,
                "ShowHiddenComponents",
                {82},
-               [](AppState& state, const AppCommand&) { show_all_hidden_components(state); },
+               [](AppState& state, const AppCommand&) { show_all_hidden_components(state.active_session()); },
                poll_from<no_hidden_components>});
     table.add({K::IsolateComponents,
                "IsolateComponents",
@@ -132,17 +132,19 @@ void register_assembly_commands(CommandTable& table) {
     table.add({K::ExitIsolate,
                "ExitIsolate",
                {83},
-               [](AppState& state, const AppCommand&) { cmd_exit_isolate(state); },
+               [](AppState& state, const AppCommand&) { cmd_exit_isolate(state.active_session()); },
                poll_from<no_isolate_active>});
     table.add({K::BeginExplodedView,
                "BeginExplodedView",
                {86},
                [](AppState& state, const AppCommand&) {
-                   if (state.editor_mode == EditorMode::Assembly) cmd_begin_exploded_view(state);
+                   if (state.active_session().editor_mode == EditorMode::Assembly)
+                       cmd_begin_exploded_view(state.active_session());
                },
                poll_from<no_component>});
     table.add({K::OpenComponentPart, "OpenComponentPart", {93}, [](AppState& state, const AppCommand& command) {
-                   if (state.editor_mode == EditorMode::Assembly) cmd_open_component_part(state, command.component);
+                   if (state.active_session().editor_mode == EditorMode::Assembly)
+                       cmd_open_component_part(state, command.component);
                }});
     table.add({K::ReturnToAssembly,
                "ReturnToAssembly",
@@ -160,7 +162,7 @@ void register_assembly_commands(CommandTable& table) {
                "MateToOrigin",
                {84},
                [](AppState& state, const AppCommand&) {
-                   cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state));
+                   cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state.active_session()));
                },
                poll_from<nothing_to_mate_to_origin>});
 
@@ -171,8 +173,8 @@ void register_assembly_commands(CommandTable& table) {
                [](AppState& state, const AppCommand&) {
                    cmd_check_interferences(AssemblyContext{state});
                    // The report is the command's answer: show it where the user is looking.
-                   if (state.assembly_mode->interference.report)
-                       state.status_text = *state.assembly_mode->interference.report;
+                   if (state.active_session().assembly_mode->interference.report)
+                       state.status_text = *state.active_session().assembly_mode->interference.report;
                },
                poll_from<outside_assembly>});
     table.add({K::MeasureClearance,
@@ -180,7 +182,8 @@ void register_assembly_commands(CommandTable& table) {
                {62},
                [](AppState& state, const AppCommand&) {
                    measure_clearance_command(AssemblyContext{state});
-                   if (state.assembly_mode->clearance_text) state.status_text = *state.assembly_mode->clearance_text;
+                   if (state.active_session().assembly_mode->clearance_text)
+                       state.status_text = *state.active_session().assembly_mode->clearance_text;
                },
                poll_from<outside_assembly>});
     table.add({K::EditPart,

@@ -155,8 +155,8 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
         const ComponentModelKey key{resolve_relative_path(component.part_path.path.string(), base),
                                     component.configuration};
         const ComponentModel* child = nullptr;
-        if (auto cached = app.assembly_mode->component_model_cache.find(key);
-            cached != app.assembly_mode->component_model_cache.end()) {
+        if (auto cached = app.active_session().assembly_mode->component_model_cache.find(key);
+            cached != app.active_session().assembly_mode->component_model_cache.end()) {
             child = &cached->second;
         } else if (auto loaded = pass.find(key); loaded != pass.end()) {
             child = &loaded->second;

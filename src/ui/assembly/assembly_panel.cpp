@@ -90,7 +90,7 @@ void insert_row(UiContext& ctx, AppState& state) {
     ImGui::SameLine();
     // The pin outlives one placement, so the next Insert starts with the user's choice; it is the
     // panel's own setting for the tab, kept with the toolkit's per-widget values.
-    bool& keep = ctx.storage().get_or_insert<KeepPlacingPin>(static_cast<std::uint32_t>(state.id)).on;
+    bool& keep = ctx.storage().get_or_insert<KeepPlacingPin>(static_cast<std::uint32_t>(state.active_session().id)).on;
     keep_placing_toggle(ctx, keep);
     ImGui::SameLine();
     if (button_with_hover(ctx, "New Part…", true,
@@ -98,7 +98,7 @@ void insert_row(UiContext& ctx, AppState& state) {
             .clicked)
         dispatch_app_command(state, AppCommand(CommandKind::NewPartComponent));
     // The placement reads the pin from the part being placed.
-    if (auto& placing = component_session(state).placing_part) placing->keep_placing = keep;
+    if (auto& placing = component_session(state.active_session()).placing_part) placing->keep_placing = keep;
 }
 
 void window_buttons(UiContext& ctx, AssemblyContext state) {
@@ -163,8 +163,8 @@ AssemblyPanelModel assembly_panel_model(const DocumentSession& state) {
 
 void assembly_panel(UiContext& ctx, AppState& state) {
     // Every mate row drawn this frame, in the tree or the Mates section, reads the index.
-    (void)mates_index(state);
-    const AssemblyPanelModel model = assembly_panel_model(state);
+    (void)mates_index(state.active_session());
+    const AssemblyPanelModel model = assembly_panel_model(state.active_session());
     label(ctx, model.heading, kHeadingStyle);
     spaced_separator(6.0f);
 
@@ -173,7 +173,7 @@ void assembly_panel(UiContext& ctx, AppState& state) {
     window_buttons(ctx, AssemblyContext{state});
     spaced_separator(6.0f);
 
-    move_rotate_toggle(ctx, state);
+    move_rotate_toggle(ctx, state.active_session());
     spaced_separator(6.0f);
 
     // The configuration's drop-down takes the row's whole width; the new-configuration row is
@@ -186,7 +186,7 @@ void assembly_panel(UiContext& ctx, AppState& state) {
         label(ctx, *model.isolate);
         ImGui::SameLine();
         if (button(ctx, "Exit Isolate").clicked) {
-            cmd_exit_isolate(state);
+            cmd_exit_isolate(state.active_session());
             state.status_text = "Exit Isolate — all components shown";
         }
         spaced_separator(6.0f);

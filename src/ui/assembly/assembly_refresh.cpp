@@ -72,17 +72,17 @@ void mark_assembly_changed(DocumentSession& state) {
 }
 
 void refresh_assembly(AppState& state) {
-    if (!state.assembly_mode->assembly_changed) return;
-    const bool full_refresh =
-        state.editor_mode == EditorMode::Assembly && state.assembly_mode->assembly_refresh_after_switch;
-    state.assembly_mode->assembly_changed = false;
-    state.assembly_mode->assembly_refresh_after_switch = false;
+    if (!state.active_session().assembly_mode->assembly_changed) return;
+    const bool full_refresh = state.active_session().editor_mode == EditorMode::Assembly &&
+                              state.active_session().assembly_mode->assembly_refresh_after_switch;
+    state.active_session().assembly_mode->assembly_changed = false;
+    state.active_session().assembly_mode->assembly_refresh_after_switch = false;
 
-    const AssemblyDoc& assembly = state.assembly;
+    const AssemblyDoc& assembly = state.active_session().assembly;
     std::vector<ComponentModelKey> keys;  // per component, in document order
     keys.reserve(assembly.components.size());
     for (const ComponentInstance& component : assembly.components)
-        keys.push_back(component_model_key(state.file_path, component));
+        keys.push_back(component_model_key(state.active_session().file_path, component));
 
     // The distinct keys the cache misses, first use first: parts rebuild side by side, then the
     // sub-assemblies load one after another and may reuse the parts just cached.
@@ -90,7 +90,8 @@ void refresh_assembly(AppState& state) {
     {
         std::set<ComponentModelKey, ComponentModelKeyLess> seen;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (assembly.components[i].suppressed || state.assembly_mode->component_model_cache.contains(keys[i]))
+            if (assembly.components[i].suppressed ||
+                state.active_session().assembly_mode->component_model_cache.contains(keys[i]))
                 continue;
             if (!seen.insert(keys[i]).second) continue;
             (is_assembly_file_path(keys[i].path) ? missing_assemblies : missing_parts).push_back(keys[i]);
@@ -100,7 +101,8 @@ void refresh_assembly(AppState& state) {
     std::vector<LoadResult> parts = load_parts(state, missing_parts);
     for (std::size_t i = 0; i < missing_parts.size(); ++i) {
         if (parts[i]) {
-            state.assembly_mode->component_model_cache.insert_or_assign(missing_parts[i], std::move(*parts[i]));
+            state.active_session().assembly_mode->component_model_cache.insert_or_assign(missing_parts[i],
+                                                                                         std::move(*parts[i]));
         } else {
             failures.emplace(missing_parts[i], std::move(parts[i].error()));
         }
@@ -111,7 +113,7 @@ void refresh_assembly(AppState& state) {
         auto loaded = load_nested_subassemblies(state, key.path, builder_of(ConstAssemblyContext{state}), stack,
                                                 key.configuration);
         if (loaded) {
-            state.assembly_mode->component_model_cache.insert_or_assign(key, std::move(*loaded));
+            state.active_session().assembly_mode->component_model_cache.insert_or_assign(key, std::move(*loaded));
         } else {
             failures.emplace(key, std::move(loaded.error()));
         }
@@ -126,17 +128,17 @@ void refresh_assembly(AppState& state) {
 
     // Models no component uses any more go, and their shapes with them.
     ComponentPartKeys used;
-    component_part_keys(assembly.components, state.file_path, used);
-    std::erase_if(state.assembly_mode->component_model_cache, [&](const auto& entry) {
+    component_part_keys(assembly.components, state.active_session().file_path, used);
+    std::erase_if(state.active_session().assembly_mode->component_model_cache, [&](const auto& entry) {
         return !used.contains(ComponentPartKey{entry.first.path, entry.first.configuration});
     });
 
-    state.assembly_mode->component_meshes.clear();
+    state.active_session().assembly_mode->component_meshes.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const ComponentInstance& component = assembly.components[i];
         if (component.suppressed) continue;
-        auto it = state.assembly_mode->component_model_cache.find(keys[i]);
-        if (it == state.assembly_mode->component_model_cache.end()) continue;
+        auto it = state.active_session().assembly_mode->component_model_cache.find(keys[i]);
+        if (it == state.active_session().assembly_mode->component_model_cache.end()) continue;
         const ComponentModel& model = it->second;
         std::vector<ComponentMesh> meshes;
         meshes.reserve(model.body_meshes.size());
@@ -145,15 +147,15 @@ void refresh_assembly(AppState& state) {
             meshes.push_back({mesh, ComponentId::new_id(), body,
                               color == model.body_colors.end() ? kDefaultComponentColor : color->second});
         }
-        state.assembly_mode->component_meshes.insert_or_assign(component.id, std::move(meshes));
+        state.active_session().assembly_mode->component_meshes.insert_or_assign(component.id, std::move(meshes));
     }
 
-    refresh_mate_candidates(state);
-    state.assembly_mode->component_errors = std::move(errors);
-    drop_missing_component_selection(state);
-    if (state.assembly_mode->mate_status_check_pending) {
-        state.assembly_mode->mate_status_check_pending = false;
-        state.assembly_mode->mate_solve_report = mates_need_solve_message(AssemblyContext{state});
+    refresh_mate_candidates(state.active_session());
+    state.active_session().assembly_mode->component_errors = std::move(errors);
+    drop_missing_component_selection(state.active_session());
+    if (state.active_session().assembly_mode->mate_status_check_pending) {
+        state.active_session().assembly_mode->mate_status_check_pending = false;
+        state.active_session().assembly_mode->mate_solve_report = mates_need_solve_message(AssemblyContext{state});
     }
     if (full_refresh) cmd_refresh_assembly(AssemblyContext{state});
 }
@@ -180,16 +182,16 @@ void cmd_refresh_assembly(AssemblyContext state) {
 }
 
 void cmd_rebuild_now(AppState& state) {
-    if (state.editor_mode != EditorMode::Assembly) return;
-    if (component_edit_active(state)) {
+    if (state.active_session().editor_mode != EditorMode::Assembly) return;
+    if (component_edit_active(state.active_session())) {
         state.status_text = "Finish or cancel the active assembly edit before rebuilding";
         return;
     }
-    ComponentModelCache old = std::exchange(state.assembly_mode->component_model_cache, {});
+    ComponentModelCache old = std::exchange(state.active_session().assembly_mode->component_model_cache, {});
     old.clear();  // every model's shapes go back before anything is rebuilt
-    state.assembly_mode->component_meshes.clear();
-    state.assembly_mode->mate_candidates.clear();
-    mark_assembly_changed(state);
+    state.active_session().assembly_mode->component_meshes.clear();
+    state.active_session().assembly_mode->mate_candidates.clear();
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     cmd_refresh_assembly(AssemblyContext{state});
 }
@@ -214,7 +216,7 @@ void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
 }
 
 bool check_part_cache_sources(AppState& state) {
-    if (state.assembly_mode->component_model_cache.empty()) return false;
+    if (state.active_session().assembly_mode->component_model_cache.empty()) return false;
 
     // The part documents open in tabs, with their session number and undo revision.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> open_revisions;
@@ -231,15 +233,15 @@ bool check_part_cache_sources(AppState& state) {
         return std::find(open_revisions.begin(), open_revisions.end(), pair) != open_revisions.end();
     };
     const std::vector<ComponentModelKey> not_in_tabs =
-        documents_not_in_set(state.assembly_mode->component_model_cache, open_files);
+        documents_not_in_set(state.active_session().assembly_mode->component_model_cache, open_files);
     const auto open_in_tab = [&](const ComponentModelKey& key) {
         return std::find(not_in_tabs.begin(), not_in_tabs.end(), key) == not_in_tabs.end();
     };
 
     bool dropped = false;
     std::vector<std::filesystem::path> missing;
-    for (auto it = state.assembly_mode->component_model_cache.begin();
-         it != state.assembly_mode->component_model_cache.end();) {
+    for (auto it = state.active_session().assembly_mode->component_model_cache.begin();
+         it != state.active_session().assembly_mode->component_model_cache.end();) {
         const ComponentModel& model = it->second;
         const bool sessions_current = std::all_of(model.open_sessions.begin(), model.open_sessions.end(), pair_current);
         if (std::holds_alternative<OpenSessionSource>(model.source) && sessions_current) {
@@ -255,14 +257,14 @@ bool check_part_cache_sources(AppState& state) {
         if (!changed) {
             ++it;
         } else if (in_tab || now) {
-            it = state.assembly_mode->component_model_cache.erase(it);
+            it = state.active_session().assembly_mode->component_model_cache.erase(it);
             dropped = true;
         } else {
             missing.push_back(it->first.path);
             ++it;
         }
     }
-    if (dropped) mark_assembly_changed(state);
+    if (dropped) mark_assembly_changed(state.active_session());
     if (!missing.empty()) {
         std::sort(missing.begin(), missing.end());
         missing.erase(std::unique(missing.begin(), missing.end()), missing.end());

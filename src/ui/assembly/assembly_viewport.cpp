@@ -55,9 +55,9 @@ public:
         AppState& state = frame.state;
         ViewportResponse& response = frame.response;
         const Rect& rect = frame.rect;
-        update_mate_preview(state);
+        update_mate_preview(state.active_session());
         // A part chosen by Insert Component waits for a click in the view.
-        if (component_session(state).placing_part) {
+        if (component_session(state.active_session()).placing_part) {
             std::optional<Vec3> placed_at;
             if (response.pointer && response.clicked) {
                 const Pos2 local{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
@@ -97,7 +97,7 @@ public:
         if (!blocked)
             mate_vertex_ =
                 hovered_mate_vertex(ConstViewContext{state}, assembly_scene.instances, frame.hover, rect.size());
-        if (state.assembly_mode->mate_editor.open) {
+        if (state.active_session().assembly_mode->mate_editor.open) {
             // While the mate editor waits for entities, a click picks them on the components.
             if (response.clicked && response.pointer && !blocked) {
                 const Pos2 at{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
@@ -119,9 +119,9 @@ public:
                 assembly_pointer_step(AssemblyContext{state}, std::move(assembly_scene), assembly_pointer).instances;
         }
         // A right-click on a component opens its menu; the menu acts after it was drawn.
-        if (response.secondary_clicked && state.assembly_mode->hovered_component && !blocked &&
-            !state.assembly_mode->mate_editor.open)
-            menu_component_ = state.assembly_mode->hovered_component;
+        if (response.secondary_clicked && state.active_session().assembly_mode->hovered_component && !blocked &&
+            !state.active_session().assembly_mode->mate_editor.open)
+            menu_component_ = state.active_session().assembly_mode->hovered_component;
         return gizmo_holds || drag_holds;
     }
 
@@ -130,7 +130,7 @@ public:
     }
 
     void paint(ViewportFrame& frame, Painter& painter) override {
-        paint_assembly_overlays(painter, frame.state, frame.rect, mate_vertex_);
+        paint_assembly_overlays(painter, frame.state.active_session(), frame.rect, mate_vertex_);
     }
 
     [[nodiscard]] std::optional<MeasureReport> measure_report(ConstViewContext view) const override {

@@ -119,11 +119,11 @@ bool component_is_subassembly(const DocumentSession& state, const ComponentId& i
 }
 
 std::optional<ComponentPartTab> component_part_tab(const AppState& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.active_session().assembly, id);
     if (!component) return std::nullopt;
-    const auto model =
-        state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *component));
-    if (model == state.assembly_mode->component_model_cache.end()) return std::nullopt;
+    const auto model = state.active_session().assembly_mode->component_model_cache.find(
+        component_model_key(state.active_session().file_path, *component));
+    if (model == state.active_session().assembly_mode->component_model_cache.end()) return std::nullopt;
     const auto* open = std::get_if<OpenSessionSource>(&model->second.source);
     if (!open) return std::nullopt;
     for (std::size_t i = 0; i < tab_count(state); ++i) {

@@ -93,7 +93,7 @@ std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& s
 
 void run_component_context_action(AppState& state, const ComponentMenuFacts& f, ComponentContextAction action) {
     switch (action) {
-        case A::ToggleExploded: return toggle_exploded_view(state);
+        case A::ToggleExploded: return toggle_exploded_view(state.active_session());
         case A::FixOrFloat: return ground_component(AssemblyContext{state}, f.id, !f.fixed);
         case A::Duplicate: return duplicate_component(AssemblyContext{state}, f.id);
         case A::MateToOrigin: return cmd_mate_to_origin(AssemblyContext{state}, f.id);
@@ -103,22 +103,26 @@ void run_component_context_action(AppState& state, const ComponentMenuFacts& f, 
             if (f.is_subassembly || f.suppressed) return;
             select_alone(AssemblyContext{state}, f.id);
             return dispatch_app_command(state, AppCommand(K::EditPart));
-        case A::ShowOrHide: return cmd_show_hidden_components(state, component_menu_targets(state, f.id), !f.visible);
+        case A::ShowOrHide:
+            return cmd_show_hidden_components(state.active_session(),
+                                              component_menu_targets(state.active_session(), f.id), !f.visible);
         case A::IsolateOrExit: {
-            if (component_session(state).isolated_components) {
-                cmd_exit_isolate(state);
+            if (component_session(state.active_session()).isolated_components) {
+                cmd_exit_isolate(state.active_session());
                 state.status_text = "Exit Isolate \u2014 all components shown";
                 return;
             }
             // Several targets are the selection already; one is made the selection first.
-            if (component_menu_targets(state, f.id).size() == 1) select_alone(AssemblyContext{state}, f.id);
+            if (component_menu_targets(state.active_session(), f.id).size() == 1)
+                select_alone(AssemblyContext{state}, f.id);
             return cmd_isolate_components(AssemblyContext{state});
         }
         case A::SuppressOrUnsuppress:
-            return suppress_component(AssemblyContext{state}, component_menu_targets(state, f.id), !f.suppressed);
+            return suppress_component(AssemblyContext{state}, component_menu_targets(state.active_session(), f.id),
+                                      !f.suppressed);
         case A::Delete: {
             std::vector<DeleteTarget> targets;
-            for (const ComponentId& id : component_menu_targets(state, f.id))
+            for (const ComponentId& id : component_menu_targets(state.active_session(), f.id))
                 targets.push_back({DeleteTargetKind::Component, id.bytes()});
             (void)command_services().propose_delete(state, targets);
             return;
@@ -130,10 +134,10 @@ void component_context_menu(UiContext& ctx, AppState& state, const ComponentId& 
                             bool suppressed, bool visible) {
     const ComponentMenuFacts facts{id, fixed, is_subassembly, suppressed, visible};
     if (begin_menu(ctx, "Appearance")) {
-        component_appearance_editor(ctx, state, id);
+        component_appearance_editor(ctx, state.active_session(), id);
         end_menu();
     }
-    const std::vector<ContextMenuEntry> entries = component_context_entries(state, facts);
+    const std::vector<ContextMenuEntry> entries = component_context_entries(state.active_session(), facts);
     if (const std::optional<std::uint8_t> chosen = context_menu_rows(ctx, ConstViewContext{state}, entries))
         run_component_context_action(state, facts, static_cast<ComponentContextAction>(*chosen));
 }

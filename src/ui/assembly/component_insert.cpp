@@ -193,7 +193,7 @@ std::optional<ComponentId> cmd_new_part_component(AppState& state) {
     platform::FileDialogRequest request;
     request.filters = {{"CAD Part", {"cadpart"}}};
     request.default_file_name = fmt::format("Part1.{}", "cadpart");
-    if (state.file_path) request.start_folder = state.file_path->parent_path();
+    if (state.active_session().file_path) request.start_folder = state.active_session().file_path->parent_path();
     const platform::DialogResult chosen = save_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The save dialog could not be opened: " + chosen.error();
@@ -204,7 +204,7 @@ std::optional<ComponentId> cmd_new_part_component(AppState& state) {
 }
 
 std::optional<ComponentId> create_part_component(AppState& state, std::filesystem::path path) {
-    if (state.editor_mode != EditorMode::Assembly) return std::nullopt;
+    if (state.active_session().editor_mode != EditorMode::Assembly) return std::nullopt;
     if (!path.has_extension()) path.replace_extension("cadpart");
     std::error_code ec;
     if (std::filesystem::exists(path, ec) || std::filesystem::is_symlink(path, ec)) {
@@ -224,22 +224,24 @@ std::optional<ComponentId> create_part_component(AppState& state, std::filesyste
 }
 
 void cmd_open_component_part(AppState& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.active_session().assembly, id);
     if (!component) return;
-    const std::filesystem::path folder = state.file_path ? state.file_path->parent_path() : std::filesystem::path();
+    const std::filesystem::path folder =
+        state.active_session().file_path ? state.active_session().file_path->parent_path() : std::filesystem::path();
     const std::filesystem::path resolved = resolve_relative_path(component->part_path.path.native(), folder);
     if (!file_exists(resolved)) {
         state.status_text = "File not found: " + lossy_path_text(resolved);
         return;
     }
-    const ReturnTarget target{state.id, state.file_path};
+    const ReturnTarget target{state.active_session().id, state.active_session().file_path};
     file_services().open_or_activate_files(state, resolved, false);
-    if (editor_shows_part(state) && state.file_path && paths_equal(*state.file_path, resolved))
-        component_session(state).return_target = target;
+    if (editor_shows_part(state.active_session()) && state.active_session().file_path &&
+        paths_equal(*state.active_session().file_path, resolved))
+        component_session(state.active_session()).return_target = target;
 }
 
 void cmd_return_to_assembly(AppState& state) {
-    const std::optional<ReturnTarget> recorded = component_session(state).return_target;
+    const std::optional<ReturnTarget> recorded = component_session(state.active_session()).return_target;
     if (!recorded) return;
     const ReturnTarget& target = *recorded;
     if (target.session) {
@@ -289,15 +291,15 @@ void adopt_rebased_assembly(DocumentSession& state, RebasedAssembly rebased) {
 }
 
 bool return_target_available(const AppState& state) {
-    const std::optional<ReturnTarget>& target = component_session(state).return_target;
-    if (!editor_shows_part(state) || !target) return false;
+    const std::optional<ReturnTarget>& target = component_session(state.active_session()).return_target;
+    if (!editor_shows_part(state.active_session()) || !target) return false;
     if (target->assembly_path) return true;
     return target->session && other_tab_with_session(state, *target->session).has_value();
 }
 
 std::optional<std::string> parent_assembly_name(const AppState& state) {
-    if (!editor_shows_part(state)) return std::nullopt;
-    if (const std::optional<ReturnTarget>& target = component_session(state).return_target) {
+    if (!editor_shows_part(state.active_session())) return std::nullopt;
+    if (const std::optional<ReturnTarget>& target = component_session(state.active_session()).return_target) {
         if (target->session) {
             if (const std::optional<std::size_t> tab = other_tab_with_session(state, *target->session))
                 return session_tab_title(*session_of_tab(state, *tab));
@@ -309,12 +311,12 @@ std::optional<std::string> parent_assembly_name(const AppState& state) {
             return lossy_path_text(target->assembly_path->stem());
         }
     }
-    if (!state.file_path) return std::nullopt;
+    if (!state.active_session().file_path) return std::nullopt;
     for (std::size_t i = 0; i < tab_count(state); ++i) {
         if (i == state.active_tab) continue;
         const DocumentSession* tab = session_of_tab(state, i);
         if (tab && tab->assembly_mode->in_context_edit &&
-            paths_equal(tab->assembly_mode->in_context_edit->part_path, *state.file_path))
+            paths_equal(tab->assembly_mode->in_context_edit->part_path, *state.active_session().file_path))
             return session_tab_title(*tab);
     }
     return std::nullopt;

@@ -162,12 +162,15 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
     f.flexible = component.flexible;
     // The lookups by id scan the component list; the panel asks for every component each frame,
     // so they are asked only when the component's own record cannot answer.
-    f.visible = state.assembly.active_display_state ? component_is_visible(state.assembly, id) : component.visible;
+    f.visible = state.active_session().assembly.active_display_state
+                    ? component_is_visible(state.active_session().assembly, id)
+                    : component.visible;
     const std::string extension = component.part_path.path.extension().string();
-    f.is_subassembly = extension.size() == 7 && component_is_subassembly(state, id);
-    f.selected = state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
-    f.mark = constraint_mark(component, state.assembly_mode->mate_solve_report);
-    f.state_label = state_label_of(state, component, f.visible);
+    f.is_subassembly = extension.size() == 7 && component_is_subassembly(state.active_session(), id);
+    f.selected = state.active_session().assembly_mode->selected_component == id ||
+                 state.active_session().assembly_mode->selected_components.contains(id);
+    f.mark = constraint_mark(component, state.active_session().assembly_mode->mate_solve_report);
+    f.state_label = state_label_of(state.active_session(), component, f.visible);
     // Only another open tab can be where the part came from.
     const std::optional<ComponentPartTab> tab = tab_count(state) > 1 ? component_part_tab(state, id) : std::nullopt;
     if (tab && tab->unsaved) {
@@ -178,7 +181,7 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
                         "back to the saved version.",
                         tab->title)};
     }
-    for (const ComponentError& error : state.assembly_mode->component_errors) {
+    for (const ComponentError& error : state.active_session().assembly_mode->component_errors) {
         if (error.component != id) continue;
         f.load_error = error.message;
         break;
@@ -190,13 +193,14 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
 }  // namespace
 
 std::optional<ComponentRowFacts> component_row_facts(const AppState& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.active_session().assembly, id);
     if (!component) return std::nullopt;
-    return gather_facts(state, *component, component_instance_label(state.assembly, id).value_or(component->name));
+    return gather_facts(state, *component,
+                        component_instance_label(state.active_session().assembly, id).value_or(component->name));
 }
 
 std::vector<ComponentRowFacts> component_tree_facts(const AppState& state) {
-    const std::vector<ComponentInstance>& components = state.assembly.components;
+    const std::vector<ComponentInstance>& components = state.active_session().assembly.components;
     // The instance labels of all components in one pass: asking for each label alone scans the
     // list for namesakes every time, which the panel cannot afford every frame on a large
     // assembly. The labels read as component_instance_label writes them.
@@ -297,14 +301,15 @@ void component_mates_section(UiContext& ctx, AssemblyContext state, const Compon
 void component_tree(UiContext& ctx, AppState& state) {
     // Gathered before anything is drawn, so that edits made by a row do not disturb the walk.
     const std::vector<ComponentRowFacts> all = component_tree_facts(state);
-    const std::uint64_t revision = state.assembly_history.current_revision;
+    const std::uint64_t revision = state.active_session().assembly_history.current_revision;
     const bool dark = is_dark_style(ctx);
     for (const ComponentRowFacts& gathered : all) {
         const ComponentId id = gathered.id;
         // An earlier row's action (a delete, an undo) may have changed this one or taken it away.
-        const std::optional<ComponentRowFacts> facts = state.assembly_history.current_revision == revision
-                                                           ? std::optional<ComponentRowFacts>(gathered)
-                                                           : component_row_facts(state, id);
+        const std::optional<ComponentRowFacts> facts =
+            state.active_session().assembly_history.current_revision == revision
+                ? std::optional<ComponentRowFacts>(gathered)
+                : component_row_facts(state, id);
         if (!facts) continue;
         push_component_id("assembly_component_node", id);
         const ImGuiID node_id = ImGui::GetID("##node");

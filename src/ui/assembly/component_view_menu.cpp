@@ -60,32 +60,32 @@ std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& 
 void run_component_menu_action(AppState& state, const ComponentId& id, ComponentMenuAction action) {
     using A = ComponentMenuAction;
     switch (action) {
-        case A::Hide: return cmd_show_hidden_components(state, {id}, false);
-        case A::Show: return cmd_show_hidden_components(state, {id}, true);
+        case A::Hide: return cmd_show_hidden_components(state.active_session(), {id}, false);
+        case A::Show: return cmd_show_hidden_components(state.active_session(), {id}, true);
         case A::Open: return dispatch_app_command(state, command::open_component_part(id));
         case A::EditPart:
             // The entry is disabled for a sub-assembly; a stale click must not edit one anyway.
-            if (component_is_subassembly(state, id)) return;
+            if (component_is_subassembly(state.active_session(), id)) return;
             select_component(AssemblyContext{state}, id);
             return dispatch_app_command(state, AppCommand(K::EditPart));
         case A::Isolate:
             select_component(AssemblyContext{state}, id);
             return cmd_isolate_components(AssemblyContext{state});
-        case A::ExitIsolate: return cmd_exit_isolate(state);
+        case A::ExitIsolate: return cmd_exit_isolate(state.active_session());
         case A::MateToOrigin: return cmd_mate_to_origin(AssemblyContext{state}, id);
     }
 }
 
 void viewport_component_menu(UiContext& ctx, AppState& state, const std::optional<ComponentId>& open_for) {
     constexpr const char* kPopup = "##viewport-component-menu";
-    std::optional<ComponentId>& open = viewport_windows(state).component_menu;
-    if (open_for && find_component(state.assembly, *open_for)) {
+    std::optional<ComponentId>& open = viewport_windows(state.active_session()).component_menu;
+    if (open_for && find_component(state.active_session().assembly, *open_for)) {
         open = *open_for;
         ImGui::OpenPopup(kPopup);
     }
     if (!open) return;
     const ComponentId id = *open;
-    const std::optional<ComponentMenuInputs> inputs = component_menu_inputs(state, id);
+    const std::optional<ComponentMenuInputs> inputs = component_menu_inputs(state.active_session(), id);
     std::optional<ComponentMenuAction> chosen;
     if (inputs && ImGui::BeginPopup(kPopup)) {
         isolate_menu(ctx, ConstViewContext{state}, *inputs, chosen);

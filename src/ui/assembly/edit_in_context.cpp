@@ -160,15 +160,17 @@ std::optional<std::string_view> edit_part_unavailable_reason(const DocumentSessi
 }
 
 void open_part_in_context(AppState& state, std::span<const ComponentId> selected) {
-    if (auto reason = edit_part_unavailable_reason(state, selected)) {
+    if (auto reason = edit_part_unavailable_reason(state.active_session(), selected)) {
         state.status_text = std::string(*reason);
         return;
     }
-    const ComponentInstance* found = find_component(state.assembly, selected[0]);
+    const ComponentInstance* found = find_component(state.active_session().assembly, selected[0]);
     if (!found) return;
     const ComponentInstance component = *found;
-    const std::string label = component_instance_label(state.assembly, component.id).value_or(component.name);
-    const std::filesystem::path base = state.file_path ? state.file_path->parent_path() : std::filesystem::path();
+    const std::string label =
+        component_instance_label(state.active_session().assembly, component.id).value_or(component.name);
+    const std::filesystem::path base =
+        state.active_session().file_path ? state.active_session().file_path->parent_path() : std::filesystem::path();
     const std::filesystem::path part_path = resolve_relative_path(component.part_path.path.string(), base);
     std::error_code error;
     if (!std::filesystem::exists(part_path, error)) {
@@ -207,9 +209,9 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
             return;
         }
     }
-    const Matrix4 placement =
-        translated(exploded_offset(state.assembly.exploded_view, component.id), transform_matrix(component.transform));
-    const std::string assembly = assembly_title(state);
+    const Matrix4 placement = translated(exploded_offset(state.active_session().assembly.exploded_view, component.id),
+                                         transform_matrix(component.transform));
+    const std::string assembly = assembly_title(state.active_session());
 
     InContextEdit edit;
     edit.component_label = label;
@@ -218,43 +220,44 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
     edit.part_configuration = part_configuration;
     edit.component_id = component.id;
     edit.placement = placement;
-    for (const ComponentInstance& other : state.assembly.components) {
-        if (is_other_instance_of_part(component.id, component.configuration, state.file_path, part_path, other)) {
+    for (const ComponentInstance& other : state.active_session().assembly.components) {
+        if (is_other_instance_of_part(component.id, component.configuration, state.active_session().file_path,
+                                      part_path, other)) {
             edit.sibling_instances.push_back(other.id);
         }
     }
     select_component(AssemblyContext{state}, component.id);
 
-    edit.host_part = std::move(state.part);
-    edit.host_undo = std::move(state.part_history);
-    edit.host_saved_revision = state.part_saved_revision;
+    edit.host_part = std::move(state.active_session().part);
+    edit.host_undo = std::move(state.active_session().part_history);
+    edit.host_saved_revision = state.active_session().part_saved_revision;
     file_services().reset_session_caches(state, std::move(part));
-    state.part_history = PartUndoStack{};
-    state.part_saved_revision = state.part_history.current_revision;
-    state.fit_view_after_rebuild = false;  // the camera keeps the part where it sat
+    state.active_session().part_history = PartUndoStack{};
+    state.active_session().part_saved_revision = state.active_session().part_history.current_revision;
+    state.active_session().fit_view_after_rebuild = false;  // the camera keeps the part where it sat
 
     // A save of the part asks first once another program changed its file. The assembly tab's own
     // part has no file of its own to know.
-    remember_part_file(state, part_path, stamp, std::move(as_read), KnownBy::Reading);
+    remember_part_file(state.active_session(), part_path, stamp, std::move(as_read), KnownBy::Reading);
 
-    state.camera = camera_for_in_context_edit(state.camera, invert_affine(placement));
-    state.editor_mode = EditorMode::Part;
-    state.assembly_mode->in_context_edit = std::move(edit);
+    state.active_session().camera = camera_for_in_context_edit(state.active_session().camera, invert_affine(placement));
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().assembly_mode->in_context_edit = std::move(edit);
     state.status_text = fmt::format("Editing {} in context of {} \u2014 Exit Edit Part to return", label, assembly);
 }
 
 void cmd_edit_part_in_context(AppState& state) {
-    if (state.assembly_mode->in_context_edit) return request_exit_edit_part(state);
-    const std::vector<ComponentId> selected = selected_component_ids(state);
+    if (state.active_session().assembly_mode->in_context_edit) return request_exit_edit_part(state);
+    const std::vector<ComponentId> selected = selected_component_ids(state.active_session());
     open_part_in_context(state, selected);
 }
 
 // ---- saving ----------------------------------------------------------------------------------
 
 bool save_part_in_context(AppState& state) {
-    if (!state.assembly_mode->in_context_edit) return false;
-    InContextEdit& edit = *state.assembly_mode->in_context_edit;
-    Document copy = state.part;
+    if (!state.active_session().assembly_mode->in_context_edit) return false;
+    InContextEdit& edit = *state.active_session().assembly_mode->in_context_edit;
+    Document copy = state.active_session().part;
     if (copy.active_config != edit.part_configuration) {
         if (auto applied = apply_configuration(copy, edit.part_configuration); !applied) {
             state.status_text = "Save failed: " + applied.error().to_string();
@@ -266,26 +269,29 @@ bool save_part_in_context(AppState& state) {
         state.status_text = "Save failed: " + text.error().to_string();
         return false;
     }
-    if (!state.autosave_guard) state.autosave_guard = std::make_shared<AutosaveGuard>();
-    auto saved = write_tab_file(*state.autosave_guard, *text, edit.part_path,
-                                replace_check(state, DocumentKind::Part, edit.part_path));
+    if (!state.active_session().autosave_guard)
+        state.active_session().autosave_guard = std::make_shared<AutosaveGuard>();
+    auto saved = write_tab_file(*state.active_session().autosave_guard, *text, edit.part_path,
+                                replace_check(state.active_session(), DocumentKind::Part, edit.part_path));
     if (!saved) {
         state.status_text = "Save failed: " + saved.error().to_string();
         return false;
     }
     if (saved->held) {
-        state.status_text = hold_save_over_changed_file(state, state, DocumentKind::Part, edit.part_path);
+        state.status_text =
+            hold_save_over_changed_file(state, state.active_session(), DocumentKind::Part, edit.part_path);
         return false;
     }
-    remember_part_file(state, edit.part_path, saved->stamp, std::move(copy), KnownBy::Writing);
+    remember_part_file(state.active_session(), edit.part_path, saved->stamp, std::move(copy), KnownBy::Writing);
     state.status_text = "Saved " + lossy_path_text(edit.part_path);
     record_saved_path(state.last_save, state.save_failure, edit.part_path, std::chrono::steady_clock::now());
     file_services().delete_document_autosave(edit.part_path);
-    state.part_saved_revision = state.part_history.current_revision;
-    if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Part) {
-        state.restored_from_backup.reset();
+    state.active_session().part_saved_revision = state.active_session().part_history.current_revision;
+    if (state.active_session().restored_from_backup &&
+        state.active_session().restored_from_backup->kind == DocumentKind::Part) {
+        state.active_session().restored_from_backup.reset();
     }
-    file_services().forget_autosave_after_save(state, DocumentKind::Part, edit.part_path);
+    file_services().forget_autosave_after_save(state.active_session(), DocumentKind::Part, edit.part_path);
     edit.part_saved = true;
     return true;
 }
@@ -293,10 +299,11 @@ bool save_part_in_context(AppState& state) {
 // ---- leaving ---------------------------------------------------------------------------------
 
 void request_exit_edit_part(AppState& state) {
-    if (!state.assembly_mode->in_context_edit) return;
-    if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d) {
+    if (!state.active_session().assembly_mode->in_context_edit) return;
+    if (state.active_session().editor_mode == EditorMode::Sketch ||
+        state.active_session().editor_mode == EditorMode::Sketch3d) {
         exit_sketch(state);
-        if (state.editor_mode != EditorMode::Part) return;
+        if (state.active_session().editor_mode != EditorMode::Part) return;
     }
     std::optional<std::string> busy;
     if (const ActivePmCommand* open = state.part_mode->new_command()) {
@@ -310,30 +317,30 @@ void request_exit_edit_part(AppState& state) {
         state.status_text = fmt::format("Finish or cancel the {} before leaving Edit Part", *busy);
         return;
     }
-    if (!part_is_dirty(state)) return finish_edit_part_in_context(state);
-    InContextEdit& edit = *state.assembly_mode->in_context_edit;
+    if (!part_is_dirty(state.active_session())) return finish_edit_part_in_context(state);
+    InContextEdit& edit = *state.active_session().assembly_mode->in_context_edit;
     edit.prompt_open = true;
     const std::string stem = lossy_path_text(edit.part_path.stem());
-    state.save_part_changes_prompt =
-        SavePartChangesPrompt{stem.empty() ? edit.component_label : stem, assembly_title(state), std::nullopt};
+    state.save_part_changes_prompt = SavePartChangesPrompt{stem.empty() ? edit.component_label : stem,
+                                                           assembly_title(state.active_session()), std::nullopt};
 }
 
 void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
-    if (!state.assembly_mode->in_context_edit) return;
+    if (!state.active_session().assembly_mode->in_context_edit) return;
     if (choice == 0) {
         // A failed save keeps the prompt open, the failure in the status line; a save held back
         // because another program changed the part's file leaves the question to that prompt,
         // and the part stays in Edit Part.
-        if (save_part_in_context(state) && !part_is_dirty(state)) {
+        if (save_part_in_context(state) && !part_is_dirty(state.active_session())) {
             finish_edit_part_in_context(state);
         } else if (state.file_changed_prompt) {
-            state.assembly_mode->in_context_edit->prompt_open = false;
+            state.active_session().assembly_mode->in_context_edit->prompt_open = false;
             state.save_part_changes_prompt.reset();
         }
         return;
     }
     if (choice == 1) return finish_edit_part_in_context(state);
-    state.assembly_mode->in_context_edit->prompt_open = false;
+    state.active_session().assembly_mode->in_context_edit->prompt_open = false;
     state.save_part_changes_prompt.reset();
 }
 
@@ -345,42 +352,44 @@ void apply_save_part_changes_answer(AppState& state) {
 }
 
 void finish_edit_part_in_context(AppState& state) {
-    if (!state.assembly_mode->in_context_edit) return;
-    InContextEdit edit = std::move(*state.assembly_mode->in_context_edit);
-    state.assembly_mode->in_context_edit.reset();
+    if (!state.active_session().assembly_mode->in_context_edit) return;
+    InContextEdit edit = std::move(*state.active_session().assembly_mode->in_context_edit);
+    state.active_session().assembly_mode->in_context_edit.reset();
     state.save_part_changes_prompt.reset();
-    state.files_on_disk.erase(DocumentKind::Part);
-    file_services().discard_autosave_backup(state, {DocumentKind::Part});
+    state.active_session().files_on_disk.erase(DocumentKind::Part);
+    file_services().discard_autosave_backup(state.active_session(), {DocumentKind::Part});
 
-    cancel_feature_preview(state);
+    cancel_feature_preview(state.active_session());
     state.part_mode->close_page();
-    reset_section_clip_cache(state);
-    state.rebuild_generations.give_up();
-    state.lod_generations.give_up();
+    reset_section_clip_cache(state.active_session());
+    state.active_session().rebuild_generations.give_up();
+    state.active_session().lod_generations.give_up();
 
     file_services().reset_session_caches(state, std::move(edit.host_part));
-    state.part_history = std::move(edit.host_undo);
-    state.part_saved_revision = edit.host_saved_revision;
+    state.active_session().part_history = std::move(edit.host_undo);
+    state.active_session().part_saved_revision = edit.host_saved_revision;
     reset_rebuild_state(state);
-    state.rebuild_pending = false;
-    state.fit_view_after_rebuild = false;
+    state.active_session().rebuild_pending = false;
+    state.active_session().fit_view_after_rebuild = false;
 
-    state.camera = camera_for_in_context_edit(state.camera, edit.placement);
-    state.editor_mode = EditorMode::Assembly;
-    if (find_component(state.assembly, edit.component_id)) select_component(AssemblyContext{state}, edit.component_id);
+    state.active_session().camera = camera_for_in_context_edit(state.active_session().camera, edit.placement);
+    state.active_session().editor_mode = EditorMode::Assembly;
+    if (find_component(state.active_session().assembly, edit.component_id))
+        select_component(AssemblyContext{state}, edit.component_id);
 
-    const std::string assembly = assembly_title(state);
+    const std::string assembly = assembly_title(state.active_session());
     if (edit.part_saved) {
         // Every instance of the file shows the saved part: its models go and the refresh reloads them.
-        for (auto it = state.assembly_mode->component_model_cache.begin();
-             it != state.assembly_mode->component_model_cache.end();) {
-            it = paths_equal(it->first.path, edit.part_path) ? state.assembly_mode->component_model_cache.erase(it)
-                                                             : std::next(it);
+        for (auto it = state.active_session().assembly_mode->component_model_cache.begin();
+             it != state.active_session().assembly_mode->component_model_cache.end();) {
+            it = paths_equal(it->first.path, edit.part_path)
+                     ? state.active_session().assembly_mode->component_model_cache.erase(it)
+                     : std::next(it);
         }
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.active_session());
         // The whole refresh, as after a tab switch: the mates are solved again on the saved part,
         // whose faces may have moved, so that the panel never reports the old part's solve.
-        state.assembly_mode->assembly_refresh_after_switch = true;
+        state.active_session().assembly_mode->assembly_refresh_after_switch = true;
         state.status_text = fmt::format("Back in {}; {} rebuilt from its saved part", assembly, edit.component_label);
     } else {
         state.status_text = fmt::format("Back in {}; {} unchanged", assembly, edit.component_label);

@@ -172,7 +172,7 @@ void exploded_view_editor(UiContext& ctx, AssemblyContext state) {
 }
 
 void explode_steps_panel(UiContext& ctx, AppState& state) {
-    if (state.assembly_mode->assembly_windows_state.explode_editor.open)
+    if (state.active_session().assembly_mode->assembly_windows_state.explode_editor.open)
         exploded_view_editor(ctx, AssemblyContext{state});
     else panel_in_scroll_area(ctx, state);
 }

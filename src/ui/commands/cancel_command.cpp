@@ -15,18 +15,20 @@
 namespace cad::ui {
 
 void cancel_active_command(AppState& state) {
-    if (state.editor_mode == EditorMode::Drawing) {
+    if (state.active_session().editor_mode == EditorMode::Drawing) {
         // A projection under way is what Escape stops first.
         if (drop_drawing_projection(DrawingContext{state})) return;
         // The previews follow the picks, so clearing the picks clears them too.
-        clear_pending_picks(*state.drawing_mode);
+        clear_pending_picks(*state.active_session().drawing_mode);
         state.status_text = "Drawing tool canceled";
         return;
     }
     // The open page closes as its Cancel would: a page command, the edit of a feature, the draft
     // of a new one, a profile command on its way to its page. The preview it showed is still the
     // command Escape closed.
-    std::optional<std::string> key = state.preview_source ? std::optional(state.preview_source->key) : std::nullopt;
+    std::optional<std::string> key = state.active_session().preview_source
+                                         ? std::optional(state.active_session().preview_source->key)
+                                         : std::nullopt;
     // With no page open, Escape stops the standard drawing on its way (New Drawing), else a
     // rebuild that runs.
     const bool page_open = state.part_mode->command() || state.part_mode->record_edit() || state.part_mode->draft() ||

@@ -79,7 +79,7 @@ std::vector<PaletteEntry> build_palette_entries(const AppState& state) {
                                        .tab = std::nullopt});
     }
     std::uint64_t position = 0;
-    for (const auto& [name, configuration] : state.part.configurations) {
+    for (const auto& [name, configuration] : state.active_session().part.configurations) {
         const AppCommand command = command::switch_configuration(position++);
         entries.push_back(PaletteEntry{.title = "Switch to Configuration: " + name,
                                        .keywords = "config configuration switch " + name,

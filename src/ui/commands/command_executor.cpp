@@ -40,14 +40,15 @@ void dispatch_to_executor(AppState& state, const AppCommand& command) {
         state.status_text = prompt_refusal_text(*prompt);
         return;
     }
-    if (state.editor_mode == EditorMode::Assembly) commit_pending_component_move(AssemblyContext{state});
+    if (state.active_session().editor_mode == EditorMode::Assembly)
+        commit_pending_component_move(AssemblyContext{state});
     if (!exempt_from_availability(command) && !is_command_available(state, command)) {
         if (state.part_mode->open_page &&
             (command.kind == CommandKind::NewDrawing || command.kind == CommandKind::OpenDrawingSheet))
             state.status_text = "Finish or cancel the active feature before switching to Drawing";
         return;
     }
-    if (replaces_document(command) && active_document_is_dirty(state)) {
+    if (replaces_document(command) && active_document_is_dirty(state.active_session())) {
         state.parked_command = command;
         return;
     }
@@ -67,7 +68,7 @@ void resolve_parked_command(AppState& state, std::uint8_t choice) {
     if (choice == 0) {
         execute_app_command(state, AppCommand(K::Save));
         // The save failed or went to Save As: the command keeps waiting.
-        if (active_document_is_dirty(state)) return;
+        if (active_document_is_dirty(state.active_session())) return;
     } else if (choice != 1) {
         state.parked_command.reset();
         return;

@@ -11,6 +11,7 @@
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
 #include "ui/state/command_icon_ids.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/plane_visibility.h"
 
 namespace cad::ui {
@@ -151,7 +152,7 @@ bool command_is_active(ConstViewContext view, const AppCommand& command) {
         // The tool a click in the sketch will use shows, so that a tool left on by an earlier
         // command (the hole centres' Point) is not met unawares.
         case K::SketchTool:
-            return state.editor_mode == EditorMode::Sketch && state.active_tool == command.sketch_tool();
+            return state.editor_mode == EditorMode::Sketch && state.sketch_mode->active_tool == command.sketch_tool();
         case K::ToggleReferencePlanes: return any_standard_plane_shown(view);
         case K::ToggleSectionView: return state.editor_mode != EditorMode::Drawing && state.section_view_enabled;
         default: return false;

@@ -116,7 +116,7 @@ void tab_strip(UiContext& ctx, AppState& state, const Rect& area, const IconPale
     // Inset as the bar's groups are: the window clips a few points inside its edge.
     set_cursor({area.min.x + 4.0f, area.max.y - kTabStripHeight});
     bool first = true;
-    for (CommandTab tab : visible_command_tabs(state)) {
+    for (CommandTab tab : visible_command_tabs(state.active_session())) {
         if (!first) ImGui::SameLine(0.0f, 0.0f);
         first = false;
         if (command_tab_header(ctx, palette, command_tab_name(tab), tab == state.command_manager_tab)) {
@@ -136,7 +136,7 @@ void command_manager_bar(UiContext& ctx, AppState& state, const Rect& area) {
     const Pos2 start{area.min.x + 4.0f, area.min.y + 4.0f};
     set_cursor(start);
     std::optional<AppCommand> picked;
-    const std::vector<CommandGroup> groups = command_manager_groups(state, tab);
+    const std::vector<CommandGroup> groups = command_manager_groups(state.active_session(), tab);
     if (groups.empty()) {
         label(ctx, tab == CommandTab::Assembly ? "Assembly commands live in the Assembly panel (left) for now"
                                                : "No commands yet");

@@ -157,7 +157,8 @@ std::string command_button_hover_text(const AppState& state, const CommandSpec& 
         return std::string(command_unavailable_reason(state, row.command));
     }
     if (kind == CommandButtonKind::Bar) {
-        if (auto description = command_bar_description(state, row.command)) return std::string(*description);
+        if (auto description = command_bar_description(state.active_session(), row.command))
+            return std::string(*description);
     }
     return label_with_shortcut(row.title, row.command);
 }

@@ -124,7 +124,7 @@ CommandTab home_tab(const DocumentSession& state) {
 PaletteContext palette_ranking_context(const AppState& state) {
     PaletteContext context;
     context.preferred_tabs.push_back(state.command_manager_tab);
-    if (const CommandTab home = home_tab(state); home != state.command_manager_tab)
+    if (const CommandTab home = home_tab(state.active_session()); home != state.command_manager_tab)
         context.preferred_tabs.push_back(home);
     context.recent_commands = state.command_palette.recent_commands;
     return context;

@@ -204,7 +204,8 @@ void command_palette_controller(UiContext& ctx, AppState& state) {
     if (!state.command_palette.open) return;
     if (auto bar = bar_of_popup_kind(state.command_palette.kind)) {
         // The mode changed under the bar: it belongs to another kind of work now.
-        if (*bar != shortcut_bar_for_mode(state.editor_mode)) return close_and_restore_focus(ctx, state);
+        if (*bar != shortcut_bar_for_mode(state.active_session().editor_mode))
+            return close_and_restore_focus(ctx, state);
         return shortcut_bar_popup(ctx, state, *bar);
     }
     command_palette_window(ctx, state);

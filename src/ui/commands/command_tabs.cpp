@@ -56,7 +56,8 @@ CommandTab context_chosen_tab(std::uint8_t context) {
 }
 
 bool follow_command_manager_context(AppState& state) {
-    const std::uint8_t context = command_manager_context(state.editor_mode, state.part);
+    const std::uint8_t context =
+        command_manager_context(state.active_session().editor_mode, state.active_session().part);
     if (context == state.command_manager_context) return false;
     state.command_manager_context = context;
     state.command_manager_tab = context_chosen_tab(context);

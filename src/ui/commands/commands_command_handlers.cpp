@@ -66,7 +66,7 @@ std::optional<std::string_view> no_mesh_to_export(const DocumentSession& s) {
 // Part and sketch modes frame the model through the viewport's fit, assemblies their components;
 // a drawing shows its whole sheet again.
 void zoom_to_fit(AppState& state) {
-    switch (state.editor_mode) {
+    switch (state.active_session().editor_mode) {
         case EditorMode::Part:
         case EditorMode::Sketch:
         case EditorMode::Sketch3d:
@@ -74,9 +74,9 @@ void zoom_to_fit(AppState& state) {
             return;
         case EditorMode::Assembly: return fit_view_to_assembly(AssemblyContext{state});
         case EditorMode::Drawing:
-            state.drawing_mode->canvas_pan_x = 0;
-            state.drawing_mode->canvas_pan_y = 0;
-            state.drawing_mode->canvas_zoom = 1.0;
+            state.active_session().drawing_mode->canvas_pan_x = 0;
+            state.active_session().drawing_mode->canvas_pan_y = 0;
+            state.active_session().drawing_mode->canvas_zoom = 1.0;
             state.status_text = "Sheet fitted to the window";
             return;
     }
@@ -85,9 +85,9 @@ void zoom_to_fit(AppState& state) {
 // An assembly rereads every component file and rebuilds its parts at once; a part asks its
 // worker.
 void rebuild(AppState& state) {
-    if (state.rebuild_generations.outstanding()) return;  // the button says why it waits
-    if (state.editor_mode == EditorMode::Assembly) return cmd_rebuild_now(state);
-    request_rebuild(state);
+    if (state.active_session().rebuild_generations.outstanding()) return;  // the button says why it waits
+    if (state.active_session().editor_mode == EditorMode::Assembly) return cmd_rebuild_now(state);
+    request_rebuild(state.active_session());
     // Only says what is under way: "Rebuilding…" takes its place once the rebuild is sent, and
     // the rebuild's report (or "Ready") once it is done.
     say_until_rebuilt(state, "Rebuild requested");
@@ -95,8 +95,9 @@ void rebuild(AppState& state) {
 
 void toggle_section(AppState& state) {
     // In a drawing the command places a section view: it chooses the Section tool.
-    if (state.editor_mode == EditorMode::Drawing) return cmd_drawing_section_tool(DrawingContext{state});
-    toggle_section_view(state);
+    if (state.active_session().editor_mode == EditorMode::Drawing)
+        return cmd_drawing_section_tool(DrawingContext{state});
+    toggle_section_view(state.active_session());
 }
 
 }  // namespace
@@ -137,7 +138,8 @@ void register_commands_wing_commands(CommandTable& table) {
                    open_command_palette(state.command_palette, std::nullopt);
                }});
     table.add({K::Customize, "Customize", {98}, [](AppState& state, const AppCommand&) {
-                   open_customize_bar(state.customize, state.shortcut_bars, shortcut_bar_for_mode(state.editor_mode));
+                   open_customize_bar(state.customize, state.shortcut_bars,
+                                      shortcut_bar_for_mode(state.active_session().editor_mode));
                }});
 
     // ---- the exchange formats
@@ -150,7 +152,7 @@ void register_commands_wing_commands(CommandTable& table) {
                "ExportStl",
                {108},
                [](AppState& state, const AppCommand&) {
-                   if (has_exportable_bodies(state)) cmd_export_stl(state);
+                   if (has_exportable_bodies(state.active_session())) cmd_export_stl(state);
                },
                poll_from<no_mesh_to_export>});
     table.add({K::ExportFlatPatternDxf,

@@ -171,7 +171,8 @@ void confirm_delete_dialog(UiContext& ctx, AppState& state) {
     if (!state.pending_delete) return;
     PendingDelete& pending = *state.pending_delete;
     const ConfirmDeleteBody body =
-        confirm_delete_body(state.part, state.rebuild_result.feature_results, pending, &*state.drawing_mode);
+        confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results, pending,
+                            &*state.active_session().drawing_mode);
 
     DeleteAnswer clicked = DeleteAnswer::None;
     bool open = true;

@@ -113,18 +113,18 @@ DeleteTreeRequest delete_tree_request(DeletePlan plan) {
 }  // namespace
 
 std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s) {
-    switch (s.editor_mode) {
+    switch (s.active_session().editor_mode) {
         case EditorMode::Sketch: {
-            const SketchModeState& m = *s.sketch_mode;
+            const SketchModeState& m = *s.active_session().sketch_mode;
             if (!m.sketch_selection.empty() || m.selected_dimension || m.selected_relation) return std::nullopt;
             return "Select sketch entities, a dimension or a relation to delete";
         }
         case EditorMode::Sketch3d: return "Exit the 3D sketch to delete feature tree items";
         case EditorMode::Assembly:
-            if (!selected_component_ids(s).empty()) return std::nullopt;
+            if (!selected_component_ids(s.active_session()).empty()) return std::nullopt;
             return "Select a component to delete it";
         case EditorMode::Drawing: {
-            const DrawingModeState& m = *s.drawing_mode;
+            const DrawingModeState& m = *s.active_session().drawing_mode;
             if (m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note ||
                 m.selected_view)
                 return std::nullopt;
@@ -136,7 +136,8 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
             const auto target = current_edit_target(ConstSketchContext{s});
             if (target && edit_target_is_active_edit(ConstPartContext{s}, *target))
                 return "Accept or cancel the open feature page first";
-            if (part_delete_targets(s).empty()) return "Select a feature or sketch in the feature tree to delete it";
+            if (part_delete_targets(s.active_session()).empty())
+                return "Select a feature or sketch in the feature tree to delete it";
             return std::nullopt;
         }
     }
@@ -144,30 +145,30 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
 }
 
 void cmd_delete_selection(AppState& state) {
-    switch (state.editor_mode) {
+    switch (state.active_session().editor_mode) {
         case EditorMode::Part: {
             // The Delete key reaches here whatever the menu shows: an open edit keeps its feature.
             if (const auto reason = delete_unavailable_reason_text(state)) {
                 state.status_text = std::string(*reason);
                 return;
             }
-            const std::vector<DeleteTarget> targets = part_delete_targets(state);
+            const std::vector<DeleteTarget> targets = part_delete_targets(state.active_session());
             collect_delete_candidates(state, targets);
             return;
         }
         // Sketch mode deletes without asking: the selected entities, else the selected
         // dimension or relation.
         case EditorMode::Sketch:
-            if (!state.active_sketch) return;
-            if (!state.sketch_mode->sketch_selection.empty())
-                return delete_sketch_entities(SketchContext{state}, *state.active_sketch);
-            return sketch_steps::delete_selected_relation(SketchContext{state}, *state.active_sketch);
+            if (!state.active_session().active_sketch) return;
+            if (!state.active_session().sketch_mode->sketch_selection.empty())
+                return delete_sketch_entities(SketchContext{state}, *state.active_session().active_sketch);
+            return sketch_steps::delete_selected_relation(SketchContext{state}, *state.active_session().active_sketch);
         // Drawing items are selected on the sheet and go through the drawing's own delete.
         case EditorMode::Drawing: return cmd_drawing_delete(DrawingContext{state});
         // The selected components, asked about as the component menu's Delete asks.
         case EditorMode::Assembly: {
             std::vector<DeleteTarget> targets;
-            for (const ComponentId& id : selected_component_ids(state))
+            for (const ComponentId& id : selected_component_ids(state.active_session()))
                 targets.push_back({DeleteTargetKind::Component, id.bytes()});
             collect_delete_candidates(state, targets);
             return;
@@ -214,8 +215,9 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     }
     if (!part_items.empty()) {
         delete_tree_items(state,
-                          delete_tree_request(apply_confirmed_delete(state.part, state.rebuild_result.feature_results,
-                                                                     part_items, delete_absorbed, delete_children)),
+                          delete_tree_request(apply_confirmed_delete(
+                              state.active_session().part, state.active_session().rebuild_result.feature_results,
+                              part_items, delete_absorbed, delete_children)),
                           part_delete_label(part_items));
     }
     // Each mate is its own step of the assembly's history, re-solved without it.
@@ -232,10 +234,10 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::ReferenceMesh) continue;
         const MeshRefId id(t.id);
-        if (!state.part.reference_meshes.contains(id)) continue;
-        undo_delete_reference_mesh(state.part_history, state.part, id);
+        if (!state.active_session().part.reference_meshes.contains(id)) continue;
+        undo_delete_reference_mesh(state.active_session().part_history, state.active_session().part, id);
     }
-    DrawingModeState& drawing = *state.drawing_mode;
+    DrawingModeState& drawing = *state.active_session().drawing_mode;
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::DrawingView) continue;
         auto deleted = delete_drawing_view(drawing, t.number);

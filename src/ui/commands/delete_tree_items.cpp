@@ -58,8 +58,8 @@ void tidy_tree_state(FeatureTreeState& tree, const DeleteTreeRequest& request) {
 void reselect(AppState& state, const std::optional<TreeKey>& key) {
     FeatureTreeState& tree = state.part_mode->tree;
     if (!key) {
-        state.selection.clear();
-        state.hovered.reset();
+        state.active_session().selection.clear();
+        state.active_session().hovered.reset();
         tree.current_key.reset();
         tree.scroll_to_key.reset();
         tree.focus_key.reset();
@@ -102,8 +102,9 @@ void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::s
     const std::vector<TreeKey> rows = visible_tree_keys(ConstPartContext{state}, state.part_mode->tree.filter_text);
     const std::optional<TreeKey> neighbour = delete_neighbour(rows, request);
 
-    undo_delete_tree_items(state.part_history, state.part, undo_label, request.features, request.sketches,
-                           request.sketches_3d, request.shown_again, request.takeovers);
+    undo_delete_tree_items(state.active_session().part_history, state.active_session().part, undo_label,
+                           request.features, request.sketches, request.sketches_3d, request.shown_again,
+                           request.takeovers);
 
     tidy_tree_state(state.part_mode->tree, request);
     reselect(state, request.select_sketch ? std::optional(TreeKey::sketch(*request.select_sketch)) : neighbour);
@@ -112,8 +113,8 @@ void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::s
     state.status_text = delete_status_text(items, request.dependent_features);
 
     // Whatever the worker is building or previewing still holds the deleted items.
-    cancel_feature_preview(state);
-    request_rebuild(state);
+    cancel_feature_preview(state.active_session());
+    request_rebuild(state.active_session());
 }
 
 }  // namespace cad::ui

@@ -117,7 +117,7 @@ std::string_view stl_quality_label(std::uint8_t quality) {
 // ---- STL ---------------------------------------------------------------------------------------
 
 void cmd_export_stl(AppState& state) {
-    if (!has_exportable_bodies(state)) {
+    if (!has_exportable_bodies(state.active_session())) {
         state.status_text = kNothingToExport;
         return;
     }
@@ -127,7 +127,7 @@ void cmd_export_stl(AppState& state) {
 }
 
 void write_stl_export(AppState& state, const std::filesystem::path& path) {
-    if (!has_exportable_bodies(state)) {
+    if (!has_exportable_bodies(state.active_session())) {
         state.status_text = kNothingToExport;
         return;
     }
@@ -141,7 +141,7 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
 
     std::size_t triangles = 0;
     std::expected<void, CadError> written;
-    if (state.editor_mode == EditorMode::Assembly) {
+    if (state.active_session().editor_mode == EditorMode::Assembly) {
         auto entries = assembly_stl_entries(ConstAssemblyContext{state}, quality);
         if (!entries) {
             state.status_text = "STL export failed: " + entries.error();
@@ -165,7 +165,7 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
 // ---- STEP --------------------------------------------------------------------------------------
 
 void cmd_export_step(AppState& state) {
-    if (const auto refusal = step_export_refusal(state)) {
+    if (const auto refusal = step_export_refusal(state.active_session())) {
         state.status_text = *refusal;
         return;
     }
@@ -195,7 +195,7 @@ void cmd_import_step(AppState& state) {
     const std::string stem = lossy_path_text(path->stem());
     // The path as chosen: the rebuild reads the file from there.
     ImportedBody def{*path, stem.empty() ? std::string("Imported") : stem};
-    const std::string name = next_feature_name(state.part, "Import");
+    const std::string name = next_feature_name(state.active_session().part, "Import");
     add_feature(PartContext{state}, std::move(def), name);
     say_until_rebuilt(state, "Importing " + path->string());
 }

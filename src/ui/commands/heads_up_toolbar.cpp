@@ -206,7 +206,7 @@ double heads_up_tooltip_wait(double now, double pointer_moved_at) {
 
 bool heads_up_button_pressed(const AppState& state, std::uint8_t button) {
     switch (button) {
-        case 3: return state.section_view_enabled;
+        case 3: return state.active_session().section_view_enabled;
         case 4: return any_standard_plane_shown(ConstViewContext{state});
         default:
             return button < 6 && kButtonMenus[button] != HeadsUpMenu::None && open_menu(state) == kButtonMenus[button];
@@ -248,11 +248,11 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
             return;
         case HeadsUpHitKind::SaveViewRow:
             close_menu(state);
-            open_save_view_dialog(state);
+            open_save_view_dialog(state.active_session());
             return;
         case HeadsUpHitKind::RenameSpot:
             close_menu(state);
-            named_view_name_at(state, static_cast<std::size_t>(hit.index));
+            named_view_name_at(state.active_session(), static_cast<std::size_t>(hit.index));
             return;
         case HeadsUpHitKind::DeleteSpot:
             close_menu(state);
@@ -272,8 +272,8 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
 HeadsUpEarly heads_up_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
                             bool escape) {
     const HeadsUpMenu menu = open_menu(state);
-    const HeadsUpHit hit = heads_up_hit_test(viewport, menu, pointer, state.part.named_views.size());
-    const HeadsUpLayout layout = heads_up_layout(viewport, menu, state.part.named_views.size());
+    const HeadsUpHit hit = heads_up_hit_test(viewport, menu, pointer, state.active_session().part.named_views.size());
+    const HeadsUpLayout layout = heads_up_layout(viewport, menu, state.active_session().part.named_views.size());
     HeadsUpEarly early;
     early.over = hit.inside || (pointer && layout.bar_rect.contains(*pointer));
     if (menu == HeadsUpMenu::None) return early;
@@ -294,7 +294,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
     const bool dark = state.theme == ThemeMode::dark;
     const HeadsUpColors& colors = dark ? kDark : kLight;
     const HeadsUpMenu menu = open_menu(state);
-    const std::vector<std::string> names = named_view_names(state);
+    const std::vector<std::string> names = named_view_names(state.active_session());
     const HeadsUpLayout layout = heads_up_layout(viewport, menu, names.size());
     const HeadsUpHit hit = heads_up_hit_test(viewport, menu, pointer, names.size());
 
@@ -319,7 +319,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
             paint_vector_icon(ctx, painter, icon, kSectionVectorIcon,
                               IconStyle{colors.section_icon, colors.section_icon, 2.0f, std::nullopt});
         } else {
-            paint_symbol_icon(ctx, painter, icon, atlas_cell(state, cell.button), theme,
+            paint_symbol_icon(ctx, painter, icon, atlas_cell(state.active_session(), cell.button), theme,
                               Color32::opaque(255, 255, 255));
         }
 
@@ -344,7 +344,7 @@ void show_heads_up_toolbar(UiContext& ctx, Painter& painter, AppState& state, co
             for (const std::string& n : names) rows.emplace_back(n);
         } else if (menu == HeadsUpMenu::DisplayStyle) {
             rows.assign(kStyleLabels.begin(), kStyleLabels.end());
-            current = static_cast<std::size_t>(state.display_mode);
+            current = static_cast<std::size_t>(state.active_session().display_mode);
         } else {
             rows.assign(kFilterLabels.begin(), kFilterLabels.end());
             current = static_cast<std::size_t>(state.pick_filter);

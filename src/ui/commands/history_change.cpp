@@ -22,7 +22,7 @@ namespace {
 // What a page, an edit or a command built on the part as it stood refers to a state that is
 // gone after the jump.
 void drop_command_states(AppState& state) {
-    cancel_feature_preview(state);
+    cancel_feature_preview(state.active_session());
     state.part_mode->close_page();
     if (auto& step = state.part_mode->panel_edit.profile_step; step && step->saved_pick_filter) {
         state.pick_filter = *step->saved_pick_filter;
@@ -33,32 +33,36 @@ void drop_command_states(AppState& state) {
 }  // namespace
 
 void apply_history_change(AppState& state, std::uint64_t position) {
-    if (state.editor_mode == EditorMode::Assembly) {
+    if (state.active_session().editor_mode == EditorMode::Assembly) {
         // The assembly's history is its own: the part and its rebuild stay as they are. A dragged
         // component not yet committed is a step of its own, taken before the jump.
         commit_pending_component_move(AssemblyContext{state});
-        if (!assembly_step_history(state.assembly_history, state.assembly, static_cast<std::size_t>(position))) return;
-        drop_missing_component_picks(state);
-        mark_assembly_changed(state);
-        state.assembly_mode->mate_status_check_pending = true;
+        if (!assembly_step_history(state.active_session().assembly_history, state.active_session().assembly,
+                                   static_cast<std::size_t>(position)))
+            return;
+        drop_missing_component_picks(state.active_session());
+        mark_assembly_changed(state.active_session());
+        state.active_session().assembly_mode->mate_status_check_pending = true;
         state.status_text = "History position changed";
         return;
     }
-    const PartUndoStack& history = state.part_history;
+    const PartUndoStack& history = state.active_session().part_history;
     const std::size_t undo_count = history.undo_entries.size();
     const std::size_t total = undo_count + history.redo_entries.size();
     if (position == undo_count || position > total) return;
     if (command_blocks_operation(PartContext{state}, "History change")) return;
 
-    const std::optional<OpenSketch> context = open_sketch(state);
+    const std::optional<OpenSketch> context = open_sketch(state.active_session());
     cancel_transient_edits(SketchContext{state});
-    if (!step_history(state.part_history, state.part, static_cast<std::size_t>(position))) return;
+    if (!step_history(state.active_session().part_history, state.active_session().part,
+                      static_cast<std::size_t>(position)))
+        return;
 
     drop_command_states(state);
-    state.selection.clear();
-    state.hovered.reset();
-    state.last_face_pick.reset();
-    request_rebuild(state);
+    state.active_session().selection.clear();
+    state.active_session().hovered.reset();
+    state.active_session().last_face_pick.reset();
+    request_rebuild(state.active_session());
     state.status_text = "History position changed";
     if (reset_after_undo_redo(state, context)) state.status_text = "History changed: active sketch was removed";
 }

@@ -154,7 +154,7 @@ bool check_value(const AppState& state, E effect) {
         case E::Sketches: return state.show_sketches;
         case E::ReferencePlanes: return reference_planes_ticked(ConstViewContext{state});
         case E::CosmeticThreads: return state.show_cosmetic_threads;
-        case E::SectionView: return state.section_view_enabled;
+        case E::SectionView: return state.active_session().section_view_enabled;
         case E::Measure: return state.measure_tool_active;
         case E::None:
         case E::OpenRecent:
@@ -249,11 +249,12 @@ void draw_rows(UiContext& ctx, AppState& state, std::span<const MenuRow> rows, c
                 break;
             }
             case R::Radio: {
-                if (!display_copy) display_copy = state.display_mode;
+                if (!display_copy) display_copy = state.active_session().display_mode;
                 const auto mode = static_cast<DisplayMode>(row.value);
                 if (menu_radio(ctx, row.label, *display_copy == mode)) display_copy = mode;
                 const bool group_ends = i + 1 == rows.size() || rows[i + 1].kind != R::Radio;
-                if (group_ends && *display_copy != state.display_mode) pending = command::display_mode(*display_copy);
+                if (group_ends && *display_copy != state.active_session().display_mode)
+                    pending = command::display_mode(*display_copy);
                 break;
             }
         }

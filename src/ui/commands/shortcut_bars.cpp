@@ -250,7 +250,7 @@ ShortcutKeyAction shortcut_key_action(const ShortcutKeyInput& in, bool palette_o
 }
 
 void open_shortcut_bar(AppState& state, std::optional<Pos2> pointer, std::optional<std::uint32_t> focused_widget) {
-    const ShortcutBar bar = shortcut_bar_for_mode(state.editor_mode);
+    const ShortcutBar bar = shortcut_bar_for_mode(state.active_session().editor_mode);
     open_command_palette(state.command_palette, focused_widget);
     if (current_shortcut_bar(state.shortcut_bars, bar).empty()) return;  // nothing on the bar: the full palette
     state.command_palette.kind = popup_kind(bar);

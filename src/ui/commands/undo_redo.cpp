@@ -137,43 +137,46 @@ std::set<SketchId> keys_of(const Map& map) {
 
 void step_part_history(AppState& state, Direction direction) {
     const bool undoing = direction == Direction::Undo;
-    const auto& pending_list = undoing ? state.part_history.undo_entries : state.part_history.redo_entries;
+    const auto& pending_list =
+        undoing ? state.active_session().part_history.undo_entries : state.active_session().part_history.redo_entries;
     const std::string_view verb = undoing ? "Undo" : "Redo";
     if (!pending_list.empty() && command_blocks_operation(PartContext{state}, verb)) return;
 
-    const std::optional<SelectionTarget> target = selection_target(state);
-    const std::optional<OpenSketch> context = open_sketch(state);
+    const std::optional<SelectionTarget> target = selection_target(state.active_session());
+    const std::optional<OpenSketch> context = open_sketch(state.active_session());
     // What a sketch tool has in progress refers to the sketch as it was: it ends, nothing kept.
     cancel_transient_edits(SketchContext{state});
     if (!pending_list.empty()) cancel_project_geometry(SketchContext{state});
-    const std::set<SketchId> sketches_before = keys_of(state.part.sketches);
-    const std::set<SketchId> sketches_3d_before = keys_of(state.part.sketches_3d);
+    const std::set<SketchId> sketches_before = keys_of(state.active_session().part.sketches);
+    const std::set<SketchId> sketches_3d_before = keys_of(state.active_session().part.sketches_3d);
 
     // The status names the edit stepped over: "Undo delete feature", "Redo add feature".
     const std::string said = step_text(verb, pending_list);
-    const bool stepped = undoing ? undo(state.part_history, state.part) : redo(state.part_history, state.part);
+    const bool stepped = undoing ? undo(state.active_session().part_history, state.active_session().part)
+                                 : redo(state.active_session().part_history, state.active_session().part);
     if (!stepped) return;
 
-    cancel_feature_preview(state);
-    request_rebuild(state);
+    cancel_feature_preview(state.active_session());
+    request_rebuild(state.active_session());
     state.status_text = said;
-    if (target) retarget_selection(state, *target);
-    drop_vanished_picks(state);
+    if (target) retarget_selection(state.active_session(), *target);
+    drop_vanished_picks(state.active_session());
     // What sketch mode holds of entities and relations the step took away is forgotten.
-    if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
-        prune_sketch_references(SketchContext{state}, *state.active_sketch);
+    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch)
+        prune_sketch_references(SketchContext{state}, *state.active_session().active_sketch);
     if (reset_after_undo_redo(state, context)) {
         state.status_text = undoing ? "Undo: active sketch was removed" : "Redo: active sketch removed";
     }
 
-    if (undoing || state.editor_mode != EditorMode::Part || !state.selection.empty()) return;
+    if (undoing || state.active_session().editor_mode != EditorMode::Part || !state.active_session().selection.empty())
+        return;
     // Re-creating one sketch by Redo selects it.
     std::vector<SketchId> created;
-    for (const auto& [id, node] : state.part.sketches)
+    for (const auto& [id, node] : state.active_session().part.sketches)
         if (!sketches_before.contains(id)) created.push_back(id);
-    for (const auto& [id, node] : state.part.sketches_3d)
+    for (const auto& [id, node] : state.active_session().part.sketches_3d)
         if (!sketches_3d_before.contains(id)) created.push_back(id);
-    if (created.size() == 1) select_only(state, SelectionItem::sketch(created.front()));
+    if (created.size() == 1) select_only(state.active_session(), SelectionItem::sketch(created.front()));
 }
 
 // The assembly's history is its own: a step there leaves the part and its rebuild alone.
@@ -181,18 +184,20 @@ void step_part_history(AppState& state, Direction direction) {
 void step_assembly_history(AppState& state, Direction direction) {
     commit_pending_component_move(AssemblyContext{state});
     const bool undoing = direction == Direction::Undo;
-    const std::string said = step_text(
-        undoing ? "Undo" : "Redo", undoing ? state.assembly_history.undo_entries : state.assembly_history.redo_entries);
-    const bool stepped = undoing ? assembly_undo(state.assembly_history, state.assembly)
-                                 : assembly_redo(state.assembly_history, state.assembly);
+    const std::string said =
+        step_text(undoing ? "Undo" : "Redo", undoing ? state.active_session().assembly_history.undo_entries
+                                                     : state.active_session().assembly_history.redo_entries);
+    const bool stepped = undoing
+                             ? assembly_undo(state.active_session().assembly_history, state.active_session().assembly)
+                             : assembly_redo(state.active_session().assembly_history, state.active_session().assembly);
     if (stepped) state.status_text = said;
     if (stepped) {
         // What is shown and picked follows the restored components.
-        drop_missing_component_picks(state);
-        mark_assembly_changed(state);
+        drop_missing_component_picks(state.active_session());
+        mark_assembly_changed(state.active_session());
         // The last solve's report was of the assembly before the step: the next refresh checks
         // the restored mates and placements again, so an undone mate leaves no solve line behind.
-        state.assembly_mode->mate_status_check_pending = true;
+        state.active_session().assembly_mode->mate_status_check_pending = true;
     }
 }
 
@@ -206,7 +211,7 @@ std::optional<OpenSketch> open_sketch(const DocumentSession& state) {
 }
 
 void cmd_undo(AppState& state) {
-    switch (state.editor_mode) {
+    switch (state.active_session().editor_mode) {
         case EditorMode::Assembly: return step_assembly_history(state, Direction::Undo);
         case EditorMode::Drawing: return cmd_drawing_undo(DrawingContext{state});
         case EditorMode::Part:
@@ -216,7 +221,7 @@ void cmd_undo(AppState& state) {
 }
 
 void cmd_redo(AppState& state) {
-    switch (state.editor_mode) {
+    switch (state.active_session().editor_mode) {
         case EditorMode::Assembly: return step_assembly_history(state, Direction::Redo);
         case EditorMode::Drawing: return cmd_drawing_redo(DrawingContext{state});
         case EditorMode::Part:
@@ -259,18 +264,19 @@ bool command_blocks_operation(PartContext state, std::string_view verb) {
 }
 
 bool reset_after_undo_redo(AppState& state, const std::optional<OpenSketch>& context) {
-    if (!context || sketch_exists(state.part, *context)) return false;
+    if (!context || sketch_exists(state.active_session().part, *context)) return false;
     // What was to be built on the sketch goes with it: its page closes and a command drawing its
     // profile there ends, else it would stay open with nothing to show, finish or cancel.
     state.part_mode->close_page();
     end_profile_step(SketchContext{state});
-    state.editor_mode = EditorMode::Part;
-    state.active_sketch.reset();
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().active_sketch.reset();
     // The view gets back the projection it had before the sketch opened, as Exit Sketch gives it.
-    if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt)) state.camera.projection = *saved;
-    state.sketch_entry.sketch_from_feature.reset();
-    state.selection.clear();
-    state.hovered.reset();
+    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt))
+        state.active_session().camera.projection = *saved;
+    state.active_session().sketch_entry.sketch_from_feature.reset();
+    state.active_session().selection.clear();
+    state.active_session().hovered.reset();
     return true;
 }
 

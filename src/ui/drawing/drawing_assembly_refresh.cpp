@@ -51,9 +51,9 @@ std::unique_ptr<AppState> scratch_assembly_state(const WorkerServices& services,
     scratch->active_session() = new_document_session(services, display);
     scratch->services = services;
     scratch->tabs.emplace_back();
-    scratch->editor_mode = EditorMode::Assembly;
-    scratch->file_path = path;
-    reset_assembly_caches(*scratch, std::move(assembly));
+    scratch->active_session().editor_mode = EditorMode::Assembly;
+    scratch->active_session().file_path = path;
+    reset_assembly_caches(scratch->active_session(), std::move(assembly));
     cmd_rebuild_now(*scratch);
     return scratch;
 }
@@ -155,8 +155,8 @@ std::expected<DrawingSheetPage, std::string> saved_assembly_page(const SavedAsse
         if (auto proved = refresh_nested_drawing_source(DrawingContext{*scratch}, *expected, visited, 0); !proved)
             return std::unexpected(std::move(proved.error()));
         open_model_drawing(*scratch);
-        if (scratch->editor_mode != EditorMode::Drawing) return std::unexpected(scratch->status_text);
-        page = std::move(scratch->drawing_mode->working);
+        if (scratch->active_session().editor_mode != EditorMode::Drawing) return std::unexpected(scratch->status_text);
+        page = std::move(scratch->active_session().drawing_mode->working);
     }  // the private state's models give their shapes back here
 
     const auto* fresh = page.source ? std::get_if<drawing_source::Assembly>(&*page.source) : nullptr;

@@ -45,9 +45,10 @@ bool has_balloon(const DrawingModeState& mode) {
 
 // The banner while the views are older than their model; "Update views" runs the refresh once.
 void stale_banner_row(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
-    if (state.editor_mode != EditorMode::Drawing) return;
-    const std::optional<std::string> reason = stale_banner_text(
-        *state.drawing_mode, state.part_history.current_revision, state.assembly_history.current_revision);
+    if (state.active_session().editor_mode != EditorMode::Drawing) return;
+    const std::optional<std::string> reason =
+        stale_banner_text(*state.active_session().drawing_mode, state.active_session().part_history.current_revision,
+                          state.active_session().assembly_history.current_revision);
     if (!reason) return;
     const Color32 colour =
         state.theme == ThemeMode::dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0);
@@ -181,7 +182,7 @@ void source_and_bom_rows(UiContext& ctx, AppState& state) {
 void source_and_bom_rows(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
     stale_banner_row(ctx, state, commands);
 
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.active_session().drawing_mode;
     if (has_part_bom(mode)) part_bom_panel(ctx, bom_placed(mode), mode);
     if (mode.active_tool == K::Bom && (!mode.working.bom || has_part_bom(mode)))
         label(ctx, "Click the sheet to place the bill of materials. Select or Esc cancels.");

@@ -48,18 +48,18 @@ void canvas_rows(UiContext& ctx, AppState& state) {
     source_and_bom_rows(ctx, state);
     // Update views may have moved the drawing beneath its part's tab and closed the tab it came
     // from: the rows below read the drawing the live tab holds now.
-    if (state.editor_mode != EditorMode::Drawing) return;
-    DrawingModeState& mode = *state.drawing_mode;
+    if (state.active_session().editor_mode != EditorMode::Drawing) return;
+    DrawingModeState& mode = *state.active_session().drawing_mode;
     annotation_editor(ctx, state.status_text, mode);
     center_marks_rows(ctx, state.status_text, mode);
     view_tool_rows(ctx, DrawingContext{state}, live_drawing_view_commands());
-    revision_table_section(ctx, state);
+    revision_table_section(ctx, state.active_session());
 }
 
 // The canvas area: allocated, registered for the test mode, its keys read, then the sheet and
 // the pointer.
 void canvas_area(UiContext& ctx, AppState& state) {
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.active_session().drawing_mode;
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const float reserve = canvas_reserve_width(ctx.input().pixels_per_point(), avail.x);
     const float width = canvas_width(avail.x, reserve);
@@ -228,17 +228,19 @@ void drawing_canvas(UiContext& ctx, AppState& state, const Rect& region) {
 }
 
 void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
-    DrawingDocument before = collect_drawing_sheets(*state.drawing_mode);
+    DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
     drawing_canvas(ctx, state, region);
     // Whatever the rows, the tools and the pointer changed in this frame is one undo step; a
     // frame that left the mode (Return to Model) has no drawing left to record against.
-    if (state.editor_mode == EditorMode::Drawing) record_sheets_undo(*state.drawing_mode, std::move(before));
+    if (state.active_session().editor_mode == EditorMode::Drawing)
+        record_sheets_undo(*state.active_session().drawing_mode, std::move(before));
     // Shown only while no prompt of the window stands before it: two modal prompts would close
     // each other every frame.
     if (open_prompt_title(state) == std::optional<std::string_view>(kReturnPromptTitle)) {
         if (auto answer = unsaved_drawing_prompt(ctx)) {
             answer_return_to_model_prompt(state, *answer);
-            if (state.editor_mode != EditorMode::Drawing || !state.drawing_mode->return_prompt_open)
+            if (state.active_session().editor_mode != EditorMode::Drawing ||
+                !state.active_session().drawing_mode->return_prompt_open)
                 forget_modal_prompt(kReturnPromptTitle);
         }
     } else {

@@ -73,17 +73,18 @@ void answer_return_to_model_prompt(AppState& state, ReturnPromptAnswer answer) {
             file_services().save_document(state);
             // Saved, or nothing was there to save: the user asked to go back to the model. A
             // cancelled or failed save keeps the prompt, and the drawing with it.
-            if (!drawing_is_unsaved(state)) {
+            if (!drawing_is_unsaved(state.active_session())) {
                 const std::string said = state.status_text;
                 return_to_model(DrawingContext{state});
                 if (said.starts_with("Saved drawing ")) state.status_text = said + "; " + state.status_text;
             }
             return;
         case ReturnPromptAnswer::Discard:
-            if (!drawing_has_file(state)) revert_sheets_to_baseline(*state.drawing_mode);
+            if (!drawing_has_file(state.active_session()))
+                revert_sheets_to_baseline(*state.active_session().drawing_mode);
             return_to_model(DrawingContext{state});
             return;
-        case ReturnPromptAnswer::KeepEditing: state.drawing_mode->return_prompt_open = false; return;
+        case ReturnPromptAnswer::KeepEditing: state.active_session().drawing_mode->return_prompt_open = false; return;
     }
 }
 

@@ -160,7 +160,7 @@ void report(DrawingContext state, const std::filesystem::path& path, std::string
 void ask_and_export(AppState& state, std::string_view filter, std::string_view extension,
                     void (*render)(AppState&, const std::filesystem::path&)) {
     if (!check_drawing_export(ConstDrawingContext{state})) {
-        state.status_text = drawing_readiness_refusal(state);
+        state.status_text = drawing_readiness_refusal(state.active_session());
         return;
     }
     platform::FileDialogRequest request;

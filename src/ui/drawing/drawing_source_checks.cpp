@@ -133,8 +133,9 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
         return std::unexpected(std::string("Load source model failed: the drawing could not move to its model's tab"));
     }
     const std::uint8_t live = assembly ? kAssemblySourceMode : kPartSourceMode;
-    state.drawing_mode->source_mode = live;
-    state.drawing_mode->live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
+    state.active_session().drawing_mode->source_mode = live;
+    state.active_session().drawing_mode->live_source_link =
+        LiveSourceLink{state.active_session().id, model_revision(state.active_session(), live)};
     return fmt::format(
         "Moved this drawing to the tab of its source {} {}; Section View and Projected View are available", kind,
         path.string());
@@ -146,22 +147,25 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
                                                       const std::filesystem::path& path) {
     const bool assembly = is_assembly(source);
     const std::string_view kind = kind_word(source);
-    DrawingModeState kept = std::exchange(*state.drawing_mode, default_drawing_mode_state());
+    DrawingModeState kept = std::exchange(*state.active_session().drawing_mode, default_drawing_mode_state());
     // Opening a model marks the whole tab saved; the drawing's restored-from-backup mark is the
     // drawing's own and must survive it.
     std::optional<RestoredFromBackup> drawing_restored;
-    if (state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Drawing)
-        drawing_restored = state.restored_from_backup;
+    if (state.active_session().restored_from_backup &&
+        state.active_session().restored_from_backup->kind == DocumentKind::Drawing)
+        drawing_restored = state.active_session().restored_from_backup;
 
     file_services().open_document_file(state, path, false);
     std::string message = std::exchange(state.status_text, std::string());
     const EditorMode wanted = assembly ? EditorMode::Assembly : EditorMode::Part;
-    const bool opened = state.editor_mode == wanted && state.file_path && same_component_path(*state.file_path, path);
-    const bool matches = opened && record_matches(model_source_record(state, assembly, path), source);
+    const bool opened = state.active_session().editor_mode == wanted && state.active_session().file_path &&
+                        same_component_path(*state.active_session().file_path, path);
+    const bool matches = opened && record_matches(model_source_record(state.active_session(), assembly, path), source);
 
-    *state.drawing_mode = std::move(kept);
-    state.editor_mode = EditorMode::Drawing;
-    if (drawing_restored && !state.restored_from_backup) state.restored_from_backup = std::move(drawing_restored);
+    *state.active_session().drawing_mode = std::move(kept);
+    state.active_session().editor_mode = EditorMode::Drawing;
+    if (drawing_restored && !state.active_session().restored_from_backup)
+        state.active_session().restored_from_backup = std::move(drawing_restored);
 
     if (!opened) return std::unexpected(fmt::format("Load source model failed: {}", message));
     if (!matches) {
@@ -169,8 +173,9 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
             fmt::format("Source {} changed while loading; not used for new views. {}", kind, kSnapshotStays));
     }
     const std::uint8_t live = assembly ? kAssemblySourceMode : kPartSourceMode;
-    state.drawing_mode->source_mode = live;
-    state.drawing_mode->live_source_link = LiveSourceLink{state.id, model_revision(state, live)};
+    state.active_session().drawing_mode->source_mode = live;
+    state.active_session().drawing_mode->live_source_link =
+        LiveSourceLink{state.active_session().id, model_revision(state.active_session(), live)};
     return fmt::format("Loaded source {} {}; Section View and Projected View are available once it has rebuilt", kind,
                        path.string());
 }
@@ -296,8 +301,9 @@ std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext 
 // ---- Load source model ----------------------------------------------------------------------------
 
 std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& state) {
-    if (state.editor_mode != EditorMode::Drawing) return std::unexpected(std::string(kOpenDrawingFirst));
-    const DrawingModeState& mode = *state.drawing_mode;
+    if (state.active_session().editor_mode != EditorMode::Drawing)
+        return std::unexpected(std::string(kOpenDrawingFirst));
+    const DrawingModeState& mode = *state.active_session().drawing_mode;
     if (mode.source_mode) return std::unexpected(std::string("This drawing already uses its live source model."));
     if (!mode.working.source) {
         return std::unexpected(std::string(

@@ -317,10 +317,11 @@ std::optional<std::size_t> tab_with_path(const AppState& state, const std::files
 // A snapshot drawing whose part is open in another tab moves beneath that part and is brought up
 // to date from it there. None when the drawing stays where it is.
 std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppState& state) {
-    const auto& source = state.drawing_mode->working.source;
+    const auto& source = state.active_session().drawing_mode->working.source;
     if (!source) return std::nullopt;
-    const auto target =
-        tab_with_path(state, source_path_on_disk(source_record_path(*source), state.drawing_mode->drawing_file_path));
+    const auto target = tab_with_path(
+        state,
+        source_path_on_disk(source_record_path(*source), state.active_session().drawing_mode->drawing_file_path));
     if (!target || *target == state.active_tab) return std::nullopt;
     const DocumentSession* other = session_of_tab(state, *target);
     if (!other || session_is_blank(*other) || other->editor_mode == EditorMode::Drawing ||
@@ -334,8 +335,8 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
         return std::nullopt;
     }
     // Beneath its part the drawing has a live source again.
-    state.drawing_mode->source_mode = kPartSourceMode;
-    state.drawing_mode->live_source_link.reset();
+    state.active_session().drawing_mode->source_mode = kPartSourceMode;
+    state.active_session().drawing_mode->live_source_link.reset();
     if (auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state}))
         return fmt::format("Moved this drawing to its part's tab; {}", *not_ready);
     const auto moved = [](std::string_view refreshed) {
@@ -355,10 +356,10 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
 // ---- entering the drawing ----------------------------------------------------------------------
 
 void enter_drawing_mode(AppState& state, std::string message) {
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.active_session().drawing_mode;
     clear_drawing_interaction(mode);
     mode.return_prompt_open = false;
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
 
     // A drawing without views has nothing to bring up to date.
     if (!drawing_sheet_has_views(mode)) {
@@ -368,7 +369,7 @@ void enter_drawing_mode(AppState& state, std::string message) {
     // Without a record of the revision the views were made at, an unchanged fingerprint says
     // they still match.
     const bool live = live_part_source(mode) || live_assembly_source(mode);
-    const bool recorded = mode.live_source_link && mode.live_source_link->session_id == state.id;
+    const bool recorded = mode.live_source_link && mode.live_source_link->session_id == state.active_session().id;
     if (live && !recorded && mode.working.source) {
         const auto now = live_source_record(ConstDrawingContext{state});
         if (now && source_record_fingerprint(*now) == source_record_fingerprint(*mode.working.source))
@@ -381,7 +382,8 @@ void enter_drawing_mode(AppState& state, std::string message) {
     if (const auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state})) {
         std::string text = fmt::format("{}; its views are out of date. {}", message, *not_ready);
         // Said of a rebuild still to come, the line gives way to the rebuild's own once it lands.
-        if (live_part_source(mode) && live_part_rebuilding(state)) say_until_rebuilt(state, std::move(text));
+        if (live_part_source(mode) && live_part_rebuilding(state.active_session()))
+            say_until_rebuilt(state, std::move(text));
         else state.status_text = std::move(text);
         return;
     }
@@ -545,7 +547,8 @@ SourceRefreshAnswer refresh_part_drawing_to_new_sheet(DrawingContext state) {
 std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state) {
     if (auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state}))
         return std::unexpected(std::move(*not_ready));
-    if (live_part_source(*state.drawing_mode) || live_assembly_source(*state.drawing_mode))
+    if (live_part_source(*state.active_session().drawing_mode) ||
+        live_assembly_source(*state.active_session().drawing_mode))
         return refresh_from_live_source(DrawingContext{state});
 
     if (auto moved = move_to_source_tab(state)) return std::move(*moved);
@@ -561,7 +564,7 @@ std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppSta
     });
     ProjectionAnswer answer =
         run_drawing_projection(DrawingContext{state}, updating_views_text(ConstDrawingContext{state}), *work);
-    if (!answer || pending_drawing_projection(state.id)) return answer;
+    if (!answer || pending_drawing_projection(state.active_session().id)) return answer;
     return saved_part_updated(state);
 }
 

@@ -13,24 +13,25 @@ bool activate_document_tab(AppState& state, std::size_t index) {
     if (index >= state.tabs.size() || index == state.active_tab) return false;
     DocumentSession* other = state.tabs[index].get();
     if (!other || other->editor_mode != EditorMode::Drawing) return false;
-    if (state.editor_mode == EditorMode::Drawing || state.stashed_drawing) return false;
+    if (state.active_session().editor_mode == EditorMode::Drawing || state.active_session().stashed_drawing)
+        return false;
 
     const std::optional<std::filesystem::path> path = drawing_path_of(*other);
     DrawingModeState drawing = std::exchange(*other->drawing_mode, default_drawing_mode_state());
     other->editor_mode = live_assembly_source(drawing) ? EditorMode::Assembly : EditorMode::Part;
     // The drawing's backup record goes with it (the live tab's own restored model keeps its flag).
-    if (!state.restored_from_backup && other->restored_from_backup &&
+    if (!state.active_session().restored_from_backup && other->restored_from_backup &&
         other->restored_from_backup->kind == DocumentKind::Drawing) {
-        state.restored_from_backup = std::move(other->restored_from_backup);
+        state.active_session().restored_from_backup = std::move(other->restored_from_backup);
         other->restored_from_backup.reset();
     }
     if (auto backup = other->autosave_paths.find(DocumentKind::Drawing); backup != other->autosave_paths.end()) {
-        state.autosave_paths.insert_or_assign(DocumentKind::Drawing, backup->second);
+        state.active_session().autosave_paths.insert_or_assign(DocumentKind::Drawing, backup->second);
         other->autosave_paths.erase(backup);
     }
     const bool only_the_drawing = session_is_blank(*other);
 
-    enter_drawing_state(state, std::move(drawing), path);
+    enter_drawing_state(state.active_session(), std::move(drawing), path);
     if (only_the_drawing) {
         close_tab_at(state, index);
     } else {

@@ -237,7 +237,7 @@ std::optional<RepairRequest> unresolved_annotation_row(UiContext& ctx, const Unr
 }
 
 void drawing_tree(UiContext& ctx, AppState& state) {
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.active_session().drawing_mode;
     const bool dark = ctx.dark_mode();
     label(ctx, "Drawing", kHeadingStyle);
 

@@ -146,8 +146,8 @@ void install_drawing(AppState& state, DrawingModeState mode, const std::optional
     mode.baseline_link = mode.live_source_link;
     mode.baseline_opened_or_saved = false;
     std::string status = ready_message(mode, setup);
-    *state.drawing_mode = std::move(mode);
-    state.editor_mode = EditorMode::Drawing;
+    *state.active_session().drawing_mode = std::move(mode);
+    state.active_session().editor_mode = EditorMode::Drawing;
     state.status_text = std::move(status);
 }
 
@@ -363,45 +363,47 @@ std::map<std::string, std::string> assembly_title_properties(const DocumentSessi
 
 void open_model_drawing(AppState& state) {
     if (!cmd_prepare_drawing(ConstDrawingContext{state})) {
-        state.status_text = drawing_readiness_refusal(state);
+        state.status_text = drawing_readiness_refusal(state.active_session());
         return;
     }
-    if (state.stashed_drawing) {
-        *state.drawing_mode = std::move(*state.stashed_drawing);
-        state.stashed_drawing.reset();
+    if (state.active_session().stashed_drawing) {
+        *state.active_session().drawing_mode = std::move(*state.active_session().stashed_drawing);
+        state.active_session().stashed_drawing.reset();
         enter_drawing_mode(state, "Returned to this model's drawing");
         return;
     }
     if (open_drawing_of_model_in_other_tab(state)) return;
-    if (state.editor_mode == EditorMode::Assembly) make_assembly_drawing_now(state);
+    if (state.active_session().editor_mode == EditorMode::Assembly) make_assembly_drawing_now(state);
     else
         install_model_drawing(state,
                               make_part_drawing(state.kernel(), part_drawing_inputs(ConstDrawingContext{state})));
 }
 
 void start_model_drawing(AppState& state) {
-    if (pending_model_drawing(state.id)) {
+    if (pending_model_drawing(state.active_session().id)) {
         state.status_text = fmt::format("{}; wait for it to finish", kMakingDrawing);
         return;
     }
     // A standard drawing made afresh waits on the kernel long enough to leave the frame, and only
     // a window woken by the thread takes it in later.
-    const bool model = state.editor_mode == EditorMode::Part || state.editor_mode == EditorMode::Assembly;
-    if (!state.repaint_context || !cmd_prepare_drawing(ConstDrawingContext{state}) || state.stashed_drawing || !model) {
+    const bool model = state.active_session().editor_mode == EditorMode::Part ||
+                       state.active_session().editor_mode == EditorMode::Assembly;
+    if (!state.repaint_context || !cmd_prepare_drawing(ConstDrawingContext{state}) ||
+        state.active_session().stashed_drawing || !model) {
         open_model_drawing(state);
         return;
     }
     if (open_drawing_of_model_in_other_tab(state)) return;
-    if (state.editor_mode == EditorMode::Assembly) start_assembly_drawing(DrawingContext{state});
+    if (state.active_session().editor_mode == EditorMode::Assembly) start_assembly_drawing(DrawingContext{state});
     else start_part_drawing(DrawingContext{state});
 }
 
 bool finish_model_drawing(AppState& state, bool wait) {
-    PendingModelDrawing* under_way = pending_model_drawing(state.id);
+    PendingModelDrawing* under_way = pending_model_drawing(state.active_session().id);
     if (!under_way) return false;
     std::optional<MadeModelDrawing> made = under_way->job.take(wait);
     if (!made) return false;
-    std::optional<PendingModelDrawing> pending = take_pending_model_drawing(state.id);
+    std::optional<PendingModelDrawing> pending = take_pending_model_drawing(state.active_session().id);
     const bool wanted = drawing_still_wanted(ConstDrawingContext{state}, *pending);
     const bool assembly = pending->assembly;
     pending.reset();

@@ -59,8 +59,8 @@ std::optional<DrawingSource> live_model_source(ConstDrawingContext state) {
 }  // namespace
 
 bool open_drawing_of_model_in_other_tab(AppState& state) {
-    if (!state.file_path) return false;
-    const auto model = absolute_path_lexically(*state.file_path);
+    if (!state.active_session().file_path) return false;
+    const auto model = absolute_path_lexically(*state.active_session().file_path);
     if (!model) return false;
     for (std::size_t i = 0; i < state.tabs.size(); ++i) {
         if (i == state.active_tab || !state.tabs[i]) continue;
@@ -69,7 +69,7 @@ bool open_drawing_of_model_in_other_tab(AppState& state) {
         if (session.drawing_mode->source_mode) {
             const std::optional<DrawingSource> live = live_model_source(ConstDrawingContext{state});
             if (live && tab_drawing_source_matches(session, *live)) {
-                const std::string name = model_display_name(*state.file_path);
+                const std::string name = model_display_name(*state.active_session().file_path);
                 switch_to_tab(state, i);
                 state.status_text = fmt::format("Switched to the drawing of {}", name);
                 return true;

@@ -283,12 +283,12 @@ void combine_split_window(UiContext& ctx, AppState& state) {
     const bool typing = ImGui::GetIO().WantTextInput;
     const bool escape = ctx.input().key_pressed(Key::Escape);
 
-    const std::vector<BodyChoice> bodies = combine_body_choices(state);
+    const std::vector<BodyChoice> bodies = combine_body_choices(state.active_session());
     CombineSplitAnswers answers;
     bool open = true;
     if (begin_chrome_window(ctx, "Combine / Split", kCombineSplitWidth, open))
-        combine_split_pane(ctx, bodies, state.part.units, state.part_mode->combine_pane, state.part_mode->split_pane,
-                           answers);
+        combine_split_pane(ctx, bodies, state.active_session().part.units, state.part_mode->combine_pane,
+                           state.part_mode->split_pane, answers);
     end_chrome_window();
 
     apply_combine_split_answers(state, answers);

@@ -65,13 +65,14 @@ void section_start(UiContext& ctx, std::string_view title) {
 
 void feature_buttons(UiContext& ctx, AppState& state, const SketchId& sketch) {
     if (button(ctx, "Extrude Boss").clicked)
-        open_property_manager(PartContext{state}, quick_extrude_boss(sketch), next_feature_name(state.part, "Extrude"));
+        open_property_manager(PartContext{state}, quick_extrude_boss(sketch),
+                              next_feature_name(state.active_session().part, "Extrude"));
     ImGui::SameLine();
     if (button(ctx, "Extrude Cut").clicked)
-        open_property_manager(PartContext{state}, quick_extrude_cut(state, sketch),
-                              next_feature_name(state.part, "Cut"));
+        open_property_manager(PartContext{state}, quick_extrude_cut(state.active_session(), sketch),
+                              next_feature_name(state.active_session().part, "Cut"));
     ImGui::SameLine();
-    const bool closed = has_closed_profile(state.part, sketch);
+    const bool closed = has_closed_profile(state.active_session().part, sketch);
     const std::string_view hover = closed ? "Revolve this sketch; its centerline is pre-selected as the axis"
                                           : "Close the sketch profile to revolve it";
     if (button_with_hover(ctx, "Revolve", closed, hover).clicked) cmd_begin_revolve(state);
@@ -103,7 +104,7 @@ void loft_section(UiContext& ctx, PartContext state) {
 }
 
 void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const std::vector<PaneSketch> candidates = pane_path_sketches(state, sketch);
+    const std::vector<PaneSketch> candidates = pane_path_sketches(state.active_session(), sketch);
     if (candidates.empty()) return;
     std::optional<SketchId>& choice = state.part_mode->create_pane.sweep_path_choice;
     repair_pane_choice(choice, candidates);
@@ -113,7 +114,7 @@ void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch)
 }
 
 void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const std::vector<PaneFeature> candidates = pane_helixes(state);
+    const std::vector<PaneFeature> candidates = pane_helixes(state.active_session());
     if (candidates.empty()) return;
     std::optional<FeatureId>& choice = state.part_mode->create_pane.sweep_helix_choice;
     repair_pane_choice(choice, candidates);
@@ -246,7 +247,7 @@ ExtrudeCut quick_extrude_cut(const DocumentSession& state, const SketchId& sketc
 }
 
 void create_feature_pane(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    if (!state.part.sketches.contains(sketch)) return;
+    if (!state.active_session().part.sketches.contains(sketch)) return;
     ImGui::PushID("create-feature-pane");
     feature_buttons(ctx, state, sketch);
     loft_section(ctx, PartContext{state});

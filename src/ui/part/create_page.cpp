@@ -63,7 +63,7 @@ bool pageless_block(UiContext& ctx, PartContext state, FeatureDef& work) {
 
 // Whether the left panel shows the draft's page, and so its own failure line above it.
 bool panel_shows_draft(const AppState& state) {
-    if (state.editor_mode == EditorMode::Assembly) return false;
+    if (state.active_session().editor_mode == EditorMode::Assembly) return false;
     const auto target = current_edit_target(ConstSketchContext{state});
     return target && target->kind == EditTargetKind::FeaturePage;
 }
@@ -109,7 +109,7 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
     FrameOutcome out;
     const FeatureKindPage* kind = feature_kind_page(work);
     if (kind) {
-        KindPageFrame frame(work, std::nullopt, insertion_index(state.part));
+        KindPageFrame frame(work, std::nullopt, insertion_index(state.active_session().part));
         frame.sheet = &out.pending;
         frame.relief = &state.part_mode->draft()->auto_relief;
         kind->sections(ctx, PartContext{state}, frame);
@@ -134,17 +134,19 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
 
     // Check and write back. A failing definition stays in the draft for the user to keep
     // editing, but has no preview.
-    std::optional<std::string> failure = check_feature_draft(state.part, work, out.pending);
+    std::optional<std::string> failure = check_feature_draft(state.active_session().part, work, out.pending);
     if (!failure) {
-        const SheetParams params = effective_sheet_params(state.part, out.pending);
-        failure = cached_sheet_conversion_message(state, work, params, insertion_index(state.part));
+        const SheetParams params = effective_sheet_params(state.active_session().part, out.pending);
+        failure = cached_sheet_conversion_message(state.active_session(), work, params,
+                                                  insertion_index(state.active_session().part));
     }
     if (state.part_mode->draft()) state.part_mode->draft()->definition = work;
     if (failure) {
-        if (state.preview_source) cancel_feature_preview(state);
+        if (state.active_session().preview_source) cancel_feature_preview(state.active_session());
     } else {
-        const bool same = state.preview_source && !state.preview_source->target.existing &&
-                          feature_defs_equal(state.preview_source->definition, work);
+        const bool same = state.active_session().preview_source &&
+                          !state.active_session().preview_source->target.existing &&
+                          feature_defs_equal(state.active_session().preview_source->definition, work);
         if (!same) preview_new_feature(PartContext{state}, work);
         if (auto error = new_feature_preview_failure(ConstPartContext{state}, work))
             failure = "the feature fails to build: " + *error;

@@ -79,14 +79,15 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
         case K::SketchPlanePick: return "Select a plane or planar face to sketch on";
         case K::ExtrudePlanePick: return "Select a plane, a planar face or a sketch";
         case K::HolePositionSketch:
-            if (!state.part.sketches.contains(SketchId(target.id))) return "Place at least one hole center";
+            if (!state.active_session().part.sketches.contains(SketchId(target.id)))
+                return "Place at least one hole center";
             break;
         case K::FeatureEdit:
-            if (!feature_exists(state, target.id)) return std::nullopt;
+            if (!feature_exists(state.active_session(), target.id)) return std::nullopt;
             // Only the open edit has values to check; a feature merely shown has nothing to accept.
             if (edit_target_is_active_edit(ConstPartContext{state}, target)) {
                 const FeatureEdit& edit = *state.part_mode->open_edit();
-                if (auto m = check_feature_edit_state(state.part, edit, edit.sheet_working)) return m;
+                if (auto m = check_feature_edit_state(state.active_session().part, edit, edit.sheet_working)) return m;
                 // Accept follows the preview: an edit its preview has refused is not accepted.
                 if (auto error = feature_edit_preview_failure(ConstPartContext{state}, edit.feature, edit.definition))
                     return "The feature fails to build: " + *error;
@@ -103,7 +104,8 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
         case K::FeaturePage:
             // What the draft's OK would refuse with, without the "Cannot create: " in front.
             if (const auto& draft = state.part_mode->draft()) {
-                if (auto failure = check_feature_draft(state.part, draft->definition, draft->sheet_params))
+                if (auto failure =
+                        check_feature_draft(state.active_session().part, draft->definition, draft->sheet_params))
                     return failure;
                 if (auto failure = check_sheet_conversion_draft(ConstPartContext{state})) return failure;
                 if (auto error = new_feature_preview_failure(ConstPartContext{state}, draft->definition))
@@ -167,13 +169,13 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
         case K::RevolvePlanePick: e.properties_dismissed = false; return;
         case K::HolePositionSketch:
             // Leaving the positions sketch completes the wizard, as Finish Positions does.
-            if (state.part.sketches.contains(SketchId(target.id))) exit_sketch(state);
+            if (state.active_session().part.sketches.contains(SketchId(target.id))) exit_sketch(state);
             e.properties_dismissed = false;
             return;
         case K::FeatureEdit: {
             const FeatureId feature(target.id);
             const bool editing = edit_target_is_active_edit(ConstPartContext{state}, target);
-            if (!find_feature(state.part, feature)) {
+            if (!find_feature(state.active_session().part, feature)) {
                 if (editing) state.part_mode->close_edit();
                 reselect_after_feature_edit(PartContext{state}, feature);
                 return;
@@ -187,8 +189,8 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
         case K::FeaturePage:
             if (state.part_mode->draft()) {
                 const std::string name = state.part_mode->draft()->name;
-                const std::size_t before = state.part.features.size();
-                if (commit_active_pm(PartContext{state}) && state.part.features.size() > before)
+                const std::size_t before = state.active_session().part.features.size();
+                if (commit_active_pm(PartContext{state}) && state.active_session().part.features.size() > before)
                     state.status_text = name + " created";
             }
             return;
@@ -217,16 +219,18 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             // line names it, as the command's own Cancel does.
             std::optional<SketchId> kept;
             if (state.part_mode->draft() && state.part_mode->draft()->origin_revision &&
-                holds_drawn_sketch(state.part, state.part_mode->draft()->definition))
+                holds_drawn_sketch(state.active_session().part, state.part_mode->draft()->definition))
                 for (const SketchId& id : feature_sketch_ids(state.part_mode->draft()->definition))
-                    if (state.part.sketches.contains(id)) kept = id;
+                    if (state.active_session().part.sketches.contains(id)) kept = id;
             if (state.part_mode->draft()) close_property_manager(PartContext{state});
             // The page's prompt ("..., then accept") must not outlive the page: unless the
             // cancel said something of its own, the line says what was cancelled.
             if (draft && state.status_text == prompt) {
                 state.status_text = *draft + " cancelled";
-                const auto sketch = kept ? state.part.sketches.find(*kept) : state.part.sketches.end();
-                if (sketch != state.part.sketches.end()) state.status_text += "; " + sketch->second.name + " is kept";
+                const auto sketch = kept ? state.active_session().part.sketches.find(*kept)
+                                         : state.active_session().part.sketches.end();
+                if (sketch != state.active_session().part.sketches.end())
+                    state.status_text += "; " + sketch->second.name + " is kept";
             }
             e.properties_dismissed = false;
             return;
@@ -272,8 +276,8 @@ bool accept_on_enter(AppState& state, const KeyboardGate& gate, bool keyboard_ta
     const auto target = current_edit_target(ConstSketchContext{state});
     if (!target) return false;
     const bool project = target->kind == EditTargetKind::ProjectGeometry;
-    const bool eligible =
-        state.editor_mode != EditorMode::Assembly && (project || state.editor_mode == EditorMode::Part);
+    const bool eligible = state.active_session().editor_mode != EditorMode::Assembly &&
+                          (project || state.active_session().editor_mode == EditorMode::Part);
     if (!eligible || gate.shortcuts_blocked || !gate.plain_enter) return false;
     if (project ? !gate.project_geometry_open : (keyboard_taken || gate.keyboard_focus)) return false;
     handle_panel_action(state, *target);

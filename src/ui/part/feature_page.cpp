@@ -111,7 +111,7 @@ bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
 
 // The sections of a kind without a page object, after the shared ones.
 bool pageless_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
-    const Document& part = state.part;
+    const Document& part = state.active_session().part;
     const UnitSystem units = part.units;
     return std::visit(
         [&](auto& d) -> bool {
@@ -133,7 +133,7 @@ bool pageless_sections(UiContext& ctx, AppState& state, WorkingCopy& w) {
 
 // The reason the panel shows beside its OK for this feature, when it shows this feature.
 std::optional<std::string> panel_reason(const AppState& state, const FeatureId& feature) {
-    if (state.editor_mode == EditorMode::Assembly) return std::nullopt;
+    if (state.active_session().editor_mode == EditorMode::Assembly) return std::nullopt;
     const auto target = current_edit_target(ConstSketchContext{state});
     if (!target || target->kind != EditTargetKind::FeatureEdit || target->id != feature.bytes()) return std::nullopt;
     return edit_target_accept_check(state, *target);
@@ -171,14 +171,15 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
     bool unchanged = feature_defs_equal(w.definition, node.def);
     if (unchanged && (std::holds_alternative<ConvertToSheetMetal>(w.definition) ||
                       std::holds_alternative<InsertBends>(w.definition)))
-        unchanged = w.sheet == state.part.sheet_params;
+        unchanged = w.sheet == state.active_session().part.sheet_params;
     if (unchanged || std::holds_alternative<ReferencePlane>(w.definition) || error) {
-        if (state.preview_source) cancel_feature_preview(state);
+        if (state.active_session().preview_source) cancel_feature_preview(state.active_session());
         return;
     }
     const PreviewTarget target{true, w.id};
-    const bool same = state.preview_source && state.preview_source->target == target &&
-                      feature_defs_equal(state.preview_source->definition, w.definition);
+    const bool same = state.active_session().preview_source &&
+                      state.active_session().preview_source->target == target &&
+                      feature_defs_equal(state.active_session().preview_source->definition, w.definition);
     if (!same) preview_feature_edit(PartContext{state}, w.id, w.definition);
 }
 
@@ -218,7 +219,7 @@ bool edited_in_place(const FeatureDef& definition) { return page_kind(definition
 bool page_types_sheet_params(const FeatureDef& definition) { return sets_up_sheet_metal(definition); }
 
 void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) {
-    const FeatureNode* found = find_feature(state.part, feature);
+    const FeatureNode* found = find_feature(state.active_session().part, feature);
     if (!found) {
         weak_text(ctx, "Feature no longer exists.");
         return;
@@ -233,9 +234,9 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
 
     fold_legacy_extrude_flags(w.definition);  // older files; not a change of the user's
     const std::size_t index = [&] {
-        for (std::size_t i = 0; i < state.part.features.size(); ++i)
-            if (state.part.features[i].id == feature) return i;
-        return state.part.features.size();
+        for (std::size_t i = 0; i < state.active_session().part.features.size(); ++i)
+            if (state.active_session().part.features[i].id == feature) return i;
+        return state.active_session().part.features.size();
     }();
     const FeatureKindPage* kind = feature_kind_page(w.definition);
     if (kind) {
@@ -254,10 +255,10 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
 
     // The end of the frame: the check, its line, the follow-up commands, then the apply step.
     FeatureEdit probe = as_edit(w);
-    std::optional<std::string> error = check_feature_edit_state(state.part, probe, w.sheet);
+    std::optional<std::string> error = check_feature_edit_state(state.active_session().part, probe, w.sheet);
     if (!error)
-        error =
-            cached_sheet_conversion_message(state, w.definition, effective_sheet_params(state.part, w.sheet), index);
+        error = cached_sheet_conversion_message(state.active_session(), w.definition,
+                                                effective_sheet_params(state.active_session().part, w.sheet), index);
     if (error && panel_reason(state, feature) != error) value_error_text(ctx, "Value error: " + *error);
     const bool follow_ups = kind && kind->offers_pattern_shortcuts();
     if (follow_ups && !error) {

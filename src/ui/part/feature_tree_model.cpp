@@ -97,12 +97,12 @@ SuppressTexts suppress_texts(const FeatureNode& node) {
 
 void apply_feature_row_action(AppState& state, const FeatureId& feature, std::size_t index, FeatureMenu action) {
     using M = FeatureMenu;
-    const FeatureNode* node = find_feature(state.part, feature);
+    const FeatureNode* node = find_feature(state.active_session().part, feature);
     if (!node) return;
     FeatureTreeState& tree = state.part_mode->tree;
     const auto select_alone = [&] {
-        state.selection = {SelectionItem::feature(feature)};
-        state.hovered.reset();
+        state.active_session().selection = {SelectionItem::feature(feature)};
+        state.active_session().hovered.reset();
         tree.current_key.reset();
     };
     switch (action) {
@@ -128,20 +128,22 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         }
         case M::Suppress: {
             const std::string said = node->name + (node->suppressed ? " unsuppressed" : " suppressed");
-            undo_suppress_feature(state.part_history, state.part, feature, node->suppressed);
-            request_rebuild(state);
+            undo_suppress_feature(state.active_session().part_history, state.active_session().part, feature,
+                                  node->suppressed);
+            request_rebuild(state.active_session());
             state.status_text = said;
             return;
         }
         case M::RollbackToHere:
-            if (index < rollback_position(state.part)) {
-                undo_set_rollback(state.part_history, state.part, index);
-                request_rebuild(state);
+            if (index < rollback_position(state.active_session().part)) {
+                undo_set_rollback(state.active_session().part_history, state.active_session().part, index);
+                request_rebuild(state.active_session());
             }
             return;
         case M::Rename: begin_rename(tree, RenameKind::Feature, feature.bytes(), node->name); return;
         case M::Delete: {
-            const std::vector<DeleteTarget> targets = tree_item_delete_targets(state, DeleteTarget::feature(feature));
+            const std::vector<DeleteTarget> targets =
+                tree_item_delete_targets(state.active_session(), DeleteTarget::feature(feature));
             command_services().propose_delete(state, targets);
             return;
         }
@@ -229,8 +231,8 @@ std::string bend_row_text(std::size_t index, const BendRecord& bend) {
 }
 
 void sheet_metal_row_action(AppState& state, const FeatureId& base) {
-    state.selection = {SelectionItem::feature(base)};
-    state.hovered.reset();
+    state.active_session().selection = {SelectionItem::feature(base)};
+    state.active_session().hovered.reset();
     state.part_mode->tree.current_key = TreeKey::feature(base);
     const auto& edit = state.edit_hooks.edit_feature;
     if (edit && !edit(state, base)) state.status_text = "Sheet-Metal: finish the open feature first";

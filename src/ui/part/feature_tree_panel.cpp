@@ -46,7 +46,7 @@ std::array<ModeTreePanel, static_cast<std::size_t>(EditorMode::Drawing) + 1>& mo
 }
 
 void show_mode_tree_panel(UiContext& ctx, AppState& state) {
-    ModeTreePanel panel = mode_tree_panels()[static_cast<std::size_t>(state.editor_mode)];
+    ModeTreePanel panel = mode_tree_panels()[static_cast<std::size_t>(state.active_session().editor_mode)];
     if (!panel) {
         missing_service("the left panel of assembly or drawing mode (install_mode_tree_panel)");
         return;
@@ -284,15 +284,16 @@ void tree_keys(UiContext& ctx, PartContext state) {
 }
 
 void rename_and_delete_keys(UiContext& ctx, AppState& state) {
-    if (!tree_owns_keyboard(ctx, ConstPartContext{state}) || frame_window_open(state) || state.selection.empty())
+    if (!tree_owns_keyboard(ctx, ConstPartContext{state}) || frame_window_open(state) ||
+        state.active_session().selection.empty())
         return;
     const TreeEditKeys keys = ctx_tree_edit_keys(ctx);
     if (keys.command || keys.alt || keys.shift) return;
-    const SelectionKind first = state.selection.front().kind;
+    const SelectionKind first = state.active_session().selection.front().kind;
     if (keys.f2) {
         begin_rename_of_selection(PartContext{state});
     } else if (keys.delete_key && (first == SelectionKind::Sketch || first == SelectionKind::Feature)) {
-        command_services().propose_delete(state, part_delete_targets(state));
+        command_services().propose_delete(state, part_delete_targets(state.active_session()));
     }
 }
 
@@ -357,10 +358,10 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
 // Each piece starts a new line when it does not fit beside the last, so that the button stays
 // inside a narrow panel.
 void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette) {
-    const InContextEdit& edit = *state.assembly_mode->in_context_edit;
-    std::string assembly = active_document_title(state);
-    if (state.file_path) {
-        if (auto stem = usable_file_stem(*state.file_path)) assembly = *stem;
+    const InContextEdit& edit = *state.active_session().assembly_mode->in_context_edit;
+    std::string assembly = active_document_title(state.active_session());
+    if (state.active_session().file_path) {
+        if (auto stem = usable_file_stem(*state.active_session().file_path)) assembly = *stem;
     }
     const std::string part_text = "Editing " + edit.component_label;
     const std::string assembly_text = "in " + assembly;
@@ -536,7 +537,7 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
         if (jog || bend) {
             std::optional<SketchId> chosen;
             bool any = false;
-            for (const auto& [id, node] : state.part.sketches) {
+            for (const auto& [id, node] : state.active_session().part.sketches) {
                 if (line_count(node.sketch, bend) != 1) continue;
                 any = true;
                 if (button(ctx, "Use " + node.name).clicked) chosen = id;
@@ -547,8 +548,8 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
                                      : "No sketches are available. Create a bend-line sketch on the sheet first.");
             ImGui::Dummy(ImVec2(0, 6));
             if (chosen) {
-                state.selection = {SelectionItem::sketch(*chosen)};
-                state.hovered.reset();
+                state.active_session().selection = {SelectionItem::sketch(*chosen)};
+                state.active_session().hovered.reset();
             }
         }
         prompt_note(ctx, p.note);
@@ -591,12 +592,13 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     // Part mode's share of the state, which the tree's own steps take; the pages and the other
     // modes' panels below still reach the whole.
     const PartContext part{state};
-    if (state.editor_mode == EditorMode::Assembly || state.editor_mode == EditorMode::Drawing) {
+    if (state.active_session().editor_mode == EditorMode::Assembly ||
+        state.active_session().editor_mode == EditorMode::Drawing) {
         tree.has_keyboard_focus = false;
         finish_tree_drags(ctx, part, false);
         // An assembly's left panel is its task panel (or the exploded view editor in its place);
         // a drawing's is the drawing tree.
-        if (state.editor_mode == EditorMode::Assembly) {
+        if (state.active_session().editor_mode == EditorMode::Assembly) {
             show_mode_tree_panel(ctx, state);
         } else {
             ImGui::BeginChild("drawing-tree-scroll", ImVec2(0, 0), false);
@@ -605,7 +607,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
         }
         return;
     }
-    if (state.assembly_mode->in_context_edit) edit_part_banner(ctx, state, palette);
+    if (state.active_session().assembly_mode->in_context_edit) edit_part_banner(ctx, state, palette);
     if (const auto target = current_edit_target(ConstSketchContext{state})) {
         page_layout(ctx, state, *target);
         finish_tree_drags(ctx, part, false);
@@ -632,7 +634,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     } else if (filter.reveal) {
         reveal_selection(part);
     }
-    if (!tree.current_key) tree.current_key = first_selected_row(state);
+    if (!tree.current_key) tree.current_key = first_selected_row(state.active_session());
     tree_keys(ctx, part);
 
     ImGui::BeginChild("feature-tree-rows", ImVec2(0, 0), false);

@@ -137,7 +137,7 @@ void badge(TreeFrame& frame, TreeRow& row, std::string_view text, Color32 colour
 }
 
 void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std::size_t j) {
-    const FeatureNode& node = state.part.features[j];
+    const FeatureNode& node = state.active_session().part.features[j];
     const FeatureId id = node.id;  // the actions after the row may move or delete the node
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::feature(node.id);
@@ -145,7 +145,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
         !facts.feature_sketches[j].empty() || (is_bend_feature(node.def) && facts.bends.contains(node.id));
     const bool expanded = tree.expanded_features.contains(node.id);
     const TreeRowState rs{1, static_cast<std::uint8_t>(has_children ? (expanded ? 1 : 0) : 2),
-                          tree_item_selected(state.selection, TreeKeyKind::Feature, node.id.bytes()),
+                          tree_item_selected(state.active_session().selection, TreeKeyKind::Feature, node.id.bytes()),
                           tree.current_key == key};
     TreeRow row = tree_row_begin(frame, rs, node.name);
     const bool toggled = row_prologue(frame, row, rs);
@@ -154,9 +154,10 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
         else tree.expanded_features.insert(node.id);
     }
     row_icon(frame, row, feature_tree_icon(node.def));
-    const bool renaming =
-        rename_in_row(frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {},
-                      [&](const std::string& name) { undo_rename_feature(state.part_history, state.part, id, name); });
+    const bool renaming = rename_in_row(
+        frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {}, [&](const std::string& name) {
+            undo_rename_feature(state.active_session().part_history, state.active_session().part, id, name);
+        });
     if (renaming) {
         tree_row_end(frame, row);
         tree.row_centres.push_back(row.band.center().y);
@@ -191,7 +192,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
         !state.part_mode->open_edit())
         action = FeatureMenu::EditFeature;
     bool eye = false;
-    if (is_datum(node.def)) eye = row_eye(frame, row, is_datum_visible(state.part, node.id));
+    if (is_datum(node.def)) eye = row_eye(frame, row, is_datum_visible(state.active_session().part, node.id));
     FeatureMenuChoice choice =
         feature_row_menu(frame, row, PartContext{state}, node, j, facts.result_bodies.contains(BodyId(id.bytes())));
     if (action && !choice.any()) choice.action = action;
@@ -210,11 +211,11 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
 }
 
 void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std::optional<FeatureId>& parent) {
-    auto it = state.part.sketches.find(id);
-    if (it == state.part.sketches.end()) return;
+    auto it = state.active_session().part.sketches.find(id);
+    if (it == state.active_session().part.sketches.end()) return;
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::sketch(id);
-    const bool selected = tree_item_selected(state.selection, TreeKeyKind::Sketch, id.bytes());
+    const bool selected = tree_item_selected(state.active_session().selection, TreeKeyKind::Sketch, id.bytes());
     const bool renaming = tree.rename_slot(RenameKind::Sketch).id == id.bytes();
     const std::string name = it->second.name;
     const bool visible = it->second.visible;
@@ -224,14 +225,15 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Sketch);
     if (rename_in_row(frame, row, RenameKind::Sketch, id.bytes(), 140, name, {}, [&](const std::string& n) {
-            if (state.part.sketches.contains(id)) undo_rename_sketch(state.part_history, state.part, id, n);
+            if (state.active_session().part.sketches.contains(id))
+                undo_rename_sketch(state.active_session().part_history, state.active_session().part, id, n);
         })) {
         tree_row_end(frame, row);
         return;
     }
     row_text(frame, row, name, frame.palette[kText]);
     set_hover(row, "Click to select; double-click to edit this sketch");
-    const SketchWarnings warnings = sketch_row_warnings(state, id);
+    const SketchWarnings warnings = sketch_row_warnings(state.active_session(), id);
     if (warnings.dangling_relation)
         badge(frame, row, "!", kErrorRed,
               "Dangling relation: a model vertex this sketch is held to could not be found again. Edit this sketch "
@@ -249,7 +251,8 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     // A sketch listed under two features has a menu under each.
     const std::string where = parent ? "sketch under " + std::to_string(std::hash<FeatureId>{}(*parent)) : "sketch";
     if (begin_row_menu(frame, row, where, key)) {
-        sketch_row_menu(frame.ctx, ConstPartContext{state}, sketch_row_model(state, id, parent), action);
+        sketch_row_menu(frame.ctx, ConstPartContext{state}, sketch_row_model(state.active_session(), id, parent),
+                        action);
         ImGui::EndPopup();
     }
     row_epilogue(frame, row, key);
@@ -260,11 +263,11 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
 }
 
 void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
-    auto it = state.part.sketches_3d.find(id);
-    if (it == state.part.sketches_3d.end()) return;
+    auto it = state.active_session().part.sketches_3d.find(id);
+    if (it == state.active_session().part.sketches_3d.end()) return;
     FeatureTreeState& tree = frame.tree;
     const TreeKey key = TreeKey::sketch(id);
-    const bool selected = tree_item_selected(state.selection, TreeKeyKind::Sketch, id.bytes());
+    const bool selected = tree_item_selected(state.active_session().selection, TreeKeyKind::Sketch, id.bytes());
     const bool renaming = tree.rename_slot(RenameKind::Sketch3d).id == id.bytes();
     const std::string name = it->second.name;
     const bool visible = it->second.visible;
@@ -276,7 +279,8 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     row_text(frame, row, "3D", frame.palette[kMuted]);
     row_gap(row, 4);
     if (rename_in_row(frame, row, RenameKind::Sketch3d, id.bytes(), 120, name, {}, [&](const std::string& n) {
-            if (state.part.sketches_3d.contains(id)) undo_rename_3d_sketch(state.part_history, state.part, id, n);
+            if (state.active_session().part.sketches_3d.contains(id))
+                undo_rename_3d_sketch(state.active_session().part_history, state.active_session().part, id, n);
         })) {
         tree_row_end(frame, row);
         return;
@@ -287,7 +291,7 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     const bool eye = row_eye(frame, row, visible);
     std::optional<SketchRowAction> action;
     if (begin_row_menu(frame, row, "3d sketch", key)) {
-        sketch3d_row_menu(frame.ctx, ConstPartContext{state}, sketch3d_row_model(state, id), action);
+        sketch3d_row_menu(frame.ctx, ConstPartContext{state}, sketch3d_row_model(state.active_session(), id), action);
         ImGui::EndPopup();
     }
     row_epilogue(frame, row, key);
@@ -302,8 +306,9 @@ void sheet_metal_row(TreeFrame& frame, AppState& state, const FeatureId& base) {
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::SheetMetal);
     row_text(frame, row, "Sheet-Metal", frame.palette[kText]);
-    set_hover(row, sheet_metal_summary_text(state.part.sheet_params, state.part.units) +
-                       "\nRight-click to edit the sheet-metal parameters");
+    set_hover(row,
+              sheet_metal_summary_text(state.active_session().part.sheet_params, state.active_session().part.units) +
+                  "\nRight-click to edit the sheet-metal parameters");
     bool edit = false;
     if (begin_row_menu(frame, row, "sheet-metal", std::nullopt)) {
         sheet_metal_folder_menu(frame.ctx, ConstPartContext{state}, edit);
@@ -326,7 +331,7 @@ void bend_rows(TreeFrame& frame, const std::vector<BendRecord>& bends) {
 }
 
 void flat_pattern_row(TreeFrame& frame, AppState& state) {
-    const bool flattened = flat_pattern_shown(state);
+    const bool flattened = flat_pattern_shown(state.active_session());
     const AppCommand toggle{CommandKind::ToggleFlatPattern};
     const bool available = flattened || command_services().is_available(state, toggle);
     const TreeRowState rs{1, 2, false, false};
@@ -377,12 +382,12 @@ void rollback_bar(TreeFrame& frame, DocumentSession& state) {
 }
 
 void feature_history(TreeFrame& frame, AppState& state) {
-    const ViewFacts facts = view_facts(state);
+    const ViewFacts facts = view_facts(state.active_session());
     FeatureTreeState& tree = frame.tree;
     // Ids first: an action applied after a row may reorder or delete features.
     std::vector<FeatureId> ids;
-    ids.reserve(state.part.features.size());
-    for (const FeatureNode& f : state.part.features) ids.push_back(f.id);
+    ids.reserve(state.active_session().part.features.size());
+    for (const FeatureNode& f : state.active_session().part.features) ids.push_back(f.id);
     tree.row_centres.reserve(ids.size());
     tree.row_indices.reserve(ids.size());
     const FeatureIndex& positions = facts.positions;
@@ -392,28 +397,30 @@ void feature_history(TreeFrame& frame, AppState& state) {
     const bool collapsed = last_shown + 1 < ids.size();
     for (std::size_t j = 0; j < ids.size(); ++j) {
         if (j > last_shown) break;
-        if (j == facts.rollback) rollback_bar(frame, state);
-        if (j >= state.part.features.size() || state.part.features[j].id != ids[j]) break;  // the history changed
+        if (j == facts.rollback) rollback_bar(frame, state.active_session());
+        if (j >= state.active_session().part.features.size() || state.active_session().part.features[j].id != ids[j])
+            break;  // the history changed
         if (facts.sheet_metal_base == j && filter_text_matches(tree.filter_text, "Sheet-Metal"))
             sheet_metal_row(frame, state, ids[j]);
-        const FeatureNode& node = state.part.features[j];
-        const bool selected = tree_item_selected(state.selection, TreeKeyKind::Feature, node.id.bytes());
+        const FeatureNode& node = state.active_session().part.features[j];
+        const bool selected =
+            tree_item_selected(state.active_session().selection, TreeKeyKind::Feature, node.id.bytes());
         const bool renaming = tree.rename_slot(RenameKind::Feature).id == node.id.bytes();
         if (!filter_text_matches(tree.filter_text, node.name) && !selected && !renaming) continue;
         feature_row(frame, state, facts, j);
         // The row's action may have changed the history: children only while it stands.
-        const auto& features = state.part.features;
+        const auto& features = state.active_session().part.features;
         if (j < features.size() && features[j].id == ids[j] && tree.expanded_features.contains(ids[j])) {
             const bool bends = is_bend_feature(features[j].def);
             for (const SketchId& s : facts.feature_sketches[j]) sketch_row(frame, state, s, ids[j]);
             if (auto b = facts.bends.find(ids[j]); bends && b != facts.bends.end()) bend_rows(frame, b->second);
         }
     }
-    for (const SketchId& s : sketch_tree_order(state.part))
+    for (const SketchId& s : sketch_tree_order(state.active_session().part))
         if (!facts.used_sketches.contains(s)) sketch_row(frame, state, s, std::nullopt);
-    for (const SketchId& s : sorted_3d_sketch_ids(state.part)) sketch_3d_row(frame, state, s);
-    const std::size_t count = state.part.features.size();
-    if (count > 0 && facts.rollback > count - 1 && !collapsed) rollback_bar(frame, state);
+    for (const SketchId& s : sorted_3d_sketch_ids(state.active_session().part)) sketch_3d_row(frame, state, s);
+    const std::size_t count = state.active_session().part.features.size();
+    if (count > 0 && facts.rollback > count - 1 && !collapsed) rollback_bar(frame, state.active_session());
     if (facts.sheet_metal_base && filter_text_matches(tree.filter_text, "Flat-Pattern")) flat_pattern_row(frame, state);
     if (collapsed) {
         const std::size_t hidden = ids.size() - last_shown - 1;
@@ -434,7 +441,7 @@ void tree_panel_contents(TreeFrame& frame, AppState& state) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     tree_rows_above_history(frame, state);
     feature_history(frame, state);
-    tree_rows_below_history(frame, state);
+    tree_rows_below_history(frame, state.active_session());
     ImGui::PopStyleVar();
     tree.rows_drawn = true;
 }

@@ -28,21 +28,21 @@ std::optional<PlaneRef> offset_plane_base_ref(const DocumentSession& state, std:
 bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double distance_mm) {
     // The face is looked up again at the click: the selection or the body may have changed
     // since the button was drawn.
-    std::optional<PlaneRef> plane = offset_plane_base_ref(state, base);
+    std::optional<PlaneRef> plane = offset_plane_base_ref(state.active_session(), base);
     if (!plane) {
         state.status_text = "Select a planar face first";
         return false;
     }
     state.pending_commands.offset_plane_window_open = false;
-    state.tool_memory.offset_plane_distance_mm = distance_mm;
+    state.active_session().tool_memory.offset_plane_distance_mm = distance_mm;
     new_sketch_from_panel(SketchContext{state}, std::move(*plane), distance_mm);
     return true;
 }
 
 void offset_plane_body(UiContext& ctx, AppState& state) {
     PendingCommandState& pending = state.pending_commands;
-    double& distance = state.tool_memory.offset_plane_distance_mm;
-    const bool face_usable = offset_plane_base_ref(state, kOffsetBaseFace).has_value();
+    double& distance = state.active_session().tool_memory.offset_plane_distance_mm;
+    const bool face_usable = offset_plane_base_ref(state.active_session(), kOffsetBaseFace).has_value();
     label(ctx, "Base plane:");
     for (std::uint8_t i = 0; i < kBaseLabels.size(); ++i) {
         if (i > 0) ImGui::SameLine();
@@ -53,7 +53,7 @@ void offset_plane_body(UiContext& ctx, AppState& state) {
             pending.offset_plane_base = i;
     }
     // The field carries its own label, so the accessible name and the visible one agree.
-    const UnitFieldOptions options{.units = state.part.units,
+    const UnitFieldOptions options{.units = state.active_session().part.units,
                                    .decimals = 4,
                                    .min_mm = -kOffsetPlaneLimitMm,
                                    .max_mm = kOffsetPlaneLimitMm,

@@ -52,7 +52,7 @@ std::string_view flat_pattern_reason(const DocumentSession& s) {
 }
 
 std::optional<std::string_view> sheet_metal_tables_unavailable(const AppState& s) {
-    return reason_unless(can_open_sheet_metal_tables(s), flat_pattern_reason(s));
+    return reason_unless(can_open_sheet_metal_tables(s), flat_pattern_reason(s.active_session()));
 }
 
 // Flanges and bends; the part-or-sketch tests run in a fixed order.
@@ -129,7 +129,8 @@ void open_new_configuration(AppState& state) {
     state.part_mode->tree.tab = 1;
     state.part_mode->tree.new_configuration_open = true;
     state.part_mode->tree.new_configuration_name.clear();
-    if (state.editor_mode == EditorMode::Assembly) component_session(state).configuration_name_input.clear();
+    if (state.active_session().editor_mode == EditorMode::Assembly)
+        component_session(state.active_session()).configuration_name_input.clear();
 }
 
 }  // namespace

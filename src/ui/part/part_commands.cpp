@@ -130,7 +130,7 @@ bool reorder_feature_from_tree(PartContext state, const FeatureId& feature, std:
 
 void cmd_toggle_sketches(AppState& state) {
     if (state.show_sketches) {
-        if (state.editor_mode == EditorMode::Sketch) exit_sketch(state);
+        if (state.active_session().editor_mode == EditorMode::Sketch) exit_sketch(state);
         state.show_sketches = false;
         state.status_text = "Sketches hidden";
     } else {
@@ -158,7 +158,7 @@ void cmd_import_reference_mesh(AppState& state) {
     std::string name = lossy_utf8(path.stem().native());
     if (name.empty()) name = "Mesh";
     state.status_text = "Imported reference mesh " + name;
-    undo_import_reference_mesh(state.part_history, state.part, std::move(name), path);
+    undo_import_reference_mesh(state.active_session().part_history, state.active_session().part, std::move(name), path);
 }
 
 namespace {

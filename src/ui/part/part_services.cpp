@@ -40,7 +40,7 @@ public:
 void install_part_services() {
     install_part_viewport_mode();
     install_sketch_part_services(std::make_unique<PartSketchServices>());
-    install_profile_step_end([](AppState& state) { end_profile_step(SketchContext{state}); });
+    install_profile_step_end(end_profile_step);
 }
 
 }  // namespace cad::ui

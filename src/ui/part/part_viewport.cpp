@@ -30,7 +30,7 @@ public:
         refresh_flat_pattern_display(PartContext{state});
         // A reference mesh's file is read, off the frame, the first time the mesh is shown.
         forget_unused_reference_meshes(PartContext{state});
-        for (const auto& [id, ref] : state.part.reference_meshes)
+        for (const auto& [id, ref] : state.active_session().part.reference_meshes)
             if (ref.visible) load_reference_mesh(PartContext{state}, id);
     }
 

@@ -52,8 +52,8 @@ void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
     ImGui::Dummy(ImVec2(0, 6));
     std::vector<std::pair<std::string, FeatureId>> planes;
     if (texts.reference_planes)
-        for (const FeatureId& plane : offerable_reference_planes(state.part))
-            planes.emplace_back(find_feature(state.part, plane)->name, plane);
+        for (const FeatureId& plane : offerable_reference_planes(state.active_session().part))
+            planes.emplace_back(find_feature(state.active_session().part, plane)->name, plane);
     ImGui::PushID("plane-buttons");
     if (const std::optional<PlaneChoice> choice = sketch_plane_section(ctx, planes)) {
         if (const auto* standard = std::get_if<RefPlane>(&*choice))
@@ -62,7 +62,7 @@ void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
     }
     ImGui::PopID();
     if (texts.sketches) {
-        const std::vector<SketchId> sketches = offerable_profile_sketches(state.part);
+        const std::vector<SketchId> sketches = offerable_profile_sketches(state.active_session().part);
         if (!sketches.empty()) {
             ImGui::Dummy(ImVec2(0, 8));
             label(ctx, "Or use an existing sketch", kHeadingStyle);
@@ -70,7 +70,7 @@ void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
             for (const SketchId& sketch : sketches) {
                 ImGui::PushID(reinterpret_cast<const char*>(sketch.bytes().data()),
                               reinterpret_cast<const char*>(sketch.bytes().data()) + sketch.bytes().size());
-                if (button(ctx, "Use " + state.part.sketches.at(sketch).name).clicked)
+                if (button(ctx, "Use " + state.active_session().part.sketches.at(sketch).name).clicked)
                     pick = SelectionItem::sketch(sketch);
                 ImGui::PopID();
             }
@@ -80,7 +80,7 @@ void plane_page(UiContext& ctx, AppState& state, const PageTexts& texts) {
     ImGui::Dummy(ImVec2(0, 8));
     weak_text(ctx, texts.hint);
     if (pick) {
-        state.selection = {*pick};
+        state.active_session().selection = {*pick};
         create_profile_sketch(state);
     }
 }

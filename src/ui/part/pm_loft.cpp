@@ -76,7 +76,7 @@ bool begin_loft(AppState& state) {
     const std::optional<std::vector<SelectionItem>> start = start_profile_command(state, "Loft");
     if (!start) return false;
     LoftPm loft;
-    const PmPickContext context = pm_pick_context(state);
+    const PmPickContext context = pm_pick_context(state.active_session());
     for (const SelectionItem& item : *start)
         if (item.kind == SelectionKind::Sketch) (void)loft_pick(loft, item, context);
     return open_loft_command(PartContext{state}, std::move(loft));

@@ -122,18 +122,18 @@ bool begin_revolve(AppState& state, bool cut) {
             fmt::format("{}: finish or cancel the active {} before starting another feature", name, *active);
         return false;
     }
-    if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
-        const SketchId sketch = *state.active_sketch;
+    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch) {
+        const SketchId sketch = *state.active_session().active_sketch;
         exit_sketch(state);
         if (pm_excluding_activity(ConstPartContext{state})) return false;
         return open_revolve_for_sketch(PartContext{state}, sketch, cut);
     }
-    if (state.editor_mode == EditorMode::Sketch3d) {
+    if (state.active_session().editor_mode == EditorMode::Sketch3d) {
         state.status_text = fmt::format("{}: exit the 3D sketch first", name);
         return false;
     }
-    for (const SelectionItem& item : state.selection) {
-        if (item.kind == SelectionKind::Sketch && state.part.sketches.contains(SketchId(item.id)))
+    for (const SelectionItem& item : state.active_session().selection) {
+        if (item.kind == SelectionKind::Sketch && state.active_session().part.sketches.contains(SketchId(item.id)))
             return open_revolve_for_sketch(PartContext{state}, SketchId(item.id), cut);
     }
     return begin_extrude_feature(state, cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve);

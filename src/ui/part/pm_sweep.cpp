@@ -112,17 +112,17 @@ std::optional<std::vector<SelectionItem>> start_profile_command(AppState& state,
         return std::nullopt;
     }
     std::vector<SelectionItem> items;
-    if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
-        const SketchId edited = *state.active_sketch;
+    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch) {
+        const SketchId edited = *state.active_session().active_sketch;
         exit_sketch(state);
         // Leaving the sketch may have opened something of its own (a profile command's page).
         if (pm_excluding_activity(ConstPartContext{state})) return std::nullopt;
         items.push_back(SelectionItem::sketch(edited));
-    } else if (state.editor_mode == EditorMode::Sketch3d) {
+    } else if (state.active_session().editor_mode == EditorMode::Sketch3d) {
         state.status_text = fmt::format("{}: exit the 3D sketch first", name);
         return std::nullopt;
     }
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : state.active_session().selection) {
         if (item.kind != SelectionKind::Sketch && item.kind != SelectionKind::Feature) continue;
         if (!selection_contains(item, items)) items.push_back(item);
     }
@@ -136,7 +136,7 @@ bool begin_sweep(AppState& state, std::optional<SketchId> preset_profile, SweepP
     sweep.profile = std::move(preset_profile);
     sweep.path = std::move(preset_path);
     if (!sweep.profile && !path_is_set(sweep.path)) {
-        const PmPickContext context = pm_pick_context(state);
+        const PmPickContext context = pm_pick_context(state.active_session());
         for (const SelectionItem& item : *start) (void)sweep_pick(sweep, item, context);
     }
     if (!sweep.profile) {

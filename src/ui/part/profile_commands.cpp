@@ -86,35 +86,38 @@ bool sketch_has_profile(const DocumentSession& state, const SketchId& sketch) {
 // Leaves sketch mode without the bookkeeping of Exit Sketch: nothing is re-solved, rebuilt or
 // handed to a waiting command.
 void leave_sketch_unrecorded(AppState& state) {
-    if (state.editor_mode != EditorMode::Sketch) return;
+    if (state.active_session().editor_mode != EditorMode::Sketch) return;
     sketch_cancel_transient(SketchContext{state});
     reset_sketch_tool_state(SketchContext{state});
     state.part_mode->panel_edit.project_geometry.reset();
-    state.sketch_entry.sketch_from_feature.reset();
-    state.editor_mode = EditorMode::Part;
-    state.active_sketch.reset();
-    if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt)) state.camera.projection = *saved;
+    state.active_session().sketch_entry.sketch_from_feature.reset();
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().active_sketch.reset();
+    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt))
+        state.active_session().camera.projection = *saved;
 }
 
 // Part mode with the sketch alone selected, as a page on it expects.
 void part_mode_selecting(AppState& state, const SketchId& sketch) {
     leave_sketch_unrecorded(state);
-    state.editor_mode = EditorMode::Part;
-    state.selection.assign(1, SelectionItem::sketch(sketch));
-    state.hovered.reset();
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().selection.assign(1, SelectionItem::sketch(sketch));
+    state.active_session().hovered.reset();
 }
 
 // Opens the sketch for the positions of holes, without turning the view.
 void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& origin) {
-    if (state.editor_mode != EditorMode::Sketch) state.sketch_entry.saved_projection = state.camera.projection;
+    if (state.active_session().editor_mode != EditorMode::Sketch)
+        state.active_session().sketch_entry.saved_projection = state.active_session().camera.projection;
     reset_sketch_tool_state(SketchContext{state});
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = sketch;
-    state.selection.clear();
-    state.hovered.reset();
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sketch;
+    state.active_session().selection.clear();
+    state.active_session().hovered.reset();
     state.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch, origin);
     // Centres already placed are there to be dragged: the Point tool would take the drag as a click.
-    if (count_sketch_points(state.part, sketch) == 0) set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
+    if (count_sketch_points(state.active_session().part, sketch) == 0)
+        set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
 }
 
 // Enters the sketch again for the user to finish the profile the feature needs.
@@ -139,7 +142,8 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
     } else {
         // A cut drawn on a model face goes into the material behind the face, away from its
         // outward normal; on a standard plane the sketch's own normal is the natural side.
-        const bool on_face = std::holds_alternative<plane_ref::Face>(state.part.sketches.at(sketch).plane.as_variant());
+        const bool on_face =
+            std::holds_alternative<plane_ref::Face>(state.active_session().part.sketches.at(sketch).plane.as_variant());
         ExtrudeCut cut;
         cut.sketch = sketch;
         cut.distance = 10.0;
@@ -150,7 +154,7 @@ void open_extrude_page(AppState& state, Kind kind, const SketchId& sketch, const
         prefix = "Cut";
     }
     open_feature_page(PartContext{state}, NewFeaturePage{.definition = std::move(definition),
-                                                         .name = next_feature_name(state.part, prefix),
+                                                         .name = next_feature_name(state.active_session().part, prefix),
                                                          .box = std::nullopt,
                                                          .origin = origin});
     state.status_text = kind == Kind::Boss
@@ -193,7 +197,7 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
             state.status_text = "Sketch: select a plane or planar face; Edit Sketch opens an existing sketch";
             return false;
         case SelectionKind::Feature:
-            if (!reference_plane_feature(state, item)) return false;
+            if (!reference_plane_feature(state.active_session(), item)) return false;
             plane = plane_ref::Datum{FeatureId(item.id)};
             break;
         case SelectionKind::ReferencePlane:
@@ -201,12 +205,14 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
             break;
         default: return false;
     }
-    if (auto resolved = plane_for_plane_ref(state.part, state.rebuild_result.feature_results, *plane); !resolved) {
+    if (auto resolved = plane_for_plane_ref(state.active_session().part,
+                                            state.active_session().rebuild_result.feature_results, *plane);
+        !resolved) {
         state.status_text = "Cannot start sketch: " + resolved.error().to_string();
         return false;
     }
     end_profile_step(SketchContext{state});
-    const std::string description = describe_sketch_plane(state.part, *plane);
+    const std::string description = describe_sketch_plane(state.active_session().part, *plane);
     create_sketch_on_plane(SketchContext{state}, "new sketch on plane", *plane);
     state.status_text = "Sketch on " + description;
     return true;
@@ -233,7 +239,7 @@ std::optional<std::string> feature_busy_refusal(PartContext state, ProfileComman
 
 bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
     // An assembly's or a drawing's tab has no part to take the pick the command would wait for.
-    if (auto refusal = part_editing_refusal(state, profile_command_name(kind))) {
+    if (auto refusal = part_editing_refusal(state.active_session(), profile_command_name(kind))) {
         state.status_text = std::move(*refusal);
         return false;
     }
@@ -241,20 +247,20 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
         state.status_text = std::move(*refusal);
         return false;
     }
-    if (state.editor_mode == EditorMode::Sketch && state.active_sketch) {
+    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch) {
         if (kind == Kind::HoleWizard) {
             state.status_text = "Hole Wizard: Exit Sketch, then select a planar model face";
             return false;
         }
         // The sketch being drawn is the profile: leaving it opens the page on it.
-        const SketchId sketch = *state.active_sketch;
+        const SketchId sketch = *state.active_session().active_sketch;
         exit_sketch(state);
         if (!state.part_mode->draft()) start_feature_preview(state, kind, sketch);
         return true;
     }
     Step waiting;
     waiting.kind = kind;
-    waiting.start_revision = state.part_history.current_revision;
+    waiting.start_revision = state.active_session().part_history.current_revision;
     waiting.saved_pick_filter = state.pick_filter;
     state.part_mode->panel_edit.profile_step = waiting;
     if (kind == Kind::HoleWizard) {
@@ -263,7 +269,8 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
         state.part_mode->hole_positions_step = false;
         set_pick_filter(SketchContext{state}, PickFilter::Faces);
         state.part_mode->tree.scroll_to_key.reset();
-        const bool sketch_selected = !state.selection.empty() && state.selection.front().kind == SelectionKind::Sketch;
+        const bool sketch_selected = !state.active_session().selection.empty() &&
+                                     state.active_session().selection.front().kind == SelectionKind::Sketch;
         if (!create_profile_sketch(state) && !sketch_selected)
             state.status_text = hole_wizard_face_prompt(state.part_mode->hole_wizard);
         return true;
@@ -271,7 +278,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
     // A selected sketch or plane is taken at once; a refusal of the pick stands as the prompt.
     if (create_profile_sketch(state)) return true;
     const auto& step = state.part_mode->panel_edit.profile_step;
-    if (step && step->waiting_for_pick() && state.selection.empty())
+    if (step && step->waiting_for_pick() && state.active_session().selection.empty())
         state.status_text = kind == Kind::BaseFlange
                                 ? "Base Flange: select a plane or planar face to sketch the profile on, or an "
                                   "existing sketch"
@@ -294,23 +301,23 @@ std::optional<std::string> cancel_profile_feature(AppState& state) {
         end_profile_step(SketchContext{state});
     } else if (step) {
         state.part_mode->panel_edit.profile_step.reset();
-        const auto made = state.part.sketches.find(step->sketch);
-        const bool drawn = made != state.part.sketches.end() && !sketch_is_empty(made->second.sketch);
+        const auto made = state.active_session().part.sketches.find(step->sketch);
+        const bool drawn = made != state.active_session().part.sketches.end() && !sketch_is_empty(made->second.sketch);
         if (step->created && drawn) {
             // What the user drew in the command's sketch stays, as a sketch of its own.
-            if (state.active_sketch == step->sketch) leave_sketch_unrecorded(state);
-            state.selection.assign(1, SelectionItem::sketch(step->sketch));
-            state.hovered.reset();
+            if (state.active_session().active_sketch == step->sketch) leave_sketch_unrecorded(state);
+            state.active_session().selection.assign(1, SelectionItem::sketch(step->sketch));
+            state.active_session().hovered.reset();
             state.status_text = fmt::format("{} cancelled; {} is kept", name, made->second.name);
             return made->second.name;
         }
         if (step->created) {
-            if (state.active_sketch == step->sketch) leave_sketch_unrecorded(state);
+            if (state.active_session().active_sketch == step->sketch) leave_sketch_unrecorded(state);
             return_part_to_revision(PartContext{state}, step->start_revision);
         } else if (step->kind == Kind::HoleWizard) {
             leave_sketch_unrecorded(state);
-            state.selection.assign(1, SelectionItem::sketch(step->sketch));
-            state.hovered.reset();
+            state.active_session().selection.assign(1, SelectionItem::sketch(step->sketch));
+            state.active_session().hovered.reset();
         }
     }
     state.status_text = name + " cancelled";
@@ -335,8 +342,8 @@ bool cancel_waiting_profile_feature(AppState& state) {
 
 bool create_profile_sketch(AppState& state) {
     const auto& step = state.part_mode->panel_edit.profile_step;
-    if (!step || !step->waiting_for_pick() || state.selection.empty()) return false;
-    const SelectionItem item = state.selection.front();
+    if (!step || !step->waiting_for_pick() || state.active_session().selection.empty()) return false;
+    const SelectionItem item = state.active_session().selection.front();
     const Kind kind = step->kind;
     if (kind == Kind::Sketch) return sketch_plane_pick(state, item);
     const std::string_view name = profile_command_name(kind);
@@ -352,8 +359,8 @@ bool create_profile_sketch(AppState& state) {
             new_profile_sketch(state, texts(kind).on_face, *plane);
             if (hole) {
                 state.part_mode->hole_positions_step = true;
-                state.selection.clear();
-                state.hovered.reset();
+                state.active_session().selection.clear();
+                state.active_session().hovered.reset();
                 set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
                 state.status_text = "Hole positions: click to place centers; Exit Sketch when done";
             } else {
@@ -370,9 +377,10 @@ bool create_profile_sketch(AppState& state) {
             return start_feature_preview(state, kind, SketchId(item.id));
         }
         case SelectionKind::Feature: {
-            if (hole || !reference_plane_feature(state, item)) return false;
+            if (hole || !reference_plane_feature(state.active_session(), item)) return false;
             const PlaneRef plane = plane_ref::Datum{FeatureId(item.id)};
-            if (auto resolved = plane_for_plane_ref(state.part, state.rebuild_result.feature_results, plane);
+            if (auto resolved = plane_for_plane_ref(state.active_session().part,
+                                                    state.active_session().rebuild_result.feature_results, plane);
                 !resolved) {
                 state.status_text = "Cannot start profile: " + resolved.error().to_string();
                 return false;
@@ -401,7 +409,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
         return false;
     }
     const std::string_view name = profile_command_name(kind);
-    if (!state.part.sketches.contains(sketch)) {
+    if (!state.active_session().part.sketches.contains(sketch)) {
         end_profile_step(SketchContext{state});
         state.status_text = fmt::format("{}: the profile sketch no longer exists", name);
         return false;
@@ -412,7 +420,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
 
     switch (kind) {
         case Kind::BaseFlange:
-            if (!sketch_has_profile(state, sketch)) {
+            if (!sketch_has_profile(state.active_session(), sketch)) {
                 keep_drawing(state, kind, sketch, origin,
                              "Base Flange: sketch a closed profile, or one open chain of lines and arcs, then Exit "
                              "Sketch");
@@ -426,7 +434,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             return true;
         case Kind::Revolve:
         case Kind::RevolvedCut:
-            if (!sketch_has_closed_profile(state.part, sketch)) {
+            if (!sketch_has_closed_profile(state.active_session().part, sketch)) {
                 keep_drawing(state, kind, sketch, origin,
                              fmt::format("{}: close the sketch profile, then Exit Sketch", name));
                 return false;
@@ -435,7 +443,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             part_mode_selecting(state, sketch);
             return open_revolve_for_sketch(PartContext{state}, sketch, kind == Kind::RevolvedCut, origin);
         case Kind::HoleWizard:
-            if (count_sketch_points(state.part, sketch) == 0) {
+            if (count_sketch_points(state.active_session().part, sketch) == 0) {
                 draw_hole_positions(state, sketch, origin);
                 state.status_text = "Hole Wizard: place at least one center before finishing Positions";
                 return false;
@@ -444,7 +452,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             part_mode_selecting(state, sketch);
             open_feature_page(PartContext{state},
                               NewFeaturePage{.definition = hole_from_wizard(state.part_mode->hole_wizard, sketch),
-                                             .name = next_feature_name(state.part, "Hole"),
+                                             .name = next_feature_name(state.active_session().part, "Hole"),
                                              .box = std::nullopt,
                                              .origin = origin});
             state.status_text = "Hole Wizard: preview ready; review the hole settings, then accept to create";
@@ -459,7 +467,7 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
 // ---- back to the sketch
 
 bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
-    const FeatureNode* node = find_feature(state.part, feature);
+    const FeatureNode* node = find_feature(state.active_session().part, feature);
     if (!node) return false;
     std::optional<SketchId> sketch;
     if (const auto* boss = std::get_if<ExtrudeBoss>(&node->def)) sketch = boss->sketch;
@@ -470,15 +478,16 @@ bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
 
 bool edit_feature_sketch(AppState& state, const FeatureId& feature, const SketchId& sketch) {
     if (state.part_mode->draft() || state.part_mode->panel_edit.profile_step) return false;
-    const FeatureNode* node = find_feature(state.part, feature);
-    if (!node || !state.part.sketches.contains(sketch)) return false;
+    const FeatureNode* node = find_feature(state.active_session().part, feature);
+    if (!node || !state.active_session().part.sketches.contains(sketch)) return false;
     const bool is_hole = std::holds_alternative<Hole>(node->def);
 
-    if (state.editor_mode == EditorMode::Sketch && state.active_sketch == sketch) {
+    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch == sketch) {
         state.status_text = "This feature source sketch is already being edited";
         return true;
     }
-    if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d) {
+    if (state.active_session().editor_mode == EditorMode::Sketch ||
+        state.active_session().editor_mode == EditorMode::Sketch3d) {
         state.status_text = "Exit the current sketch before editing another feature's source";
         return false;
     }
@@ -487,39 +496,39 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
         open && open->feature == feature && !commit_feature_edit(PartContext{state}, feature))
         return false;
 
-    cancel_feature_preview(state);
+    cancel_feature_preview(state.active_session());
     state.part_mode->close_edit();
-    state.selection.assign(1, SelectionItem::sketch(sketch));
-    state.hovered.reset();
+    state.active_session().selection.assign(1, SelectionItem::sketch(sketch));
+    state.active_session().hovered.reset();
     enter_sketch_mode(SketchContext{state}, sketch);
-    state.sketch_entry.sketch_from_feature = SketchFromFeature{feature, sketch};
+    state.active_session().sketch_entry.sketch_from_feature = SketchFromFeature{feature, sketch};
     if (is_hole) {
         // Its centres are there to be dragged: the Point tool waits until the sketch has none.
-        if (count_sketch_points(state.part, sketch) == 0)
+        if (count_sketch_points(state.active_session().part, sketch) == 0)
             set_active_sketch_tool(SketchContext{state}, SketchTool::Point);
         state.status_text = "Edit hole positions, then Exit Sketch";
     } else {
         // Framed on its geometry (a hole's few centres would be seen far too close).
-        fit_view_to_sketch(state, sketch, state.viewport_aspect);
+        fit_view_to_sketch(state.active_session(), sketch, state.viewport_aspect);
         state.status_text = "Edit the feature sketch, then Exit Sketch";
     }
     return true;
 }
 
 bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
-    if (!state.part_mode->draft() || !state.part.sketches.contains(sketch)) return false;
+    if (!state.part_mode->draft() || !state.active_session().part.sketches.contains(sketch)) return false;
     const FeatureDef& def = state.part_mode->draft()->definition;
     const auto* boss = std::get_if<ExtrudeBoss>(&def);
     const auto* cut = std::get_if<ExtrudeCut>(&def);
     if (!(boss && boss->sketch == sketch) && !(cut && cut->sketch == sketch)) return false;
-    cancel_feature_preview(state);
+    cancel_feature_preview(state.active_session());
     enter_sketch_mode(SketchContext{state}, sketch);
     state.status_text = "Edit the closed profile, then Exit Sketch";
     return true;
 }
 
 void return_to_hole_positions(AppState& state, const SketchId& sketch) {
-    if (!state.part_mode->draft() || !state.part.sketches.contains(sketch)) return;
+    if (!state.part_mode->draft() || !state.active_session().part.sketches.contains(sketch)) return;
     const auto* hole = std::get_if<Hole>(&state.part_mode->draft()->definition);
     if (!hole || hole->sketch != sketch) return;
     // The origin moves back to the positions step, so closing the page must not roll it back.

@@ -114,7 +114,8 @@ void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face) 
     const ImGuiID choice_id = ImGui::GetID("base");
     int choice = storage->GetInt(choice_id, kSketchOnFace);
     const std::optional<GeometryRef> planar =
-        face.kind == SelectionKind::Face ? selected_face_plane(state, FeatureId(face.id), face.index) : std::nullopt;
+        face.kind == SelectionKind::Face ? selected_face_plane(state.active_session(), FeatureId(face.id), face.index)
+                                         : std::nullopt;
     for (int i = 0; i < static_cast<int>(kSketchBases.size()); ++i) {
         if (i > 0) wrap_same_line(kSketchBases[i]);
         const bool usable = i != kSketchOnFace || planar.has_value();

@@ -75,12 +75,13 @@ void axis_button(UiContext& ctx, const char* hover, const std::function<void()>&
 // Items 8 to 12 of the face section: the panes of the faces that still resolve.
 void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem>& faces,
                 const std::vector<GeometryRef>& refs) {
-    const UnitSystem units = state.part.units;
+    const UnitSystem units = state.active_session().part.units;
 
     // Shell: a Shell preview on show follows the wall thickness and the faces as they change.
-    const Shell shell{refs, state.tool_memory.shell_thickness_mm, false};
-    if (new_feature_preview_live(state) && std::holds_alternative<Shell>(state.preview_source->definition) &&
-        state.preview_source->definition != FeatureDef(shell))
+    const Shell shell{refs, state.active_session().tool_memory.shell_thickness_mm, false};
+    if (new_feature_preview_live(state.active_session()) &&
+        std::holds_alternative<Shell>(state.active_session().preview_source->definition) &&
+        state.active_session().preview_source->definition != FeatureDef(shell))
         preview_new_feature(PartContext{state}, shell);
     ImGui::PushID("shell");
     shell_row(ctx, PartContext{state}, shell);
@@ -97,11 +98,12 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 
     spaced_separator();
     label(ctx, "Draft (taper) the same face(s):");
-    pm_angle_row(ctx, "Angle", state.tool_memory.draft_angle_deg, -kDraftAngleLimitDeg, kDraftAngleLimitDeg);
+    pm_angle_row(ctx, "Angle", state.active_session().tool_memory.draft_angle_deg, -kDraftAngleLimitDeg,
+                 kDraftAngleLimitDeg);
     weak_label(ctx, "Neutral plane: Top Plane (pull +Z). Pick another in the Draft feature page.");
     const Draft draft{.faces = refs,
                       .pull_direction = {0, 0, 1},
-                      .angle = state.tool_memory.draft_angle_deg * kDegToRad,
+                      .angle = state.active_session().tool_memory.draft_angle_deg * kDegToRad,
                       .neutral_plane_origin = {0, 0, 0},
                       .neutral_plane_normal = {0, 0, 1},
                       .neutral_plane = std::nullopt};
@@ -115,7 +117,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     widget_hover_text(ctx, split, "Split these faces with a projected sketch");
     if (split.clicked) begin_split_line(PartContext{state});
     new_sketch_row(ctx, state, faces.front());
-    if (const FeatureOutcome* owner = outcome_of(state, faces.front()); owner && owner->body_id)
+    if (const FeatureOutcome* owner = outcome_of(state.active_session(), faces.front()); owner && owner->body_id)
         split_line_rows(ctx, PartContext{state}, *owner->body_id, refs);
 
     if (faces.size() != 1) return;
@@ -134,7 +136,7 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
         move_face_row(ctx, PartContext{state}, move);
         ImGui::PopID();
     } else {
-        if (previewing && changed) cancel_feature_preview(state);
+        if (previewing && changed) cancel_feature_preview(state.active_session());
         weak_label(ctx, "Offset must be non-zero.");
     }
 }
@@ -187,23 +189,26 @@ bool create_edge_axis(PartContext state, const SelectionItem& edge) {
 // ---- the face section -----------------------------------------------------------------------
 
 void face_section(UiContext& ctx, AppState& state) {
-    if (state.selection.empty() || state.selection.front().kind != SelectionKind::Face) return;
+    if (state.active_session().selection.empty() ||
+        state.active_session().selection.front().kind != SelectionKind::Face)
+        return;
     // The clicks below may change the selection; the section works on the frame's copy.
-    const SelectionItem first = state.selection.front();
-    const std::vector<SelectionItem> faces = items_of_kind(state.selection, SelectionKind::Face);
-    label(ctx, item_row_text(state, first));
+    const SelectionItem first = state.active_session().selection.front();
+    const std::vector<SelectionItem> faces = items_of_kind(state.active_session().selection, SelectionKind::Face);
+    label(ctx, item_row_text(state.active_session(), first));
     weak_label(ctx, "Sketch > New Sketch on Selected Face to sketch here.");
     spaced_separator();
     label(ctx, fmt::format("{} face(s) selected", faces.size()));
 
-    if (cylinder_axis_offered(state, faces)) {
+    if (cylinder_axis_offered(state.active_session(), faces)) {
         axis_button(ctx, "Datum axis along this cylindrical face's center",
                     [&] { create_cylinder_axis(PartContext{state}, faces.front()); });
         spaced_separator();
     }
 
-    pm_positive_length_row(ctx, "Wall thickness", state.tool_memory.shell_thickness_mm, state.part.units);
-    const std::vector<GeometryRef> refs = selection_to_face_refs(state, faces);
+    pm_positive_length_row(ctx, "Wall thickness", state.active_session().tool_memory.shell_thickness_mm,
+                           state.active_session().part.units);
+    const std::vector<GeometryRef> refs = selection_to_face_refs(state.active_session(), faces);
     if (refs.empty()) {
         weak_label(ctx, "No valid faces selected");
         return;
@@ -266,12 +271,12 @@ void cancel_helix_section(PartContext state) {
 }
 
 void helix_section(UiContext& ctx, AppState& state) {
-    if (!state.part_mode->helix_mode || !state.selection.empty()) return;
-    ToolMemory& memory = state.tool_memory;
+    if (!state.part_mode->helix_mode || !state.active_session().selection.empty()) return;
+    ToolMemory& memory = state.active_session().tool_memory;
     spaced_separator();
     label(ctx, "Create Helix/Spiral:", kHeadingStyle);
-    pm_positive_length_row(ctx, "Radius", memory.helix_radius_mm, state.part.units);
-    pm_positive_length_row(ctx, "Pitch", memory.helix_pitch_mm, state.part.units);
+    pm_positive_length_row(ctx, "Radius", memory.helix_radius_mm, state.active_session().part.units);
+    pm_positive_length_row(ctx, "Pitch", memory.helix_pitch_mm, state.active_session().part.units);
     NumberField revolutions{.value = &memory.helix_revolutions,
                             .speed = 0.1f,
                             .min = 0.01,
@@ -288,7 +293,8 @@ void helix_section(UiContext& ctx, AppState& state) {
     // The preview follows the values while they change; an unchanged helix asks for nothing, and
     // one dismissed with Cancel stays hidden until a value changes.
     const Helix helix = helix_section_definition(ConstPartContext{state});
-    if (!new_feature_preview_live(state) || state.preview_source->definition != FeatureDef(helix))
+    if (!new_feature_preview_live(state.active_session()) ||
+        state.active_session().preview_source->definition != FeatureDef(helix))
         offer_feature_preview(PartContext{state}, helix);
     ImGui::PushID("helix");
     if (button(ctx, "Create Helix").clicked) {

@@ -244,8 +244,9 @@ void new_sketch_plane_page(UiContext& ctx, AppState& state) {
     }
     ImGui::PopID();
 
-    const std::vector<SketchRow> sketches =
-        unused_closed_sketches(sketch_rows_with_labels(sketch_tree_order(state.part), state.part), state.part);
+    const std::vector<SketchRow> sketches = unused_closed_sketches(
+        sketch_rows_with_labels(sketch_tree_order(state.active_session().part), state.active_session().part),
+        state.active_session().part);
     if (!sketches.empty()) {
         ImGui::Dummy(ImVec2(0, 8));
         label(ctx, "Or use a closed sketch", kHeadingStyle);
@@ -264,7 +265,7 @@ void new_sketch_plane_page(UiContext& ctx, AppState& state) {
               "The view turns to face the plane. Sketch a closed profile and a centerline, then Exit Sketch to "
               "set the axis and angle.");
     if (pending) {
-        state.selection = {*pending};
+        state.active_session().selection = {*pending};
         create_profile_sketch(state);
     }
 }

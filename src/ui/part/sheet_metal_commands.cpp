@@ -131,10 +131,10 @@ void open_hem(PartContext state, GeometryRef edge) {
 // when it holds one bend line and the part has a sheet body; otherwise the status line says why.
 void open_on_active_sketch(AppState& state, std::string_view title, std::string_view not_a_bend_line,
                            void (*open)(PartContext, const SketchId&)) {
-    const SketchId sketch = *state.active_sketch;
-    if (!has_sheet_body(state)) {
+    const SketchId sketch = *state.active_session().active_sketch;
+    if (!has_sheet_body(state.active_session())) {
         state.status_text = fmt::format("{}: create a Base Flange first", title);
-    } else if (is_bend_sketch(state.part, sketch)) {
+    } else if (is_bend_sketch(state.active_session().part, sketch)) {
         exit_sketch(state);
         if (!state.part_mode->draft() && !state.part_mode->open_edit()) open(PartContext{state}, sketch);
     } else {
@@ -245,27 +245,27 @@ bool resume_sheet_metal_pick(PartContext state) {
 }
 
 void cmd_begin_base_flange(AppState& state) {
-    if (in_sketch_mode(state) && state.active_sketch) {
-        const SketchId sketch = *state.active_sketch;
-        const auto found = state.part.sketches.find(sketch);
-        if (found == state.part.sketches.end() || !open_flange_profile(found->second.sketch)) {
+    if (in_sketch_mode(state) && state.active_session().active_sketch) {
+        const SketchId sketch = *state.active_session().active_sketch;
+        const auto found = state.active_session().part.sketches.find(sketch);
+        if (found == state.active_session().part.sketches.end() || !open_flange_profile(found->second.sketch)) {
             state.status_text = "Base Flange: sketch a closed profile, or one open chain of lines and arcs";
             return;
         }
         exit_sketch(state);
-        if (!state.part_mode->draft() && state.part.sketches.contains(sketch))
+        if (!state.part_mode->draft() && state.active_session().part.sketches.contains(sketch))
             base_flange_prompt(PartContext{state}, sketch);
         return;
     }
     // A plane or face selected since the tree's sketch was clicked is where the new profile goes:
     // the tree's sketch is a candidate only while nothing else is selected.
     const bool other_pick = std::ranges::any_of(
-        state.selection, [](const SelectionItem& item) { return item.kind != SelectionKind::Sketch; });
+        state.active_session().selection, [](const SelectionItem& item) { return item.kind != SelectionKind::Sketch; });
     const std::optional<SketchId> from_tree = other_pick ? std::nullopt : tree_sketch(ConstPartContext{state});
-    for (const auto& candidate : {first_selected_sketch(state), from_tree}) {
+    for (const auto& candidate : {first_selected_sketch(state.active_session()), from_tree}) {
         if (!candidate) continue;
-        const auto found = state.part.sketches.find(*candidate);
-        if (found != state.part.sketches.end() && open_flange_profile(found->second.sketch)) {
+        const auto found = state.active_session().part.sketches.find(*candidate);
+        if (found != state.active_session().part.sketches.end() && open_flange_profile(found->second.sketch)) {
             base_flange_prompt(PartContext{state}, *candidate);
             return;
         }
@@ -320,12 +320,13 @@ void cmd_begin_hem(PartContext state) {
 void cmd_begin_jog(AppState& state) {
     if (refused_on_flat_pattern(PartContext{state}, "Jog")) return;
     state.part_mode->panel_edit.edge_flange_waiting = false;
-    if (in_sketch_mode(state) && state.active_sketch) {
+    if (in_sketch_mode(state) && state.active_session().active_sketch) {
         open_on_active_sketch(state, "Jog", "sketch one line across a flat panel of the sheet, then run Jog",
                               begin_jog_feature);
         return;
     }
-    const auto sketch = has_sheet_body(state) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
+    const auto sketch =
+        has_sheet_body(state.active_session()) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
     if (!sketch) {
         state.part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
         state.part_mode->tree.scroll_to_key.reset();
@@ -337,13 +338,13 @@ void cmd_begin_jog(AppState& state) {
 
 void cmd_begin_sketched_bend(AppState& state) {
     if (refused_on_flat_pattern(PartContext{state}, "Sketched Bend")) return;
-    if (in_sketch_mode(state) && state.active_sketch) {
+    if (in_sketch_mode(state) && state.active_session().active_sketch) {
         open_on_active_sketch(state, "Sketched Bend", "sketch one bend line across the sheet, then run Sketched Bend",
                               begin_sketched_bend_side);
         return;
     }
     if (const auto sketch = tree_sketch(ConstPartContext{state});
-        sketch && has_sheet_body(state) && state.part.sketches.contains(*sketch)) {
+        sketch && has_sheet_body(state.active_session()) && state.active_session().part.sketches.contains(*sketch)) {
         begin_sketched_bend_side(PartContext{state}, *sketch);
         return;
     }

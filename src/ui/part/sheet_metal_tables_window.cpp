@@ -263,13 +263,17 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
     switch (tables.kind) {
         case SheetTableKind::Gauge: {
             label(ctx, "Active gauge is indicated by the filled row; clicking a row applies its thickness.");
-            const std::vector<GaugeRow> rows = state.part.gauge_table;
-            if (auto picked = gauge_grid(ctx, rows, state.part.sheet_params))
+            const std::vector<GaugeRow> rows = state.active_session().part.gauge_table;
+            if (auto picked = gauge_grid(ctx, rows, state.active_session().part.sheet_params))
                 select_sheet_metal_gauge(PartContext{state}, *picked);
             break;
         }
-        case SheetTableKind::BendAllowance: bend_allowance_grid(ctx, state.part.bend_allowance_table); break;
-        case SheetTableKind::BendDeduction: bend_deduction_grid(ctx, state.part.bend_deduction_table); break;
+        case SheetTableKind::BendAllowance:
+            bend_allowance_grid(ctx, state.active_session().part.bend_allowance_table);
+            break;
+        case SheetTableKind::BendDeduction:
+            bend_deduction_grid(ctx, state.active_session().part.bend_deduction_table);
+            break;
     }
 }
 

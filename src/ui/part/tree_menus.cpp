@@ -419,14 +419,14 @@ void apply_feature_menu_choice(AppState& state, const FeatureId& feature, std::s
         return;
     }
     if (choice.datum_toggle) {
-        if (find_feature(state.part, feature))
-            undo_toggle_datum_visibility(state.part_history, state.part, feature,
-                                         is_datum_visible(state.part, feature));
+        if (find_feature(state.active_session().part, feature))
+            undo_toggle_datum_visibility(state.active_session().part_history, state.active_session().part, feature,
+                                         is_datum_visible(state.active_session().part, feature));
         return;
     }
     if (!choice.action) return;
     if (*choice.action == FeatureMenu::EditSketch) {
-        const FeatureNode* node = find_feature(state.part, feature);
+        const FeatureNode* node = find_feature(state.active_session().part, feature);
         if (!node) return;
         const auto sketch = source_sketch(node->def);
         if (!sketch) return;
@@ -446,9 +446,9 @@ void apply_feature_menu_choice(AppState& state, const FeatureId& feature, std::s
 }
 
 bool open_sketch_from_tree(AppState& state, const SketchId& sketch, const std::optional<FeatureId>& parent) {
-    if (!state.part.sketches.contains(sketch)) return false;
+    if (!state.active_session().part.sketches.contains(sketch)) return false;
     if (parent) {
-        const FeatureNode* owner = find_feature(state.part, *parent);
+        const FeatureNode* owner = find_feature(state.active_session().part, *parent);
         const auto& open_source = state.edit_hooks.edit_feature_source_sketch;
         if (owner && source_sketch(owner->def) == sketch && open_source) return open_source(state, *parent);
     }
@@ -458,19 +458,20 @@ bool open_sketch_from_tree(AppState& state, const SketchId& sketch, const std::o
 namespace {
 
 void delete_from_row(AppState& state, const std::string& name, const DeleteTarget& target) {
-    if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d) {
+    if (state.active_session().editor_mode == EditorMode::Sketch ||
+        state.active_session().editor_mode == EditorMode::Sketch3d) {
         state.status_text = "Cannot delete " + name + ": " + std::string(kExitSketchBeforeDeleting);
         return;
     }
-    command_services().propose_delete(state, tree_item_delete_targets(state, target));
+    command_services().propose_delete(state, tree_item_delete_targets(state.active_session(), target));
 }
 
 }  // namespace
 
 void apply_sketch_row_action(AppState& state, const SketchId& sketch, const std::optional<FeatureId>& parent,
                              SketchRowAction action) {
-    const auto it = state.part.sketches.find(sketch);
-    if (it == state.part.sketches.end()) return;
+    const auto it = state.active_session().part.sketches.find(sketch);
+    if (it == state.active_session().part.sketches.end()) return;
     using A = SketchRowAction;
     switch (action) {
         case A::Hide:
@@ -482,7 +483,7 @@ void apply_sketch_row_action(AppState& state, const SketchId& sketch, const std:
             begin_rename(state.part_mode->tree, RenameKind::Sketch, sketch.bytes(), it->second.name);
             return;
         case A::EditPlane:
-            if (const auto plane = selected_sketch_plane(state))
+            if (const auto plane = selected_sketch_plane(state.active_session()))
                 edit_sketch_plane(SketchContext{state}, sketch, *plane);
             return;
         case A::InsertSketch: {
@@ -495,8 +496,8 @@ void apply_sketch_row_action(AppState& state, const SketchId& sketch, const std:
 }
 
 void apply_sketch3d_row_action(AppState& state, const SketchId& sketch, SketchRowAction action) {
-    const auto it = state.part.sketches_3d.find(sketch);
-    if (it == state.part.sketches_3d.end()) return;
+    const auto it = state.active_session().part.sketches_3d.find(sketch);
+    if (it == state.active_session().part.sketches_3d.end()) return;
     using A = SketchRowAction;
     switch (action) {
         case A::Hide:

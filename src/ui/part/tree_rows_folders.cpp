@@ -72,7 +72,7 @@ void part_row(TreeFrame& frame, DocumentSession& state) {
 
 void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
     const std::string_view name = kPlaneNames[plane];
-    const auto& sel = state.selection;
+    const auto& sel = state.active_session().selection;
     const bool selected = std::any_of(sel.begin(), sel.end(), [&](const SelectionItem& i) {
         return i.kind == SelectionKind::ReferencePlane && i.plane == plane;
     });
@@ -86,10 +86,10 @@ void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
         SelectionItem item;
         item.kind = SelectionKind::ReferencePlane;
         item.plane = plane;
-        state.selection = {item};
-        state.hovered.reset();
+        state.active_session().selection = {item};
+        state.active_session().hovered.reset();
     }
-    const StandardPlaneVisibility before = state.part.standard_plane_visibility;
+    const StandardPlaneVisibility before = state.active_session().part.standard_plane_visibility;
     const bool shown = plane_visible(before, plane);
     PendingCommand insert_sketch;
     bool menu_toggle = false;
@@ -107,15 +107,15 @@ void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
         StandardPlaneVisibility after = before;
         (plane == 0 ? after.xy : plane == 1 ? after.yz : after.xz) = !shown;
         tree_row_end(frame, row);
-        undo_hide_reference_planes(state.part_history, state.part, after);
+        undo_hide_reference_planes(state.active_session().part_history, state.active_session().part, after);
         return;
     }
     tree_row_end(frame, row);
 }
 
 void reference_mesh_rows(TreeFrame& frame, AppState& state) {
-    std::vector<std::pair<MeshRefId, MeshRef>> meshes(state.part.reference_meshes.begin(),
-                                                      state.part.reference_meshes.end());
+    std::vector<std::pair<MeshRefId, MeshRef>> meshes(state.active_session().part.reference_meshes.begin(),
+                                                      state.active_session().part.reference_meshes.end());
     for (const auto& [id, mesh] : meshes) {
         if (!filter_text_matches(frame.tree.filter_text, mesh.name)) continue;
         const TreeRowState rs{1, 2, false, false};
@@ -129,7 +129,7 @@ void reference_mesh_rows(TreeFrame& frame, AppState& state) {
             end_row_menu();
         }
         tree_row_end(frame, row);
-        if (eye) toggle_reference_mesh_visibility(state, id);
+        if (eye) toggle_reference_mesh_visibility(state.active_session(), id);
     }
 }
 
@@ -220,17 +220,17 @@ void history_folder(TreeFrame& frame, const DocumentSession& state) {
 }  // namespace
 
 void tree_rows_above_history(TreeFrame& frame, AppState& state) {
-    part_row(frame, state);
+    part_row(frame, state.active_session());
     simple_row(frame, 1, TreeIcon::Origin, "Origin");
     for (std::uint8_t plane : {std::uint8_t{2}, std::uint8_t{0}, std::uint8_t{1}})
         standard_plane_row(frame, state, plane);
     reference_mesh_rows(frame, state);
     std::vector<TreeBody> solid, sheet;
-    for (TreeBody& b : tree_bodies(state, false))
-        (is_sheet_body(state.part, b.id) ? sheet : solid).push_back(std::move(b));
+    for (TreeBody& b : tree_bodies(state.active_session(), false))
+        (is_sheet_body(state.active_session().part, b.id) ? sheet : solid).push_back(std::move(b));
     body_folder(frame, PartContext{state}, "Cut list", 2, sheet);
     body_folder(frame, PartContext{state}, "Solid Bodies", 0, solid);
-    body_folder(frame, PartContext{state}, "Surface Bodies", 1, tree_bodies(state, true));
+    body_folder(frame, PartContext{state}, "Surface Bodies", 1, tree_bodies(state.active_session(), true));
 }
 
 void tree_rows_below_history(TreeFrame& frame, DocumentSession& state) {

@@ -166,10 +166,10 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
     if (!config.fixture) {
         if (!recent_store_is_below_temp_root(state.recent_files.path)) point_recent_store_into(state, config.qa_dir);
         if (config.legacy_rename) {
-            state.file_path = config.qa_dir / "native-ui-qa.cadpart";
+            state.active_session().file_path = config.qa_dir / "native-ui-qa.cadpart";
             save_named_view(ViewContext{state}, "Draft view");
             save_named_view(ViewContext{state}, "Reference view");
-            named_view_name_at(state, 0);
+            named_view_name_at(state.active_session(), 0);
         }
     } else {
         point_recent_store_into(state, config.qa_dir);
@@ -178,10 +178,11 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
         // The run's own set-up, not a user's input: it goes past a prompt already up (Crash
         // Recovery offered at start), which holds only what the user does.
         execute_app_command(state, command::open_recent(0));
-        if (!state.file_path || !same_path_lexically(*state.file_path, *config.fixture))
+        if (!state.active_session().file_path ||
+            !same_path_lexically(*state.active_session().file_path, *config.fixture))
             return std::unexpected("open native saved-part fixture through production open path: " + state.status_text);
         // A save of the opened part never writes over the fixture.
-        state.file_path = config.qa_dir / "native-ui-qa.cadpart";
+        state.active_session().file_path = config.qa_dir / "native-ui-qa.cadpart";
     }
     return NativeScreenshotSequence{config.folder, 0, 0, {}};
 }

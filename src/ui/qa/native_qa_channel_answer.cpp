@@ -74,21 +74,22 @@ std::string_view qa_mode_name(EditorMode mode) {
 QaAnswer qa_answer_summary(const AppState& state) {
     QaAnswer a;
     a.status = state.status_text;
-    a.mode = std::string(qa_mode_name(state.editor_mode));
-    a.document = active_document_title(state);
+    a.mode = std::string(qa_mode_name(state.active_session().editor_mode));
+    a.document = active_document_title(state.active_session());
     // In drawing mode the drawing's own file, otherwise the part's or the assembly's.
-    if (const auto path = tab_primary_path(state)) a.file_path = lossy_path_text(*path);
-    a.dirty = session_has_unsaved_changes(state);
+    if (const auto path = tab_primary_path(state.active_session())) a.file_path = lossy_path_text(*path);
+    a.dirty = session_has_unsaved_changes(state.active_session());
     // The counter of the document the editor shows: the assembly's history in assembly mode.
-    a.edit_counter = state.editor_mode == EditorMode::Assembly ? state.assembly_history.change_counter
-                                                               : state.part_history.change_counter;
-    a.feature_count = state.part.features.size();
+    a.edit_counter = state.active_session().editor_mode == EditorMode::Assembly
+                         ? state.active_session().assembly_history.change_counter
+                         : state.active_session().part_history.change_counter;
+    a.feature_count = state.active_session().part.features.size();
     std::set<FeatureId> failed;
-    for (const auto& m : state.rebuild_errors) failed.insert(m.feature);
+    for (const auto& m : state.active_session().rebuild_errors) failed.insert(m.feature);
     a.rebuild_errors = failed.size();
     a.session_index = state.active_tab;
     a.session_count = tab_count(state);
-    const Camera& c = state.camera;
+    const Camera& c = state.active_session().camera;
     a.camera = QaCameraState{c.yaw, c.pitch, c.distance, c.target,
                              c.projection == Projection::Orthographic ? "Orthographic" : "Perspective"};
     return a;

@@ -102,7 +102,7 @@ void qa_run_report(SettleThen::Kind kind, const SettleThen& then, QaActiveComman
             return;
         }
         case SettleThen::Kind::MateEntities: {
-            auto data = qa_mate_entities_data(state, then.component);
+            auto data = qa_mate_entities_data(state.active_session(), then.component);
             if (data) {
                 outcome.data = std::move(*data);
             } else {
@@ -112,7 +112,7 @@ void qa_run_report(SettleThen::Kind kind, const SettleThen& then, QaActiveComman
         }
         case SettleThen::Kind::Rollback: {
             json::JsonValue data = json::JsonValue::object();
-            const auto& index = state.part.rollback_index;
+            const auto& index = state.active_session().part.rollback_index;
             data["rollback_index"] = index ? json::JsonValue(static_cast<std::uint64_t>(*index)) : json::JsonValue();
             outcome.data = std::move(data);
             return;

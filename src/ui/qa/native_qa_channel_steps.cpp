@@ -124,7 +124,7 @@ bool qa_advance_command(NativeQaChannel& channel, QaActiveCommand& command, UiCo
                         const QaAccessSource& access) {
     (void)flag;  // no verb of this version reads it
     if (QaClock::now() >= command.deadline) {
-        command.outcome.error = "timed out: " + qa_deadline_text(command.step, ui, state);
+        command.outcome.error = "timed out: " + qa_deadline_text(command.step, ui, state.active_session());
         return true;
     }
     QaStep& step = command.step;

@@ -212,20 +212,21 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Open& request) {
     // The active tab's own file: reopening it over unsaved changes needs the discard flag, and
     // with it the file is loaded again, so the answer never claims an open that kept the edits.
     if (auto refusal = qa_reopen_guard(state, path, request.discard)) return std::unexpected(std::move(*refusal));
-    const auto active_path = active_document_path(state);
+    const auto active_path = active_document_path(state.active_session());
     const bool own_file = active_path && tab_index_for_path(state, path) == state.active_tab;
-    const bool dirty = own_file && active_document_is_dirty(state);
+    const bool dirty = own_file && active_document_is_dirty(state.active_session());
     std::error_code ec;
     const fs::path wanted = fs::canonical(path, ec);
     const bool wanted_known = !ec;
 
     if (dirty) {
         open_document_file(state, path, false);
-        if (active_document_is_dirty(state)) return std::unexpected("open failed: " + state.status_text);
+        if (active_document_is_dirty(state.active_session()))
+            return std::unexpected("open failed: " + state.status_text);
     } else {
         open_or_activate_files(state, path, false);
     }
-    const auto opened = active_document_path(state);
+    const auto opened = active_document_path(state.active_session());
     if (wanted_known && opened) {
         const fs::path got = fs::canonical(*opened, ec);
         if (!ec && same_path_lexically(got, wanted)) {
@@ -238,8 +239,8 @@ QaVerbResult qa_verb(QaVerbContext& cx, const qa::Open& request) {
 
 QaVerbResult qa_verb(QaVerbContext& cx, const qa::Save&) {
     AppState& state = cx.state;
-    if (!active_file_below_temp_root(state)) {
-        if (const auto path = active_document_path(state)) {
+    if (!active_file_below_temp_root(state.active_session())) {
+        if (const auto path = active_document_path(state.active_session())) {
             return std::unexpected("save is limited to files below the temp root; the active file is " +
                                    qa_path_text(*path));
         }

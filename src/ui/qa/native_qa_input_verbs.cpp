@@ -56,7 +56,7 @@ std::vector<WidgetId> editable_fields_named(const UiAccessTree& tree, std::strin
 std::optional<CommandTab> command_tab_to_open(const QaVerbContext& cx, const qa::Click& request) {
     if (request.role != AccessRole::Button || request.row || request.target.kind != ClickTarget::Kind::Name)
         return std::nullopt;
-    const std::optional<CommandTab> tab = command_tab_of_title(cx.state, request.target.text);
+    const std::optional<CommandTab> tab = command_tab_of_title(cx.state.active_session(), request.target.text);
     if (!tab || *tab == cx.state.command_manager_tab) return std::nullopt;
     return tab;
 }
@@ -214,7 +214,8 @@ std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<cons
         !file_dialog_armed(FileDialogContext{cx.state}, platform::DialogKind::Open) &&
         !file_dialog_armed(FileDialogContext{cx.state}, platform::DialogKind::Save)) {
         const auto titles = file_dialog_command_titles(build_palette_entries(cx.state));
-        if (auto refusal = qa_click_name_guard(request.target.text, titles, active_file_below_temp_root(cx.state))) {
+        if (auto refusal = qa_click_name_guard(request.target.text, titles,
+                                               active_file_below_temp_root(cx.state.active_session()))) {
             return std::unexpected(*refusal);
         }
     }
@@ -240,14 +241,14 @@ std::expected<QaStep, std::string> qa_click_viewport_in(QaVerbContext& cx, const
     if (!pos) return std::unexpected(pos.error());
     // Whether the click lands on the model or on one of the view's own controls.
     const bool blank = qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(),
-                                                  cx.state.explorer.open != 0, cx.state.camera, *pos);
+                                                  cx.state.explorer.open != 0, cx.state.active_session().camera, *pos);
     cx.command.outcome.data = json::JsonValue::object({{"blank", blank}});
     return qa_inject_click(cx.channel, cx.command, *pos, PointerButton::Primary, {});
 }
 
 std::expected<QaStep, std::string> qa_pick_world_in(QaVerbContext& cx, const UiQaBounds& viewport,
                                                     const qa::PickWorld& request) {
-    const auto p = qa_world_to_screen(cx.state.camera, viewport, request.point);
+    const auto p = qa_world_to_screen(cx.state.active_session().camera, viewport, request.point);
     if (!p) return std::unexpected(p.error());
     cx.command.outcome.data = json::JsonValue::object({{"normalized", normalized_json(*p)}});
     return qa_inject_click(cx.channel, cx.command, p->pos, request.button, request.modifiers, request.clicks);
@@ -255,7 +256,7 @@ std::expected<QaStep, std::string> qa_pick_world_in(QaVerbContext& cx, const UiQ
 
 std::expected<QaStep, std::string> qa_hover_world_in(QaVerbContext& cx, const UiQaBounds& viewport,
                                                      const qa::HoverWorld& request) {
-    const auto p = qa_world_to_screen(cx.state.camera, viewport, request.point);
+    const auto p = qa_world_to_screen(cx.state.active_session().camera, viewport, request.point);
     if (!p) return std::unexpected(p.error());
     cx.command.outcome.data = json::JsonValue::object(
         {{"normalized", normalized_json(*p)}, {"x", double{p->pos.x}}, {"y", double{p->pos.y}}});
@@ -264,7 +265,7 @@ std::expected<QaStep, std::string> qa_hover_world_in(QaVerbContext& cx, const Ui
 
 std::expected<QaStep, std::string> qa_drag_viewport_in(QaVerbContext& cx, const UiQaBounds& viewport,
                                                        const qa::DragViewport& request) {
-    const auto p = qa_world_to_screen(cx.state.camera, viewport, request.point);
+    const auto p = qa_world_to_screen(cx.state.active_session().camera, viewport, request.point);
     if (!p) return std::unexpected(p.error());
     const float dx = static_cast<float>(request.dx);
     const float dy = static_cast<float>(request.dy);
@@ -280,11 +281,11 @@ std::expected<QaStep, std::string> qa_drag_viewport_in(QaVerbContext& cx, const 
 
 std::expected<QaStep, std::string> qa_drawing_click_on(QaVerbContext& cx, std::span<const UiQaNode> nodes,
                                                        const qa::DrawingClick& request) {
-    if (auto refusal = drawing_mode_refusal(cx.state)) return std::unexpected(*refusal);
+    if (auto refusal = drawing_mode_refusal(cx.state.active_session())) return std::unexpected(*refusal);
     const auto canvas =
         unique_node(nodes, AccessRole::Image, {ClickTarget::Kind::Name, std::string(kDrawingCanvasName)});
     if (!canvas) return std::unexpected(canvas.error());
-    const DrawingModeState& mode = *cx.state.drawing_mode;
+    const DrawingModeState& mode = *cx.state.active_session().drawing_mode;
     const SheetToCanvas mapping = [&mode](const UiQaBounds& b, double x, double y) {
         const Rect rect{{static_cast<float>(b.x), static_cast<float>(b.y)},
                         {static_cast<float>(b.x + b.width), static_cast<float>(b.y + b.height)}};
@@ -399,7 +400,7 @@ std::optional<std::expected<QaStep, std::string>> qa_run_input_or_model_verb(QaV
         return with_viewport([&](const auto& v) { return qa_drag_viewport_in(cx, v, *r); });
     }
     if (auto* r = request_as<qa::DrawingClick>(cx)) {
-        if (auto refusal = drawing_mode_refusal(cx.state)) return Result(std::unexpected(*refusal));
+        if (auto refusal = drawing_mode_refusal(cx.state.active_session())) return Result(std::unexpected(*refusal));
         return with_nodes([&](const auto& nodes) { return qa_drawing_click_on(cx, nodes, *r); });
     }
     if (auto* r = request_as<qa::Command>(cx)) return qa_command_verb(cx, *r);

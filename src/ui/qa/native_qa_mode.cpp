@@ -14,7 +14,9 @@ void NativeQaMode::frame_started(UiContext& ctx) {
 bool NativeQaMode::keeps_window_title() const { return screenshots.has_value(); }
 
 void NativeQaMode::f12_pressed(UiContext& ctx, const AppState& state) {
-    if (screenshots) qa_record_camera_for_screenshot(*screenshots, ctx, state.camera.yaw, state.camera.pitch);
+    if (screenshots)
+        qa_record_camera_for_screenshot(*screenshots, ctx, state.active_session().camera.yaw,
+                                        state.active_session().camera.pitch);
 }
 
 void NativeQaMode::frame_finished(UiContext& ctx, AppState& state, bool close_confirmed) {

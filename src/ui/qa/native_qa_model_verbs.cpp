@@ -97,7 +97,7 @@ std::expected<QaStep, std::string> qa_command_verb(QaVerbContext& cx, const qa::
             "command {} opens a native file dialog; arm_file_dialog first, or use the open, save_as or export verb",
             qa_quoted(request.name)));
     }
-    if (command.kind == CommandKind::Save && !active_file_below_temp_root(state)) {
+    if (command.kind == CommandKind::Save && !active_file_below_temp_root(state.active_session())) {
         return std::unexpected(
             fmt::format("command {} would ask for a destination; use save_as with a path below the temp root first",
                         qa_quoted(request.name)));
@@ -118,7 +118,7 @@ std::expected<QaStep, std::string> qa_command_verb(QaVerbContext& cx, const qa::
 }
 
 std::expected<QaStep, std::string> qa_mate_entities_verb(QaVerbContext& cx, const qa::MateEntities& request) {
-    if (cx.state.editor_mode != EditorMode::Assembly) {
+    if (cx.state.active_session().editor_mode != EditorMode::Assembly) {
         return std::unexpected(std::string("mate_entities needs Assembly mode"));
     }
     return QaStep::settle(
@@ -128,7 +128,8 @@ std::expected<QaStep, std::string> qa_mate_entities_verb(QaVerbContext& cx, cons
 std::expected<QaStep, std::string> qa_project_circle_in(QaVerbContext& cx, const UiQaBounds& viewport,
                                                         const qa::ProjectCircle& request) {
     const ScreenEdges edges{viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
-    const auto circle = project_circle(cx.state.camera, edges, request.center, request.normal, request.radius, 720);
+    const auto circle =
+        project_circle(cx.state.active_session().camera, edges, request.center, request.normal, request.radius, 720);
     if (!circle) return std::unexpected(circle.error());
     const double p = cx.ui.input().pixels_per_point();
     using json::JsonValue;
@@ -152,12 +153,14 @@ std::expected<QaStep, std::string> qa_project_circle_in(QaVerbContext& cx, const
 
 std::expected<QaStep, std::string> qa_rollback_bar_verb(QaVerbContext& cx, const qa::RollbackBar& request) {
     AppState& state = cx.state;
-    if (state.editor_mode != EditorMode::Part) return std::unexpected(std::string("rollback_bar needs Part mode"));
-    const std::size_t features = state.part.features.size();
+    if (state.active_session().editor_mode != EditorMode::Part)
+        return std::unexpected(std::string("rollback_bar needs Part mode"));
+    const std::size_t features = state.active_session().part.features.size();
     if (request.index && *request.index > features) {
         return std::unexpected(fmt::format("rollback_bar: index {} is past the {} features", *request.index, features));
     }
-    move_rollback_bar(state, request.index ? std::optional<std::size_t>(*request.index) : std::nullopt);
+    move_rollback_bar(state.active_session(),
+                      request.index ? std::optional<std::size_t>(*request.index) : std::nullopt);
     cx.command.outcome.note = "AppState::set_rollback_index, the rollback bar's drag path";
     return QaStep::settle({.kind = SettleThen::Kind::Rollback, .target = 0, .expected = {}, .component = {}});
 }

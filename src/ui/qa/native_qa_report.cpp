@@ -143,12 +143,13 @@ json::JsonValue recovery_offers_json(const AppState& state) {
 // Top, Right); a drawing shows its source model's: the assembly's when its live source is the
 // tab's assembly, the part's otherwise (also when no source is recorded).
 json::JsonValue standard_planes_json(const AppState& state) {
-    bool front = state.part.standard_plane_visibility.xz;
-    bool right = state.part.standard_plane_visibility.yz;
-    bool top = state.part.standard_plane_visibility.xy;
-    const bool assembly_drawing =
-        state.editor_mode == EditorMode::Drawing && state.drawing_mode && live_assembly_source(*state.drawing_mode);
-    if (state.editor_mode == EditorMode::Assembly || assembly_drawing) {
+    bool front = state.active_session().part.standard_plane_visibility.xz;
+    bool right = state.active_session().part.standard_plane_visibility.yz;
+    bool top = state.active_session().part.standard_plane_visibility.xy;
+    const bool assembly_drawing = state.active_session().editor_mode == EditorMode::Drawing &&
+                                  state.active_session().drawing_mode &&
+                                  live_assembly_source(*state.active_session().drawing_mode);
+    if (state.active_session().editor_mode == EditorMode::Assembly || assembly_drawing) {
         front = (state.assembly_plane_visibility[0] & 1) != 0;
         top = (state.assembly_plane_visibility[1] & 1) != 0;
         right = (state.assembly_plane_visibility[2] & 1) != 0;
@@ -165,12 +166,12 @@ json::JsonValue standard_planes_json(const AppState& state) {
 json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBounds>& rect) {
     json::JsonValue overlays = json::JsonValue::object();
     json::JsonValue planes = standard_planes_json(state);
-    overlays["flat_pattern"] = state.flat_pattern.shown;
+    overlays["flat_pattern"] = state.active_session().flat_pattern.shown;
     overlays["heads_up_dropdown"] = state.open_heads_up_menu != static_cast<std::uint8_t>(HeadsUpMenu::None);
     overlays["measure"] = state.measure_tool_active;
     overlays["reference_planes"] =
         planes["front"].get<bool>() || planes["right"].get<bool>() || planes["top"].get<bool>();
-    overlays["section_view"] = state.section_view_enabled;
+    overlays["section_view"] = state.active_session().section_view_enabled;
     overlays["sketches"] = state.show_sketches;
     overlays["standard_planes"] = std::move(planes);
     overlays["task_pane_expanded"] = state.explorer.open != 0;
@@ -280,7 +281,8 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"fastener", false},
         {"delete_confirmation", state.pending_delete.has_value()},
         {"customize", state.customize.open},
-        {"named_view", !std::holds_alternative<std::monostate>(viewport_windows(state).named_view_dialog)},
+        {"named_view",
+         !std::holds_alternative<std::monostate>(viewport_windows(state.active_session()).named_view_dialog)},
         {"whats_wrong", state.whats_wrong_open},
         {"measure", state.measure_tool_active},
     }};
@@ -293,11 +295,11 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
 json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNode> nodes,
                                   std::optional<UiQaBounds> viewport) {
     json::JsonValue report = json::JsonValue::object();
-    report["render"] = render_json(state);
+    report["render"] = render_json(state.active_session());
 
     json::JsonValue features = json::JsonValue::array();
     json::JsonValue kinds = json::JsonValue::array();
-    for (const FeatureNode& node : state.part.features) {
+    for (const FeatureNode& node : state.active_session().part.features) {
         features.push_back(qa_feature_json(node));
         kinds.push_back(feature_def_label(node.def));
     }
@@ -305,14 +307,14 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
     report["feature_kinds"] = std::move(kinds);
 
     BodiesSection bodies = bodies_section(ConstPartContext{state});
-    report["body_count"] = std::uint64_t{state.rebuild_result.bodies.size()};
+    report["body_count"] = std::uint64_t{state.active_session().rebuild_result.bodies.size()};
     report["bodies"] = std::move(bodies.bodies);
     report["volume"] = bodies.total ? json::float_value(*bodies.total) : json::JsonValue();
 
-    report["selection"] = selection_json(state);
+    report["selection"] = selection_json(state.active_session());
     report["open_dialogs"] = open_dialogs_json(nodes);
     report["modal_flags"] = qa_modal_flags(state);
-    report["named_views"] = named_views_json(state);
+    report["named_views"] = named_views_json(state.active_session());
     report["pending_unsaved_action"] =
         state.parked_command ? json::JsonValue(command_debug_text(*state.parked_command)) : json::JsonValue();
     report["dialogs"] = dialogs_json(state, report["open_dialogs"]);

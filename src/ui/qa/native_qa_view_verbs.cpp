@@ -25,7 +25,7 @@ Pos2 points(double x, double y) { return {static_cast<float>(x), static_cast<flo
 // Moves the camera as the viewport's mouse navigation would, over the viewport's size.
 QaVerbResult navigate(QaVerbContext& cx, const NavigationStep& step, std::string note) {
     const auto size = qa_viewport_size(cx.ui, cx.access);
-    apply_navigation(cx.state.camera, step, points(size[0], size[1]));
+    apply_navigation(cx.state.active_session().camera, step, points(size[0], size[1]));
     cx.command.outcome.note = std::move(note);
     return QaStep::settle();
 }

@@ -3,7 +3,7 @@
 // Assembly, and the bookkeeping each of them owes the tab (its path, its saved revision, its
 // autosave backups, the recent-files list, the status line).
 //
-// Everything runs on the user-interface thread on the live tab (AppState is the live session).
+// Everything runs on the user-interface thread on the live tab (`AppState::active_session()`).
 // A file is written only through the file layer's savers, which write through the atomic
 // writer, and only while holding the tab's autosave guard, so that a backup serialised before
 // the save is never written after it. A failed open or save leaves the tab as it was.

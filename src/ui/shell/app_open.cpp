@@ -37,26 +37,26 @@ void remove_from_recent(AppState& state, const std::filesystem::path& path) {
 // and nothing open over it (the pages, picks and windows of the old document go with it).
 void clear_session_for(AppState& state, Document part) {
     drop_tab_commands(state);
-    cancel_feature_preview(state);
-    reset_section_clip_cache(state);
-    state.last_sheet_params.reset();
-    state.hovered.reset();
-    state.selection.clear();
-    state.part = std::move(part);
+    cancel_feature_preview(state.active_session());
+    reset_section_clip_cache(state.active_session());
+    state.active_session().last_sheet_params.reset();
+    state.active_session().hovered.reset();
+    state.active_session().selection.clear();
+    state.active_session().part = std::move(part);
     reset_rebuild_state(state);
-    state.rebuild_warnings.clear();
-    state.sketch_diagnostics.clear();
-    state.part_history = PartUndoStack{};
-    state.rebuild_result = PartRebuildResult{};
-    state.body_mesh_cache.clear();
-    state.feature_mesh_cache.clear();
-    state.model_drawn_frame.reset();
-    state.model_shown_at.reset();
-    state.active_sketch.reset();
+    state.active_session().rebuild_warnings.clear();
+    state.active_session().sketch_diagnostics.clear();
+    state.active_session().part_history = PartUndoStack{};
+    state.active_session().rebuild_result = PartRebuildResult{};
+    state.active_session().body_mesh_cache.clear();
+    state.active_session().feature_mesh_cache.clear();
+    state.active_session().model_drawn_frame.reset();
+    state.active_session().model_shown_at.reset();
+    state.active_session().active_sketch.reset();
     // A document taken in shows its tree, not the configurations of the one it replaces.
     state.part_mode->tree.tab = 0;
     // The files the tab knew belong to the documents it gives up.
-    state.files_on_disk.clear();
+    state.active_session().files_on_disk.clear();
 }
 
 // The tab's assembly replaced by `assembly` with an empty history, beside a fresh part: the part
@@ -66,12 +66,12 @@ void install_assembly(AppState& state, AssemblyDoc assembly) {
     part.units = state.default_units;
     clear_session_for(state, std::move(part));
     // The previous assembly's models go (their shapes released) before anything new is loaded.
-    reset_assembly_caches(state, std::move(assembly));
-    state.assembly_history = AssemblyUndoStack{};
-    state.editor_mode = EditorMode::Assembly;
+    reset_assembly_caches(state.active_session(), std::move(assembly));
+    state.active_session().assembly_history = AssemblyUndoStack{};
+    state.active_session().editor_mode = EditorMode::Assembly;
     // An assembly has no part rebuild to wait for, and no part result to fit the view to.
-    state.rebuild_pending = false;
-    state.fit_view_after_rebuild = false;
+    state.active_session().rebuild_pending = false;
+    state.active_session().fit_view_after_rebuild = false;
 }
 
 // The status line of an open that could not read the file; the tab is left as it was.
@@ -100,12 +100,12 @@ void mark_session_clean(DocumentSession& tab, std::optional<RecoveryCandidate>& 
 
 void reset_session_caches(AppState& state, Document part) {
     clear_session_for(state, std::move(part));
-    state.rebuild_pending = true;
-    state.fit_view_after_rebuild = true;
+    state.active_session().rebuild_pending = true;
+    state.active_session().fit_view_after_rebuild = true;
 }
 
 void reset_to_new_part(AppState& state) {
-    state.fit_view_after_rebuild = false;
+    state.active_session().fit_view_after_rebuild = false;
     std::vector<std::string> others;
     for (std::size_t i = 0; i < state.tabs.size(); ++i) {
         if (i == state.active_tab) continue;  // its document is the one being replaced
@@ -114,9 +114,9 @@ void reset_to_new_part(AppState& state) {
     Document part = new_part_document(next_numbered_name("Part", others));
     part.units = state.default_units;
     clear_session_for(state, std::move(part));
-    state.editor_mode = EditorMode::Part;
-    state.file_path.reset();
-    mark_session_clean(state, state.recovery_candidate);
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().file_path.reset();
+    mark_session_clean(state.active_session(), state.recovery_candidate);
     // The explorer it may have been made from goes with the old document too.
     state.explorer.open = 0;
     state.status_text = "New part";
@@ -125,7 +125,7 @@ void reset_to_new_part(AppState& state) {
 void cmd_new_part(AppState& state) {
     prepare_tab_for_open(state, std::nullopt);
     reset_to_new_part(state);
-    state.rebuild_pending = true;
+    state.active_session().rebuild_pending = true;
 }
 
 namespace {
@@ -138,8 +138,8 @@ void start_new_assembly(AppState& state) {
     // still counts, so two New Assembly commands in a row give two names.
     const std::string name = next_document_name(state, "Assembly");
     install_assembly(state, new_assembly_document(name));
-    state.file_path.reset();
-    mark_session_clean(state, state.recovery_candidate);
+    state.active_session().file_path.reset();
+    mark_session_clean(state.active_session(), state.recovery_candidate);
     state.explorer.open = 0;
     state.status_text = "New assembly";
 }
@@ -177,13 +177,13 @@ void open_drawing_document(AppState& state, const std::filesystem::path& path) {
     Document part = new_part_document("Part1");
     part.units = state.default_units;
     clear_session_for(state, std::move(part));
-    state.rebuild_pending = false;
-    state.fit_view_after_rebuild = false;
-    state.file_path.reset();
+    state.active_session().rebuild_pending = false;
+    state.active_session().fit_view_after_rebuild = false;
+    state.active_session().file_path.reset();
     std::string status = opened_drawing_status(path, *opened);
-    enter_drawing_state(state, std::move(opened->mode), path);
-    remember_drawing_file(state, path, stamp, std::move(opened->as_read), KnownBy::Reading);
-    mark_session_clean(state, state.recovery_candidate);
+    enter_drawing_state(state.active_session(), std::move(opened->mode), path);
+    remember_drawing_file(state.active_session(), path, stamp, std::move(opened->as_read), KnownBy::Reading);
+    mark_session_clean(state.active_session(), state.recovery_candidate);
     state.status_text = std::move(status);
     save_recent_files(state.recent_files, state.status_text, path);
     find_newer_autosave_backup(state, path);
@@ -212,27 +212,27 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         // The file's assembly as read: opening may solve its mates on parts changed since.
         AssemblyDoc as_read = loaded->assembly;
         install_assembly(state, std::move(loaded->assembly));
-        remember_assembly_file(state, path, stamp, std::move(as_read), KnownBy::Reading);
+        remember_assembly_file(state.active_session(), path, stamp, std::move(as_read), KnownBy::Reading);
     } else {
         auto loaded = load_part_file(path, &defaulted);
         if (!loaded) return report_open_failure(state, path, from_recent, loaded.error().to_string());
         Document as_read = *loaded;
         reset_session_caches(state, std::move(*loaded));
-        state.editor_mode = EditorMode::Part;
-        remember_part_file(state, path, stamp, std::move(as_read), KnownBy::Reading);
+        state.active_session().editor_mode = EditorMode::Part;
+        remember_part_file(state.active_session(), path, stamp, std::move(as_read), KnownBy::Reading);
         // The line spoke of the document the tab held before; the part's rebuild reports next,
         // after the sentence about numbers read as defaults, which the rebuild keeps.
         if (defaulted == 0) say_until_rebuilt(state, "Ready");
         else state.status_text = "Opened " + path.string() + " \u2014 " + defaulted_numbers_note(defaulted);
     }
-    state.file_path = path;
-    mark_session_clean(state, state.recovery_candidate);
+    state.active_session().file_path = path;
+    mark_session_clean(state.active_session(), state.recovery_candidate);
     save_recent_files(state.recent_files, state.status_text, path);
     find_newer_autosave_backup(state, path);
     state.explorer.open = 0;  // the document asked for is in view
     // An assembly is rebuilt from its part files as they are now and its mates solved on them, so
     // it opens following parts edited since it was saved, and its mates report what they find.
-    if (state.editor_mode == EditorMode::Assembly) {
+    if (state.active_session().editor_mode == EditorMode::Assembly) {
         cmd_rebuild_now(state);
         if (defaulted > 0) state.status_text += " \u2014 " + defaulted_numbers_note(defaulted);
     }
@@ -252,8 +252,8 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         state.explorer.open = 0;
         return;
     }
-    if (state.assembly_mode->in_context_edit) {
-        const std::optional<std::filesystem::path> own = tab_primary_path(state);
+    if (state.active_session().assembly_mode->in_context_edit) {
+        const std::optional<std::filesystem::path> own = tab_primary_path(state.active_session());
         if (own && paths_equal(*own, path)) {
             state.status_text = "Exit Edit Part before reopening the assembly";
             state.explorer.open = 0;
@@ -266,15 +266,16 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         state.explorer.open = 0;
         // The tab shows the file as it read or wrote it: when another program changed it since,
         // the user is asked whether to read it again.
-        const DocumentKind kind = document_kind_of_mode(state.editor_mode);
-        if (file_changed_on_disk(state, kind, path))
-            state.file_changed_prompt = FileChangedPrompt{FileChangedPrompt::Purpose::Reload, kind, path, state.id,
-                                                          tab_that_wrote_file(state, state, path)};
+        const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);
+        if (file_changed_on_disk(state.active_session(), kind, path))
+            state.file_changed_prompt =
+                FileChangedPrompt{FileChangedPrompt::Purpose::Reload, kind, path, state.active_session().id,
+                                  tab_that_wrote_file(state, state.active_session(), path)};
         return;
     }
     const PreparedTab prepared = prepare_tab_for_open(state, path);
     open_document_file(state, path, from_recent);
-    const std::optional<std::filesystem::path> now = tab_primary_path(state);
+    const std::optional<std::filesystem::path> now = tab_primary_path(state.active_session());
     const bool opened = now && same_path_lexically(*now, path);
     if (!opened) abandon_prepared_tab(state, prepared);
 }

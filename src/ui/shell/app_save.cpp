@@ -88,7 +88,7 @@ std::optional<SaveError> held_by_other_tab(const AppState& state, const std::fil
 std::optional<SaveError> new_name_refusal(const AppState& state, DocumentKind kind,
                                           const std::filesystem::path& target) {
     const std::optional<std::filesystem::path> own =
-        kind == DocumentKind::Drawing ? drawing_path_of(state) : state.file_path;
+        kind == DocumentKind::Drawing ? drawing_path_of(state.active_session()) : state.active_session().file_path;
     if (own && paths_equal(*own, target)) return std::nullopt;
     return held_by_other_tab(state, target);
 }
@@ -135,7 +135,7 @@ void record_save_success(AppState& state, DocumentSession& session, DocumentKind
 
 void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target,
                          const std::optional<DiskStamp>& stamp) {
-    record_save_success(state, state, kind, target, stamp);
+    record_save_success(state, state.active_session(), kind, target, stamp);
 }
 
 std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std::filesystem::path& target) {
@@ -145,15 +145,16 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     if (auto refused = new_name_refusal(state, DocumentKind::Drawing, target))
         return std::unexpected(std::move(*refused));
     // Under the tab's guard, as the part and the assembly are written.
-    DrawingDocument sheets = collect_drawing_sheets(*state.drawing_mode);
-    auto saved = save_drawing_counted(*state.autosave_guard, sheets, target,
-                                      replace_check(state, DocumentKind::Drawing, target));
+    DrawingDocument sheets = collect_drawing_sheets(*state.active_session().drawing_mode);
+    auto saved = save_drawing_counted(*state.active_session().autosave_guard, sheets, target,
+                                      replace_check(state.active_session(), DocumentKind::Drawing, target));
     if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
     if (saved->held)
         return std::unexpected(
-            SaveError{SaveError::Kind::Held, hold_save_over_changed_file(state, state, DocumentKind::Drawing, target)});
-    remember_drawing_file(state, target, saved->stamp, std::move(sheets), KnownBy::Writing);
-    const std::optional<std::filesystem::path> before = drawing_path_of(state);
+            SaveError{SaveError::Kind::Held,
+                      hold_save_over_changed_file(state, state.active_session(), DocumentKind::Drawing, target)});
+    remember_drawing_file(state.active_session(), target, saved->stamp, std::move(sheets), KnownBy::Writing);
+    const std::optional<std::filesystem::path> before = drawing_path_of(state.active_session());
     if (before && !same_path_lexically(*before, target)) {
         const std::filesystem::path old_backup = autosave_path_for(*before);
         std::error_code a, b;
@@ -162,11 +163,11 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
             delete_document_autosave(*before);
     }
     delete_document_autosave(target);
-    state.drawing_mode->drawing_file_path = target.string();
+    state.active_session().drawing_mode->drawing_file_path = target.string();
     // What Discard returns to from now on, and what counts as unchanged.
-    set_sheets_baseline(*state.drawing_mode);
-    remove_recovered_autosave(state);
-    forget_autosave_after_save(state, DocumentKind::Drawing, target);
+    set_sheets_baseline(*state.active_session().drawing_mode);
+    remove_recovered_autosave(state.active_session());
+    forget_autosave_after_save(state.active_session(), DocumentKind::Drawing, target);
     state.status_text = "Saved drawing " + target.string();
     record_saved_path(state.last_save, state.save_failure, target, std::chrono::steady_clock::now());
     save_recent_files(state.recent_files, state.status_text, target);
@@ -198,14 +199,14 @@ void report_save_failure(AppState& state, const SaveError& error) {
 void start_assembly_save(AppState& state, const std::filesystem::path& target, std::string old_name,
                          std::optional<RebasedAssembly> rebased) {
     finish_assembly_save(state, true);
-    auto copy =
-        std::make_shared<const AssemblyDoc>(rebased ? rebased->assembly : clone_assembly_document(state.assembly));
+    auto copy = std::make_shared<const AssemblyDoc>(rebased ? rebased->assembly
+                                                            : clone_assembly_document(state.active_session().assembly));
     auto pending = std::make_unique<PendingAssemblySave>();
     pending->written = copy;
     pending->target = target;
     pending->old_name = std::move(old_name);
-    pending->name = state.assembly.meta.name;
-    pending->revision = state.assembly_history.current_revision;
+    pending->name = state.active_session().assembly.meta.name;
+    pending->revision = state.active_session().assembly_history.current_revision;
     if (rebased) {
         pending->old_folder = std::move(rebased->old_folder);
         pending->new_folder = std::move(rebased->new_folder);
@@ -214,8 +215,9 @@ void start_assembly_save(AppState& state, const std::filesystem::path& target, s
     // The check before the rename runs on the writing thread: it compares with the copy, never the tab.
     pending->write = BackgroundJob<std::expected<CheckedSave, CadError>>::start(
         "assembly-save",
-        [copy, target, guard = state.autosave_guard,
-         may_replace = assembly_replace_check(state, target, copy)]() -> std::expected<CheckedSave, CadError> {
+        [copy, target, guard = state.active_session().autosave_guard,
+         may_replace =
+             assembly_replace_check(state.active_session(), target, copy)]() -> std::expected<CheckedSave, CadError> {
             auto text = serialize_assembly_file(*copy);
             if (!text) return std::unexpected(std::move(text.error()));
             return write_tab_file(*guard, *text, target, may_replace);
@@ -224,13 +226,13 @@ void start_assembly_save(AppState& state, const std::filesystem::path& target, s
             return std::unexpected(CadError::other(why));
         },
         state.repaint_context);
-    state.assembly_save = std::move(pending);
+    state.active_session().assembly_save = std::move(pending);
     state.status_text = "Saving " + target.string();
 }
 
 // Makes the tab with session number `id` the active one; false when no tab has it.
 bool activate_session(AppState& state, std::uint64_t id) {
-    if (state.id == id) return true;
+    if (state.active_session().id == id) return true;
     for (std::size_t i = 0; i < tab_count(state); ++i) {
         const DocumentSession* session = i == state.active_tab ? nullptr : session_of_tab(state, i);
         if (session && session->id == id) return switch_to_tab(state, i);
@@ -268,9 +270,10 @@ bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignor
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
-    if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state))
+    if (state.active_session().editor_mode == EditorMode::Assembly &&
+        component_move_in_progress(state.active_session()))
         return std::unexpected(refusal("Finish or cancel the component move before saving"));
-    const DocumentKind kind = document_kind_of_mode(state.editor_mode);
+    const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);
     if (target.empty()) {
         return std::unexpected(SaveError{SaveError::Kind::Io, "the path is empty"});
     }
@@ -283,26 +286,27 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
 
     // The document is named by its file, as the title bar is, and the file carries that name;
     // a failed save gives the old name back.
-    std::string& name = kind == DocumentKind::Assembly ? state.assembly.meta.name : state.part.meta.name;
+    std::string& name = kind == DocumentKind::Assembly ? state.active_session().assembly.meta.name
+                                                       : state.active_session().part.meta.name;
     const std::string old_name = name;
     if (auto from_file = document_name_from_file(absolute)) name = std::move(*from_file);
 
     // Component paths follow the assembly into its new folder; the live document takes them
     // only once the file is written.
     std::optional<RebasedAssembly> rebased;
-    if (kind == DocumentKind::Assembly) rebased = rebase_assembly_for_save(state, absolute);
+    if (kind == DocumentKind::Assembly) rebased = rebase_assembly_for_save(state.active_session(), absolute);
     if (kind == DocumentKind::Assembly && state.repaint_context) {
         start_assembly_save(state, absolute, old_name, std::move(rebased));
         return {};
     }
-    auto saved = save_guarded(state, kind, absolute, rebased ? &rebased->assembly : nullptr);
+    auto saved = save_guarded(state.active_session(), kind, absolute, rebased ? &rebased->assembly : nullptr);
     if (!saved || saved->held) name = old_name;
     if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
     if (saved->held)
-        return std::unexpected(
-            SaveError{SaveError::Kind::Held, hold_save_over_changed_file(state, state, kind, absolute)});
-    if (rebased) adopt_rebased_assembly(state, std::move(*rebased));
-    if (name != old_name) keep_name_in_history(state, kind);
+        return std::unexpected(SaveError{SaveError::Kind::Held,
+                                         hold_save_over_changed_file(state, state.active_session(), kind, absolute)});
+    if (rebased) adopt_rebased_assembly(state.active_session(), std::move(*rebased));
+    if (name != old_name) keep_name_in_history(state.active_session(), kind);
     record_save_success(state, kind, absolute, saved->stamp);
     return {};
 }
@@ -345,7 +349,9 @@ bool finish_session_assembly_save(AppState& state, DocumentSession& session, boo
 
 }  // namespace
 
-bool finish_assembly_save(AppState& state, bool wait) { return finish_session_assembly_save(state, state, wait); }
+bool finish_assembly_save(AppState& state, bool wait) {
+    return finish_session_assembly_save(state, state.active_session(), wait);
+}
 
 void finish_assembly_saves(AppState& state) {
     finish_assembly_save(state);
@@ -359,28 +365,29 @@ void finish_assembly_saves(AppState& state) {
 
 void cmd_save_document(AppState& state) {
     // The tab's file is the assembly's while one of its parts is edited: Save writes the part.
-    if (state.assembly_mode->in_context_edit) {
+    if (state.active_session().assembly_mode->in_context_edit) {
         save_part_in_context(state);
         return;
     }
-    if (state.editor_mode == EditorMode::Drawing) {
-        const std::optional<std::filesystem::path> drawing = drawing_path_of(state);
+    if (state.active_session().editor_mode == EditorMode::Drawing) {
+        const std::optional<std::filesystem::path> drawing = drawing_path_of(state.active_session());
         if (!drawing) return cmd_save_document_as(state);
         if (auto saved = write_document_to_path(state, *drawing); !saved) report_save_failure(state, saved.error());
         return;
     }
-    if (!state.file_path) return cmd_save_document_as(state);
-    if (auto saved = write_document_to_path(state, *state.file_path); !saved) report_save_failure(state, saved.error());
+    if (!state.active_session().file_path) return cmd_save_document_as(state);
+    if (auto saved = write_document_to_path(state, *state.active_session().file_path); !saved)
+        report_save_failure(state, saved.error());
 }
 
 void cmd_save_document_as(AppState& state) {
-    if (state.assembly_mode->in_context_edit) {
+    if (state.active_session().assembly_mode->in_context_edit) {
         state.status_text =
             "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
             "the assembly under a new name";
         return;
     }
-    const DocumentKind kind = document_kind_of_mode(state.editor_mode);
+    const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);
     platform::FileDialogRequest request;
     if (kind == DocumentKind::Assembly) {
         request.filters.push_back({"CAD Assembly", {"cadasm"}});
@@ -389,7 +396,8 @@ void cmd_save_document_as(AppState& state) {
     } else {
         request.filters.push_back({"CAD Part", {"cadpart"}});
     }
-    request.default_file_name = active_document_title(state) + "." + std::string(document_extension(kind));
+    request.default_file_name =
+        active_document_title(state.active_session()) + "." + std::string(document_extension(kind));
     auto chosen = save_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The save dialog could not be opened: " + chosen.error();
@@ -402,14 +410,16 @@ void cmd_save_document_as(AppState& state) {
 void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
     if (!state.file_changed_prompt) return;
     const FileChangedPrompt prompt = *std::exchange(state.file_changed_prompt, std::nullopt);
-    if (!activate_session(state, prompt.session_id) || document_kind_of_mode(state.editor_mode) != prompt.kind) return;
+    if (!activate_session(state, prompt.session_id) ||
+        document_kind_of_mode(state.active_session().editor_mode) != prompt.kind)
+        return;
     const std::string shown = prompt.path.string();
     switch (choice) {
         case FileChangedChoice::Overwrite:
             // The user has seen that the file changed and chose this tab's version over it.
-            accept_file_on_disk(state, prompt.kind, prompt.path);
+            accept_file_on_disk(state.active_session(), prompt.kind, prompt.path);
             // A part edited in its assembly is written to its own file, the tab's stays the assembly's.
-            if (state.assembly_mode->in_context_edit) {
+            if (state.active_session().assembly_mode->in_context_edit) {
                 save_part_in_context(state);
                 return;
             }
@@ -425,8 +435,8 @@ void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
         case FileChangedChoice::Reload: {
             open_document_file(state, prompt.path, false);
             // A read that took leaves the tab knowing the file as it is now.
-            const auto known = state.files_on_disk.find(prompt.kind);
-            const bool reloaded = known != state.files_on_disk.end() &&
+            const auto known = state.active_session().files_on_disk.find(prompt.kind);
+            const bool reloaded = known != state.active_session().files_on_disk.end() &&
                                   same_path_lexically(known->second.path, prompt.path) &&
                                   disk_stamp(prompt.path) == known->second.stamp;
             if (reloaded) state.status_text = "Reloaded " + shown;

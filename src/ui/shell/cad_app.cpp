@@ -116,7 +116,7 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
 
     // Rebuild results ask the window to repaint; later tabs get the same target when they become
     // active.
-    attach_repaint_context(state.repaint_context, state, std::make_shared<GuiRepaintTarget>(ui));
+    attach_repaint_context(state.repaint_context, state.active_session(), std::make_shared<GuiRepaintTarget>(ui));
 
     install_atlas_loader(ui);
 
@@ -231,7 +231,7 @@ std::expected<void, std::string> run_window_with(const WindowOptions& options,
         if (!app) return {};
         // The sheet-metal checks read the active part's rebuild results; the state keeps its
         // address from here until the window closes.
-        const SheetCheckServicesScope sheet_checks(app->state);
+        const SheetCheckServicesScope sheet_checks(app->state.active_session());
         attach(*shell, *app);
         ShellWindowControl control(*shell);
         shell->run([&](UiContext& ui) { cad_app_update(*app, ui, control); });

@@ -50,7 +50,7 @@ void for_each_tab_activated(AppState& state, F visit) {
 // put its own report over the failure of a tab saved before it.
 // The prompt closes what it saved: a write off the frame is waited for, its outcome decides.
 void save_active(AppState& state) {
-    if (active_document_is_dirty(state)) execute_app_command(state, AppCommand(CommandKind::Save));
+    if (active_document_is_dirty(state.active_session())) execute_app_command(state, AppCommand(CommandKind::Save));
     finish_assembly_save(state, true);
 }
 
@@ -89,7 +89,7 @@ void prompt_body(UiContext& ctx, const std::string& text, std::optional<CloseCho
 }  // namespace
 
 std::vector<std::string> collect_unsaved_tabs(const AppState& state) {
-    std::vector<std::string> names = collect_unsaved_documents(state);
+    std::vector<std::string> names = collect_unsaved_documents(state.active_session());
     for (std::size_t i = 0; i < tab_count(state); ++i) {
         if (i == state.active_tab) continue;
         if (const DocumentSession* session = session_of_tab(state, i)) {
@@ -111,7 +111,7 @@ bool can_close_window(AppState& state) {
 }
 
 std::vector<std::string> close_prompt_names(const AppState& state) {
-    return state.close_pending_tab ? collect_unsaved_documents(state) : collect_unsaved_tabs(state);
+    return state.close_pending_tab ? collect_unsaved_documents(state.active_session()) : collect_unsaved_tabs(state);
 }
 
 bool resolve_close_prompt(AppState& state, CloseChoice choice) {
@@ -125,7 +125,7 @@ bool resolve_close_prompt(AppState& state, CloseChoice choice) {
                     close_the_prompt(state);
                     return false;
                 }
-                if (!collect_unsaved_documents(state).empty()) return false;
+                if (!collect_unsaved_documents(state.active_session()).empty()) return false;
                 close_the_prompt(state);
                 // The save's report names the file it wrote and stays true once the tab is gone;
                 // closing the last tab reports the fresh part that replaces it instead.
@@ -136,7 +136,7 @@ bool resolve_close_prompt(AppState& state, CloseChoice choice) {
                 return false;
             }
             case CloseChoice::DontSave:
-                discard_autosave_backup(state, kAllKinds);
+                discard_autosave_backup(state.active_session(), kAllKinds);
                 close_the_prompt(state);
                 close_active_session(state);
                 return false;
@@ -158,7 +158,7 @@ bool resolve_close_prompt(AppState& state, CloseChoice choice) {
             if (!collect_unsaved_tabs(state).empty()) return false;
             break;
         case CloseChoice::DontSave:
-            for_each_tab_activated(state, [&] { discard_autosave_backup(state, kAllKinds); });
+            for_each_tab_activated(state, [&] { discard_autosave_backup(state.active_session(), kAllKinds); });
             break;
         case CloseChoice::Cancel: close_the_prompt(state); return false;
     }
@@ -189,7 +189,7 @@ void unsaved_changes_dialog(AppState& state, UiContext& ctx) {
     }
     std::optional<CloseChoice> answer;
     if (!save_prompt_waits(state) && begin_modal_prompt(ctx, kTitle)) {
-        unsaved_changes_body(ctx, state, answer);
+        unsaved_changes_body(ctx, state.active_session(), answer);
         end_modal_prompt(ctx);
     }
     if (answer) resolve_parked_command(state, static_cast<std::uint8_t>(*answer));
@@ -216,8 +216,8 @@ void file_changed_dialog(AppState& state, UiContext& ctx) {
     }
     std::optional<FileChangedChoice> answer;
     if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
-        file_changed_body(ctx, *state.file_changed_prompt, active_document_is_dirty(state),
-                          !state.assembly_mode->in_context_edit, answer);
+        file_changed_body(ctx, *state.file_changed_prompt, active_document_is_dirty(state.active_session()),
+                          !state.active_session().assembly_mode->in_context_edit, answer);
         end_modal_prompt(ctx);
     }
     if (answer) resolve_file_changed_prompt(state, *answer);

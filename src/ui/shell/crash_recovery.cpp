@@ -73,40 +73,41 @@ struct RecoveredDocument {
 void install_recovered(AppState& state, RecoveredDocument recovered, std::optional<std::filesystem::path> path,
                        std::filesystem::path restored_from) {
     // A part edited in the context of the tab's assembly goes with the document it belonged to.
-    state.assembly_mode->in_context_edit.reset();
+    state.active_session().assembly_mode->in_context_edit.reset();
     state.save_part_changes_prompt.reset();
     std::optional<std::filesystem::path> drawing_path;
     if (recovered.kind == DocumentKind::Drawing) {
         // The drawing comes back in drawing mode beside a fresh part, as an opened drawing does;
         // the tab's file names its drawing, not a model.
-        state.part = new_part_document("Part1");
-        state.part.units = state.default_units;
+        state.active_session().part = new_part_document("Part1");
+        state.active_session().part.units = state.default_units;
         drawing_path = std::exchange(path, std::nullopt);
     } else if (recovered.kind == DocumentKind::Assembly) {
-        state.part = new_part_document("Part1");
-        state.part.units = state.default_units;
-        reset_assembly_caches(state, std::move(recovered.assembly));
-        state.assembly_history = AssemblyUndoStack{};
-        state.editor_mode = EditorMode::Assembly;
+        state.active_session().part = new_part_document("Part1");
+        state.active_session().part.units = state.default_units;
+        reset_assembly_caches(state.active_session(), std::move(recovered.assembly));
+        state.active_session().assembly_history = AssemblyUndoStack{};
+        state.active_session().editor_mode = EditorMode::Assembly;
     } else {
-        state.part = std::move(recovered.part);
-        state.editor_mode = EditorMode::Part;
+        state.active_session().part = std::move(recovered.part);
+        state.active_session().editor_mode = EditorMode::Part;
     }
-    state.part_history = PartUndoStack{};
-    state.part_saved_revision = state.part_history.current_revision;
-    state.assembly_saved_revision = state.assembly_history.current_revision;
-    state.active_sketch.reset();
-    state.selection.clear();
-    state.hovered.reset();
-    state.file_path = std::move(path);
+    state.active_session().part_history = PartUndoStack{};
+    state.active_session().part_saved_revision = state.active_session().part_history.current_revision;
+    state.active_session().assembly_saved_revision = state.active_session().assembly_history.current_revision;
+    state.active_session().active_sketch.reset();
+    state.active_session().selection.clear();
+    state.active_session().hovered.reset();
+    state.active_session().file_path = std::move(path);
     reset_rebuild_state(state);
-    if (recovered.kind == DocumentKind::Part) request_rebuild(state);
-    state.fit_view_after_rebuild = false;
-    if (recovered.kind == DocumentKind::Drawing) enter_drawing_state(state, std::move(recovered.drawing), drawing_path);
+    if (recovered.kind == DocumentKind::Part) request_rebuild(state.active_session());
+    state.active_session().fit_view_after_rebuild = false;
+    if (recovered.kind == DocumentKind::Drawing)
+        enter_drawing_state(state.active_session(), std::move(recovered.drawing), drawing_path);
     // Marked before the discard, so that the discard keeps the file the document came from.
-    state.restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
-    discard_autosave_backup(state, kAllKinds);
-    state.last_autosave = std::chrono::steady_clock::now();
+    state.active_session().restored_from_backup = RestoredFromBackup{recovered.kind, std::move(restored_from)};
+    discard_autosave_backup(state.active_session(), kAllKinds);
+    state.active_session().last_autosave = std::chrono::steady_clock::now();
     // A recovered assembly is rebuilt from its part files as they are now and its mates solved on
     // them, as an opened one is: its parts may have changed since the backup was written.
     if (recovered.kind == DocumentKind::Assembly) cmd_rebuild_now(state);

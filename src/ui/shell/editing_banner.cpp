@@ -67,7 +67,7 @@ std::optional<EditingBannerButton> editing_banner_button(const AppState& state) 
             return EditingBannerButton{Action::ReturnToAssembly, fmt::format("Back to {}", *name),
                                        "Go back to the assembly this part was opened from"};
     }
-    if (state.editor_mode == EditorMode::Sketch) {
+    if (state.active_session().editor_mode == EditorMode::Sketch) {
         if (const std::optional<ProfileCommandKind> kind = waiting_profile_feature(ConstPartContext{state})) {
             if (const std::optional<std::string_view> caption = profile_cancel_caption(*kind))
                 return EditingBannerButton{Action::CancelProfileFeature, std::string(*caption), {}};
@@ -77,14 +77,14 @@ std::optional<EditingBannerButton> editing_banner_button(const AppState& state) 
 }
 
 float editing_banner_width(UiContext& ctx, const AppState& state) {
-    float width = pill_width(ctx, editing_banner_text(state));
+    float width = pill_width(ctx, editing_banner_text(state.active_session()));
     if (const std::optional<EditingBannerButton> button = editing_banner_button(state))
         width += kButtonGap + status_button_width(ctx, button->caption);
     return width;
 }
 
 void editing_context_banner(UiContext& ctx, AppState& state, const StatusBarPalette& palette) {
-    const std::string text = editing_banner_text(state);
+    const std::string text = editing_banner_text(state.active_session());
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const Rect pill =
         Rect::from_min_size({at.x, at.y}, {pill_width(ctx, text), ImGui::GetTextLineHeight() + 2.0f * kPadY});

@@ -239,7 +239,7 @@ void task_pane_card(UiContext& ctx, const TreePalette& palette, ExplorerState& s
 
 void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
     ExplorerState& ex = state.explorer;
-    const bool assembly = state.editor_mode == EditorMode::Assembly;
+    const bool assembly = state.active_session().editor_mode == EditorMode::Assembly;
     explorer_edit_latch(ex, assembly, !assembly && current_edit_target(ConstSketchContext{state}).has_value());
     take_open_folder_reports(PartContext{state});
     if (central.width() <= 0.0f || central.height() <= 0.0f) return;
@@ -259,8 +259,8 @@ void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
         refresh_explorer_lists(state.explorer_lists, state.recent_files.paths);
         // The History page lists the history of the document the editor works on.
         if (ex.tab == 2)
-            history = assembly ? assembly_undo_history_entries(state.assembly_history)
-                               : undo_history_entries(state.part_history);
+            history = assembly ? assembly_undo_history_entries(state.active_session().assembly_history)
+                               : undo_history_entries(state.active_session().part_history);
         inputs.page = ex.tab;
         inputs.home_view = &ex.home_view;
         inputs.palette = &palette;

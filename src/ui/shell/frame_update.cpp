@@ -122,7 +122,7 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
     FrameServices& sv = app.services;
     const Pos2 screen = ctx.input().screen_size();
     PanelLayout layout(Rect{{0, 0}, screen});
-    const MainPanelSizes sizes = main_panel_sizes(screen.x, state.editor_mode == EditorMode::Assembly);
+    const MainPanelSizes sizes = main_panel_sizes(screen.x, state.active_session().editor_mode == EditorMode::Assembly);
 
     call_if(sv.top_menu_panel, ctx, state, layout);
     const Rect ribbon = begin_side_panel(ctx, layout, PanelSide::Top, "ribbon", sizes.top);
@@ -146,7 +146,7 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
 
     if (properties_panel_shown(state, sv)) {
         const Rect right = begin_side_panel(ctx, layout, PanelSide::Right, "properties", sizes.right);
-        if (state.editor_mode == EditorMode::Drawing) {
+        if (state.active_session().editor_mode == EditorMode::Drawing) {
             call_if(sv.drawing_properties_pane, ctx, DrawingContext{state}, right);
         } else {
             call_if(sv.property_editor, ctx, state, right);
@@ -165,7 +165,7 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const Rect central = begin_central_panel(ctx, layout, "central");
     ImGui::PopStyleVar();
-    if (state.editor_mode == EditorMode::Drawing) {
+    if (state.active_session().editor_mode == EditorMode::Drawing) {
         call_if(sv.drawing_canvas, ctx, state, central);
         response.rect = central;  // the explorer floats over the canvas as it does over the view
     } else {
@@ -183,10 +183,10 @@ bool properties_panel_shown(const AppState& state, const FrameServices& services
     // Until "Hide panel" clears it, the panel stays open in part mode with nothing selected or
     // edited, where it offers the document's setup and properties.
     if (state.panel_shown) return true;
-    if (state.editor_mode != EditorMode::Part) return true;
+    if (state.active_session().editor_mode != EditorMode::Part) return true;
     const bool edits_something = services.has_edit_target && services.has_edit_target(ConstSketchContext{state});
     // The tree selects into the same selection list as the view.
-    const bool something_selected = !state.selection.empty();
+    const bool something_selected = !state.active_session().selection.empty();
     return !edits_something && something_selected;
 }
 
@@ -196,7 +196,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     FrameServices& sv = app.services;
     ctx.make_current();
     // The fields' "=expressions" read the globals of the part of the active tab.
-    ctx.set_expression_document([&state]() -> const Document* { return &state.part; });
+    ctx.set_expression_document([&state]() -> const Document* { return &state.active_session().part; });
 
     // The test mode: F12 screenshots saved, then the screenshots delivered for commands.
     if (app.test_mode) app.test_mode->frame_started(ctx);
@@ -220,7 +220,8 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
 
     // The title, sent only when it changed; a test-mode window keeps the title it opened with.
     if (!app.test_mode || !app.test_mode->keeps_window_title()) {
-        if (auto title = title_to_send(app.last_window_title, window_title(state))) window.set_title(*title);
+        if (auto title = title_to_send(app.last_window_title, window_title(state.active_session())))
+            window.set_title(*title);
     }
 
     // Prompts, then the commands queued by earlier frames.
@@ -276,7 +277,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     if (keys_b.rebuild) dispatch(app, CommandKind::Rebuild);
     if (keys_b.normal_to_selection) call_if(sv.normal_to_selection, ViewContext{state});
 
-    if (state.editor_mode != EditorMode::Assembly && ctx.input().key_pressed(Key::Enter)) {
+    if (state.active_session().editor_mode != EditorMode::Assembly && ctx.input().key_pressed(Key::Enter)) {
         call_if(sv.enter_pressed, state,
                 EnterKeyGate{.no_modifier = ctx.input().modifiers().none(),
                              .widget_has_focus = widget_focus,

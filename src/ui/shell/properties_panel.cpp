@@ -60,34 +60,36 @@ bool empty_part(const DocumentSession& state) {
 // The head from its separator on: the sketch parts in sketch mode, then the document properties.
 void head_rest(UiContext& ctx, AppState& state) {
     separator();
-    const bool sketching = state.editor_mode == EditorMode::Sketch && state.active_sketch.has_value();
-    if (sketching) sketch_status_summary(ctx, state.part.sketches, *state.active_sketch);
+    const bool sketching =
+        state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch.has_value();
+    if (sketching)
+        sketch_status_summary(ctx, state.active_session().part.sketches, *state.active_session().active_sketch);
     sketch_entity_properties(ctx, SketchContext{state});
     // The relations panel may leave sketch mode or drop the sketch; it checks its sketch itself.
-    if (sketching) sketch_relations_panel(ctx, SketchContext{state}, *state.active_sketch);
-    document_component_properties(ctx, state);
+    if (sketching) sketch_relations_panel(ctx, SketchContext{state}, *state.active_session().active_sketch);
+    document_component_properties(ctx, state.active_session());
 }
 
 void sketch_section(UiContext& ctx, AppState& state, const SelectionItem& item) {
     const SketchId id(item.id);
-    if (!state.part.sketches.contains(id)) {
+    if (!state.active_session().part.sketches.contains(id)) {
         sketch_3d_summary(ctx, state, item);
         return;
     }
-    const bool editing_this =
-        state.editor_mode == EditorMode::Sketch && state.active_sketch && *state.active_sketch == id;
+    const bool editing_this = state.active_session().editor_mode == EditorMode::Sketch &&
+                              state.active_session().active_sketch && *state.active_session().active_sketch == id;
     if (!editing_this) {
-        sketch_status_summary(ctx, state.part.sketches, id);
+        sketch_status_summary(ctx, state.active_session().part.sketches, id);
         separator();
     }
-    const auto found = state.part.sketches.find(id);
-    if (found == state.part.sketches.end()) {
+    const auto found = state.active_session().part.sketches.find(id);
+    if (found == state.active_session().part.sketches.end()) {
         weak_label(ctx, "Sketch no longer exists.");
         return;
     }
     if (std::holds_alternative<plane_ref::Offset>(found->second.plane)) {
         label(ctx, "Plane: Offset");
-        offset_distance_row(ctx, state, id);
+        offset_distance_row(ctx, state.active_session(), id);
         separator();
     }
     if (!editing_this) {
@@ -107,15 +109,16 @@ void sketch_section(UiContext& ctx, AppState& state, const SelectionItem& item) 
 }
 
 void selection_section(UiContext& ctx, AppState& state) {
-    if (state.selection.empty()) {
+    if (state.active_session().selection.empty()) {
         // A quick section's preview outlives the selection it was made from; the helix section
         // keeps its own.
-        if (state.editor_mode == EditorMode::Part && state.preview_source && !state.part_mode->helix_mode)
+        if (state.active_session().editor_mode == EditorMode::Part && state.active_session().preview_source &&
+            !state.part_mode->helix_mode)
             close_feature_command(PartContext{state});
         if (state.part_mode->helix_mode) helix_section(ctx, state);
         return;
     }
-    const SelectionItem first = state.selection.front();
+    const SelectionItem first = state.active_session().selection.front();
     switch (first.kind) {
         case SelectionKind::Face:
             face_section(ctx, state);
@@ -126,7 +129,8 @@ void selection_section(UiContext& ctx, AppState& state) {
             reference_point_cs_page(ctx, state);
             return;
         case SelectionKind::Vertex:
-            label(ctx, selection_entity_label(state.part, state.rebuild_result.bodies, first));
+            label(ctx, selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies,
+                                              first));
             reference_axis_page(ctx, state);
             reference_point_cs_page(ctx, state);
             return;
@@ -137,11 +141,12 @@ void selection_section(UiContext& ctx, AppState& state) {
             return;
         case SelectionKind::Feature:
             feature_pm_page(ctx, state, FeatureId(first.id));
-            if (state.selection.size() >= 2) reference_point_cs_page(ctx, state);
+            if (state.active_session().selection.size() >= 2) reference_point_cs_page(ctx, state);
             return;
         case SelectionKind::Body:
         case SelectionKind::ReferencePlane:
-            label(ctx, selection_entity_label(state.part, state.rebuild_result.bodies, first));
+            label(ctx, selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies,
+                                              first));
             return;
         case SelectionKind::None: return;
     }
@@ -150,12 +155,12 @@ void selection_section(UiContext& ctx, AppState& state) {
 }  // namespace
 
 PanelHead properties_panel_head(const AppState& state) {
-    if (state.editor_mode == EditorMode::Assembly) return PanelHead::Full;
+    if (state.active_session().editor_mode == EditorMode::Assembly) return PanelHead::Full;
     if (current_edit_target(ConstSketchContext{state}) || selected_feature_left(ConstPartContext{state}))
         return PanelHead::HeadOnly;
-    if (state.editor_mode != EditorMode::Part) return PanelHead::Full;
-    if (empty_part(state)) return PanelHead::DocumentSetup;
-    if (state.selection.empty() && !state.part_mode->helix_mode) return PanelHead::NothingSelected;
+    if (state.active_session().editor_mode != EditorMode::Part) return PanelHead::Full;
+    if (empty_part(state.active_session())) return PanelHead::DocumentSetup;
+    if (state.active_session().selection.empty() && !state.part_mode->helix_mode) return PanelHead::NothingSelected;
     return PanelHead::Full;
 }
 
@@ -167,7 +172,7 @@ void properties_panel(UiContext& ctx, AppState& state) {
             head_rest(ctx, state);
             return;
         case PanelHead::DocumentSetup:
-            document_setup_row(ctx, state, state.panel_shown);
+            document_setup_row(ctx, state.active_session(), state.panel_shown);
             hint_text_label(ctx, "Optional file metadata and drawing properties", 12.5f);
             head_rest(ctx, state);
             break;
@@ -180,7 +185,7 @@ void properties_panel(UiContext& ctx, AppState& state) {
             head_rest(ctx, state);
             break;
     }
-    if (state.editor_mode == EditorMode::Assembly) {
+    if (state.active_session().editor_mode == EditorMode::Assembly) {
         component_properties_pane(ctx, AssemblyContext{state});
         return;
     }
@@ -188,7 +193,7 @@ void properties_panel(UiContext& ctx, AppState& state) {
 }
 
 void properties_side_panel(UiContext& ctx, AppState& state, const Rect& area) {
-    if (state.editor_mode == EditorMode::Drawing) return;
+    if (state.active_session().editor_mode == EditorMode::Drawing) return;
     (void)area;
     ImGui::BeginChild("##properties_panel_scroll", ImVec2(0, 0), false);
     properties_panel(ctx, state);

@@ -139,8 +139,8 @@ void sketch_status_summary(UiContext& ctx, const std::map<SketchId, SketchNode>&
 
 void sketch_3d_summary(UiContext& ctx, AppState& state, const SelectionItem& item) {
     const SketchId id(item.id);
-    const auto found = state.part.sketches_3d.find(id);
-    if (found == state.part.sketches_3d.end()) {
+    const auto found = state.active_session().part.sketches_3d.find(id);
+    if (found == state.active_session().part.sketches_3d.end()) {
         weak_label(ctx, "3D sketch no longer exists.");
         return;
     }
@@ -152,8 +152,8 @@ void sketch_3d_summary(UiContext& ctx, AppState& state, const SelectionItem& ite
 // ---- reference geometry -----------------------------------------------------------------------
 
 void reference_point_cs_page(UiContext& ctx, AppState& state) {
-    const bool point = reference_point_source(state).has_value();
-    const bool frame = coordinate_system_def(state).has_value();
+    const bool point = reference_point_source(state.active_session()).has_value();
+    const bool frame = coordinate_system_def(state.active_session()).has_value();
     if (!point && !frame) return;
     spaced_separator(6.0f);
     if (point) {
@@ -189,13 +189,13 @@ namespace {
 // Adds "Axis{n}" through the two points (one undo step "add feature").
 void create_axis_through_points(AppState& state, const AxisPoint& a, const AxisPoint& b) {
     add_feature(PartContext{state}, ReferenceAxis{AxisSource(axis_source::TwoPoints{a, b})},
-                next_feature_name(state.part, "Axis"));
+                next_feature_name(state.active_session().part, "Axis"));
 }
 
 }  // namespace
 
 void reference_axis_page(UiContext& ctx, AppState& state) {
-    const std::vector<AxisPoint> points = selection_axis_points(state);
+    const std::vector<AxisPoint> points = selection_axis_points(state.active_session());
     if (points.size() == 2) {
         const bool clicked = button(ctx, "Create Reference Axis").clicked;
         if (ImGui::IsItemHovered()) show_hover_text("Datum axis through the two selected points");

@@ -98,14 +98,14 @@ std::string model_status_text(const DocumentStatusValue& value) {
 
 StatusBarSnapshot status_bar_snapshot(const AppState& state, SteadyTime now) {
     StatusBarSnapshot s;
-    for (const FeatureNode& node : state.part.features) {
+    for (const FeatureNode& node : state.active_session().part.features) {
         if (!has_error_status(node)) continue;
         if (!s.first_problem) s.first_problem = node.name;
         ++s.problem_count;
     }
-    if (!s.first_problem && !state.rebuild_messages.empty()) s.first_problem = "Equations";
-    s.problem_count += static_cast<std::uint32_t>(state.rebuild_messages.size());
-    s.warning_count = static_cast<std::uint32_t>(state.rebuild_warnings.size());
+    if (!s.first_problem && !state.active_session().rebuild_messages.empty()) s.first_problem = "Equations";
+    s.problem_count += static_cast<std::uint32_t>(state.active_session().rebuild_messages.size());
+    s.warning_count = static_cast<std::uint32_t>(state.active_session().rebuild_warnings.size());
     s.last_save = state.last_save;
     s.save_failure = state.save_failure;
     if (state.last_save) {
@@ -195,7 +195,7 @@ std::string running_job_cancel_hover(const DocumentSession& state) {
 }
 
 bool stop_running_job(AppState& state) {
-    const std::optional<FlightJob> flight = job_in_flight(state);
+    const std::optional<FlightJob> flight = job_in_flight(state.active_session());
     if (!flight) return false;
     switch (flight->kind) {
         case FlightKind::Projection: return drop_drawing_projection(DrawingContext{state});
@@ -277,8 +277,8 @@ namespace {
 std::optional<std::string> hole_centers_placed_line(const AppState& state) {
     if (!hole_positions_mode(*state.part_mode)) return std::nullopt;
     const SketchId& positions = state.part_mode->panel_edit.profile_step->sketch;
-    if (state.active_sketch != positions) return std::nullopt;
-    const std::size_t count = count_sketch_points(state.part, positions);
+    if (state.active_session().active_sketch != positions) return std::nullopt;
+    const std::size_t count = count_sketch_points(state.active_session().part, positions);
     if (count == 0) return std::nullopt;
     return fmt::format("{} {} placed \u2014 Apply in the Hole Wizard creates the holes", count,
                        count == 1 ? "hole center" : "hole centers");
@@ -288,19 +288,20 @@ std::optional<std::string> hole_centers_placed_line(const AppState& state) {
 
 std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot) {
     std::vector<ModeStatusLine> lines;
-    const bool part_mode = state.editor_mode == EditorMode::Part;
-    if (part_mode || state.editor_mode == EditorMode::Assembly) lines.push_back({status_selection_text(state)});
+    const bool part_mode = state.active_session().editor_mode == EditorMode::Part;
+    if (part_mode || state.active_session().editor_mode == EditorMode::Assembly)
+        lines.push_back({status_selection_text(state.active_session())});
     StatusLine status = status_message_line(ConstPartContext{state}, snapshot);
     if (!status.text.empty()) {
         lines.push_back({std::move(status.text), std::move(status.hover_text), ModeLineRole::Status, status.tone});
     }
-    if (state.editor_mode == EditorMode::Sketch3d) {
+    if (state.active_session().editor_mode == EditorMode::Sketch3d) {
         lines.push_back({"Point/Line: click to place; switch plane in the viewport toolbar"});
-    } else if (state.editor_mode == EditorMode::Sketch) {
+    } else if (state.active_session().editor_mode == EditorMode::Sketch) {
         // What the active sketch tool wants next.
         lines.push_back({sketch_tool_prompt(ConstSketchContext{state})});
         if (const auto placed = hole_centers_placed_line(state)) lines.push_back({*placed, {}, ModeLineRole::Note});
-    } else if (auto hover = part_mode ? hover_status_text(state) : std::nullopt) {
+    } else if (auto hover = part_mode ? hover_status_text(state.active_session()) : std::nullopt) {
         lines.push_back({std::move(*hover)});
     }
     return lines;

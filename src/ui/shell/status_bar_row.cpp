@@ -72,17 +72,17 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
 
     const std::vector<ModeStatusLine> lines = mode_status_lines(state, snapshot);
     const std::optional<RunningJobLine> job = running_job_line(ConstPartContext{state}, now);
-    std::optional<StatusStateLine> work = status_state_line(state);
+    std::optional<StatusStateLine> work = status_state_line(state.active_session());
     if (job) work = StatusStateLine{job->text, static_cast<std::uint8_t>(DocumentStatus::Rebuilding)};
-    const std::string units = units_label(state.part.units);
+    const std::string units = units_label(state.active_session().part.units);
 
     const float banner_width = editing_banner_width(ctx, state);
     const float work_width = work ? status_text_width(ctx, work->text) : 0.0f;
     const float units_width = status_icon_button_width(ctx, units);
     // The estimate counts the bare texts (the banner's, not its button); the 64 points stand for
     // the pill's margins, the icon, the separators and the spacing.
-    const float estimate =
-        status_text_width(ctx, editing_banner_text(state)) + work_width + status_text_width(ctx, units) + 64.0f;
+    const float estimate = status_text_width(ctx, editing_banner_text(state.active_session())) + work_width +
+                           status_text_width(ctx, units) + 64.0f;
     const float first_width = lines.empty() ? 0.0f : status_text_width(ctx, lines.front().text);
     const float gap = status_row_gap(row.width(), first_width, estimate);
 
@@ -94,7 +94,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
 
     cursor.place(units_width, kStatusRowHeight);
     if (status_icon_button(ctx, kUnitsIconCell, units).clicked) ImGui::OpenPopup(kUnitsMenuId);
-    units_menu(ctx, state);
+    units_menu(ctx, state.active_session());
     cursor.separator(weak);
 
     // Two rules never stand side by side: the counts' rule is left out right after the state's.
@@ -103,7 +103,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
         // A job that runs long: Cancel, how far it is, then what it is (right to left).
         if (job && job->offers_cancel) {
             cursor.place(status_button_width(ctx, "Cancel"));
-            if (status_button(ctx, "Cancel", text, true, running_job_cancel_hover(state)).clicked)
+            if (status_button(ctx, "Cancel", text, true, running_job_cancel_hover(state.active_session())).clicked)
                 stop_running_job(state);
             cursor.space();
         }
@@ -141,7 +141,7 @@ void status_bar_row(UiContext& ctx, AppState& state, const StatusBarPalette& pal
         cursor.space();
         after_rule = false;
     }
-    if (const std::optional<DrawingStatusCounts> counts = drawing_status_counts(state)) {
+    if (const std::optional<DrawingStatusCounts> counts = drawing_status_counts(state.active_session())) {
         for (const std::string* caption : {&counts->dimensions, &counts->annotations}) {
             if (!after_rule) cursor.separator(weak);
             after_rule = false;
@@ -193,7 +193,7 @@ void show_status_bar(UiContext& ctx, AppState& state, PanelLayout& layout, Stead
     const StatusBarSnapshot snapshot = status_bar_snapshot(state, now);
     if (snapshot.saved_label_left) ctx.request_repaint_after(*snapshot.saved_label_left);
     // The running job's line appears after a moment and its progress moves without any input.
-    if (const auto due = running_job_line_due(state, now)) ctx.request_repaint_after(*due);
+    if (const auto due = running_job_line_due(state.active_session(), now)) ctx.request_repaint_after(*due);
     else if (running_job_line(ConstPartContext{state}, now)) ctx.request_repaint_after(kRunningJobRefresh);
 
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());

@@ -10,7 +10,7 @@
 namespace cad::ui {
 
 void cmd_save_as_template(AppState& state) {
-    if (state.editor_mode == EditorMode::Assembly) {
+    if (state.active_session().editor_mode == EditorMode::Assembly) {
         state.status_text = "Part templates are unavailable for assemblies";
         return;
     }
@@ -21,7 +21,7 @@ void cmd_save_as_template(AppState& state) {
     platform::FileDialogRequest request;
     request.filters.push_back({"CAD Part Template", {"cadpart"}});
     request.start_folder = state.templates_dir;
-    request.default_file_name = state.part.meta.name + ".cadpart";
+    request.default_file_name = state.active_session().part.meta.name + ".cadpart";
     auto chosen = save_file_dialog(FileDialogContext{state}, std::move(request));
     if (!chosen) {
         state.status_text = "The save dialog could not be opened: " + chosen.error();
@@ -30,7 +30,7 @@ void cmd_save_as_template(AppState& state) {
     if (!*chosen) return;
 
     const std::filesystem::path target = template_display_name(state.templates_dir, **chosen);
-    auto text = serialize_part_file(state.part);
+    auto text = serialize_part_file(state.active_session().part);
     auto written = text ? write_file_atomically(*text, target) : std::unexpected(text.error());
     if (!written) {
         state.status_text = "Save template failed: " + written.error().to_string();
@@ -51,10 +51,10 @@ void load_part_into_session(AppState& state, const std::filesystem::path& templa
         return;
     }
     reset_session_caches(state, std::move(*loaded));
-    state.fit_view_after_rebuild = false;
-    state.editor_mode = EditorMode::Part;
-    state.file_path.reset();
-    mark_session_clean(state, state.recovery_candidate);
+    state.active_session().fit_view_after_rebuild = false;
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().file_path.reset();
+    mark_session_clean(state.active_session(), state.recovery_candidate);
     state.status_text = "New part from template " + template_path.string();
 }
 

@@ -28,7 +28,7 @@ void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout,
     // Fresh each frame: the menus must not hold on to the state's lists while commands change them.
     const std::vector<RecentMenuRow> recent = recent_menu_rows(recent_files);
     const std::vector<std::filesystem::path> templates = state.template_files;
-    const std::string title = title_with_dirty_mark(state);
+    const std::string title = title_with_dirty_mark(state.active_session());
     PendingCommand pending;
 
     const QuickButtonColors& colors = quick_button_colors(state.theme == ThemeMode::dark);

@@ -60,12 +60,12 @@ void whats_wrong_panel(UiContext& ctx, const std::vector<ProblemRow>& rows,
 }
 
 void whats_wrong_window(AppState& state, UiContext& ctx) {
-    const std::vector<ProblemRow> rows = whats_wrong_window_rows(state);
+    const std::vector<ProblemRow> rows = whats_wrong_window_rows(state.active_session());
     WhatsWrongRequests requests;
     ImGui::SetNextWindowPos({420.0f, 200.0f}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize({420.0f, 0.0f}, ImGuiCond_Always);
     if (ImGui::Begin("Whats Wrong", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        whats_wrong_panel(ctx, rows, state.rebuild_messages, state.theme == ThemeMode::dark, requests);
+        whats_wrong_panel(ctx, rows, state.active_session().rebuild_messages, state.theme == ThemeMode::dark, requests);
     }
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
@@ -75,9 +75,9 @@ void whats_wrong_window(AppState& state, UiContext& ctx) {
     const Rect window = Rect::from_min_size({pos.x, pos.y}, {size.x, size.y});
     if (key.escape && key.hover && window.contains(*key.hover)) requests.close = true;
 
-    if (requests.go_to_feature && state.editor_mode == EditorMode::Part &&
-        find_feature(state.part, *requests.go_to_feature)) {
-        state.selection = {SelectionItem::feature(*requests.go_to_feature)};
+    if (requests.go_to_feature && state.active_session().editor_mode == EditorMode::Part &&
+        find_feature(state.active_session().part, *requests.go_to_feature)) {
+        state.active_session().selection = {SelectionItem::feature(*requests.go_to_feature)};
     }
     if (requests.open_equations) state.equations_dialog_open = true;
     if (requests.close) state.whats_wrong_open = false;

@@ -31,7 +31,7 @@ void run_if_available(AppState& state, const std::optional<AppCommand>& command)
 
 void document_properties_window(UiContext& ctx, AppState& state) {
     if (begin_chrome_window(ctx, "Document Properties", 420.0f, state.document_properties_open))
-        document_details_units(ctx, state);
+        document_details_units(ctx, state.active_session());
     end_chrome_window();
 }
 
@@ -49,8 +49,8 @@ void help_topic_window(UiContext& ctx, AppState& state) {
     bool open = true;
     PendingCommand chosen;
     if (begin_chrome_window(ctx, title.c_str(), kHelpTopicWindowWidth, open))
-        getting_started_guide(ctx, state, kind, guide_button_text(kind), is_command_available(state, command), command,
-                              chosen);
+        getting_started_guide(ctx, state.active_session(), kind, guide_button_text(kind),
+                              is_command_available(state, command), command, chosen);
     end_chrome_window();
     if (!open || chosen) state.help_topic = HelpTopic::None;
     if (chosen) dispatch_app_command(state, *chosen);

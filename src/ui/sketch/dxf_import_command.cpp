@@ -40,8 +40,9 @@ void cmd_import_sketch_dxf(AppState& state) {
         state.status_text = "DXF sketch import is unavailable in an assembly";
         return;
     }
-    if (state.dxf_import) {
-        state.status_text = "Importing DXF " + state.dxf_import->path.string() + "; wait for it to finish";
+    if (state.active_session().dxf_import) {
+        state.status_text =
+            "Importing DXF " + state.active_session().dxf_import->path.string() + "; wait for it to finish";
         return;
     }
     platform::FileDialogRequest request;
@@ -51,8 +52,8 @@ void cmd_import_sketch_dxf(AppState& state) {
 
     // A large file takes seconds to read: the window keeps drawing meanwhile, and the frame after
     // the read (woken by it) adds the sketch.
-    state.dxf_import = std::make_unique<PendingDxfImport>();
-    PendingDxfImport& pending = *state.dxf_import;
+    state.active_session().dxf_import = std::make_unique<PendingDxfImport>();
+    PendingDxfImport& pending = *state.active_session().dxf_import;
     pending.path = *chosen;
     pending.read = BackgroundJob<std::expected<DxfSketchImport, CadError>>::start(
         "dxf-import", [path = *chosen] { return import_sketch_dxf(path); },

@@ -30,22 +30,22 @@ void paint_sketch3d(Painter& painter, const Rect& view, ConstSketchContext state
 }  // namespace
 
 void sketch3d_frame(AppState& state, Painter& painter, const Rect& view, const Sketch3dFrameInput& in) {
-    Sketch3dModeState& input = state.sketch_mode->sketch3d;
+    Sketch3dModeState& input = state.active_session().sketch_mode->sketch3d;
     input.panel_rect = in.panel_rect;
     if (!active_3d_sketch(ConstSketchContext{state})) {
         state.status_text = "3D sketch could not be resolved";
         return;
     }
-    const SketchId id = *state.active_sketch;
+    const SketchId id = *state.active_session().active_sketch;
     apply_sketch3d_panel(state, id, in.panel);
     // The panel may have left the sketch.
-    if (state.editor_mode != EditorMode::Sketch3d) return;
+    if (state.active_session().editor_mode != EditorMode::Sketch3d) return;
     const Sketch3dNode* node = active_3d_sketch(ConstSketchContext{state});
     if (!node) return;
 
     const bool over_panel = inside(in.panel_rect, in.pointer);
     if (in.hovered && in.pointer && !over_panel) {
-        input.hover = sketch3d_point_under_pointer(state.camera, view, *in.pointer, node->sketch);
+        input.hover = sketch3d_point_under_pointer(state.active_session().camera, view, *in.pointer, node->sketch);
     } else {
         input.hover.reset();
     }
@@ -65,7 +65,7 @@ void sketch3d_input(UiContext& ctx, Painter& painter, const Rect& view, const Vi
     in.escape = escape;
     if (const Sketch3dNode* node = active_3d_sketch(ConstSketchContext{state})) {
         const Sketch3dPanelFrame panel =
-            sketch3d_panel(ctx, view, state.sketch_mode->sketch3d.tool, node->sketch.active_plane);
+            sketch3d_panel(ctx, view, state.active_session().sketch_mode->sketch3d.tool, node->sketch.active_plane);
         in.panel = panel.result;
         in.panel_rect = panel.rect;
     }

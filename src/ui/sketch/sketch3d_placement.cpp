@@ -101,16 +101,18 @@ void sketch3d_forget_input(Sketch3dModeState& input) {
 }
 
 void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3dPanelResult& result) {
-    Sketch3dModeState& input = state.sketch_mode->sketch3d;
+    Sketch3dModeState& input = state.active_session().sketch_mode->sketch3d;
     if (result.tool) {
         input.tool = *result.tool;
         sketch3d_forget_input(input);
     }
     if (result.cancel) sketch3d_forget_input(input);
     if (result.plane) {
-        const auto node = state.part.sketches_3d.find(sketch);
-        if (node != state.part.sketches_3d.end() && node->second.sketch.active_plane != *result.plane) {
-            undo_switch_3d_sketch_plane(state.part_history, state.part, sketch, *result.plane);
+        const auto node = state.active_session().part.sketches_3d.find(sketch);
+        if (node != state.active_session().part.sketches_3d.end() &&
+            node->second.sketch.active_plane != *result.plane) {
+            undo_switch_3d_sketch_plane(state.active_session().part_history, state.active_session().part, sketch,
+                                        *result.plane);
             sketch3d_forget_input(input);
         }
     }

@@ -411,7 +411,7 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext state,
     const InputState& in = ctx.input();
     const std::optional<Pos2> pointer = in.hover_pos();
     const bool clicked = in.button(PointerButton::Primary).clicked;
-    const bool select_tool = state.session.active_tool == SketchTool::Select;
+    const bool select_tool = state.session.sketch_mode->active_tool == SketchTool::Select;
     const bool dark = state.theme == ThemeMode::dark;
     const BadgeTheme& theme = badge_theme(state);
     const std::optional<ConstraintId> selected = state.sketch_mode.selected_relation;

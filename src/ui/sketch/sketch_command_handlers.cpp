@@ -113,8 +113,8 @@ void register_sketch_commands(CommandTable& table) {
                "ConvertEntities",
                {21},
                [](AppState& state, const AppCommand&) {
-                   if (state.editor_mode == EditorMode::Sketch && state.active_sketch)
-                       begin_convert_entities(SketchContext{state}, *state.active_sketch);
+                   if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch)
+                       begin_convert_entities(SketchContext{state}, *state.active_session().active_sketch);
                },
                poll_from<outside_sketch>});
 
@@ -182,7 +182,7 @@ void register_sketch_commands(CommandTable& table) {
                "ExportSketchDxf",
                {109},
                [](AppState& state, const AppCommand&) {
-                   if (check_sketch_dxf_export(state)) cmd_export_sketch_dxf(state);
+                   if (check_sketch_dxf_export(state.active_session())) cmd_export_sketch_dxf(state);
                },
                poll_from<dxf_export_unavailable>});
 }

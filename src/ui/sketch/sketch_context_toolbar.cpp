@@ -223,7 +223,7 @@ float context_toolbar_opacity(std::optional<Pos2> pointer, const Rect& toolbar) 
 
 bool context_toolbar_allowed(ConstSketchContext state) {
     const SketchModeState& m = state.sketch_mode;
-    return state.session.active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot &&
+    return state.session.sketch_mode->active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot &&
            !m.dimensions.editor && m.box_select_active == 0 && !state.command_palette_open && !edit_target_open(state);
 }
 

@@ -322,7 +322,8 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state,
     const InputState& in = ctx.input();
     const ButtonFrame& primary = in.button(PointerButton::Primary);
     const std::optional<Pos2> hover = in.hover_pos();
-    const bool clicks = !(state.session.active_tool == SketchTool::Dimension && state.sketch_mode.dimension_target);
+    const bool clicks =
+        !(state.session.sketch_mode->active_tool == SketchTool::Dimension && state.sketch_mode.dimension_target);
     bool took = false;
     bool clicked_label = false;
     std::optional<ConstraintId> open_editor;

@@ -25,17 +25,18 @@ std::optional<SketchId> check_sketch_dxf_export(const DocumentSession& state) {
 }
 
 void cmd_export_sketch_dxf(AppState& state) {
-    const std::optional<SketchId> chosen = check_sketch_dxf_export(state);
+    const std::optional<SketchId> chosen = check_sketch_dxf_export(state.active_session());
     if (!chosen) {
-        const bool stale_sketch_selected = std::ranges::any_of(
-            state.selection, [](const SelectionItem& item) { return item.kind == SelectionKind::Sketch; });
+        const bool stale_sketch_selected =
+            std::ranges::any_of(state.active_session().selection,
+                                [](const SelectionItem& item) { return item.kind == SelectionKind::Sketch; });
         state.status_text =
             stale_sketch_selected ? "Selected sketch is unavailable" : "Select or activate a sketch to export";
         return;
     }
     // A copy: the dialog runs before the write, and nothing the user does meanwhile may reach
     // the file half-changed.
-    const SketchNode node = state.part.sketches.at(*chosen);
+    const SketchNode node = state.active_session().part.sketches.at(*chosen);
 
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "DXF", {"dxf"});

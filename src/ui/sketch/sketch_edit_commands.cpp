@@ -120,39 +120,40 @@ void edit_sketch_plane(SketchContext state, const SketchId& sketch, const PlaneR
 }
 
 void set_sketch_visibility(AppState& state, const SketchId& sketch, bool visible) {
-    if (!visible && is_open_sketch(state, EditorMode::Sketch, sketch)) exit_sketch(state);
-    const auto node = state.part.sketches.find(sketch);
-    if (node == state.part.sketches.end() || node->second.visible == visible) return;
-    undo_set_sketch_visibility(state.part_history, state.part, sketch, visible);
+    if (!visible && is_open_sketch(state.active_session(), EditorMode::Sketch, sketch)) exit_sketch(state);
+    const auto node = state.active_session().part.sketches.find(sketch);
+    if (node == state.active_session().part.sketches.end() || node->second.visible == visible) return;
+    undo_set_sketch_visibility(state.active_session().part_history, state.active_session().part, sketch, visible);
 }
 
 void toggle_sketch_visibility(AppState& state, const SketchId& sketch) {
-    const auto node = state.part.sketches.find(sketch);
-    if (node == state.part.sketches.end()) return;
+    const auto node = state.active_session().part.sketches.find(sketch);
+    if (node == state.active_session().part.sketches.end()) return;
     set_sketch_visibility(state, sketch, !node->second.visible);
 }
 
 bool set_3d_sketch_visibility(AppState& state, const SketchId& sketch, bool visible) {
-    if (!state.part.sketches_3d.contains(sketch)) return false;
-    if (!visible && is_open_sketch(state, EditorMode::Sketch3d, sketch)) exit_sketch(state);
-    const auto node = state.part.sketches_3d.find(sketch);
-    if (node != state.part.sketches_3d.end() && node->second.visible != visible)
-        undo_set_3d_sketch_visibility(state.part_history, state.part, sketch, visible);
+    if (!state.active_session().part.sketches_3d.contains(sketch)) return false;
+    if (!visible && is_open_sketch(state.active_session(), EditorMode::Sketch3d, sketch)) exit_sketch(state);
+    const auto node = state.active_session().part.sketches_3d.find(sketch);
+    if (node != state.active_session().part.sketches_3d.end() && node->second.visible != visible)
+        undo_set_3d_sketch_visibility(state.active_session().part_history, state.active_session().part, sketch,
+                                      visible);
     return true;
 }
 
 void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane) {
     if (plane > 2) return;
     const bool show = !standard_plane_shown(ConstViewContext{state}, plane);
-    if (state.editor_mode == EditorMode::Assembly) {
+    if (state.active_session().editor_mode == EditorMode::Assembly) {
         set_assembly_plane_shown(ViewContext{state}, plane, show);
     } else {
-        StandardPlaneVisibility flags = state.part.standard_plane_visibility;
+        StandardPlaneVisibility flags = state.active_session().part.standard_plane_visibility;
         (plane == 0 ? flags.xy : plane == 1 ? flags.yz : flags.xz) = show;
-        undo_hide_reference_planes(state.part_history, state.part, flags);
+        undo_hide_reference_planes(state.active_session().part_history, state.active_session().part, flags);
     }
     if (show) return;
-    std::erase_if(state.selection, [&](const SelectionItem& item) {
+    std::erase_if(state.active_session().selection, [&](const SelectionItem& item) {
         return item.kind == SelectionKind::ReferencePlane && item.plane == plane;
     });
 }

@@ -79,10 +79,10 @@ void sketch_keyboard(UiContext& ctx, SketchContext state, const SketchId& sketch
     // The editor's keys leave typing to a focused field but still take Escape while it is open.
     const bool editor_took_escape = dimension_editor_keys(ctx, state, sketch);
     if (escape && !editor_took_escape) {
-        if (!sketch_cancel_transient(state) && state.session.active_tool != SketchTool::Select) {
+        if (!sketch_cancel_transient(state) && state.session.sketch_mode->active_tool != SketchTool::Select) {
             cancel_project_geometry_session(state);
             sketch_cancel_transient(state);
-            state.session.active_tool = SketchTool::Select;
+            state.session.sketch_mode->active_tool = SketchTool::Select;
             state.status_text = "Select";
         }
     }
@@ -94,7 +94,7 @@ void sketch_keyboard(UiContext& ctx, SketchContext state, const SketchId& sketch
 
 std::optional<SketchHoverHit> hover_pick(ConstSketchContext state, const sketch::Sketch& sketch, Vec2 p,
                                          double tolerance) {
-    switch (state.session.active_tool) {
+    switch (state.session.sketch_mode->active_tool) {
         case SketchTool::Select: return pick_sketch_hit(sketch, state.pick_filter, p, tolerance);
         case SketchTool::Dimension:
             return dimension_editor_open(state) ? std::nullopt : dimension_hover_pick(state, sketch, p, tolerance);
@@ -130,12 +130,12 @@ void paint_rubber_bands(Painter& painter, ConstSketchContext state, const Rect& 
     const SketchModeState& m = state.sketch_mode;
     std::vector<SketchPreviewPrimitive> preview;
     std::vector<SketchPoint> polyline;
-    if (state.session.active_tool == SketchTool::Polyline) {
+    if (state.session.sketch_mode->active_tool == SketchTool::Polyline) {
         polyline = m.polyline_points;
         if (m.polyline_last_point && cursor) polyline.push_back(*cursor);
         preview.push_back({SketchPreviewPrimitive::Points{polyline}});
     }
-    if (state.session.active_tool == SketchTool::Arc && cursor) {
+    if (state.session.sketch_mode->active_tool == SketchTool::Arc && cursor) {
         if (m.arc_points.size() == 1) {
             preview.push_back({sketch::EntityGeo{sketch::Line{m.arc_points.front(), *cursor}}});
         } else if (m.arc_points.size() == 2) {
@@ -143,9 +143,10 @@ void paint_rubber_bands(Painter& painter, ConstSketchContext state, const Rect& 
                 preview.push_back({sketch::EntityGeo{*arc}});
         }
     }
-    if (state.session.first_point && cursor) {
-        for (sketch::EntityGeo& geo : two_click_tool_preview(state.session.active_tool, *state.session.first_point,
-                                                             *cursor, m.slot_width, m.polygon_sides))
+    if (state.session.sketch_mode->first_point && cursor) {
+        for (sketch::EntityGeo& geo :
+             two_click_tool_preview(state.session.sketch_mode->active_tool, *state.session.sketch_mode->first_point,
+                                    *cursor, m.slot_width, m.polygon_sides))
             preview.push_back({std::move(geo)});
     }
     if (!preview.empty()) paint_preview_primitives(painter, state, view, frame, preview_primitives_for_paint(preview));
@@ -189,7 +190,7 @@ void drawing_tool_click(const InputState& in, SketchContext state, const SketchI
                         bool ctrl) {
     const PointPick pick = pick_point_with_inference(state, sketch, point, sketch_tool_anchor(state), tolerance, ctrl);
     SketchModeState& m = state.sketch_mode;
-    const DoubleClickInput dbl{state.session.active_tool,
+    const DoubleClickInput dbl{state.session.sketch_mode->active_tool,
                                m.arc_points.size(),
                                m.last_click,
                                m.last_click_time,
@@ -223,10 +224,11 @@ bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& re
     if (label_holds_pointer(state) || over_toolbar) return true;
     const Response widget = widget_response(response);
     if (drag_to_draw(ctx, state, view, widget, f.frame, sketch, f.tolerance)) return true;
-    if (state.session.active_tool == SketchTool::Offset && sketch_offset_drag(ctx, state, view, response, sketch))
+    if (state.session.sketch_mode->active_tool == SketchTool::Offset &&
+        sketch_offset_drag(ctx, state, view, response, sketch))
         return false;
     const std::optional<Vec2> click = response.clicked ? f.pointer : std::nullopt;
-    switch (state.session.active_tool) {
+    switch (state.session.sketch_mode->active_tool) {
         case SketchTool::Select: {
             sketch_drag_entity(ctx, state, view, widget, f.frame, sketch, f.tolerance, f.pointer_taken);
             if (auto at = pointer_click_in_rect(response, in, f.toolbar))
@@ -259,8 +261,8 @@ std::optional<SketchPoint> sketch_tool_anchor(ConstSketchContext state) {
         if (v.empty()) return std::nullopt;
         return v.back();
     };
-    if (is_two_click_tool(state.session.active_tool)) return state.session.first_point;
-    switch (state.session.active_tool) {
+    if (is_two_click_tool(state.session.sketch_mode->active_tool)) return state.session.sketch_mode->first_point;
+    switch (state.session.sketch_mode->active_tool) {
         case SketchTool::Polyline: return m.polyline_last_point;
         case SketchTool::ThreePointRectangle: return last_of(m.three_point_rect_points);
         case SketchTool::Arc: return last_of(m.arc_points);
@@ -323,7 +325,8 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
 
     paint_sketch(painter, state, view, f.frame, sketch);
     paint_live_value_preview(painter, state, view, f.frame, sketch);
-    if (state.session.active_tool == SketchTool::Dimension) paint_dimension_points(painter, state, view, f.frame, *s);
+    if (state.session.sketch_mode->active_tool == SketchTool::Dimension)
+        paint_dimension_points(painter, state, view, f.frame, *s);
     paint_transform_preview(painter, state, view, f.frame, sketch);
     if (transform_session_running(state)) {
         transform_interaction(ctx, state, view, response, sketch);
@@ -333,8 +336,9 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     // The snapped cursor, for the drawing tools and a dimension waiting for its label.
     const std::optional<SketchPoint> anchor = sketch_tool_anchor(state);
     std::optional<SnappedCursor> cursor;
-    const bool snaps = is_drawing_tool(state.session.active_tool) ||
-                       (state.session.active_tool == SketchTool::Dimension && m.dimension_target.has_value());
+    const bool snaps =
+        is_drawing_tool(state.session.sketch_mode->active_tool) ||
+        (state.session.sketch_mode->active_tool == SketchTool::Dimension && m.dimension_target.has_value());
     const std::optional<Pos2> screen_pointer = response.hovered ? in.hover_pos() : response.pointer;
     if (snaps && f.pointer && screen_pointer && view.contains(*screen_pointer)) {
         const PointPick first = pick_with_model_snap(state, sketch, *f.pointer, anchor, f.tolerance, f.keys.ctrl);
@@ -353,7 +357,8 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     paint_extend_preview(painter, state, view, f.frame);
     if (m.show_relations) f.pointer_taken |= relation_badges(ctx, painter, state, view, f.frame, sketch);
     f.pointer_taken |= dimension_labels(ctx, painter, state, view, f.frame, sketch);
-    if (state.session.active_tool == SketchTool::Select) f.toolbar = context_toolbar(ctx, app, view, f.frame, sketch);
+    if (state.session.sketch_mode->active_tool == SketchTool::Select)
+        f.toolbar = context_toolbar(ctx, app, view, f.frame, sketch);
     paint_markers(painter, state, view, f.frame, *s, anchor, cursor);
     if (response.hovered && f.pointer) paint_inferred_relations(painter, state, cursor ? &cursor->pick : nullptr);
     tool_panels(ctx, state, view, sketch);

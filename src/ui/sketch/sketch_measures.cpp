@@ -44,7 +44,7 @@ Vec2 on_circle(const Vec2& center, double r, double a) {
 std::vector<Vec2> sketch_fit_points(ConstSketchContext state) {
     const SketchModeState& mode = state.sketch_mode;
     std::vector<Vec2> out;
-    if (state.session.first_point) out.push_back(*state.session.first_point);
+    if (state.session.sketch_mode->first_point) out.push_back(*state.session.sketch_mode->first_point);
     if (mode.polyline_last_point) out.push_back(*mode.polyline_last_point);
     for (const auto* list : {&mode.polyline_points, &mode.spline_points, &mode.arc_points, &mode.ellipse_points,
                              &mode.three_point_rect_points, &mode.conic_points})

@@ -45,7 +45,9 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
         return true;
     }
     const auto& pending = state.part_mode->panel_edit.pending_sheet_metal;
-    if (!pending || state.part.sheet_bodies.empty() || !is_bend_sketch(state.part, sketch)) return false;
+    if (!pending || state.active_session().part.sheet_bodies.empty() ||
+        !is_bend_sketch(state.active_session().part, sketch))
+        return false;
     if (*pending == SheetMetalPickKind::SketchedBend) {
         sketch_part_services().begin_sketched_bend_side(state, sketch);
         return true;
@@ -76,54 +78,56 @@ void enter_sketch_mode(SketchContext state, const SketchId& sketch) {
 }
 
 void exit_sketch(AppState& state) {
-    if (state.editor_mode == EditorMode::Sketch3d) {
-        state.sketch_entry.sketch_from_feature.reset();
+    if (state.active_session().editor_mode == EditorMode::Sketch3d) {
+        state.active_session().sketch_entry.sketch_from_feature.reset();
         // A line started but not finished ends with the mode, as it does on the way in.
-        state.sketch_mode->sketch3d.line_start.reset();
-        state.sketch_mode->sketch3d.hover.reset();
-        state.editor_mode = EditorMode::Part;
+        state.active_session().sketch_mode->sketch3d.line_start.reset();
+        state.active_session().sketch_mode->sketch3d.hover.reset();
+        state.active_session().editor_mode = EditorMode::Part;
         return;
     }
-    if (state.editor_mode != EditorMode::Sketch || !state.active_sketch) return;
-    const SketchId sketch = *state.active_sketch;
+    if (state.active_session().editor_mode != EditorMode::Sketch || !state.active_session().active_sketch) return;
+    const SketchId sketch = *state.active_session().active_sketch;
 
     state.part_mode->panel_edit.project_geometry.reset();
     sketch_cancel_transient(SketchContext{state});
     const std::optional<SketchFromFeature> from_feature =
-        std::exchange(state.sketch_entry.sketch_from_feature, std::nullopt);
-    const std::optional<NewSketchMark> made = std::exchange(state.sketch_entry.new_sketch, std::nullopt);
+        std::exchange(state.active_session().sketch_entry.sketch_from_feature, std::nullopt);
+    const std::optional<NewSketchMark> made =
+        std::exchange(state.active_session().sketch_entry.new_sketch, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
     if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
         waiting = step->kind;
     reset_sketch_tool_state(SketchContext{state});
 
-    state.editor_mode = EditorMode::Part;
-    state.active_sketch.reset();
-    if (auto saved = std::exchange(state.sketch_entry.saved_projection, std::nullopt)) state.camera.projection = *saved;
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().active_sketch.reset();
+    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt))
+        state.active_session().camera.projection = *saved;
     // A command waiting for this sketch decides about it itself (a cancelled one rolls back).
-    const auto left = state.part.sketches.find(sketch);
-    if (!waiting && left != state.part.sketches.end() &&
-        left_as_made(made, sketch, state.part_history.current_revision, &left->second.sketch)) {
+    const auto left = state.active_session().part.sketches.find(sketch);
+    if (!waiting && left != state.active_session().part.sketches.end() &&
+        left_as_made(made, sketch, state.active_session().part_history.current_revision, &left->second.sketch)) {
         const std::string name = left->second.name;
         // Back to before it was made, as if it never had been: no Undo or Redo brings it back.
-        if (undo_jump_to_revision(state.part_history, state.part, made->before)) {
-            state.selection.clear();
-            state.hovered.reset();
+        if (undo_jump_to_revision(state.active_session().part_history, state.active_session().part, made->before)) {
+            state.active_session().selection.clear();
+            state.active_session().hovered.reset();
             state.part_mode->tree.current_key.reset();
             state.part_mode->tree.scroll_to_key.reset();
-            request_rebuild(state);
+            request_rebuild(state.active_session());
             state.status_text = fmt::format("{} was left empty and is not kept", name);
             return;
         }
     }
     // The consumers are rebuilt even when nothing was drawn: the sketch may have been re-solved.
-    invalidate_features_using_sketch(state.part, sketch);
-    request_rebuild(state);
+    invalidate_features_using_sketch(state.active_session().part, sketch);
+    request_rebuild(state.active_session());
     select_only(SketchContext{state}, SelectionItem::sketch(sketch));
 
     if (resume_waiting_command(state, sketch, waiting)) return;
     if (!from_feature || from_feature->sketch != sketch) return;
-    const FeatureNode* node = find_feature(state.part, from_feature->feature);
+    const FeatureNode* node = find_feature(state.active_session().part, from_feature->feature);
     if (node && reselects_after_sketch(node->def, sketch))
         sketch_part_services().set_selected_feature(state, TreeKey::feature(node->id),
                                                     SelectionItem::feature(node->id));

@@ -81,17 +81,17 @@ std::optional<ExtendHover> extend_hover_at(SketchContext state, const SketchId& 
 void refresh_trim_extend_hover(SketchContext state, const SketchId& id, std::optional<Vec2> pointer, double tolerance) {
     ModifyToolState& modify = state.sketch_mode.modify;
     modify.extend_hover.reset();
-    if (state.session.active_tool != SketchTool::Trim) {
+    if (state.session.sketch_mode->active_tool != SketchTool::Trim) {
         modify.trim_hover.reset();
     } else if (pointer) {
         modify.trim_hover = trim_hover_at(state, id, *pointer, tolerance);
     }
-    if (state.session.active_tool == SketchTool::Extend && pointer)
+    if (state.session.sketch_mode->active_tool == SketchTool::Extend && pointer)
         modify.extend_hover = extend_hover_at(state, id, *pointer, tolerance);
 }
 
 std::vector<sketch::EntityGeo> corner_preview_geometry(ConstSketchContext state, const SketchId& id) {
-    const SketchTool tool = state.session.active_tool;
+    const SketchTool tool = state.session.sketch_mode->active_tool;
     const std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
     if ((tool != SketchTool::Fillet && tool != SketchTool::Chamfer) || selection.size() != 2) return {};
     const sketch::Sketch* sketch = find_part_sketch(state, id);

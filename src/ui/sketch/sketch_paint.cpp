@@ -55,7 +55,7 @@ PaintContext paint_context(ConstSketchContext state, const sketch::Sketch& sketc
                     state.sketch_mode,
                     {},
                     {},
-                    state.session.active_tool == SketchTool::Dimension,
+                    state.session.sketch_mode->active_tool == SketchTool::Dimension,
                     state.theme == ThemeMode::dark,
                     theme_visuals(state.theme == ThemeMode::dark).warn_fg_color};
     if (const auto& rel = state.sketch_mode.selected_relation) {

@@ -27,7 +27,7 @@ bool extend_hover_present(ConstSketchContext state) { return state.sketch_mode.m
 
 // The texts of a tool before and after its first click.
 std::string_view by_first_point(ConstSketchContext state, std::string_view none, std::string_view set) {
-    return state.session.first_point ? set : none;
+    return state.session.sketch_mode->first_point ? set : none;
 }
 
 // The text for the number of points a multi-click tool has placed (the last one for more).
@@ -42,8 +42,9 @@ std::string line_prompt(ConstSketchContext state, std::string_view tool) {
             "{}: click the next point; double-click, Esc or right-click ends the chain; click the start point to "
             "close it",
             tool);
-    if (state.session.first_point) return fmt::format("{}: click the end point; the next line starts there", tool);
-    if (state.session.active_tool == SketchTool::Centerline)
+    if (state.session.sketch_mode->first_point)
+        return fmt::format("{}: click the end point; the next line starts there", tool);
+    if (state.session.sketch_mode->active_tool == SketchTool::Centerline)
         return "Centerline: click the start point (construction geometry)";
     return "Line: click the start point";
 }
@@ -72,7 +73,7 @@ SketchEntityId item_entity(const SketchSelectionItem& item) {
 }
 
 std::string corner_prompt(ConstSketchContext state) {
-    const bool fillet = state.session.active_tool == SketchTool::Fillet;
+    const bool fillet = state.session.sketch_mode->active_tool == SketchTool::Fillet;
     const std::string_view op = fillet ? "Fillet" : "Chamfer";
     const auto& selection = state.sketch_mode.sketch_selection;
     if (selection.empty()) return fmt::format("{}: click a corner, or two lines that meet there", op);
@@ -144,7 +145,7 @@ std::string sketch_tool_prompt(ConstSketchContext state) {
     if (auto transform = transform_prompt(state)) return *transform;
     const SketchModeState& mode = state.sketch_mode;
     using T = SketchTool;
-    switch (state.session.active_tool) {
+    switch (state.session.sketch_mode->active_tool) {
         case T::Select: return "Select: click geometry; drag to move; Ctrl-click adds to selection";
         case T::Line: return line_prompt(state, "Line");
         case T::Centerline: return line_prompt(state, "Centerline");

@@ -259,7 +259,7 @@ std::optional<ModelSnapCandidate> nearest_model_snap(const std::vector<ModelSnap
 }
 
 sketch::SnapContext tool_snap_context(ConstSketchContext state, std::optional<SketchPoint> anchor) {
-    switch (state.session.active_tool) {
+    switch (state.session.sketch_mode->active_tool) {
         case SketchTool::Line:
         case SketchTool::Centerline:
         case SketchTool::MidpointLine:

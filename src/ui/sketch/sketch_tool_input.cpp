@@ -93,20 +93,21 @@ PointPick pick_point_with_inference(ConstSketchContext state, const SketchId& sk
 }
 
 bool drag_to_draw_step(SketchContext state, const SketchId& sketch, const DrawDragInput& in, double tolerance) {
-    if (!is_two_click_tool(state.session.active_tool)) return false;
-    if (in.drag_started && !state.session.first_point && in.press) {
-        state.session.first_point =
+    if (!is_two_click_tool(state.session.sketch_mode->active_tool)) return false;
+    if (in.drag_started && !state.session.sketch_mode->first_point && in.press) {
+        state.session.sketch_mode->first_point =
             pick_point_with_inference(state, sketch, *in.press, std::nullopt, tolerance, in.snapping_off).position();
         return true;
     }
-    if (in.drag_stopped && state.session.first_point && in.release) {
-        const SketchPoint first = *state.session.first_point;
+    if (in.drag_stopped && state.session.sketch_mode->first_point && in.release) {
+        const SketchPoint first = *state.session.sketch_mode->first_point;
         const PointPick guess = pick_with_model_snap(state, sketch, *in.release, first, tolerance, in.snapping_off);
         const PointPick pick =
             snap_to_anchor_guides(state, sketch, *in.release, first, tolerance, in.snapping_off, guess).first;
         sketch_tool_commit(state, sketch, pick, tolerance);
-        if (state.session.active_tool == SketchTool::Line || state.session.active_tool == SketchTool::Centerline) {
-            state.session.first_point.reset();
+        if (state.session.sketch_mode->active_tool == SketchTool::Line ||
+            state.session.sketch_mode->active_tool == SketchTool::Centerline) {
+            state.session.sketch_mode->first_point.reset();
             state.sketch_mode.line_chain = LineChain{};
         }
         return true;
@@ -116,7 +117,7 @@ bool drag_to_draw_step(SketchContext state, const SketchId& sketch, const DrawDr
 
 bool drag_to_draw(UiContext& ctx, SketchContext state, const Rect& view, const Response& response, const Plane& frame,
                   const SketchId& sketch, double tolerance) {
-    if (!response.hovered && !state.session.first_point) return false;
+    if (!response.hovered && !state.session.sketch_mode->first_point) return false;
     const ButtonFrame& primary = ctx.input().button(PointerButton::Primary);
     if (!primary.drag_started && !primary.drag_stopped) return false;
     const auto pointer = ctx.input().hover_pos();

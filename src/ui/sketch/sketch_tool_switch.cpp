@@ -72,7 +72,7 @@ void clear_tool_input(SketchContext state) {
     m.box_select_active = 0;
     m.drag_moved = false;
     m.line_chain = {};
-    state.session.first_point.reset();
+    state.session.sketch_mode->first_point.reset();
     m.polyline_last_point.reset();
     m.polyline_points.clear();
     m.polyline_picks.clear();
@@ -92,7 +92,7 @@ void clear_tool_input(SketchContext state) {
 
 bool in_transient_interaction(ConstSketchContext state) {
     const SketchModeState& m = state.sketch_mode;
-    return state.session.first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
+    return state.session.sketch_mode->first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
            m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
            !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
            m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target ||
@@ -120,12 +120,12 @@ std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch
 
 void set_active_sketch_tool(SketchContext state, SketchTool tool) {
     if (state.sketch_mode.project_geometry) sketch_steps::cancel_project_geometry_session(state);
-    if (tool == state.session.active_tool) {
+    if (tool == state.session.sketch_mode->active_tool) {
         if (tool != SketchTool::Dimension) return;
         sketch_cancel_transient(state);
     } else {
         sketch_cancel_transient(state);
-        state.session.active_tool = tool;
+        state.session.sketch_mode->active_tool = tool;
         if (tool != SketchTool::Dimension) return;
     }
     read_dimension_preselection(state);

@@ -51,8 +51,8 @@ std::optional<PointRef> snapped_point(const PointPick& pick) {
 void selection_tool_click(SketchContext state, const sketch::Sketch& sk, SketchPoint click, double tolerance) {
     const std::optional<PointRef> p = nearest_point_ref(sk, click, tolerance);
     auto& selection = state.sketch_mode.sketch_selection;
-    const bool corner_tool =
-        state.session.active_tool == SketchTool::Fillet || state.session.active_tool == SketchTool::Chamfer;
+    const bool corner_tool = state.session.sketch_mode->active_tool == SketchTool::Fillet ||
+                             state.session.sketch_mode->active_tool == SketchTool::Chamfer;
     if (corner_tool && p) {
         const SketchPoint at = *sketch::entity_point_by_role(sk.entities.at(p->entity).geo, p->role);
         std::vector<SketchEntityId> lines;
@@ -100,26 +100,26 @@ TwoPointShape two_point_shape(SketchTool tool) {
 
 void two_click_tool(SketchContext state, const SketchId& id, const PointPick& pick, double tolerance) {
     const SketchPoint click = pick.position();
-    if (!state.session.first_point) {
-        state.session.first_point = click;
+    if (!state.session.sketch_mode->first_point) {
+        state.session.sketch_mode->first_point = click;
         return;
     }
-    const SketchPoint first = *std::exchange(state.session.first_point, std::nullopt);
-    const SketchTool tool = state.session.active_tool;
+    const SketchPoint first = *std::exchange(state.session.sketch_mode->first_point, std::nullopt);
+    const SketchTool tool = state.session.sketch_mode->active_tool;
     const bool on_row_or_column = std::abs(click[0] - first[0]) <= 1e-9 || std::abs(click[1] - first[1]) <= 1e-9;
     if (tool == SketchTool::Rectangle && on_row_or_column) {
-        state.session.first_point = first;
+        state.session.sketch_mode->first_point = first;
         state.status_text = "Rectangle: pick an opposite corner off the first corner's row and column";
         return;
     }
     if (tool == SketchTool::CenterRectangle && on_row_or_column) {
-        state.session.first_point = first;
+        state.session.sketch_mode->first_point = first;
         state.status_text = "Center rectangle: pick a corner off the center's row and column";
         return;
     }
     // A line through its midpoint at the midpoint has no length: refused as the Line tool does.
     if (tool == SketchTool::MidpointLine && norm(click - first) <= 1e-7) {
-        state.session.first_point = first;
+        state.session.sketch_mode->first_point = first;
         state.status_text = "Midpoint line: zero-length line ignored";
         return;
     }
@@ -132,12 +132,12 @@ std::uint32_t side_count(std::int32_t sides) { return static_cast<std::uint32_t>
 
 void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sketch& sk, const PointPick& pick) {
     const SketchPoint click = pick.position();
-    if (!state.session.first_point) {
-        state.session.first_point = click;
+    if (!state.session.sketch_mode->first_point) {
+        state.session.sketch_mode->first_point = click;
         return;
     }
-    const SketchPoint first = *std::exchange(state.session.first_point, std::nullopt);
-    const bool slot = state.session.active_tool == SketchTool::Slot;
+    const SketchPoint first = *std::exchange(state.session.sketch_mode->first_point, std::nullopt);
+    const bool slot = state.session.sketch_mode->active_tool == SketchTool::Slot;
     const double width = state.sketch_mode.slot_width;
     const std::uint32_t sides = side_count(state.sketch_mode.polygon_sides);
     std::optional<CadError> refusal;
@@ -148,7 +148,7 @@ void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sket
         if (auto ok = sketch::polygon_entities(scratch, first, click, sides); !ok) refusal = ok.error();
     }
     if (refusal) {
-        state.session.first_point = first;
+        state.session.sketch_mode->first_point = first;
         state.status_text = refusal->text();
         return;
     }
@@ -242,7 +242,7 @@ void sketch_tool_commit(SketchContext state, const SketchId& sketch, const Point
     mode.last_click = pick.position();
     mode.last_click_time = -std::numeric_limits<double>::infinity();
     mode.pending_sketch = sketch;
-    const SketchTool tool = state.session.active_tool;
+    const SketchTool tool = state.session.sketch_mode->active_tool;
     switch (tool) {
         case SketchTool::Select:
         case SketchTool::Dimension:

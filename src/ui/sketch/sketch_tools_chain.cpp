@@ -99,19 +99,19 @@ void polyline_segment_inferences(sketch::Sketch& s, const SketchEntityId& line, 
 void line_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
     const sketch::Sketch* sk = tool_sketch(state, id);
     if (!sk) return;
-    const bool centerline = state.session.active_tool == SketchTool::Centerline;
+    const bool centerline = state.session.sketch_mode->active_tool == SketchTool::Centerline;
     const char* tool = centerline ? "Centerline" : "Line";
     const SketchPoint click = pick.position();
     LineChain& chain = state.sketch_mode.line_chain;
-    if (!state.session.first_point) {
-        state.session.first_point = click;
+    if (!state.session.sketch_mode->first_point) {
+        state.session.sketch_mode->first_point = click;
         chain.on = false;
         return;
     }
-    const SketchPoint first = *state.session.first_point;
+    const SketchPoint first = *state.session.sketch_mode->first_point;
     if (norm(click - first) <= 1e-7) {
         if (chain.on) {
-            state.session.first_point.reset();
+            state.session.sketch_mode->first_point.reset();
             chain = LineChain{};
             state.status_text = fmt::format("{}: chain ended", tool);
         } else {
@@ -136,17 +136,17 @@ void line_tool_click(SketchContext state, const SketchId& id, const PointPick& p
                                                       centerline, relations, start_join, end_join);
     request_rebuild(state.session);
     if (!end.found) {
-        state.session.first_point.reset();
+        state.session.sketch_mode->first_point.reset();
         chain = LineChain{};
         return;
     }
     if (end_join) {
-        state.session.first_point.reset();
+        state.session.sketch_mode->first_point.reset();
         chain = LineChain{};
         state.status_text = fmt::format("{}: loop closed", tool);
         return;
     }
-    state.session.first_point = end.point;
+    state.session.sketch_mode->first_point = end.point;
     chain = LineChain{true, start_join ? chain.first_line : std::optional(end.entity), end.entity};
 }
 
@@ -290,7 +290,7 @@ void finish_spline(SketchContext state, const SketchId& id, std::optional<Sketch
 }
 
 void finish_multi_click_tool(SketchContext state, const SketchId& sketch) {
-    switch (state.session.active_tool) {
+    switch (state.session.sketch_mode->active_tool) {
         case SketchTool::Arc:
             state.sketch_mode.arc_points.clear();
             state.sketch_mode.arc_chain.reset();

@@ -130,7 +130,8 @@ bool dimension_editor_type(SketchContext state, const SketchId& sketch, const Ed
     };
     if (!keys.text.empty()) {
         if (!d.editor && m.selected_dimension &&
-            (state.session.active_tool == SketchTool::Select || state.session.active_tool == SketchTool::Dimension)) {
+            (state.session.sketch_mode->active_tool == SketchTool::Select ||
+             state.session.sketch_mode->active_tool == SketchTool::Dimension)) {
             d.editor = DimensionEditor{*m.selected_dimension, {}};
             d.seed.reset();
         }

@@ -15,9 +15,9 @@ namespace {
 class SketchViewportMode final : public ViewportMode {
 public:
     void paint(ViewportFrame& frame, Painter& painter) override {
-        if (frame.state.active_sketch)
+        if (frame.state.active_session().active_sketch)
             sketch_input(frame.ctx, painter, frame.rect, sketch_input_response(frame.response, frame.opened_sketch),
-                         frame.state, *frame.state.active_sketch);
+                         frame.state, *frame.state.active_session().active_sketch);
     }
     void paint_overlays(Painter& painter, const Rect& view, const AppState& state) override {
         draw_sketch_overlays(painter, view, ConstSketchContext{state});

@@ -31,32 +31,28 @@ void store_and_save(SettingsContext settings, T& field, T value) {
 
 }  // namespace
 
-AppState::AppState() : part_mode(std::make_unique<PartModeState>()) {}
+AppState::AppState() : part_mode(std::make_unique<PartModeState>()) {
+    tabs.push_back(std::make_unique<DocumentSession>());
+}
 AppState::~AppState() = default;
 AppState::AppState(AppState&&) noexcept = default;
 AppState& AppState::operator=(AppState&&) noexcept = default;
 
-SettingsContext::SettingsContext(AppState& state)
+template <bool Const>
+BasicSettingsContext<Const>::BasicSettingsContext(Ref<AppState> state)
     : autosave_interval(state.autosave_interval),
       autosave_enabled(state.autosave_enabled),
       theme(state.theme),
       confirm_delete(state.confirm_delete),
       default_units(state.default_units),
       shortcut_bars(state.shortcut_bars),
-      display_mode(state.display_mode),
-      last_autosave(state.last_autosave),
+      display_mode(state.active_session().display_mode),
+      last_autosave(state.active_session().last_autosave),
       settings_path(state.settings_path),
       status_text(state.status_text) {}
 
-ConstSettingsContext::ConstSettingsContext(const AppState& state)
-    : autosave_interval(state.autosave_interval),
-      autosave_enabled(state.autosave_enabled),
-      theme(state.theme),
-      confirm_delete(state.confirm_delete),
-      default_units(state.default_units),
-      shortcut_bars(state.shortcut_bars),
-      display_mode(state.display_mode),
-      settings_path(state.settings_path) {}
+template struct BasicSettingsContext<false>;
+template struct BasicSettingsContext<true>;
 
 void save_ui_settings_or_report(SettingsContext state, std::optional<std::string> success_text) {
     if (auto saved = save_ui_settings_now(state); !saved) {
@@ -91,9 +87,6 @@ AppState new_app_state(WorkerServices services, const std::optional<std::string>
     state.theme = settings.theme;
     state.confirm_delete = settings.confirm_delete;
     state.default_units = settings.default_units;
-    state.tabs.clear();
-    state.tabs.emplace_back();  // the active tab's place
-    state.active_tab = 0;
     return state;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The whole state of the running application.
 //
-// The active tab is the DocumentSession that AppState is built on, so every editor, panel and
-// command reads `state.part`, `state.rebuild_pending`, `state.camera` directly; the other tabs
-// are parked in `tabs` (the slot of the active tab stays empty). What AppState adds belongs to
-// the application: settings, per-user paths, the status line, prompts, the tab list, and the
-// live tab's open page, picks and windows (part mode's state and a few fields below), which a tab
-// switch parks in the session with the rest of the tab (document_tabs.h, parked_tab_commands.h).
+// AppState holds the open tabs, one DocumentSession each, and the index of the active one: an
+// editor, panel or command reaches the active tab's documents through `active_session()`, or
+// through the context of its mode, which holds that session. What AppState holds besides belongs
+// to the application: settings, per-user paths, the status line, prompts, and the live tab's
+// open page, picks and windows (part mode's state and a few fields below), which a tab switch
+// parks in the session it leaves (document_tabs.h, parked_tab_commands.h).
 //
 // The state is built once at start-up by new_app_state; commands that must load and rebuild a
 // model away from the active tab build a private one the same way and drop it when done. It
@@ -31,6 +31,7 @@
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
 #include "ui/state/command_palette_state.h"
+#include "ui/state/context_refs.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
 #include "ui/state/edit_target.h"
@@ -118,7 +119,7 @@ enum class CommandTab : std::uint8_t {
     Evaluate = 6,
 };
 
-struct AppState : DocumentSession {
+struct AppState {
     // Defined in app_state.cpp: built inline, the construction, moves and destruction of every
     // member are generated again in each unit that makes or drops a state, tens of seconds of
     // compile time per unit.
@@ -127,8 +128,9 @@ struct AppState : DocumentSession {
     AppState(AppState&&) noexcept;
     AppState& operator=(AppState&&) noexcept;
 
-    DocumentSession& active_session() { return *this; }
-    [[nodiscard]] const DocumentSession& active_session() const { return *this; }
+    // The active tab; never null outside a moved-from state.
+    DocumentSession& active_session() { return *tabs[active_tab]; }
+    [[nodiscard]] const DocumentSession& active_session() const { return *tabs[active_tab]; }
     GeometryKernel& kernel() const { return *services.kernel; }
 
     // ---- services
@@ -138,7 +140,7 @@ struct AppState : DocumentSession {
     // handles of features, the Hole Wizard, the part's windows and panes. Never null.
     std::unique_ptr<PartModeState> part_mode;
 
-    // ---- tabs; the slot at `active_tab` is empty, every other slot holds a parked tab
+    // ---- tabs, each slot holding its session: the one at `active_tab` is live, the others parked
     std::vector<std::unique_ptr<DocumentSession>> tabs;
     std::size_t active_tab = 0;
     RepaintHandle repaint_context;  // handed to the worker of whichever tab becomes active
@@ -259,34 +261,28 @@ AppState new_app_state(WorkerServices services, const std::optional<std::string>
 // What the settings reach: the settings in force and the file they are saved to, the tab's
 // display mode (saved with them) and its autosave clock (a changed interval or switch restarts it),
 // and the status line that reports a failed save; nothing else of the application. Made
-// explicitly, `SettingsContext{state}`; `ConstSettingsContext` reads.
-struct SettingsContext {
-    std::chrono::seconds& autosave_interval;
-    bool& autosave_enabled;
-    ThemeMode& theme;
-    bool& confirm_delete;
-    UnitSystem& default_units;
-    ShortcutBarSettings& shortcut_bars;
-    DisplayMode& display_mode;                             // the active tab's
-    std::chrono::steady_clock::time_point& last_autosave;  // the active tab's
+// explicitly, `SettingsContext{state}`; `ConstSettingsContext` reads (one template over constness,
+// context_refs.h).
+template <bool Const>
+struct BasicSettingsContext {
+    template <class T>
+    using Ref = ContextRef<Const, T>;
+
+    Ref<std::chrono::seconds> autosave_interval;
+    Ref<bool> autosave_enabled;
+    Ref<ThemeMode> theme;
+    Ref<bool> confirm_delete;
+    Ref<UnitSystem> default_units;
+    Ref<ShortcutBarSettings> shortcut_bars;
+    Ref<DisplayMode> display_mode;                             // the active tab's
+    Ref<std::chrono::steady_clock::time_point> last_autosave;  // the active tab's
     const std::filesystem::path& settings_path;
-    std::string& status_text;
+    Ref<std::string> status_text;
 
-    explicit SettingsContext(AppState& state);
-};
-
-struct ConstSettingsContext {
-    const std::chrono::seconds& autosave_interval;
-    const bool& autosave_enabled;
-    const ThemeMode& theme;
-    const bool& confirm_delete;
-    const UnitSystem& default_units;
-    const ShortcutBarSettings& shortcut_bars;
-    const DisplayMode& display_mode;
-    const std::filesystem::path& settings_path;
-
-    explicit ConstSettingsContext(const AppState& state);
-    ConstSettingsContext(const SettingsContext& context)  // NOLINT: a writer passes its context to a reader
+    explicit BasicSettingsContext(Ref<AppState> state);
+    template <bool Writer>
+    requires(Const && !Writer) BasicSettingsContext(
+        const BasicSettingsContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : autosave_interval(context.autosave_interval),
           autosave_enabled(context.autosave_enabled),
           theme(context.theme),
@@ -294,7 +290,16 @@ struct ConstSettingsContext {
           default_units(context.default_units),
           shortcut_bars(context.shortcut_bars),
           display_mode(context.display_mode),
-          settings_path(context.settings_path) {}
+          last_autosave(context.last_autosave),
+          settings_path(context.settings_path),
+          status_text(context.status_text) {}
+};
+
+struct SettingsContext : BasicSettingsContext<false> {
+    using BasicSettingsContext::BasicSettingsContext;
+};
+struct ConstSettingsContext : BasicSettingsContext<true> {
+    using BasicSettingsContext::BasicSettingsContext;
 };
 
 // The settings record that every settings change saves.

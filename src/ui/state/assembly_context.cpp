@@ -4,23 +4,18 @@
 
 namespace cad::ui {
 
-AssemblyContext::AssemblyContext(AppState& state)
-    : session(state),
+template <bool Const>
+BasicAssemblyContext<Const>::BasicAssemblyContext(Ref<AppState> state)
+    : session(state.active_session()),
       status_text(state.status_text),
       viewport_hint(state.viewport_hint),
       pick_filter(state.pick_filter),
       viewport_aspect(state.viewport_aspect),
       theme(state.theme),
       services(state.services),
-      propose_delete(state) {}
+      propose_delete(delete_proposal(state)) {}
 
-ConstAssemblyContext::ConstAssemblyContext(const AppState& state)
-    : session(state),
-      status_text(state.status_text),
-      viewport_hint(state.viewport_hint),
-      pick_filter(state.pick_filter),
-      viewport_aspect(state.viewport_aspect),
-      theme(state.theme),
-      services(state.services) {}
+template struct BasicAssemblyContext<false>;
+template struct BasicAssemblyContext<true>;
 
 }  // namespace cad::ui

@@ -10,12 +10,14 @@
 // Made like DrawingContext (drawing_context.h): a few references passed by value, made explicitly
 // from the application state where assembly mode's frame starts and where a command, the shell or
 // the test mode calls into the wing: `AssemblyContext{state}`. `ConstAssemblyContext` is the same
-// for readers; an `AssemblyContext` converts to it. A function that needs only the tab takes
+// for readers, one template over constness with it (context_refs.h); an `AssemblyContext`
+// converts to it. A function that needs only the tab takes
 // `DocumentSession&`; one that opens or switches tabs keeps the whole state.
 
 #include <cstdint>
 #include <string>
 
+#include "ui/state/context_refs.h"
 #include "ui/state/delete_targets.h"
 #include "ui/worker/rebuild_worker.h"
 
@@ -30,34 +32,26 @@ struct AssemblyModeState;             // assembly_mode_state.h
 struct DocumentSession;               // document_session.h
 enum class ThemeMode : std::uint8_t;  // ui_settings.h
 
-struct AssemblyContext {
-    DocumentSession& session;    // the active tab
-    std::string& status_text;    // the status line, AppState::status_text
-    std::string& viewport_hint;  // AppState::viewport_hint
-    PickFilter& pick_filter;
+template <bool Const>
+struct BasicAssemblyContext {
+    template <class T>
+    using Ref = ContextRef<Const, T>;
+
+    Ref<DocumentSession> session;    // the active tab
+    Ref<std::string> status_text;    // the status line, AppState::status_text
+    Ref<std::string> viewport_hint;  // AppState::viewport_hint
+    Ref<PickFilter> pick_filter;
     const double& viewport_aspect;
     const ThemeMode& theme;
     const WorkerServices& services;
-    DeleteProposal propose_delete;  // a delete from a row, a menu or a key
+    [[no_unique_address]] WriterOnly<Const, DeleteProposal> propose_delete;  // a delete from a row, a menu or a key
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
-    explicit AssemblyContext(AppState& state);
-};
-
-struct ConstAssemblyContext {
-    const DocumentSession& session;
-    const std::string& status_text;
-    const std::string& viewport_hint;
-    const PickFilter& pick_filter;
-    const double& viewport_aspect;
-    const ThemeMode& theme;
-    const WorkerServices& services;
-
-    GeometryKernel& kernel() const { return *services.kernel; }
-
-    explicit ConstAssemblyContext(const AppState& state);
-    ConstAssemblyContext(const AssemblyContext& context)  // NOLINT: a writer passes its context to a reader
+    explicit BasicAssemblyContext(Ref<AppState> state);
+    template <bool Writer>
+    requires(Const && !Writer) BasicAssemblyContext(
+        const BasicAssemblyContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           status_text(context.status_text),
           viewport_hint(context.viewport_hint),
@@ -65,6 +59,14 @@ struct ConstAssemblyContext {
           viewport_aspect(context.viewport_aspect),
           theme(context.theme),
           services(context.services) {}
+};
+
+// Classes rather than aliases, so that a header can declare them ahead.
+struct AssemblyContext : BasicAssemblyContext<false> {
+    using BasicAssemblyContext::BasicAssemblyContext;
+};
+struct ConstAssemblyContext : BasicAssemblyContext<true> {
+    using BasicAssemblyContext::BasicAssemblyContext;
 };
 
 }  // namespace cad::ui

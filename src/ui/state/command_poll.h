@@ -35,11 +35,13 @@ struct RuleSignature<Result (*)(Input, const AppCommand&)> {
     static constexpr bool takes_command = true;
 };
 
-// The tab, which the state is, or a wing's context made from the state.
+// The state itself, the active tab, or a wing's context made from the state.
 template <class Input>
 decltype(auto) rule_input(const AppState& state) {
-    if constexpr (std::is_base_of_v<Input, AppState>) {
-        return static_cast<const Input&>(state);
+    if constexpr (std::is_same_v<Input, AppState>) {
+        return (state);
+    } else if constexpr (std::is_same_v<Input, DocumentSession>) {
+        return (state.active_session());
     } else {
         return Input{state};
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "ui/state/context_refs.h"
 
 namespace cad::ui {
 
@@ -82,5 +83,9 @@ public:
 private:
     AppState* state_;
 };
+
+// What a context holds for it: the proposal in a writer, none in a reader (context_refs.h).
+inline DeleteProposal delete_proposal(AppState& state) { return DeleteProposal(state); }
+inline ReaderHasNone delete_proposal(const AppState&) { return {}; }
 
 }  // namespace cad::ui

@@ -5,15 +5,15 @@
 // A session carries everything the user interface keeps for one document: the part and its undo
 // history, the revision last saved, the file, the autosave bookkeeping, the camera, the rebuild
 // bookkeeping with the results last applied, the preview and section-view state, and the tab's
-// own rebuild worker. The active tab's session is the DocumentSession part of AppState
-// (app_state.h): every editor reads and writes the active document without an indirection.
-// The other tabs are parked whole; switching exchanges the records, nothing is copied.
+// own rebuild worker. AppState holds one session per tab (app_state.h); the active one is
+// `AppState::active_session()`, and a mode's context holds it. The other tabs are parked whole;
+// switching only changes which one is active.
 //
 // A document counts as saved while its undo revision equals the revision last saved or loaded;
 // undoing back to that state makes it saved again, and there is no separate dirty flag.
 //
 // Every field here is per tab. A field that belongs to the application (settings, paths, status
-// line, prompts) goes into AppState instead; a switch exchanges all of these and none of those.
+// line, prompts) goes into AppState instead.
 
 #include <atomic>
 #include <chrono>
@@ -227,11 +227,9 @@ struct DocumentSession {
     UuidBytes instance_key{};
     EditorMode editor_mode = EditorMode::Part;
     std::optional<SketchId> active_sketch;
-    // ---- sketch mode (sketch_mode_state.h): the tool, a two-click tool's first click, the rest.
-    // The mode states are held through pointers, never null, so that their headers stay out of
-    // this one; the units that work in a mode include its header.
-    SketchTool active_tool = SketchTool::Select;
-    std::optional<Vec2> first_point;
+    // ---- sketch mode (sketch_mode_state.h): the tool, its input under way, the rest. The mode
+    // states are held through pointers, never null, so that their headers stay out of this one;
+    // the units that work in a mode include its header.
     std::unique_ptr<SketchModeState> sketch_mode;
     // ---- entering and leaving a sketch (sketch_entry_state.h): the projection to give back, the
     // feature whose own sketch is open

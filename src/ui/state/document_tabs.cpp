@@ -21,15 +21,12 @@ void retarget_repaint(PartContext state) {
     state.session.worker.notify_repaint();
 }
 
-// Exchanges the live session with `other`, together with what the application state holds for
-// the live tab's document: the pages and windows open over the tab that goes go with it (and are
-// dropped with it when it is closed), and those of the tab that comes in come back.
-void exchange_live_session(AppState& state, DocumentSession& other) {
-    std::unique_ptr<ParkedTabCommands> incoming = std::move(other.parked_commands);
-    std::unique_ptr<ParkedTabCommands> outgoing = park_tab_commands(state);
-    std::swap(state.active_session(), other);
-    other.parked_commands = std::move(outgoing);
-    unpark_tab_commands(state, std::move(incoming));
+// Puts what the application state holds for the live tab's document (the pages and windows open
+// over it) into its session, makes tab `index` live and gives back what was open over that one.
+void make_live(AppState& state, std::size_t index) {
+    state.active_session().parked_commands = park_tab_commands(state);
+    state.active_tab = index;
+    unpark_tab_commands(state, std::move(state.active_session().parked_commands));
 }
 
 }  // namespace
@@ -38,54 +35,52 @@ std::size_t tab_count(const AppState& state) { return state.tabs.size(); }
 
 const DocumentSession* session_of_tab(const AppState& state, std::size_t index) {
     if (index >= state.tabs.size()) return nullptr;
-    if (index == state.active_tab) return &state.active_session();
     return state.tabs[index].get();
 }
 
 DocumentSession capture_active_session(AppState& state, DocumentSession incoming) {
-    exchange_live_session(state, incoming);
+    std::unique_ptr<ParkedTabCommands> commands = std::move(incoming.parked_commands);
+    std::unique_ptr<ParkedTabCommands> outgoing = park_tab_commands(state);
+    std::swap(state.active_session(), incoming);
+    incoming.parked_commands = std::move(outgoing);
+    unpark_tab_commands(state, std::move(commands));
     return incoming;
 }
 
 bool switch_to_tab(AppState& state, std::size_t index) {
     if (index >= state.tabs.size() || index == state.active_tab) return false;
-    std::unique_ptr<DocumentSession>& slot = state.tabs[index];
-    if (!slot) return false;
-    exchange_live_session(state, *slot);
-    state.tabs[state.active_tab] = std::move(slot);
-    state.active_tab = index;
+    if (!state.tabs[index]) return false;
+    make_live(state, index);
     retarget_repaint(PartContext{state});
     // The tab's assembly may show parts edited or saved while it was away.
-    state.assembly_mode->assembly_refresh_after_switch = true;
+    state.active_session().assembly_mode->assembly_refresh_after_switch = true;
     session_services().check_part_cache_sources(state);
     return true;
 }
 
 std::size_t push_session_tab(AppState& state, Document part, EditorMode mode, std::optional<SketchId> active_sketch,
                              std::optional<std::filesystem::path> path) {
-    const DisplayMode display = state.display_mode;
-    DocumentSession outgoing = capture_active_session(state, new_document_session(state.services, display));
-    state.tabs[state.active_tab] = std::make_unique<DocumentSession>(std::move(outgoing));
-    state.tabs.emplace_back();
-    state.active_tab = state.tabs.size() - 1;
-    state.display_mode = display;
-    state.part = std::move(part);
-    state.editor_mode = mode;
-    state.active_sketch = active_sketch;
-    state.file_path = std::move(path);
-    state.rebuild_pending = true;
+    const DisplayMode display = state.active_session().display_mode;
+    state.tabs.push_back(std::make_unique<DocumentSession>(new_document_session(state.services, display)));
+    make_live(state, state.tabs.size() - 1);
+    DocumentSession& session = state.active_session();
+    session.part = std::move(part);
+    session.editor_mode = mode;
+    session.active_sketch = active_sketch;
+    session.file_path = std::move(path);
+    session.rebuild_pending = true;
     retarget_repaint(PartContext{state});
     return state.active_tab;
 }
 
 PreparedTab prepare_tab_for_open(AppState& state, const std::optional<std::filesystem::path>& path) {
     if (path) {
-        if (auto live = tab_primary_path(state); live && paths_equal(*path, *live)) return {};
+        if (auto live = tab_primary_path(state.active_session()); live && paths_equal(*path, *live)) return {};
     }
-    if (active_session_is_pristine(state)) return {};
+    if (active_session_is_pristine(state.active_session())) return {};
     PreparedTab prepared{true, state.active_tab};
     push_session_tab(state, new_part_document("Part1"), EditorMode::Part, std::nullopt, std::nullopt);
-    state.rebuild_pending = false;  // the open that follows brings its own document
+    state.active_session().rebuild_pending = false;  // the open that follows brings its own document
     return prepared;
 }
 
@@ -108,8 +103,8 @@ void abandon_prepared_tab(AppState& state, PreparedTab prepared) {
 void close_active_session(AppState& state) {
     if (state.tabs.size() == 1) {
         {
-            DocumentSession closed =
-                capture_active_session(state, new_document_session(state.services, state.display_mode));
+            DocumentSession closed = capture_active_session(
+                state, new_document_session(state.services, state.active_session().display_mode));
         }
         retarget_repaint(PartContext{state});
         state.status_text = "New part";
@@ -136,7 +131,7 @@ bool close_tab_at(AppState& state, std::size_t index) {
 void request_close_tab(AppState& state, std::size_t index) {
     if (index >= state.tabs.size()) return;
     if (index != state.active_tab) switch_to_tab(state, index);
-    if (collect_unsaved_documents(state).empty()) {
+    if (collect_unsaved_documents(state.active_session()).empty()) {
         close_active_session(state);
         return;
     }

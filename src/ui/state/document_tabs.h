@@ -1,13 +1,12 @@
 #pragma once
 // The list of open document tabs: switching, opening, closing and finding tabs.
 //
-// Exactly one tab is live: its session is the DocumentSession part of AppState, and its slot in
-// `tabs` stays empty. Every other slot holds its whole parked session, worker thread included
-// (a background tab's results wait in its own channel until it is live again) and the pages,
-// picks and windows that were open over it (parked_tab_commands.h). A switch exchanges the live
-// session with the parked record field by field; nothing is copied, and no rebuild is requested
-// by a switch. The last tab is never removed: closing it puts a fresh untitled part in its place.
-// Dropping a session stops its worker, releases its shapes and drops what was open over it.
+// Every slot of `tabs` holds its tab's session, worker thread included; exactly one, at
+// `active_tab`, is live. A background tab's results wait in its own channel until it is live
+// again, and its session keeps the pages, picks and windows that were open over it
+// (parked_tab_commands.h). A switch only moves those and the active index: no session moves,
+// nothing is copied, and no rebuild is requested by a switch. The last tab is never removed: closing it puts a fresh
+// untitled part in its place. Dropping a session stops its worker, releases its shapes and drops what was open over it.
 
 #include <cstddef>
 #include <deque>
@@ -23,12 +22,11 @@ namespace cad::ui {
 
 std::size_t tab_count(const AppState& state);
 
-// The session of a tab: the live one at the active index, the parked one otherwise; null for an
-// index out of range (or an empty slot other than the active one).
+// The session of a tab; null for an index out of range.
 const DocumentSession* session_of_tab(const AppState& state, std::size_t index);
 
-// Exchanges every session field of the state with `incoming` and returns the record that now
-// holds what was live.
+// Puts `incoming` in the live tab's place (with what was open over it) and returns the record
+// that held what was live.
 DocumentSession capture_active_session(AppState& state, DocumentSession incoming);
 
 // False when the index is the active one or not below the tab count.

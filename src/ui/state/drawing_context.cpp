@@ -4,21 +4,17 @@
 
 namespace cad::ui {
 
-DrawingContext::DrawingContext(AppState& state)
-    : session(state),
+template <bool Const>
+BasicDrawingContext<Const>::BasicDrawingContext(Ref<AppState> state)
+    : session(state.active_session()),
       status_text(state.status_text),
       theme(state.theme),
       repaint_context(state.repaint_context),
       services(state.services),
       part_mode(*state.part_mode),
-      propose_delete(state) {}
+      propose_delete(delete_proposal(state)) {}
 
-ConstDrawingContext::ConstDrawingContext(const AppState& state)
-    : session(state),
-      status_text(state.status_text),
-      theme(state.theme),
-      repaint_context(state.repaint_context),
-      services(state.services),
-      part_mode(*state.part_mode) {}
+template struct BasicDrawingContext<false>;
+template struct BasicDrawingContext<true>;
 
 }  // namespace cad::ui

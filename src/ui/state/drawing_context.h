@@ -10,8 +10,8 @@
 // A context is a few references, passed by value, made explicitly from the application state
 // where drawing mode's frame starts and where a command, the shell or the test mode calls into
 // the wing: `DrawingContext{state}`. `ConstDrawingContext` is the same for the functions that only
-// read; a `DrawingContext` converts to it. A function that needs only the tab takes
-// `DocumentSession&` instead.
+// read, one template over constness with it (context_refs.h); a `DrawingContext` converts to it. A function that needs
+// only the tab takes `DocumentSession&` instead.
 //
 // The tab's drawing is reached through `session.drawing_mode` rather than held: opening or
 // generating a drawing replaces the tab's drawing record.
@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/state/context_refs.h"
 #include "ui/state/delete_targets.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/worker/worker_mailbox.h"
@@ -31,38 +32,39 @@ struct DrawingModeState;              // drawing_mode_state.h
 struct PartModeState;                 // part_mode_state.h
 enum class ThemeMode : std::uint8_t;  // ui_settings.h
 
-struct DrawingContext {
-    DocumentSession& session;  // the active tab
-    std::string& status_text;  // the status line, AppState::status_text
+template <bool Const>
+struct BasicDrawingContext {
+    template <class T>
+    using Ref = ContextRef<Const, T>;
+
+    Ref<DocumentSession> session;  // the active tab
+    Ref<std::string> status_text;  // the status line, AppState::status_text
     const ThemeMode& theme;
     const RepaintHandle& repaint_context;
     const WorkerServices& services;
     const PartModeState& part_mode;
-    DeleteProposal propose_delete;  // a delete from the tree or the canvas
+    [[no_unique_address]] WriterOnly<Const, DeleteProposal> propose_delete;  // a delete from the tree or the canvas
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
-    explicit DrawingContext(AppState& state);
-};
-
-struct ConstDrawingContext {
-    const DocumentSession& session;
-    const std::string& status_text;
-    const ThemeMode& theme;
-    const RepaintHandle& repaint_context;
-    const WorkerServices& services;
-    const PartModeState& part_mode;
-
-    GeometryKernel& kernel() const { return *services.kernel; }
-
-    explicit ConstDrawingContext(const AppState& state);
-    ConstDrawingContext(const DrawingContext& context)  // NOLINT: a writer passes its context to a reader
+    explicit BasicDrawingContext(Ref<AppState> state);
+    template <bool Writer>
+    requires(Const && !Writer) BasicDrawingContext(
+        const BasicDrawingContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           status_text(context.status_text),
           theme(context.theme),
           repaint_context(context.repaint_context),
           services(context.services),
           part_mode(context.part_mode) {}
+};
+
+// Classes rather than aliases, so that a header can declare them ahead.
+struct DrawingContext : BasicDrawingContext<false> {
+    using BasicDrawingContext::BasicDrawingContext;
+};
+struct ConstDrawingContext : BasicDrawingContext<true> {
+    using BasicDrawingContext::BasicDrawingContext;
 };
 
 }  // namespace cad::ui

@@ -15,9 +15,11 @@ bool is_sheet_metal(const DocumentSession& s) { return s.part.sheet_params.has_v
 
 bool flat_pattern_shown(const DocumentSession& s) { return s.flat_pattern.shown; }
 
-bool in_sketch_mode(const AppState& s) { return mode_is(s, EditorMode::Sketch); }
-bool in_assembly_mode(const AppState& s) { return mode_is(s, EditorMode::Assembly); }
-bool can_open_sheet_metal_tables(const AppState& s) { return mode_is(s, EditorMode::Part) && is_sheet_metal(s); }
+bool in_sketch_mode(const AppState& s) { return mode_is(s.active_session(), EditorMode::Sketch); }
+bool in_assembly_mode(const AppState& s) { return mode_is(s.active_session(), EditorMode::Assembly); }
+bool can_open_sheet_metal_tables(const AppState& s) {
+    return mode_is(s.active_session(), EditorMode::Part) && is_sheet_metal(s.active_session());
+}
 
 std::optional<std::string> part_editing_refusal(const DocumentSession& s, std::string_view title) {
     if (!mode_is(s, EditorMode::Assembly) && !mode_is(s, EditorMode::Drawing)) return std::nullopt;

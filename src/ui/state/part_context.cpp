@@ -4,8 +4,16 @@
 
 namespace cad::ui {
 
-PartContext::PartContext(AppState& state)
-    : session(state),
+namespace {
+
+ProfileStepEnd profile_step_end(AppState& state) { return ProfileStepEnd(SketchContext{state}); }
+ReaderHasNone profile_step_end(const AppState&) { return {}; }
+
+}  // namespace
+
+template <bool Const>
+BasicPartContext<Const>::BasicPartContext(Ref<AppState> state)
+    : session(state.active_session()),
       part_mode(*state.part_mode),
       status_text(state.status_text),
       theme(state.theme),
@@ -16,19 +24,9 @@ PartContext::PartContext(AppState& state)
       equations_dialog_open(state.equations_dialog_open),
       pick_filter(state.pick_filter),
       face_menu_item(state.face_menu_item),
-      end_profile_step(state) {}
+      end_profile_step(profile_step_end(state)) {}
 
-ConstPartContext::ConstPartContext(const AppState& state)
-    : session(state),
-      part_mode(*state.part_mode),
-      status_text(state.status_text),
-      theme(state.theme),
-      repaint_context(state.repaint_context),
-      last_closed_command_key(state.last_closed_command_key),
-      services(state.services),
-      pending_commands(state.pending_commands),
-      equations_dialog_open(state.equations_dialog_open),
-      pick_filter(state.pick_filter),
-      face_menu_item(state.face_menu_item) {}
+template struct BasicPartContext<false>;
+template struct BasicPartContext<true>;
 
 }  // namespace cad::ui

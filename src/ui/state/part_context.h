@@ -10,8 +10,9 @@
 // A context is a few references, passed by value. It is made explicitly from the application
 // state, `PartContext{state}`, where part mode's frame starts and where a command, the shell or
 // another wing calls into part mode; a function holding a context passes it on. `ConstPartContext`
-// is the same for the functions that only read; a `PartContext` converts to it. A function that
-// needs only the documents takes `DocumentSession&` instead.
+// is the same for the functions that only read, one template over constness with it
+// (context_refs.h); a `PartContext` converts to it. A function that needs only the documents
+// takes `DocumentSession&` instead.
 //
 // Beside the worker's headers (the repaint handle, the services) and the profile step's end, only
 // forward declarations here, so that any header of the state floor can name the context, those
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/state/context_refs.h"
 #include "ui/state/profile_step_end.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/worker/worker_mailbox.h"
@@ -35,42 +37,30 @@ struct SelectionItem;                  // selection_item.h
 enum class PickFilter : std::uint8_t;  // selection_item.h
 enum class ThemeMode : std::uint8_t;   // ui_settings.h
 
-struct PartContext {
-    DocumentSession& session;  // the active tab
-    PartModeState& part_mode;
-    std::string& status_text;  // the status line, AppState::status_text
+template <bool Const>
+struct BasicPartContext {
+    template <class T>
+    using Ref = ContextRef<Const, T>;
+
+    Ref<DocumentSession> session;  // the active tab
+    Ref<PartModeState> part_mode;
+    Ref<std::string> status_text;  // the status line, AppState::status_text
     const ThemeMode& theme;
     const RepaintHandle& repaint_context;
-    std::optional<std::string>& last_closed_command_key;  // AppState::last_closed_command_key
+    Ref<std::optional<std::string>> last_closed_command_key;  // AppState::last_closed_command_key
     const WorkerServices& services;
-    PendingCommandState& pending_commands;         // AppState::pending_commands
-    bool& equations_dialog_open;                   // the part's Equations window, AppState::equations_dialog_open
-    PickFilter& pick_filter;                       // AppState::pick_filter
-    std::optional<SelectionItem>& face_menu_item;  // AppState::face_menu_item
-    ProfileStepEnd end_profile_step;               // ends the panel's profile step
+    Ref<PendingCommandState> pending_commands;         // AppState::pending_commands
+    Ref<bool> equations_dialog_open;                   // the part's Equations window, AppState::equations_dialog_open
+    Ref<PickFilter> pick_filter;                       // AppState::pick_filter
+    Ref<std::optional<SelectionItem>> face_menu_item;  // AppState::face_menu_item
+    [[no_unique_address]] WriterOnly<Const, ProfileStepEnd> end_profile_step;  // ends the panel's profile step
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
-    explicit PartContext(AppState& state);
-};
-
-struct ConstPartContext {
-    const DocumentSession& session;
-    const PartModeState& part_mode;
-    const std::string& status_text;
-    const ThemeMode& theme;
-    const RepaintHandle& repaint_context;
-    const std::optional<std::string>& last_closed_command_key;
-    const WorkerServices& services;
-    const PendingCommandState& pending_commands;
-    const bool& equations_dialog_open;
-    const PickFilter& pick_filter;
-    const std::optional<SelectionItem>& face_menu_item;
-
-    GeometryKernel& kernel() const { return *services.kernel; }
-
-    explicit ConstPartContext(const AppState& state);
-    ConstPartContext(const PartContext& context)  // NOLINT: a writer passes its context to a reader
+    explicit BasicPartContext(Ref<AppState> state);
+    template <bool Writer>
+    requires(Const && !Writer)
+        BasicPartContext(const BasicPartContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           part_mode(context.part_mode),
           status_text(context.status_text),
@@ -82,6 +72,14 @@ struct ConstPartContext {
           equations_dialog_open(context.equations_dialog_open),
           pick_filter(context.pick_filter),
           face_menu_item(context.face_menu_item) {}
+};
+
+// Classes rather than aliases, so that a header can declare them ahead.
+struct PartContext : BasicPartContext<false> {
+    using BasicPartContext::BasicPartContext;
+};
+struct ConstPartContext : BasicPartContext<true> {
+    using BasicPartContext::BasicPartContext;
 };
 
 }  // namespace cad::ui

@@ -6,18 +6,18 @@ namespace cad::ui {
 
 namespace {
 
-void (*&installed())(AppState&) {
-    static void (*end)(AppState&) = nullptr;
+void (*&installed())(SketchContext) {
+    static void (*end)(SketchContext) = nullptr;
     return end;
 }
 
 }  // namespace
 
-void install_profile_step_end(void (*end)(AppState& state)) { installed() = end; }
+void install_profile_step_end(void (*end)(SketchContext sketch)) { installed() = end; }
 
 void ProfileStepEnd::operator()() const {
     if (installed()) {
-        installed()(*state_);
+        installed()(sketch_);
         return;
     }
     missing_service("the end of the profile step (end_profile_step)");

@@ -37,7 +37,9 @@ const std::optional<SheetParams>& preview_sheet_params(ConstPartContext state) {
 }  // namespace
 
 bool status_line_held(const AppState& state) {
-    if (state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d) return true;
+    if (state.active_session().editor_mode == EditorMode::Sketch ||
+        state.active_session().editor_mode == EditorMode::Sketch3d)
+        return true;
     return state.hooks.command_waiting_for_input && state.hooks.command_waiting_for_input(state);
 }
 
@@ -49,10 +51,10 @@ void request_rebuild(DocumentSession& state) {
 }
 
 void reset_rebuild_state(AppState& state) {
-    state.rebuild_generations.give_up();
-    state.mesh_refine.reset();
-    state.rebuild_errors.clear();
-    state.rebuild_messages.clear();
+    state.active_session().rebuild_generations.give_up();
+    state.active_session().mesh_refine.reset();
+    state.active_session().rebuild_errors.clear();
+    state.active_session().rebuild_messages.clear();
     state.whats_wrong_open = false;
     state.equations_dialog_open = false;
     state.part_mode->equations_edit.globals.clear();
@@ -70,26 +72,28 @@ void request_background_rebuild(AppState& state) {
     // A text put on the status line since the last frame came with the edit that asks for this
     // rebuild ("Fillet1 created"): that sentence is what the line shows once the rebuild is done.
     const bool spoke = state.status_text != state.rebuild_status_seen;
-    if (!state.rebuild_pending) {
+    if (!state.active_session().rebuild_pending) {
         state.rebuild_status_seen = state.status_text;
         return;
     }
-    state.rebuild_pending = false;
-    cancel_feature_preview(state);
-    if (state.section_view_enabled) reset_section_clip_cache(state);
-    state.lod_generations.give_up();
+    state.active_session().rebuild_pending = false;
+    cancel_feature_preview(state.active_session());
+    if (state.active_session().section_view_enabled) reset_section_clip_cache(state.active_session());
+    state.active_session().lod_generations.give_up();
     RebuildRequest request;
-    request.document = snapshot_rebuild_request(state.part);
-    if (state.file_path) request.part_folder = state.file_path->parent_path();
-    request.generation = state.rebuild_generations.advance();
-    request.job = state.rebuild_generations.job;
-    request.deflection = state.lod_deflection;
-    request.edge_deflection = request_edge_deflection(state.lod_edge_deflection, state.lod_deflection);
+    request.document = snapshot_rebuild_request(state.active_session().part);
+    if (state.active_session().file_path) request.part_folder = state.active_session().file_path->parent_path();
+    request.generation = state.active_session().rebuild_generations.advance();
+    request.job = state.active_session().rebuild_generations.job;
+    request.deflection = state.active_session().lod_deflection;
+    request.edge_deflection =
+        request_edge_deflection(state.active_session().lod_edge_deflection, state.active_session().lod_deflection);
     // A part just taken in shows nothing yet: drafts show it sooner. Later rebuilds keep the
     // meshes on screen until theirs come, with no coarse step between.
-    request.draft_meshes_first = state.fit_view_after_rebuild && state.body_mesh_cache.empty();
-    state.mesh_refine.reset();
-    state.worker.submit_rebuild_box(std::move(request));
+    request.draft_meshes_first =
+        state.active_session().fit_view_after_rebuild && state.active_session().body_mesh_cache.empty();
+    state.active_session().mesh_refine.reset();
+    state.active_session().worker.submit_rebuild_box(std::move(request));
     if (spoke) state.rebuild_keeps_status = true;
     else if (!status_line_held(state)) state.status_text = "Rebuilding\u2026";
     state.rebuild_status_seen = state.status_text;
@@ -102,10 +106,12 @@ void say_until_rebuilt(AppState& state, std::string text) {
 }
 
 bool stop_running_rebuild(AppState& state) {
-    if (!rebuild_outstanding_or_pending(state)) return false;
-    const std::string step = state.rebuild_generations.job ? state.rebuild_generations.job->progress().step : "";
-    state.rebuild_pending = false;
-    state.rebuild_generations.give_up();
+    if (!rebuild_outstanding_or_pending(state.active_session())) return false;
+    const std::string step = state.active_session().rebuild_generations.job
+                                 ? state.active_session().rebuild_generations.job->progress().step
+                                 : "";
+    state.active_session().rebuild_pending = false;
+    state.active_session().rebuild_generations.give_up();
     state.rebuild_keeps_status = false;
     state.rebuild_wait_text.clear();
     state.status_text = step.empty()

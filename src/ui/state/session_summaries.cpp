@@ -62,14 +62,14 @@ std::vector<SessionSummary> collect_session_summaries(AppState& state) {
     std::vector<SessionSummary> out;
     for (std::size_t i = 0; i < state.tabs.size(); ++i) {
         if (i == state.active_tab) {
-            out.push_back(summarize_live_session(state, i, true));
+            out.push_back(summarize_live_session(state.active_session(), i, true));
             continue;
         }
         std::unique_ptr<DocumentSession>& parked = state.tabs[i];
         if (!parked) continue;
         // Live for the moment, so that the summary reads it exactly as it reads the active tab.
         DocumentSession live = capture_active_session(state, std::move(*parked));
-        out.push_back(summarize_live_session(state, i, false));
+        out.push_back(summarize_live_session(state.active_session(), i, false));
         *parked = capture_active_session(state, std::move(live));
     }
     return out;

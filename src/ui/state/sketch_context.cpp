@@ -4,9 +4,10 @@
 
 namespace cad::ui {
 
-SketchContext::SketchContext(AppState& state)
-    : session(state),
-      sketch_mode(*state.sketch_mode),
+template <bool Const>
+BasicSketchContext<Const>::BasicSketchContext(Ref<AppState> state)
+    : session(state.active_session()),
+      sketch_mode(*state.active_session().sketch_mode),
       part_mode(*state.part_mode),
       status_text(state.status_text),
       pick_filter(state.pick_filter),
@@ -17,16 +18,7 @@ SketchContext::SketchContext(AppState& state)
       pending_commands(state.pending_commands),
       viewport_aspect(state.viewport_aspect) {}
 
-ConstSketchContext::ConstSketchContext(const AppState& state)
-    : session(state),
-      sketch_mode(*state.sketch_mode),
-      part_mode(*state.part_mode),
-      status_text(state.status_text),
-      pick_filter(state.pick_filter),
-      theme(state.theme),
-      edit_hooks(state.edit_hooks),
-      command_palette_open(state.command_palette.open),
-      show_sketches(state.show_sketches),
-      pending_commands(state.pending_commands) {}
+template struct BasicSketchContext<false>;
+template struct BasicSketchContext<true>;
 
 }  // namespace cad::ui

@@ -11,13 +11,16 @@
 // A context is a few references, passed by value. It is made from the application state where
 // sketch mode's frame starts (and where a command, the shell or a test calls into sketch mode),
 // always by name: `SketchContext{state}`. `ConstSketchContext` is the same for the functions that
-// only read; a `SketchContext` converts to it. Functions that switch modes or open files keep the
-// application state.
+// only read, one template over constness with it (context_refs.h); a `SketchContext` converts to it. Functions that
+// switch modes or open files keep the application state.
 //
-// Only forward declarations here, so that any header of the state floor can name the context.
+// Beside the context's parts (context_refs.h) only forward declarations here, so that any header
+// of the state floor can name the context.
 
 #include <cstdint>
 #include <string>
+
+#include "ui/state/context_refs.h"
 
 namespace cad::ui {
 
@@ -30,36 +33,27 @@ struct SketchModeState;                // sketch_mode_state.h
 enum class PickFilter : std::uint8_t;  // selection_item.h
 enum class ThemeMode : std::uint8_t;   // ui_settings.h
 
-struct SketchContext {
-    DocumentSession& session;  // the active tab
-    SketchModeState& sketch_mode;
-    PartModeState& part_mode;
-    std::string& status_text;  // the status line, AppState::status_text
-    PickFilter& pick_filter;   // AppState::pick_filter
+template <bool Const>
+struct BasicSketchContext {
+    template <class T>
+    using Ref = ContextRef<Const, T>;
+
+    Ref<DocumentSession> session;  // the active tab
+    Ref<SketchModeState> sketch_mode;
+    Ref<PartModeState> part_mode;
+    Ref<std::string> status_text;  // the status line, AppState::status_text
+    Ref<PickFilter> pick_filter;   // AppState::pick_filter
     const ThemeMode& theme;
     const EditTargetHooks& edit_hooks;
-    const bool& command_palette_open;       // AppState::command_palette.open
-    const bool& show_sketches;              // AppState::show_sketches
-    PendingCommandState& pending_commands;  // AppState::pending_commands
-    const double& viewport_aspect;          // AppState::viewport_aspect
+    const bool& command_palette_open;           // AppState::command_palette.open
+    const bool& show_sketches;                  // AppState::show_sketches
+    Ref<PendingCommandState> pending_commands;  // AppState::pending_commands
+    const double& viewport_aspect;              // AppState::viewport_aspect
 
-    explicit SketchContext(AppState& state);
-};
-
-struct ConstSketchContext {
-    const DocumentSession& session;
-    const SketchModeState& sketch_mode;
-    const PartModeState& part_mode;
-    const std::string& status_text;
-    const PickFilter& pick_filter;
-    const ThemeMode& theme;
-    const EditTargetHooks& edit_hooks;
-    const bool& command_palette_open;
-    const bool& show_sketches;
-    const PendingCommandState& pending_commands;
-
-    explicit ConstSketchContext(const AppState& state);
-    ConstSketchContext(const SketchContext& context)  // NOLINT: a writer passes its context to a reader
+    explicit BasicSketchContext(Ref<AppState> state);
+    template <bool Writer>
+    requires(Const && !Writer) BasicSketchContext(
+        const BasicSketchContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           sketch_mode(context.sketch_mode),
           part_mode(context.part_mode),
@@ -69,7 +63,16 @@ struct ConstSketchContext {
           edit_hooks(context.edit_hooks),
           command_palette_open(context.command_palette_open),
           show_sketches(context.show_sketches),
-          pending_commands(context.pending_commands) {}
+          pending_commands(context.pending_commands),
+          viewport_aspect(context.viewport_aspect) {}
+};
+
+// Classes rather than aliases, so that a header can declare them ahead.
+struct SketchContext : BasicSketchContext<false> {
+    using BasicSketchContext::BasicSketchContext;
+};
+struct ConstSketchContext : BasicSketchContext<true> {
+    using BasicSketchContext::BasicSketchContext;
 };
 
 }  // namespace cad::ui

@@ -110,7 +110,9 @@ using DimensionTarget = std::variant<dimension_target::Points, dimension_target:
                                      dimension_target::Circular, dimension_target::LineAngle>;
 
 struct SketchModeState {
-    // ---- tool input under way
+    // ---- the tool and its input under way
+    SketchTool active_tool = SketchTool::Select;
+    std::optional<SketchPoint> first_point;  // a two-click tool's first click
     std::optional<SketchId> pending_sketch;  // the sketch the points below were clicked in
     std::optional<SketchPoint> polyline_last_point;
     std::vector<SketchPoint> polyline_points;

@@ -4,8 +4,9 @@
 
 namespace cad::ui {
 
-ViewContext::ViewContext(AppState& state)
-    : session(state),
+template <bool Const>
+BasicViewContext<Const>::BasicViewContext(Ref<AppState> state)
+    : session(state.active_session()),
       status_text(state.status_text),
       theme(state.theme),
       services(state.services),
@@ -22,22 +23,7 @@ ViewContext::ViewContext(AppState& state)
       viewport_hint(state.viewport_hint),
       part_mode(state.part_mode.get()) {}
 
-ConstViewContext::ConstViewContext(const AppState& state)
-    : session(state),
-      status_text(state.status_text),
-      theme(state.theme),
-      services(state.services),
-      pick_filter(state.pick_filter),
-      box_selection(state.box_selection),
-      plane_drag(state.plane_drag),
-      measure(state.measure),
-      middle_drag_latch(state.middle_drag_latch),
-      viewport_aspect(state.viewport_aspect),
-      face_menu_item(state.face_menu_item),
-      explorer(state.explorer),
-      assembly_plane_visibility(state.assembly_plane_visibility),
-      show_sketches(state.show_sketches),
-      viewport_hint(state.viewport_hint),
-      part_mode(state.part_mode.get()) {}
+template struct BasicViewContext<false>;
+template struct BasicViewContext<true>;
 
 }  // namespace cad::ui

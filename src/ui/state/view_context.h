@@ -9,14 +9,15 @@
 //
 // Made like PartContext (part_context.h): a few references passed by value, made explicitly from
 // the application state, `ViewContext{state}`, where the frame draws the view and where another
-// wing calls into the view. `ConstViewContext` is the same for the functions that only read; a
-// `ViewContext` converts to it.
+// wing calls into the view. `ConstViewContext` is the same for the functions that only read, one
+// template over constness with it (context_refs.h); a `ViewContext` converts to it.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "ui/state/context_refs.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/measure_state.h"
 #include "ui/state/selection_item.h"
@@ -31,51 +32,34 @@ struct PartModeState;                   // part_mode_state.h
 enum class ThemeMode : std::uint8_t;    // ui_settings.h
 enum class MiddleLatch : std::uint8_t;  // app_state.h
 
-struct ViewContext {
-    DocumentSession& session;  // the active tab
-    std::string& status_text;
+template <bool Const>
+struct BasicViewContext {
+    template <class T>
+    using Ref = ContextRef<Const, T>;
+
+    Ref<DocumentSession> session;  // the active tab
+    Ref<std::string> status_text;
     const ThemeMode& theme;
     const WorkerServices& services;
-    PickFilter& pick_filter;
-    BoxSelection& box_selection;
-    std::optional<PlaneDragState>& plane_drag;
-    MeasureCache& measure;
-    MiddleLatch& middle_drag_latch;
-    double& viewport_aspect;
-    std::optional<SelectionItem>& face_menu_item;
-    ExplorerState& explorer;
-    std::array<std::uint8_t, 3>& assembly_plane_visibility;
-    bool& show_sketches;
-    std::string& viewport_hint;
-    PartModeState* part_mode;  // null where the application has no part mode
+    Ref<PickFilter> pick_filter;
+    Ref<BoxSelection> box_selection;
+    Ref<std::optional<PlaneDragState>> plane_drag;
+    Ref<MeasureCache> measure;
+    Ref<MiddleLatch> middle_drag_latch;
+    Ref<double> viewport_aspect;
+    Ref<std::optional<SelectionItem>> face_menu_item;
+    Ref<ExplorerState> explorer;
+    Ref<std::array<std::uint8_t, 3>> assembly_plane_visibility;
+    Ref<bool> show_sketches;
+    Ref<std::string> viewport_hint;
+    ContextPtr<Const, PartModeState> part_mode;  // null where the application has no part mode
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
-    explicit ViewContext(AppState& state);
-};
-
-struct ConstViewContext {
-    const DocumentSession& session;
-    const std::string& status_text;
-    const ThemeMode& theme;
-    const WorkerServices& services;
-    const PickFilter& pick_filter;
-    const BoxSelection& box_selection;
-    const std::optional<PlaneDragState>& plane_drag;
-    const MeasureCache& measure;
-    const MiddleLatch& middle_drag_latch;
-    const double& viewport_aspect;
-    const std::optional<SelectionItem>& face_menu_item;
-    const ExplorerState& explorer;
-    const std::array<std::uint8_t, 3>& assembly_plane_visibility;
-    const bool& show_sketches;
-    const std::string& viewport_hint;
-    const PartModeState* part_mode;
-
-    GeometryKernel& kernel() const { return *services.kernel; }
-
-    explicit ConstViewContext(const AppState& state);
-    ConstViewContext(const ViewContext& context)  // NOLINT: a writer passes its context to a reader
+    explicit BasicViewContext(Ref<AppState> state);
+    template <bool Writer>
+    requires(Const && !Writer)
+        BasicViewContext(const BasicViewContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
           status_text(context.status_text),
           theme(context.theme),
@@ -92,6 +76,14 @@ struct ConstViewContext {
           show_sketches(context.show_sketches),
           viewport_hint(context.viewport_hint),
           part_mode(context.part_mode) {}
+};
+
+// Classes rather than aliases, so that a header can declare them ahead.
+struct ViewContext : BasicViewContext<false> {
+    using BasicViewContext::BasicViewContext;
+};
+struct ConstViewContext : BasicViewContext<true> {
+    using BasicViewContext::BasicViewContext;
 };
 
 }  // namespace cad::ui

@@ -21,7 +21,8 @@ namespace cad::ui {
 namespace {
 
 std::string summarised(const AppState& state, std::string_view text) {
-    return state.hooks.selection_summary ? state.hooks.selection_summary(state.part, text) : std::string(text);
+    return state.hooks.selection_summary ? state.hooks.selection_summary(state.active_session().part, text)
+                                         : std::string(text);
 }
 
 bool quiet_now(const AppState& state) { return status_line_held(state); }
@@ -30,53 +31,57 @@ bool quiet_now(const AppState& state) { return status_line_held(state); }
 // kernel only says a size is infeasible.
 std::string feature_failure_text(const AppState& state, const FeatureId& feature, std::string_view text) {
     std::string message = summarised(state, text);
-    const FeatureNode* node = find_feature(state.part, feature);
+    const FeatureNode* node = find_feature(state.active_session().part, feature);
     if (!node) return message;
-    return with_failure_advice(std::move(message), node->name, node->def, state.part.units);
+    return with_failure_advice(std::move(message), node->name, node->def, state.active_session().part.units);
 }
 
 // The line a rebuild leaves. While a sketch is edited its errors name what the sketch feeds and
 // count the rest: one line taken from the sketch leaves most of the part failing for a moment.
 std::optional<std::string> rebuild_report_text(const AppState& state, const RebuildReport& report, bool quiet) {
-    const bool sketching = state.editor_mode == EditorMode::Sketch || state.editor_mode == EditorMode::Sketch3d;
-    if (sketching && state.active_sketch) {
-        if (auto line = sketch_edit_rebuild_errors(state.part, report, *state.active_sketch)) return line;
+    const bool sketching = state.active_session().editor_mode == EditorMode::Sketch ||
+                           state.active_session().editor_mode == EditorMode::Sketch3d;
+    if (sketching && state.active_session().active_sketch) {
+        if (auto line =
+                sketch_edit_rebuild_errors(state.active_session().part, report, *state.active_session().active_sketch))
+            return line;
     }
-    return worker_result_messages(state.part, report, quiet);
+    return worker_result_messages(state.active_session().part, report, quiet);
 }
 
 void apply_rebuild(AppState& state, RebuildResult result) {
     // The worker keeps the results these hints were rewritten for, whatever becomes of this
     // answer: the part takes them wherever it still holds the references as they were sent.
-    apply_followed_references(state.part, result.report.followed_references);
-    if (!state.rebuild_generations.is_current(result.generation)) return;
+    apply_followed_references(state.active_session().part, result.report.followed_references);
+    if (!state.active_session().rebuild_generations.is_current(result.generation)) return;
 
     // The document may have moved on while the rebuild ran: a sketch it rewrote was edited since.
     // A NaN in the sketch matches itself here: under the sketch's own ==, which follows IEEE-754,
     // every result would be stale and each would ask for the next rebuild, forever.
     for (const SketchUpdate& update : result.sketch_updates) {
-        auto it = state.part.sketches.find(update.sketch);
-        if (it == state.part.sketches.end() || !json::same_value(it->second.sketch, update.before)) {
-            request_rebuild(state);
+        auto it = state.active_session().part.sketches.find(update.sketch);
+        if (it == state.active_session().part.sketches.end() || !json::same_value(it->second.sketch, update.before)) {
+            request_rebuild(state.active_session());
             return;
         }
     }
-    state.rebuild_generations.settle(result.generation);
+    state.active_session().rebuild_generations.settle(result.generation);
 
     for (SketchUpdate& update : result.sketch_updates) {
-        state.part.sketches.at(update.sketch).sketch = std::move(update.after);
+        state.active_session().part.sketches.at(update.sketch).sketch = std::move(update.after);
     }
     for (FeatureStateItem& item : result.feature_states) {
         if (auto* failed = std::get_if<feature_status::Error>(&item.status)) {
             failed->message = feature_failure_text(state, item.feature, failed->message);
         }
-        if (FeatureNode* node = find_feature(state.part, item.feature)) node->status = std::move(item.status);
+        if (FeatureNode* node = find_feature(state.active_session().part, item.feature))
+            node->status = std::move(item.status);
     }
-    state.part.features_to_rebuild = std::move(result.stale_features);
-    state.part.sheet_bodies = std::move(result.sheet_bodies);
-    state.part.surface_bodies = std::move(result.surface_bodies);
-    state.part.curve_bodies = std::move(result.curve_bodies);
-    state.part.bends = std::move(result.bends);
+    state.active_session().part.features_to_rebuild = std::move(result.stale_features);
+    state.active_session().part.sheet_bodies = std::move(result.sheet_bodies);
+    state.active_session().part.surface_bodies = std::move(result.surface_bodies);
+    state.active_session().part.curve_bodies = std::move(result.curve_bodies);
+    state.active_session().part.bends = std::move(result.bends);
 
     PartRebuildResult kept;
     kept.bodies = std::move(result.bodies);
@@ -87,35 +92,37 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     kept.meshes_by_body = std::move(result.meshes_by_body);
     // Both caches hold this rebuild's meshes only: a body whose tessellation failed now must stay
     // undrawn (and unpicked), not show the mesh an earlier rebuild made for its feature.
-    state.body_mesh_cache.clear();
-    state.feature_mesh_cache.clear();
+    state.active_session().body_mesh_cache.clear();
+    state.active_session().feature_mesh_cache.clear();
     for (BodyMeshItem& item : result.meshes) {
         kept.body_owners.insert_or_assign(item.key, item.owner);
-        state.feature_mesh_cache.insert_or_assign(item.owner, item.mesh);
-        state.body_mesh_cache.insert_or_assign(item.key, std::move(item.mesh));
+        state.active_session().feature_mesh_cache.insert_or_assign(item.owner, item.mesh);
+        state.active_session().body_mesh_cache.insert_or_assign(item.key, std::move(item.mesh));
     }
-    state.rebuild_result = std::move(kept);
+    state.active_session().rebuild_result = std::move(kept);
 
     for (FeatureError& e : result.report.errors) e.message = feature_failure_text(state, e.feature, e.message);
     const RebuildReport& report = result.report;
     std::optional<Camera> fitted;
-    if (state.fit_view_after_rebuild) {
-        state.fit_view_after_rebuild = false;
+    if (state.active_session().fit_view_after_rebuild) {
+        state.active_session().fit_view_after_rebuild = false;
         if (report.errors.empty() && report.equation_errors.empty() && state.hooks.fit_view_to_model) {
             state.hooks.fit_view_to_model(state);
-            fitted = state.camera;
+            fitted = state.active_session().camera;
         }
     }
-    if (result.refine_follows) state.mesh_refine = DocumentSession::PendingMeshRefine{result.generation, fitted};
-    state.rebuild_errors.clear();
+    if (result.refine_follows)
+        state.active_session().mesh_refine = DocumentSession::PendingMeshRefine{result.generation, fitted};
+    state.active_session().rebuild_errors.clear();
     for (const FeatureError& e : report.errors)
-        state.rebuild_errors.push_back({e.feature, summarised(state, e.message)});
-    state.rebuild_messages = named_rebuild_messages(state.part, report.equation_errors);
-    state.rebuild_warnings.clear();
+        state.active_session().rebuild_errors.push_back({e.feature, summarised(state, e.message)});
+    state.active_session().rebuild_messages =
+        named_rebuild_messages(state.active_session().part, report.equation_errors);
+    state.active_session().rebuild_warnings.clear();
     for (const TableMessage& w : report.sheet_metal_warnings) {
-        state.rebuild_warnings.push_back({w.feature, summarised(state, w.text)});
+        state.active_session().rebuild_warnings.push_back({w.feature, summarised(state, w.text)});
     }
-    state.sketch_diagnostics = report.sketch_problems;
+    state.active_session().sketch_diagnostics = report.sketch_problems;
 
     // The rebuild's report shows when nothing else was said: the sentence of the edit that asked
     // for it, or one said while it ran, stays on the line. Errors are not hidden behind it: they
@@ -136,7 +143,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
         }
     } else if (failed && state.status_text.find("rebuild error") == std::string::npos) {
         if (auto text = rebuild_report_text(state, report, true)) state.status_text += " \u2014 " + *text;
-    } else if (auto read_again = sources_read_again_text(state.part, report); read_again && !failed) {
+    } else if (auto read_again = sources_read_again_text(state.active_session().part, report); read_again && !failed) {
         state.status_text += " \u2014 " + *read_again;
     }
     state.rebuild_status_seen = state.status_text;
@@ -147,43 +154,48 @@ void apply_rebuild(AppState& state, RebuildResult result) {
 
 // The display meshes of the bodies the applied rebuild showed as drafts take their places.
 void apply_mesh_refine(AppState& state, MeshRefineResult result) {
-    if (!state.mesh_refine || state.mesh_refine->generation != result.generation) return;
-    const std::optional<Camera> fitted = state.mesh_refine->fitted;
-    state.mesh_refine.reset();
-    PartRebuildResult& kept = state.rebuild_result;
+    if (!state.active_session().mesh_refine || state.active_session().mesh_refine->generation != result.generation)
+        return;
+    const std::optional<Camera> fitted = state.active_session().mesh_refine->fitted;
+    state.active_session().mesh_refine.reset();
+    PartRebuildResult& kept = state.active_session().rebuild_result;
     for (auto& [key, mesh] : result.meshes_by_body) kept.meshes_by_body.insert_or_assign(key, std::move(mesh));
     for (auto& [owner, mesh] : result.meshes_by_feature)
         kept.meshes_by_feature.insert_or_assign(owner, std::move(mesh));
     for (BodyMeshItem& item : result.meshes) {
         // A feature's mesh is that of its last body, which may have had no draft.
         if (result.meshes_by_feature.contains(item.owner))
-            state.feature_mesh_cache.insert_or_assign(item.owner, item.mesh);
-        state.body_mesh_cache.insert_or_assign(item.key, std::move(item.mesh));
+            state.active_session().feature_mesh_cache.insert_or_assign(item.owner, item.mesh);
+        state.active_session().body_mesh_cache.insert_or_assign(item.key, std::move(item.mesh));
     }
     // The fit was made on the drafts' bounds; the view not moved since is fitted to the meshes shown now.
-    if (fitted && state.camera == *fitted && state.hooks.fit_view_to_model) state.hooks.fit_view_to_model(state);
+    if (fitted && state.active_session().camera == *fitted && state.hooks.fit_view_to_model)
+        state.hooks.fit_view_to_model(state);
     // A section view clipped the drafts.
-    if (state.section_view_enabled) reset_section_clip_cache(state);
+    if (state.active_session().section_view_enabled) reset_section_clip_cache(state.active_session());
     request_repaint(ConstPartContext{state});
 }
 
 void apply_preview(AppState& state, PreviewResult result) {
-    if (!state.preview_generations.is_current(result.generation)) return;  // its shape is released here
-    state.preview_generations.settle(result.generation);
+    if (!state.active_session().preview_generations.is_current(result.generation))
+        return;  // its shape is released here
+    state.active_session().preview_generations.settle(result.generation);
 
     const PreviewTarget target{result.edited_feature.has_value(), result.edited_feature.value_or(FeatureId{})};
-    const bool matches =
-        state.preview_source &&
-        state.preview_source->key == feature_preview_key(ConstPartContext{state}, result.feature, target);
+    const bool matches = state.active_session().preview_source &&
+                         state.active_session().preview_source->key ==
+                             feature_preview_key(ConstPartContext{state}, result.feature, target);
 
     std::optional<std::string> error;
     if (result.error) {
-        const FeatureNode* edited = target.existing ? find_feature(state.part, target.feature) : nullptr;
+        const FeatureNode* edited =
+            target.existing ? find_feature(state.active_session().part, target.feature) : nullptr;
         const FeatureDraft* draft = state.part_mode->draft();
         const std::string name = edited ? edited->name : draft ? draft->name : std::string();
-        error = with_failure_advice(summarised(state, *result.error), name, result.feature, state.part.units);
+        error = with_failure_advice(summarised(state, *result.error), name, result.feature,
+                                    state.active_session().part.units);
     }
-    if (matches) state.preview_source->error = error;
+    if (matches) state.active_session().preview_source->error = error;
     std::optional<std::string> shown = error;
     if (!shown && !result.report.errors.empty()) {
         const FeatureError& first = result.report.errors.front();
@@ -193,11 +205,12 @@ void apply_preview(AppState& state, PreviewResult result) {
     // A mesh comes only of a shape that built; the worker may keep that shape (an edit's preview).
     if (matches && result.mesh) {
         clear_preview_unavailable_status(PartContext{state});
-        state.preview_display = PreviewDisplay{std::move(result.feature), std::move(result.mesh),
-                                               std::move(result.shape), state.preview_feature_id, target};
+        state.active_session().preview_display =
+            PreviewDisplay{std::move(result.feature), std::move(result.mesh), std::move(result.shape),
+                           state.active_session().preview_feature_id, target};
     } else if (matches) {
         result.shape.reset();
-        state.preview_display.reset();
+        state.active_session().preview_display.reset();
         if (shown) state.status_text = "Preview unavailable: " + *shown;
     }
     // A result that does not match only raised the applied generation; its shape goes with it.
@@ -270,10 +283,10 @@ void apply_section_clip(PartContext state, SectionClipResult result) {
 void apply_failure(AppState& state, const WorkerFailure& failure) {
     switch (failure.kind) {
         case WorkerRequestKind::Rebuild: {
-            if (!state.rebuild_generations.is_current(failure.generation)) return;
-            state.rebuild_generations.settle(failure.generation);
+            if (!state.active_session().rebuild_generations.is_current(failure.generation)) return;
+            state.active_session().rebuild_generations.settle(failure.generation);
             const std::string text = "background rebuild failed: " + failure.message;
-            state.rebuild_messages = {text};
+            state.active_session().rebuild_messages = {text};
             state.status_text = "Rebuild errors \u2014 " + text;
             state.rebuild_keeps_status = false;
             state.rebuild_status_seen = state.status_text;
@@ -281,21 +294,21 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
             break;
         }
         case WorkerRequestKind::Preview:
-            if (!state.preview_generations.is_current(failure.generation)) return;
-            state.preview_generations.settle(failure.generation);
-            if (state.preview_source) state.preview_source->error = failure.message;
-            state.preview_display.reset();
+            if (!state.active_session().preview_generations.is_current(failure.generation)) return;
+            state.active_session().preview_generations.settle(failure.generation);
+            if (state.active_session().preview_source) state.active_session().preview_source->error = failure.message;
+            state.active_session().preview_display.reset();
             state.status_text = "Preview unavailable: " + failure.message;
             break;
         case WorkerRequestKind::Lod:
-            if (!state.lod_generations.is_current(failure.generation)) return;
-            state.lod_generations.settle(failure.generation);
+            if (!state.active_session().lod_generations.is_current(failure.generation)) return;
+            state.active_session().lod_generations.settle(failure.generation);
             request_feature_preview(PartContext{state});
             break;
         case WorkerRequestKind::SectionClip:
-            if (!state.section_clip_generations.is_current(failure.generation)) return;
-            state.section_clip_generations.settle(failure.generation);
-            state.section_status_text = "Section view unavailable: " + failure.message;
+            if (!state.active_session().section_clip_generations.is_current(failure.generation)) return;
+            state.active_session().section_clip_generations.settle(failure.generation);
+            state.active_session().section_status_text = "Section view unavailable: " + failure.message;
             break;
         case WorkerRequestKind::Shutdown: break;
     }
@@ -322,7 +335,7 @@ void replace_stopped_worker(PartContext state, const std::string& why) {
 }  // namespace
 
 void apply_worker_results(AppState& state) {
-    while (auto result = state.worker.try_recv_worker_result()) {
+    while (auto result = state.active_session().worker.try_recv_worker_result()) {
         std::visit(
             [&state](auto&& r) {
                 using T = std::decay_t<decltype(r)>;
@@ -342,7 +355,7 @@ void apply_worker_results(AppState& state) {
             },
             std::move(*result));
     }
-    if (auto why = state.worker.thread_failure()) replace_stopped_worker(PartContext{state}, *why);
+    if (auto why = state.active_session().worker.thread_failure()) replace_stopped_worker(PartContext{state}, *why);
 }
 
 }  // namespace cad::ui

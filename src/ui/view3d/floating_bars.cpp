@@ -17,15 +17,16 @@ bool floating_bars_blocked(const AppState& s) {
 FloatingBar floating_bar_for(const AppState& state) {
     if (floating_bars_blocked(state)) return FloatingBar::None;
     const ViewOverlayHooks& hooks = state.hooks.overlays;
-    switch (state.editor_mode) {
+    switch (state.active_session().editor_mode) {
         case EditorMode::Assembly:
-            return hooks.quick_mate_offered && hooks.quick_mate_bar && hooks.quick_mate_offered(state)
+            return hooks.quick_mate_offered && hooks.quick_mate_bar && hooks.quick_mate_offered(state.active_session())
                        ? FloatingBar::QuickMate
                        : FloatingBar::None;
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return FloatingBar::FinishSketch;
         case EditorMode::Part:
-            if (hooks.in_context_part && hooks.in_context_part(state)) return FloatingBar::ExitEditPart;
+            if (hooks.in_context_part && hooks.in_context_part(state.active_session()))
+                return FloatingBar::ExitEditPart;
             return selection_toolbar_shown(state) ? FloatingBar::SelectionToolbar : FloatingBar::None;
         case EditorMode::Drawing: return FloatingBar::None;
     }
@@ -37,8 +38,8 @@ void finish_sketch(AppState& state) {
         state.hooks.overlays.exit_sketch(state);
         return;
     }
-    state.editor_mode = EditorMode::Part;
-    state.active_sketch.reset();
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().active_sketch.reset();
 }
 
 bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport) {
@@ -63,7 +64,8 @@ bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport) {
             break;
         }
         case FloatingBar::ExitEditPart: {
-            const std::string part = state.hooks.overlays.in_context_part(state).value_or(std::string());
+            const std::string part =
+                state.hooks.overlays.in_context_part(state.active_session()).value_or(std::string());
             bool clicked = false;
             r = show_floating_overlay(ctx, {"##exit_edit_part_bar", finish_sketch_bar_anchor(viewport), {1.0f, 0.0f}},
                                       OverlayFrame::Popup,

@@ -102,9 +102,9 @@ ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std:
         hooks.early ? hooks.early(state, s.toolbar_area, pointer, primary_clicked, escape) : HeadsUpEarly{};
     s.over_heads_up = toolbar.over;
     s.took_click = toolbar.consumed_click || (primary_clicked && toolbar.over);
-    s.cube = view_cube_hit_test(s.cube_area, state.camera, s.over_heads_up ? std::nullopt : pointer);
+    s.cube = view_cube_hit_test(s.cube_area, state.active_session().camera, s.over_heads_up ? std::nullopt : pointer);
     if (primary_clicked && !s.took_click && s.cube.takes_pointer()) {
-        apply_view_cube_click(state.camera, s.cube);
+        apply_view_cube_click(state.active_session().camera, s.cube);
         s.took_click = true;
     }
     return s;
@@ -116,7 +116,7 @@ void view_overlays_paint(UiContext& ctx, Painter& painter, AppState& state, cons
     draw_reference_overlays(painter, state, viewport);
     // Clear of the explorer, whose rail would cover the cube's right face.
     const Rect cube_area = early.cube_area.width() > 0 ? early.cube_area : viewport;
-    paint_view_cube(painter, cube_area, state.camera, early.cube, state.theme == ThemeMode::dark);
+    paint_view_cube(painter, cube_area, state.active_session().camera, early.cube, state.theme == ThemeMode::dark);
     // A click that only closed a menu does nothing more.
     const bool toolbar_click = primary_clicked && early.over_heads_up;
     const Rect toolbar_area = early.toolbar_area.width() > 0 ? early.toolbar_area : viewport;

@@ -187,12 +187,12 @@ bool cancel_plane_drag(ViewContext state) {
 }
 
 FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offset_mm) {
-    const std::string name = next_feature_name(state.part, "Plane");
+    const std::string name = next_feature_name(state.active_session().part, "Plane");
     ReferencePlane def{plane_ref::Offset{base, offset_mm}};
     viewport_mode(EditorMode::Part).add_feature(state, FeatureDef{std::move(def)}, name);
     // The name was made unique above, so it finds the new feature wherever the rollback put it.
-    const auto made = std::ranges::find(state.part.features, name, &FeatureNode::name);
-    const FeatureId id = made != state.part.features.end() ? made->id : FeatureId{};
+    const auto made = std::ranges::find(state.active_session().part.features, name, &FeatureNode::name);
+    const FeatureId id = made != state.active_session().part.features.end() ? made->id : FeatureId{};
     state.status_text = name + " created \u2014 New Sketch on it is in its properties panel";
     return id;
 }
@@ -206,7 +206,8 @@ bool plane_drag_step(AppState& state, std::span<const SceneInstance> instances, 
         if (!state.plane_drag) return false;  // refused while a feature is edited
     }
     if (in.pointer) {
-        const Ray ray = screen_ray(state.camera, in.pointer->x, in.pointer->y, in.view_size.x, in.view_size.y);
+        const Ray ray =
+            screen_ray(state.active_session().camera, in.pointer->x, in.pointer->y, in.view_size.x, in.view_size.y);
         const Plane& source = state.plane_drag->source;
         // A ray along the normal leaves the last offset in place.
         if (auto offset = plane_drag_offset(ray, source.x_axis, source.y_axis, source.origin))

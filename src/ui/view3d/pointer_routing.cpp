@@ -18,7 +18,7 @@
 namespace cad::ui {
 
 bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) {
-    state.last_face_pick.reset();
+    state.active_session().last_face_pick.reset();
     ViewportMode& part = viewport_mode(EditorMode::Part);
     // An open feature page's active selection box takes the picks before the selection does.
     if (part.box_takes_picks(state, items)) return true;
@@ -26,16 +26,16 @@ bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool s
         clear_selection(PartContext{state});
         return false;
     }
-    const bool had_items = !state.selection.empty();
-    update_selection(state.selection, items, shift, ctrl);
+    const bool had_items = !state.active_session().selection.empty();
+    update_selection(state.active_session().selection, items, shift, ctrl);
     // The line names the selection the pick leaves: its one item, or that it holds several.
-    if (!items.empty() && state.selection.size() == 1) {
-        state.status_text = std::string(selection_status_text(state.selection.front().kind));
-    } else if (!items.empty() && state.selection.size() > 1) {
+    if (!items.empty() && state.active_session().selection.size() == 1) {
+        state.status_text = std::string(selection_status_text(state.active_session().selection.front().kind));
+    } else if (!items.empty() && state.active_session().selection.size() > 1) {
         state.status_text = "Selection window updated";
     }
-    if (had_items && state.selection.empty()) {
-        state.hovered.reset();
+    if (had_items && state.active_session().selection.empty()) {
+        state.active_session().hovered.reset();
         state.status_text = "Selection cleared";
     }
     // Then the open page command, which reads what the pick left selected.
@@ -51,11 +51,13 @@ void project_geometry_click(AppState& state, std::span<const SceneInstance> inst
                             const PartPointerInput& in) {
     std::vector<SelectionItem> items;
     if (auto item = pick_part_item(ConstViewContext{state}, instances, at, in.view_size)) items.push_back(*item);
-    project_geometry_pick(PartContext{state}, items, in.shift, in.ctrl, state.sketch_mode->project_geometry->mode == 1);
+    project_geometry_pick(PartContext{state}, items, in.shift, in.ctrl,
+                          state.active_session().sketch_mode->project_geometry->mode == 1);
 }
 
 void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at, const PartPointerInput& in) {
-    if (state.editor_mode == EditorMode::Sketch && state.sketch_mode->project_geometry) {
+    if (state.active_session().editor_mode == EditorMode::Sketch &&
+        state.active_session().sketch_mode->project_geometry) {
         project_geometry_click(state, instances, at, in);
         return;
     }
@@ -71,7 +73,7 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     std::vector<SelectionItem> items;
     // A marker is drawn over the model, so it is asked first.
     bool on_marker = false;
-    if (auto marker = pick_feature_marker(state, Rect{{0, 0}, in.view_size}, at)) {
+    if (auto marker = pick_feature_marker(state.active_session(), Rect{{0, 0}, in.view_size}, at)) {
         items.push_back(SelectionItem::feature(*marker));
         on_marker = true;
     } else if (auto item = pick_part_item(ConstViewContext{state}, instances, at, in.view_size)) {
@@ -85,13 +87,14 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     // A command waiting for a plane, face or sketch takes the pick, as does a sheet-metal command
     // waiting for its edge or sketch.
     if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
-    if (state.editor_mode == EditorMode::Part)
+    if (state.active_session().editor_mode == EditorMode::Part)
         request_selection_toolbar(state, at, items.empty() ? std::nullopt : std::optional(items.front().kind),
                                   on_marker, in.shift || in.ctrl);
     if (in.shift || in.ctrl || items.empty() || items.front().kind != SelectionKind::Face) return;
-    const std::optional<PickHit> hit = face_hit_at(instances, state.camera, at.x, at.y, in.view_size.x, in.view_size.y);
+    const std::optional<PickHit> hit =
+        face_hit_at(instances, state.active_session().camera, at.x, at.y, in.view_size.x, in.view_size.y);
     if (!hit || hit->key != items.front().id || hit->index != items.front().index) return;
-    state.last_face_pick = hit;
+    state.active_session().last_face_pick = hit;
     // An open Jog or Sketched Bend takes a plain face click as the side of the sheet that stays.
     viewport_mode(EditorMode::Part).face_clicked(state, *hit);
 }

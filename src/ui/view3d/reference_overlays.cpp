@@ -93,25 +93,28 @@ void paint_coordinate_triad(Painter& painter, const Camera& camera, const Rect& 
 void draw_reference_overlays(Painter& painter, const AppState& state, const Rect& viewport) {
     const bool dark = state.theme == ThemeMode::dark;
     if (state.plane_drag) {
-        draw_reference_plane_overlay(painter, state.camera, viewport,
-                                     plane_drag_overlay(*state.plane_drag, state.part.units), dark);
+        draw_reference_plane_overlay(painter, state.active_session().camera, viewport,
+                                     plane_drag_overlay(*state.plane_drag, state.active_session().part.units), dark);
     }
     const ViewOverlayHooks& hooks = state.hooks.overlays;
     if (hooks.reference_geometry_preview) {
         if (auto preview = hooks.reference_geometry_preview(ConstPartContext{state}))
-            paint_reference_geometry_preview(painter, state.camera, viewport, *preview, dark);
+            paint_reference_geometry_preview(painter, state.active_session().camera, viewport, *preview, dark);
     }
-    if (state.editor_mode != EditorMode::Assembly && state.editor_mode != EditorMode::Drawing) {
-        for (const FeatureNode& node : state.part.features) {
+    if (state.active_session().editor_mode != EditorMode::Assembly &&
+        state.active_session().editor_mode != EditorMode::Drawing) {
+        for (const FeatureNode& node : state.active_session().part.features) {
             if (node.suppressed || !std::holds_alternative<CoordinateSystem>(node.def) ||
-                !is_datum_visible(state.part, node.id))
+                !is_datum_visible(state.active_session().part, node.id))
                 continue;
-            if (auto shown = reference_frame_overlay(node, state.rebuild_result.feature_results, state.selection))
-                paint_coordinate_triad(painter, state.camera, viewport, shown->frame);
+            if (auto shown = reference_frame_overlay(node, state.active_session().rebuild_result.feature_results,
+                                                     state.active_session().selection))
+                paint_coordinate_triad(painter, state.active_session().camera, viewport, shown->frame);
         }
     }
     viewport_mode(EditorMode::Sketch).paint_overlays(painter, viewport, state);
-    if (state.editor_mode == EditorMode::Assembly && hooks.move_triad) hooks.move_triad(painter, state, viewport);
+    if (state.active_session().editor_mode == EditorMode::Assembly && hooks.move_triad)
+        hooks.move_triad(painter, state.active_session(), viewport);
 }
 
 }  // namespace cad::ui

@@ -59,8 +59,9 @@ std::uint64_t camera_key(const Camera& camera) {
 
 // No page, no sketch, no part edited inside an assembly: what the bar's commands start from.
 bool plain_part_mode(const AppState& state) {
-    if (state.editor_mode != EditorMode::Part) return false;
-    if (state.hooks.overlays.in_context_part && state.hooks.overlays.in_context_part(state)) return false;
+    if (state.active_session().editor_mode != EditorMode::Part) return false;
+    if (state.hooks.overlays.in_context_part && state.hooks.overlays.in_context_part(state.active_session()))
+        return false;
     const std::optional<EditTarget> target = current_edit_target(ConstSketchContext{state});
     return !target || (target->kind == EditTargetKind::FeatureEdit &&
                        !edit_target_is_active_edit(ConstPartContext{state}, *target));
@@ -106,7 +107,7 @@ void request_selection_toolbar(AppState& state, Pos2 at, std::optional<Selection
     request = SelectionToolbarRequest{
         .at = at,
         .kind = *picked == SelectionKind::Face ? SelectionToolbarKind::Face : SelectionToolbarKind::Edge,
-        .camera_key = camera_key(state.camera),
+        .camera_key = camera_key(state.active_session().camera),
         .buttons = {}};
 }
 
@@ -121,8 +122,8 @@ bool selection_toolbar_allowed(const AppState& state) { return plain_part_mode(s
 
 bool selection_toolbar_shown(const AppState& state) {
     const std::optional<SelectionToolbarRequest>& request = state.part_mode->selection_toolbar;
-    return request && request->camera_key == camera_key(state.camera) && !state.camera.animation &&
-           plain_part_mode(state);
+    return request && request->camera_key == camera_key(state.active_session().camera) &&
+           !state.active_session().camera.animation && plain_part_mode(state);
 }
 
 bool show_selection_toolbar(UiContext& ctx, AppState& state, const Rect& view) {

@@ -40,7 +40,7 @@ void register_view3d_commands(CommandTable& table) {
                }});
     // Mass properties are what the Measure panel shows with nothing picked.
     table.add({K::ShowMassProperties, "ShowMassProperties", {64}, [](AppState& state, const AppCommand&) {
-                   state.selection.clear();
+                   state.active_session().selection.clear();
                    state.measure_tool_active = true;
                }});
 }

@@ -105,13 +105,13 @@ std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& state, const
 
 void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<SelectionItem>& open_for) {
     constexpr const char* kPopup = "##viewport-face-menu";
-    if (open_for && face_menu_facts(state, *open_for)) {
+    if (open_for && face_menu_facts(state.active_session(), *open_for)) {
         state.face_menu_item = *open_for;
         ImGui::OpenPopup(kPopup);
     }
     if (!state.face_menu_item) return;
     const SelectionItem face = *state.face_menu_item;
-    const std::optional<FaceMenuFacts> facts = face_menu_facts(state, face);
+    const std::optional<FaceMenuFacts> facts = face_menu_facts(state.active_session(), face);
     PendingCommand pending;
     bool section = false;
     if (facts && ImGui::BeginPopup(kPopup)) {
@@ -125,10 +125,10 @@ void viewport_face_menu(UiContext& ctx, AppState& state, const std::optional<Sel
     if (!pending && !section) return;
     state.face_menu_item.reset();
     if (pending) {
-        state.selection = {face};
+        state.active_session().selection = {face};
         dispatch_app_command(state, *pending);
     } else {
-        set_section_plane(state, static_cast<RefPlane>(*facts->plane_direction), facts->offset);
+        set_section_plane(state.active_session(), static_cast<RefPlane>(*facts->plane_direction), facts->offset);
     }
 }
 

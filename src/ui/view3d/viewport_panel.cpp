@@ -182,9 +182,9 @@ void cancel_viewport_drags(AppState& state) {
         state.box_selection.active = false;
         state.status_text = "Selection cancelled";
     }
-    if (state.section_drag_active) {
-        state.section_drag_active = false;
-        state.section_status_text.reset();
+    if (state.active_session().section_drag_active) {
+        state.active_session().section_drag_active = false;
+        state.active_session().section_status_text.reset();
         state.status_text = "Section drag cancelled";
     }
     cancel_plane_drag(ViewContext{state});
@@ -407,11 +407,11 @@ bool sketch_mode(EditorMode mode) { return mode == EditorMode::Sketch || mode ==
 }  // namespace
 
 ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppState& state) {
-    if (state.editor_mode == EditorMode::Drawing) return {};
+    if (state.active_session().editor_mode == EditorMode::Drawing) return {};
 
     // What the last frame opened (the value box of a feature handle): a box opened by this frame's
     // double click first shows next frame, so that the click stays the view's.
-    viewport_mode(state.editor_mode).begin_frame(ctx, state);
+    viewport_mode(state.active_session().editor_mode).begin_frame(ctx, state);
 
     // 2. The whole region senses hover, clicks and drags.
     ViewportResponse response = view_interaction(ctx, region);
@@ -431,7 +431,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const InputState& in = ctx.input();
 
     // 5. Camera animation.
-    const bool animating = camera_advance_animation(state.camera, in.delta_time());
+    const bool animating = camera_advance_animation(state.active_session().camera, in.delta_time());
 
     // 6-9. Hover position, the band the explorer takes, the fit aspect and the busy flag. The
     // windows that make the view busy are not part of this program yet; the toolbar and the view
@@ -460,7 +460,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const Rect uncovered{rect.min, {std::max(rect.min.x, rect.max.x - explorer_width), rect.max.y}};
     const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape, uncovered);
     if (overlays.took_click) response.clicked = false;
-    ViewportMode& mode = viewport_mode(state.editor_mode);
+    ViewportMode& mode = viewport_mode(state.active_session().editor_mode);
     ViewportFrame frame{.ctx = ctx,
                         .state = state,
                         .response = response,
@@ -492,38 +492,42 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.busy = busy;
     nav.over_heads_up = overlays.over_heads_up;
     nav.over_explorer = over_explorer;
-    nav.sketch_mode = sketch_mode(state.editor_mode);
-    nav.interaction_holds_pointer = state.section_drag_active || state.box_selection.active ||
+    nav.sketch_mode = sketch_mode(state.active_session().editor_mode);
+    nav.interaction_holds_pointer = state.active_session().section_drag_active || state.box_selection.active ||
                                     state.plane_drag.has_value() || state.part_mode->feature_drag.has_value();
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
     // keeps the primary button for itself.
-    nav.interaction_holds_pointer = nav.interaction_holds_pointer || state.sketch_mode->drag_entities.has_value() ||
-                                    state.sketch_mode->box_select_active != 0;
-    nav.sketch_tool_active = state.active_tool != SketchTool::Select;
+    nav.interaction_holds_pointer = nav.interaction_holds_pointer ||
+                                    state.active_session().sketch_mode->drag_entities.has_value() ||
+                                    state.active_session().sketch_mode->box_select_active != 0;
+    nav.sketch_tool_active = state.active_session().sketch_mode->active_tool != SketchTool::Select;
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
-    apply_navigation(state.camera, step, rect.size());
+    apply_navigation(state.active_session().camera, step, rect.size());
     // A sketch drag that can move nothing leaves its reason on the status line.
-    const bool held_still = state.sketch_mode->drag_entities && state.sketch_mode->drag_held_still;
+    const bool held_still =
+        state.active_session().sketch_mode->drag_entities && state.active_session().sketch_mode->drag_held_still;
     if (!held_still) update_activity_status(state.status_text, step.activity);
     if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls() || over_explorer));
 
     // 15. Display meshes and the section view.
-    if (state.editor_mode != EditorMode::Assembly) {
+    if (state.active_session().editor_mode != EditorMode::Assembly) {
         complete_display_meshes(ViewContext{state});
-        sync_in_context_bodies(state);
-        request_section_clip(state);
+        sync_in_context_bodies(state.active_session());
+        request_section_clip(state.active_session());
         viewport_mode(EditorMode::Part).prepare_display(state);
     }
 
     // 16-20. The pointer in a part: hover, clicks and the window selection, over the instances
     // drawn this frame. The scene is made again when they changed what it highlights.
-    ViewportScene scene =
-        state.editor_mode == EditorMode::Assembly ? ViewportScene{} : part_viewport_scene(ConstViewContext{state});
+    ViewportScene scene = state.active_session().editor_mode == EditorMode::Assembly
+                              ? ViewportScene{}
+                              : part_viewport_scene(ConstViewContext{state});
     frame.activity = step.activity;
     // Project Geometry picks the model's edges and faces from inside the sketch.
-    const bool picks_model = state.editor_mode == EditorMode::Part ||
-                             (state.editor_mode == EditorMode::Sketch && state.sketch_mode->project_geometry);
+    const bool picks_model = state.active_session().editor_mode == EditorMode::Part ||
+                             (state.active_session().editor_mode == EditorMode::Sketch &&
+                              state.active_session().sketch_mode->project_geometry);
     if (picks_model) {
         const ButtonFrame& primary = in.button(PointerButton::Primary);
         const Modifiers& keys = in.modifiers();
@@ -562,8 +566,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         handle_input.double_clicked = response.hovered && primary.double_clicked;
         handle_input.escape = escape;
         handle_input.pixels_per_point = in.pixels_per_point();
-        const bool part_mode = state.editor_mode == EditorMode::Part;
-        bool held = part_mode && !busy && section_handle_step(state, rect, handle_input);
+        const bool part_mode = state.active_session().editor_mode == EditorMode::Part;
+        bool held = part_mode && !busy && section_handle_step(state.active_session(), rect, handle_input);
         if (!held) held = plane_drag_step(state, scene.instances, plane_input);
         // The mode's handles take the pointer next (the part's feature handles).
         if (part_mode) {
@@ -578,49 +582,55 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
             part_pointer.click.reset();
             part_pointer.holds_pointer = true;
         }
-        const std::vector<SelectionItem> selection_before = state.selection;
-        const std::optional<SelectionItem> hovered_before = state.hovered;
-        const EditorMode mode_before = state.editor_mode;
+        const std::vector<SelectionItem> selection_before = state.active_session().selection;
+        const std::optional<SelectionItem> hovered_before = state.active_session().hovered;
+        const EditorMode mode_before = state.active_session().editor_mode;
         route_part_pointer(state, scene.instances, part_pointer);
-        frame.opened_sketch = mode_before != EditorMode::Sketch && state.editor_mode == EditorMode::Sketch;
-        const bool same_hover = hovered_before.has_value() == state.hovered.has_value() &&
-                                (!hovered_before || same_selection_item(*hovered_before, *state.hovered));
-        const bool same_selection = std::equal(selection_before.begin(), selection_before.end(),
-                                               state.selection.begin(), state.selection.end(), same_selection_item);
+        frame.opened_sketch =
+            mode_before != EditorMode::Sketch && state.active_session().editor_mode == EditorMode::Sketch;
+        const bool same_hover =
+            hovered_before.has_value() == state.active_session().hovered.has_value() &&
+            (!hovered_before || same_selection_item(*hovered_before, *state.active_session().hovered));
+        const bool same_selection =
+            std::equal(selection_before.begin(), selection_before.end(), state.active_session().selection.begin(),
+                       state.active_session().selection.end(), same_selection_item);
         if (!same_hover || !same_selection) scene = part_viewport_scene(ConstViewContext{state});
         // A right-click on a face opens its menu; the menu acts after it was drawn.
         std::optional<SelectionItem> menu_face;
-        if (response.secondary_clicked && state.hovered && state.hovered->kind == SelectionKind::Face)
-            menu_face = state.hovered;
+        if (response.secondary_clicked && state.active_session().hovered &&
+            state.active_session().hovered->kind == SelectionKind::Face)
+            menu_face = state.active_session().hovered;
         viewport_face_menu(ctx, state, menu_face);
     } else {
         // A mode that draws its own model steps the pointer over it (the assembly).
         mode.pointer_step(frame, scene);
         mode.context_menu(frame);
-        state.hovered.reset();
+        state.active_session().hovered.reset();
         state.box_selection.active = false;
     }
 
     // 21-22. The scene, handed to the renderer, with the shown planes behind the solids they cross.
     const std::vector<ScenePlane> planes = reference_plane_scene(ConstViewContext{state});
-    add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene, state.camera,
-                          state.display_mode, viewport_appearance(dark), planes);
-    note_model_on_screen(state, ctx, scene);
+    add_viewport_callback(draw, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), scene,
+                          state.active_session().camera, state.active_session().display_mode, viewport_appearance(dark),
+                          planes);
+    note_model_on_screen(state.active_session(), ctx, scene);
     if (state.box_selection.active) {
         DrawListPainter painter(ctx, draw);
         paint_box_selection(painter, rect.min, state.box_selection);
     }
-    if (state.editor_mode == EditorMode::Part) {
+    if (state.active_session().editor_mode == EditorMode::Part) {
         DrawListPainter painter(ctx, draw);
-        paint_section_handle(painter, state, rect, pointer);
+        paint_section_handle(painter, state.active_session(), rect, pointer);
     }
     // The mode's own paint: the part's handles, the assembly's picks, the sketch being edited with
     // its hover, tools and clicks.
     {
         DrawListPainter painter(ctx, draw);
-        viewport_mode(state.editor_mode).paint(frame, painter);
+        viewport_mode(state.active_session().editor_mode).paint(frame, painter);
     }
-    if (state.editor_mode != EditorMode::Assembly) request_lod_retessellation(state, rect.height());
+    if (state.active_session().editor_mode != EditorMode::Assembly)
+        request_lod_retessellation(state.active_session(), rect.height());
     {
         DrawListPainter painter(ctx, draw);
         view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);
@@ -636,8 +646,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
-    if (animating || state.camera.animation || response.dragged || state.box_selection.active || state.plane_drag ||
-        state.part_mode->feature_drag || state.section_drag_active)
+    if (animating || state.active_session().camera.animation || response.dragged || state.box_selection.active ||
+        state.plane_drag || state.part_mode->feature_drag || state.active_session().section_drag_active)
         ctx.request_repaint();
     return response;
 }

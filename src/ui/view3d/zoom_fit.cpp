@@ -138,10 +138,10 @@ void sketch_entity_samples(const sketch::EntityGeo& geo, std::vector<Vec2>& out)
 
 FitBox visible_model_box(const AppState& state) {
     FitBox box;
-    const PartRebuildResult& result = state.rebuild_result;
+    const PartRebuildResult& result = state.active_session().rebuild_result;
     for (const BodyEntry& body : result.bodies) {
-        if (!is_body_visible(state.part, body.body)) continue;
-        const std::optional<FeatureId> owner = body_owner(state, body);
+        if (!is_body_visible(state.active_session().part, body.body)) continue;
+        const std::optional<FeatureId> owner = body_owner(state.active_session(), body);
         if (!owner) continue;
         if (auto m = result.meshes_by_body.find(body.key); m != result.meshes_by_body.end()) {
             box.add_positions(m->second.positions);
@@ -152,12 +152,13 @@ FitBox visible_model_box(const AppState& state) {
 
     // The sketches that count: the one being edited, and the visible ones while sketches are
     // shown.
-    for (const auto& [id, node] : state.part.sketches) {
-        const bool active = state.editor_mode == EditorMode::Sketch && state.active_sketch == id;
-        if (sketch_shown(ConstViewContext{state}, id)) add_sketch(box, state, id, node);
+    for (const auto& [id, node] : state.active_session().part.sketches) {
+        const bool active =
+            state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch == id;
+        if (sketch_shown(ConstViewContext{state}, id)) add_sketch(box, state.active_session(), id, node);
         // Unfinished input and previews of the edited sketch are framed too.
         if (active) {
-            if (const std::optional<Plane> frame = sketch_plane_frame(state, id)) {
+            if (const std::optional<Plane> frame = sketch_plane_frame(state.active_session(), id)) {
                 for (const Vec2& uv : viewport_mode(EditorMode::Sketch).fit_points(state)) {
                     const Vec3 p = frame->to_3d(uv);
                     if (finite3(p)) box.add(p);
@@ -165,17 +166,18 @@ FitBox visible_model_box(const AppState& state) {
             }
         }
     }
-    for (const auto& [id, node] : state.part.sketches_3d)
+    for (const auto& [id, node] : state.active_session().part.sketches_3d)
         if (sketch_shown(ConstViewContext{state}, id)) add_sketch_3d(box, node.sketch);
 
-    if (state.preview_display && state.preview_display->mesh) box.add_positions(state.preview_display->mesh->positions);
+    if (state.active_session().preview_display && state.active_session().preview_display->mesh)
+        box.add_positions(state.active_session().preview_display->mesh->positions);
     return box;
 }
 
 void fit_view_to_model(AppState& state) {
     const FitBox box = visible_model_box(state);
     if (!box.valid()) return;
-    camera_fit_bounds_aspect(state.camera, box.min, box.max, state.viewport_aspect);
+    camera_fit_bounds_aspect(state.active_session().camera, box.min, box.max, state.viewport_aspect);
 }
 
 namespace {

@@ -50,14 +50,14 @@ TEST(AssemblyCacheQueries, OnePropertyMapPerPartFileAndNoneForSubAssemblies) {
     find_component(assembly, configured)->configuration = "Short";
     new_component_instance(assembly, "B2", RelativePath{"bracket.cadpart"});
     new_component_instance(assembly, "S", RelativePath{"sub.cadasm"});
-    state.editor_mode = EditorMode::Assembly;
-    state.assembly = std::move(assembly);
-    state.file_path = dir / "top.cadasm";
-    mark_assembly_changed(state);
+    state.active_session().editor_mode = EditorMode::Assembly;
+    state.active_session().assembly = std::move(assembly);
+    state.active_session().file_path = dir / "top.cadasm";
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 3u);
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 3u);
 
-    const auto properties = collect_assembly_part_properties(state);
+    const auto properties = collect_assembly_part_properties(state.active_session());
     ASSERT_EQ(properties.size(), 1u);
     EXPECT_EQ(properties.begin()->first, dir / "bracket.cadpart");
     EXPECT_EQ(properties.begin()->second.at("PartNo"), "B-7");
@@ -82,8 +82,8 @@ protected:
 
     // The component's body topology and the index of its face with normal +z.
     std::pair<const TopologyDescription*, std::uint32_t> top_face(const ComponentId& id) {
-        const ComponentMesh& mesh = state.assembly_mode->component_meshes.at(id).at(0);
-        const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
+        const ComponentMesh& mesh = state.active_session().assembly_mode->component_meshes.at(id).at(0);
+        const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
         const TopologyDescription* topology = model.shapes.rebuild.outcomes.at(FeatureId(mesh.body)).topology.get();
         std::uint32_t top = 0;
         while (top < topology->faces.size() && topology->faces[top].normal[2] < 0.5) ++top;
@@ -97,25 +97,27 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
     const ComponentId a = new_component_instance(assembly, "A", RelativePath{"block.cadpart"});
     const ComponentId b = new_component_instance(assembly, "B", RelativePath{"block.cadpart"});
     show(std::move(assembly));
-    const ComponentId pick = state.assembly_mode->component_meshes.at(a).at(0).pick_id;
+    const ComponentId pick = state.active_session().assembly_mode->component_meshes.at(a).at(0).pick_id;
     const auto [topology, top] = top_face(a);
     ASSERT_LT(top, topology->faces.size());
-    const std::optional<FaceMateEntity> entity = mate_entity_at_face(state, pick, top);
+    const std::optional<FaceMateEntity> entity = mate_entity_at_face(state.active_session(), pick, top);
     ASSERT_TRUE(entity);
     const MateSide top_of_a{a, EntityRef{entity->kind, entity->key}};
 
     // Editor closed: the view's picks decide, and only on their own component.
-    EXPECT_TRUE(mate_highlight_faces(state, pick).empty()) << "nothing picked";
-    state.assembly_mode->mate_entity_picks = {top_of_a};
-    EXPECT_EQ(mate_highlight_faces(state, pick), (std::vector<std::uint32_t>{top}));
-    EXPECT_TRUE(mate_highlight_faces(state, state.assembly_mode->component_meshes.at(b).at(0).pick_id).empty());
-    EXPECT_TRUE(mate_highlight_faces(state, ComponentId::new_id()).empty()) << "an unknown pick id";
-    state.assembly_mode->mate_entity_picks.clear();
+    EXPECT_TRUE(mate_highlight_faces(state.active_session(), pick).empty()) << "nothing picked";
+    state.active_session().assembly_mode->mate_entity_picks = {top_of_a};
+    EXPECT_EQ(mate_highlight_faces(state.active_session(), pick), (std::vector<std::uint32_t>{top}));
+    EXPECT_TRUE(mate_highlight_faces(state.active_session(),
+                                     state.active_session().assembly_mode->component_meshes.at(b).at(0).pick_id)
+                    .empty());
+    EXPECT_TRUE(mate_highlight_faces(state.active_session(), ComponentId::new_id()).empty()) << "an unknown pick id";
+    state.active_session().assembly_mode->mate_entity_picks.clear();
 
     // Editor open: its sides are wanted and the kind says which entity a face stands for.
-    state.assembly_mode->mate_editor.open = true;
-    state.assembly_mode->mate_editor.component_a = a;
-    state.assembly_mode->mate_editor.entity_a = top_of_a.second;
+    state.active_session().assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.component_a = a;
+    state.active_session().assembly_mode->mate_editor.entity_a = top_of_a.second;
     struct Case {
         MateKind kind;
         bool highlighted;
@@ -127,11 +129,12 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
         {mate_kind::Hinge{}, false},
     };
     for (const Case& c : cases) {
-        state.assembly_mode->mate_editor.kind = c.kind;
-        EXPECT_EQ(mate_highlight_faces(state, pick).size(), c.highlighted ? 1u : 0u) << mate_kind_name(c.kind);
+        state.active_session().assembly_mode->mate_editor.kind = c.kind;
+        EXPECT_EQ(mate_highlight_faces(state.active_session(), pick).size(), c.highlighted ? 1u : 0u)
+            << mate_kind_name(c.kind);
     }
-    state.assembly_mode->mate_editor.kind = mate_kind::Coincident{};
-    EXPECT_FALSE(face_matches_wanted_entity(state, pick, std::span<const MateSide>(&top_of_a, 1), true,
+    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
+    EXPECT_FALSE(face_matches_wanted_entity(state.active_session(), pick, std::span<const MateSide>(&top_of_a, 1), true,
                                             static_cast<std::uint32_t>(topology->faces.size())))
         << "a face past the end";
 }
@@ -155,7 +158,8 @@ TEST_F(CacheQueriesTest, SubAssembliesFeedTheSolve) {
     const ComponentId nested = new_component_instance(assembly, "S", RelativePath{"sub.cadasm"});
     show(std::move(assembly));
 
-    const auto input = subassembly_solver_input(state, *find_component(state.assembly, nested));
+    const auto input =
+        subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly, nested));
     ASSERT_TRUE(input);
     EXPECT_EQ(input->component, nested);
     ASSERT_EQ(input->parts.size(), 1u);
@@ -163,7 +167,9 @@ TEST_F(CacheQueriesTest, SubAssembliesFeedTheSolve) {
     EXPECT_EQ(input->parts[0].placement.translation, (Vec3{0, 0, 30}));
     EXPECT_FALSE(input->parts[0].entities.empty()) << "the block's entities";
     EXPECT_EQ(input->mates, sub.mates);
-    EXPECT_FALSE(subassembly_solver_input(state, *find_component(state.assembly, part))) << "a part";
+    EXPECT_FALSE(
+        subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly, part)))
+        << "a part";
 }
 
 TEST_F(CacheQueriesTest, ExportMeshes) {
@@ -176,19 +182,23 @@ TEST_F(CacheQueriesTest, ExportMeshes) {
     const UuidBytes key = BodyId::new_id().bytes();
     const FeatureId owner = FeatureId::new_id();
     const ExportableBody entry{key, BodyId::new_id(), 7};
-    EXPECT_EQ(export_mesh_for_body(state, entry), (std::pair<std::size_t, const BodyMesh*>{7, nullptr}))
+    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry),
+              (std::pair<std::size_t, const BodyMesh*>{7, nullptr}))
         << "no owning feature";
-    state.rebuild_result.body_owners.emplace(key, owner);
-    state.rebuild_result.meshes_by_feature.emplace(owner, mesh_of(2));
-    EXPECT_EQ(export_mesh_for_body(state, entry).second, &state.rebuild_result.meshes_by_feature.at(owner));
-    state.rebuild_result.meshes_by_body.emplace(key, mesh_of(1));
-    EXPECT_EQ(export_mesh_for_body(state, entry).second, &state.rebuild_result.meshes_by_body.at(key));
+    state.active_session().rebuild_result.body_owners.emplace(key, owner);
+    state.active_session().rebuild_result.meshes_by_feature.emplace(owner, mesh_of(2));
+    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second,
+              &state.active_session().rebuild_result.meshes_by_feature.at(owner));
+    state.active_session().rebuild_result.meshes_by_body.emplace(key, mesh_of(1));
+    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second,
+              &state.active_session().rebuild_result.meshes_by_body.at(key));
     auto shared = std::make_shared<const BodyMesh>(mesh_of(3));
-    state.feature_mesh_cache.emplace(owner, shared);
-    EXPECT_EQ(export_mesh_for_body(state, entry).second, shared.get());
+    state.active_session().feature_mesh_cache.emplace(owner, shared);
+    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second, shared.get());
     // The first mesh found decides, even when it is too small to export.
-    state.body_mesh_cache.emplace(key, std::make_shared<const BodyMesh>(mesh_of(0)));
-    EXPECT_EQ(export_mesh_for_body(state, entry), (std::pair<std::size_t, const BodyMesh*>{7, nullptr}));
+    state.active_session().body_mesh_cache.emplace(key, std::make_shared<const BodyMesh>(mesh_of(0)));
+    EXPECT_EQ(export_mesh_for_body(state.active_session(), entry),
+              (std::pair<std::size_t, const BodyMesh*>{7, nullptr}));
 }
 
 }  // namespace

@@ -74,15 +74,15 @@ protected:
     }
 
     void show(AssemblyDoc assembly) {
-        state.editor_mode = EditorMode::Assembly;
-        state.assembly = std::move(assembly);
-        state.file_path = dir / "top.cadasm";
-        mark_assembly_changed(state);
+        state.active_session().editor_mode = EditorMode::Assembly;
+        state.active_session().assembly = std::move(assembly);
+        state.active_session().file_path = dir / "top.cadasm";
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
     }
 
     std::size_t count_with_prefix(const ComponentId& id, std::string_view prefix) const {
-        const auto& list = state.assembly_mode->mate_candidates.at(id);
+        const auto& list = state.active_session().assembly_mode->mate_candidates.at(id);
         return static_cast<std::size_t>(std::count_if(
             list.begin(), list.end(), [&](const MateEntityGeometry& e) { return e.signature.starts_with(prefix); }));
     }
@@ -97,25 +97,26 @@ TEST_F(AssemblyMateRefreshTest, CandidatesOfComponentsPatternsAndTheOrigin) {
     find_component(assembly, suppressed)->suppressed = true;
     const PatternId pattern = add_component_pattern(assembly, "Row", a, LinearPatternDef{{1, 0, 0}, 100, 2});
     show(std::move(assembly));
-    ASSERT_EQ(state.assembly_mode->component_errors.size(), 1u);
+    ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 1u);
 
     const std::size_t origin_count = component_origin_entities().size();
     for (const ComponentId& id : {a, b}) {
-        const auto& list = state.assembly_mode->mate_candidates.at(id);
+        const auto& list = state.active_session().assembly_mode->mate_candidates.at(id);
         const std::size_t planes = static_cast<std::size_t>(std::count_if(
             list.begin(), list.end(), [](const MateEntityGeometry& e) { return e.kind == MateEntityKind::Plane; }));
         EXPECT_EQ(planes, 6u + 3u) << "six block faces and the three origin planes";
         EXPECT_EQ(count_with_prefix(id, kComponentOriginPrefix), origin_count);
     }
-    EXPECT_EQ(state.assembly_mode->mate_candidates.at(a), state.assembly_mode->mate_candidates.at(b));
-    EXPECT_EQ(state.assembly_mode->mate_candidates.at(missing).size(), origin_count)
+    EXPECT_EQ(state.active_session().assembly_mode->mate_candidates.at(a),
+              state.active_session().assembly_mode->mate_candidates.at(b));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_candidates.at(missing).size(), origin_count)
         << "only the origin of an unloaded component";
-    EXPECT_FALSE(state.assembly_mode->mate_candidates.contains(suppressed));
-    EXPECT_EQ(state.assembly_mode->mate_candidates.at(ASSEMBLY_ORIGIN_ID), assembly_origin_entities());
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_candidates.contains(suppressed));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_candidates.at(ASSEMBLY_ORIGIN_ID), assembly_origin_entities());
 
     // The pattern instance carries the seed's planes and axes 100 mm along x.
-    const ComponentId instance = pack_ref_key(pattern_instance_indices(state.assembly.patterns[0])[0]);
-    const auto& carried = state.assembly_mode->mate_candidates.at(instance);
+    const ComponentId instance = pack_ref_key(pattern_instance_indices(state.active_session().assembly.patterns[0])[0]);
+    const auto& carried = state.active_session().assembly_mode->mate_candidates.at(instance);
     ASSERT_FALSE(carried.empty());
     const auto top = std::find_if(carried.begin(), carried.end(), [](const MateEntityGeometry& e) {
         return e.plane && e.signature.find("origin:top") != std::string::npos;
@@ -135,18 +136,19 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshSolvesAndCommitsTheMovedPlacements) {
 
     cmd_refresh_assembly(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
-    EXPECT_NE(mate_solve_status(*state.assembly_mode->mate_solve_report), 2);
-    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[2], 0.0, 1e-6);
-    EXPECT_EQ(find_component(state.assembly, a)->transform.translation, (Vec3{0, 0, 0}));
-    ASSERT_EQ(state.assembly_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.assembly_history.undo_entries.back().label, "refresh assembly");
-    EXPECT_TRUE(state.assembly_mode->assembly_changed) << "the next frame refreshes the moved assembly again";
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_NE(mate_solve_status(*state.active_session().assembly_mode->mate_solve_report), 2);
+    EXPECT_NEAR(find_component(state.active_session().assembly, b)->transform.translation[2], 0.0, 1e-6);
+    EXPECT_EQ(find_component(state.active_session().assembly, a)->transform.translation, (Vec3{0, 0, 0}));
+    ASSERT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history.undo_entries.back().label, "refresh assembly");
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed)
+        << "the next frame refreshes the moved assembly again";
 
     // Solved already: a second full refresh records nothing.
     refresh_assembly(state);
     cmd_refresh_assembly(AssemblyContext{state});
-    EXPECT_EQ(state.assembly_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
 }
 
 TEST_F(AssemblyMateRefreshTest, FullRefreshKeepsPlacementsAndSaysWhy) {
@@ -174,13 +176,14 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshKeepsPlacementsAndSaysWhy) {
         if (c.mate)
             assembly.mates.push_back(
                 coincident(a, "origin:top", b, c.bogus_signature ? "plane:nowhere" : "origin:top"));
-        state.assembly_history = {};
+        state.active_session().assembly_history = {};
         show(std::move(assembly));
         cmd_refresh_assembly(AssemblyContext{state});
         EXPECT_EQ(state.status_text, c.text) << c.what;
-        EXPECT_EQ(find_component(state.assembly, b)->transform.translation, (Vec3{50, 0, 30})) << c.what;
-        EXPECT_TRUE(state.assembly_history.undo_entries.empty()) << c.what;
-        EXPECT_TRUE(state.assembly_mode->mate_solve_report) << c.what;
+        EXPECT_EQ(find_component(state.active_session().assembly, b)->transform.translation, (Vec3{50, 0, 30}))
+            << c.what;
+        EXPECT_TRUE(state.active_session().assembly_history.undo_entries.empty()) << c.what;
+        EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report) << c.what;
     }
 }
 
@@ -193,35 +196,36 @@ TEST_F(AssemblyMateRefreshTest, StatusCheckKeepsTheReportOnlyWhileTheMatesHold) 
     show(std::move(assembly));
 
     // The mates hold where the components stand.
-    state.assembly_mode->mate_status_check_pending = true;
-    state.assembly_mode->assembly_changed = true;
+    state.active_session().assembly_mode->mate_status_check_pending = true;
+    state.active_session().assembly_mode->assembly_changed = true;
     refresh_assembly(state);
-    EXPECT_FALSE(state.assembly_mode->mate_status_check_pending);
-    EXPECT_TRUE(state.assembly_mode->mate_solve_report);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_status_check_pending);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report);
 
     // Moved off its mate: the mates need a Solve; the report goes, the status line is left alone.
-    find_component(state.assembly, b)->transform.translation = {50, 0, 25};
+    find_component(state.active_session().assembly, b)->transform.translation = {50, 0, 25};
     state.status_text = "Ready";
-    state.assembly_mode->mate_status_check_pending = true;
-    state.assembly_mode->assembly_changed = true;
+    state.active_session().assembly_mode->mate_status_check_pending = true;
+    state.active_session().assembly_mode->assembly_changed = true;
     refresh_assembly(state);
-    EXPECT_FALSE(state.assembly_mode->mate_solve_report);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_solve_report);
     EXPECT_EQ(state.status_text, "Ready");
-    EXPECT_EQ(find_component(state.assembly, b)->transform.translation, (Vec3{50, 0, 25})) << "nothing moves";
+    EXPECT_EQ(find_component(state.active_session().assembly, b)->transform.translation, (Vec3{50, 0, 25}))
+        << "nothing moves";
 }
 
 TEST_F(AssemblyMateRefreshTest, AClickedFaceOffersItsPlane) {
     AssemblyDoc assembly = new_assembly_document("Top");
     const ComponentId a = add(assembly, {0, 0, 0});
     show(std::move(assembly));
-    const ComponentMesh& mesh = state.assembly_mode->component_meshes.at(a).at(0);
-    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
+    const ComponentMesh& mesh = state.active_session().assembly_mode->component_meshes.at(a).at(0);
+    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
     const TopologyDescription& topology = *model.shapes.rebuild.outcomes.at(FeatureId(mesh.body)).topology;
     std::uint32_t top = 0;
     while (top < topology.faces.size() && topology.faces[top].normal[2] < 0.5) ++top;
     ASSERT_LT(top, topology.faces.size());
 
-    const std::optional<FaceMateEntity> picked = mate_entity_at_face(state, mesh.pick_id, top);
+    const std::optional<FaceMateEntity> picked = mate_entity_at_face(state.active_session(), mesh.pick_id, top);
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->component, a);
     EXPECT_EQ(picked->kind, MateEntityKind::Plane);
@@ -230,12 +234,12 @@ TEST_F(AssemblyMateRefreshTest, AClickedFaceOffersItsPlane) {
 
     const auto count = static_cast<std::uint32_t>(topology.faces.size());
     EXPECT_FALSE(single_face_entity_candidates(topology, count));
-    EXPECT_FALSE(mate_entity_at_face(state, mesh.pick_id, count));
-    EXPECT_FALSE(mate_entity_at_face(state, ComponentId::new_id(), top));
+    EXPECT_FALSE(mate_entity_at_face(state.active_session(), mesh.pick_id, count));
+    EXPECT_FALSE(mate_entity_at_face(state.active_session(), ComponentId::new_id(), top));
     // The component no longer offers that plane: the click selects nothing.
-    std::erase_if(state.assembly_mode->mate_candidates.at(a),
+    std::erase_if(state.active_session().assembly_mode->mate_candidates.at(a),
                   [&](const MateEntityGeometry& e) { return e.signature == picked->key; });
-    EXPECT_FALSE(mate_entity_at_face(state, mesh.pick_id, top));
+    EXPECT_FALSE(mate_entity_at_face(state.active_session(), mesh.pick_id, top));
 }
 
 TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
@@ -245,27 +249,28 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
     const ComponentId b = add(assembly, {0, 60, 40});
     add_component_pattern(assembly, "Row", a, LinearPatternDef{{1, 0, 0}, 100, 2});
     show(std::move(assembly));
-    EXPECT_EQ(component_entity_cache(state), state.assembly_mode->mate_candidates);
+    EXPECT_EQ(component_entity_cache(state.active_session()), state.active_session().assembly_mode->mate_candidates);
 
     // B's bottom onto the top face of A's pattern instance, 100 mm along x.
-    const ComponentId instance = pack_ref_key(pattern_instance_indices(state.assembly.patterns[0])[0]);
-    const auto& carried = state.assembly_mode->mate_candidates.at(instance);
+    const ComponentId instance = pack_ref_key(pattern_instance_indices(state.active_session().assembly.patterns[0])[0]);
+    const auto& carried = state.active_session().assembly_mode->mate_candidates.at(instance);
     const auto top = std::find_if(carried.begin(), carried.end(), [](const MateEntityGeometry& e) {
         return e.plane && e.plane->normal[2] > 0.5 && std::abs(e.plane->origin[2] - 10) < 1e-9;
     });
     ASSERT_NE(top, carried.end());
-    const auto& own = state.assembly_mode->mate_candidates.at(b);
+    const auto& own = state.active_session().assembly_mode->mate_candidates.at(b);
     const auto bottom = std::find_if(own.begin(), own.end(), [](const MateEntityGeometry& e) {
         return e.plane && e.signature.starts_with("plane:") && e.plane->normal[2] < -0.5;
     });
     ASSERT_NE(bottom, own.end());
     MateDef mate = coincident(instance, top->signature, b, bottom->signature);
-    state.assembly.mates.push_back(mate);
+    state.active_session().assembly.mates.push_back(mate);
 
-    const AssemblySolveReport commands = solve_assembly_mates(state, state.assembly);
+    const AssemblySolveReport commands = solve_assembly_mates(state.active_session(), state.active_session().assembly);
     EXPECT_TRUE(commands.unresolved_names.empty());
     EXPECT_TRUE(mate_solve_succeeded(commands));
-    const AssemblySolveReport drags = solve_cached_mates(state.assembly, component_entity_cache(state));
+    const AssemblySolveReport drags =
+        solve_cached_mates(state.active_session().assembly, component_entity_cache(state.active_session()));
     ASSERT_EQ(drags.placements.size(), commands.placements.size());
     using cad::operator-;
     for (std::size_t i = 0; i < drags.placements.size(); ++i) {
@@ -275,8 +280,8 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
 
     cmd_refresh_assembly(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
-    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[2], 10, 1e-6);
-    EXPECT_EQ(state.assembly_history.undo_entries.back().label, "refresh assembly");
+    EXPECT_NEAR(find_component(state.active_session().assembly, b)->transform.translation[2], 10, 1e-6);
+    EXPECT_EQ(state.active_session().assembly_history.undo_entries.back().label, "refresh assembly");
 }
 
 }  // namespace

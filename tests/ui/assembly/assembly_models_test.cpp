@@ -77,10 +77,10 @@ protected:
 
     // Shows the assembly in the active tab as if read from `file` and refreshes it.
     void show(AssemblyDoc assembly, const std::string& file = "top.cadasm") {
-        state.editor_mode = EditorMode::Assembly;
-        state.assembly = std::move(assembly);
-        state.file_path = dir / file;
-        mark_assembly_changed(state);
+        state.active_session().editor_mode = EditorMode::Assembly;
+        state.active_session().assembly = std::move(assembly);
+        state.active_session().file_path = dir / file;
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
     }
 
@@ -100,9 +100,10 @@ TEST_F(AssemblyModelsTest, ComponentsOfOnePartShareOneModelAndItsMeshes) {
     const ComponentId b = add(assembly, "block.cadpart", {50, 0, 0});
     show(std::move(assembly));
 
-    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
-    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
     EXPECT_FALSE(model.is_assembly);
     EXPECT_TRUE(std::holds_alternative<FileSource>(model.source));
     EXPECT_TRUE(std::get<FileSource>(model.source).stamp.has_value());
@@ -110,12 +111,12 @@ TEST_F(AssemblyModelsTest, ComponentsOfOnePartShareOneModelAndItsMeshes) {
     const auto& mesh = model.body_meshes.begin()->second;
     EXPECT_NEAR(max_coordinate(*mesh, 2), 10.0f, 1e-4);
 
-    ASSERT_EQ(state.assembly_mode->component_meshes.at(a).size(), 1u);
-    ASSERT_EQ(state.assembly_mode->component_meshes.at(b).size(), 1u);
-    EXPECT_EQ(state.assembly_mode->component_meshes.at(a)[0].mesh, mesh);  // the same mesh, not a copy
-    EXPECT_EQ(state.assembly_mode->component_meshes.at(b)[0].mesh, mesh);
-    EXPECT_NE(state.assembly_mode->component_meshes.at(a)[0].pick_id,
-              state.assembly_mode->component_meshes.at(b)[0].pick_id);
+    ASSERT_EQ(state.active_session().assembly_mode->component_meshes.at(a).size(), 1u);
+    ASSERT_EQ(state.active_session().assembly_mode->component_meshes.at(b).size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_mode->component_meshes.at(a)[0].mesh, mesh);  // the same mesh, not a copy
+    EXPECT_EQ(state.active_session().assembly_mode->component_meshes.at(b)[0].mesh, mesh);
+    EXPECT_NE(state.active_session().assembly_mode->component_meshes.at(a)[0].pick_id,
+              state.active_session().assembly_mode->component_meshes.at(b)[0].pick_id);
 }
 
 TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnError) {
@@ -130,20 +131,21 @@ TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnErr
     find_component(assembly, missing)->configuration = "Long";
     show(std::move(assembly));
 
-    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 2u);
-    ASSERT_EQ(state.assembly_mode->component_errors.size(), 1u);
-    EXPECT_EQ(state.assembly_mode->component_errors[0].component, missing);
-    EXPECT_EQ(state.assembly_mode->component_errors[0].message, "configuration 'Long' not found in part");
-    EXPECT_FALSE(state.assembly_mode->component_meshes.contains(missing));
+    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
+    ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].component, missing);
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
+              "configuration 'Long' not found in part");
+    EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(missing));
 
     // A component that leaves its configuration leaves its model behind when no other component
     // uses it; a path that only takes a detour to the same file uses the same model.
-    find_component(state.assembly, configured)->configuration.reset();
-    add(state.assembly, "sub/../block.cadpart");
-    mark_assembly_changed(state);
+    find_component(state.active_session().assembly, configured)->configuration.reset();
+    add(state.active_session().assembly, "sub/../block.cadpart");
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
-    EXPECT_FALSE(state.assembly_mode->component_model_cache.begin()->first.configuration);
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_FALSE(state.active_session().assembly_mode->component_model_cache.begin()->first.configuration);
 }
 
 TEST_F(AssemblyModelsTest, UnreadableFilesBecomeErrorsInComponentOrderAndTheRestLoads) {
@@ -158,31 +160,32 @@ TEST_F(AssemblyModelsTest, UnreadableFilesBecomeErrorsInComponentOrderAndTheRest
     const ComponentId gone_again = add(assembly, "gone.cadpart");
     show(std::move(assembly));
 
-    ASSERT_EQ(state.assembly_mode->component_errors.size(), 3u);
-    EXPECT_EQ(state.assembly_mode->component_errors[0].component, gone);
-    EXPECT_EQ(state.assembly_mode->component_errors[1].component, broken);
-    EXPECT_EQ(state.assembly_mode->component_errors[2].component, gone_again);
-    EXPECT_EQ(state.assembly_mode->component_errors[0].path, dir / "gone.cadpart");
-    EXPECT_EQ(state.assembly_mode->component_errors[0].message, state.assembly_mode->component_errors[2].message);
-    EXPECT_FALSE(state.assembly_mode->component_errors[1].message.empty());
-    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 2u);
-    EXPECT_EQ(state.assembly_mode->component_meshes.size(), 2u);
+    ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 3u);
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].component, gone);
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[1].component, broken);
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[2].component, gone_again);
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].path, dir / "gone.cadpart");
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
+              state.active_session().assembly_mode->component_errors[2].message);
+    EXPECT_FALSE(state.active_session().assembly_mode->component_errors[1].message.empty());
+    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly_mode->component_meshes.size(), 2u);
 }
 
 TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     const std::filesystem::path path = write_part("block.cadpart", block_part(10));
     // The first tab holds the part with a taller block than the file.
-    state.part = block_part(30);
-    state.file_path = path;
-    state.editor_mode = EditorMode::Part;
-    const std::uint64_t part_session = state.id;
+    state.active_session().part = block_part(30);
+    state.active_session().file_path = path;
+    state.active_session().editor_mode = EditorMode::Part;
+    const std::uint64_t part_session = state.active_session().id;
     push_session_tab(state, new_part_document("Part2"), EditorMode::Assembly, std::nullopt, std::nullopt);
     AssemblyDoc assembly = new_assembly_document("Top");
     add(assembly, "block.cadpart");
     show(std::move(assembly));
 
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
-    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
     ASSERT_TRUE(std::holds_alternative<OpenSessionSource>(model.source));
     EXPECT_EQ(std::get<OpenSessionSource>(model.source).session_id, part_session);
     ASSERT_EQ(model.open_sessions.size(), 1u);
@@ -193,18 +196,21 @@ TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     EXPECT_FALSE(check_part_cache_sources(state));
     ASSERT_TRUE(switch_to_tab(state, 0));
     ASSERT_TRUE(switch_to_tab(state, 1));
-    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     ASSERT_TRUE(switch_to_tab(state, 0));
-    record_undo_and_apply(state.part_history, "edit", state.part, [](Document& d) { d.globals["w"] = "1"; });
-    state.assembly_mode->assembly_changed = false;
+    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+                          [](Document& d) { d.globals["w"] = "1"; });
+    state.active_session().assembly_mode->assembly_changed = false;
     ASSERT_TRUE(switch_to_tab(state, 1));
-    EXPECT_TRUE(state.assembly_mode->component_model_cache.empty());
-    EXPECT_TRUE(state.assembly_mode->assembly_changed);
-    EXPECT_TRUE(state.assembly_mode->assembly_refresh_after_switch);
+    EXPECT_TRUE(state.active_session().assembly_mode->component_model_cache.empty());
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_refresh_after_switch);
     refresh_assembly(state);
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
-    EXPECT_EQ(std::get<OpenSessionSource>(state.assembly_mode->component_model_cache.begin()->second.source).revision,
-              state.tabs[0]->part_history.current_revision);
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_EQ(
+        std::get<OpenSessionSource>(state.active_session().assembly_mode->component_model_cache.begin()->second.source)
+            .revision,
+        state.tabs[0]->part_history.current_revision);
 }
 
 TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
@@ -219,28 +225,29 @@ TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
     ASSERT_GT(with_both, before);
 
     // Suppressing keeps the model (its key is still used); deleting the component evicts it.
-    find_component(state.assembly, other)->suppressed = true;
-    mark_assembly_changed(state);
+    find_component(state.active_session().assembly, other)->suppressed = true;
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 2u);
-    EXPECT_FALSE(state.assembly_mode->component_meshes.contains(other));
+    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
+    EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(other));
     EXPECT_EQ(stored(), with_both);
-    std::erase_if(state.assembly.components, [&](const ComponentInstance& c) { return c.id == other; });
-    mark_assembly_changed(state);
+    std::erase_if(state.active_session().assembly.components,
+                  [&](const ComponentInstance& c) { return c.id == other; });
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     const std::size_t with_one = stored();
     EXPECT_LT(with_one, with_both);
 
     // Rebuild rebuilds every model and leaves no shape of the old ones behind.
     cmd_rebuild_now(state);
-    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     EXPECT_EQ(stored(), with_one);
 
     // Installing another assembly drops every model before the next refresh builds anything.
-    reset_assembly_caches(state, new_assembly_document("Empty"));
+    reset_assembly_caches(state.active_session(), new_assembly_document("Empty"));
     EXPECT_EQ(stored(), before);
-    EXPECT_TRUE(state.assembly_mode->assembly_changed);
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
 }
 
 TEST_F(AssemblyModelsTest, ClosingTheAssemblyTabLeavesTheShapeStoreAsItWas) {
@@ -256,7 +263,8 @@ TEST_F(AssemblyModelsTest, ClosingTheAssemblyTabLeavesTheShapeStoreAsItWas) {
     add(assembly, "block.cadpart");
     add(assembly, "sub.cadasm", {100, 0, 0});
     show(std::move(assembly));
-    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
     ASSERT_GT(stored(), before);
 
     close_active_session(state);
@@ -278,9 +286,10 @@ TEST_F(AssemblyModelsTest, ASubAssemblyIsOneModelPlacedInItsOwnFrame) {
     const ComponentId placed = add(assembly, "sub.cadasm", {100, 0, 0});
     show(std::move(assembly));
 
-    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
-    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
     EXPECT_TRUE(model.is_assembly);
     EXPECT_EQ(model.document.meta.name, "sub");
     ASSERT_TRUE(model.assembly.has_value());
@@ -293,7 +302,7 @@ TEST_F(AssemblyModelsTest, ASubAssemblyIsOneModelPlacedInItsOwnFrame) {
     std::sort(tops.begin(), tops.end());
     EXPECT_NEAR(tops[0], 20.0f, 1e-4);
     EXPECT_NEAR(tops[1], 60.0f, 1e-4);  // in the sub-assembly's frame, not the top's
-    EXPECT_EQ(state.assembly_mode->component_meshes.at(placed).size(), 2u);
+    EXPECT_EQ(state.active_session().assembly_mode->component_meshes.at(placed).size(), 2u);
 }
 
 TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {
@@ -315,9 +324,10 @@ TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {
     AssemblyDoc top = new_assembly_document("Top");
     add(top, "mid.cadasm", {1000, 0, 0});
     show(std::move(top));
-    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
-    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
 
     // Nine instances, three kernel copies: everything the load made besides is given back.
     const std::vector<PlacedExactShape>& placed = model.shapes.placed_shapes;
@@ -345,7 +355,7 @@ TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {
     }
 
     // Dropping the model gives each shared copy back once.
-    state.assembly_mode->component_model_cache.clear();
+    state.active_session().assembly_mode->component_model_cache.clear();
     EXPECT_EQ(stored(), before);
 }
 
@@ -371,17 +381,17 @@ TEST_F(AssemblyModelsTest, NestedLoadingFailures) {
     const std::size_t before = stored();
     show(std::move(assembly));
 
-    ASSERT_EQ(state.assembly_mode->component_errors.size(), 2u);
-    EXPECT_EQ(state.assembly_mode->component_errors[0].component, cyclic);
+    ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].component, cyclic);
     const std::string first_path = (dir / "first.cadasm").string();
     const std::string second_path = (dir / "second.cadasm").string();
-    EXPECT_EQ(state.assembly_mode->component_errors[0].message,
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
               second_path + ": " + first_path + ": circular sub-assembly reference through " + first_path);
-    EXPECT_EQ(state.assembly_mode->component_errors[1].component, failing);
-    EXPECT_TRUE(state.assembly_mode->component_errors[1].message.starts_with((dir / "broken.cadpart").string() +
-                                                                             ": Boss-Extrude1: "))
-        << state.assembly_mode->component_errors[1].message;
-    EXPECT_TRUE(state.assembly_mode->component_model_cache.empty());
+    EXPECT_EQ(state.active_session().assembly_mode->component_errors[1].component, failing);
+    EXPECT_TRUE(state.active_session().assembly_mode->component_errors[1].message.starts_with(
+        (dir / "broken.cadpart").string() + ": Boss-Extrude1: "))
+        << state.active_session().assembly_mode->component_errors[1].message;
+    EXPECT_TRUE(state.active_session().assembly_mode->component_model_cache.empty());
     EXPECT_EQ(stored(), before);  // the failed loads keep nothing
 }
 
@@ -398,14 +408,14 @@ TEST_F(AssemblyModelsTest, NestingStopsBelowEightAssemblyFiles) {
     AssemblyDoc assembly = new_assembly_document("Top");
     add(assembly, "level1.cadasm");
     show(assembly);
-    EXPECT_TRUE(state.assembly_mode->component_errors.empty());
+    EXPECT_TRUE(state.active_session().assembly_mode->component_errors.empty());
 
     write_chain(9);
     cmd_rebuild_now(state);
-    ASSERT_EQ(state.assembly_mode->component_errors.size(), 1u);
-    EXPECT_TRUE(
-        state.assembly_mode->component_errors[0].message.ends_with(": sub-assembly nesting deeper than 8 levels"))
-        << state.assembly_mode->component_errors[0].message;
+    ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 1u);
+    EXPECT_TRUE(state.active_session().assembly_mode->component_errors[0].message.ends_with(
+        ": sub-assembly nesting deeper than 8 levels"))
+        << state.active_session().assembly_mode->component_errors[0].message;
 }
 
 TEST(AssemblyFilePath, ExtensionDecidesTheLoader) {
@@ -422,16 +432,16 @@ TEST_F(AssemblyModelsTest, ChangedFilesAreDroppedAndVanishedOnesKept) {
     add(assembly, "block.cadpart");
     add(assembly, "other.cadpart");
     show(std::move(assembly));
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 2u);
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
     EXPECT_FALSE(check_part_cache_sources(state));
 
     write_part("block.cadpart", block_part(12.5));
     std::filesystem::remove(other);
     state.status_text = "Ready";
     EXPECT_TRUE(check_part_cache_sources(state));
-    EXPECT_TRUE(state.assembly_mode->assembly_changed);
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
-    EXPECT_EQ(state.assembly_mode->component_model_cache.begin()->first.path, other);
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.begin()->first.path, other);
     EXPECT_EQ(state.status_text,
               "other.cadpart is no longer on disk — the assembly still shows the last version it built");
     (void)block;
@@ -445,7 +455,7 @@ TEST_F(AssemblyModelsTest, VanishedFilesAreListedByTheirFileNames) {
     add(assembly, " .cadpart");
     add(assembly, "other.cadpart");
     show(std::move(assembly));
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 2u);
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
 
     std::filesystem::remove(other);
     std::filesystem::remove(blank);

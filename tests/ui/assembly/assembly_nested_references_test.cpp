@@ -57,7 +57,7 @@ protected:
 
     std::vector<MateEntityGeometry> nested_of(const ComponentId& id) const {
         std::vector<MateEntityGeometry> out;
-        for (const MateEntityGeometry& e : state.assembly_mode->mate_candidates.at(id))
+        for (const MateEntityGeometry& e : state.active_session().assembly_mode->mate_candidates.at(id))
             if (e.signature.starts_with("nested-")) out.push_back(e);
         return out;
     }
@@ -103,26 +103,27 @@ TEST_F(NestedReferencesTest, AMateOntoANestedFaceIsSolved) {
     const auto top_face = std::find_if(nested.begin(), nested.end(),
                                        [](const MateEntityGeometry& e) { return e.plane && e.plane->normal[2] > 0.5; });
     ASSERT_NE(top_face, nested.end());
-    const auto bottom =
-        std::find_if(state.assembly_mode->mate_candidates.at(lid).begin(),
-                     state.assembly_mode->mate_candidates.at(lid).end(), [](const MateEntityGeometry& e) {
-                         return e.plane && e.signature.starts_with("plane:") && e.plane->normal[2] < -0.5;
-                     });
-    ASSERT_NE(bottom, state.assembly_mode->mate_candidates.at(lid).end());
+    const auto bottom = std::find_if(
+        state.active_session().assembly_mode->mate_candidates.at(lid).begin(),
+        state.active_session().assembly_mode->mate_candidates.at(lid).end(), [](const MateEntityGeometry& e) {
+            return e.plane && e.signature.starts_with("plane:") && e.plane->normal[2] < -0.5;
+        });
+    ASSERT_NE(bottom, state.active_session().assembly_mode->mate_candidates.at(lid).end());
 
-    state.assembly_mode->mate_entity_picks = {{mid, EntityRef{MateEntityKind::Plane, top_face->signature}},
-                                              {lid, EntityRef{MateEntityKind::Plane, bottom->signature}}};
+    state.active_session().assembly_mode->mate_entity_picks = {
+        {mid, EntityRef{MateEntityKind::Plane, top_face->signature}},
+        {lid, EntityRef{MateEntityKind::Plane, bottom->signature}}};
     cmd_begin_mate(AssemblyContext{state});
-    state.assembly_mode->mate_editor.kind = mate_kind::Coincident{};
+    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    EXPECT_NEAR(find_component(state.assembly, lid)->transform.translation[2], 15, 1e-6)
+    EXPECT_NEAR(find_component(state.active_session().assembly, lid)->transform.translation[2], 15, 1e-6)
         << "the lid stands on the nested block's top";
 
     // The reference survives a reload of every model: the full refresh finds the mate holding.
     cmd_rebuild_now(state);
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
-    EXPECT_TRUE(state.assembly_mode->mate_solve_report->unresolved_names.empty());
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report->unresolved_names.empty());
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
 }
 
@@ -142,10 +143,10 @@ TEST_F(NestedReferencesTest, HiddenBodiesAndPatternCopiesPublishNothing) {
     EXPECT_EQ(planes, 6) << "the seed's faces only, not its copies'";
 
     // The block a sub-assembly would take in: its faces, until its body is hidden in the part.
-    ComponentModel& block = state.assembly_mode->component_model_cache.at(
-        component_model_key(state.file_path, *find_component(state.assembly, part)));
+    ComponentModel& block = state.active_session().assembly_mode->component_model_cache.at(
+        component_model_key(state.active_session().file_path, *find_component(state.active_session().assembly, part)));
     ASSERT_FALSE(block.is_assembly);
-    const UuidBytes mesh = state.assembly_mode->component_meshes.at(part).at(0).body;
+    const UuidBytes mesh = state.active_session().assembly_mode->component_meshes.at(part).at(0).body;
     EXPECT_EQ(child_mesh_references(block, mesh).planes.size(), 6u);
     block.document.body_visibility[block.shapes.rebuild.bodies.back().body] = false;
     EXPECT_EQ(child_mesh_references(block, mesh), MeshReferences{});

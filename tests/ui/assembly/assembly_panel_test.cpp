@@ -43,10 +43,10 @@ TEST(AssemblyPanelTexts, HeadingIsTheFileStemUnlessItIsBlank) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.editor_mode = EditorMode::Assembly;
-        state.assembly = new_assembly_document("Assembly1");
-        state.file_path = c.path;
-        EXPECT_EQ(assembly_panel_heading(state), c.heading) << (c.path ? c.path->string() : "(none)");
+        state.active_session().editor_mode = EditorMode::Assembly;
+        state.active_session().assembly = new_assembly_document("Assembly1");
+        state.active_session().file_path = c.path;
+        EXPECT_EQ(assembly_panel_heading(state.active_session()), c.heading) << (c.path ? c.path->string() : "(none)");
     }
 }
 
@@ -91,7 +91,7 @@ protected:
         frame();
     }
     ComponentId add_component(const std::string& name) {
-        return new_component_instance(state.assembly, name, RelativePath{"block.cadpart"});
+        return new_component_instance(state.active_session().assembly, name, RelativePath{"block.cadpart"});
     }
 };
 
@@ -115,11 +115,13 @@ TEST_F(AssemblyPanel, AnEmptyAssemblyShowsTheHintAndAMatesSectionOfNone) {
 TEST_F(AssemblyPanel, PatternsAndMatesTitlesCountTheirItems) {
     const ComponentId seed = add_component("Bolt");
     add_component("Bolt");
-    state.assembly.patterns.push_back({PatternId::new_id(), "Pattern 1", seed, LinearPatternDef{{1, 0, 0}, 10, 4}});
-    state.assembly.patterns.push_back(
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Pattern 1", seed, LinearPatternDef{{1, 0, 0}, 10, 4}});
+    state.active_session().assembly.patterns.push_back(
         {PatternId::new_id(), "Pattern 2", ComponentId::new_id(), CircularPatternDef{{}, {0, 0, 1}, 360, 6}});
-    state.assembly.patterns.push_back({PatternId::new_id(), "Pattern 3", seed, MirrorPatternDef{{}, {1, 0, 0}}});
-    const AssemblyPanelModel model = assembly_panel_model(state);
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Pattern 3", seed, MirrorPatternDef{{}, {1, 0, 0}}});
+    const AssemblyPanelModel model = assembly_panel_model(state.active_session());
     EXPECT_FALSE(model.empty);
     EXPECT_EQ(model.patterns_title, "Patterns (3)");
     ASSERT_EQ(model.patterns.size(), 3u);
@@ -135,7 +137,8 @@ TEST_F(AssemblyPanel, PatternsAndMatesTitlesCountTheirItems) {
 TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
     const ComponentId a = add_component("Plate");
     const ComponentId b = add_component("Pin");
-    state.assembly.patterns.push_back({PatternId::new_id(), "Pattern 1", a, LinearPatternDef{{1, 0, 0}, 10, 4}});
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Pattern 1", a, LinearPatternDef{{1, 0, 0}, 10, 4}});
     frames();
     for (const char* title : {"Mates (0)", "Patterns (1)"}) {
         ASSERT_TRUE(node(title)) << title;
@@ -151,8 +154,9 @@ TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
     mate.kind = mate_kind::Coincident{};
     mate.a = {a, EntityRef{MateEntityKind::Plane, "origin:top"}};
     mate.b = {b, EntityRef{MateEntityKind::Plane, "origin:top"}};
-    state.assembly.mates.push_back(mate);
-    state.assembly.patterns.push_back({PatternId::new_id(), "Pattern 2", b, LinearPatternDef{{0, 1, 0}, 10, 2}});
+    state.active_session().assembly.mates.push_back(mate);
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Pattern 2", b, LinearPatternDef{{0, 1, 0}, 10, 2}});
     frames();
     for (const char* title : {"Mates (1)", "Patterns (2)"}) {
         ASSERT_TRUE(node(title)) << title;
@@ -162,14 +166,14 @@ TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
 
 TEST_F(AssemblyPanel, CancelEndsThePlacementWithItsReport) {
     for (std::uint64_t placed : {0u, 2u}) {
-        component_session(state).placing_part = PlacingPart{dir / "Bracket.cadpart", placed, false};
+        component_session(state.active_session()).placing_part = PlacingPart{dir / "Bracket.cadpart", placed, false};
         frames();
-        EXPECT_TRUE(node(placement_status_text(*component_session(state).placing_part)));
+        EXPECT_TRUE(node(placement_status_text(*component_session(state.active_session()).placing_part)));
         const AccessNode* cancel = node("Cancel");
         ASSERT_TRUE(cancel);
         EXPECT_EQ(cancel->description, "Stop placing this part (Esc)");
         click("Cancel");
-        EXPECT_FALSE(component_session(state).placing_part);
+        EXPECT_FALSE(component_session(state.active_session()).placing_part);
         EXPECT_EQ(state.status_text, placed ? "Inserted 2 instance(s)" : "Insert Component cancelled");
     }
 }
@@ -183,9 +187,9 @@ TEST_F(AssemblyPanel, AddPartArmsThePlacementAndNewPartGoesThroughItsCommand) {
     click("Add Part…");
     ASSERT_EQ(dialogs->kinds.size(), 1u);
     EXPECT_EQ(dialogs->kinds[0], platform::DialogKind::Open);
-    ASSERT_TRUE(component_session(state).placing_part);
-    EXPECT_EQ(component_session(state).placing_part->path, block);
-    EXPECT_EQ(component_session(state).placing_part->placed, 0u);
+    ASSERT_TRUE(component_session(state.active_session()).placing_part);
+    EXPECT_EQ(component_session(state.active_session()).placing_part->path, block);
+    EXPECT_EQ(component_session(state.active_session()).placing_part->placed, 0u);
     frame();
     EXPECT_TRUE(node("Placing block — click in the viewport"));
 
@@ -193,7 +197,7 @@ TEST_F(AssemblyPanel, AddPartArmsThePlacementAndNewPartGoesThroughItsCommand) {
     click("New Part…");
     ASSERT_EQ(dialogs->kinds.size(), 2u);
     EXPECT_EQ(dialogs->kinds[1], platform::DialogKind::Save);
-    EXPECT_TRUE(state.assembly.components.empty());
+    EXPECT_TRUE(state.active_session().assembly.components.empty());
 }
 
 TEST_F(AssemblyPanel, ThePinKeepsPlacingForTheNextPart) {
@@ -205,56 +209,59 @@ TEST_F(AssemblyPanel, ThePinKeepsPlacingForTheNextPart) {
     click("📌");
     frame();
     EXPECT_EQ(ui.access().find_by_label("📌")->selected, true);
-    component_session(state).placing_part = PlacingPart{dir / "Bracket.cadpart", 0, false};
+    component_session(state.active_session()).placing_part = PlacingPart{dir / "Bracket.cadpart", 0, false};
     frame();
-    EXPECT_TRUE(component_session(state).placing_part->keep_placing);
+    EXPECT_TRUE(component_session(state.active_session()).placing_part->keep_placing);
     click("📌");
-    EXPECT_FALSE(component_session(state).placing_part->keep_placing);
+    EXPECT_FALSE(component_session(state.active_session()).placing_part->keep_placing);
 }
 
 TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
     const ComponentId bolt = add_component("Bolt");
     add_component("Nut");
     add_component("Washer");
-    state.assembly_mode->selected_component = bolt;
-    component_session(state).isolated_components = std::set<ComponentId>{bolt};
+    state.active_session().assembly_mode->selected_component = bolt;
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{bolt};
     frames();
     click("Rotate");
-    EXPECT_TRUE(state.assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_TRUE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
     click("Move");
-    EXPECT_FALSE(state.assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_FALSE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
 
     EXPECT_TRUE(node("Isolate: 1 of 3 shown"));
     click("Exit Isolate");
-    EXPECT_FALSE(component_session(state).isolated_components);
+    EXPECT_FALSE(component_session(state.active_session()).isolated_components);
     EXPECT_EQ(state.status_text, "Exit Isolate — all components shown");
 }
 
 TEST_F(AssemblyPanel, TheButtonsOpenTheirWindowsAndEscapeClosesThem) {
     const ComponentId bolt = add_component("Bolt");
-    state.assembly_mode->selected_component = bolt;
-    state.assembly_mode->assembly_windows_state.explode_editor.distance = 7.0;
+    state.active_session().assembly_mode->selected_component = bolt;
+    state.active_session().assembly_mode->assembly_windows_state.explode_editor.distance = 7.0;
     frames();
     click("Exploded View…");
-    EXPECT_TRUE(state.assembly_mode->assembly_windows_state.explode_editor.open);
-    EXPECT_EQ(state.assembly_mode->assembly_windows_state.explode_editor.distance, 50.0) << "a fresh form";
-    state.assembly_mode->assembly_windows_state.explode_editor.open = false;
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.explode_editor.open);
+    EXPECT_EQ(state.active_session().assembly_mode->assembly_windows_state.explode_editor.distance, 50.0)
+        << "a fresh form";
+    state.active_session().assembly_mode->assembly_windows_state.explode_editor.open = false;
 
-    state.assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
+    state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
     click("Pattern Component…");
-    EXPECT_TRUE(state.assembly_mode->assembly_windows_state.pattern_dialog.open);
-    EXPECT_FALSE(state.assembly_mode->assembly_windows_state.pattern_dialog.editing) << "a new pattern, not an edit";
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.open);
+    EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing)
+        << "a new pattern, not an edit";
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(state.assembly_mode->assembly_windows_state.pattern_dialog.open);
+    EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.open);
 
     click("Toolbox Fastener…");
-    EXPECT_TRUE(state.assembly_mode->assembly_windows_state.fastener_window.open);
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open);
     frame();
-    EXPECT_TRUE(state.assembly_mode->assembly_windows_state.fastener_window.open) << "it stays open until closed";
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open)
+        << "it stays open until closed";
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(state.assembly_mode->assembly_windows_state.fastener_window.open);
+    EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open);
 }
 
 // ---- rows of other hosts -------------------------------------------------------------------------
@@ -281,8 +288,9 @@ TEST_F(PanelRows, ThePatternCommitButtonReadsApplyWhileEditing) {
         const char* label;
     } cases[] = {{true, false, "Create"}, {false, false, "Create"}, {true, true, "Apply"}, {false, true, "Apply"}};
     for (const Case& c : cases) {
-        if (c.editing) state.assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
-        else state.assembly_mode->assembly_windows_state.pattern_dialog.editing.reset();
+        if (c.editing)
+            state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
+        else state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing.reset();
         auto body = [&](UiContext& ctx) {
             component_pattern_commit_button(ctx, AssemblyContext{state}, c.valid, std::nullopt);
         };
@@ -293,7 +301,7 @@ TEST_F(PanelRows, ThePatternCommitButtonReadsApplyWhileEditing) {
         // Without a seed a click does nothing.
         ui.request_click(c.label);
         frame(body);
-        EXPECT_TRUE(state.assembly.patterns.empty());
+        EXPECT_TRUE(state.active_session().assembly.patterns.empty());
     }
 }
 

@@ -87,23 +87,24 @@ protected:
     }
 
     void show(AssemblyDoc assembly) {
-        state.editor_mode = EditorMode::Assembly;
-        state.assembly = std::move(assembly);
-        state.file_path = dir / "top.cadasm";
-        mark_assembly_changed(state);
+        state.active_session().editor_mode = EditorMode::Assembly;
+        state.active_session().assembly = std::move(assembly);
+        state.active_session().file_path = dir / "top.cadasm";
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
-        ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
+        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+            << state.active_session().assembly_mode->component_errors[0].message;
     }
 
     // Looks at the whole assembly from the top with the view's aspect ratio.
     void look_from_top() {
         state.viewport_aspect = kView.x / kView.y;
-        camera_set_standard_view(state.camera, StandardView::Top);
+        camera_set_standard_view(state.active_session().camera, StandardView::Top);
         fit_view_to_assembly(AssemblyContext{state});
     }
 
     Pos2 screen(const Vec3& world) const {
-        const std::optional<Pos2> p = world_to_screen(state.camera, Rect{{0, 0}, kView}, world);
+        const std::optional<Pos2> p = world_to_screen(state.active_session().camera, Rect{{0, 0}, kView}, world);
         EXPECT_TRUE(p);
         return p.value_or(Pos2{});
     }
@@ -145,15 +146,16 @@ TEST_F(AssemblySceneTest, VisibleComponentsShareTheirModelsMeshAtTheirPlacements
     const SceneInstance* first = instance_of(scene, a);
     const SceneInstance* second = instance_of(scene, b);
     ASSERT_TRUE(first && second);
-    const ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
+    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
     ASSERT_EQ(model.body_meshes.size(), 1u);
     EXPECT_EQ(first->mesh, model.body_meshes.begin()->second);  // shared, not copied
     EXPECT_EQ(second->mesh, first->mesh);
     EXPECT_NE(first->key, second->key);
     for (const ComponentId& id : {a, b}) {
         const SceneInstance* instance = instance_of(scene, id);
-        EXPECT_EQ(instance->placement, transform_matrix(find_component(state.assembly, id)->transform));
-        EXPECT_EQ(instance->key, state.assembly_mode->component_meshes.at(id)[0].pick_id.bytes());
+        EXPECT_EQ(instance->placement,
+                  transform_matrix(find_component(state.active_session().assembly, id)->transform));
+        EXPECT_EQ(instance->key, state.active_session().assembly_mode->component_meshes.at(id)[0].pick_id.bytes());
         EXPECT_EQ(instance->pickable, 1);
     }
     EXPECT_EQ(first->color, (std::array<float, 4>{0.62f, 0.64f, 0.68f, 1.0f}));
@@ -175,7 +177,7 @@ TEST_F(AssemblySceneTest, PatternInstancesRepeatTheSeedAndTheExplodedViewMovesOn
 
     const AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     ASSERT_EQ(scene.instances.size(), 4u);  // two components, two pattern instances
-    const std::vector<Matrix4> placements = component_pattern_placements(state.assembly, pattern);
+    const std::vector<Matrix4> placements = component_pattern_placements(state.active_session().assembly, pattern);
     ASSERT_EQ(placements.size(), 2u);
     std::set<InstanceKey> keys;
     std::size_t pattern_instances = 0;
@@ -196,8 +198,8 @@ TEST_F(AssemblySceneTest, PatternInstancesRepeatTheSeedAndTheExplodedViewMovesOn
     EXPECT_EQ(instance_of(scene, seed)->placement.m[14], 25.0);
     EXPECT_EQ(instance_of(scene, other)->placement.m[13], 50.0);
     EXPECT_EQ(instance_of(scene, other)->placement.m[14], 25.0);
-    EXPECT_EQ(component_world_placement(state.assembly, other).m[14], 25.0);
-    EXPECT_EQ(find_component(state.assembly, other)->transform.translation, (Vec3{0, 50, 0}));
+    EXPECT_EQ(component_world_placement(state.active_session().assembly, other).m[14], 25.0);
+    EXPECT_EQ(find_component(state.active_session().assembly, other)->transform.translation, (Vec3{0, 50, 0}));
     EXPECT_EQ(placements[0].m[12], 30.0);
     EXPECT_EQ(placements[0].m[14], 0.0);
 }
@@ -208,7 +210,7 @@ TEST_F(AssemblySceneTest, PatternInstanceKeysStayFromFrameToFrameAndFollowTheIns
     const PatternId row = add_component_pattern(assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
     const PatternId empty = add_component_pattern(assembly, "Empty", seed, LinearPatternDef{{1, 0, 0}, 30, 0});
     show(std::move(assembly));
-    const std::size_t meshes = state.assembly_mode->component_meshes.at(seed).size();
+    const std::size_t meshes = state.active_session().assembly_mode->component_meshes.at(seed).size();
     ASSERT_GT(meshes, 0u);
 
     const auto instance_keys = [&](const PatternId& pattern) {
@@ -224,12 +226,12 @@ TEST_F(AssemblySceneTest, PatternInstanceKeysStayFromFrameToFrameAndFollowTheIns
     EXPECT_EQ(instance_keys(row), first) << "the next frame picks the same bodies";
     EXPECT_TRUE(instance_keys(empty).empty()) << "a stored count of 0 is the seed alone";
 
-    std::get<LinearPatternDef>(find_component_pattern(state.assembly, row)->kind).count = 4;
+    std::get<LinearPatternDef>(find_component_pattern(state.active_session().assembly, row)->kind).count = 4;
     const std::vector<InstanceKey> grown = instance_keys(row);
     ASSERT_EQ(grown.size(), 3 * meshes);
     EXPECT_EQ(std::set<InstanceKey>(grown.begin(), grown.end()).size(), grown.size());
 
-    delete_component_pattern(state.assembly, row);
+    delete_component_pattern(state.active_session().assembly, row);
     EXPECT_TRUE(instance_keys(row).empty()) << "a deleted pattern draws nothing";
 }
 
@@ -243,35 +245,38 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
     const Pos2 on_b = screen({55, 10, 10});
     const Pos2 between = screen({30, 10, 10});
 
-    ASSERT_TRUE(component_at_point(state, build_assembly_scene(ConstAssemblyContext{state}), on_a, kView));
-    EXPECT_EQ(
-        component_at_point(state, build_assembly_scene(ConstAssemblyContext{state}), on_b, kView)->owner.component, b);
-    EXPECT_FALSE(component_at_point(state, build_assembly_scene(ConstAssemblyContext{state}), between, kView));
+    ASSERT_TRUE(
+        component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), on_a, kView));
+    EXPECT_EQ(component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), on_b, kView)
+                  ->owner.component,
+              b);
+    EXPECT_FALSE(
+        component_at_point(state.active_session(), build_assembly_scene(ConstAssemblyContext{state}), between, kView));
 
     // Hover over B tints it, and only it.
     AssemblyScene scene = assembly_pointer_step(AssemblyContext{state},
                                                 build_assembly_scene(ConstAssemblyContext{state}), pointer_at(on_b));
-    EXPECT_EQ(state.assembly_mode->hovered_component, b);
+    EXPECT_EQ(state.active_session().assembly_mode->hovered_component, b);
     EXPECT_EQ(instance_of(scene, b)->color[1], kHoveredComponentColor[1]);
     EXPECT_NE(instance_of(scene, a)->color[1], kHoveredComponentColor[1]);
 
     // A click on A selects it; a Ctrl-click on B adds it; both are tinted as selected.
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(on_a, true));
-    EXPECT_EQ(state.assembly_mode->selected_component, a);
-    EXPECT_TRUE(state.assembly_mode->selected_components.empty());
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, a);
+    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(on_b, true, true));
-    EXPECT_EQ(selected_component_ids(state), (std::vector<ComponentId>{a, b}));
+    EXPECT_EQ(selected_component_ids(state.active_session()), (std::vector<ComponentId>{a, b}));
     EXPECT_EQ(instance_of(scene, a)->color[1], kSelectedComponentColor[1]);
     EXPECT_EQ(instance_of(scene, b)->color[1], kSelectedComponentColor[1]);
 
     // The toolbar over the view keeps the click from the model.
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(between, true, false, true));
-    EXPECT_EQ(selected_component_ids(state).size(), 2u);
-    EXPECT_FALSE(state.assembly_mode->hovered_component);
+    EXPECT_EQ(selected_component_ids(state.active_session()).size(), 2u);
+    EXPECT_FALSE(state.active_session().assembly_mode->hovered_component);
 
     // A plain click on nothing clears the selection.
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(between, true));
-    EXPECT_TRUE(selected_component_ids(state).empty());
+    EXPECT_TRUE(selected_component_ids(state.active_session()).empty());
     EXPECT_EQ(instance_of(scene, a)->color, (std::array<float, 4>{0.62f, 0.64f, 0.68f, 1.0f}));
 }
 
@@ -284,8 +289,8 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
     show(std::move(assembly));
     look_from_top();
     const auto top_face = [&](const ComponentId& id) {
-        const auto topologies =
-            component_body_topologies(ConstAssemblyContext{state}, *find_component(state.assembly, id));
+        const auto topologies = component_body_topologies(ConstAssemblyContext{state},
+                                                          *find_component(state.active_session().assembly, id));
         EXPECT_EQ(topologies.size(), 1u);
         const TopologyDescription& t = *topologies.at(0).topology;
         for (std::uint32_t f = 0; f < t.faces.size(); ++f)
@@ -299,7 +304,7 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
     AssemblyScene scene =
         assembly_pointer_step(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}),
                               pointer_at(screen({5, 10, 10}), true));
-    ASSERT_EQ(state.assembly_mode->mate_entity_picks.size(), 1u);
+    ASSERT_EQ(state.active_session().assembly_mode->mate_entity_picks.size(), 1u);
     EXPECT_EQ(instance_of(scene, a)->face_highlight, top_of_a) << "the clicked face, then no hovered one";
     EXPECT_TRUE(instance_of(scene, b)->face_highlight.empty());
     // A Ctrl-click adds the other component's face; the scene comes back drawn with it.
@@ -310,11 +315,11 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
     // The same pair in the open editor: a Coincident mate takes the two planes, a Width mate
     // takes its references from the form, so nothing is drawn selected.
     cmd_begin_mate(AssemblyContext{state});
-    ASSERT_TRUE(state.assembly_mode->mate_editor.open);
-    ASSERT_TRUE(state.assembly_mode->mate_editor.entity_b);
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_editor.open);
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_editor.entity_b);
     EXPECT_EQ(instance_of(build_assembly_scene(ConstAssemblyContext{state}), a)->face_highlight, top_of_a);
     EXPECT_EQ(instance_of(build_assembly_scene(ConstAssemblyContext{state}), b)->face_highlight, top_of_b);
-    state.assembly_mode->mate_editor.kind = mate_kind::Width{};
+    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Width{};
     EXPECT_TRUE(instance_of(build_assembly_scene(ConstAssemblyContext{state}), a)->face_highlight.empty());
     reset_mate_editor(AssemblyContext{state});
     // A plain click on nothing forgets the picks.
@@ -330,13 +335,14 @@ TEST_F(AssemblySceneTest, ClickOnAPatternInstanceSelectsItsSeed) {
     show(std::move(assembly));
     look_from_top();
     const AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
-    const std::optional<ComponentUnderPointer> pick = component_at_point(state, scene, screen({45, 10, 10}), kView);
+    const std::optional<ComponentUnderPointer> pick =
+        component_at_point(state.active_session(), scene, screen({45, 10, 10}), kView);
     ASSERT_TRUE(pick);
     EXPECT_EQ(pick->owner.component, seed);
     ASSERT_TRUE(pick->owner.pattern_instance);
     EXPECT_EQ(pick->owner.pattern_instance->index, 1u);
     component_selection_click(AssemblyContext{state}, scene, screen({45, 10, 10}), kView, false);
-    EXPECT_EQ(state.assembly_mode->selected_component, seed);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, seed);
 }
 
 TEST(AssemblySelection, AdditiveAndPlainClickRules) {
@@ -363,11 +369,11 @@ TEST(AssemblySelection, AdditiveAndPlainClickRules) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.assembly_mode->selected_component = c.primary;
-        state.assembly_mode->selected_components = c.further;
+        state.active_session().assembly_mode->selected_component = c.primary;
+        state.active_session().assembly_mode->selected_components = c.further;
         select_picked_component(AssemblyContext{state}, c.picked, c.additive);
-        EXPECT_EQ(state.assembly_mode->selected_component, c.want_primary) << c.what;
-        EXPECT_EQ(state.assembly_mode->selected_components, c.want_further) << c.what;
+        EXPECT_EQ(state.active_session().assembly_mode->selected_component, c.want_primary) << c.what;
+        EXPECT_EQ(state.active_session().assembly_mode->selected_components, c.want_further) << c.what;
     }
 }
 
@@ -403,9 +409,9 @@ TEST(AssemblySelection, ComponentPicksKeptForTheMateCommand) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.assembly_mode->mate_entity_picks = c.kept;
-        record_component_pick(state, c.picked, c.additive);
-        EXPECT_EQ(state.assembly_mode->mate_entity_picks, c.want) << c.what;
+        state.active_session().assembly_mode->mate_entity_picks = c.kept;
+        record_component_pick(state.active_session(), c.picked, c.additive);
+        EXPECT_EQ(state.active_session().assembly_mode->mate_entity_picks, c.want) << c.what;
     }
 }
 
@@ -414,18 +420,19 @@ TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     const ComponentId a = add(assembly, {1, 2, 3});
     const ComponentId b = add(assembly, {50, 0, 0});
     show(std::move(assembly));
-    EXPECT_FALSE(test::selected_component_origin(state));
+    EXPECT_FALSE(test::selected_component_origin(state.active_session()));
     select_component(AssemblyContext{state}, a);
     select_picked_component(AssemblyContext{state}, b, true);
-    EXPECT_EQ(test::selected_component_origin(state), (Vec3{1, 2, 3}));
-    state.assembly_mode->hovered_component = a;
+    EXPECT_EQ(test::selected_component_origin(state.active_session()), (Vec3{1, 2, 3}));
+    state.active_session().assembly_mode->hovered_component = a;
 
-    ASSERT_TRUE(delete_component(state.assembly, a));
-    mark_assembly_changed(state);
+    ASSERT_TRUE(delete_component(state.active_session().assembly, a));
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    EXPECT_EQ(state.assembly_mode->selected_component, b) << "the remaining further component takes the primary place";
-    EXPECT_TRUE(state.assembly_mode->selected_components.empty());
-    EXPECT_FALSE(state.assembly_mode->hovered_component);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, b)
+        << "the remaining further component takes the primary place";
+    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
+    EXPECT_FALSE(state.active_session().assembly_mode->hovered_component);
     EXPECT_EQ(build_assembly_scene(ConstAssemblyContext{state}).instances.size(), 1u);
 }
 
@@ -434,7 +441,7 @@ TEST_F(AssemblySceneTest, ZoomToFitFramesEveryComponentAtItsPlacement) {
     add(assembly, {0, 0, 0});
     add(assembly, {200, 0, 0});
     show(std::move(assembly));
-    const FitBox box = assembly_fit_box(state);
+    const FitBox box = assembly_fit_box(state.active_session());
     ASSERT_TRUE(box.valid());
     EXPECT_NEAR(box.min[0], 0, 1e-4);
     EXPECT_NEAR(box.max[0], 210, 1e-4);
@@ -442,15 +449,15 @@ TEST_F(AssemblySceneTest, ZoomToFitFramesEveryComponentAtItsPlacement) {
     EXPECT_NEAR(box.max[2], 10, 1e-4);
 
     fit_view_to_assembly(AssemblyContext{state});
-    EXPECT_NEAR(state.camera.target[0], 105, 1e-6);
-    EXPECT_NEAR(state.camera.target[1], 10, 1e-6);
+    EXPECT_NEAR(state.active_session().camera.target[0], 105, 1e-6);
+    EXPECT_NEAR(state.active_session().camera.target[1], 10, 1e-6);
 
     // Nothing to frame: the camera stays.
     show(new_assembly_document("Empty"));
-    const Camera before = state.camera;
+    const Camera before = state.active_session().camera;
     fit_view_to_assembly(AssemblyContext{state});
-    EXPECT_EQ(state.camera.target, before.target);
-    EXPECT_EQ(state.camera.distance, before.distance);
+    EXPECT_EQ(state.active_session().camera.target, before.target);
+    EXPECT_EQ(state.active_session().camera.distance, before.distance);
 }
 
 TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTinted) {
@@ -462,29 +469,30 @@ TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTi
     show(std::move(assembly));
 
     // A check made at this revision found A and B overlapping.
-    state.assembly_mode->interference.results = {Interference{a, b, 500.0}};
-    state.assembly_mode->interference.revision = state.assembly_history.current_revision;
-    EXPECT_EQ(interfering_components(state), (std::set<ComponentId>{a, b}));
+    state.active_session().assembly_mode->interference.results = {Interference{a, b, 500.0}};
+    state.active_session().assembly_mode->interference.revision =
+        state.active_session().assembly_history.current_revision;
+    EXPECT_EQ(interfering_components(state.active_session()), (std::set<ComponentId>{a, b}));
     AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     EXPECT_EQ(instance_of(scene, a)->color[1], kInterferingComponentColor[1]);
     EXPECT_EQ(instance_of(scene, b)->color[1], kInterferingComponentColor[1]);
     EXPECT_NE(instance_of(scene, c)->color[1], kInterferingComponentColor[1]);
     // Selection wins over the interference tint.
-    state.assembly_mode->selected_component = a;
+    state.active_session().assembly_mode->selected_component = a;
     EXPECT_EQ(instance_of(build_assembly_scene(ConstAssemblyContext{state}), a)->color[1], kSelectedComponentColor[1]);
     // A check of an earlier revision tints nothing.
-    state.assembly_mode->interference.revision += 1;
-    EXPECT_TRUE(interfering_components(state).empty());
+    state.active_session().assembly_mode->interference.revision += 1;
+    EXPECT_TRUE(interfering_components(state.active_session()).empty());
     EXPECT_NE(instance_of(build_assembly_scene(ConstAssemblyContext{state}), b)->color[1],
               kInterferingComponentColor[1]);
 
     // Isolating B and C draws them and C's pattern instance, nothing of A.
-    component_session(state).isolated_components = std::set<ComponentId>{b, c};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{b, c};
     scene = build_assembly_scene(ConstAssemblyContext{state});
     EXPECT_EQ(instances_of(scene, a), 0u);
     EXPECT_EQ(instances_of(scene, b), 1u);
     EXPECT_EQ(instances_of(scene, c), 2u) << "the seed and its instance";
-    component_session(state).isolated_components = std::set<ComponentId>{a};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{a};
     EXPECT_EQ(instances_of(build_assembly_scene(ConstAssemblyContext{state}), c), 0u)
         << "a pattern follows its seed out";
 }
@@ -512,20 +520,20 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     const Pos2 on_a = screen({5, 10, 10});
     EXPECT_FALSE(frame(on_a, screen({30, 10, 10}), true, false));
     EXPECT_EQ(state.status_text, "Base is grounded — release it to move it");
-    EXPECT_FALSE(state.assembly_mode->component_drag.active_body_drag);
+    EXPECT_FALSE(state.active_session().assembly_mode->component_drag.active_body_drag);
 
     // A plain drag of B follows the pointer in the view's plane and is one undo step.
-    const std::size_t steps = state.assembly_history.undo_entries.size();
+    const std::size_t steps = state.active_session().assembly_history.undo_entries.size();
     const Pos2 on_b = screen({55, 10, 10});
     EXPECT_TRUE(frame(on_b, on_b, true, false));
-    ASSERT_TRUE(state.assembly_mode->component_drag.active_body_drag);
+    ASSERT_TRUE(state.active_session().assembly_mode->component_drag.active_body_drag);
     EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, false));
-    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
+    EXPECT_NEAR(find_component(state.active_session().assembly, b)->transform.translation[0], 70, 1e-4);
     EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, true));
-    EXPECT_FALSE(state.assembly_mode->component_drag.active_body_drag);
+    EXPECT_FALSE(state.active_session().assembly_mode->component_drag.active_body_drag);
     EXPECT_EQ(state.status_text, "Component moved");
-    EXPECT_EQ(state.assembly_history.undo_entries.size(), steps + 1);
-    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
+    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), steps + 1);
+    EXPECT_NEAR(find_component(state.active_session().assembly, b)->transform.translation[0], 70, 1e-4);
     refresh_assembly(state);
 
     // Escape puts a running drag back.
@@ -536,23 +544,23 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     EXPECT_TRUE(component_drag_step(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), kView,
                                     escape, false));
     EXPECT_EQ(state.status_text, "Drag cancelled");
-    EXPECT_NEAR(find_component(state.assembly, b)->transform.translation[0], 70, 1e-4);
+    EXPECT_NEAR(find_component(state.active_session().assembly, b)->transform.translation[0], 70, 1e-4);
     refresh_assembly(state);
 
     // With Alt, B's top face dragged over A's top face and released mates the two faces.
     EXPECT_TRUE(frame(on_b_now, on_b_now, true, false, true));
-    ASSERT_TRUE(state.assembly_mode->component_drag.smart_mate_drag);
+    ASSERT_TRUE(state.active_session().assembly_mode->component_drag.smart_mate_drag);
     EXPECT_TRUE(frame(std::nullopt, on_a, false, false, true));
     EXPECT_EQ(state.status_text, "VarizEzev: release to create mate");
     EXPECT_TRUE(frame(std::nullopt, on_a, false, true, true));
-    EXPECT_FALSE(state.assembly_mode->component_drag.smart_mate_drag);
-    ASSERT_EQ(state.assembly.mates.size(), 1u) << state.status_text;
-    EXPECT_EQ(state.assembly.mates[0].a.first, b);
-    EXPECT_EQ(state.assembly.mates[0].b.first, a);
+    EXPECT_FALSE(state.active_session().assembly_mode->component_drag.smart_mate_drag);
+    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u) << state.status_text;
+    EXPECT_EQ(state.active_session().assembly.mates[0].a.first, b);
+    EXPECT_EQ(state.active_session().assembly.mates[0].b.first, a);
 
     // Nothing under the press, or the mate editor waiting for picks: no drag.
     EXPECT_FALSE(frame(screen({30, 60, 10}), screen({30, 60, 10}), true, false));
-    state.assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.open = true;
     EXPECT_FALSE(frame(on_a, on_a, true, false));
 }
 

@@ -67,11 +67,12 @@ protected:
             component(i).name = "Block" + std::to_string(i + 1);
         }
         refresh_assembly(state);
-        ASSERT_FALSE(state.assembly_mode->assembly_changed);
-        ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u) << "one model for the three components";
+        ASSERT_FALSE(state.active_session().assembly_mode->assembly_changed);
+        ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u)
+            << "one model for the three components";
     }
     ComponentInstance& component(std::size_t i) {
-        for (ComponentInstance& c : state.assembly.components)
+        for (ComponentInstance& c : state.active_session().assembly.components)
             if (c.id == ids[i]) return c;
         throw std::logic_error("no such component");
     }
@@ -112,7 +113,7 @@ TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
 
     component(0).suppressed = false;
     component(1).visible = true;
-    component_session(state).isolated_components = std::set<ComponentId>{ids[1]};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[1]};
     entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries) << entries.error();
     ASSERT_EQ(entries->size(), 1u);
@@ -120,7 +121,7 @@ TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
 }
 
 TEST_F(AssemblyExportTest, AVisibleBodyWithoutItsMeshStopsTheExport) {
-    state.assembly_mode->component_model_cache.begin()->second.body_meshes.clear();
+    state.active_session().assembly_mode->component_model_cache.begin()->second.body_meshes.clear();
     const fs::path path = dir / "missing.stl";
     write_stl_export(state, path);
     EXPECT_EQ(state.status_text, "STL export failed: Rebuild the missing body mesh in Block1 before exporting");
@@ -128,44 +129,44 @@ TEST_F(AssemblyExportTest, AVisibleBodyWithoutItsMeshStopsTheExport) {
 }
 
 TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
-    EXPECT_TRUE(assembly_has_visible_parts(state));
+    EXPECT_TRUE(assembly_has_visible_parts(state.active_session()));
     EXPECT_TRUE(cmd_prepare_drawing(ConstDrawingContext{state}));
     EXPECT_TRUE(check_drawing_export(ConstDrawingContext{state}));
-    EXPECT_TRUE(has_exportable_bodies(state));
+    EXPECT_TRUE(has_exportable_bodies(state.active_session()));
 
     // Everything hidden or suppressed: nothing to draw.
     component(0).suppressed = true;
     component(1).visible = false;
     component(2).visible = false;
-    EXPECT_FALSE(assembly_has_visible_parts(state));
+    EXPECT_FALSE(assembly_has_visible_parts(state.active_session()));
     // Isolating a hidden component's neighbour: only the isolated set counts.
     component(1).visible = true;
-    component_session(state).isolated_components = std::set<ComponentId>{ids[1]};
-    EXPECT_TRUE(assembly_has_visible_parts(state));
-    component_session(state).isolated_components.reset();
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[1]};
+    EXPECT_TRUE(assembly_has_visible_parts(state.active_session()));
+    component_session(state.active_session()).isolated_components.reset();
     component(0).suppressed = false;
     component(2).visible = true;
 
     // A drag under way blocks the assembly's drawings and exports.
-    state.assembly_mode->component_drag.pending_component_move = PendingComponentMove{ids[0], {}};
-    EXPECT_FALSE(assembly_has_visible_parts(state));
+    state.active_session().assembly_mode->component_drag.pending_component_move = PendingComponentMove{ids[0], {}};
+    EXPECT_FALSE(assembly_has_visible_parts(state.active_session()));
     EXPECT_FALSE(check_drawing_export(ConstDrawingContext{state}));
-    state.assembly_mode->component_drag.pending_component_move.reset();
+    state.active_session().assembly_mode->component_drag.pending_component_move.reset();
 
     // A shown component whose model is still loading makes the whole assembly wait.
     const fs::path other = write_block("parts/Other.cadpart");
     insert_component_file(AssemblyContext{state}, other, Vec3{0, 40, 0});
-    EXPECT_FALSE(assembly_has_visible_parts(state)) << "waiting for the refresh";
-    state.assembly_mode->assembly_changed = false;
-    EXPECT_FALSE(assembly_has_visible_parts(state)) << "its model is not in the cache";
-    mark_assembly_changed(state);
+    EXPECT_FALSE(assembly_has_visible_parts(state.active_session())) << "waiting for the refresh";
+    state.active_session().assembly_mode->assembly_changed = false;
+    EXPECT_FALSE(assembly_has_visible_parts(state.active_session())) << "its model is not in the cache";
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    EXPECT_TRUE(assembly_has_visible_parts(state));
+    EXPECT_TRUE(assembly_has_visible_parts(state.active_session()));
 
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_FALSE(check_drawing_export(ConstDrawingContext{state})) << "no sheet with a view";
     EXPECT_FALSE(cmd_prepare_drawing(ConstDrawingContext{state}));
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     EXPECT_FALSE(check_drawing_export(ConstDrawingContext{state}));
 }
 

@@ -27,31 +27,32 @@ class AppearanceEditorTest : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         for (const char* name : {"A", "B", "C", "D"})
-            ids.push_back(insert_component(state.assembly, name, RelativePath{"parts/Block.cadpart"}));
+            ids.push_back(insert_component(state.active_session().assembly, name, RelativePath{"parts/Block.cadpart"}));
     }
-    ComponentInstance& component(std::size_t i) { return *find_component(state.assembly, ids[i]); }
+    ComponentInstance& component(std::size_t i) { return *find_component(state.active_session().assembly, ids[i]); }
     // A drag of the roughness through the values, released at the last.
     void drag_roughness(std::size_t i, std::initializer_list<float> values) {
-        Appearance look = appearance_editor_value(state, ids[i]);
+        Appearance look = appearance_editor_value(state.active_session(), ids[i]);
         std::size_t left = values.size();
         for (float v : values) {
             look.roughness = v;
-            appearance_editor_step(state, ids[i], look, --left == 0);
+            appearance_editor_step(state.active_session(), ids[i], look, --left == 0);
         }
     }
-    bool undo() { return assembly_undo(state.assembly_history, state.assembly); }
+    bool undo() { return assembly_undo(state.active_session().assembly_history, state.active_session().assembly); }
 
     std::vector<ComponentId> ids;
 };
 
 TEST_F(AppearanceEditorTest, ADragIsOneStepThatUndoTakesBack) {
-    EXPECT_EQ(appearance_editor_value(state, ids[0]), (Appearance{{0.62f, 0.64f, 0.68f}, 0.45f}));
-    appearance_editor_step(state, ids[0], appearance_editor_value(state, ids[0]), true);
+    EXPECT_EQ(appearance_editor_value(state.active_session(), ids[0]), (Appearance{{0.62f, 0.64f, 0.68f}, 0.45f}));
+    appearance_editor_step(state.active_session(), ids[0], appearance_editor_value(state.active_session(), ids[0]),
+                           true);
     EXPECT_EQ(undo_count(), 0u) << "opening the editor records nothing";
 
-    Appearance look = appearance_editor_value(state, ids[0]);
+    Appearance look = appearance_editor_value(state.active_session(), ids[0]);
     look.roughness = 0.6f;
-    appearance_editor_step(state, ids[0], look, false);
+    appearance_editor_step(state.active_session(), ids[0], look, false);
     EXPECT_EQ(component(0).appearance->roughness, 0.6f) << "shown while dragging";
     EXPECT_EQ(undo_count(), 0u);
     drag_roughness(0, {0.7f, 0.8f});
@@ -62,13 +63,13 @@ TEST_F(AppearanceEditorTest, ADragIsOneStepThatUndoTakesBack) {
 }
 
 TEST_F(AppearanceEditorTest, APendingEditOfAnotherComponentIsCommittedFirst) {
-    Appearance look = appearance_editor_value(state, ids[0]);
+    Appearance look = appearance_editor_value(state.active_session(), ids[0]);
     look.color = {1, 0, 0};
-    appearance_editor_step(state, ids[0], look, false);  // A is pending, not released
+    appearance_editor_step(state.active_session(), ids[0], look, false);  // A is pending, not released
     look.color = {0, 0, 1};
-    appearance_editor_step(state, ids[1], look, false);  // B starts before A's gesture ended
+    appearance_editor_step(state.active_session(), ids[1], look, false);  // B starts before A's gesture ended
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"set component appearance"}) << "A became its own step";
-    appearance_editor_step(state, ids[1], look, true);
+    appearance_editor_step(state.active_session(), ids[1], look, true);
     EXPECT_EQ(undo_count(), 2u);
     EXPECT_EQ(component(0).appearance->color, (Vec3f{1, 0, 0}));
     EXPECT_EQ(component(1).appearance->color, (Vec3f{0, 0, 1}));
@@ -80,8 +81,8 @@ TEST_F(AppearanceEditorTest, APendingEditOfAnotherComponentIsCommittedFirst) {
 }
 
 TEST_F(AppearanceEditorTest, SelectedComponentsChangeTogether) {
-    state.assembly_mode->selected_component = ids[0];
-    state.assembly_mode->selected_components = {ids[1], ids[2]};
+    state.active_session().assembly_mode->selected_component = ids[0];
+    state.active_session().assembly_mode->selected_components = {ids[1], ids[2]};
     drag_roughness(1, {0.2f});
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(component(i).appearance->roughness, 0.2f) << i;
     EXPECT_FALSE(component(3).appearance);
@@ -91,37 +92,40 @@ TEST_F(AppearanceEditorTest, SelectedComponentsChangeTogether) {
     EXPECT_EQ(component(3).appearance->roughness, 0.9f);
     EXPECT_EQ(component(0).appearance->roughness, 0.2f) << "an unselected component changes alone";
 
-    clear_component_appearance(state, ids[2]);
+    clear_component_appearance(state.active_session(), ids[2]);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(component(i).appearance) << i;
     EXPECT_TRUE(component(3).appearance);
     EXPECT_EQ(undo_labels().back(), "set component appearance");
 }
 
 TEST_F(AppearanceEditorTest, CommitFindsTheOverrideGoneAndRecordsNothing) {
-    Appearance look = appearance_editor_value(state, ids[0]);
+    Appearance look = appearance_editor_value(state.active_session(), ids[0]);
     look.roughness = 0.7f;
-    appearance_editor_step(state, ids[0], look, false);
+    appearance_editor_step(state.active_session(), ids[0], look, false);
     component(0).appearance.reset();  // cleared underneath while pending
-    appearance_editor_step(state, ids[0], appearance_editor_value(state, ids[0]), true);
+    appearance_editor_step(state.active_session(), ids[0], appearance_editor_value(state.active_session(), ids[0]),
+                           true);
     EXPECT_EQ(undo_count(), 0u);
-    (void)delete_component(state.assembly, ids[1]);
-    appearance_editor_step(state, ids[1], look, true);
+    (void)delete_component(state.active_session().assembly, ids[1]);
+    appearance_editor_step(state.active_session(), ids[1], look, true);
     EXPECT_EQ(undo_count(), 0u) << "a component that is gone records nothing";
 }
 
 TEST_F(AppearanceEditorTest, ConfigurationChoicesAndChange) {
-    EXPECT_TRUE(component_configuration_choices(state, ids[0]).empty()) << "a part not loaded offers none";
+    EXPECT_TRUE(component_configuration_choices(state.active_session(), ids[0]).empty())
+        << "a part not loaded offers none";
     component(0).configuration = "Custom";
-    EXPECT_EQ(component_configuration_choices(state, ids[0]), std::vector<std::string>{"Custom"});
+    EXPECT_EQ(component_configuration_choices(state.active_session(), ids[0]), std::vector<std::string>{"Custom"});
 
     ComponentModel model;
     model.document.configurations["Short"];
     model.document.configurations["Long"];
     model.document.configurations["long"];
-    state.assembly_mode->component_model_cache.emplace(
-        ComponentModelKey{component_model_key(state.file_path, component(1)).path, std::string("Long")},
+    state.active_session().assembly_mode->component_model_cache.emplace(
+        ComponentModelKey{component_model_key(state.active_session().file_path, component(1)).path,
+                          std::string("Long")},
         std::move(model));
-    EXPECT_EQ(component_configuration_choices(state, ids[0]),
+    EXPECT_EQ(component_configuration_choices(state.active_session(), ids[0]),
               (std::vector<std::string>{"Long", "Short", "long", "Custom"}));
 
     choose_component_configuration(AssemblyContext{state}, ids[0], std::string("Short"));

@@ -35,10 +35,12 @@ protected:
         titled("top.cadasm");
         for (int i = 0; i < 3; ++i)
             ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{20.0 * i, 0, 0}));
-        state.assembly_history.undo_entries.clear();
+        state.active_session().assembly_history.undo_entries.clear();
     }
-    ComponentSessionState& components() { return component_session(state); }
-    const ComponentInstance& component(std::size_t i) const { return *find_component(state.assembly, ids[i]); }
+    ComponentSessionState& components() { return component_session(state.active_session()); }
+    const ComponentInstance& component(std::size_t i) const {
+        return *find_component(state.active_session().assembly, ids[i]);
+    }
 
     std::filesystem::path block;
     std::vector<ComponentId> ids;
@@ -57,22 +59,23 @@ TEST_F(ComponentCommandsTest, GroundingIsOneStepAndNothingWhenAlreadyGrounded) {
 
     ground_component(AssemblyContext{state}, ids[1], false);
     EXPECT_EQ(state.status_text, "Released component");
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
     EXPECT_TRUE(component(1).fixed);
 }
 
 TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOther) {
-    state.assembly_mode->selected_component = ids[0];
-    state.assembly_mode->selected_components = {ids[1], ids[2]};
-    state.assembly_mode->hovered_component = ids[0];
+    state.active_session().assembly_mode->selected_component = ids[0];
+    state.active_session().assembly_mode->selected_components = {ids[1], ids[2]};
+    state.active_session().assembly_mode->hovered_component = ids[0];
     delete_components_command(AssemblyContext{state}, {ids[0]});
     const ComponentId smallest = std::min(ids[1], ids[2]);
-    EXPECT_EQ(state.assembly_mode->selected_component, smallest);
-    EXPECT_EQ(state.assembly_mode->selected_components, (std::set<ComponentId>{std::max(ids[1], ids[2])}));
-    EXPECT_FALSE(state.assembly_mode->hovered_component);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, smallest);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_components,
+              (std::set<ComponentId>{std::max(ids[1], ids[2])}));
+    EXPECT_FALSE(state.active_session().assembly_mode->hovered_component);
     EXPECT_EQ(state.status_text, "Deleted component");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete component"});
-    EXPECT_EQ(state.assembly.components.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly.components.size(), 2u);
 }
 
 TEST_F(ComponentCommandsTest, DeletingTheIsolatedComponentsEndsIsolateMode) {
@@ -81,8 +84,8 @@ TEST_F(ComponentCommandsTest, DeletingTheIsolatedComponentsEndsIsolateMode) {
     EXPECT_FALSE(components().isolated_components);
     EXPECT_EQ(state.status_text, "Deleted 2 components");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete components"});
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
-    EXPECT_EQ(state.assembly.components.size(), 3u);
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    EXPECT_EQ(state.active_session().assembly.components.size(), 3u);
 
     delete_components_command(AssemblyContext{state}, {});
     EXPECT_EQ(undo_count(), 0u);
@@ -91,11 +94,11 @@ TEST_F(ComponentCommandsTest, DeletingTheIsolatedComponentsEndsIsolateMode) {
 TEST_F(ComponentCommandsTest, DuplicateDropsTheInstanceNumberAndMovesAlongX) {
     ASSERT_EQ(component(2).name, "Block<3>");
     duplicate_component(AssemblyContext{state}, ids[2]);
-    const ComponentInstance& copy = state.assembly.components.back();
+    const ComponentInstance& copy = state.active_session().assembly.components.back();
     EXPECT_EQ(copy.name, "Block<4>");
     EXPECT_EQ(copy.part_path, component(2).part_path);
     EXPECT_EQ(copy.transform.translation, (Vec3{90, 0, 0}));
-    EXPECT_EQ(state.assembly_mode->selected_component, copy.id);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, copy.id);
     EXPECT_EQ(state.status_text, "Duplicated Block<4>");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"duplicate component"});
 }
@@ -110,22 +113,22 @@ TEST_F(ComponentCommandsTest, RenameToTheSameNameRecordsNothing) {
 }
 
 TEST_F(ComponentCommandsTest, HidingRecordsOnlyWhatChangesAndFollowsTheDisplayState) {
-    cmd_show_hidden_components(state, {ids[0], ids[1]}, false);
-    EXPECT_FALSE(component_is_visible(state.assembly, ids[0]));
+    cmd_show_hidden_components(state.active_session(), {ids[0], ids[1]}, false);
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[0]));
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"hide component"});
-    cmd_show_hidden_components(state, {ids[0], ids[1]}, false);
+    cmd_show_hidden_components(state.active_session(), {ids[0], ids[1]}, false);
     EXPECT_EQ(undo_count(), 1u);
 
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::ShowHiddenComponents)));
     execute_app_command(state, AppCommand(CommandKind::ShowHiddenComponents));
-    EXPECT_TRUE(component_is_visible(state.assembly, ids[0]));
-    EXPECT_TRUE(component_is_visible(state.assembly, ids[1]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[0]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[1]));
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component", "show component"}));
 
-    ASSERT_TRUE(create_display_state(state.assembly, "Review"));
-    ASSERT_TRUE(switch_display_state(state.assembly, std::string("Review")));
-    cmd_show_hidden_components(state, {ids[2]}, false);
-    EXPECT_FALSE(component_is_visible(state.assembly, ids[2]));
+    ASSERT_TRUE(create_display_state(state.active_session().assembly, "Review"));
+    ASSERT_TRUE(switch_display_state(state.active_session().assembly, std::string("Review")));
+    cmd_show_hidden_components(state.active_session(), {ids[2]}, false);
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[2]));
     EXPECT_TRUE(component(2).visible) << "the display state holds the change, not the component";
 }
 
@@ -141,11 +144,11 @@ TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
     EXPECT_EQ(state.status_text, "Ready") << "all suppressed already";
     EXPECT_EQ(undo_count(), 2u);
 
-    state.assembly_mode->mate_solve_report = AssemblySolveReport{};
+    state.active_session().assembly_mode->mate_solve_report = AssemblySolveReport{};
     suppress_component(AssemblyContext{state}, ids, false);
     EXPECT_EQ(state.status_text, "Unsuppressed 3 components");
-    EXPECT_FALSE(state.assembly_mode->mate_solve_report);
-    EXPECT_TRUE(state.assembly_mode->mate_status_check_pending);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending);
     EXPECT_EQ(undo_labels().back(), "unsuppress component");
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(component(i).suppressed);
 }
@@ -153,21 +156,22 @@ TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
 TEST_F(ComponentCommandsTest, IsolateShowsOnlyTheSelectionUntilExitIsolate) {
     select_component(AssemblyContext{state}, std::nullopt);
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::IsolateComponents)));
-    state.assembly_mode->selected_component = ids[2];
-    state.assembly_mode->selected_components = {ids[0]};
+    state.active_session().assembly_mode->selected_component = ids[2];
+    state.active_session().assembly_mode->selected_components = {ids[0]};
     execute_app_command(state, AppCommand(CommandKind::IsolateComponents));
     EXPECT_EQ(state.status_text, "Isolated 2 components — Exit Isolate restores the view");
-    EXPECT_TRUE(component_visible_under_isolation(state, ids[0]));
-    EXPECT_FALSE(component_visible_under_isolation(state, ids[1]));
+    EXPECT_TRUE(component_visible_under_isolation(state.active_session(), ids[0]));
+    EXPECT_FALSE(component_visible_under_isolation(state.active_session(), ids[1]));
 
-    state.assembly_mode->selected_components.clear();
+    state.active_session().assembly_mode->selected_components.clear();
     cmd_isolate_components(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Isolated 1 component — Exit Isolate restores the view");
-    EXPECT_FALSE(component_visible_under_isolation(state, ids[0])) << "isolating again replaces the set";
+    EXPECT_FALSE(component_visible_under_isolation(state.active_session(), ids[0]))
+        << "isolating again replaces the set";
 
     ASSERT_TRUE(is_command_available(state, AppCommand(CommandKind::ExitIsolate)));
     execute_app_command(state, AppCommand(CommandKind::ExitIsolate));
-    EXPECT_TRUE(component_visible_under_isolation(state, ids[1]));
+    EXPECT_TRUE(component_visible_under_isolation(state.active_session(), ids[1]));
     EXPECT_EQ(undo_count(), 0u) << "isolation is a view, not an edit";
 }
 
@@ -179,26 +183,26 @@ TEST_F(ComponentCommandsTest, SubassemblyIsTheCadasmExtensionInAnyCase) {
         {"sub.cadasm", true}, {"SUB.CADASM", true}, {"sub.cadasm2", false}, {"sub.cadpart", false}, {"cadasm", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const ComponentId id = new_component_instance(state.assembly, "C", RelativePath{c.path});
-        EXPECT_EQ(component_is_subassembly(state, id), c.subassembly);
+        const ComponentId id = new_component_instance(state.active_session().assembly, "C", RelativePath{c.path});
+        EXPECT_EQ(component_is_subassembly(state.active_session(), id), c.subassembly);
     }
 }
 
 TEST_F(ComponentCommandsTest, RebuildWaitsForAnOpenComponentEdit) {
     refresh_assembly(state);
-    ASSERT_FALSE(state.assembly_mode->component_model_cache.empty());
+    ASSERT_FALSE(state.active_session().assembly_mode->component_model_cache.empty());
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
 
     place_inserted_component(AssemblyContext{state}, block);
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
     cmd_rebuild_now(state);
     EXPECT_EQ(state.status_text, "Finish or cancel the active assembly edit before rebuilding");
-    EXPECT_FALSE(state.assembly_mode->component_model_cache.empty()) << "the models stay";
+    EXPECT_FALSE(state.active_session().assembly_mode->component_model_cache.empty()) << "the models stay";
     report_inserted_component(AssemblyContext{state});
 
-    preview_component_appearance(state, ids[0], Appearance{{1, 0, 0}, 0.5f});
+    preview_component_appearance(state.active_session(), ids[0], Appearance{{1, 0, 0}, 0.5f});
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
-    set_selected_components_appearance(state);
+    set_selected_components_appearance(state.active_session());
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
 }
 
@@ -208,16 +212,16 @@ TEST_F(ComponentCommandsTest, PartTabNamesTheTabEditingTheComponentsPart) {
 
     const std::size_t assembly_tab = state.active_tab;
     open_or_activate_files(state, block, false);
-    ASSERT_EQ(state.editor_mode, EditorMode::Part);
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Part);
     const std::size_t part_tab = state.active_tab;
     ASSERT_TRUE(switch_to_tab(state, assembly_tab));
-    mark_assembly_changed(state);
-    state.assembly_mode->component_model_cache.clear();
+    mark_assembly_changed(state.active_session());
+    state.active_session().assembly_mode->component_model_cache.clear();
     refresh_assembly(state);
     EXPECT_EQ(component_part_tab(state, ids[1]), (ComponentPartTab{"Block.cadpart", false}));
 
     ASSERT_TRUE(switch_to_tab(state, part_tab));
-    change_document_units(state, UnitSystem::Inches);
+    change_document_units(state.active_session(), UnitSystem::Inches);
     ASSERT_TRUE(switch_to_tab(state, assembly_tab));
     refresh_assembly(state);
     EXPECT_EQ(component_part_tab(state, ids[1]), (ComponentPartTab{"Block.cadpart", true}));

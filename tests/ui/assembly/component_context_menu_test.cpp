@@ -23,16 +23,16 @@ class ComponentMenuTest : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         for (const char* name : {"A", "B", "C", "D"})
-            ids.push_back(insert_component(state.assembly, name, RelativePath{"parts/Block.cadpart"}));
+            ids.push_back(insert_component(state.active_session().assembly, name, RelativePath{"parts/Block.cadpart"}));
     }
-    ComponentInstance& component(std::size_t i) { return *find_component(state.assembly, ids[i]); }
+    ComponentInstance& component(std::size_t i) { return *find_component(state.active_session().assembly, ids[i]); }
     ComponentMenuFacts facts(std::size_t i) {
         const ComponentInstance& c = component(i);
         return {c.id, c.fixed, false, c.suppressed, c.visible};
     }
     void select_first_three() {
-        state.assembly_mode->selected_component = ids[0];
-        state.assembly_mode->selected_components = {ids[1], ids[2]};
+        state.active_session().assembly_mode->selected_component = ids[0];
+        state.active_session().assembly_mode->selected_components = {ids[1], ids[2]};
     }
     std::vector<std::string> labels(const std::vector<ContextMenuEntry>& entries) {
         std::vector<std::string> out;
@@ -52,15 +52,15 @@ protected:
 TEST_F(ComponentMenuTest, RowsForOneComponentAndForASelection) {
     select_first_three();
     // D is not selected: every row is about D alone.
-    EXPECT_EQ(labels(component_context_entries(state, facts(3))),
+    EXPECT_EQ(labels(component_context_entries(state.active_session(), facts(3))),
               (std::vector<std::string>{"Explode View", "Fix", "Duplicate", "Mate to Origin", "Open Part", "Edit Part",
                                         "Hide", "Isolate", "Suppress", "Delete"}));
-    EXPECT_EQ(labels(component_context_entries(state, facts(1))),
+    EXPECT_EQ(labels(component_context_entries(state.active_session(), facts(1))),
               (std::vector<std::string>{"Explode View", "Fix", "Duplicate", "Mate to Origin", "Open Part", "Edit Part",
                                         "Hide (3 selected)", "Isolate (3 selected)", "Suppress (3 selected)",
                                         "Delete (3 selected)"}));
 
-    const std::vector<ContextMenuEntry> rows = component_context_entries(state, facts(3));
+    const std::vector<ContextMenuEntry> rows = component_context_entries(state.active_session(), facts(3));
     EXPECT_EQ(entry(rows, "Fix").hover, "Hold this part where it is in the assembly");
     EXPECT_EQ(entry(rows, "Edit Part").hover, "Edit this part in place, with the rest of the assembly around it");
     EXPECT_FALSE(entry(rows, "Edit Part").disabled_hover);
@@ -76,8 +76,8 @@ TEST_F(ComponentMenuTest, RowsFollowTheComponentsState) {
     f.fixed = true;
     f.suppressed = true;
     f.visible = false;
-    state.assembly.exploded_view.exploded = true;
-    std::vector<ContextMenuEntry> rows = component_context_entries(state, f);
+    state.active_session().assembly.exploded_view.exploded = true;
+    std::vector<ContextMenuEntry> rows = component_context_entries(state.active_session(), f);
     EXPECT_EQ(labels(rows),
               (std::vector<std::string>{"Collapse View", "Float", "Duplicate", "Mate to Origin", "Open Part",
                                         "Edit Part", "Show", "Isolate", "Unsuppress", "Delete"}));
@@ -86,13 +86,13 @@ TEST_F(ComponentMenuTest, RowsFollowTheComponentsState) {
 
     f.suppressed = false;
     f.is_subassembly = true;
-    rows = component_context_entries(state, f);
+    rows = component_context_entries(state.active_session(), f);
     EXPECT_EQ(entry(rows, "Edit Part").disabled_hover, "Edit Part edits a part; open the sub-assembly to edit it");
     EXPECT_EQ(rows[4].label, "Open Sub-assembly");
 
     select_first_three();
-    component_session(state).isolated_components = std::set<ComponentId>{ids[0]};
-    rows = component_context_entries(state, facts(0));
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[0]};
+    rows = component_context_entries(state.active_session(), facts(0));
     EXPECT_EQ(rows[7].label, "Exit Isolate") << "no count while isolated";
     EXPECT_FALSE(rows[7].hover);
 }
@@ -100,8 +100,9 @@ TEST_F(ComponentMenuTest, RowsFollowTheComponentsState) {
 TEST_F(ComponentMenuTest, SelectionRowsActOnEveryTargetOthersOnTheClickedOne) {
     select_first_three();
     run(1, ComponentContextAction::ShowOrHide);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(component_is_visible(state.assembly, ids[i])) << i;
-    EXPECT_TRUE(component_is_visible(state.assembly, ids[3]));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[i])) << i;
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[3]));
 
     run(1, ComponentContextAction::SuppressOrUnsuppress);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(component(i).suppressed) << i;
@@ -109,20 +110,20 @@ TEST_F(ComponentMenuTest, SelectionRowsActOnEveryTargetOthersOnTheClickedOne) {
 
     // Outside the selection only the clicked component changes, whatever is selected.
     run(3, ComponentContextAction::ShowOrHide);
-    EXPECT_FALSE(component_is_visible(state.assembly, ids[3]));
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[3]));
     EXPECT_TRUE(component(1).suppressed);
 
-    const std::size_t before = state.assembly.components.size();
+    const std::size_t before = state.active_session().assembly.components.size();
     run(1, ComponentContextAction::Duplicate);
-    EXPECT_EQ(state.assembly.components.size(), before + 1) << "one copy, of the clicked component";
+    EXPECT_EQ(state.active_session().assembly.components.size(), before + 1) << "one copy, of the clicked component";
 }
 
 TEST_F(ComponentMenuTest, ExplodeViewIsOneUndoStep) {
     run(0, ComponentContextAction::ToggleExploded);
-    EXPECT_TRUE(state.assembly.exploded_view.exploded);
+    EXPECT_TRUE(state.active_session().assembly.exploded_view.exploded);
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"explode view"});
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
-    EXPECT_FALSE(state.assembly.exploded_view.exploded);
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    EXPECT_FALSE(state.active_session().assembly.exploded_view.exploded);
 }
 
 TEST_F(ComponentMenuTest, DeleteAsksOrDeletesTheTargets) {
@@ -133,33 +134,35 @@ TEST_F(ComponentMenuTest, DeleteAsksOrDeletesTheTargets) {
     std::vector<std::string> names;
     for (const auto& c : state.pending_delete->candidates) names.push_back(c.name);
     EXPECT_EQ(names.size(), 3u);
-    EXPECT_EQ(state.assembly.components.size(), 4u) << "nothing goes before the answer";
+    EXPECT_EQ(state.active_session().assembly.components.size(), 4u) << "nothing goes before the answer";
 
     state.pending_delete.reset();
     state.confirm_delete = false;
     run(3, ComponentContextAction::Delete);
-    EXPECT_EQ(state.assembly.components.size(), 3u);
-    EXPECT_FALSE(find_component(state.assembly, ids[3]));
+    EXPECT_EQ(state.active_session().assembly.components.size(), 3u);
+    EXPECT_FALSE(find_component(state.active_session().assembly, ids[3]));
     run(0, ComponentContextAction::Delete);
-    EXPECT_EQ(state.assembly.components.size(), 0u) << "the three selected, as one step";
+    EXPECT_EQ(state.active_session().assembly.components.size(), 0u) << "the three selected, as one step";
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"delete component", "delete components"}));
 }
 
 TEST_F(ComponentMenuTest, IsolateAndExitIsolate) {
     select_first_three();
     run(3, ComponentContextAction::IsolateOrExit);
-    EXPECT_EQ(state.assembly_mode->selected_component, ids[3]) << "a single target is selected alone first";
-    EXPECT_TRUE(state.assembly_mode->selected_components.empty());
-    EXPECT_EQ(component_session(state).isolated_components, (std::set<ComponentId>{ids[3]}));
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[3])
+        << "a single target is selected alone first";
+    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
+    EXPECT_EQ(component_session(state.active_session()).isolated_components, (std::set<ComponentId>{ids[3]}));
 
     run(3, ComponentContextAction::IsolateOrExit);
-    EXPECT_FALSE(component_session(state).isolated_components);
+    EXPECT_FALSE(component_session(state.active_session()).isolated_components);
     EXPECT_EQ(state.status_text, "Exit Isolate \u2014 all components shown");
 
     select_first_three();
     run(2, ComponentContextAction::IsolateOrExit);
-    EXPECT_EQ(component_session(state).isolated_components, (std::set<ComponentId>{ids[0], ids[1], ids[2]}));
-    EXPECT_EQ(state.assembly_mode->selected_component, ids[0]) << "the selection stays as it was";
+    EXPECT_EQ(component_session(state.active_session()).isolated_components,
+              (std::set<ComponentId>{ids[0], ids[1], ids[2]}));
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[0]) << "the selection stays as it was";
 }
 
 }  // namespace

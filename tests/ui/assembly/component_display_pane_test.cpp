@@ -23,17 +23,18 @@ class DisplayPaneTest : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         for (const char* name : {"Bolt", "Bolt", "Plate"}) {
-            const ComponentId id = insert_component(state.assembly, "component", RelativePath{"parts/Block.cadpart"});
-            find_component(state.assembly, id)->name = name;
+            const ComponentId id =
+                insert_component(state.active_session().assembly, "component", RelativePath{"parts/Block.cadpart"});
+            find_component(state.active_session().assembly, id)->name = name;
             ids.push_back(id);
         }
     }
-    ComponentInstance& component(std::size_t i) { return *find_component(state.assembly, ids[i]); }
+    ComponentInstance& component(std::size_t i) { return *find_component(state.active_session().assembly, ids[i]); }
     void frame() {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(700, 400));
             ImGui::Begin("panel");
-            component_display_pane(ctx, state, ids);
+            component_display_pane(ctx, state.active_session(), ids);
             ImGui::End();
         });
     }
@@ -59,7 +60,7 @@ TEST_F(DisplayPaneTest, RowsInSelectionOrder) {
     component(0).transparent = true;
     component(0).appearance = Appearance{{1, 0, 0}, 0.3f};
     const std::vector<ComponentId> chosen{ids[2], ComponentId::new_id(), ids[1], ids[0]};
-    const std::vector<DisplayPaneRow> rows = display_pane_rows(state, chosen);
+    const std::vector<DisplayPaneRow> rows = display_pane_rows(state.active_session(), chosen);
     ASSERT_EQ(rows.size(), 3u) << "the id that is gone gives no row";
     EXPECT_EQ(rows[0].label, "Plate");
     EXPECT_EQ(rows[0].mode, ComponentDisplayMode::Wireframe);
@@ -85,14 +86,14 @@ TEST_F(DisplayPaneTest, VisibilityGoesToTheActiveDisplayState) {
     ASSERT_TRUE(clear);
     EXPECT_EQ(clear->description, "Remove this state's color override");
     click("Bolt<2>");
-    EXPECT_FALSE(component_is_visible(state.assembly, ids[1]));
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[1]));
     EXPECT_TRUE(component(1).visible) << "the component's own flag stays";
     EXPECT_EQ(undo_labels().back(), "set display state visibility");
 
     activate_display_state(AssemblyContext{state}, std::nullopt);
     frame();
     EXPECT_EQ(node("Clear")->description, "Remove the component color and show the part's own colors");
-    EXPECT_TRUE(component_is_visible(state.assembly, ids[1]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[1]));
 }
 
 TEST_F(DisplayPaneTest, StyleChoicesAndTransparency) {
@@ -124,24 +125,24 @@ TEST_F(DisplayPaneTest, StyleChoicesAndTransparency) {
 TEST_F(DisplayPaneTest, AColourDragIsOneUndoStep) {
     component(0).appearance = Appearance{{1, 0, 0}, 0.3f};
     const std::size_t steps = undo_labels().size();
-    component_colour_drag_step(state, ids[0], std::nullopt, true);
+    component_colour_drag_step(state.active_session(), ids[0], std::nullopt, true);
     EXPECT_EQ(undo_labels().size(), steps) << "opening the picker without a pick records nothing";
     for (int i = 0; i < 60; ++i) {
-        component_colour_drag_step(state, ids[0], Vec3f{0.0f, i / 60.0f, 0.5f}, false);
+        component_colour_drag_step(state.active_session(), ids[0], Vec3f{0.0f, i / 60.0f, 0.5f}, false);
         EXPECT_EQ(component(0).appearance->color, (Vec3f{0.0f, i / 60.0f, 0.5f})) << "shown at once";
     }
     EXPECT_EQ(undo_labels().size(), steps) << "no step while the drag goes on";
-    component_colour_drag_step(state, ids[0], std::nullopt, true);
+    component_colour_drag_step(state.active_session(), ids[0], std::nullopt, true);
     ASSERT_EQ(undo_labels().size(), steps + 1);
     EXPECT_EQ(undo_labels().back(), "set component appearance");
     EXPECT_EQ(component(0).appearance, (Appearance{{0.0f, 59 / 60.0f, 0.5f}, 0.3f})) << "its roughness stays";
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
     EXPECT_EQ(component(0).appearance, (Appearance{{1, 0, 0}, 0.3f}));
 
     // A pick on another component ends the open drag as its own step first.
-    component_colour_drag_step(state, ids[0], Vec3f{0, 0, 1}, false);
-    component_colour_drag_step(state, ids[1], Vec3f{0, 1, 0}, false);
-    component_colour_drag_step(state, ids[1], Vec3f{0, 1, 1}, true);
+    component_colour_drag_step(state.active_session(), ids[0], Vec3f{0, 0, 1}, false);
+    component_colour_drag_step(state.active_session(), ids[1], Vec3f{0, 1, 0}, false);
+    component_colour_drag_step(state.active_session(), ids[1], Vec3f{0, 1, 1}, true);
     EXPECT_EQ(undo_labels().size(), steps + 2);
     EXPECT_EQ(component(0).appearance, (Appearance{{0, 0, 1}, 0.3f}));
     EXPECT_EQ(component(1).appearance, (Appearance{{0, 1, 1}, kDefaultComponentAppearance.roughness}));
@@ -150,14 +151,15 @@ TEST_F(DisplayPaneTest, AColourDragIsOneUndoStep) {
     add_display_state(AssemblyContext{state}, "Review");
     activate_display_state(AssemblyContext{state}, std::string("Review"));
     const std::size_t in_state = undo_labels().size();
-    for (int i = 0; i < 20; ++i) component_colour_drag_step(state, ids[2], Vec3f{0.5f, 0.5f, i / 20.0f}, false);
-    component_colour_drag_step(state, ids[2], std::nullopt, true);
+    for (int i = 0; i < 20; ++i)
+        component_colour_drag_step(state.active_session(), ids[2], Vec3f{0.5f, 0.5f, i / 20.0f}, false);
+    component_colour_drag_step(state.active_session(), ids[2], std::nullopt, true);
     ASSERT_EQ(undo_labels().size(), in_state + 1);
     EXPECT_EQ(undo_labels().back(), "set display state color");
-    EXPECT_EQ(component_appearance(state.assembly, ids[2])->color, (Vec3f{0.5f, 0.5f, 19 / 20.0f}));
+    EXPECT_EQ(component_appearance(state.active_session().assembly, ids[2])->color, (Vec3f{0.5f, 0.5f, 19 / 20.0f}));
     EXPECT_EQ(component(2).appearance, std::nullopt);
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
-    const std::optional<Appearance> back = component_appearance(state.assembly, ids[2]);
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    const std::optional<Appearance> back = component_appearance(state.active_session().assembly, ids[2]);
     EXPECT_TRUE(!back || back->color != (Vec3f{0.5f, 0.5f, 19 / 20.0f})) << "the undo takes the state's colour back";
 }
 

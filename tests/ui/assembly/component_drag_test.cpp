@@ -65,12 +65,12 @@ protected:
         find_component(assembly, base)->fixed = true;
         slider = new_component_instance(assembly, "Slider", RelativePath{"block.cadpart"});
         find_component(assembly, slider)->transform.translation = {20, 0, 5};
-        state->editor_mode = EditorMode::Assembly;
-        state->assembly = std::move(assembly);
-        state->file_path = dir / "top.cadasm";
-        mark_assembly_changed(*state);
+        state->active_session().editor_mode = EditorMode::Assembly;
+        state->active_session().assembly = std::move(assembly);
+        state->active_session().file_path = dir / "top.cadasm";
+        mark_assembly_changed(state->active_session());
         refresh_assembly(*state);
-        ASSERT_EQ(state->assembly_mode->component_model_cache.size(), 1u);
+        ASSERT_EQ(state->active_session().assembly_mode->component_model_cache.size(), 1u);
         top = face_with(5, 1);
         bottom = face_with(0, -1);
         ASSERT_FALSE(top.signature.empty());
@@ -79,7 +79,7 @@ protected:
 
     // The block's face at height z whose normal points along nz.
     EntityRef face_with(double z, double nz) {
-        const ComponentEntityCache entities = component_entity_cache(*state);
+        const ComponentEntityCache entities = component_entity_cache(state->active_session());
         for (const MateEntityGeometry& e : entities.at(base))
             if (e.plane && std::abs(e.plane->origin[2] - z) < 1e-9 && std::abs(e.plane->normal[2] - nz) < 1e-9)
                 return {e.kind, e.signature};
@@ -93,14 +93,16 @@ protected:
         mate.kind = mate_kind::Coincident{};
         mate.a = a;
         mate.b = b;
-        state->assembly.mates.push_back(mate);
+        state->active_session().assembly.mates.push_back(mate);
         return mate.id;
     }
     void add_seat_mate() { add_mate({base, top}, {slider, bottom}); }
 
-    Transform pose(const ComponentId& id) const { return find_component(state->assembly, id)->transform; }
-    std::size_t steps() const { return state->assembly_history.undo_entries.size(); }
-    std::string last_label() const { return state->assembly_history.undo_entries.back().label; }
+    Transform pose(const ComponentId& id) const {
+        return find_component(state->active_session().assembly, id)->transform;
+    }
+    std::size_t steps() const { return state->active_session().assembly_history.undo_entries.size(); }
+    std::string last_label() const { return state->active_session().assembly_history.undo_entries.back().label; }
 
     // A ray along +Y through (x, -, z): it meets the vertical drag plane y = 0 at (x, 0, z).
     static PointerRay toward(double x, double z) { return {{x, -200, z}, {0, 1, 0}}; }
@@ -118,14 +120,14 @@ protected:
 TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesAsOneStep) {
     add_seat_mate();
     begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
-    ASSERT_TRUE(state->assembly_mode->component_drag.active_body_drag);
-    EXPECT_EQ(state->assembly_mode->selected_component, slider);
+    ASSERT_TRUE(state->active_session().assembly_mode->component_drag.active_body_drag);
+    EXPECT_EQ(state->active_session().assembly_mode->selected_component, slider);
 
     // The pointer climbs as it moves: the slider follows along X, the mate holds it on the base.
     for (const auto& [x, z] : std::vector<std::pair<double, double>>{{30, 7}, {40, 20}, {55, 60}, {70, 90}}) {
         active_body_drag(AssemblyContext{*state}, toward(x, z));
-        ASSERT_TRUE(state->assembly_mode->mate_solve_report);
-        EXPECT_LT(state->assembly_mode->mate_solve_report->residual_norm, 1e-6) << "x " << x;
+        ASSERT_TRUE(state->active_session().assembly_mode->mate_solve_report);
+        EXPECT_LT(state->active_session().assembly_mode->mate_solve_report->residual_norm, 1e-6) << "x " << x;
         EXPECT_NEAR(pose(slider).translation[2], 5, 1e-6) << "x " << x;
         EXPECT_NEAR(pose(slider).translation[0], x - 5, 1e-3) << "x " << x;
         EXPECT_EQ(state->status_text.rfind("Dragging Slider", 0), 0u) << state->status_text;
@@ -133,7 +135,7 @@ TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesA
     EXPECT_EQ(steps(), 0u);  // no step while dragging
 
     drag_component_command(AssemblyContext{*state});
-    EXPECT_FALSE(state->assembly_mode->component_drag.active_body_drag);
+    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.active_body_drag);
     EXPECT_EQ(state->status_text, "Component moved");
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "drag component");
@@ -155,7 +157,7 @@ TEST_F(ComponentDragTest, AScrewDraggedPastHalfATurnKeepsItsPitch) {
     for (const MateEntityGeometry& e : component_origin_entities())
         if (e.axis && std::abs(e.axis->direction[2]) > 0.5) z_axis = {e.kind, e.signature};
     ASSERT_FALSE(z_axis.signature.empty());
-    find_component(state->assembly, slider)->transform.translation = {0, 0, 5};
+    find_component(state->active_session().assembly, slider)->transform.translation = {0, 0, 5};
     MateDef screw;
     screw.id = new_mate_id();
     screw.name = "Screw1";
@@ -163,8 +165,8 @@ TEST_F(ComponentDragTest, AScrewDraggedPastHalfATurnKeepsItsPitch) {
     screw.a = {base, z_axis};
     screw.b = {slider, z_axis};
     screw.screw_reference = ScrewReference{kIdentityRotation, {0, 0, 5}, 0};
-    state->assembly.mates.push_back(screw);
-    const AssemblyDoc before = state->assembly;
+    state->active_session().assembly.mates.push_back(screw);
+    const AssemblyDoc before = state->active_session().assembly;
 
     const auto drag_up = [&](double mm) {
         begin_active_body_drag(AssemblyContext{*state}, slider, {0, 0, 5}, {0, 1, 0});
@@ -174,38 +176,38 @@ TEST_F(ComponentDragTest, AScrewDraggedPastHalfATurnKeepsItsPitch) {
 
     drag_up(15);
     cancel_component_drag(AssemblyContext{*state});
-    EXPECT_EQ(state->assembly, before);
+    EXPECT_EQ(state->active_session().assembly, before);
 
     drag_up(15);
     drag_component_command(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Component moved");
     EXPECT_NEAR(pose(slider).translation[2], 20, 1e-4);
     EXPECT_NEAR(half_turned(), 1, 1e-6);
-    const ScrewReference moved = *state->assembly.mates[0].screw_reference;
+    const ScrewReference moved = *state->active_session().assembly.mates[0].screw_reference;
     EXPECT_NEAR(moved.axis_origin_b[2], 20, 1e-4);
 
-    solve_mates_command(*state);
+    solve_mates_command(state->active_session());
     EXPECT_NEAR(pose(slider).translation[2], 20, 1e-4);
     EXPECT_NEAR(half_turned(), 1, 1e-6);
     EXPECT_EQ(steps(), 1u);
 
     dispatch_app_command(*state, CommandKind::Undo);
-    EXPECT_EQ(state->assembly, before);
+    EXPECT_EQ(state->active_session().assembly, before);
 }
 
 TEST_F(ComponentDragTest, ReleasingWhereNothingMovedPutsTheEarlierReportBack) {
     add_seat_mate();
     AssemblySolveReport earlier;
     earlier.residual_norm = 42;
-    state->assembly_mode->mate_solve_report = earlier;
+    state->active_session().assembly_mode->mate_solve_report = earlier;
     begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
     active_body_drag(AssemblyContext{*state}, {{25, -200, 7}, {0, -1, 0}});  // pointing away from the plane: ignored
     active_body_drag(AssemblyContext{*state}, {{25, -200, 7}, {1, 0, 0}});   // parallel to it: ignored
     drag_component_command(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Component position unchanged");
     EXPECT_EQ(steps(), 0u);
-    ASSERT_TRUE(state->assembly_mode->mate_solve_report);
-    EXPECT_EQ(state->assembly_mode->mate_solve_report->residual_norm, 42);
+    ASSERT_TRUE(state->active_session().assembly_mode->mate_solve_report);
+    EXPECT_EQ(state->active_session().assembly_mode->mate_solve_report->residual_norm, 42);
 }
 
 TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothing) {
@@ -215,8 +217,8 @@ TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothin
     begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
     active_body_drag(AssemblyContext{*state}, toward(40, 7));
     EXPECT_EQ(state->status_text, "Slider cannot move — mates conflict");
-    EXPECT_TRUE(state->assembly_mode->component_drag.active_body_drag->blocked);
-    EXPECT_FALSE(state->assembly_mode->mate_solve_report);
+    EXPECT_TRUE(state->active_session().assembly_mode->component_drag.active_body_drag->blocked);
+    EXPECT_FALSE(state->active_session().assembly_mode->mate_solve_report);
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     drag_component_command(AssemblyContext{*state});
     EXPECT_EQ(steps(), 0u);
@@ -224,14 +226,14 @@ TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothin
 }
 
 TEST_F(ComponentDragTest, GroundedComponentsRefuseBothDragsAndKeepTheSelection) {
-    state->assembly_mode->selected_component = slider;
+    state->active_session().assembly_mode->selected_component = slider;
     begin_active_body_drag(AssemblyContext{*state}, base, {5, 0, 3}, {0, 1, 0});
     EXPECT_EQ(state->status_text, "Base is grounded — release it to move it");
-    EXPECT_FALSE(state->assembly_mode->component_drag.active_body_drag);
+    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.active_body_drag);
     begin_smart_mate_drag(AssemblyContext{*state}, base, top, {5, 5, 5}, {0, 0, 1});
     EXPECT_EQ(state->status_text, "Base is grounded — release it to VarizEzev");
-    EXPECT_FALSE(state->assembly_mode->component_drag.smart_mate_drag);
-    EXPECT_EQ(state->assembly_mode->selected_component, slider);
+    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.smart_mate_drag);
+    EXPECT_EQ(state->active_session().assembly_mode->selected_component, slider);
 }
 
 TEST_F(ComponentDragTest, CancellingADragPutsThePosesAndReportBack) {
@@ -242,7 +244,7 @@ TEST_F(ComponentDragTest, CancellingADragPutsThePosesAndReportBack) {
     cancel_component_drag(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Drag cancelled");
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
-    EXPECT_FALSE(state->assembly_mode->mate_solve_report);
+    EXPECT_FALSE(state->active_session().assembly_mode->mate_solve_report);
     EXPECT_EQ(steps(), 0u);
 }
 
@@ -266,13 +268,13 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
         SCOPED_TRACE(c.what);
         SetUp();
         if (c.mates) add_seat_mate();
-        state->assembly_mode->solve_after_edit = c.solve_after_edit;
-        state->assembly_mode->mate_solve_report = AssemblySolveReport{};
-        state->assembly_mode->selected_component = slider;
+        state->active_session().assembly_mode->solve_after_edit = c.solve_after_edit;
+        state->active_session().assembly_mode->mate_solve_report = AssemblySolveReport{};
+        state->active_session().assembly_mode->selected_component = slider;
         ComponentId third;
         if (c.group) {
-            third = new_component_instance(state->assembly, "Third", RelativePath{"block.cadpart"});
-            state->assembly_mode->selected_components = {base, third};
+            third = new_component_instance(state->active_session().assembly, "Third", RelativePath{"block.cadpart"});
+            state->active_session().assembly_mode->selected_components = {base, third};
         }
         // The X arrow grabbed at x = 24, dragged to x = 31: 7 mm along X.
         begin_component_move(AssemblyContext{*state}, MoveHandleKind::Arrow, 0, down(24, 3));
@@ -291,15 +293,15 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
         }
         // Solved or not, the report says what the mates are at the new poses: a slide along the
         // base keeps the seat mate.
-        ASSERT_TRUE(state->assembly_mode->mate_solve_report.has_value());
-        EXPECT_NE(mate_solve_status(*state->assembly_mode->mate_solve_report), 2);
+        ASSERT_TRUE(state->active_session().assembly_mode->mate_solve_report.has_value());
+        EXPECT_NE(mate_solve_status(*state->active_session().assembly_mode->mate_solve_report), 2);
         dispatch_app_command(*state, CommandKind::Undo);
         EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     }
 }
 
 TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
-    state->assembly_mode->selected_component = slider;
+    state->active_session().assembly_mode->selected_component = slider;
     state->status_text = "before";
     begin_component_move(AssemblyContext{*state}, MoveHandleKind::Arrow, 0, down(24, 3));
     update_component_move(AssemblyContext{*state}, down(24, 8));  // along Y: the X arrow does not move
@@ -309,7 +311,7 @@ TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
 
     // Lifted along Z off the base and solved: the mate puts it back exactly.
     add_seat_mate();
-    state->assembly_mode->solve_after_edit = true;
+    state->active_session().assembly_mode->solve_after_edit = true;
     begin_component_move(AssemblyContext{*state}, MoveHandleKind::Arrow, 2, {{24, -100, 5}, {0, 1, 0}});
     update_component_move(AssemblyContext{*state}, {{24, -100, 12}, {0, 1, 0}});
     EXPECT_NEAR(pose(slider).translation[2], 12, 1e-9);
@@ -320,8 +322,8 @@ TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
 }
 
 TEST_F(ComponentDragTest, CancellingAGizmoMovePutsTheGroupBack) {
-    state->assembly_mode->selected_component = slider;
-    state->assembly_mode->selected_components = {base};
+    state->active_session().assembly_mode->selected_component = slider;
+    state->active_session().assembly_mode->selected_components = {base};
     begin_component_move(AssemblyContext{*state}, MoveHandleKind::Square, 0, down(24, 3));
     update_component_move(AssemblyContext{*state}, down(30, 10));
     EXPECT_EQ(pose(base).translation, (Vec3{6, 7, 0}));
@@ -329,7 +331,7 @@ TEST_F(ComponentDragTest, CancellingAGizmoMovePutsTheGroupBack) {
     EXPECT_EQ(state->status_text, "Move cancelled");
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     EXPECT_EQ(pose(base).translation, (Vec3{0, 0, 0}));
-    EXPECT_FALSE(state->assembly_mode->component_drag.pending_component_move);
+    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.pending_component_move);
     EXPECT_EQ(steps(), 0u);
 }
 
@@ -343,12 +345,12 @@ TEST_F(ComponentDragTest, APendingMoveOfAnotherComponentBecomesItsOwnStep) {
     begin_component_move(AssemblyContext{*state}, slider, b);
     ASSERT_EQ(steps(), 1u);  // the base's move was not dropped
     EXPECT_EQ(pose(base), a);
-    ASSERT_TRUE(state->assembly_mode->component_drag.pending_component_move);
-    EXPECT_EQ(state->assembly_mode->component_drag.pending_component_move->component, slider);
+    ASSERT_TRUE(state->active_session().assembly_mode->component_drag.pending_component_move);
+    EXPECT_EQ(state->active_session().assembly_mode->component_drag.pending_component_move->component, slider);
 
     // Undo commits the slider's move first, then takes it back.
     dispatch_app_command(*state, CommandKind::Undo);
-    EXPECT_FALSE(state->assembly_mode->component_drag.pending_component_move);
+    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.pending_component_move);
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     EXPECT_EQ(pose(base), a);
     dispatch_app_command(*state, CommandKind::Undo);
@@ -357,7 +359,7 @@ TEST_F(ComponentDragTest, APendingMoveOfAnotherComponentBecomesItsOwnStep) {
 
 TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
     add_seat_mate();
-    state->assembly_mode->solve_after_edit = true;
+    state->active_session().assembly_mode->solve_after_edit = true;
     // Lifted: the solve puts it back on the base and nothing is recorded.
     state->status_text = "Saved top.cadasm";
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {20, 0, 30}});
@@ -372,7 +374,7 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
     EXPECT_EQ(last_label(), "move component");
     EXPECT_EQ(state->status_text, "Moved components — mates resolved");
     EXPECT_NEAR(pose(slider).translation[0], 35, 1e-6);
-    EXPECT_TRUE(state->assembly_mode->mate_solve_report);
+    EXPECT_TRUE(state->active_session().assembly_mode->mate_solve_report);
     // An invalid placement goes back to the start, recording nothing.
     begin_component_move(AssemblyContext{*state}, slider, Transform{{0, 0, 0, 0}, {1, 2, 3}});
     commit_pending_component_move(AssemblyContext{*state});
@@ -385,30 +387,32 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
 // onto the base (or slid along it) the mate holds again and the freedoms left are reported.
 TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     add_seat_mate();
-    state->assembly_mode->solve_after_edit = false;
-    state->assembly_mode->mate_solve_report = solve_assembly_mates(*state, state->assembly);
-    ASSERT_EQ(mate_solve_lines(*state).front().text, "Solved — 3 DOF remain");
+    state->active_session().assembly_mode->solve_after_edit = false;
+    state->active_session().assembly_mode->mate_solve_report =
+        solve_assembly_mates(state->active_session(), state->active_session().assembly);
+    ASSERT_EQ(mate_solve_lines(state->active_session()).front().text, "Solved — 3 DOF remain");
 
     // Sunk 3 mm into the base.
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {20, 0, 2}});
     commit_pending_component_move(AssemblyContext{*state});
     EXPECT_NEAR(pose(slider).translation[2], 2, 1e-9) << "the typed value is kept";
     ASSERT_EQ(steps(), 1u);
-    ASSERT_TRUE(state->assembly_mode->mate_solve_report);
-    EXPECT_EQ(mate_solve_lines(*state).front().text, "Inconsistent: Coincident1");
+    ASSERT_TRUE(state->active_session().assembly_mode->mate_solve_report);
+    EXPECT_EQ(mate_solve_lines(state->active_session()).front().text, "Inconsistent: Coincident1");
     EXPECT_EQ(state->status_text, "Component moved — mates not satisfied: Coincident1");
-    const MateTextIndex texts(*state);
-    EXPECT_TRUE(mate_row_text(texts, state->assembly.mates[0]).title.starts_with("Coincident1 (not satisfied)"))
-        << mate_row_text(texts, state->assembly.mates[0]).title;
+    const MateTextIndex texts(state->active_session());
+    EXPECT_TRUE(mate_row_text(texts, state->active_session().assembly.mates[0])
+                    .title.starts_with("Coincident1 (not satisfied)"))
+        << mate_row_text(texts, state->active_session().assembly.mates[0]).title;
 
     // Back on the base, somewhere else along it: the mate holds.
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {31, 4, 5}});
     commit_pending_component_move(AssemblyContext{*state});
-    EXPECT_EQ(mate_solve_lines(*state).front().text, "Solved — 3 DOF remain");
+    EXPECT_EQ(mate_solve_lines(state->active_session()).front().text, "Solved — 3 DOF remain");
     EXPECT_EQ(state->status_text, "Component moved — mates not re-solved. Use the Mates panel to solve.");
-    const MateTextIndex after(*state);
-    EXPECT_TRUE(mate_row_text(after, state->assembly.mates[0]).title.starts_with("Coincident1 —"))
-        << mate_row_text(after, state->assembly.mates[0]).title;
+    const MateTextIndex after(state->active_session());
+    EXPECT_TRUE(mate_row_text(after, state->active_session().assembly.mates[0]).title.starts_with("Coincident1 —"))
+        << mate_row_text(after, state->active_session().assembly.mates[0]).title;
 }
 
 TEST_F(ComponentDragTest, SaveWaitsForAComponentMove) {
@@ -445,7 +449,7 @@ TEST(TransformDiffers, TolerancesAndTheDoubleCoverOfRotations) {
 
 TEST_F(ComponentDragTest, ReleasingOverAFaceOfAnotherComponentMatesTheTwo) {
     // The slider lifted off the base with no mate; dragged by its bottom onto the base's top.
-    find_component(state->assembly, slider)->transform.translation = {20, 0, 40};
+    find_component(state->active_session().assembly, slider)->transform.translation = {20, 0, 40};
     begin_smart_mate_drag(AssemblyContext{*state}, slider, bottom, {25, 5, 40}, {0, 0, 1});
     EXPECT_EQ(state->status_text, "VarizEzev: drag onto a face on another component");
     update_smart_mate_drag(AssemblyContext{*state}, down(8, 5), MateSide{base, top});
@@ -455,12 +459,12 @@ TEST_F(ComponentDragTest, ReleasingOverAFaceOfAnotherComponentMatesTheTwo) {
     EXPECT_EQ(state->status_text, "VarizEzev applied");
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "smart mate");
-    ASSERT_EQ(state->assembly.mates.size(), 1u);
-    EXPECT_EQ(state->assembly.mates[0].name, "Coincident1");
-    EXPECT_EQ(state->assembly.mates[0].a, (MateSide{slider, bottom}));
+    ASSERT_EQ(state->active_session().assembly.mates.size(), 1u);
+    EXPECT_EQ(state->active_session().assembly.mates[0].name, "Coincident1");
+    EXPECT_EQ(state->active_session().assembly.mates[0].a, (MateSide{slider, bottom}));
     EXPECT_NEAR(pose(slider).translation[2], 5, 1e-6);
     dispatch_app_command(*state, CommandKind::Undo);
-    EXPECT_TRUE(state->assembly.mates.empty());
+    EXPECT_TRUE(state->active_session().assembly.mates.empty());
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 40}));
 }
 
@@ -488,7 +492,7 @@ TEST_F(ComponentDragTest, ReleasingWithoutAValidTargetChangesNothing) {
         smart_mate(AssemblyContext{*state});
         EXPECT_EQ(state->status_text.rfind(c.text, 0), 0u) << state->status_text;
         EXPECT_EQ(steps(), 0u);
-        EXPECT_TRUE(state->assembly.mates.empty());
+        EXPECT_TRUE(state->active_session().assembly.mates.empty());
         EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     }
 }
@@ -496,17 +500,19 @@ TEST_F(ComponentDragTest, ReleasingWithoutAValidTargetChangesNothing) {
 // The view looks straight down at the slider, 2 mm per pixel, its origin in the middle of a
 // 400 x 200 view: the X arrow runs 80 pixels to the right.
 TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
-    state->camera = cad::test::two_mm_top_view({20, 0, 5});
-    state->assembly_mode->selected_component = slider;
+    state->active_session().camera = cad::test::two_mm_top_view({20, 0, 5});
+    state->active_session().assembly_mode->selected_component = slider;
     const Pos2 view{400, 200};
     GizmoPointer idle;
     idle.pointer = Pos2{240, 100};
     EXPECT_FALSE(component_gizmo_step(AssemblyContext{*state}, view, idle));
-    EXPECT_EQ(state->assembly_mode->component_drag.gizmo_hover.kind, GizmoHandleKind::None);  // the command is off
+    EXPECT_EQ(state->active_session().assembly_mode->component_drag.gizmo_hover.kind,
+              GizmoHandleKind::None);  // the command is off
 
     dispatch_app_command(*state, CommandKind::AsmMoveComponent);
     EXPECT_FALSE(component_gizmo_step(AssemblyContext{*state}, view, idle));
-    EXPECT_EQ(state->assembly_mode->component_drag.gizmo_hover, (GizmoHandle{GizmoHandleKind::Arrow, 0}));
+    EXPECT_EQ(state->active_session().assembly_mode->component_drag.gizmo_hover,
+              (GizmoHandle{GizmoHandleKind::Arrow, 0}));
 
     GizmoPointer press;
     press.press = Pos2{240, 100};
@@ -526,7 +532,7 @@ TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
     EXPECT_TRUE(component_gizmo_step(AssemblyContext{*state}, view, release));
     EXPECT_EQ(state->status_text, "Moved component");
     EXPECT_EQ(steps(), 1u);
-    EXPECT_FALSE(component_move_in_progress(*state));
+    EXPECT_FALSE(component_move_in_progress(state->active_session()));
 
     // Escape in the middle of a drag puts the component back.
     EXPECT_TRUE(component_gizmo_step(AssemblyContext{*state}, view, [&] {
@@ -544,10 +550,10 @@ TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
 
 TEST_F(ComponentDragTest, MoveAndRotateComponentChooseTheGizmoMode) {
     dispatch_app_command(*state, CommandKind::AsmRotateComponent);
-    EXPECT_TRUE(state->assembly_mode->component_drag.gizmo_shown);
-    EXPECT_TRUE(state->assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_TRUE(state->active_session().assembly_mode->component_drag.gizmo_shown);
+    EXPECT_TRUE(state->active_session().assembly_mode->component_drag.component_drag_rotates);
     dispatch_app_command(*state, CommandKind::AsmMoveComponent);
-    EXPECT_FALSE(state->assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.component_drag_rotates);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
         dialogs->results.push_back(platform::DialogChoice{path});
         execute_app_command(state, AppCommand(CommandKind::InsertAssemblyComponent));
     }
-    const ComponentInstance& last() const { return state.assembly.components.back(); }
+    const ComponentInstance& last() const { return state.active_session().assembly.components.back(); }
 };
 
 TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
@@ -53,30 +53,31 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     EXPECT_EQ(dialogs->requests[0].filters, filters);
     EXPECT_EQ(dialogs->kinds[0], platform::DialogKind::Open);
     EXPECT_EQ(state.status_text, "Click in the viewport to place Block at the origin — Esc to cancel");
-    EXPECT_TRUE(state.assembly.components.empty()) << "nothing is inserted before the click";
+    EXPECT_TRUE(state.active_session().assembly.components.empty()) << "nothing is inserted before the click";
 
     // The first component stays at the origin and is grounded, whatever the click said.
     place_pending_component(AssemblyContext{state}, Vec3{30, 40, 50});
-    ASSERT_EQ(state.assembly.components.size(), 1u);
+    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
     EXPECT_TRUE(last().fixed);
     EXPECT_EQ(last().transform, Transform{});
     EXPECT_EQ(last().part_path.path, fs::path("parts/Block.cadpart"));
-    EXPECT_EQ(state.assembly_mode->selected_component, last().id);
-    EXPECT_FALSE(component_session(state).placing_part) << "without the pin placing ends with the first copy";
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, last().id);
+    EXPECT_FALSE(component_session(state.active_session()).placing_part)
+        << "without the pin placing ends with the first copy";
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"insert component"});
 
     // The refresh of the next frame loads the block through the kernel.
     refresh_assembly(state);
-    EXPECT_TRUE(state.assembly_mode->component_errors.empty());
-    EXPECT_FALSE(state.assembly_mode->component_meshes[last().id].empty());
+    EXPECT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+    EXPECT_FALSE(state.active_session().assembly_mode->component_meshes[last().id].empty());
 
     choose(block);
     EXPECT_EQ(state.status_text, "Click in the viewport to place Block — Esc to cancel");
     place_pending_component(AssemblyContext{state}, Vec3{30, 40, 50});
-    ASSERT_EQ(state.assembly.components.size(), 2u);
+    ASSERT_EQ(state.active_session().assembly.components.size(), 2u);
     EXPECT_FALSE(last().fixed);
     EXPECT_EQ(last().transform, (Transform{kIdentityRotation, {30, 40, 50}}));
-    EXPECT_EQ(state.status_text, "Inserted " + *component_instance_label(state.assembly, last().id));
+    EXPECT_EQ(state.status_text, "Inserted " + *component_instance_label(state.active_session().assembly, last().id));
     EXPECT_NE(state.status_text.find("<2>"), std::string::npos) << state.status_text;
     EXPECT_EQ(undo_count(), 2u);
 
@@ -84,11 +85,11 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     const ComponentId second = last().id;
     refresh_assembly(state);
     execute_app_command(state, AppCommand(CommandKind::Undo));
-    EXPECT_EQ(state.assembly.components.size(), 1u);
-    EXPECT_FALSE(state.assembly_mode->selected_component);
-    EXPECT_TRUE(state.assembly_mode->assembly_changed);
+    EXPECT_EQ(state.active_session().assembly.components.size(), 1u);
+    EXPECT_FALSE(state.active_session().assembly_mode->selected_component);
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
     refresh_assembly(state);
-    EXPECT_FALSE(state.assembly_mode->component_meshes.contains(second));
+    EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(second));
 }
 
 TEST_F(ComponentInsertTest, StoredPathsFollowWhereTheAssemblyIs) {
@@ -107,8 +108,8 @@ TEST_F(ComponentInsertTest, StoredPathsFollowWhereTheAssemblyIs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.assembly = new_assembly_document("Assembly1");
-        state.file_path = c.assembly;
+        state.active_session().assembly = new_assembly_document("Assembly1");
+        state.active_session().file_path = c.assembly;
         insert_component_file(AssemblyContext{state}, c.part, std::nullopt);
         EXPECT_EQ(last().part_path.path, c.stored);
     }
@@ -118,7 +119,7 @@ TEST_F(ComponentInsertTest, RefusesTheAssemblyItself) {
     titled("top.cadasm");
     choose(dir / "top.cadasm");
     EXPECT_EQ(state.status_text, "An assembly cannot contain itself");
-    EXPECT_FALSE(component_session(state).placing_part);
+    EXPECT_FALSE(component_session(state.active_session()).placing_part);
     // Spelled another way, it is still the same file.
     choose(dir.path() / "." / "top.cadasm");
     EXPECT_EQ(state.status_text, "An assembly cannot contain itself");
@@ -128,15 +129,15 @@ TEST_F(ComponentInsertTest, RefusesTheAssemblyItself) {
 TEST_F(ComponentInsertTest, PinnedPlacingCountsCopiesAndEscapeReports) {
     const fs::path block = write_block("Block.cadpart");
     choose(block);
-    component_session(state).placing_part->keep_placing = true;
+    component_session(state.active_session()).placing_part->keep_placing = true;
     for (int i = 0; i < 3; ++i) place_pending_component(AssemblyContext{state}, Vec3{10.0 * i, 0, 0});
     EXPECT_EQ(state.status_text, "Placed 3 — click to place another, Esc to finish");
-    EXPECT_FALSE(state.assembly_mode->selected_component)
+    EXPECT_FALSE(state.active_session().assembly_mode->selected_component)
         << "each placed copy leaves the selection empty for the next click";
     EXPECT_TRUE(viewport_placement_step(AssemblyContext{state}, true, false, Vec3{50, 0, 0}));
     EXPECT_FALSE(viewport_placement_step(AssemblyContext{state}, false, true, std::nullopt));
     EXPECT_EQ(state.status_text, "Inserted 4 instance(s)");
-    EXPECT_EQ(state.assembly.components.size(), 4u);
+    EXPECT_EQ(state.active_session().assembly.components.size(), 4u);
 
     choose(block);
     report_inserted_component(AssemblyContext{state});
@@ -147,35 +148,35 @@ TEST_F(ComponentInsertTest, PinnedPlacingCountsCopiesAndEscapeReports) {
 TEST_F(ComponentInsertTest, InsertingUnderIsolationKeepsTheNewComponentVisible) {
     const fs::path block = write_block("Block.cadpart");
     const ComponentId first = insert_component_file(AssemblyContext{state}, block, std::nullopt);
-    component_session(state).isolated_components = std::set<ComponentId>{first};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{first};
     const ComponentId second = insert_component_file(AssemblyContext{state}, block, Vec3{20, 0, 0});
-    EXPECT_TRUE(component_visible_under_isolation(state, second));
+    EXPECT_TRUE(component_visible_under_isolation(state.active_session(), second));
 }
 
 TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted) {
     titled("top.cadasm");
-    state.assembly_mode->assembly_windows_state.fastener_window.fastener =
+    state.active_session().assembly_mode->assembly_windows_state.fastener_window.fastener =
         FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 20.0};
-    state.assembly_mode->assembly_windows_state.fastener_window.open = true;
+    state.active_session().assembly_mode->assembly_windows_state.fastener_window.open = true;
     insert_toolbox_fastener(AssemblyContext{state});
-    ASSERT_EQ(state.assembly.components.size(), 1u);
+    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
     EXPECT_EQ(last().part_path.path, fs::path("toolbox/bolt-M6x20.cadpart"));
     EXPECT_TRUE(fs::is_regular_file(dir / "toolbox/bolt-M6x20.cadpart"));
     EXPECT_TRUE(last().fixed);
-    EXPECT_FALSE(state.assembly_mode->assembly_windows_state.fastener_window.open);
+    EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open);
     refresh_assembly(state);
-    EXPECT_TRUE(state.assembly_mode->component_errors.empty());
-    EXPECT_FALSE(state.assembly_mode->component_meshes[last().id].empty());
+    EXPECT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+    EXPECT_FALSE(state.active_session().assembly_mode->component_meshes[last().id].empty());
 
     // A bolt without a usable length writes nothing and leaves the assembly as it was.
-    const AssemblyDoc before = state.assembly;
-    state.assembly_mode->assembly_windows_state.fastener_window.fastener.length_mm = -1;
+    const AssemblyDoc before = state.active_session().assembly;
+    state.active_session().assembly_mode->assembly_windows_state.fastener_window.fastener.length_mm = -1;
     insert_toolbox_fastener(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Toolbox fastener failed: invalid fastener: bolt length must be finite and positive");
-    EXPECT_EQ(state.assembly, before);
+    EXPECT_EQ(state.active_session().assembly, before);
     EXPECT_EQ(undo_count(), 1u);
 
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     insert_toolbox_fastener(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Toolbox fasteners are available in an assembly");
 }
@@ -187,12 +188,12 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
     const char* before = std::getenv("APPDATA");
     const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
     ::setenv("APPDATA", appdata.c_str(), 1);
-    state.assembly_mode->assembly_windows_state.fastener_window.fastener =
+    state.active_session().assembly_mode->assembly_windows_state.fastener_window.fastener =
         FastenerSpec{FastenerKind::Nut, FastenerSize::M8, 0.0};
     insert_toolbox_fastener(AssemblyContext{state});
     if (kept) ::setenv("APPDATA", kept->c_str(), 1);
     else ::unsetenv("APPDATA");
-    ASSERT_EQ(state.assembly.components.size(), 1u);
+    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
     const fs::path written = last().part_path.path;
     EXPECT_TRUE(written.is_absolute()) << written;
     EXPECT_TRUE(fs::is_regular_file(written));
@@ -206,7 +207,7 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
     EXPECT_EQ(saved->components.at(0).part_path, last().part_path);
     EXPECT_TRUE(fs::equivalent(target.parent_path() / last().part_path.path, written));
     // The recorded insert holds the same path, so undo and redo keep it.
-    EXPECT_EQ(state.assembly_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
 }
 
 // Saved into another folder, the components still find their files, and so do the assembly's
@@ -217,9 +218,9 @@ TEST_F(ComponentInsertTest, SaveAsIntoAnotherFolderRebasesComponentPaths) {
     insert_component_file(AssemblyContext{state}, block, std::nullopt);
     ASSERT_EQ(last().part_path.path, fs::path("Block.cadpart"));
 
-    const AssemblyDoc before = state.assembly;
+    const AssemblyDoc before = state.active_session().assembly;
     EXPECT_FALSE(write_document_to_path(state, dir / "missing-folder" / "top.cadasm").has_value());
-    EXPECT_EQ(state.assembly, before);
+    EXPECT_EQ(state.active_session().assembly, before);
 
     fs::create_directories(dir / "b");
     ASSERT_TRUE(write_document_to_path(state, dir / "b" / "top.cadasm").has_value());
@@ -228,14 +229,14 @@ TEST_F(ComponentInsertTest, SaveAsIntoAnotherFolderRebasesComponentPaths) {
     ASSERT_TRUE(saved.has_value());
     EXPECT_TRUE(fs::equivalent(dir / "b" / saved->components.at(0).part_path.path, block));
 
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
-    ASSERT_TRUE(assembly_redo(state.assembly_history, state.assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(assembly_redo(state.active_session().assembly_history, state.active_session().assembly));
     EXPECT_EQ(last().part_path.path, fs::path("../a/Block.cadpart"));
 }
 
 TEST_F(ComponentInsertTest, NewPartComponentWritesAFreshPartAndInsertsIt) {
     titled("top.cadasm");
-    const std::uint64_t assembly_session = state.id;
+    const std::uint64_t assembly_session = state.active_session().id;
     dialogs->results.push_back(platform::DialogChoice{dir / "Bracket"});
     execute_app_command(state, AppCommand(CommandKind::NewPartComponent));
     ASSERT_EQ(dialogs->requests.size(), 1u);
@@ -243,14 +244,14 @@ TEST_F(ComponentInsertTest, NewPartComponentWritesAFreshPartAndInsertsIt) {
     EXPECT_EQ(dialogs->requests[0].start_folder, dir.path());
     EXPECT_TRUE(fs::is_regular_file(dir / "Bracket.cadpart"));
     // The empty part opens at once, with the way back to the assembly.
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_EQ(state.part.meta.name, "Bracket");
-    ASSERT_TRUE(component_session(state).return_target);
-    EXPECT_EQ(component_session(state).return_target->session, assembly_session);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().part.meta.name, "Bracket");
+    ASSERT_TRUE(component_session(state.active_session()).return_target);
+    EXPECT_EQ(component_session(state.active_session()).return_target->session, assembly_session);
 
     cmd_return_to_assembly(state);
-    ASSERT_EQ(state.id, assembly_session);
-    ASSERT_EQ(state.assembly.components.size(), 1u);
+    ASSERT_EQ(state.active_session().id, assembly_session);
+    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
     EXPECT_EQ(last().part_path.path, fs::path("Bracket.cadpart"));
 
     const std::string bytes = cad::test::read_all(dir / "Bracket.cadpart");
@@ -258,7 +259,7 @@ TEST_F(ComponentInsertTest, NewPartComponentWritesAFreshPartAndInsertsIt) {
     EXPECT_EQ(state.status_text,
               (dir / "Bracket.cadpart").string() + " already exists — New Part needs a fresh file name");
     EXPECT_EQ(cad::test::read_all(dir / "Bracket.cadpart"), bytes);
-    EXPECT_EQ(state.assembly.components.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly.components.size(), 1u);
 
     ASSERT_TRUE(create_part_component(state, dir / "Plate.cadpart"));
     EXPECT_EQ(state.status_text, "Created Plate — open it to start modeling");
@@ -269,37 +270,38 @@ TEST_F(ComponentInsertTest, OpenPartAndReturnToAssembly) {
     const fs::path assembly_file = dir / "top.cadasm";
     const ComponentId id = insert_component_file(AssemblyContext{state}, block, std::nullopt);
     ASSERT_TRUE(write_document_to_path(state, assembly_file).has_value());
-    const std::uint64_t assembly_session = state.id;
+    const std::uint64_t assembly_session = state.active_session().id;
 
     execute_app_command(state, command::open_component_part(id));
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    ASSERT_TRUE(state.file_path);
-    EXPECT_TRUE(fs::equivalent(*state.file_path, block));
-    ASSERT_TRUE(component_session(state).return_target);
-    EXPECT_EQ(component_session(state).return_target->session, assembly_session);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    ASSERT_TRUE(state.active_session().file_path);
+    EXPECT_TRUE(fs::equivalent(*state.active_session().file_path, block));
+    ASSERT_TRUE(component_session(state.active_session()).return_target);
+    EXPECT_EQ(component_session(state.active_session()).return_target->session, assembly_session);
     EXPECT_TRUE(return_target_available(state));
 
     execute_app_command(state, AppCommand(CommandKind::ReturnToAssembly));
-    EXPECT_EQ(state.id, assembly_session);
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().id, assembly_session);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     EXPECT_EQ(state.status_text, "Switched to " + assembly_file.string());
 
     // A part moved away: the resolved path is named and no way back is recorded.
-    component_session(state).return_target.reset();
+    component_session(state.active_session()).return_target.reset();
     fs::rename(block, dir / "Moved.cadpart");
     cmd_open_component_part(state, id);
     EXPECT_EQ(state.status_text, "File not found: " + block.string());
-    EXPECT_FALSE(component_session(state).return_target);
-    EXPECT_EQ(state.id, assembly_session);
+    EXPECT_FALSE(component_session(state.active_session()).return_target);
+    EXPECT_EQ(state.active_session().id, assembly_session);
 }
 
 TEST_F(ComponentInsertTest, ReturnToAnUnsavedAssemblyWhoseTabWasClosed) {
     const fs::path block = write_block("Block.cadpart");
     const ComponentId id = insert_component_file(AssemblyContext{state}, block, std::nullopt);
-    state.assembly_saved_revision = state.assembly_history.current_revision;  // nothing to ask about
+    state.active_session().assembly_saved_revision =
+        state.active_session().assembly_history.current_revision;  // nothing to ask about
     cmd_open_component_part(state, id);
-    ASSERT_TRUE(component_session(state).return_target);
-    EXPECT_FALSE(component_session(state).return_target->assembly_path);
+    ASSERT_TRUE(component_session(state.active_session()).return_target);
+    EXPECT_FALSE(component_session(state.active_session()).return_target->assembly_path);
     const std::size_t part_tab = state.active_tab;
     ASSERT_TRUE(close_tab_at(state, part_tab == 0 ? 1 : 0));
     EXPECT_FALSE(return_target_available(state));

@@ -30,9 +30,9 @@ protected:
         const std::filesystem::path block = write_block("Block.cadpart");
         a = insert_component_file(AssemblyContext{state}, block, std::nullopt);
         b = insert_component_file(AssemblyContext{state}, block, Vec3{30, 0, 0});
-        state.assembly_history.undo_entries.clear();
+        state.active_session().assembly_history.undo_entries.clear();
     }
-    ComponentInstance& component(const ComponentId& id) { return *find_component(state.assembly, id); }
+    ComponentInstance& component(const ComponentId& id) { return *find_component(state.active_session().assembly, id); }
 
     ComponentId a, b;
 };
@@ -40,78 +40,78 @@ protected:
 constexpr Vec3f kRed{1.0f, 0.0f, 0.0f};
 
 TEST_F(ComponentLookTest, ColourKeepsRoughnessAndRecordsOnlyChanges) {
-    set_component_color_ui(state, a, kRed);
+    set_component_color_ui(state.active_session(), a, kRed);
     EXPECT_EQ(component(a).appearance, (Appearance{kRed, 0.45f}));
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"set component appearance"});
-    set_component_color_ui(state, a, kRed);
+    set_component_color_ui(state.active_session(), a, kRed);
     EXPECT_EQ(undo_count(), 1u) << "the same colour again is no edit";
 
     component(b).appearance = Appearance{{0.2f, 0.2f, 0.2f}, 0.8f};
-    set_component_color_ui(state, b, kRed);
+    set_component_color_ui(state.active_session(), b, kRed);
     EXPECT_EQ(component(b).appearance, (Appearance{kRed, 0.8f}));
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    set_component_appearance(state, {a, b}, Appearance{{nan, 0.5f, 2.0f}, 0.3f});
+    set_component_appearance(state.active_session(), {a, b}, Appearance{{nan, 0.5f, 2.0f}, 0.3f});
     EXPECT_EQ(component(a).appearance, (Appearance{{0.62f, 0.5f, 1.0f}, 0.3f}));
     EXPECT_EQ(component(b).appearance, component(a).appearance);
     const std::size_t steps = undo_count();
-    set_component_appearance(state, {a, b}, Appearance{{0.62f, 0.5f, 1.0f}, 0.3f});
+    set_component_appearance(state.active_session(), {a, b}, Appearance{{0.62f, 0.5f, 1.0f}, 0.3f});
     EXPECT_EQ(undo_count(), steps);
 }
 
 TEST_F(ComponentLookTest, SettersWriteTheActiveDisplayState) {
-    set_component_display_mode_ui(state, a, ComponentDisplayMode::Wireframe);
-    set_component_transparency_ui(state, a, true);
+    set_component_display_mode_ui(state.active_session(), a, ComponentDisplayMode::Wireframe);
+    set_component_transparency_ui(state.active_session(), a, true);
     EXPECT_EQ(component(a).display_mode, ComponentDisplayMode::Wireframe);
     EXPECT_TRUE(component(a).transparent);
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"set component display mode", "set component transparency"}));
-    set_component_transparency_ui(state, a, true);
+    set_component_transparency_ui(state.active_session(), a, true);
     EXPECT_EQ(undo_count(), 2u);
 
     add_display_state(AssemblyContext{state}, "Review");
     activate_display_state(AssemblyContext{state}, std::string("Review"));
-    set_component_visibility_ui(state, b, false);
-    set_component_color_ui(state, b, kRed);
+    set_component_visibility_ui(state.active_session(), b, false);
+    set_component_color_ui(state.active_session(), b, kRed);
     EXPECT_TRUE(component(b).visible);
     EXPECT_FALSE(component(b).appearance) << "the state holds the override";
-    EXPECT_FALSE(component_is_visible(state.assembly, b));
-    EXPECT_EQ(component_appearance(state.assembly, b)->color, kRed);
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly, b));
+    EXPECT_EQ(component_appearance(state.active_session().assembly, b)->color, kRed);
     const std::vector<std::string> labels = undo_labels();
     EXPECT_EQ(std::vector<std::string>(labels.end() - 2, labels.end()),
               (std::vector<std::string>{"set display state visibility", "set display state color"}));
 }
 
 TEST_F(ComponentLookTest, PreviewCommitsAsOneStepFromTheLookBefore) {
-    preview_component_appearance(state, a, Appearance{kRed, 0.5f});
-    preview_component_appearance(state, a, Appearance{{0, 1, 0}, 0.5f});
+    preview_component_appearance(state.active_session(), a, Appearance{kRed, 0.5f});
+    preview_component_appearance(state.active_session(), a, Appearance{{0, 1, 0}, 0.5f});
     EXPECT_EQ(component(a).appearance, (Appearance{{0, 1, 0}, 0.5f}));
     EXPECT_EQ(undo_count(), 0u);
 
-    set_selected_components_appearance(state);
+    set_selected_components_appearance(state.active_session());
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"set component appearance"});
     EXPECT_EQ(component(a).appearance, (Appearance{{0, 1, 0}, 0.5f}));
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
     EXPECT_FALSE(component(a).appearance) << "undo gives back the look before the preview";
 }
 
 TEST_F(ComponentLookTest, PreviewOnAnotherComponentCommitsThePendingOne) {
-    preview_component_appearance(state, a, Appearance{kRed, 0.5f});
-    preview_component_appearance(state, b, Appearance{{0, 0, 1}, 0.5f});
+    preview_component_appearance(state.active_session(), a, Appearance{kRed, 0.5f});
+    preview_component_appearance(state.active_session(), b, Appearance{{0, 0, 1}, 0.5f});
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"set component appearance"});
     EXPECT_EQ(component(a).appearance, (Appearance{kRed, 0.5f}));
-    set_selected_components_appearance(state);
+    set_selected_components_appearance(state.active_session());
     EXPECT_EQ(undo_count(), 2u);
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
     EXPECT_FALSE(component(a).appearance);
     EXPECT_FALSE(component(b).appearance);
 }
 
 TEST_F(ComponentLookTest, PreviewOfASelectedComponentColoursTheWholeSelection) {
-    state.assembly_mode->selected_component = a;
-    state.assembly_mode->selected_components = {b};
-    preview_component_appearance(state, a, Appearance{kRed, 0.5f});
-    set_selected_components_appearance(state);
+    state.active_session().assembly_mode->selected_component = a;
+    state.active_session().assembly_mode->selected_components = {b};
+    preview_component_appearance(state.active_session(), a, Appearance{kRed, 0.5f});
+    set_selected_components_appearance(state.active_session());
     EXPECT_EQ(component(b).appearance, (Appearance{kRed, 0.5f}));
     EXPECT_EQ(undo_count(), 1u);
 }
@@ -120,15 +120,15 @@ TEST_F(ComponentLookTest, DisplayStatePanelNamesAndActivates) {
     add_display_state(AssemblyContext{state}, "Display State 1");
     add_display_state(AssemblyContext{state}, "Display State 3");
     display_state_panel_action(AssemblyContext{state});
-    EXPECT_EQ(state.assembly.active_display_state, "Display State 2");
+    EXPECT_EQ(state.active_session().assembly.active_display_state, "Display State 2");
     EXPECT_EQ(state.status_text, "Added display state Display State 2");
 
     const std::size_t steps = undo_count();
-    component_session(state).display_state_name_input = "  Display State 1 ";
+    component_session(state.active_session()).display_state_name_input = "  Display State 1 ";
     display_state_panel_action(AssemblyContext{state});
-    EXPECT_EQ(state.assembly.active_display_state, "Display State 1") << "a taken name is activated";
+    EXPECT_EQ(state.active_session().assembly.active_display_state, "Display State 1") << "a taken name is activated";
     EXPECT_EQ(state.status_text, "Added display state Display State 1");
-    EXPECT_TRUE(component_session(state).display_state_name_input.empty());
+    EXPECT_TRUE(component_session(state.active_session()).display_state_name_input.empty());
     EXPECT_EQ(undo_count(), steps + 1) << "only the switch is recorded";
 
     rename_display_state_command(AssemblyContext{state}, "Display State 1", "Display State 3");
@@ -138,7 +138,7 @@ TEST_F(ComponentLookTest, DisplayStatePanelNamesAndActivates) {
     EXPECT_EQ(undo_count(), steps + 1);
 
     add_display_state(AssemblyContext{state}, "  spaced  ");
-    EXPECT_TRUE(state.assembly.display_states.contains("  spaced  ")) << "names are stored as given";
+    EXPECT_TRUE(state.active_session().assembly.display_states.contains("  spaced  ")) << "names are stored as given";
 }
 
 TEST_F(ComponentLookTest, ConfigurationsAreNamedMadeActiveAndSwitched) {
@@ -146,21 +146,21 @@ TEST_F(ComponentLookTest, ConfigurationsAreNamedMadeActiveAndSwitched) {
     EXPECT_EQ(state.status_text, "Configuration name must not be empty");
     EXPECT_EQ(undo_count(), 0u);
 
-    component_session(state).configuration_name_input = "";
+    component_session(state.active_session()).configuration_name_input = "";
     new_configuration_from_panel(AssemblyContext{state});
-    EXPECT_EQ(state.assembly.active_configuration, "Configuration 1");
+    EXPECT_EQ(state.active_session().assembly.active_configuration, "Configuration 1");
     EXPECT_EQ(state.status_text, "Configuration 'Configuration 1' created");
-    EXPECT_TRUE(state.assembly_mode->mate_status_check_pending);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending);
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"new assembly configuration"});
 
     new_assembly_configuration_ui(AssemblyContext{state}, " Configuration 1 ");
     EXPECT_EQ(state.status_text, "configuration 'Configuration 1' already exists");
     EXPECT_EQ(undo_count(), 1u);
 
-    state.assembly_mode->mate_solve_report = AssemblySolveReport{};
+    state.active_session().assembly_mode->mate_solve_report = AssemblySolveReport{};
     switch_assembly_configuration_ui(AssemblyContext{state}, std::nullopt);
-    EXPECT_FALSE(state.assembly.active_configuration);
-    EXPECT_FALSE(state.assembly_mode->mate_solve_report);
+    EXPECT_FALSE(state.active_session().assembly.active_configuration);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_solve_report);
     EXPECT_EQ(undo_labels().back(), "switch to default assembly configuration");
     switch_assembly_configuration_ui(AssemblyContext{state}, std::string("Missing"));
     EXPECT_EQ(state.status_text, "no such configuration 'Missing'");

@@ -21,7 +21,7 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(500, 700));
         ImGui::Begin("properties");
-        component_properties_section(ctx, state);
+        component_properties_section(ctx, state.active_session());
         ImGui::End();
     }
     void frame() {
@@ -39,8 +39,9 @@ TEST_F(ComponentOverridesTest, HintWithoutASelectedComponent) {
 }
 
 TEST_F(ComponentOverridesTest, TypingIsOneStepPerFinishedField) {
-    const ComponentId id = insert_component(state.assembly, "Plate", RelativePath{"parts/Block.cadpart"});
-    state.assembly_mode->selected_component = id;
+    const ComponentId id =
+        insert_component(state.active_session().assembly, "Plate", RelativePath{"parts/Block.cadpart"});
+    state.active_session().assembly_mode->selected_component = id;
     frame();
     ASSERT_TRUE(ui.request_click("Component properties"));
     frame();
@@ -61,9 +62,9 @@ TEST_F(ComponentOverridesTest, TypingIsOneStepPerFinishedField) {
     frame();
     frame();
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"edit component property"});
-    EXPECT_EQ(component_custom_properties(state.assembly, id).at("Title"), "Lid");
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
-    EXPECT_FALSE(component_custom_properties(state.assembly, id).contains("Title"));
+    EXPECT_EQ(component_custom_properties(state.active_session().assembly, id).at("Title"), "Lid");
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    EXPECT_FALSE(component_custom_properties(state.active_session().assembly, id).contains("Title"));
 }
 
 }  // namespace

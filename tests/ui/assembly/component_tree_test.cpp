@@ -23,11 +23,11 @@ namespace {
 class ComponentTreeTest : public cad::test::AssemblySessionTest {
 protected:
     ComponentId add(std::string name, std::string path = "parts/Block.cadpart") {
-        const ComponentId id = insert_component(state.assembly, "component", RelativePath{path});
-        find_component(state.assembly, id)->name = std::move(name);
+        const ComponentId id = insert_component(state.active_session().assembly, "component", RelativePath{path});
+        find_component(state.active_session().assembly, id)->name = std::move(name);
         return id;
     }
-    ComponentInstance& component(const ComponentId& id) { return *find_component(state.assembly, id); }
+    ComponentInstance& component(const ComponentId& id) { return *find_component(state.active_session().assembly, id); }
     ComponentRowFacts facts(const ComponentId& id) {
         std::optional<ComponentRowFacts> f = component_row_facts(state, id);
         EXPECT_TRUE(f);
@@ -40,7 +40,7 @@ protected:
         m.kind = kind;
         m.a = {a, EntityRef{MateEntityKind::Plane, "Front"}};
         m.b = {b, EntityRef{MateEntityKind::Plane, "Front"}};
-        state.assembly.mates.push_back(m);
+        state.active_session().assembly.mates.push_back(m);
         return m.id;
     }
     static AssemblySolveReport solved(const ComponentId& id, std::uint64_t dof, AssemblySolveOutcome outcome) {
@@ -92,7 +92,7 @@ TEST_F(ComponentTreeTest, ConstraintMarkFollowsFixAndTheLastSolve) {
     for (const Case& c : cases) {
         component(id).fixed = c.fixed;
         component(id).suppressed = c.suppressed;
-        state.assembly_mode->mate_solve_report = c.report;
+        state.active_session().assembly_mode->mate_solve_report = c.report;
         const ComponentRowFacts f = facts(id);
         EXPECT_EQ(f.mark ? std::optional(f.mark->text) : std::nullopt, c.mark) << c.what;
     }
@@ -100,7 +100,7 @@ TEST_F(ComponentTreeTest, ConstraintMarkFollowsFixAndTheLastSolve) {
     component(id).fixed = true;
     EXPECT_EQ(facts(id).mark->hover, "Fixed: this part never moves");
     component(id).fixed = false;
-    state.assembly_mode->mate_solve_report.reset();
+    state.active_session().assembly_mode->mate_solve_report.reset();
     EXPECT_EQ(facts(id).mark->hover, "Under-defined: this part can still move");
 }
 
@@ -109,7 +109,7 @@ TEST_F(ComponentTreeTest, StateLabelAndSubAssemblySign) {
     const ComponentId b = add("B", "sub/Frame.CADASM");
     const ComponentId c = add("C", "sub/Frame.cadasmx");
     EXPECT_EQ(facts(a).state_label, std::nullopt);
-    component_session(state).isolated_components = std::set<ComponentId>{b};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{b};
     EXPECT_EQ(facts(a).state_label, "(isolated out)");
     EXPECT_EQ(facts(b).state_label, std::nullopt);
     component(b).visible = false;
@@ -125,8 +125,8 @@ TEST_F(ComponentTreeTest, StateLabelAndSubAssemblySign) {
 TEST_F(ComponentTreeTest, LoadErrorOfTheComponent) {
     const ComponentId a = add("A", "parts/Gone.cadpart");
     const ComponentId b = add("B");
-    state.assembly_mode->component_errors = {{dir / "parts/Gone.cadpart", "file not found", a},
-                                             {dir / "x", "second", a}};
+    state.active_session().assembly_mode->component_errors = {{dir / "parts/Gone.cadpart", "file not found", a},
+                                                              {dir / "x", "second", a}};
     const ComponentRowFacts f = facts(a);
     EXPECT_EQ(f.load_error, "file not found") << "the first record of the component";
     EXPECT_EQ(component_load_error_line(f), "\u26a0 parts/Gone.cadpart: file not found");
@@ -140,9 +140,9 @@ TEST_F(ComponentTreeTest, MateRowsOfAComponent) {
     const MateId ab = mate("Coincident1", a, b);
     mate("Coincident2", b, c);
     const MateId ca = mate("Distance1", c, a, mate_kind::Distance{10});
-    state.assembly.mates.back().suppressed = true;
+    state.active_session().assembly.mates.back().suppressed = true;
 
-    const std::vector<ComponentMateRow> rows = component_mate_rows(state, a);
+    const std::vector<ComponentMateRow> rows = component_mate_rows(state.active_session(), a);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].mate, ab);
     EXPECT_FALSE(rows[0].suppressed);
@@ -153,7 +153,7 @@ TEST_F(ComponentTreeTest, MateRowsOfAComponent) {
     EXPECT_TRUE(rows[1].suppressed);
     EXPECT_EQ(rows[1].sides, "\u2194 C") << "the component on the other side, A being side B";
     EXPECT_TRUE(rows[1].title.starts_with("Distance1 \u2014 Distance"));
-    EXPECT_TRUE(component_mate_rows(state, ComponentId::new_id()).empty());
+    EXPECT_TRUE(component_mate_rows(state.active_session(), ComponentId::new_id()).empty());
 }
 
 // The tree in a window of a real frame.
@@ -238,7 +238,7 @@ TEST_F(ComponentTreeFrame, ClickSelectsAndCtrlAdds) {
     frame();
     ui.click(centre("Name of A"), [&](UiContext& ctx) { draw(ctx); });
     frame();
-    EXPECT_EQ(state.assembly_mode->selected_component, a);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, a);
     const Pos2 at = centre("Name of B");
     ui.move(at);
     frame();
@@ -246,8 +246,8 @@ TEST_F(ComponentTreeFrame, ClickSelectsAndCtrlAdds) {
     frame();
     ui.release(at, PointerButton::Primary, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame();
-    EXPECT_EQ(state.assembly_mode->selected_component, a);
-    EXPECT_TRUE(state.assembly_mode->selected_components.contains(b));
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, a);
+    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.contains(b));
 }
 
 TEST_F(ComponentTreeFrame, RightClickOpensTheComponentMenu) {
@@ -262,7 +262,7 @@ TEST_F(ComponentTreeFrame, RightClickOpensTheComponentMenu) {
     ASSERT_TRUE(ui.request_click("Duplicate"));
     frame();
     frame();
-    EXPECT_EQ(state.assembly.components.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly.components.size(), 2u);
     EXPECT_FALSE(node("Duplicate")) << "the menu closed after acting";
 }
 
@@ -290,8 +290,8 @@ TEST_F(ComponentTreeFrame, AppearanceSubmenuClearsTheOverrideAndClosesTheMenu) {
 
 TEST_F(ComponentTreeFrame, NodeOpensOntoItsMatesSection) {
     add("Plate");
-    state.assembly_mode->component_errors = {
-        {dir / "parts/Block.cadpart", "no such file", state.assembly.components[0].id}};
+    state.active_session().assembly_mode->component_errors = {
+        {dir / "parts/Block.cadpart", "no such file", state.active_session().assembly.components[0].id}};
     frame();
     EXPECT_TRUE(node("\u26a0 parts/Block.cadpart: no such file"));
     EXPECT_FALSE(node("Mates (0)"));

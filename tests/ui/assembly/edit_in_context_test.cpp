@@ -51,8 +51,8 @@ protected:
         other = add(assembly, "Spacer", "other.cadpart", {0, 50, 0});
         find_component(assembly, right)->transform.rotation = {0, 0, std::sin(0.25), std::cos(0.25)};
         show(std::move(assembly));
-        state.camera.target = {5, 10, 3};
-        state.camera.distance = 120;
+        state.active_session().camera.target = {5, 10, 3};
+        state.active_session().camera.distance = 120;
     }
 
     void enter(const ComponentId& id) {
@@ -62,35 +62,37 @@ protected:
 
     // One undo step on the edited part: its block made 30 tall.
     void change_part() {
-        record_undo_and_apply(state.part_history, "taller", state.part, [](Document& d) { d = block_part(30); });
+        record_undo_and_apply(state.active_session().part_history, "taller", state.active_session().part,
+                              [](Document& d) { d = block_part(30); });
     }
 
     double model_top(const ComponentModelKey& key) {
-        const auto it = state.assembly_mode->component_model_cache.find(key);
-        if (it == state.assembly_mode->component_model_cache.end() || it->second.shapes.rebuild.bodies.empty())
+        const auto it = state.active_session().assembly_mode->component_model_cache.find(key);
+        if (it == state.active_session().assembly_mode->component_model_cache.end() ||
+            it->second.shapes.rebuild.bodies.empty())
             return -1;
         return kernel->conservative_bounds(it->second.shapes.rebuild.bodies[0].shape)->max[2];
     }
 };
 
 TEST_F(EditInContextTest, RefusalsBeforeEntering) {
-    const AssemblyDoc before = state.assembly;
+    const AssemblyDoc before = state.active_session().assembly;
     open_part_in_context(state, {});
     EXPECT_EQ(state.status_text, "Select one part in the assembly to edit it in context");
     const ComponentId two[] = {left, right};
     open_part_in_context(state, two);
     EXPECT_EQ(state.status_text, "Select just one part to edit it in context");
-    find_component(state.assembly, other)->suppressed = true;
+    find_component(state.active_session().assembly, other)->suppressed = true;
     enter(other);
     EXPECT_EQ(state.status_text, "Unsuppress the part to edit it in context");
-    find_component(state.assembly, other)->suppressed = false;
+    find_component(state.active_session().assembly, other)->suppressed = false;
 
     std::filesystem::remove(dir / "other.cadpart");
     enter(other);
     EXPECT_EQ(state.status_text, "File not found: " + (dir / "other.cadpart").string());
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_FALSE(state.assembly_mode->in_context_edit);
-    EXPECT_EQ(state.assembly, before);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_EQ(state.active_session().assembly, before);
 }
 
 TEST_F(EditInContextTest, ThePartOpenInAnotherTabIsEditedThere) {
@@ -101,26 +103,26 @@ TEST_F(EditInContextTest, ThePartOpenInAnotherTabIsEditedThere) {
     enter(left);
     EXPECT_EQ(state.status_text,
               "block.cadpart is open in the block tab: edit it there, or close that tab to edit it in context");
-    EXPECT_FALSE(state.assembly_mode->in_context_edit);
+    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
 }
 
 // While a part is edited in context, Open of that part file goes to the tab editing it rather
 // than a second editor of the file, and Open of the assembly itself is refused until Exit Edit Part.
 TEST_F(EditInContextTest, OpeningThePartOrItsAssemblyWhileEditingStaysInTheEdit) {
-    const std::optional<std::filesystem::path> assembly_path = state.file_path;
+    const std::optional<std::filesystem::path> assembly_path = state.active_session().file_path;
     ASSERT_TRUE(assembly_path);
     enter(left);
-    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
     const std::size_t editing_tab = state.active_tab;
 
     open_or_activate_files(state, block_path, false);
     EXPECT_EQ(state.status_text, "block.cadpart is being edited in context here; Exit Edit Part to open it on its own");
     EXPECT_EQ(tab_count(state), 1u) << "no second editor of the part file";
-    EXPECT_TRUE(state.assembly_mode->in_context_edit);
+    EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit);
 
     open_or_activate_files(state, *assembly_path, false);
     EXPECT_EQ(state.status_text, "Exit Edit Part before reopening the assembly");
-    EXPECT_TRUE(state.assembly_mode->in_context_edit);
+    EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit);
 
     // From another tab, Open of the edited part comes back to the tab that edits it.
     cmd_new_part(state);
@@ -131,35 +133,36 @@ TEST_F(EditInContextTest, OpeningThePartOrItsAssemblyWhileEditingStaysInTheEdit)
 }
 
 TEST_F(EditInContextTest, EnteringAndLeavingAtOnceChangesNothing) {
-    const Camera camera = state.camera;
-    const Document host = state.part;
+    const Camera camera = state.active_session().camera;
+    const Document host = state.active_session().part;
     enter(left);
-    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
     EXPECT_EQ(state.status_text, "Editing Left in context of top \u2014 Exit Edit Part to return");
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_EQ(state.part.meta.name, "Block");
-    EXPECT_EQ(state.assembly_mode->in_context_edit->sibling_instances, std::vector<ComponentId>{right});
-    EXPECT_EQ(state.assembly_mode->in_context_edit->part_path, block_path);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().part.meta.name, "Block");
+    EXPECT_EQ(state.active_session().assembly_mode->in_context_edit->sibling_instances,
+              std::vector<ComponentId>{right});
+    EXPECT_EQ(state.active_session().assembly_mode->in_context_edit->part_path, block_path);
 
     request_exit_edit_part(state);
     EXPECT_EQ(state.status_text, "Back in top; Left unchanged");
-    EXPECT_FALSE(state.assembly_mode->in_context_edit);
+    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
     EXPECT_FALSE(state.save_part_changes_prompt);
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.part, host);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(state.camera.target[k], camera.target[k], 1e-9);
-    EXPECT_NEAR(state.camera.distance, camera.distance, 1e-9);
-    EXPECT_NEAR(state.camera.yaw, camera.yaw, 1e-9);
-    EXPECT_NEAR(state.camera.pitch, camera.pitch, 1e-9);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().part, host);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(state.active_session().camera.target[k], camera.target[k], 1e-9);
+    EXPECT_NEAR(state.active_session().camera.distance, camera.distance, 1e-9);
+    EXPECT_NEAR(state.active_session().camera.yaw, camera.yaw, 1e-9);
+    EXPECT_NEAR(state.active_session().camera.pitch, camera.pitch, 1e-9);
 }
 
 TEST_F(EditInContextTest, PickingAnotherComponentIsRefusedWhileEditing) {
-    EXPECT_FALSE(other_component_reference_message(state, other));
+    EXPECT_FALSE(other_component_reference_message(state.active_session(), other));
     enter(left);
-    EXPECT_EQ(other_component_reference_message(state, other),
+    EXPECT_EQ(other_component_reference_message(state.active_session(), other),
               "Spacer is another component: in-context references are not supported. Use a face, edge or plane of "
               "Left (Exit Edit Part to work on Spacer)");
-    EXPECT_EQ(other_component_reference_message(state, ComponentId::new_id()),
+    EXPECT_EQ(other_component_reference_message(state.active_session(), ComponentId::new_id()),
               "That component is another component: in-context references are not supported. Use a face, edge or "
               "plane of Left (Exit Edit Part to work on That component)");
 }
@@ -170,40 +173,44 @@ TEST_F(EditInContextTest, PickingAnotherComponentIsRefusedWhileEditing) {
 // all. A click on the spacer is refused and spends the click.
 TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     const Appearance red{{0.9f, 0.1f, 0.1f}, 0.4f};
-    find_component(state.assembly, other)->appearance = red;
-    state.assembly.exploded_view = {{ExplodedStep{"up", {other}, {0, 0, 1}, 15}}, true};
-    const PatternId row = add_component_pattern(state.assembly, "Row", other, LinearPatternDef{{0, 1, 0}, 40, 2});
+    find_component(state.active_session().assembly, other)->appearance = red;
+    state.active_session().assembly.exploded_view = {{ExplodedStep{"up", {other}, {0, 0, 1}, 15}}, true};
+    const PatternId row =
+        add_component_pattern(state.active_session().assembly, "Row", other, LinearPatternDef{{0, 1, 0}, 40, 2});
     enter(right);
-    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
     ASSERT_TRUE(cad::test::settle(state));
     complete_display_meshes(ViewContext{state});
-    ASSERT_EQ(state.rebuild_result.bodies.size(), 1u);
-    const std::optional<FeatureId> owner = body_owner(state, state.rebuild_result.bodies[0]);
+    ASSERT_EQ(state.active_session().rebuild_result.bodies.size(), 1u);
+    const std::optional<FeatureId> owner =
+        body_owner(state.active_session(), state.active_session().rebuild_result.bodies[0]);
     ASSERT_TRUE(owner);
     const UuidBytes body = owner->bytes();  // the key the view draws the body under
 
-    EXPECT_EQ(assembly_scene_instances(state).owners, (std::vector<ComponentId>{other, other}))
+    EXPECT_EQ(assembly_scene_instances(state.active_session()).owners, (std::vector<ComponentId>{other, other}))
         << "no occurrence drawn before the table has it";
-    sync_in_context_bodies(state);
-    const auto& table = state.assembly_mode->in_context_edit->sibling_body_ids;
+    sync_in_context_bodies(state.active_session());
+    const auto& table = state.active_session().assembly_mode->in_context_edit->sibling_body_ids;
     ASSERT_EQ(table.size(), 1u);
     const UuidBytes copy_id = table.at({left, body});
-    sync_in_context_bodies(state);
+    sync_in_context_bodies(state.active_session());
     EXPECT_EQ(table.at({left, body}), copy_id) << "the ids stay from frame to frame";
 
     const auto world_of = [&](const Matrix4& placement, const Vec3& p) {
-        return transform_point(state.assembly_mode->in_context_edit->placement, transform_point(placement, p));
+        return transform_point(state.active_session().assembly_mode->in_context_edit->placement,
+                               transform_point(placement, p));
     };
     const auto expect_at = [&](const SceneInstance& instance, const Vec3& part_point, const Vec3& world) {
         const Vec3 got = world_of(instance.placement, part_point);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], world[k], 1e-9) << k;
     };
-    InContextScene scene = assembly_scene_instances(state);
+    InContextScene scene = assembly_scene_instances(state.active_session());
     ASSERT_EQ(scene.instances.size(), 3u);
     EXPECT_EQ(scene.owners, (std::vector<ComponentId>{left, other, other})) << "Right is the part itself";
     const SceneInstance& copy = scene.instances[0];
     EXPECT_EQ(copy.key, copy_id);
-    EXPECT_EQ(copy.mesh, state.body_mesh_cache.at(state.rebuild_result.bodies[0].key)) << "the live part's mesh";
+    EXPECT_EQ(copy.mesh, state.active_session().body_mesh_cache.at(state.active_session().rebuild_result.bodies[0].key))
+        << "the live part's mesh";
     expect_at(copy, {10, 20, 10}, {10, 20, 10});  // Left sits at the origin
     const SceneInstance& spacer = scene.instances[1];
     expect_at(spacer, {0, 0, 5}, {0, 50, 5 + 15});
@@ -213,53 +220,54 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     expect_at(repeated, {0, 0, 5}, {0, 50 + 40, 5});
     EXPECT_EQ(repeated.mesh, spacer.mesh);
     EXPECT_NE(repeated.key, spacer.key);
-    EXPECT_EQ(component_pattern_placements(state.assembly, row).size(), 1u);
+    EXPECT_EQ(component_pattern_placements(state.active_session().assembly, row).size(), 1u);
 
     // The edit changes the part: the other occurrence shows the change before any save.
     change_part();
-    state.rebuild_pending = true;
+    state.active_session().rebuild_pending = true;
     ASSERT_TRUE(cad::test::settle(state));
     complete_display_meshes(ViewContext{state});
-    sync_in_context_bodies(state);
-    scene = assembly_scene_instances(state);
+    sync_in_context_bodies(state.active_session());
+    scene = assembly_scene_instances(state.active_session());
     ASSERT_EQ(scene.owners.front(), left);
     float top = 0;
     for (const Vec3f& p : scene.instances.front().mesh->positions) top = std::max(top, p[2]);
     EXPECT_NEAR(top, 30.0, 1e-3);
 
     // A click on the spacer is refused with the reason; a click beside everything is not taken.
-    state.camera = default_camera();
-    camera_set_standard_view(state.camera, StandardView::Top);
-    state.camera.animation.reset();
-    state.camera.projection = Projection::Orthographic;
+    state.active_session().camera = default_camera();
+    camera_set_standard_view(state.active_session().camera, StandardView::Top);
+    state.active_session().camera.animation.reset();
+    state.active_session().camera.projection = Projection::Orthographic;
     const Vec3 spacer_top = transform_point(scene.instances[1].placement, Vec3{2.5, 10, 5});
-    state.camera.target = spacer_top;
-    state.camera.distance = 200;
+    state.active_session().camera.target = spacer_top;
+    state.active_session().camera.distance = 200;
     EXPECT_TRUE(in_context_component_click(ViewContext{state}, {400, 300}, {800, 600}));
     EXPECT_EQ(state.status_text,
               "Spacer is another component: in-context references are not supported. Use a face, edge or plane of "
               "Right (Exit Edit Part to work on Spacer)");
-    state.camera.target = {500, 500, 0};
+    state.active_session().camera.target = {500, 500, 0};
     EXPECT_FALSE(in_context_component_click(ViewContext{state}, {400, 300}, {800, 600}));
 
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 1);
-    EXPECT_TRUE(assembly_scene_instances(state).instances.empty()) << "nothing outside an edit";
+    EXPECT_TRUE(assembly_scene_instances(state.active_session()).instances.empty()) << "nothing outside an edit";
 }
 
 TEST_F(EditInContextTest, TheViewKeepsTheRotatedPartWhereItSat) {
-    const Vec3 target_before = state.camera.target;
+    const Vec3 target_before = state.active_session().camera.target;
     enter(right);
-    ASSERT_TRUE(state.assembly_mode->in_context_edit);
+    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit);
     // The camera now looks at the same part point: the target moved into the part's frame.
-    const Matrix4& p = state.assembly_mode->in_context_edit->placement;
+    const Matrix4& p = state.active_session().assembly_mode->in_context_edit->placement;
     for (int r = 0; r < 3; ++r) {
-        const double world = p.at(r, 0) * state.camera.target[0] + p.at(r, 1) * state.camera.target[1] +
-                             p.at(r, 2) * state.camera.target[2] + p.at(r, 3);
+        const double world = p.at(r, 0) * state.active_session().camera.target[0] +
+                             p.at(r, 1) * state.active_session().camera.target[1] +
+                             p.at(r, 2) * state.active_session().camera.target[2] + p.at(r, 3);
         EXPECT_NEAR(world, target_before[static_cast<std::size_t>(r)], 1e-9);
     }
     request_exit_edit_part(state);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(state.camera.target[k], target_before[k], 1e-9);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(state.active_session().camera.target[k], target_before[k], 1e-9);
 }
 
 TEST_F(EditInContextTest, LeavingAfterAChangeAsksAndEachAnswerDoesItsPart) {
@@ -270,16 +278,16 @@ TEST_F(EditInContextTest, LeavingAfterAChangeAsksAndEachAnswerDoesItsPart) {
     ASSERT_TRUE(state.save_part_changes_prompt);
     EXPECT_EQ(state.save_part_changes_prompt->part_name, "block");
     EXPECT_EQ(state.save_part_changes_prompt->assembly_name, "top");
-    EXPECT_TRUE(state.assembly_mode->in_context_edit->prompt_open);
+    EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit->prompt_open);
 
     resolve_save_part_changes(state, 2);  // Cancel
-    EXPECT_TRUE(state.assembly_mode->in_context_edit);
+    EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit);
     EXPECT_FALSE(state.save_part_changes_prompt);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
 
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 1);  // Don't Save
-    EXPECT_FALSE(state.assembly_mode->in_context_edit);
+    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
     EXPECT_EQ(state.status_text, "Back in top; Left unchanged");
     EXPECT_EQ(cad::test::read_all(dir / "block.cadpart"), on_disk);
 }
@@ -292,9 +300,9 @@ TEST_F(EditInContextTest, SavingRebuildsEveryInstanceFromTheSavedPart) {
     change_part();
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 0);  // Save
-    EXPECT_FALSE(state.assembly_mode->in_context_edit);
+    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
     EXPECT_EQ(state.status_text, "Back in top; Left rebuilt from its saved part");
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     EXPECT_EQ(std::filesystem::exists(dir / "top.cadasm") ? "present" : "absent", assembly_file_before);
 
     auto saved = load_part_file(block_path);
@@ -308,7 +316,7 @@ TEST_F(EditInContextTest, SavingRebuildsEveryInstanceFromTheSavedPart) {
 // mates again, so the panel names the mate whose face moved instead of repeating the old solve.
 TEST_F(EditInContextTest, SavingSolvesTheMatesAgainOnTheSavedPart) {
     const auto top_face = [&](const ComponentId& id, double z) -> std::string {
-        for (const MateEntityGeometry& e : state.assembly_mode->mate_candidates[id])
+        for (const MateEntityGeometry& e : state.active_session().assembly_mode->mate_candidates[id])
             if (e.kind == MateEntityKind::Plane && e.plane && e.plane->normal[2] > 0.5 &&
                 std::abs(e.plane->origin[2] - z) < 1e-6)
                 return e.signature;
@@ -321,18 +329,19 @@ TEST_F(EditInContextTest, SavingSolvesTheMatesAgainOnTheSavedPart) {
     mate.a = {left, EntityRef{MateEntityKind::Plane, top_face(left, 10)}};
     mate.b = {other, EntityRef{MateEntityKind::Plane, top_face(other, 5)}};
     ASSERT_FALSE(mate.a.second.signature.empty() || mate.b.second.signature.empty());
-    state.assembly.mates.push_back(mate);
+    state.active_session().assembly.mates.push_back(mate);
     cmd_refresh_assembly(AssemblyContext{state});
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report->unresolved_names.empty()) << state.status_text;
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report->unresolved_names.empty()) << state.status_text;
 
     enter(left);
     change_part();  // the top face rises from 10 to 30
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 0);  // Save
     refresh_assembly(state);
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Distance1"});
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+              std::vector<std::string>{"Distance1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Distance1; "
               "conflicting mates: none");
@@ -348,7 +357,7 @@ TEST_F(EditInContextTest, SaveWhileEditingWritesThePartNotTheAssembly) {
     EXPECT_EQ(state.last_save->path, block_path);
     EXPECT_FALSE(state.save_failure) << "the status bar no longer offers the old failure";
     EXPECT_FALSE(std::filesystem::exists(dir / "top.cadasm"));
-    EXPECT_EQ(state.part_saved_revision, state.part_history.current_revision);
+    EXPECT_EQ(state.active_session().part_saved_revision, state.active_session().part_history.current_revision);
     cmd_save_document_as(state);  // not offered while editing; refused if reached anyway
     EXPECT_EQ(state.status_text,
               "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
@@ -361,7 +370,7 @@ TEST_F(EditInContextTest, SaveWhileEditingWritesThePartNotTheAssembly) {
 // writes nothing and asks, as a part's own tab does; Save on the way out leaves the question to
 // that prompt and stays in Edit Part; Overwrite writes the edited part to its own file.
 TEST_F(EditInContextTest, APartFileAnotherProgramChangedIsNotSavedOverWithoutAWord) {
-    const std::filesystem::path assembly_file = state.file_path.value_or("");
+    const std::filesystem::path assembly_file = state.active_session().file_path.value_or("");
     enter(left);
     change_part();
     write_part("block.cadpart", block_part(5, "Other"));
@@ -379,14 +388,14 @@ TEST_F(EditInContextTest, APartFileAnotherProgramChangedIsNotSavedOverWithoutAWo
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 0);  // Save
     EXPECT_EQ(state.status_text, held);
-    EXPECT_TRUE(state.assembly_mode->in_context_edit) << "still editing the part";
+    EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit) << "still editing the part";
     EXPECT_FALSE(state.save_part_changes_prompt) << "the file's question takes over";
     EXPECT_EQ(cad::test::read_all(block_path), theirs);
 
     resolve_file_changed_prompt(state, FileChangedChoice::Overwrite);
     EXPECT_EQ(state.status_text, "Saved " + block_path.string());
     EXPECT_EQ(load_part_file(block_path)->meta.name, "Block");
-    EXPECT_EQ(state.file_path.value_or(""), assembly_file) << "the tab's file stays the assembly's";
+    EXPECT_EQ(state.active_session().file_path.value_or(""), assembly_file) << "the tab's file stays the assembly's";
     request_exit_edit_part(state);
     EXPECT_EQ(state.status_text, "Back in top; Left rebuilt from its saved part");
 }
@@ -410,9 +419,10 @@ TEST_F(EditInContextTest, AutosaveBacksUpEachDocumentBesideItsOwnFile) {
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_FALSE(std::filesystem::exists(part_backup)) << "saved: its backup goes";
     request_exit_edit_part(state);
-    ASSERT_FALSE(state.assembly_mode->in_context_edit);
+    ASSERT_FALSE(state.active_session().assembly_mode->in_context_edit);
 
-    ASSERT_TRUE(undo_rename_component(state.assembly_history, state.assembly, other, "Spacer2"));
+    ASSERT_TRUE(undo_rename_component(state.active_session().assembly_history, state.active_session().assembly, other,
+                                      "Spacer2"));
     enter(left);
     change_part();
     auto both = autosave_now(state);
@@ -436,17 +446,17 @@ TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {
     ASSERT_TRUE(new_configuration(part, "B").has_value());
     ASSERT_TRUE(apply_configuration(part, std::string_view("A")).has_value());
     write_part("block.cadpart", part);
-    find_component(state.assembly, left)->configuration = "B";
+    find_component(state.active_session().assembly, left)->configuration = "B";
     enter(left);
-    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
-    EXPECT_EQ(state.part.active_config, "B");
+    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    EXPECT_EQ(state.active_session().part.active_config, "B");
     // Only touched: the file still holds the part as read, whatever configuration the edit shows.
     std::filesystem::last_write_time(block_path,
                                      std::filesystem::last_write_time(block_path) + std::chrono::seconds(5));
     EXPECT_TRUE(save_part_in_context(state)) << state.status_text;
     EXPECT_EQ(load_part_file(block_path)->active_config, "A");
 
-    find_component(state.assembly, right)->configuration = "Gone";
+    find_component(state.active_session().assembly, right)->configuration = "Gone";
     finish_edit_part_in_context(state);
     enter(right);
     EXPECT_EQ(state.status_text, "Right shows configuration 'Gone', which its part no longer has");

@@ -67,7 +67,8 @@ TEST_F(AssemblyMassTest, PatternInstancesAddMassButNotComponents) {
 TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
     // The row's blocks have centres averaging (42.5, 20, 5) inside it.
     show(turned_patterned_row().first);
-    ASSERT_TRUE(state.assembly_mode->component_errors.empty()) << state.assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
+        << state.active_session().assembly_mode->component_errors[0].message;
 
     const MeasureReport report = measure_panel(ConstViewContext{state});
     EXPECT_EQ(report.message, "Whole assembly: 1 component; sub-assembly parts at the default material");
@@ -79,7 +80,7 @@ TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
 
     // Moving a body inside the row changes what is weighed, though its copy is the same.
     const std::uint64_t before = measure_input_hash(ConstViewContext{state});
-    ComponentModel& model = state.assembly_mode->component_model_cache.begin()->second;
+    ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
     model.shapes.placed_shapes[1].placement.m[12] += 1;
     EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);
 }
@@ -109,11 +110,11 @@ TEST_F(AssemblyMassTest, TheInputHashFollowsComponentMovesAndLoads) {
     show(std::move(assembly));
     const std::uint64_t before = measure_input_hash(ConstViewContext{state});
     EXPECT_EQ(measure_input_hash(ConstViewContext{state}), before);
-    find_component(state.assembly, a)->transform.translation = {1, 0, 0};
+    find_component(state.active_session().assembly, a)->transform.translation = {1, 0, 0};
     EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);
-    find_component(state.assembly, a)->transform.translation = {0, 0, 0};
+    find_component(state.active_session().assembly, a)->transform.translation = {0, 0, 0};
     EXPECT_EQ(measure_input_hash(ConstViewContext{state}), before);
-    state.assembly_mode->component_model_cache.clear();
+    state.active_session().assembly_mode->component_model_cache.clear();
     EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);
 }
 

@@ -42,11 +42,11 @@ protected:
     void SetUp() override { write_part("block.cadpart", block_part(10)); }
 
     void select(const std::vector<ComponentId>& ids) {
-        state.assembly_mode->selected_component.reset();
-        state.assembly_mode->selected_components.clear();
+        state.active_session().assembly_mode->selected_component.reset();
+        state.active_session().assembly_mode->selected_components.clear();
         if (ids.empty()) return;
-        state.assembly_mode->selected_component = ids.front();
-        state.assembly_mode->selected_components.insert(ids.begin() + 1, ids.end());
+        state.active_session().assembly_mode->selected_component = ids.front();
+        state.active_session().assembly_mode->selected_components.insert(ids.begin() + 1, ids.end());
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -71,19 +71,19 @@ TEST_F(InterferenceSection, MeasureClearanceWantsExactlyTwoComponents) {
         ASSERT_TRUE(node("Measure Clearance"));
         EXPECT_EQ(node("Measure Clearance")->disabled, n != 2) << n;
         EXPECT_EQ(node(kHint) != nullptr, n != 2) << n;
-        EXPECT_EQ(interference_section_view(state).can_measure, n == 2) << n;
+        EXPECT_EQ(interference_section_view(state.active_session()).can_measure, n == 2) << n;
     }
 
     select({ids[0], ids[1]});
     frame();
     ASSERT_TRUE(ui.request_click("Measure Clearance"));
     frame();
-    EXPECT_EQ(state.assembly_mode->clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
-    EXPECT_EQ(interference_section_view(state).clearance,
+    EXPECT_EQ(state.active_session().assembly_mode->clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
+    EXPECT_EQ(interference_section_view(state.active_session()).clearance,
               (ReportLine{"Clearance: Block1 \u2194 Block2 = 40.000 mm", ReportTone::Success}));
-    state.assembly_mode->assembly_changed = true;  // waiting for its refresh: the measurement refuses
+    state.active_session().assembly_mode->assembly_changed = true;  // waiting for its refresh: the measurement refuses
     measure_clearance(AssemblyContext{state}, std::vector<ComponentId>{ids[0], ids[1]});
-    EXPECT_EQ(interference_section_view(state).clearance,
+    EXPECT_EQ(interference_section_view(state.active_session()).clearance,
               (ReportLine{"Clearance unavailable: finish the active edit and Rebuild first", ReportTone::Warning}));
 }
 
@@ -101,33 +101,33 @@ TEST_F(InterferenceSection, ReportTonesFollowCompletenessAndResults) {
     };
     for (const Case& c : cases) {
         show_blocks(c.xs);
-        state.assembly_mode->assembly_changed = c.busy;
+        state.active_session().assembly_mode->assembly_changed = c.busy;
         cmd_check_interferences(AssemblyContext{state});
-        const InterferenceSectionView view = interference_section_view(state);
+        const InterferenceSectionView view = interference_section_view(state.active_session());
         ASSERT_TRUE(view.interference);
-        EXPECT_EQ(view.interference->text, *state.assembly_mode->interference.report);
+        EXPECT_EQ(view.interference->text, *state.active_session().assembly_mode->interference.report);
         EXPECT_EQ(view.interference->tone, c.tone) << view.interference->text;
     }
 }
 
 TEST_F(InterferenceSection, RowsNameTheirComponentsAndShowSelectedOnlyWhenAllAre) {
     const std::vector<ComponentId> ids = show_blocks({0, 5, 50});
-    state.part.units = UnitSystem::Centimeters;
+    state.active_session().part.units = UnitSystem::Centimeters;
     cmd_check_interferences(AssemblyContext{state});
-    InterferenceSectionView view = interference_section_view(state);
+    InterferenceSectionView view = interference_section_view(state.active_session());
     ASSERT_EQ(view.rows.size(), 1u);
     EXPECT_EQ(view.rows[0].text, "Block1 \u2194 Block2: 1.000 cm\u00b3");
     EXPECT_EQ(view.rows[0].components, (std::vector<ComponentId>{ids[0], ids[1]}));
     EXPECT_TRUE(view.show_result_hint);
 
     select({ids[0]});
-    EXPECT_FALSE(interference_section_view(state).rows[0].selected) << "one of two is not the row";
+    EXPECT_FALSE(interference_section_view(state.active_session()).rows[0].selected) << "one of two is not the row";
     select({ids[2], ids[1], ids[0]});
-    EXPECT_TRUE(interference_section_view(state).rows[0].selected);
+    EXPECT_TRUE(interference_section_view(state.active_session()).rows[0].selected);
 
     // An edit after the check: its rows and the hint go until the next check.
-    state.assembly_history.current_revision += 1;
-    view = interference_section_view(state);
+    state.active_session().assembly_history.current_revision += 1;
+    view = interference_section_view(state.active_session());
     EXPECT_TRUE(view.rows.empty());
     EXPECT_FALSE(view.show_result_hint);
 }
@@ -138,16 +138,16 @@ TEST_F(InterferenceSection, APatternAgainstItsSeedSelectsTheSeedOnce) {
     assembly.patterns.push_back(ComponentPattern{new_pattern_id(), "Row", seed, LinearPatternDef{{1, 0, 0}, 5, 3}});
     show(std::move(assembly));
     cmd_check_interferences(AssemblyContext{state});
-    const InterferenceSectionView view = interference_section_view(state);
+    const InterferenceSectionView view = interference_section_view(state.active_session());
     ASSERT_EQ(view.rows.size(), 2u);
     for (const InterferenceRow& row : view.rows) EXPECT_EQ(row.components, std::vector<ComponentId>{seed}) << row.text;
 
-    state.assembly_mode->clearance_text = "Clearance: stale";
+    state.active_session().assembly_mode->clearance_text = "Clearance: stale";
     select_interference_result(AssemblyContext{state}, 1);
-    EXPECT_EQ(state.assembly_mode->selected_component, seed);
-    EXPECT_TRUE(state.assembly_mode->selected_components.empty());
-    EXPECT_FALSE(state.assembly_mode->clearance_text);
-    EXPECT_TRUE(interference_section_view(state).rows[1].selected);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, seed);
+    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
+    EXPECT_FALSE(state.active_session().assembly_mode->clearance_text);
+    EXPECT_TRUE(interference_section_view(state.active_session()).rows[1].selected);
 }
 
 TEST_F(InterferenceSection, ClickingARowSelectsItsComponents) {
@@ -157,25 +157,25 @@ TEST_F(InterferenceSection, ClickingARowSelectsItsComponents) {
     ASSERT_TRUE(ui.request_click("Check Interferences"));
     frame();
     frame();
-    EXPECT_EQ(state.assembly_mode->interference.report, "1 interference found");
+    EXPECT_EQ(state.active_session().assembly_mode->interference.report, "1 interference found");
     EXPECT_TRUE(node("Interfering components show red in the viewport. Click a result to select it."));
     const std::string row = "Block1 \u2194 Block2: 1000.000 mm\u00b3";
     ASSERT_TRUE(node(row));
     EXPECT_EQ(node(row)->description, "Select these components");
     EXPECT_EQ(node(row)->selected, false);
 
-    state.assembly_mode->clearance_text = "Clearance: stale";
+    state.active_session().assembly_mode->clearance_text = "Clearance: stale";
     ASSERT_TRUE(ui.request_click(row));
     frame();
     frame();
-    EXPECT_EQ(state.assembly_mode->selected_component, ids[0]);
-    EXPECT_EQ(state.assembly_mode->selected_components, (std::set<ComponentId>{ids[1]}));
-    EXPECT_FALSE(state.assembly_mode->clearance_text);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[0]);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_components, (std::set<ComponentId>{ids[1]}));
+    EXPECT_FALSE(state.active_session().assembly_mode->clearance_text);
     EXPECT_EQ(node(row)->selected, true);
 
     // A result whose components went is listed under the fallback labels and cannot be clicked.
-    state.assembly_mode->interference.instance_table.clear();
-    state.assembly.components.clear();
+    state.active_session().assembly_mode->interference.instance_table.clear();
+    state.active_session().assembly.components.clear();
     frame();
     const AccessNode* gone = node("(deleted) \u2194 (deleted): 1000.000 mm\u00b3");
     ASSERT_TRUE(gone);

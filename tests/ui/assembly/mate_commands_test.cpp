@@ -30,35 +30,36 @@ using namespace mate_kind;
 using test::MateFixture;
 
 TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
-    state.assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
-    ASSERT_TRUE(state.assembly_mode->mate_editor.open);
-    EXPECT_TRUE(std::holds_alternative<Coincident>(state.assembly_mode->mate_editor.kind));
-    EXPECT_TRUE(state.assembly_mode->mate_entity_picks.empty());
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_TRUE(std::holds_alternative<Coincident>(state.active_session().assembly_mode->mate_editor.kind));
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_entity_picks.empty());
 
-    const AssemblyDoc before = state.assembly;
-    state.assembly_mode->assembly_changed = false;
+    const AssemblyDoc before = state.active_session().assembly;
+    state.active_session().assembly_mode->assembly_changed = false;
     add_or_edit_mate(AssemblyContext{state});
 
     EXPECT_EQ(state.status_text, "Added mate");
-    ASSERT_EQ(state.assembly.mates.size(), 1u);
-    EXPECT_EQ(state.assembly.mates[0].name, "Coincident1");
+    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly.mates[0].name, "Coincident1");
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "add mate");
     const auto [normal_z, height] = lid_bottom_in_world();
     EXPECT_NEAR(height, 10.0, 1e-6);                        // the lid sits on the base's top face
     EXPECT_NEAR(normal_z, 1.0, 1e-6);                       // upright: the closer of the two senses
     EXPECT_EQ(pose(base), before.components[0].transform);  // grounded
-    EXPECT_TRUE(state.assembly_mode->assembly_changed);
-    EXPECT_FALSE(state.assembly_mode->mate_editor.open);
-    EXPECT_EQ(state.assembly_mode->mate_editor, MateEditorState{});
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
-    EXPECT_EQ(mate_solve_status(*state.assembly_mode->mate_solve_report), 0);  // the lid still slides on the face
+    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor, MateEditorState{});
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_EQ(mate_solve_status(*state.active_session().assembly_mode->mate_solve_report),
+              0);  // the lid still slides on the face
 
     // One undo gives back the assembly before the mate, placements included.
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
-    EXPECT_EQ(state.assembly, before);
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    EXPECT_EQ(state.active_session().assembly, before);
 }
 
 TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
@@ -81,32 +82,32 @@ TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const AssemblyDoc before = state.assembly;
-        state.assembly_mode->mate_editor = MateEditorState{};
-        state.assembly_mode->mate_editor.open = true;
-        state.assembly_mode->mate_editor.kind = c.kind;
-        state.assembly_mode->mate_editor.value = c.value;
+        const AssemblyDoc before = state.active_session().assembly;
+        state.active_session().assembly_mode->mate_editor = MateEditorState{};
+        state.active_session().assembly_mode->mate_editor.open = true;
+        state.active_session().assembly_mode->mate_editor.kind = c.kind;
+        state.active_session().assembly_mode->mate_editor.value = c.value;
         if (c.a) {
-            state.assembly_mode->mate_editor.component_a = c.a->first;
-            state.assembly_mode->mate_editor.entity_a = c.a->second;
+            state.active_session().assembly_mode->mate_editor.component_a = c.a->first;
+            state.active_session().assembly_mode->mate_editor.entity_a = c.a->second;
         }
         if (c.b) {
-            state.assembly_mode->mate_editor.component_b = c.b->first;
-            state.assembly_mode->mate_editor.entity_b = c.b->second;
+            state.active_session().assembly_mode->mate_editor.component_b = c.b->first;
+            state.active_session().assembly_mode->mate_editor.entity_b = c.b->second;
         }
-        const MateEditorState draft = state.assembly_mode->mate_editor;
+        const MateEditorState draft = state.active_session().assembly_mode->mate_editor;
         add_or_edit_mate(AssemblyContext{state});
         EXPECT_EQ(state.status_text, c.text);
-        EXPECT_EQ(state.assembly, before);
+        EXPECT_EQ(state.active_session().assembly, before);
         EXPECT_EQ(undo_steps(), 0u);
-        EXPECT_EQ(state.assembly_mode->mate_editor, draft);
-        EXPECT_FALSE(state.assembly_mode->mate_rejection);
+        EXPECT_EQ(state.active_session().assembly_mode->mate_editor, draft);
+        EXPECT_FALSE(state.active_session().assembly_mode->mate_rejection);
     }
 }
 
 TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     add_stacking_mate();
-    const AssemblyDoc before = state.assembly;
+    const AssemblyDoc before = state.active_session().assembly;
     const std::size_t steps = undo_steps();
 
     // A face that is not on the lid: the new mate cannot resolve, while the stacking mate still
@@ -115,24 +116,24 @@ TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     add_or_edit_mate(AssemblyContext{state});
 
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Parallel1");
-    EXPECT_EQ(state.assembly, before);
+    EXPECT_EQ(state.active_session().assembly, before);
     EXPECT_EQ(undo_steps(), steps);
-    EXPECT_TRUE(state.assembly_mode->mate_editor.open);
-    ASSERT_TRUE(state.assembly_mode->mate_rejection);
-    EXPECT_EQ(state.assembly_mode->mate_rejection->mate_name, "Parallel1");
-    EXPECT_EQ(mate_solve_status(state.assembly_mode->mate_rejection->report), 0);
-    EXPECT_NE(current_mate_rejection(state), nullptr);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_rejection);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_rejection->mate_name, "Parallel1");
+    EXPECT_EQ(mate_solve_status(state.active_session().assembly_mode->mate_rejection->report), 0);
+    EXPECT_NE(current_mate_rejection(state.active_session()), nullptr);
 
     // Any change to the draft means the stored refusal no longer describes it.
-    state.assembly_mode->mate_editor.alignment = MateAlignment::Aligned;
-    EXPECT_EQ(current_mate_rejection(state), nullptr);
-    state.assembly_mode->mate_editor.alignment = MateAlignment::Closest;
-    EXPECT_NE(current_mate_rejection(state), nullptr);
+    state.active_session().assembly_mode->mate_editor.alignment = MateAlignment::Aligned;
+    EXPECT_EQ(current_mate_rejection(state.active_session()), nullptr);
+    state.active_session().assembly_mode->mate_editor.alignment = MateAlignment::Closest;
+    EXPECT_NE(current_mate_rejection(state.active_session()), nullptr);
 
     reset_mate_editor(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate draft cancelled");
-    EXPECT_FALSE(state.assembly_mode->mate_rejection);
-    EXPECT_FALSE(state.assembly_mode->mate_editor.open);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_rejection);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
 }
 
 TEST_F(MateFixture, NothingSolvableIsRefusedAsNoActiveConstraint) {
@@ -140,32 +141,32 @@ TEST_F(MateFixture, NothingSolvableIsRefusedAsNoActiveConstraint) {
     draft(Coincident{}, {base, EntityRef{MateEntityKind::Plane, "plane:9,9,9;0,0,1"}},
           {lid, EntityRef{MateEntityKind::Plane, "plane:8,8,8;0,0,1"}});
     add_or_edit_mate(AssemblyContext{state});
-    ASSERT_TRUE(state.assembly_mode->mate_rejection);
-    EXPECT_EQ(mate_solve_status(state.assembly_mode->mate_rejection->report), -1);
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_rejection);
+    EXPECT_EQ(mate_solve_status(state.active_session().assembly_mode->mate_rejection->report), -1);
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Coincident1");
-    EXPECT_TRUE(state.assembly.mates.empty());
+    EXPECT_TRUE(state.active_session().assembly.mates.empty());
     EXPECT_EQ(undo_steps(), 0u);
 }
 
 TEST_F(MateFixture, AnInconsistentMateIsRefusedWithTheConflict) {
     add_stacking_mate();
-    const AssemblyDoc before = state.assembly;
+    const AssemblyDoc before = state.active_session().assembly;
     // The same two faces 5 mm apart cannot also touch.
     draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
     add_or_edit_mate(AssemblyContext{state});
-    ASSERT_TRUE(state.assembly_mode->mate_rejection);
-    EXPECT_EQ(mate_solve_status(state.assembly_mode->mate_rejection->report), 2);
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_rejection);
+    EXPECT_EQ(mate_solve_status(state.active_session().assembly_mode->mate_rejection->report), 2);
     EXPECT_TRUE(state.status_text.starts_with("Mate rejected - inconsistent")) << state.status_text;
-    EXPECT_EQ(state.assembly, before);
+    EXPECT_EQ(state.active_session().assembly, before);
     EXPECT_EQ(undo_steps(), 1u);
 }
 
 TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
-    state.assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     apply_mate_with_kind(AssemblyContext{state}, Lock{});
     EXPECT_EQ(state.status_text, "Added mate");
-    ASSERT_EQ(state.assembly.mates.size(), 1u);
-    const MateDef& mate = state.assembly.mates[0];
+    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
+    const MateDef& mate = state.active_session().assembly.mates[0];
     EXPECT_EQ(mate.name, "Lock1");
     EXPECT_EQ(mate.a.second.signature, "");  // a lock names no entities
     ASSERT_TRUE(mate.lock_transform);
@@ -179,20 +180,21 @@ TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
 // A concentric mate that locks its spin holds the relative turn the components were solved to,
 // not the one they had before: the lid starts tilted, so the solve has to stand it upright.
 TEST_F(MateFixture, ALockedConcentricMateHoldsTheTurnOfTheSolvedPoses) {
-    find_component(state.assembly, lid)->transform.rotation = normalized_quaternion({0.2, 0.0, 0.15, 0.97});
+    find_component(state.active_session().assembly, lid)->transform.rotation =
+        normalized_quaternion({0.2, 0.0, 0.15, 0.97});
     EntityRef z;
     for (const MateEntityGeometry& e : component_origin_entities())
         if (e.label == "Z Axis") z = {e.kind, e.signature};
     ASSERT_FALSE(z.signature.empty());
     draft(Concentric{}, {base, z}, {lid, z});
-    state.assembly_mode->mate_editor.lock_rotation = true;
+    state.active_session().assembly_mode->mate_editor.lock_rotation = true;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    ASSERT_EQ(state.assembly.mates.size(), 1u);
-    ASSERT_TRUE(state.assembly.mates[0].lock_rotation);
+    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
+    ASSERT_TRUE(state.active_session().assembly.mates[0].lock_rotation);
 
     // The base stays unturned at the origin, so the lid's own turn is the relative one.
-    const Quat held = normalized_quaternion(state.assembly.mates[0].lock_rotation->relative_rotation);
+    const Quat held = normalized_quaternion(state.active_session().assembly.mates[0].lock_rotation->relative_rotation);
     const Quat now = normalized_quaternion(pose(lid).rotation);
     double same = 0;
     for (std::size_t i = 0; i < 4; ++i) same += held[i] * now[i];
@@ -224,12 +226,12 @@ TEST_F(MateFixture, ScrewAndRackMatesKeepTheStateTheyStartFrom) {
     } cases[] = {{Screw{10, false}, z_axis}, {RackPinion{5, false}, xy_plane}};
     for (const auto& c : cases) {
         SCOPED_TRACE(mate_display_label(c.kind));
-        state.assembly.mates.clear();
-        find_component(state.assembly, lid)->transform = start;
+        state.active_session().assembly.mates.clear();
+        find_component(state.active_session().assembly, lid)->transform = start;
         draft(c.kind, {base, z_axis}, {lid, c.b});
         add_or_edit_mate(AssemblyContext{state});
         ASSERT_EQ(state.status_text, "Added mate");
-        const MateDef& mate = state.assembly.mates.back();
+        const MateDef& mate = state.active_session().assembly.mates.back();
         const Transform& now = pose(lid);
         for (std::size_t i = 0; i < 3; ++i)
             ASSERT_NEAR(now.translation[i], start.translation[i], 1e-6) << "nothing moved";
@@ -257,12 +259,12 @@ TEST_F(MateFixture, NewMatesTakeTheFirstFreeNumberOfTheirKind) {
 
 TEST_F(MateFixture, DeletingAMateReSolvesAndOneUndoBringsItBack) {
     add_stacking_mate();
-    const AssemblyDoc with_mate = state.assembly;
-    const MateId id = state.assembly.mates[0].id;
+    const AssemblyDoc with_mate = state.active_session().assembly;
+    const MateId id = state.active_session().assembly.mates[0].id;
 
     delete_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Deleted mate");
-    EXPECT_TRUE(state.assembly.mates.empty());
+    EXPECT_TRUE(state.active_session().assembly.mates.empty());
     EXPECT_EQ(last_label(), "delete mate");
     EXPECT_EQ(undo_steps(), 2u);
     EXPECT_EQ(pose(lid), with_mate.components[1].transform);  // nothing holds it, nothing moves it
@@ -273,8 +275,8 @@ TEST_F(MateFixture, DeletingAMateReSolvesAndOneUndoBringsItBack) {
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_EQ(undo_steps(), 2u);
 
-    ASSERT_TRUE(assembly_undo(state.assembly_history, state.assembly));
-    EXPECT_EQ(state.assembly, with_mate);
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    EXPECT_EQ(state.active_session().assembly, with_mate);
 }
 
 TEST_F(MateFixture, SolvingMatesCommitsOnlyWhenAPlacementMoves) {
@@ -285,23 +287,23 @@ TEST_F(MateFixture, SolvingMatesCommitsOnlyWhenAPlacementMoves) {
     mate.kind = Coincident{};
     mate.a = {base, top(base)};
     mate.b = {lid, bottom(lid)};
-    state.assembly.mates.push_back(mate);
+    state.active_session().assembly.mates.push_back(mate);
 
-    solve_mates_command(state);
+    solve_mates_command(state.active_session());
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "solve mates");
     EXPECT_NEAR(lid_bottom_in_world().second, 10.0, 1e-6);
 
-    solve_mates_command(state);  // already solved
+    solve_mates_command(state.active_session());  // already solved
     EXPECT_EQ(undo_steps(), 1u);
 }
 
 TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
     add_stacking_mate();
-    const MateId id = state.assembly.mates[0].id;
+    const MateId id = state.active_session().assembly.mates[0].id;
     flip_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Flipped Coincident1");
-    EXPECT_EQ(state.assembly.mates[0].alignment, MateAlignment::Aligned);
+    EXPECT_EQ(state.active_session().assembly.mates[0].alignment, MateAlignment::Aligned);
     EXPECT_EQ(last_label(), "flip mate");
     EXPECT_EQ(undo_steps(), 2u);
     const auto [normal_z, height] = lid_bottom_in_world();
@@ -309,7 +311,7 @@ TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
     EXPECT_NEAR(normal_z, -1.0, 1e-6);  // upside down on the same plane
 
     // Kinds without a direction, and a suppressed mate, are refused and record nothing.
-    MateDef& mate = state.assembly.mates[0];
+    MateDef& mate = state.active_session().assembly.mates[0];
     mate.kind = Perpendicular{};
     flip_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Perpendicular has no direction to flip — both senses are 90°");
@@ -318,18 +320,20 @@ TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
     flip_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Unsuppress this mate before flipping it");
     EXPECT_EQ(undo_steps(), 2u);
-    EXPECT_EQ(flip_mate_direction(state, MateId::new_id()), std::nullopt);
+    EXPECT_EQ(flip_mate_direction(state.active_session(), MateId::new_id()), std::nullopt);
 }
 
 // A mate to a copy in a component pattern has a sense like any other: the copy's faces stand in
 // the assembly where the pattern puts them, so a mate left to the closest sense flips.
 TEST_F(MateFixture, AMateToAPatternCopyHasASenseAndFlips) {
-    const PatternId row = add_component_pattern(state.assembly, "Row", base, LinearPatternDef{{1, 0, 0}, 40, 2});
-    mark_assembly_changed(state);
+    const PatternId row =
+        add_component_pattern(state.active_session().assembly, "Row", base, LinearPatternDef{{1, 0, 0}, 40, 2});
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    const ComponentId copy = pack_ref_key(pattern_instance_indices(*find_component_pattern(state.assembly, row))[0]);
-    const auto listed = state.assembly_mode->mate_candidates.find(copy);
-    ASSERT_NE(listed, state.assembly_mode->mate_candidates.end());
+    const ComponentId copy =
+        pack_ref_key(pattern_instance_indices(*find_component_pattern(state.active_session().assembly, row))[0]);
+    const auto listed = state.active_session().assembly_mode->mate_candidates.find(copy);
+    ASSERT_NE(listed, state.active_session().assembly_mode->mate_candidates.end());
     const auto up = std::find_if(listed->second.begin(), listed->second.end(),
                                  [](const MateEntityGeometry& e) { return e.plane && e.plane->normal[2] > 0.5; });
     ASSERT_NE(up, listed->second.end());
@@ -339,10 +343,10 @@ TEST_F(MateFixture, AMateToAPatternCopyHasASenseAndFlips) {
     mate.kind = Coincident{};
     mate.a = {copy, EntityRef{up->kind, up->signature}};
     mate.b = {lid, bottom(lid)};
-    state.assembly.mates.push_back(mate);
+    state.active_session().assembly.mates.push_back(mate);
 
-    EXPECT_EQ(mate_current_sense(state, mate.kind, mate.a, mate.b), MateSense::AntiAligned);
-    EXPECT_EQ(flip_mate_direction(state, mate.id), std::nullopt);
+    EXPECT_EQ(mate_current_sense(state.active_session(), mate.kind, mate.a, mate.b), MateSense::AntiAligned);
+    EXPECT_EQ(flip_mate_direction(state.active_session(), mate.id), std::nullopt);
 }
 
 // A tangent pair has no directions to compare: its sense is the side of the contact the two
@@ -370,9 +374,10 @@ TEST_F(MateFixture, ATangentPairsSenseIsItsContactSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state.assembly_mode->mate_candidates[base] = {cylinder("cylinder:base", 5.0)};
-        state.assembly_mode->mate_candidates[lid] = {cylinder("cylinder:lid", c.lid_radius)};
-        EXPECT_EQ(mate_current_sense(state, mate_kind::Tangent{}, {base, on_base}, {lid, on_lid}), c.sense);
+        state.active_session().assembly_mode->mate_candidates[base] = {cylinder("cylinder:base", 5.0)};
+        state.active_session().assembly_mode->mate_candidates[lid] = {cylinder("cylinder:lid", c.lid_radius)};
+        EXPECT_EQ(mate_current_sense(state.active_session(), mate_kind::Tangent{}, {base, on_base}, {lid, on_lid}),
+                  c.sense);
 
         MateEditorState editor;
         editor.kind = mate_kind::Tangent{};
@@ -380,57 +385,57 @@ TEST_F(MateFixture, ATangentPairsSenseIsItsContactSide) {
         editor.entity_a = on_base;
         editor.component_b = lid;
         editor.entity_b = on_lid;
-        EXPECT_EQ(flip_mate_reason(state, editor), std::nullopt);
+        EXPECT_EQ(flip_mate_reason(state.active_session(), editor), std::nullopt);
         EXPECT_EQ(editor.alignment, c.flipped);
     }
-    EXPECT_EQ(mate_current_sense(state, mate_kind::Tangent{}, {base, top(base)}, {lid, bottom(lid)}),
+    EXPECT_EQ(mate_current_sense(state.active_session(), mate_kind::Tangent{}, {base, top(base)}, {lid, bottom(lid)}),
               MateSense::Undetermined)
         << "two planes have no contact side";
 }
 
 TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
     add_stacking_mate();
-    const MateId id = state.assembly.mates[0].id;
+    const MateId id = state.active_session().assembly.mates[0].id;
 
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, id));
     EXPECT_EQ(state.viewport_hint, "Editing Coincident1");
-    EXPECT_TRUE(state.assembly_mode->mate_editor.open);
-    EXPECT_TRUE(state.assembly_mode->mate_editor.editing);
-    EXPECT_EQ(state.assembly_mode->mate_editor.edited_mate, id);
-    EXPECT_EQ(state.assembly_mode->mate_editor.value, kDefaultMateValue);
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid));
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.editing);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.edited_mate, id);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.value, kDefaultMateValue);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid));
 
-    state.assembly_mode->mate_editor.kind = Distance{};
-    state.assembly_mode->mate_editor.value = 5;
+    state.active_session().assembly_mode->mate_editor.kind = Distance{};
+    state.active_session().assembly_mode->mate_editor.value = 5;
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
-    ASSERT_EQ(state.assembly.mates.size(), 1u);
-    EXPECT_EQ(state.assembly.mates[0].id, id);
-    EXPECT_EQ(state.assembly.mates[0].name, "Coincident1");  // an edited mate keeps its name
-    EXPECT_EQ(state.assembly.mates[0].kind, MateKind(Distance{5}));
+    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly.mates[0].id, id);
+    EXPECT_EQ(state.active_session().assembly.mates[0].name, "Coincident1");  // an edited mate keeps its name
+    EXPECT_EQ(state.active_session().assembly.mates[0].kind, MateKind(Distance{5}));
     EXPECT_EQ(last_label(), "edit mate");
     EXPECT_NEAR(std::abs(lid_bottom_in_world().second - 10.0), 5.0, 1e-6);
 
     // Gone or suppressed mates do not open the editor.
-    state.assembly_mode->mate_editor = MateEditorState{};
-    ASSERT_TRUE(set_mate_suppressed(state.assembly, id, true));
+    state.active_session().assembly_mode->mate_editor = MateEditorState{};
+    ASSERT_TRUE(set_mate_suppressed(state.active_session().assembly, id, true));
     EXPECT_FALSE(edit_existing_mate(AssemblyContext{state}, id));
     EXPECT_EQ(state.viewport_hint, "Unsuppress the mate before editing it");
     EXPECT_FALSE(edit_existing_mate(AssemblyContext{state}, MateId::new_id()));
     EXPECT_EQ(state.viewport_hint, "That mate no longer exists");
-    EXPECT_FALSE(state.assembly_mode->mate_editor.open);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
 }
 
 TEST_F(MateFixture, ApplyingAnEditOfAMateThatWentAwayOrIsSuppressedIsRefused) {
     add_stacking_mate();
-    const MateId id = state.assembly.mates[0].id;
+    const MateId id = state.active_session().assembly.mates[0].id;
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, id));
 
-    ASSERT_TRUE(set_mate_suppressed(state.assembly, id, true));
+    ASSERT_TRUE(set_mate_suppressed(state.active_session().assembly, id, true));
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Unsuppress the mate before applying edits");
 
-    ASSERT_TRUE(delete_mate(state.assembly, id));
+    ASSERT_TRUE(delete_mate(state.active_session().assembly, id));
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "The mate being edited no longer exists");
     EXPECT_EQ(undo_steps(), 1u);
@@ -438,48 +443,52 @@ TEST_F(MateFixture, ApplyingAnEditOfAMateThatWentAwayOrIsSuppressedIsRefused) {
 
 TEST_F(MateFixture, AnEditWhoseEntityNoLongerResolvesNamesTheFirstUnavailableSlot) {
     add_stacking_mate();
-    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.assembly.mates[0].id));
-    state.assembly_mode->mate_editor.entity_b = EntityRef{MateEntityKind::Plane, "plane:1,1,1;0,0,1"};
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly.mates[0].id));
+    state.active_session().assembly_mode->mate_editor.entity_b = EntityRef{MateEntityKind::Plane, "plane:1,1,1;0,0,1"};
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Apply refused - Entity B entity unavailable: pick a replacement before applying");
     EXPECT_EQ(undo_steps(), 1u);
 }
 
 TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
-    state.assembly_mode->mate_editor.open = true;
-    state.assembly_mode->mate_editor.kind = Gear{};
-    EXPECT_EQ(flip_mate_reason(state, state.assembly_mode->mate_editor), std::nullopt);
-    EXPECT_TRUE(state.assembly_mode->mate_editor.gear_reverse);
-    EXPECT_EQ(flip_mate_reason(state, state.assembly_mode->mate_editor), std::nullopt);
-    EXPECT_FALSE(state.assembly_mode->mate_editor.gear_reverse);
+    state.active_session().assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.kind = Gear{};
+    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+              std::nullopt);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.gear_reverse);
+    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+              std::nullopt);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.gear_reverse);
 
-    state.assembly_mode->mate_editor.kind = Perpendicular{};
-    EXPECT_EQ(flip_mate_reason(state, state.assembly_mode->mate_editor),
+    state.active_session().assembly_mode->mate_editor.kind = Perpendicular{};
+    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
               "Perpendicular has no direction to flip — both senses are 90°");
 
-    state.assembly_mode->mate_editor.kind = Angle{};
-    state.assembly_mode->mate_editor.value = 30;
-    state.assembly_mode->mate_editor.minimum = 10;
-    state.assembly_mode->mate_editor.maximum = 50;
-    EXPECT_EQ(flip_mate_reason(state, state.assembly_mode->mate_editor), std::nullopt);
-    EXPECT_EQ(state.assembly_mode->mate_editor.value, 150);
-    EXPECT_EQ(state.assembly_mode->mate_editor.minimum, 130);
-    EXPECT_EQ(state.assembly_mode->mate_editor.maximum, 170);
+    state.active_session().assembly_mode->mate_editor.kind = Angle{};
+    state.active_session().assembly_mode->mate_editor.value = 30;
+    state.active_session().assembly_mode->mate_editor.minimum = 10;
+    state.active_session().assembly_mode->mate_editor.maximum = 50;
+    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+              std::nullopt);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.value, 150);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, 130);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.maximum, 170);
 
     // A coincident draft between the base's top and the lid's bottom (opposite normals now).
-    state.assembly_mode->mate_editor.kind = Coincident{};
-    state.assembly_mode->mate_editor.component_a = base;
-    state.assembly_mode->mate_editor.entity_a = top(base);
-    state.assembly_mode->mate_editor.component_b = lid;
-    state.assembly_mode->mate_editor.entity_b = bottom(lid);
-    EXPECT_EQ(flip_mate_reason(state, state.assembly_mode->mate_editor), std::nullopt);
-    EXPECT_EQ(state.assembly_mode->mate_editor.alignment, MateAlignment::Aligned);
+    state.active_session().assembly_mode->mate_editor.kind = Coincident{};
+    state.active_session().assembly_mode->mate_editor.component_a = base;
+    state.active_session().assembly_mode->mate_editor.entity_a = top(base);
+    state.active_session().assembly_mode->mate_editor.component_b = lid;
+    state.active_session().assembly_mode->mate_editor.entity_b = bottom(lid);
+    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+              std::nullopt);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.alignment, MateAlignment::Aligned);
 }
 
 TEST_F(MateFixture, MateToOriginAddsTheMissingOriginPlaneMatesOnce) {
     cmd_mate_to_origin(AssemblyContext{state}, lid);
     EXPECT_EQ(state.status_text, "Mated Lid to the assembly origin (3 coincident origin-plane mates)");
-    EXPECT_EQ(state.assembly.mates.size(), 3u);
+    EXPECT_EQ(state.active_session().assembly.mates.size(), 3u);
     EXPECT_EQ(last_label(), "mate to origin");
     EXPECT_NEAR(norm(pose(lid).translation), 0.0, 1e-6);
 
@@ -492,15 +501,15 @@ TEST_F(MateFixture, MateToOriginAddsTheMissingOriginPlaneMatesOnce) {
 }
 
 TEST_F(MateFixture, MateToOriginRefusesAComponentGroundedAwayFromTheOrigin) {
-    ComponentInstance* component = find_component(state.assembly, lid);
+    ComponentInstance* component = find_component(state.active_session().assembly, lid);
     component->fixed = true;
-    const AssemblyDoc before = state.assembly;
+    const AssemblyDoc before = state.active_session().assembly;
     cmd_mate_to_origin(AssemblyContext{state}, lid);
     EXPECT_EQ(
         state.status_text,
         "Mate to Origin refused: Lid is fixed away from the assembly origin; clear its Fix checkbox to release it "
         "first");
-    EXPECT_EQ(state.assembly, before);
+    EXPECT_EQ(state.active_session().assembly, before);
     EXPECT_EQ(undo_steps(), 0u);
 }
 
@@ -508,26 +517,27 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
     // An axis and a point offer no common kind: the second pick alone is kept, as entity A.
     const EntityRef point{MateEntityKind::Point, "point:0,0,10"};
     const EntityRef axis{MateEntityKind::Axis, "origin:z"};
-    state.assembly_mode->mate_entity_picks = {{base, axis}, {lid, point}};
+    state.active_session().assembly_mode->mate_entity_picks = {{base, axis}, {lid, point}};
     cmd_begin_mate(AssemblyContext{state});
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, lid);
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, point);
-    EXPECT_FALSE(state.assembly_mode->mate_editor.component_b);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, lid);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, point);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.component_b);
     EXPECT_EQ(state.status_text, "Mate face A selected; choose a face on another component");
 
     // One picked cylinder starts a tangent mate, one axis a concentric one.
-    state.assembly_mode->mate_entity_picks = {{base, EntityRef{MateEntityKind::Cylinder, "cylinder:x"}}};
+    state.active_session().assembly_mode->mate_entity_picks = {
+        {base, EntityRef{MateEntityKind::Cylinder, "cylinder:x"}}};
     cmd_begin_mate(AssemblyContext{state});
-    EXPECT_TRUE(std::holds_alternative<Tangent>(state.assembly_mode->mate_editor.kind));
-    state.assembly_mode->mate_entity_picks = {{base, axis}};
+    EXPECT_TRUE(std::holds_alternative<Tangent>(state.active_session().assembly_mode->mate_editor.kind));
+    state.active_session().assembly_mode->mate_entity_picks = {{base, axis}};
     cmd_begin_mate(AssemblyContext{state});
-    EXPECT_TRUE(std::holds_alternative<Concentric>(state.assembly_mode->mate_editor.kind));
+    EXPECT_TRUE(std::holds_alternative<Concentric>(state.active_session().assembly_mode->mate_editor.kind));
 
     // Picks on a component that went away are dropped.
-    state.assembly_mode->mate_entity_picks = {{ComponentId::new_id(), axis}};
+    state.active_session().assembly_mode->mate_entity_picks = {{ComponentId::new_id(), axis}};
     cmd_begin_mate(AssemblyContext{state});
-    EXPECT_TRUE(state.assembly_mode->mate_editor.open);
-    EXPECT_FALSE(state.assembly_mode->mate_editor.component_a);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.component_a);
     EXPECT_EQ(state.status_text, "Click a face, edge or vertex on each of two components to mate them");
 }
 
@@ -535,38 +545,39 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
 // Mate command, which opens on them ready to apply; the status line says what the picks allow.
 TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
     const auto look_at = [&](StandardView view, const Vec3& target) {
-        state.camera = default_camera();
-        camera_set_standard_view(state.camera, view);
-        state.camera.animation.reset();
-        state.camera.projection = Projection::Orthographic;
-        state.camera.target = target;
-        state.camera.distance = 100;
+        state.active_session().camera = default_camera();
+        camera_set_standard_view(state.active_session().camera, view);
+        state.active_session().camera.animation.reset();
+        state.active_session().camera.projection = Projection::Orthographic;
+        state.active_session().camera.target = target;
+        state.active_session().camera.distance = 100;
     };
     const Pos2 centre{400, 300};
     const Pos2 view{800, 600};
     look_at(StandardView::Top, {5, 10, 10});
     component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
                               false);
-    EXPECT_EQ(state.assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}}));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}}));
     EXPECT_EQ(state.status_text, "Face selected; Ctrl+click a face on another component to mate them");
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
                               true);
-    ASSERT_EQ(state.assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}, {lid, bottom(lid)}}));
+    ASSERT_EQ(state.active_session().assembly_mode->mate_entity_picks,
+              (std::vector<MateSide>{{base, top(base)}, {lid, bottom(lid)}}));
     EXPECT_EQ(state.status_text, "Two faces selected: choose a mate on the Quick Mate bar, or Add Mate\u2026");
 
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base));
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid));
 
     // A plain click on empty space forgets the picks.
-    state.assembly_mode->mate_editor = {};
-    state.assembly_mode->mate_entity_picks = {{base, top(base)}};
+    state.active_session().assembly_mode->mate_editor = {};
+    state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}};
     look_at(StandardView::Top, {500, 500, 0});
     component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
                               false);
-    EXPECT_TRUE(state.assembly_mode->mate_entity_picks.empty());
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_entity_picks.empty());
 }
 
 // The open draft's live solve: the lid shown seated on the base before anything is applied,
@@ -574,14 +585,14 @@ TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
 // other mate's name and no placements, and the preview gone with the draft or for a Lock.
 TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
     draft(Coincident{}, {base, top(base)}, {lid, bottom(lid)});
-    const AssemblyDoc before = state.assembly;
-    update_mate_preview(state);
-    const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+    const AssemblyDoc before = state.active_session().assembly;
+    update_mate_preview(state.active_session());
+    const std::optional<LiveMatePreview>& live = component_session(state.active_session()).live_mate_preview;
     ASSERT_TRUE(live);
     EXPECT_NE(live->status, 2);
     ASSERT_TRUE(live->placements.contains(lid));
     EXPECT_FALSE(live->placements.contains(base)) << "the grounded base does not move";
-    EXPECT_EQ(state.assembly, before) << "a preview changes nothing";
+    EXPECT_EQ(state.active_session().assembly, before) << "a preview changes nothing";
     EXPECT_EQ(undo_steps(), 0u);
     const Vec3 seated = transform_point(live->placements.at(lid), {5, 10, 0});
     EXPECT_NEAR(seated[2], 10, 1e-6) << "the lid's bottom on the base's top";
@@ -595,26 +606,27 @@ TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
     }
     EXPECT_TRUE(drawn);
     const std::string key = live->key;
-    update_mate_preview(state);
-    EXPECT_EQ(component_session(state).live_mate_preview->key, key);
-    const std::optional<MatePreview> preview = current_mate_preview(state);
+    update_mate_preview(state.active_session());
+    EXPECT_EQ(component_session(state.active_session()).live_mate_preview->key, key);
+    const std::optional<MatePreview> preview = current_mate_preview(state.active_session());
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->status, live->status);
 
-    state.assembly_mode->mate_editor.kind = Lock{};
-    update_mate_preview(state);
-    EXPECT_FALSE(component_session(state).live_mate_preview);
+    state.active_session().assembly_mode->mate_editor.kind = Lock{};
+    update_mate_preview(state.active_session());
+    EXPECT_FALSE(component_session(state.active_session()).live_mate_preview);
     reset_mate_editor(AssemblyContext{state});
-    update_mate_preview(state);
-    EXPECT_FALSE(component_session(state).live_mate_preview);
+    update_mate_preview(state.active_session());
+    EXPECT_FALSE(component_session(state.active_session()).live_mate_preview);
 
     add_stacking_mate();
     draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
-    update_mate_preview(state);
-    ASSERT_TRUE(component_session(state).live_mate_preview);
-    EXPECT_EQ(component_session(state).live_mate_preview->status, 2);
-    EXPECT_TRUE(component_session(state).live_mate_preview->placements.empty());
-    EXPECT_EQ(component_session(state).live_mate_preview->conflicting, (std::vector<std::string>{"Coincident1"}));
+    update_mate_preview(state.active_session());
+    ASSERT_TRUE(component_session(state.active_session()).live_mate_preview);
+    EXPECT_EQ(component_session(state.active_session()).live_mate_preview->status, 2);
+    EXPECT_TRUE(component_session(state.active_session()).live_mate_preview->placements.empty());
+    EXPECT_EQ(component_session(state.active_session()).live_mate_preview->conflicting,
+              (std::vector<std::string>{"Coincident1"}));
 }
 
 // A mate whose face is gone (a part edit moved it) takes no part in the solve, and Apply leaves it
@@ -628,17 +640,17 @@ TEST_F(MateFixture, ThePreviewRefusesForAGoneFaceOnlyTheDraftApplyRefuses) {
     broken.kind = Parallel{};
     broken.a = {base, face(base, {1, 0, 0}, 10)};
     broken.b = {lid, gone};
-    state.assembly.mates.push_back(broken);
+    state.active_session().assembly.mates.push_back(broken);
 
     draft(Coincident{}, {base, top(base)}, {lid, bottom(lid)});
-    update_mate_preview(state);
-    EXPECT_EQ(mate_preview_refusal_text(state), std::nullopt);
+    update_mate_preview(state.active_session());
+    EXPECT_EQ(mate_preview_refusal_text(state.active_session()), std::nullopt);
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Added mate");
 
     draft(Parallel{}, {base, face(base, {1, 0, 0}, 10)}, {lid, gone});
-    update_mate_preview(state);
-    EXPECT_EQ(mate_preview_refusal_text(state), "Refused - entity unavailable: Broken, Parallel1");
+    update_mate_preview(state.active_session());
+    EXPECT_EQ(mate_preview_refusal_text(state.active_session()), "Refused - entity unavailable: Broken, Parallel1");
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Broken, Parallel1");
 }

@@ -109,13 +109,13 @@ TEST_F(MateEditorFixture, TheKindListShowsTheFifteenKindsWithTheDraftsNumbers) {
     frame();
     ASSERT_TRUE(ui.request_set_value("Distance (mm)", "25"));
     frame();
-    EXPECT_EQ(state.assembly_mode->mate_editor.kind, MateKind(Distance{25}));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.kind, MateKind(Distance{25}));
     choose("Kind", "Angle (25°)");
-    EXPECT_EQ(state.assembly_mode->mate_editor.kind, MateKind(Angle{25}));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.kind, MateKind(Angle{25}));
     EXPECT_EQ(node(AccessRole::ComboBox, "Kind")->value, "Angle (25°)");
     ASSERT_TRUE(node(AccessRole::Slider, "Angle (deg)"));
     EXPECT_EQ(node(AccessRole::Slider, "Angle (deg)")->value, "25");
-    EXPECT_TRUE(state.assembly_mode->mate_editor.kind_chosen);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.kind_chosen);
 }
 
 TEST_F(MateEditorFixture, ChoosingAKindClearsThePicksSaysSoAndOnlyAnotherKindDropsTheCapturedReferences) {
@@ -205,25 +205,26 @@ TEST_F(MateEditorFixture, ApplyIsDisabledWithTheFirstReasonUntilTheDraftIsComple
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state.assembly_mode->mate_editor = MateEditorState{};
-        state.assembly_mode->mate_editor.open = true;
-        state.assembly_mode->mate_editor.kind = c.kind;
-        state.assembly_mode->mate_editor.value = c.value;
-        state.assembly_mode->mate_editor.component_a = c.a;
-        state.assembly_mode->mate_editor.component_b = c.b;
-        state.assembly_mode->mate_editor.entity_a = c.ea;
-        state.assembly_mode->mate_editor.entity_b = c.eb;
+        state.active_session().assembly_mode->mate_editor = MateEditorState{};
+        state.active_session().assembly_mode->mate_editor.open = true;
+        state.active_session().assembly_mode->mate_editor.kind = c.kind;
+        state.active_session().assembly_mode->mate_editor.value = c.value;
+        state.active_session().assembly_mode->mate_editor.component_a = c.a;
+        state.active_session().assembly_mode->mate_editor.component_b = c.b;
+        state.active_session().assembly_mode->mate_editor.entity_a = c.ea;
+        state.active_session().assembly_mode->mate_editor.entity_b = c.eb;
         frames(2);
         EXPECT_EQ(apply().disabled, !c.reason.empty());
         if (!c.reason.empty()) {
             EXPECT_EQ(apply().description, c.reason);
         }
-        const MateApplyState check = mate_apply_state(state, state.assembly_mode->mate_editor);
+        const MateApplyState check =
+            mate_apply_state(state.active_session(), state.active_session().assembly_mode->mate_editor);
         EXPECT_EQ(check.enabled, c.reason.empty());
     }
     // The limits message is also shown in place.
-    state.assembly_mode->mate_editor.kind = Angle{200};
-    state.assembly_mode->mate_editor.value = 200;
+    state.active_session().assembly_mode->mate_editor.kind = Angle{200};
+    state.active_session().assembly_mode->mate_editor.value = 200;
     frames(2);
     EXPECT_TRUE(node(AccessRole::Label, "Angle mate value must be between 0 and 180 degrees"));
     EXPECT_TRUE(node(AccessRole::Label, "✔ Component A"));
@@ -241,9 +242,9 @@ TEST_F(MateEditorFixture, ALockListsOnlyTheComponentRows) {
     EXPECT_EQ(apply().description, "Choose Component A");
 
     choose("Component A", "Assembly Origin");
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, ASSEMBLY_ORIGIN_ID);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, ASSEMBLY_ORIGIN_ID);
     choose("Component B", "Lid");
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_b, lid);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_b, lid);
     EXPECT_FALSE(apply().disabled);
 }
 
@@ -254,24 +255,25 @@ TEST_F(MateEditorFixture, EntityRowsListTheComponentsCandidatesOfTheRequiredKind
     click(AccessRole::ComboBox, "Entity A");
     // A block's axes are its straight edges and its standard axes, in the candidates' order.
     std::vector<std::string> axes;
-    for (const MateEntityGeometry& e : state.assembly_mode->mate_candidates.at(base))
+    for (const MateEntityGeometry& e : state.active_session().assembly_mode->mate_candidates.at(base))
         if (e.kind == MateEntityKind::Axis) axes.push_back(e.label);
     ASSERT_EQ(axes.size(), 15u);
     EXPECT_EQ(popup_entries(), axes);
     click(AccessRole::SelectableLabel, "Z Axis");
     frame();
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, (EntityRef{MateEntityKind::Axis, "origin:z"}));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a,
+              (EntityRef{MateEntityKind::Axis, "origin:z"}));
     EXPECT_EQ(node(AccessRole::ComboBox, "Entity A")->value, "Z Axis");
     EXPECT_TRUE(node(AccessRole::Label, "A: Base · Z Axis"));
 
     // A component without an entity of the kind offers one disabled entry.
     choose("Kind", "Tangent");
     choose("Component B", "Lid");
-    state.assembly_mode->mate_candidates[lid].erase(
-        std::remove_if(state.assembly_mode->mate_candidates[lid].begin(),
-                       state.assembly_mode->mate_candidates[lid].end(),
+    state.active_session().assembly_mode->mate_candidates[lid].erase(
+        std::remove_if(state.active_session().assembly_mode->mate_candidates[lid].begin(),
+                       state.active_session().assembly_mode->mate_candidates[lid].end(),
                        [](const MateEntityGeometry& e) { return e.kind == MateEntityKind::Plane; }),
-        state.assembly_mode->mate_candidates[lid].end());
+        state.active_session().assembly_mode->mate_candidates[lid].end());
     frame();
     click(AccessRole::ComboBox, "Entity B");
     EXPECT_EQ(popup_entries(), std::vector<std::string>{"(no matching entities)"});
@@ -302,28 +304,30 @@ TEST_F(MateEditorFixture, UnavailablePicksAreFoundPerSlot) {
     };
     for (const auto& [kind, slots] : cases) {
         d.kind = kind;
-        EXPECT_EQ(unavailable_mate_picks(state.assembly_mode->mate_candidates, d), slots) << mate_display_label(kind);
+        EXPECT_EQ(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, d), slots)
+            << mate_display_label(kind);
     }
     // A component the assembly no longer has: nothing to choose, no summary, and its pick is lost.
     const ComponentId deleted = ComponentId::new_id();
     d.kind = Coincident{};
     d.component_a = deleted;
     d.entity_a = top(base);
-    EXPECT_EQ(mate_component_closed_text(state.assembly, d.component_a), "— choose —");
-    EXPECT_EQ(mate_component_lookup(state, d.component_a, d.entity_a), std::nullopt);
-    EXPECT_EQ(unavailable_mate_picks(state.assembly_mode->mate_candidates, d).front(), kSlotA);
+    EXPECT_EQ(mate_component_closed_text(state.active_session().assembly, d.component_a), "— choose —");
+    EXPECT_EQ(mate_component_lookup(state.active_session(), d.component_a, d.entity_a), std::nullopt);
+    EXPECT_EQ(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, d).front(), kSlotA);
     EXPECT_EQ(mate_entity_closed_text(
-                  mate_entity_choices(state.assembly_mode->mate_candidates, base, EntityFilter::any()), gone),
+                  mate_entity_choices(state.active_session().assembly_mode->mate_candidates, base, EntityFilter::any()),
+                  gone),
               "— choose —");
-    EXPECT_EQ(describe_mate_entity(state.assembly_mode->mate_candidates, base, gone), "(unresolved)");
+    EXPECT_EQ(describe_mate_entity(state.active_session().assembly_mode->mate_candidates, base, gone), "(unresolved)");
 }
 
 TEST_F(MateEditorFixture, UnavailableEntitiesAreShownInPlace) {
     open_new();
-    state.assembly_mode->mate_editor.component_a = base;
-    state.assembly_mode->mate_editor.component_b = lid;
-    state.assembly_mode->mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:9,9,9;0,0,1"};
-    state.assembly_mode->mate_editor.entity_b = bottom(lid);
+    state.active_session().assembly_mode->mate_editor.component_a = base;
+    state.active_session().assembly_mode->mate_editor.component_b = lid;
+    state.active_session().assembly_mode->mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:9,9,9;0,0,1"};
+    state.active_session().assembly_mode->mate_editor.entity_b = bottom(lid);
     frames(2);
     EXPECT_TRUE(node(AccessRole::Label,
                      "Entity A is unavailable — its source face no longer exists. Pick a replacement below."));
@@ -343,55 +347,55 @@ TEST_F(MateEditorFixture, FlipIsRefusedForKindsWithoutADirectionAndTogglesAGear)
     open_new();
     for (const auto& [kind, reason] : refused) {
         SCOPED_TRACE(reason);
-        state.assembly_mode->mate_editor.kind = kind;
+        state.active_session().assembly_mode->mate_editor.kind = kind;
         frames(2);
         const AccessNode* flip = node(AccessRole::Button, "Flip");
         ASSERT_TRUE(flip);
         EXPECT_TRUE(flip->disabled);
         EXPECT_EQ(flip->description, reason);
     }
-    state.assembly_mode->mate_editor.kind = Gear{1, false};
+    state.active_session().assembly_mode->mate_editor.kind = Gear{1, false};
     frames(2);
     ASSERT_FALSE(node(AccessRole::Button, "Flip")->disabled);
     EXPECT_EQ(node(AccessRole::Button, "Flip")->description, "Reverse this mate's direction (the preview follows)");
     click(AccessRole::Button, "Flip");
     frame();
-    EXPECT_TRUE(state.assembly_mode->mate_editor.gear_reverse);
-    EXPECT_EQ(state.assembly_mode->mate_editor.kind, MateKind(Gear{1, true}));
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.gear_reverse);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.kind, MateKind(Gear{1, true}));
     EXPECT_EQ(node(AccessRole::CheckBox, "Reverse")->toggled, true);
 }
 
 TEST_F(MateEditorFixture, ApplyAddsOneMateInOneUndoStepAndClosesTheForm) {
-    state.assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     open_new();
     EXPECT_FALSE(apply().disabled) << apply().description;
     click(AccessRole::Button, "Apply");
     frame();
-    ASSERT_EQ(state.assembly.mates.size(), 1u);
-    EXPECT_EQ(state.assembly.mates[0].kind, MateKind(Coincident{}));
+    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly.mates[0].kind, MateKind(Coincident{}));
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "add mate");
     EXPECT_EQ(state.status_text, "Added mate");
-    EXPECT_FALSE(state.assembly_mode->mate_editor.open);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
     EXPECT_FALSE(node(AccessRole::Button, "Apply")) << "the form is gone with the draft";
 }
 
 TEST_F(MateEditorFixture, ARefusedApplyKeepsTheFormAndShowsTheRefusal) {
     add_stacking_mate();
     // The lid cannot stand both on the base's top face and 5 mm away from it.
-    state.assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     open_new();
     choose("Kind", "Distance (10 mm)");
-    state.assembly_mode->mate_editor.component_a = base;
-    state.assembly_mode->mate_editor.component_b = lid;
-    state.assembly_mode->mate_editor.entity_a = top(base);
-    state.assembly_mode->mate_editor.entity_b = bottom(lid);
+    state.active_session().assembly_mode->mate_editor.component_a = base;
+    state.active_session().assembly_mode->mate_editor.component_b = lid;
+    state.active_session().assembly_mode->mate_editor.entity_a = top(base);
+    state.active_session().assembly_mode->mate_editor.entity_b = bottom(lid);
     frame();
     click(AccessRole::Button, "Apply");
     frame();
-    EXPECT_EQ(state.assembly.mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly.mates.size(), 1u);
     EXPECT_EQ(undo_steps(), 1u);
-    EXPECT_TRUE(state.assembly_mode->mate_editor.open);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
     EXPECT_EQ(state.status_text, "Mate rejected - inconsistent with Coincident1 (Base ↔ Lid)");
     EXPECT_TRUE(node(AccessRole::Label, "Refused - conflicts with: Coincident1"));
     // A changed draft is no longer the refused one.
@@ -404,16 +408,16 @@ TEST_F(MateEditorFixture, CancelSaysWhetherADraftOrAnEditWasCancelled) {
     open_new();
     click(AccessRole::Button, "Cancel");
     EXPECT_EQ(state.status_text, "Mate draft cancelled");
-    EXPECT_FALSE(state.assembly_mode->mate_editor.open);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
 
     add_stacking_mate();
-    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.assembly.mates[0].id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly.mates[0].id));
     frames(2);
     EXPECT_TRUE(node(AccessRole::Label, "Edit Mate"));
     choose("Kind", "Parallel");
     click(AccessRole::Button, "Cancel");
     EXPECT_EQ(state.status_text, "Mate edit cancelled");
-    EXPECT_EQ(state.assembly.mates[0].kind, MateKind(Coincident{})) << "nothing was applied";
+    EXPECT_EQ(state.active_session().assembly.mates[0].kind, MateKind(Coincident{})) << "nothing was applied";
     EXPECT_EQ(undo_steps(), 1u);
 }
 
@@ -423,13 +427,13 @@ TEST_F(MateEditorFixture, LimitsAreEditedInTheirSection) {
     click(AccessRole::TreeItem, "Limits");
     frame();
     click(AccessRole::CheckBox, "Min (mm)");
-    EXPECT_EQ(state.assembly_mode->mate_editor.minimum, 0.0) << "a new limit starts at 0";
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, 0.0) << "a new limit starts at 0";
     ASSERT_TRUE(ui.request_set_value("Min (mm) value", "-4"));
     frames(2);
-    EXPECT_EQ(state.assembly_mode->mate_editor.minimum, -4.0);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, -4.0);
     EXPECT_EQ(apply().description, "Choose Component A") << "missing items come before the limits";
     click(AccessRole::CheckBox, "Min (mm)");
-    EXPECT_EQ(state.assembly_mode->mate_editor.minimum, std::nullopt);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, std::nullopt);
 }
 
 TEST_F(MateEditorFixture, EachOpeningOfAComboGetsAFreshPopup) {
@@ -457,15 +461,15 @@ TEST_F(MateEditorFixture, EachOpeningOfAComboGetsAFreshPopup) {
 }
 
 TEST_F(MateEditorFixture, QuickMateAppliesTheClickedSuggestionThroughTheEditor) {
-    EXPECT_TRUE(quick_mate_suggestions(state).empty());
+    EXPECT_TRUE(quick_mate_suggestions(state.active_session()).empty());
     cmd_begin_mate(AssemblyContext{state});
-    state.assembly_mode->mate_editor.pick_a = MatePickRecord{"Base · face", {}, 0, false};
-    state.assembly_mode->mate_editor.pick_b = MatePickRecord{"Lid · face", {}, 0, false};
-    state.assembly_mode->mate_editor.component_a = base;
-    state.assembly_mode->mate_editor.entity_a = top(base);
-    state.assembly_mode->mate_editor.component_b = lid;
-    state.assembly_mode->mate_editor.entity_b = bottom(lid);
-    const std::vector<MateKind> suggestions = quick_mate_suggestions(state);
+    state.active_session().assembly_mode->mate_editor.pick_a = MatePickRecord{"Base · face", {}, 0, false};
+    state.active_session().assembly_mode->mate_editor.pick_b = MatePickRecord{"Lid · face", {}, 0, false};
+    state.active_session().assembly_mode->mate_editor.component_a = base;
+    state.active_session().assembly_mode->mate_editor.entity_a = top(base);
+    state.active_session().assembly_mode->mate_editor.component_b = lid;
+    state.active_session().assembly_mode->mate_editor.entity_b = bottom(lid);
+    const std::vector<MateKind> suggestions = quick_mate_suggestions(state.active_session());
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions.front(), MateKind(Coincident{}));
     // The view's floating bars offer it once the program has handed them the bar.
@@ -484,11 +488,11 @@ TEST_F(MateEditorFixture, QuickMateAppliesTheClickedSuggestionThroughTheEditor) 
     EXPECT_TRUE(node(AccessRole::Label, "Quick mate:"));
     ASSERT_TRUE(ui.request_click("Distance (10 mm)"));
     bar();
-    ASSERT_EQ(state.assembly.mates.size(), 1u);
-    EXPECT_EQ(state.assembly.mates[0].kind, MateKind(Distance{10}));
+    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly.mates[0].kind, MateKind(Distance{10}));
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(state.status_text, "Added mate");
-    EXPECT_TRUE(quick_mate_suggestions(state).empty()) << "the editor closed with the picks";
+    EXPECT_TRUE(quick_mate_suggestions(state.active_session()).empty()) << "the editor closed with the picks";
     EXPECT_EQ(floating_bar_for(state), FloatingBar::None);
 
     // With nothing to suggest the bar draws nothing.

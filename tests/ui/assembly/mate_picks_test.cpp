@@ -33,15 +33,16 @@ class MatePicks : public test::MateFixture {
 protected:
     void SetUp() override {
         MateFixture::SetUp();
-        state.assembly_mode->mate_editor.open = true;
+        state.active_session().assembly_mode->mate_editor.open = true;
     }
 
     InstanceKey key_of(const ComponentId& id) {
-        return state.assembly_mode->component_meshes.at(id).at(0).pick_id.bytes();
+        return state.active_session().assembly_mode->component_meshes.at(id).at(0).pick_id.bytes();
     }
 
     const TopologyDescription& topology_of(const ComponentId& id) {
-        topologies = component_body_topologies(ConstAssemblyContext{state}, *find_component(state.assembly, id));
+        topologies = component_body_topologies(ConstAssemblyContext{state},
+                                               *find_component(state.active_session().assembly, id));
         EXPECT_EQ(topologies.size(), 1u);
         return *topologies.at(0).topology;
     }
@@ -75,26 +76,26 @@ TEST_F(MatePicks, TwoFacePicksFillTheEditorAndApplySolvesThem) {
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: Base · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; choose an entity on another component"));
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, base);
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, base);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base));
 
     // A second pick on the same component is refused; entity A stays.
     pick_mate_entity(AssemblyContext{state}, bottom_face(base));
     EXPECT_EQ(state.viewport_hint, "Mate entity B must belong to another component");
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base));
-    EXPECT_FALSE(state.assembly_mode->mate_editor.entity_b);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base));
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_b);
 
     pick_mate_entity(AssemblyContext{state}, bottom_face(lid));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply"));
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid));
     EXPECT_EQ(state.status_text, state.viewport_hint) << "the status line no longer asks for a face";
 
     // A third pick starts over.
     pick_mate_entity(AssemblyContext{state}, top_face(lid));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, lid);
-    EXPECT_FALSE(state.assembly_mode->mate_editor.component_b);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, lid);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.component_b);
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Added mate");
@@ -102,50 +103,55 @@ TEST_F(MatePicks, TwoFacePicksFillTheEditorAndApplySolvesThem) {
 }
 
 TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed) {
-    state.assembly_mode->mate_editor.kind = Parallel{};
+    state.active_session().assembly_mode->mate_editor.kind = Parallel{};
     pick_mate_entity(AssemblyContext{state}, top_face(base));
-    ASSERT_EQ(state.assembly_mode->mate_editor.component_a, base);
+    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.component_a, base);
     pick_mate_entity(AssemblyContext{state}, vertex_at(lid, {0, 0, 0}));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Vertex ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; Coincident inferred — click Apply")) << state.viewport_hint;
-    EXPECT_TRUE(std::holds_alternative<Coincident>(state.assembly_mode->mate_editor.kind));
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_b->kind, E::Point);
+    EXPECT_TRUE(std::holds_alternative<Coincident>(state.active_session().assembly_mode->mate_editor.kind));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b->kind, E::Point);
 
     // With the kind fixed only Parallel is tried, and a point has no direction.
-    state.assembly_mode->mate_editor = MateEditorState{};
-    state.assembly_mode->mate_editor.open = true;
-    state.assembly_mode->mate_editor.kind = Parallel{};
-    state.assembly_mode->mate_editor.kind_chosen = true;
+    state.active_session().assembly_mode->mate_editor = MateEditorState{};
+    state.active_session().assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.kind = Parallel{};
+    state.active_session().assembly_mode->mate_editor.kind_chosen = true;
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     pick_mate_entity(AssemblyContext{state}, vertex_at(lid, {0, 0, 0}));
     EXPECT_TRUE(state.viewport_hint.starts_with("Lid · Vertex ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.find("can't be mated to Base · Plane") != std::string::npos);
-    EXPECT_FALSE(state.assembly_mode->mate_editor.entity_b);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_b);
 }
 
 // A part edit that moves a mated face leaves the mate's side unresolved; in Edit Mate a pick on
 // that side's component takes its place and the other side stays, so Apply repairs the mate.
 TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
     add_stacking_mate();
-    state.assembly.mates[0].a.second.signature = "plane:0,0,1,12";  // the face as it was before an edit
-    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.assembly.mates[0].id));
-    ASSERT_FALSE(
-        unavailable_mate_picks(state.assembly_mode->mate_candidates, state.assembly_mode->mate_editor).empty());
+    state.active_session().assembly.mates[0].a.second.signature =
+        "plane:0,0,1,12";  // the face as it was before an edit
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly.mates[0].id));
+    ASSERT_FALSE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates,
+                                        state.active_session().assembly_mode->mate_editor)
+                     .empty());
 
     pick_mate_entity(AssemblyContext{state},
                      top_face(lid));  // not the unavailable side's component: the usual start over
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
-    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.assembly.mates[0].id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly.mates[0].id));
 
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Base · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply")) << state.viewport_hint;
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base));
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << "the side that still holds stays";
-    EXPECT_TRUE(unavailable_mate_picks(state.assembly_mode->mate_candidates, state.assembly_mode->mate_editor).empty());
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base));
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid))
+        << "the side that still holds stays";
+    EXPECT_TRUE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates,
+                                       state.active_session().assembly_mode->mate_editor)
+                    .empty());
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
-    EXPECT_EQ(state.assembly.mates[0].a.second, top(base));
+    EXPECT_EQ(state.active_session().assembly.mates[0].a.second, top(base));
 }
 
 TEST_F(MatePicks, AnEdgePickIsNamedByItsShortLabel) {
@@ -166,18 +172,18 @@ TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
 
     // A body of a pattern instance, drawn under a key of its own: the seed is the one to pick.
-    state.assembly.patterns.push_back(
+    state.active_session().assembly.patterns.push_back(
         ComponentPattern{new_pattern_id(), "Row", lid, LinearPatternDef{{1, 0, 0}, 30, 2}});
     const std::vector<SceneInstance> drawn = build_assembly_scene(ConstAssemblyContext{state}).instances;
     ASSERT_EQ(drawn.size(), 3u) << "base, lid, and the lid's one copy";
     pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Face, 0, drawn.back().key});
     EXPECT_EQ(state.viewport_hint, "Pattern instances can't be mated — pick the same face on the seed component");
-    EXPECT_FALSE(state.assembly_mode->mate_editor.entity_a);
-    state.assembly.patterns.clear();
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_a);
+    state.active_session().assembly.patterns.clear();
 
     // A body whose component left the assembly.
     const PickTarget on_lid = top_face(lid);
-    state.assembly.components.pop_back();
+    state.active_session().assembly.components.pop_back();
     pick_mate_entity(AssemblyContext{state}, on_lid);
     EXPECT_EQ(state.viewport_hint, "That component no longer exists");
 
@@ -185,10 +191,10 @@ TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Edge, 9999, key_of(base)});
     EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
     state.viewport_hint.clear();
-    state.assembly_mode->mate_editor.kind = Width{};
+    state.active_session().assembly_mode->mate_editor.kind = Width{};
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     EXPECT_EQ(state.viewport_hint, "");
-    EXPECT_FALSE(state.assembly_mode->mate_editor.entity_a);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_a);
 }
 
 TEST_F(MatePicks, ReferencedEdgesBeyondAFullListAreAddedOnce) {
@@ -221,11 +227,11 @@ TEST_F(MatePicks, AVertexClickedInTheViewIsTheCornerUnderThePointer) {
         if (norm(block.vertices[v] - Vec3{10, 20, 10}) < 1e-9) corner = point_entity_key(block, v);
     ASSERT_TRUE(corner);
     state.pick_filter = PickFilter::Vertices;
-    state.camera = default_camera();
-    camera_set_standard_view(state.camera, StandardView::Top);
-    state.camera.animation.reset();
-    state.camera.projection = Projection::Orthographic;
-    state.camera.distance = 100;
+    state.active_session().camera = default_camera();
+    camera_set_standard_view(state.active_session().camera, StandardView::Top);
+    state.active_session().camera.animation.reset();
+    state.active_session().camera.projection = Projection::Orthographic;
+    state.active_session().camera.distance = 100;
     const struct {
         Vec3 at;
         std::optional<std::string> picked;
@@ -235,13 +241,13 @@ TEST_F(MatePicks, AVertexClickedInTheViewIsTheCornerUnderThePointer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at[0]);
-        state.assembly_mode->mate_editor = {};
-        state.assembly_mode->mate_editor.open = true;
-        state.camera.target = c.at;
+        state.active_session().assembly_mode->mate_editor = {};
+        state.active_session().assembly_mode->mate_editor.open = true;
+        state.active_session().camera.target = c.at;
         mate_pick_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}).instances, 400, 300,
                         800, 600);
-        EXPECT_EQ(state.assembly_mode->mate_editor.entity_a
-                      ? std::optional(state.assembly_mode->mate_editor.entity_a->signature)
+        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a
+                      ? std::optional(state.active_session().assembly_mode->mate_editor.entity_a->signature)
                       : std::nullopt,
                   c.picked)
             << state.viewport_hint;
@@ -252,16 +258,16 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     const std::vector<SceneInstance> instances = build_assembly_scene(ConstAssemblyContext{state}).instances;
     ASSERT_EQ(instances.size(), 2u);
     const auto look_at = [&](StandardView view, const Vec3& target) {
-        state.camera = default_camera();
-        camera_set_standard_view(state.camera, view);
-        state.camera.animation.reset();
-        state.camera.projection = Projection::Orthographic;
-        state.camera.target = target;
-        state.camera.distance = 100;
+        state.active_session().camera = default_camera();
+        camera_set_standard_view(state.active_session().camera, view);
+        state.active_session().camera.animation.reset();
+        state.active_session().camera.projection = Projection::Orthographic;
+        state.active_session().camera.target = target;
+        state.active_session().camera.distance = 100;
     };
     look_at(StandardView::Top, {5, 10, 10});
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base)) << state.viewport_hint;
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base)) << state.viewport_hint;
 
     // While the editor waits, the picked face is shown selected on its body and nothing else is.
     const auto marked = [&] {
@@ -278,7 +284,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
 
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     {
         const std::vector<SceneInstance> drawn = marked();
         EXPECT_EQ(drawn[0].face_highlight.size(), 2u);
@@ -291,7 +297,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     EXPECT_NEAR(lid_bottom_in_world().second, 10.0, 1e-6);
 
     // An empty spot says what to pick, naming the filter when one is set.
-    state.assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.open = true;
     look_at(StandardView::Top, {500, 500, 0});
     state.status_text = "Ready";
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);

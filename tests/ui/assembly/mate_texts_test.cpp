@@ -80,24 +80,24 @@ TEST_F(MateTextFixture, LimitsShowTheRangeAndTheValueMeasuredNow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(mate_kind_limits_text(MateTextIndex(state), c.mate), c.text);
+        EXPECT_EQ(mate_kind_limits_text(MateTextIndex(state.active_session()), c.mate), c.text);
     }
 }
 
 TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
     const ComponentId gone = ComponentId::new_id();
-    EXPECT_EQ(component_display_name(state, base), "Base");
-    EXPECT_EQ(component_display_name(state, ASSEMBLY_ORIGIN_ID), "Assembly Origin");
-    EXPECT_EQ(component_display_name(state, gone), "(missing)");
+    EXPECT_EQ(component_display_name(state.active_session(), base), "Base");
+    EXPECT_EQ(component_display_name(state.active_session(), ASSEMBLY_ORIGIN_ID), "Assembly Origin");
+    EXPECT_EQ(component_display_name(state.active_session(), gone), "(missing)");
 
     const EntityRef front{MateEntityKind::Plane, "origin:front"};
     const EntityRef unknown{MateEntityKind::Plane, "plane:9,9,9;0,0,1"};
-    const auto& listed = state.assembly_mode->mate_candidates.at(base);
+    const auto& listed = state.active_session().assembly_mode->mate_candidates.at(base);
     const auto top_face = std::find_if(listed.begin(), listed.end(),
                                        [&](const MateEntityGeometry& e) { return e.signature == top(base).signature; });
     ASSERT_NE(top_face, listed.end());
     EXPECT_FALSE(top_face->label.empty());
-    find_component(state.assembly, lid)->suppressed = true;
+    find_component(state.active_session().assembly, lid)->suppressed = true;
 
     struct Case {
         const char* what;
@@ -119,36 +119,36 @@ TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(mate_side_text(MateTextIndex(state), c.kind, c.side), c.text);
+        EXPECT_EQ(mate_side_text(MateTextIndex(state.active_session()), c.kind, c.side), c.text);
     }
 }
 
 TEST_F(MateTextFixture, AMateNameSaysWhyItTakesNoPartInTheSolve) {
     add_stacking_mate();
-    const MateId id = state.assembly.mates[0].id;
+    const MateId id = state.active_session().assembly.mates[0].id;
     const auto named = [&](bool suppressed) {
-        return mate_name_text(MateTextIndex(state), id, "Coincident1", suppressed);
+        return mate_name_text(MateTextIndex(state.active_session()), id, "Coincident1", suppressed);
     };
     EXPECT_EQ(named(false), "Coincident1");
 
-    state.assembly_mode->mate_solve_report->unresolved_ids = {id};
+    state.active_session().assembly_mode->mate_solve_report->unresolved_ids = {id};
     EXPECT_EQ(named(false), "Coincident1 (entity unavailable)");
 
-    find_component(state.assembly, lid)->suppressed = true;
+    find_component(state.active_session().assembly, lid)->suppressed = true;
     EXPECT_EQ(named(false), "Coincident1 (suppressed with Lid)");
     // A mate suppressed itself keeps its plain name whatever its components are.
     EXPECT_EQ(named(true), "Coincident1");
 
     // A side on a pattern instance stands for the pattern's seed.
-    find_component(state.assembly, lid)->suppressed = false;
-    find_component(state.assembly, base)->suppressed = true;
+    find_component(state.active_session().assembly, lid)->suppressed = false;
+    find_component(state.active_session().assembly, base)->suppressed = true;
     ComponentPattern pattern;
     pattern.id = PatternId::new_id();
     pattern.name = "Pattern 1";
     pattern.seed = base;
     pattern.kind = LinearPatternDef{{1, 0, 0}, 30, 3};
-    state.assembly.patterns.push_back(pattern);
-    state.assembly.mates[0].a.first = pack_ref_key(*pattern_instance_id(pattern, 1));
+    state.active_session().assembly.patterns.push_back(pattern);
+    state.active_session().assembly.mates[0].a.first = pack_ref_key(*pattern_instance_id(pattern, 1));
     EXPECT_EQ(named(false), "Coincident1 (suppressed with Base)");
 }
 
@@ -184,7 +184,7 @@ TEST_F(MateTextFixture, ARefusalNamesTheOtherMatesWithTheirComponents) {
         report.outcome = solve_outcome::Inconsistent{};
         report.failing_mate_names = c.failing;
         report.thrown_components = c.thrown;
-        EXPECT_EQ(mate_rejection_message(state.assembly, report, "Distance1"), c.text);
+        EXPECT_EQ(mate_rejection_message(state.active_session().assembly, report, "Distance1"), c.text);
     }
 }
 

@@ -51,8 +51,8 @@ TEST(MateSolveLines, OneLinePerPartOfTheLastReport) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.assembly_mode->mate_solve_report = c.report;
-        EXPECT_EQ(mate_solve_lines(state), c.lines);
+        state.active_session().assembly_mode->mate_solve_report = c.report;
+        EXPECT_EQ(mate_solve_lines(state.active_session()), c.lines);
     }
 }
 
@@ -130,7 +130,7 @@ protected:
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(width, 780));
             ImGui::Begin("mates", nullptr, ImGuiWindowFlags_NoDecoration);
-            mates_index(state);
+            mates_index(state.active_session());
             mates_list(ctx, AssemblyContext{state});
             ImGui::End();
         });
@@ -140,13 +140,14 @@ protected:
         ASSERT_TRUE(ui.request_click(label)) << label;
         frame();
     }
-    const MateDef& only_mate() { return state.assembly.mates.front(); }
+    const MateDef& only_mate() { return state.active_session().assembly.mates.front(); }
 };
 
 TEST_F(MatesList, RowTextsAndTheIndexByComponent) {
     add_stacking_mate();
-    const ComponentId loose = new_component_instance(state.assembly, "Loose", RelativePath{"block.cadpart"});
-    const MatesIndex& index = mates_index(state);
+    const ComponentId loose =
+        new_component_instance(state.active_session().assembly, "Loose", RelativePath{"block.cadpart"});
+    const MatesIndex& index = mates_index(state.active_session());
     ASSERT_EQ(index.rows->size(), 1u);
     const MateRowText& row = index.rows->front();
     EXPECT_EQ(row.title, only_mate().name + " — Coincident");
@@ -155,29 +156,29 @@ TEST_F(MatesList, RowTextsAndTheIndexByComponent) {
     EXPECT_EQ(row.full, row.title + ": " + row.sides);
     EXPECT_FALSE(row.suppressed);
 
-    EXPECT_EQ(component_mate_row_texts(state, base).size(), 1u);
-    EXPECT_EQ(component_mate_row_texts(state, lid).size(), 1u);
-    EXPECT_TRUE(component_mate_row_texts(state, loose).empty());
+    EXPECT_EQ(component_mate_row_texts(state.active_session(), base).size(), 1u);
+    EXPECT_EQ(component_mate_row_texts(state.active_session(), lid).size(), 1u);
+    EXPECT_TRUE(component_mate_row_texts(state.active_session(), loose).empty());
 }
 
 TEST_F(MatesList, TheIndexIsBuiltOncePerAssemblyRevision) {
     add_stacking_mate();
-    const std::uint64_t first = mates_index(state).builds;
+    const std::uint64_t first = mates_index(state.active_session()).builds;
     for (int i = 0; i < 3; ++i) frame();
-    EXPECT_EQ(mates_index(state).builds, first) << "frames without a change reuse the texts";
+    EXPECT_EQ(mates_index(state.active_session()).builds, first) << "frames without a change reuse the texts";
 
     suppress_mate(AssemblyContext{state}, only_mate().id, true);
-    EXPECT_EQ(mates_index(state).builds, first + 1);
-    EXPECT_TRUE(mates_index(state).rows->front().suppressed);
+    EXPECT_EQ(mates_index(state.active_session()).builds, first + 1);
+    EXPECT_TRUE(mates_index(state.active_session()).rows->front().suppressed);
 
     // A rename is an undo step like any other: the new name shows at once.
     rename_component_command(AssemblyContext{state}, base, "Plinth");
-    EXPECT_TRUE(mates_index(state).rows->front().sides.starts_with("Plinth · "));
+    EXPECT_TRUE(mates_index(state.active_session()).rows->front().sides.starts_with("Plinth · "));
 
     // Another assembly in the same tab starts its history afresh; the old texts must not stay.
-    state.assembly = new_assembly_document("Other");
-    state.assembly_history = {};
-    EXPECT_TRUE(mates_index(state).rows->empty());
+    state.active_session().assembly = new_assembly_document("Other");
+    state.active_session().assembly_history = {};
+    EXPECT_TRUE(mates_index(state.active_session()).rows->empty());
 }
 
 TEST_F(MatesList, WithoutMatesTheToolbarAndTheEmptyText) {
@@ -188,17 +189,17 @@ TEST_F(MatesList, WithoutMatesTheToolbarAndTheEmptyText) {
     EXPECT_TRUE(node("No mates yet.\nAdd Mate… to constrain components."));
 
     click("Solve after edit");
-    EXPECT_TRUE(state.assembly_mode->solve_after_edit);
+    EXPECT_TRUE(state.active_session().assembly_mode->solve_after_edit);
     click("Add Mate…");
-    EXPECT_TRUE(state.assembly_mode->mate_editor.open) << "Add Mate… opens the editor on a new mate";
-    EXPECT_FALSE(state.assembly_mode->mate_editor.editing);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open) << "Add Mate… opens the editor on a new mate";
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.editing);
 }
 
 TEST_F(MatesList, TheCheckBoxSuppressesWithOneUndoStepAndTheTitleKeepsThePlainName) {
     add_stacking_mate();
     frame();
     frame();
-    const std::string full = mates_index(state).rows->front().full;
+    const std::string full = mates_index(state.active_session()).rows->front().full;
     const AccessNode* check = node(full);
     ASSERT_TRUE(check) << "the check box is named by the mate's whole text";
     EXPECT_EQ(check->role, AccessRole::CheckBox);
@@ -210,8 +211,8 @@ TEST_F(MatesList, TheCheckBoxSuppressesWithOneUndoStepAndTheTitleKeepsThePlainNa
     EXPECT_EQ(undo_steps(), steps + 1);
     EXPECT_EQ(last_label(), "suppress mate");
     frame();
-    EXPECT_EQ(mates_index(state).rows->front().title, only_mate().name + " — Coincident");
-    const AccessNode* now = node(mates_index(state).rows->front().full);
+    EXPECT_EQ(mates_index(state.active_session()).rows->front().title, only_mate().name + " — Coincident");
+    const AccessNode* now = node(mates_index(state.active_session()).rows->front().full);
     ASSERT_TRUE(now);
     EXPECT_EQ(now->description, "Unsuppress this mate");
 }
@@ -223,7 +224,7 @@ TEST_F(MatesList, EditAndFlipSayWhyTheyAreRefused) {
     perpendicular.id = MateId::new_id();
     perpendicular.name = "Perpendicular1";
     perpendicular.kind = mate_kind::Perpendicular{};
-    state.assembly.mates.push_back(perpendicular);
+    state.active_session().assembly.mates.push_back(perpendicular);
     frame();
     frame();
     const auto buttons = [&](std::string_view label) {
@@ -245,7 +246,7 @@ TEST_F(MatesList, EditAndFlipSayWhyTheyAreRefused) {
     EXPECT_FALSE(buttons("Edit")[1]->disabled);
 
     // Suppressed and being edited: the suppression is the reason given.
-    state.assembly.mates.front().suppressed = true;
+    state.active_session().assembly.mates.front().suppressed = true;
     frame();
     EXPECT_EQ(buttons("Edit")[0]->description, "Unsuppress this mate before editing it");
 }
@@ -255,18 +256,19 @@ TEST_F(MatesList, EditLoadsTheMateAndDeleteAsksFirst) {
     frame();
     frame();
     click("Edit");
-    EXPECT_TRUE(state.assembly_mode->mate_editor.open && state.assembly_mode->mate_editor.editing);
-    EXPECT_EQ(state.assembly_mode->mate_editor.edited_mate, only_mate().id);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open &&
+                state.active_session().assembly_mode->mate_editor.editing);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.edited_mate, only_mate().id);
     EXPECT_EQ(state.status_text, "Editing " + only_mate().name);
 
     click("Delete");
     ASSERT_TRUE(state.pending_delete);
     ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
     EXPECT_EQ(state.pending_delete->candidates.front().target.kind, DeleteTargetKind::Mate);
-    EXPECT_EQ(state.assembly.mates.size(), 1u) << "nothing is deleted before the confirmation";
+    EXPECT_EQ(state.active_session().assembly.mates.size(), 1u) << "nothing is deleted before the confirmation";
     const std::size_t steps = undo_steps();
     execute_delete_targets(state, std::vector{state.pending_delete->candidates.front().target}, false, false);
-    EXPECT_TRUE(state.assembly.mates.empty());
+    EXPECT_TRUE(state.active_session().assembly.mates.empty());
     EXPECT_EQ(undo_steps(), steps + 1);
     EXPECT_EQ(last_label(), "delete mate");
 }
@@ -275,7 +277,7 @@ TEST_F(MatesList, ANarrowPanelMovesTheSidesIntoTheRowsBody) {
     add_stacking_mate();
     frame();
     frame();
-    const std::string sides = mates_index(state).rows->front().sides;
+    const std::string sides = mates_index(state.active_session()).rows->front().sides;
     EXPECT_TRUE(node(sides)) << "a wide panel has the sides beside the check box";
     EXPECT_FALSE(node("Sides"));
 
@@ -288,7 +290,8 @@ TEST_F(MatesList, ANarrowPanelMovesTheSidesIntoTheRowsBody) {
     frame();
     bool block_shown = false;
     for (const AccessNode& n : ui.access().nodes())
-        block_shown |= n.role == AccessRole::Label && n.description == mates_index(state).rows->front().full &&
+        block_shown |= n.role == AccessRole::Label &&
+                       n.description == mates_index(state.active_session()).rows->front().full &&
                        n.label.find(" ↔ ") != std::string::npos;
     EXPECT_TRUE(block_shown) << "the opened body shows the sides with the whole text on hover";
 

@@ -153,28 +153,28 @@ protected:
         seat.b = {inner, bottom(base)};
         inside.mates.push_back(seat);
         ASSERT_TRUE(save_assembly_file(inside, dir / "sub.cadasm").has_value());
-        sub = new_component_instance(state.assembly, "S", RelativePath{"sub.cadasm"});
-        ComponentInstance& placed = *find_component(state.assembly, sub);
+        sub = new_component_instance(state.active_session().assembly, "S", RelativePath{"sub.cadasm"});
+        ComponentInstance& placed = *find_component(state.active_session().assembly, sub);
         placed.transform.translation = {60, 0, 0};
         placed.fixed = true;
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
-        ASSERT_TRUE(state.assembly_mode->component_errors.empty());
+        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
         set_flexible_subassembly(AssemblyContext{state}, sub, true);
         ASSERT_NEAR(inner_top_height(), 20.0, 1e-6) << "the inner block sits on the peg";
         refresh_assembly(state);  // as the next frame does
-        state.assembly_history = {};
+        state.active_session().assembly_history = {};
     }
 
     void make_rigid() {
         set_flexible_subassembly(AssemblyContext{state}, sub, false);
-        ASSERT_TRUE(find_component(state.assembly, sub)->flexible_poses.empty());
+        ASSERT_TRUE(find_component(state.active_session().assembly, sub)->flexible_poses.empty());
         refresh_assembly(state);
     }
 
     // Where the inner block's top face stands in the world, from the stored inside.
     double inner_top_height() {
-        const ComponentInstance& s = *find_component(state.assembly, sub);
+        const ComponentInstance& s = *find_component(state.active_session().assembly, sub);
         const auto stored = s.flexible_poses.find(inner);
         const Transform in_sub =
             stored == s.flexible_poses.end() ? Transform{{0, 0, 0, 1}, {0, 0, 30}} : stored->second;
@@ -183,12 +183,13 @@ protected:
 
     // The drawn body of S that shows `owner`'s block.
     const ComponentMesh& mesh_of(const ComponentId& owner) {
-        const ComponentModel& model = state.assembly_mode->component_model_cache.at(
-            component_model_key(state.file_path, *find_component(state.assembly, sub)));
-        for (const ComponentMesh& mesh : state.assembly_mode->component_meshes.at(sub))
+        const ComponentModel& model =
+            state.active_session().assembly_mode->component_model_cache.at(component_model_key(
+                state.active_session().file_path, *find_component(state.active_session().assembly, sub)));
+        for (const ComponentMesh& mesh : state.active_session().assembly_mode->component_meshes.at(sub))
             if (model.body_components.at(mesh.body) == owner) return mesh;
         ADD_FAILURE() << "no body drawn for the component";
-        return state.assembly_mode->component_meshes.at(sub).front();
+        return state.active_session().assembly_mode->component_meshes.at(sub).front();
     }
 
     // The face of the mesh whose triangles face `normal`.
@@ -212,32 +213,33 @@ protected:
 
     // The lid's bottom face, picked on its own body.
     PickTarget lid_bottom_face() {
-        const std::vector<ComponentBodyTopology> bodies =
-            component_body_topologies(ConstAssemblyContext{state}, *find_component(state.assembly, lid));
+        const std::vector<ComponentBodyTopology> bodies = component_body_topologies(
+            ConstAssemblyContext{state}, *find_component(state.active_session().assembly, lid));
         EXPECT_EQ(bodies.size(), 1u);
         const TopologyDescription& t = *bodies.at(0).topology;
         for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
             if (t.faces[i].surface == SurfaceKind::Plane && t.faces[i].normal[2] < -0.5)
-                return {PickTargetKind::Face, i, state.assembly_mode->component_meshes.at(lid).at(0).pick_id.bytes()};
+                return {PickTargetKind::Face, i,
+                        state.active_session().assembly_mode->component_meshes.at(lid).at(0).pick_id.bytes()};
         }
         ADD_FAILURE() << "no bottom face";
         return {};
     }
 
     static void look_at(AppState& state, StandardView view, const Vec3& target) {
-        state.camera = default_camera();
-        camera_set_standard_view(state.camera, view);
-        state.camera.animation.reset();
-        state.camera.projection = Projection::Orthographic;
-        state.camera.target = target;
-        state.camera.distance = 100;
+        state.active_session().camera = default_camera();
+        camera_set_standard_view(state.active_session().camera, view);
+        state.active_session().camera.animation.reset();
+        state.active_session().camera.projection = Projection::Orthographic;
+        state.active_session().camera.target = target;
+        state.active_session().camera.distance = 100;
     }
 };
 
 TEST_F(SubassemblyFacePicks, MakingItFlexibleSolvesItsOwnMatesWhenTheAssemblyHasNone) {
     make_rigid();
-    ASSERT_TRUE(state.assembly.mates.empty());
-    state.assembly_history = {};
+    ASSERT_TRUE(state.active_session().assembly.mates.empty());
+    state.active_session().assembly_history = {};
     EXPECT_NEAR(inner_top_height(), 40.0, 1e-6) << "where the file places it";
     set_flexible_subassembly(AssemblyContext{state}, sub, true);
     EXPECT_EQ(state.status_text, "Flexible subassembly enabled");
@@ -246,22 +248,24 @@ TEST_F(SubassemblyFacePicks, MakingItFlexibleSolvesItsOwnMatesWhenTheAssemblyHas
 }
 
 TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
-    state.assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.open = true;
     pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, 1}));
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, inner);
-    EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, top(base)) << "the part's own key, in the part's frame";
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base))
+        << "the part's own key, in the part's frame";
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · Plane ")) << state.viewport_hint;
 
     // The click that selects a face for a drag onto it names the same side.
     const PickTarget side = inner_face({1, 0, 0});
-    const std::optional<FaceMateEntity> at = mate_entity_at_face(state, ComponentId(side.key), side.index);
+    const std::optional<FaceMateEntity> at =
+        mate_entity_at_face(state.active_session(), ComponentId(side.key), side.index);
     ASSERT_TRUE(at);
     EXPECT_EQ(*at, (FaceMateEntity{inner, face(base, {1, 0, 0}, 10).signature, E::Plane}));
 
     // The picked face is highlighted on the body that draws it, and on no other.
-    EXPECT_EQ(mate_highlight_faces(state, mesh_of(inner).pick_id),
+    EXPECT_EQ(mate_highlight_faces(state.active_session(), mesh_of(inner).pick_id),
               std::vector<std::uint32_t>{inner_face({0, 0, 1}).index});
-    EXPECT_TRUE(mate_highlight_faces(state, mesh_of(peg).pick_id).empty());
+    EXPECT_TRUE(mate_highlight_faces(state.active_session(), mesh_of(peg).pick_id).empty());
 
     // Entity B on another part of the same sub-assembly is on another component; on the same
     // inner part it is not.
@@ -270,7 +274,7 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
     const ComponentMesh& peg_mesh = mesh_of(peg);
     pick_mate_entity(AssemblyContext{state},
                      {PickTargetKind::Face, face_facing(*peg_mesh.mesh, {1, 0, 0}), peg_mesh.pick_id.bytes()});
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_b, peg) << state.viewport_hint;
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_b, peg) << state.viewport_hint;
 }
 
 // An edge or a vertex inside a flexible sub-assembly is the own part's, with the part's own key;
@@ -278,9 +282,11 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
 // the picked edge on it, and the mate puts the lid on the edge where the user saw it.
 TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
     const TopologyDescription& block =
-        *component_body_topologies(ConstAssemblyContext{state}, *find_component(state.assembly, base)).at(0).topology;
+        *component_body_topologies(ConstAssemblyContext{state}, *find_component(state.active_session().assembly, base))
+             .at(0)
+             .topology;
     const ComponentMesh& drawn = mesh_of(inner);
-    const ComponentInstance& s = *find_component(state.assembly, sub);
+    const ComponentInstance& s = *find_component(state.active_session().assembly, sub);
 
     // A top edge of the block along its length (z = 10 in the part, drawn at z = 20).
     std::optional<std::uint32_t> top_edge;
@@ -293,7 +299,7 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     ASSERT_TRUE(top_edge);
     // The block's eight corners are offered where the sub-assembly's file places the inner copy
     // (30 up); the view moves the copy onto the peg.
-    const std::optional<std::vector<Vec3f>> corners = subassembly_corner_points(state, s, drawn);
+    const std::optional<std::vector<Vec3f>> corners = subassembly_corner_points(state.active_session(), s, drawn);
     ASSERT_TRUE(corners);
     std::vector<std::uint32_t> finite;
     for (std::uint32_t i = 0; i < corners->size(); ++i)
@@ -317,11 +323,12 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     for (const auto& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.kind));
         ASSERT_TRUE(k.entity);
-        state.assembly_mode->mate_editor = {};
-        state.assembly_mode->mate_editor.open = true;
+        state.active_session().assembly_mode->mate_editor = {};
+        state.active_session().assembly_mode->mate_editor.open = true;
         pick_mate_entity(AssemblyContext{state}, {k.kind, k.index, drawn.pick_id.bytes()});
-        EXPECT_EQ(state.assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
-        EXPECT_EQ(state.assembly_mode->mate_editor.entity_a, (EntityRef{k.entity->kind, k.entity->signature}));
+        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
+        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a,
+                  (EntityRef{k.entity->kind, k.entity->signature}));
         EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · ")) << state.viewport_hint;
     }
 
@@ -340,10 +347,10 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
 
     pick_mate_entity(AssemblyContext{state}, lid_bottom_face());
-    ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    EXPECT_EQ(state.assembly.mates.back().a.first, inner);
+    EXPECT_EQ(state.active_session().assembly.mates.back().a.first, inner);
     EXPECT_NEAR(inner_top_height(), 20.0, 1e-6) << "the peg still holds the inner block";
     // The lid's bottom plane holds the edge where it is drawn (z = 20); it may turn about it.
     const Transform& l = pose(lid);
@@ -357,23 +364,23 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
 
 TEST_F(SubassemblyFacePicks, ARigidSubassemblyOffersTheNestedKeyOnItself) {
     make_rigid();
-    state.assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.open = true;
     // Its published keys name faces and axes only.
     for (const PickTargetKind kind : {PickTargetKind::Edge, PickTargetKind::Vertex}) {
         pick_mate_entity(AssemblyContext{state}, {kind, 0, mesh_of(inner).pick_id.bytes()});
         EXPECT_EQ(state.viewport_hint, "Edges and vertices of a subassembly can't be mated yet — pick a face");
-        EXPECT_FALSE(state.assembly_mode->mate_editor.entity_a);
+        EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_a);
     }
     pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, 1}));
-    EXPECT_EQ(state.assembly_mode->mate_editor.component_a, sub);
-    ASSERT_TRUE(state.assembly_mode->mate_editor.entity_a);
-    EXPECT_TRUE(state.assembly_mode->mate_editor.entity_a->signature.starts_with(
+    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, sub);
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_editor.entity_a);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.entity_a->signature.starts_with(
         "nested-plane-v1:path=" + inner.to_string() + ";"))
-        << state.assembly_mode->mate_editor.entity_a->signature;
+        << state.active_session().assembly_mode->mate_editor.entity_a->signature;
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S · Inner / Plane ")) << state.viewport_hint;
 
     pick_mate_entity(AssemblyContext{state}, lid_bottom_face());
-    ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_NEAR(lid_bottom_in_world().second, 40.0, 1e-6) << "the face where the file places it";
@@ -392,24 +399,24 @@ TEST_F(SubassemblyFacePicks, TheMateCommandKeepsPicksOnTheInsideOfAFlexibleSubas
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flexible);
         if (!c.flexible) make_rigid();
-        state.assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
+        state.active_session().assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
         cmd_begin_mate(AssemblyContext{state});
-        EXPECT_EQ(state.assembly_mode->mate_editor.component_a, c.a);
+        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, c.a);
         EXPECT_EQ(state.status_text, c.status);
         if (c.flexible) {
-            EXPECT_TRUE(state.assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
-                << *state.assembly_mode->mate_editor.label_a;
+            EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
+                << *state.active_session().assembly_mode->mate_editor.label_a;
         }
     }
 }
 
 TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
-    state.assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
+    state.active_session().assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
     cmd_begin_mate(AssemblyContext{state});
-    state.assembly_mode->mate_editor.kind = mate_kind::Lock{};
+    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Lock{};
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    const MateDef& lock = state.assembly.mates.back();
+    const MateDef& lock = state.active_session().assembly.mates.back();
     ASSERT_TRUE(lock.lock_transform);
     // The inner block is drawn at (60, 0, 10), unturned; the lid stays where it was.
     const Vec3 expected = lid_start.translation - Vec3{60, 0, 10};
@@ -418,50 +425,55 @@ TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
 }
 
 TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDrawn) {
-    state.assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.open = true;
     // The view's own scene, which draws the inner block on the peg (z 10..20), not at z 30..40.
     const std::vector<SceneInstance> instances = build_assembly_scene(ConstAssemblyContext{state}).instances;
     look_at(state, StandardView::Top, {65, 10, 20});
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    ASSERT_EQ(state.assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
+    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
     look_at(state, StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    ASSERT_EQ(state.assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
 
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_EQ(undo_steps(), 1u);
-    ASSERT_EQ(state.assembly.mates.size(), 1u);
-    const MateDef mate = state.assembly.mates[0];
+    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
+    const MateDef mate = state.active_session().assembly.mates[0];
     EXPECT_EQ(mate.a, (MateSide{inner, top(base)}));
     EXPECT_NEAR(inner_top_height(), 20.0, 1e-6) << "the peg still holds the inner block";
     EXPECT_NEAR(lid_bottom_in_world().second, 20.0, 1e-6);
 
     // The mate reads as any other: named after the inner part in the list and the editor, its
     // sides resolve for an edit, and its sense is known, so it can be flipped.
-    EXPECT_TRUE(mate_side_text(MateTextIndex(state), mate.kind, mate.a).starts_with("S / Inner · Plane "))
-        << mate_side_text(MateTextIndex(state), mate.kind, mate.a);
-    EXPECT_TRUE(mate_row_text(MateTextIndex(state), mate).sides.starts_with("S / Inner · Plane "))
-        << mate_row_text(MateTextIndex(state), mate).sides;
+    EXPECT_TRUE(
+        mate_side_text(MateTextIndex(state.active_session()), mate.kind, mate.a).starts_with("S / Inner · Plane "))
+        << mate_side_text(MateTextIndex(state.active_session()), mate.kind, mate.a);
+    EXPECT_TRUE(mate_row_text(MateTextIndex(state.active_session()), mate).sides.starts_with("S / Inner · Plane "))
+        << mate_row_text(MateTextIndex(state.active_session()), mate).sides;
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, mate.id)) << state.viewport_hint;
-    EXPECT_TRUE(state.assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
-        << *state.assembly_mode->mate_editor.label_a;
-    EXPECT_TRUE(mate_component_lookup(state, inner, mate.a.second).value_or("").starts_with("S / Inner · Plane "));
-    EXPECT_TRUE(unavailable_mate_picks(state.assembly_mode->mate_candidates, state.assembly_mode->mate_editor).empty());
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
+        << *state.active_session().assembly_mode->mate_editor.label_a;
+    EXPECT_TRUE(mate_component_lookup(state.active_session(), inner, mate.a.second)
+                    .value_or("")
+                    .starts_with("S / Inner · Plane "));
+    EXPECT_TRUE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates,
+                                       state.active_session().assembly_mode->mate_editor)
+                    .empty());
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
-    EXPECT_EQ(flip_mate_direction(state, mate.id), std::nullopt);
+    EXPECT_EQ(flip_mate_direction(state.active_session(), mate.id), std::nullopt);
 
     // Reopened, the stored inside still holds both mates.
-    ASSERT_TRUE(save_assembly_file(state.assembly, dir / "top.cadasm").has_value());
+    ASSERT_TRUE(save_assembly_file(state.active_session().assembly, dir / "top.cadasm").has_value());
     auto reopened = load_assembly_file(dir / "top.cadasm");
     ASSERT_TRUE(reopened.has_value());
-    state.assembly = std::move(*reopened);
-    mark_assembly_changed(state);
-    state.assembly_mode->mate_status_check_pending = true;
+    state.active_session().assembly = std::move(*reopened);
+    mark_assembly_changed(state.active_session());
+    state.active_session().assembly_mode->mate_status_check_pending = true;
     refresh_assembly(state);
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report) << "no Solve needed";
-    EXPECT_TRUE(state.assembly_mode->mate_solve_report->unresolved_names.empty());
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report) << "no Solve needed";
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report->unresolved_names.empty());
 }
 
 }  // namespace

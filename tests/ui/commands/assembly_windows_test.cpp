@@ -45,11 +45,11 @@ protected:
         seed = insert_component_file(AssemblyContext{state}, block, std::nullopt);
         other = insert_component_file(AssemblyContext{state}, block, Vec3{0, 40, 0});
         plate = insert_component_file(AssemblyContext{state}, write_block("Plate.cadpart", 2.0), Vec3{0, 0, -10});
-        rename_component(state.assembly, seed, "Bolt");
-        rename_component(state.assembly, other, "Bolt");
-        rename_component(state.assembly, plate, "Plate");
-        state.assembly_history.undo_entries.clear();
-        state.assembly_mode->selected_component.reset();
+        rename_component(state.active_session().assembly, seed, "Bolt");
+        rename_component(state.active_session().assembly, other, "Bolt");
+        rename_component(state.active_session().assembly, plate, "Plate");
+        state.active_session().assembly_history.undo_entries.clear();
+        state.active_session().assembly_mode->selected_component.reset();
     }
 
     // One frame of `body` inside a host window.
@@ -101,8 +101,10 @@ protected:
         return n && !n->disabled;
     }
 
-    ComponentPatternDialog& dialog() { return state.assembly_mode->assembly_windows_state.pattern_dialog; }
-    ExplodeStepEditor& form() { return state.assembly_mode->assembly_windows_state.explode_editor; }
+    ComponentPatternDialog& dialog() {
+        return state.active_session().assembly_mode->assembly_windows_state.pattern_dialog;
+    }
+    ExplodeStepEditor& form() { return state.active_session().assembly_mode->assembly_windows_state.explode_editor; }
 
     TestUi ui{true, {1280, 800}};
     ComponentId seed, other, plate;
@@ -118,7 +120,7 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
     EXPECT_TRUE(shown("Select the seed component in the tree or viewport"));
     EXPECT_FALSE(enabled("Create")) << "no seed";
 
-    state.assembly_mode->selected_component = seed;
+    state.active_session().assembly_mode->selected_component = seed;
     draw();
     EXPECT_TRUE(shown("Seed: Bolt<1>"));
     EXPECT_TRUE(enabled("Create"));
@@ -131,8 +133,8 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
     set("Instances (incl. seed)", "4", draw);
     click("Create", draw);
 
-    ASSERT_EQ(state.assembly.patterns.size(), 1u);
-    const ComponentPattern& made = state.assembly.patterns[0];
+    ASSERT_EQ(state.active_session().assembly.patterns.size(), 1u);
+    const ComponentPattern& made = state.active_session().assembly.patterns[0];
     EXPECT_EQ(made.name, "Pattern 1");
     EXPECT_EQ(made.seed, seed);
     EXPECT_EQ(made.kind, (ComponentPatternKind{LinearPatternDef{{1, 2, 0}, 20, 4}}));
@@ -152,8 +154,8 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
     set("Total angle", "720", draw);
     EXPECT_EQ(dialog().total_angle_deg, 360.0);
     click("Create", draw);
-    ASSERT_EQ(state.assembly.patterns.size(), 2u);
-    EXPECT_EQ(state.assembly.patterns[1].name, "Pattern 2");
+    ASSERT_EQ(state.active_session().assembly.patterns.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly.patterns[1].name, "Pattern 2");
     click("Linear", [&] {
         dialog().open = true;
         draw();
@@ -163,20 +165,20 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
 
 TEST_F(AssemblyWindowsTest, RefusedValuesKeepTheWindowOpen) {
     const auto draw = [&] { pattern_frame(); };
-    state.assembly_mode->selected_component = seed;
-    cmd_begin_component_pattern(state);
+    state.active_session().assembly_mode->selected_component = seed;
+    cmd_begin_component_pattern(state.active_session());
     click("Mirror", draw);
     EXPECT_FALSE(shown("Instances (incl. seed)")) << "a mirror has no count";
     for (const char* axis : {"Plane normal X", "Plane normal Y", "Plane normal Z"}) set(axis, "0", draw);
     click("Create", draw);
     EXPECT_EQ(state.status_text, "Pattern values must be finite with a non-zero direction");
     EXPECT_TRUE(dialog().open);
-    EXPECT_TRUE(state.assembly.patterns.empty());
+    EXPECT_TRUE(state.active_session().assembly.patterns.empty());
     EXPECT_EQ(undo_count(), 0u);
 
     // A seed whose component went since it was selected: the button stays, the command says why.
     set("Plane normal X", "1", draw);
-    (void)delete_component(state.assembly, seed);
+    (void)delete_component(state.active_session().assembly, seed);
     draw();
     EXPECT_TRUE(shown("Select the seed component in the tree or viewport"));
     click("Create", draw);
@@ -188,8 +190,8 @@ TEST_F(AssemblyWindowsTest, RefusedValuesKeepTheWindowOpen) {
 }
 
 TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
-    const PatternId ring =
-        add_component_pattern(state.assembly, "Ring", seed, CircularPatternDef{{0, 0, 0}, {0, 0, 1}, 180, 5});
+    const PatternId ring = add_component_pattern(state.active_session().assembly, "Ring", seed,
+                                                 CircularPatternDef{{0, 0, 0}, {0, 0, 1}, 180, 5});
     const auto row = [&] {
         frame([&](UiContext& ctx) {
             pattern_list_row(ctx, AssemblyContext{state}, ring, "Ring — Circular ×5 of Bolt<1>");
@@ -216,7 +218,7 @@ TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
 
     // The edited pattern goes while the window is open: hint, and Apply is disabled.
     click("Edit pattern: Ring — Circular ×5 of Bolt<1>", row);
-    (void)delete_component_pattern(state.assembly, ring);
+    (void)delete_component_pattern(state.active_session().assembly, ring);
     row();
     EXPECT_TRUE(shown("Select the seed component in the tree or viewport"));
     EXPECT_FALSE(enabled("Apply"));
@@ -230,7 +232,7 @@ TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
 
 TEST_F(AssemblyWindowsTest, DeletesAPatternThroughTheConfirmation) {
     const PatternId row_pattern =
-        add_component_pattern(state.assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
+        add_component_pattern(state.active_session().assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
     const auto row = [&] {
         frame([&](UiContext& ctx) { pattern_list_row(ctx, AssemblyContext{state}, row_pattern, "Row"); });
     };
@@ -239,10 +241,10 @@ TEST_F(AssemblyWindowsTest, DeletesAPatternThroughTheConfirmation) {
     ASSERT_TRUE(state.pending_delete);
     ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
     EXPECT_EQ(state.pending_delete->candidates[0].name, "Row");
-    EXPECT_EQ(state.assembly.patterns.size(), 1u) << "nothing goes before the answer";
+    EXPECT_EQ(state.active_session().assembly.patterns.size(), 1u) << "nothing goes before the answer";
 
     answer_confirm_delete(state, DeleteAnswer::Yes);
-    EXPECT_TRUE(state.assembly.patterns.empty());
+    EXPECT_TRUE(state.active_session().assembly.patterns.empty());
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"delete component pattern"}));
     EXPECT_EQ(state.status_text, "Deleted pattern");
 }
@@ -250,8 +252,8 @@ TEST_F(AssemblyWindowsTest, DeletesAPatternThroughTheConfirmation) {
 TEST_F(AssemblyWindowsTest, PatternButtonAndGizmoChoiceFollowTheSelection) {
     const auto draw = [&] {
         frame([&](UiContext& ctx) {
-            pattern_component_button(ctx, state);
-            move_rotate_toggle(ctx, state);
+            pattern_component_button(ctx, state.active_session());
+            move_rotate_toggle(ctx, state.active_session());
         });
     };
     draw();
@@ -262,31 +264,32 @@ TEST_F(AssemblyWindowsTest, PatternButtonAndGizmoChoiceFollowTheSelection) {
     EXPECT_FALSE(enabled("Move"));
     EXPECT_FALSE(enabled("Rotate"));
 
-    state.assembly_mode->selected_component = seed;
+    state.active_session().assembly_mode->selected_component = seed;
     dialog().editing = PatternId::new_id();
     click("Pattern Component…", draw);
     EXPECT_TRUE(dialog().open);
     EXPECT_FALSE(dialog().editing) << "a new pattern, not an edit";
 
     click("Rotate", draw);
-    EXPECT_TRUE(state.assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_TRUE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
     click("Rotate", draw);
-    EXPECT_TRUE(state.assembly_mode->component_drag.component_drag_rotates) << "choosing it again keeps it";
+    EXPECT_TRUE(state.active_session().assembly_mode->component_drag.component_drag_rotates)
+        << "choosing it again keeps it";
     click("Move", draw);
-    EXPECT_FALSE(state.assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_FALSE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
 }
 
 // ---- the toolbox fastener window ------------------------------------------------------------
 
 TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
     const auto draw = [&] { fastener_frame(); };
-    EXPECT_EQ(state.assembly_mode->assembly_windows_state.fastener_window, (ToolboxFastenerWindow{}));
+    EXPECT_EQ(state.active_session().assembly_mode->assembly_windows_state.fastener_window, (ToolboxFastenerWindow{}));
     execute_app_command(state, AppCommand(CommandKind::ToolboxFastener));
-    ToolboxFastenerWindow& window = state.assembly_mode->assembly_windows_state.fastener_window;
+    ToolboxFastenerWindow& window = state.active_session().assembly_mode->assembly_windows_state.fastener_window;
     EXPECT_TRUE(window.open);
     EXPECT_EQ(window.fastener, (FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 25.0}));
 
-    state.part.units = UnitSystem::Inches;
+    state.active_session().part.units = UnitSystem::Inches;
     draw();
     const AccessNode* length = field("Length");
     ASSERT_TRUE(length);
@@ -310,17 +313,17 @@ TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
 
     // A refused length leaves the window open and the assembly as it was.
     set("Length", "0", draw);
-    const AssemblyDoc before = state.assembly;
+    const AssemblyDoc before = state.active_session().assembly;
     click("Insert", draw);
     EXPECT_EQ(state.status_text, "Toolbox fastener failed: invalid fastener: bolt length must be finite and positive");
     EXPECT_TRUE(window.open);
-    EXPECT_EQ(state.assembly, before);
+    EXPECT_EQ(state.active_session().assembly, before);
 
     set("Length", "1", draw);
     click("Insert", draw);
     EXPECT_FALSE(window.open);
-    ASSERT_EQ(state.assembly.components.size(), 4u);
-    const fs::path file = state.assembly.components.back().part_path.path;
+    ASSERT_EQ(state.active_session().assembly.components.size(), 4u);
+    const fs::path file = state.active_session().assembly.components.back().part_path.path;
     EXPECT_TRUE(fs::is_regular_file(dir / file)) << file;
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"insert component"}));
     EXPECT_TRUE(state.status_text.starts_with("Inserted ")) << state.status_text;
@@ -328,9 +331,9 @@ TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
     // The same choice again: the file made the first time, a second component.
     window.open = true;
     click("Insert", draw);
-    ASSERT_EQ(state.assembly.components.size(), 5u);
-    EXPECT_EQ(state.assembly.components.back().part_path.path, file);
-    EXPECT_NE(state.assembly.components.back().id, state.assembly.components[3].id);
+    ASSERT_EQ(state.active_session().assembly.components.size(), 5u);
+    EXPECT_EQ(state.active_session().assembly.components.back().part_path.path, file);
+    EXPECT_NE(state.active_session().assembly.components.back().id, state.active_session().assembly.components[3].id);
 
     click("Cancel", [&] {
         window.open = true;
@@ -338,7 +341,7 @@ TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
     });
     EXPECT_FALSE(window.open);
 
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     execute_app_command(state, AppCommand(CommandKind::ToolboxFastener));
     EXPECT_FALSE(window.open) << "assembly mode only";
 }
@@ -357,7 +360,7 @@ TEST_F(AssemblyWindowsTest, ExplodedViewEditorAddsReordersAndDeletesSteps) {
     EXPECT_EQ(state.status_text, "Choose at least one component for the explode step");
     EXPECT_EQ(undo_count(), 0u);
 
-    state.part.units = UnitSystem::Inches;
+    state.active_session().part.units = UnitSystem::Inches;
     click("Bolt<1>", draw);
     click("Plate", draw);
     click("Z", draw);
@@ -365,8 +368,8 @@ TEST_F(AssemblyWindowsTest, ExplodedViewEditorAddsReordersAndDeletesSteps) {
     set("Distance (mm)", "25.4", draw);
     click("Add Step", draw);
     EXPECT_EQ(state.status_text, "Added explode step");
-    ASSERT_EQ(state.assembly.exploded_view.steps.size(), 1u);
-    const ExplodedStep& first = state.assembly.exploded_view.steps[0];
+    ASSERT_EQ(state.active_session().assembly.exploded_view.steps.size(), 1u);
+    const ExplodedStep& first = state.active_session().assembly.exploded_view.steps[0];
     EXPECT_EQ(first.name, "Step 1");
     EXPECT_EQ(first.direction, (Vec3{0, 0, -2}));
     EXPECT_EQ(first.distance, 25.4);
@@ -383,11 +386,11 @@ TEST_F(AssemblyWindowsTest, ExplodedViewEditorAddsReordersAndDeletesSteps) {
         click(component, draw);
         click("Add Step", draw);
     }
-    ASSERT_EQ(state.assembly.exploded_view.steps.size(), 3u);
+    ASSERT_EQ(state.active_session().assembly.exploded_view.steps.size(), 3u);
     click("Move down", draw);  // the first row's
     const auto names = [&] {
         std::vector<std::string> out;
-        for (const ExplodedStep& s : state.assembly.exploded_view.steps) out.push_back(s.name);
+        for (const ExplodedStep& s : state.active_session().assembly.exploded_view.steps) out.push_back(s.name);
         return out;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"Step 2", "Step 1", "Step 3"}));
@@ -398,9 +401,9 @@ TEST_F(AssemblyWindowsTest, ExplodedViewEditorAddsReordersAndDeletesSteps) {
     EXPECT_EQ(state.status_text, "Deleted explode step");
 
     click("Exploded", draw);
-    EXPECT_TRUE(state.assembly.exploded_view.exploded);
+    EXPECT_TRUE(state.active_session().assembly.exploded_view.exploded);
     click("Exploded", draw);
-    EXPECT_FALSE(state.assembly.exploded_view.exploded);
+    EXPECT_FALSE(state.active_session().assembly.exploded_view.exploded);
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"add explode step", "add explode step", "add explode step",
                                                        "reorder explode steps", "delete explode step", "explode view",
                                                        "collapse view"}));
@@ -419,14 +422,14 @@ namespace {
 // Another assembly in the tab (opened or restored) drops the half-made pattern and explode step;
 // the toolbox choice is the user's and stays.
 TEST_F(AssemblyWindowsTest, AnotherAssemblyResetsThePatternAndExplodeFormsButNotTheToolbox) {
-    AssemblyWindowsState& windows = state.assembly_mode->assembly_windows_state;
+    AssemblyWindowsState& windows = state.active_session().assembly_mode->assembly_windows_state;
     windows.pattern_dialog.open = true;
     windows.pattern_dialog.spacing = 12;
     windows.pattern_dialog.editing = PatternId::new_id();
     windows.explode_editor.open = true;
     windows.explode_editor.components = {seed};
     windows.fastener_window.fastener = FastenerSpec{FastenerKind::Washer, FastenerSize::M4, 10};
-    reset_assembly_caches(state, new_assembly_document("Other"));
+    reset_assembly_caches(state.active_session(), new_assembly_document("Other"));
     EXPECT_EQ(windows.pattern_dialog, ComponentPatternDialog{});
     EXPECT_EQ(windows.explode_editor, ExplodeStepEditor{});
     EXPECT_EQ(windows.fastener_window.fastener, (FastenerSpec{FastenerKind::Washer, FastenerSize::M4, 10}));

@@ -85,7 +85,7 @@ TEST(BarCustomiser, OpensOnTheBarWithItsLastRowAsTarget) {
 
     // The Customize command opens the bar of the editing mode.
     state.customize.open = false;
-    state.editor_mode = EditorMode::Sketch3d;
+    state.active_session().editor_mode = EditorMode::Sketch3d;
     execute_app_command(state, K::Customize);
     EXPECT_TRUE(state.customize.open);
     EXPECT_EQ(state.customize.bar, static_cast<std::uint8_t>(ShortcutBar::Sketch));

@@ -32,17 +32,18 @@ protected:
 
 TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
     preview_new_feature(PartContext{state}, ExtrudeBoss{.distance = 5});
-    ASSERT_TRUE(state.preview_source);
-    const std::string key = state.preview_source->key;
-    const std::uint64_t generation = state.preview_generations.requested;
+    ASSERT_TRUE(state.active_session().preview_source);
+    const std::string key = state.active_session().preview_source->key;
+    const std::uint64_t generation = state.active_session().preview_generations.requested;
     state.status_text = "Preview unavailable: profile is open";
 
     cancel_active_command(state);
-    EXPECT_FALSE(state.preview_source);
-    EXPECT_FALSE(state.preview_display);
+    EXPECT_FALSE(state.active_session().preview_source);
+    EXPECT_FALSE(state.active_session().preview_display);
     EXPECT_EQ(state.last_closed_command_key, key);
     EXPECT_EQ(state.status_text, "Ready");
-    EXPECT_FALSE(state.preview_generations.is_current(generation)) << "a late preview result is dropped";
+    EXPECT_FALSE(state.active_session().preview_generations.is_current(generation))
+        << "a late preview result is dropped";
 
     // Another status is left alone.
     state.status_text = "Saved";
@@ -52,10 +53,10 @@ TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
 
     // In drawing mode Escape never reaches the part's commands.
     preview_new_feature(PartContext{state}, ExtrudeBoss{});
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     cancel_active_command(state);
     EXPECT_EQ(state.status_text, "Drawing tool canceled");
-    EXPECT_TRUE(state.preview_source);
+    EXPECT_TRUE(state.active_session().preview_source);
 }
 
 TEST_F(CancelAndViews, EscapeCancelsASheetMetalCommandWaitingForItsEdge) {
@@ -84,20 +85,20 @@ TEST_F(CancelAndViews, EscapeCancelsASheetMetalCommandWaitingForItsEdge) {
 TEST_F(CancelAndViews, ClearingTheSelectionReportsOnlyWhenThereWasSomething) {
     EXPECT_FALSE(clear_selection(PartContext{state}));
     EXPECT_EQ(state.status_text, "Ready");
-    state.hovered = SelectionItem::feature(FeatureId::new_id());
+    state.active_session().hovered = SelectionItem::feature(FeatureId::new_id());
     EXPECT_TRUE(clear_selection(PartContext{state}));
     EXPECT_EQ(state.status_text, "Selection cleared");
-    state.selection = {SelectionItem::sketch(SketchId::new_id())};
+    state.active_session().selection = {SelectionItem::sketch(SketchId::new_id())};
     EXPECT_TRUE(clear_selection(PartContext{state}));
-    EXPECT_TRUE(state.selection.empty());
-    EXPECT_FALSE(state.hovered);
+    EXPECT_TRUE(state.active_session().selection.empty());
+    EXPECT_FALSE(state.active_session().hovered);
 }
 
 TEST_F(CancelAndViews, SavingANamedViewTrimsTheNameAndRefusesEmptyOrTakenNames) {
     EXPECT_TRUE(save_named_view(ViewContext{state}, "  Front\t"));
     EXPECT_EQ(state.status_text, "Saved named view 'Front'");
-    ASSERT_TRUE(state.part.named_views.contains("Front"));
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "save named view 'Front'");
+    ASSERT_TRUE(state.active_session().part.named_views.contains("Front"));
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "save named view 'Front'");
 
     struct Case {
         const char* name;
@@ -107,7 +108,7 @@ TEST_F(CancelAndViews, SavingANamedViewTrimsTheNameAndRefusesEmptyOrTakenNames) 
         EXPECT_FALSE(save_named_view(ViewContext{state}, c.name));
         EXPECT_EQ(state.status_text, c.status);
     }
-    EXPECT_EQ(state.part_history.undo_entries.size(), 1u) << "refusals record nothing";
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u) << "refusals record nothing";
 }
 
 TEST_F(CancelAndViews, TheViewPoseComesFromTheCamera) {
@@ -136,11 +137,11 @@ TEST_F(CancelAndViews, TheViewPoseComesFromTheCamera) {
 TEST_F(CancelAndViews, RenamingANamedView) {
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Front"));
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Top"));
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     state.status_text = "Ready";
 
     EXPECT_TRUE(rename_named_view(ViewContext{state}, "Front", " Front "));
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps) << "the same name is no step";
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps) << "the same name is no step";
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_FALSE(rename_named_view(ViewContext{state}, "Gone", "Other"));
     EXPECT_EQ(state.status_text, "Ready") << "an unknown view fails silently";
@@ -149,12 +150,12 @@ TEST_F(CancelAndViews, RenamingANamedView) {
     EXPECT_FALSE(rename_named_view(ViewContext{state}, "Front", ""));
     EXPECT_EQ(state.status_text, "Named view name cannot be empty");
 
-    const NamedView front = state.part.named_views.at("Front");
+    const NamedView front = state.active_session().part.named_views.at("Front");
     EXPECT_TRUE(rename_named_view(ViewContext{state}, "Front", "front"));
     EXPECT_EQ(state.status_text, "Renamed named view 'Front' to 'front'");
-    EXPECT_EQ(state.part.named_views.at("front"), front);
-    EXPECT_FALSE(state.part.named_views.contains("Front"));
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "rename named view 'Front'");
+    EXPECT_EQ(state.active_session().part.named_views.at("front"), front);
+    EXPECT_FALSE(state.active_session().part.named_views.contains("Front"));
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "rename named view 'Front'");
 }
 
 }  // namespace

@@ -84,34 +84,35 @@ std::string table_text(const cad::test::TempDir& dir) {
     std::optional<AppState> block = cad::test::rebuilt_state(dir / "block", std::move(part));
     EXPECT_TRUE(block) << "the rebuild did not settle";
     if (block) {
-        block->file_path = dir / "block.cadpart";
+        block->active_session().file_path = dir / "block.cadpart";
         describe_state(out, "rebuilt block", *block);
-        block->selection = {SelectionItem::reference_plane(0)};
+        block->active_session().selection = {SelectionItem::reference_plane(0)};
         execute_app_command(*block, AppCommand(K::NewSketchXY));
-        EXPECT_EQ(block->editor_mode, EditorMode::Sketch) << block->status_text;
+        EXPECT_EQ(block->active_session().editor_mode, EditorMode::Sketch) << block->status_text;
         describe_state(out, "sketch open", *block);
         execute_app_command(*block, AppCommand(K::ExitSketch));
         EXPECT_TRUE(cad::test::settle(*block));
         execute_app_command(*block, AppCommand(K::NewDrawing));
-        EXPECT_EQ(block->editor_mode, EditorMode::Drawing) << block->status_text;
+        EXPECT_EQ(block->active_session().editor_mode, EditorMode::Drawing) << block->status_text;
         describe_state(out, "drawing", *block);
     }
 
     AppState sheet = test::test_app_state(dir);
-    sheet.part.sheet_params = SheetParams{.thickness_mm = 2, .bend_radius_mm = 1};
-    sheet.part.configurations["Light"] = {};
-    sheet.part.configurations["Heavy"] = {};
-    sheet.part.active_config = "Heavy";
+    sheet.active_session().part.sheet_params = SheetParams{.thickness_mm = 2, .bend_radius_mm = 1};
+    sheet.active_session().part.configurations["Light"] = {};
+    sheet.active_session().part.configurations["Heavy"] = {};
+    sheet.active_session().part.active_config = "Heavy";
     sheet.template_files = {"/t/bracket.cadpart"};
     describe_state(out, "sheet metal", sheet);
 
     AppState assembly = test::test_app_state(dir);
-    undo_insert_component(assembly.assembly_history, assembly.assembly, {"bracket.cadpart"}, "Bracket", true,
-                          std::nullopt);
-    insert_component(assembly.assembly, "Plate", {"plate.cadpart"});
-    assembly.assembly.components.back().visible = false;
-    assembly.editor_mode = EditorMode::Assembly;
-    assembly.assembly_mode->selected_component = assembly.assembly.components.front().id;
+    undo_insert_component(assembly.active_session().assembly_history, assembly.active_session().assembly,
+                          {"bracket.cadpart"}, "Bracket", true, std::nullopt);
+    insert_component(assembly.active_session().assembly, "Plate", {"plate.cadpart"});
+    assembly.active_session().assembly.components.back().visible = false;
+    assembly.active_session().editor_mode = EditorMode::Assembly;
+    assembly.active_session().assembly_mode->selected_component =
+        assembly.active_session().assembly.components.front().id;
     describe_state(out, "assembly", assembly);
     return out.str();
 }

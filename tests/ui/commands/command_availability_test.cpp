@@ -33,27 +33,30 @@ constexpr EditorMode kModes[] = {EditorMode::Part, EditorMode::Sketch, EditorMod
 TEST_F(Availability, TheRowAnswersAsTheFirstMatchingPaletteEntryInEveryMode) {
     const std::vector<std::pair<std::string, std::function<void(AppState&)>>> setups{
         {"new part", [](AppState&) {}},
-        {"rebuild in flight", [](AppState& s) { s.rebuild_generations.advance(); }},
-        {"sheet metal", [](AppState& s) { s.part.sheet_params = SheetParams{.thickness_mm = 1}; }},
+        {"rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }},
+        {"sheet metal", [](AppState& s) { s.active_session().part.sheet_params = SheetParams{.thickness_mm = 1}; }},
         {"undo and redo",
          [](AppState& s) {
-             record_undo_and_apply(s.part_history, "edit", s.part, [](Document& d) { d.globals["a"] = "1"; });
-             record_undo_and_apply(s.part_history, "edit", s.part, [](Document& d) { d.globals["b"] = "2"; });
-             undo(s.part_history, s.part);
+             record_undo_and_apply(s.active_session().part_history, "edit", s.active_session().part,
+                                   [](Document& d) { d.globals["a"] = "1"; });
+             record_undo_and_apply(s.active_session().part_history, "edit", s.active_session().part,
+                                   [](Document& d) { d.globals["b"] = "2"; });
+             undo(s.active_session().part_history, s.active_session().part);
          }},
         {"close prompt", [](AppState& s) { s.close_prompt_open = true; }},
         {"assembly with a hidden component",
          [](AppState& s) {
-             undo_insert_component(s.assembly_history, s.assembly, {"bracket.cadpart"}, "Bracket", true, std::nullopt);
-             insert_component(s.assembly, "Plate", {"plate.cadpart"});
-             s.assembly.components.back().visible = false;
+             undo_insert_component(s.active_session().assembly_history, s.active_session().assembly,
+                                   {"bracket.cadpart"}, "Bracket", true, std::nullopt);
+             insert_component(s.active_session().assembly, "Plate", {"plate.cadpart"});
+             s.active_session().assembly.components.back().visible = false;
          }},
         {"templates and configurations",
          [](AppState& s) {
              s.template_files = {"/t/bracket.cadpart", "/t/plate.cadpart"};
-             s.part.configurations["A"] = {};
-             s.part.configurations["B"] = {};
-             s.part.active_config = "B";
+             s.active_session().part.configurations["A"] = {};
+             s.active_session().part.configurations["B"] = {};
+             s.active_session().part.active_config = "B";
          }},
     };
     std::vector<AppCommand> list_commands{command::open_recent(0), command::sketch_on_plane(RefPlane::XY),
@@ -66,7 +69,7 @@ TEST_F(Availability, TheRowAnswersAsTheFirstMatchingPaletteEntryInEveryMode) {
         AppState s = test::test_app_state(dir);
         setup(s);
         for (EditorMode mode : kModes) {
-            s.editor_mode = mode;
+            s.active_session().editor_mode = mode;
             const std::vector<PaletteEntry> entries = build_palette_entries(s);
             auto reference = [&](const AppCommand& c) {
                 const PaletteEntry* e = find_palette_entry(entries, c);
@@ -85,30 +88,32 @@ TEST_F(Availability, TheRowAnswersAsTheFirstMatchingPaletteEntryInEveryMode) {
 }
 
 TEST_F(Availability, AssemblyCommandsFollowTheTabsAssembly) {
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_FALSE(available(K::AsmMoveComponent));
     EXPECT_FALSE(available(K::Undo));
 
-    undo_insert_component(state.assembly_history, state.assembly, {"bracket.cadpart"}, "Bracket", true, std::nullopt);
+    undo_insert_component(state.active_session().assembly_history, state.active_session().assembly, {"bracket.cadpart"},
+                          "Bracket", true, std::nullopt);
     EXPECT_TRUE(available(K::AsmMoveComponent));
     EXPECT_FALSE(available(K::BeginMate));
     EXPECT_EQ(reason(K::BeginMate), "Insert at least two components to mate");
     EXPECT_TRUE(available(K::Undo)) << "the assembly's own history";
     EXPECT_FALSE(available(K::Redo));
 
-    insert_component(state.assembly, "Plate", {"plate.cadpart"});
+    insert_component(state.active_session().assembly, "Plate", {"plate.cadpart"});
     EXPECT_TRUE(available(K::BeginMate));
     EXPECT_FALSE(available(K::ShowHiddenComponents));
-    state.assembly.components.back().visible = false;
+    state.active_session().assembly.components.back().visible = false;
     EXPECT_TRUE(available(K::ShowHiddenComponents));
 
     // The part's history and the assembly's answer only in their own modes.
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     EXPECT_FALSE(available(K::Undo));
     EXPECT_FALSE(available(K::BeginMate));
-    record_undo_and_apply(state.part_history, "edit", state.part, [](Document& d) { d.globals["a"] = "1"; });
-    undo(state.part_history, state.part);
-    state.editor_mode = EditorMode::Assembly;
+    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+                          [](Document& d) { d.globals["a"] = "1"; });
+    undo(state.active_session().part_history, state.active_session().part);
+    state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_FALSE(available(K::Redo));
 }
 
@@ -144,7 +149,7 @@ TEST_F(Availability, ListCommandsFollowTheirEntries) {
     EXPECT_FALSE(available(command::open_recent(0))) << "past the end of the recent files";
     EXPECT_FALSE(available(command::sketch_on_plane(RefPlane::XY))) << "offered by no entry";
     for (EditorMode mode : kModes) {
-        state.editor_mode = mode;
+        state.active_session().editor_mode = mode;
         const bool part_or_sketch = mode == EditorMode::Part || mode == EditorMode::Sketch;
         EXPECT_EQ(available(command::new_from_template(0)), part_or_sketch) << int(mode);
         EXPECT_FALSE(available(command::new_from_template(1))) << int(mode);
@@ -160,10 +165,11 @@ TEST_F(Availability, DocumentTabsUndoAndConfigurations) {
 
     EXPECT_FALSE(available(K::Undo));
     EXPECT_EQ(reason(K::Undo), "Nothing to undo yet");
-    record_undo_and_apply(state.part_history, "edit", state.part, [](Document& d) { d.globals["a"] = "1"; });
+    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+                          [](Document& d) { d.globals["a"] = "1"; });
     EXPECT_TRUE(available(K::Undo));
     EXPECT_FALSE(available(K::Redo));
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_FALSE(available(K::Undo)) << "a drawing keeps its own history";
 
     EXPECT_FALSE(available(K::DeleteActiveConfiguration));
@@ -177,14 +183,14 @@ TEST_F(Availability, DocumentTabsUndoAndConfigurations) {
 }
 
 TEST_F(Availability, RebuildWaitsForTheRebuildInFlightInEveryMode) {
-    state.rebuild_generations.advance();
+    state.active_session().rebuild_generations.advance();
     for (EditorMode mode : kModes) {
-        state.editor_mode = mode;
+        state.active_session().editor_mode = mode;
         EXPECT_FALSE(available(K::Rebuild)) << int(mode);
         EXPECT_EQ(reason(K::Rebuild), "Wait for the current rebuild to finish") << int(mode);
     }
-    state.rebuild_generations.give_up();
-    state.editor_mode = EditorMode::Part;
+    state.active_session().rebuild_generations.give_up();
+    state.active_session().editor_mode = EditorMode::Part;
     EXPECT_TRUE(available(K::Rebuild));
 }
 
@@ -192,30 +198,32 @@ TEST_F(Availability, RebuildWaitsForTheRebuildInFlightInEveryMode) {
 // assembly mode the same leftovers do not count.
 TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
     const std::vector<std::pair<std::string, std::function<void(AppState&)>>> editors{
-        {"mate editor", [](AppState& s) { s.assembly_mode->mate_editor.open = true; }},
-        {"pattern dialog", [](AppState& s) { cmd_begin_component_pattern(s); }},
-        {"exploded view editor", [](AppState& s) { cmd_begin_exploded_view(s); }},
+        {"mate editor", [](AppState& s) { s.active_session().assembly_mode->mate_editor.open = true; }},
+        {"pattern dialog", [](AppState& s) { cmd_begin_component_pattern(s.active_session()); }},
+        {"exploded view editor", [](AppState& s) { cmd_begin_exploded_view(s.active_session()); }},
         {"component placement",
-         [](AppState& s) { component_session(s).placing_part = PlacingPart{"bracket.cadpart"}; }},
+         [](AppState& s) { component_session(s.active_session()).placing_part = PlacingPart{"bracket.cadpart"}; }},
         {"colour being tried",
          [](AppState& s) {
-             component_session(s).appearance_preview = AppearancePreview{ComponentId::new_id(), std::nullopt};
+             component_session(s.active_session()).appearance_preview =
+                 AppearancePreview{ComponentId::new_id(), std::nullopt};
          }},
         {"component move",
          [](AppState& s) {
-             s.assembly_mode->component_drag.pending_component_move = PendingComponentMove{ComponentId::new_id(), {}};
+             s.active_session().assembly_mode->component_drag.pending_component_move =
+                 PendingComponentMove{ComponentId::new_id(), {}};
          }},
     };
     for (const auto& [name, open] : editors) {
         state = test::test_app_state(dir);
-        state.editor_mode = EditorMode::Assembly;
+        state.active_session().editor_mode = EditorMode::Assembly;
         EXPECT_TRUE(available(K::Rebuild)) << name;
         open(state);
         EXPECT_FALSE(is_command_available(state, K::Rebuild)) << name;
         EXPECT_EQ(reason(K::Rebuild), "Finish or cancel the active assembly edit before rebuilding") << name;
-        state.editor_mode = EditorMode::Part;
+        state.active_session().editor_mode = EditorMode::Part;
         EXPECT_TRUE(is_command_available(state, K::Rebuild)) << name;
-        forget_component_session(state);
+        forget_component_session(state.active_session());
     }
 }
 

@@ -25,7 +25,8 @@ class Executor : public cad::test::TempDirTest {
 protected:
     void SetUp() override { state = test::test_app_state(dir); }
     void make_unsaved() {
-        record_undo_and_apply(state.part_history, "edit", state.part, [](Document& d) { d.globals["w"] = "10"; });
+        record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+                              [](Document& d) { d.globals["w"] = "10"; });
     }
     AppState state;
 };
@@ -42,18 +43,18 @@ struct Snapshot {
     std::optional<AppCommand> parked;
 
     explicit Snapshot(const AppState& s)
-        : part(clone_part_document(s.part)),
-          camera(s.camera),
-          display_mode(s.display_mode),
-          editor_mode(s.editor_mode),
-          undo_entries(s.part_history.undo_entries.size()),
-          redo_entries(s.part_history.redo_entries.size()),
+        : part(clone_part_document(s.active_session().part)),
+          camera(s.active_session().camera),
+          display_mode(s.active_session().display_mode),
+          editor_mode(s.active_session().editor_mode),
+          undo_entries(s.active_session().part_history.undo_entries.size()),
+          redo_entries(s.active_session().part_history.redo_entries.size()),
           tabs(tab_count(s)),
           active_tab(s.active_tab),
-          rebuild_pending(s.rebuild_pending),
+          rebuild_pending(s.active_session().rebuild_pending),
           exit_requested(s.exit_requested),
-          section_view(s.section_view_enabled),
-          rebuilds(s.rebuild_generations),
+          section_view(s.active_session().section_view_enabled),
+          rebuilds(s.active_session().rebuild_generations),
           parked(s.parked_command) {}
     bool operator==(const Snapshot& o) const {
         return part == o.part && camera == o.camera && display_mode == o.display_mode && editor_mode == o.editor_mode &&
@@ -81,39 +82,40 @@ TEST_F(Executor, NewConfigurationOpensTheEmptyNameRowOnTheConfigurationsTab) {
 }
 
 TEST_F(Executor, ZoomToFitInADrawingShowsTheWholeSheetAgain) {
-    state.editor_mode = EditorMode::Drawing;
-    state.drawing_mode->canvas_pan_x = 140;
-    state.drawing_mode->canvas_pan_y = -35;
-    state.drawing_mode->canvas_zoom = 6.5;
-    const Camera camera = state.camera;
+    state.active_session().editor_mode = EditorMode::Drawing;
+    state.active_session().drawing_mode->canvas_pan_x = 140;
+    state.active_session().drawing_mode->canvas_pan_y = -35;
+    state.active_session().drawing_mode->canvas_zoom = 6.5;
+    const Camera camera = state.active_session().camera;
     dispatch_app_command(state, K::ZoomToFit);
-    EXPECT_EQ(state.drawing_mode->canvas_pan_x, 0);
-    EXPECT_EQ(state.drawing_mode->canvas_pan_y, 0);
-    EXPECT_EQ(state.drawing_mode->canvas_zoom, 1.0);
+    EXPECT_EQ(state.active_session().drawing_mode->canvas_pan_x, 0);
+    EXPECT_EQ(state.active_session().drawing_mode->canvas_pan_y, 0);
+    EXPECT_EQ(state.active_session().drawing_mode->canvas_zoom, 1.0);
     EXPECT_EQ(state.status_text, "Sheet fitted to the window");
-    EXPECT_EQ(state.camera, camera) << "the 3D view is not the drawing's";
+    EXPECT_EQ(state.active_session().camera, camera) << "the 3D view is not the drawing's";
 }
 
 TEST_F(Executor, SheetCommandsActInDrawingModeAndNeedViewsBeyondAddSheet) {
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     state.status_text = "Ready";
     dispatch_app_command(state, AppCommand(K::DrawingAddSheet));
     EXPECT_EQ(state.status_text, "Added sheet \"Sheet2\"");
-    EXPECT_EQ(state.drawing_mode->document.sheets.size(), 2u);
+    EXPECT_EQ(state.active_session().drawing_mode->document.sheets.size(), 2u);
     // Without a view and a sheet layer the others do nothing, the status line included.
     for (const K kind : {K::DrawingAutoDimension, K::DrawingFitSheetScale, K::DrawingAutoBalloon}) {
         state.status_text = "Ready";
         dispatch_app_command(state, AppCommand(kind));
         EXPECT_EQ(state.status_text, "Ready") << command_debug_text(AppCommand(kind));
     }
-    EXPECT_EQ(state.drawing_mode->undo_stack.size(), 1u);
+    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
 }
 
 TEST_F(Executor, PanelCommandsWithoutARowSkipTheAvailabilityCheck) {
     dispatch_app_command(state, command::sketch_on_plane(RefPlane::XZ));
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
-    ASSERT_TRUE(state.active_sketch);
-    EXPECT_EQ(state.part.sketches.at(*state.active_sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XZ}));
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    ASSERT_TRUE(state.active_session().active_sketch);
+    EXPECT_EQ(state.active_session().part.sketches.at(*state.active_session().active_sketch).plane,
+              PlaneRef(plane_ref::Reference{RefPlane::XZ}));
 }
 
 TEST_F(Executor, UnavailableCommandsAreDroppedSilently) {
@@ -136,7 +138,7 @@ TEST_F(Executor, ADrawingRefusedUnderAFeaturePageSaysWhy) {
         dispatch_app_command(state, AppCommand(kind));
         EXPECT_EQ(state.status_text, "Finish or cancel the active feature before switching to Drawing");
         EXPECT_TRUE(state.part_mode->draft()) << "the page stays open";
-        EXPECT_EQ(state.editor_mode, EditorMode::Part);
+        EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     }
 }
 
@@ -144,38 +146,38 @@ TEST_F(Executor, ViewCommandsMoveTheCameraAndSetTheDisplayMode) {
     dispatch_app_command(state, command::standard_view(StandardView::Right));
     Camera right = default_camera();
     camera_set_standard_view(right, StandardView::Right);
-    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
-    EXPECT_EQ(state.camera.yaw, right.yaw);
-    EXPECT_EQ(state.camera.pitch, right.pitch);
-    EXPECT_FALSE(state.camera.animation);
+    EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic);
+    EXPECT_EQ(state.active_session().camera.yaw, right.yaw);
+    EXPECT_EQ(state.active_session().camera.pitch, right.pitch);
+    EXPECT_FALSE(state.active_session().camera.animation);
 
     dispatch_app_command(state, command::display_mode(DisplayMode::Wireframe));
-    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(state.active_session().display_mode, DisplayMode::Wireframe);
 
     int fits = 0;
     state.hooks.fit_view_to_model = [&](AppState&) { ++fits; };
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     dispatch_app_command(state, K::ZoomToFit);
     EXPECT_EQ(fits, 1);
     EXPECT_EQ(state.status_text, "Ready");
 
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     dispatch_app_command(state, K::ToggleSectionView);
-    EXPECT_TRUE(state.section_view_enabled);
+    EXPECT_TRUE(state.active_session().section_view_enabled);
     dispatch_app_command(state, K::ToggleSectionView);
-    EXPECT_FALSE(state.section_view_enabled);
+    EXPECT_FALSE(state.active_session().section_view_enabled);
 }
 
 TEST_F(Executor, RebuildAsksForARebuildOnlyWhenNoneIsInFlight) {
     dispatch_app_command(state, K::Rebuild);
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
     EXPECT_EQ(state.status_text, "Rebuild requested");
 
-    state.rebuild_pending = false;
+    state.active_session().rebuild_pending = false;
     state.status_text = "Ready";
-    state.rebuild_generations.advance();
+    state.active_session().rebuild_generations.advance();
     dispatch_app_command(state, K::Rebuild);
-    EXPECT_FALSE(state.rebuild_pending);
+    EXPECT_FALSE(state.active_session().rebuild_pending);
     EXPECT_EQ(state.status_text, "Ready");
 }
 
@@ -208,13 +210,13 @@ TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
         EXPECT_EQ(state.status_text, "Ready") << "parked, not run";
     }
     // While the prompt asks, no other command runs, Save included: the refusal names the prompt.
-    const Document before = clone_part_document(state.part);
+    const Document before = clone_part_document(state.active_session().part);
     for (AppCommand c : {AppCommand(K::Save), AppCommand(K::Undo), AppCommand(K::NewPart)}) {
         dispatch_app_command(state, c);
         EXPECT_EQ(state.parked_command, AppCommand(K::Open)) << "the waiting command stays";
         EXPECT_EQ(state.status_text, "'Unsaved Changes' is open: answer it first");
     }
-    EXPECT_TRUE(state.part == before) << "the part did not change under the prompt";
+    EXPECT_TRUE(state.active_session().part == before) << "the part did not change under the prompt";
 
     // Save first: the untitled part goes to Save As, whose dialog is refused, so the document
     // stays unsaved and the command waits.

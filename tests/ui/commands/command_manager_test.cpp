@@ -78,51 +78,53 @@ protected:
 
 TEST_F(CommandManager, TabsAndGroupsFollowTheEditorMode) {
     using T = CommandTab;
-    EXPECT_EQ(visible_command_tabs(state), (std::vector<T>{T::Sketch, T::Features, T::Evaluate, T::SheetMetal}));
+    EXPECT_EQ(visible_command_tabs(state.active_session()),
+              (std::vector<T>{T::Sketch, T::Features, T::Evaluate, T::SheetMetal}));
 
     // Outside a sketch the Sketch tab starts sketches; flyouts fold the boss and cut commands.
-    EXPECT_EQ(cell_titles(command_manager_groups(state, T::Sketch), "Sketch"),
+    EXPECT_EQ(cell_titles(command_manager_groups(state.active_session(), T::Sketch), "Sketch"),
               (std::vector<std::string>{"Sketch", "3D Sketch"}));
-    const auto features = command_manager_groups(state, T::Features);
+    const auto features = command_manager_groups(state.active_session(), T::Features);
     EXPECT_EQ(group_titles(features),
               (std::vector<std::string>{"Boss/Base", "Cut", "Modify", "Pattern", "Reference", "Curves"}));
     EXPECT_EQ(cell_titles(features, "Boss/Base"), (std::vector<std::string>{"Extrude"}));
     EXPECT_EQ(features[0].entries[0].rows.size(), 4u);
     EXPECT_EQ(cell_titles(features, "Cut"), (std::vector<std::string>{"Cut", "Hole Wizard"}));
     EXPECT_EQ(
-        group_titles(command_manager_groups(state, T::Evaluate)),
+        group_titles(command_manager_groups(state.active_session(), T::Evaluate)),
         (std::vector<std::string>{"Section View", "Measure", "Interference Detection", "Mass Properties", "Dimension"}))
         << "Smart Dimension is brought into Evaluate in its own group";
 
-    state.editor_mode = EditorMode::Sketch;
-    const auto sketching = command_manager_groups(state, T::Sketch);
+    state.active_session().editor_mode = EditorMode::Sketch;
+    const auto sketching = command_manager_groups(state.active_session(), T::Sketch);
     EXPECT_EQ(cell_titles(sketching, "Sketch"), (std::vector<std::string>{"Exit Sketch"}));
     EXPECT_EQ(cell_titles(sketching, "Draw").front(), "Select");
     const auto sketch_groups = group_titles(sketching);
     EXPECT_NE(std::ranges::find(sketch_groups, "Tools"), sketch_groups.end());
 
-    state.editor_mode = EditorMode::Drawing;
-    EXPECT_EQ(visible_command_tabs(state), (std::vector<T>{T::Drawing, T::Annotate}));
-    const auto drawing = command_manager_groups(state, T::Drawing);
+    state.active_session().editor_mode = EditorMode::Drawing;
+    EXPECT_EQ(visible_command_tabs(state.active_session()), (std::vector<T>{T::Drawing, T::Annotate}));
+    const auto drawing = command_manager_groups(state.active_session(), T::Drawing);
     EXPECT_EQ(cell_titles(drawing, "Output").front(), "Save");
     const auto views = cell_titles(drawing, "Views");
     EXPECT_NE(std::ranges::find(views, "Section View"), views.end());
-    const auto annotate = command_manager_groups(state, T::Annotate);
+    const auto annotate = command_manager_groups(state.active_session(), T::Annotate);
     EXPECT_EQ(cell_titles(annotate, "Dimensions").front(), "Select");
     EXPECT_EQ(cell_titles(annotate, "Centers"), (std::vector<std::string>{"Centerline", "Center Mark"}));
 
-    state.editor_mode = EditorMode::Assembly;
-    EXPECT_EQ(visible_command_tabs(state), (std::vector<T>{T::Assembly, T::Sketch, T::Features, T::Evaluate}));
+    state.active_session().editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(visible_command_tabs(state.active_session()),
+              (std::vector<T>{T::Assembly, T::Sketch, T::Features, T::Evaluate}));
 }
 
 TEST_F(CommandManager, TheTabOfATitleIsOneThatIsOfferedNow) {
-    EXPECT_EQ(command_tab_of_title(state, "Save"), std::nullopt);
-    EXPECT_EQ(command_tab_of_title(state, "Extrude"), CommandTab::Features);
-    EXPECT_EQ(command_tab_of_title(state, "Zoom to Fit"), std::nullopt) << "a row on no tab";
-    EXPECT_EQ(command_tab_of_title(state, "No Such Command"), std::nullopt);
-    state.editor_mode = EditorMode::Drawing;
-    EXPECT_EQ(command_tab_of_title(state, "Save"), CommandTab::Drawing);
-    EXPECT_EQ(command_tab_of_title(state, "Extrude"), std::nullopt);
+    EXPECT_EQ(command_tab_of_title(state.active_session(), "Save"), std::nullopt);
+    EXPECT_EQ(command_tab_of_title(state.active_session(), "Extrude"), CommandTab::Features);
+    EXPECT_EQ(command_tab_of_title(state.active_session(), "Zoom to Fit"), std::nullopt) << "a row on no tab";
+    EXPECT_EQ(command_tab_of_title(state.active_session(), "No Such Command"), std::nullopt);
+    state.active_session().editor_mode = EditorMode::Drawing;
+    EXPECT_EQ(command_tab_of_title(state.active_session(), "Save"), CommandTab::Drawing);
+    EXPECT_EQ(command_tab_of_title(state.active_session(), "Extrude"), std::nullopt);
 }
 
 TEST(CommandGroupFold, GroupsThatDoNotFitGoUnderMore) {
@@ -148,7 +150,7 @@ TEST_F(CommandManager, GroupWidthsComeFromTheirButtonsOrCaptions) {
     install_fonts(ui.ctx());
     ui.frame();
     UiContext& ctx = ui.ctx();
-    const auto features = command_manager_groups(state, CommandTab::Features);
+    const auto features = command_manager_groups(state.active_session(), CommandTab::Features);
     // Boss/Base: one flyout button; the caption is narrower.
     EXPECT_FLOAT_EQ(command_group_width(ctx, CommandTab::Features, features[0]),
                     std::max(ctx_text_width(ctx, "Extrude", 11.0f) + 26.0f, 56.0f));
@@ -158,12 +160,12 @@ TEST_F(CommandManager, GroupWidthsComeFromTheirButtonsOrCaptions) {
     EXPECT_FLOAT_EQ(command_group_width(ctx, CommandTab::Features, features[2]), modify + 4.0f * 4);
 
     // Sketch tab: the sketch pair side by side; groups of several rows in columns of two small buttons.
-    const auto sketch = command_manager_groups(state, CommandTab::Sketch);
+    const auto sketch = command_manager_groups(state.active_session(), CommandTab::Sketch);
     auto wide = [&](std::string_view t) { return std::max(ctx_text_width(ctx, t, 10.0f) + 12.0f, 62.0f); };
     ASSERT_TRUE(is_sketch_pair_group(sketch[0]));
     EXPECT_FLOAT_EQ(toolbar_label_width(ctx, sketch[0]), wide("Sketch") + wide("3D Sketch") + 2.0f);
-    state.editor_mode = EditorMode::Sketch;
-    for (const auto& g : command_manager_groups(state, CommandTab::Sketch)) {
+    state.active_session().editor_mode = EditorMode::Sketch;
+    for (const auto& g : command_manager_groups(state.active_session(), CommandTab::Sketch)) {
         const int n = static_cast<int>(g.entries.size());
         const int columns = n - n / 2;
         const float expected = n == 1 ? wide(g.entries[0].first()->title) : 28.0f * columns + 2.0f * (columns - 1);
@@ -199,7 +201,7 @@ TEST_F(CommandManager, ShortcutAndHoverTexts) {
     for (auto kind : {CommandButtonKind::Bar, CommandButtonKind::Wide, CommandButtonKind::Small}) {
         EXPECT_EQ(command_button_hover_text(state, edge_flange, kind), "Create a Base Flange first");
     }
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     EXPECT_EQ(command_button_hover_text(state, edge_flange, CommandButtonKind::Bar),
               "Exit the sketch and create a Base Flange first");
 
@@ -283,7 +285,7 @@ TEST_F(CommandManagerFrame, FeaturesTabButtonsAreNodesAndOnlyAvailableOnesDispat
     frame();
     ASSERT_TRUE(ui.request_click("Section View"));
     frame();
-    EXPECT_TRUE(app.state.section_view_enabled);
+    EXPECT_TRUE(app.state.active_session().section_view_enabled);
     frame();
     EXPECT_EQ(node("Section View")->toggled, true);
 }

@@ -230,8 +230,9 @@ TEST_F(PaletteOnState, RankingContextPrefersTheCurrentTabThenTheModesHomeTab) {
         {EditorMode::Assembly, false, T::Features, {T::Features, T::Assembly}},
     };
     for (const Case& c : cases) {
-        state.editor_mode = c.mode;
-        state.part.sheet_params = c.sheet_metal ? std::optional(SheetParams{.thickness_mm = 1}) : std::nullopt;
+        state.active_session().editor_mode = c.mode;
+        state.active_session().part.sheet_params =
+            c.sheet_metal ? std::optional(SheetParams{.thickness_mm = 1}) : std::nullopt;
         state.command_manager_tab = c.active;
         EXPECT_EQ(palette_ranking_context(state).preferred_tabs, c.expected) << static_cast<int>(c.mode);
     }
@@ -310,7 +311,7 @@ TEST_F(PaletteOnState, PickedCommandsAreRememberedAndRun) {
     EXPECT_FALSE(close_command_palette(state.command_palette)) << "the focus goes back once";
 
     run_picked_command(state, command::display_mode(DisplayMode::Wireframe));
-    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(state.active_session().display_mode, DisplayMode::Wireframe);
     EXPECT_EQ(state.command_palette.recent_commands.front(), command::display_mode(DisplayMode::Wireframe));
     // The OpenCommandPalette command opens it like Ctrl+K.
     run_picked_command(state, K::OpenCommandPalette);

@@ -111,8 +111,8 @@ TEST_F(Availability, ReasonsByModeAndPart) {
         {K::NewDocument, D, false, std::nullopt},
     };
     for (const ReasonCase& c : cases) {
-        state.editor_mode = c.mode;
-        state.part.sheet_params.reset();
+        state.active_session().editor_mode = c.mode;
+        state.active_session().part.sheet_params.reset();
         if (c.sheet_metal) make_sheet_metal();
         const std::string label = command_debug_text(c.command) + " in mode " + std::to_string(int(c.mode)) +
                                   (c.sheet_metal ? " on sheet metal" : "");
@@ -127,15 +127,15 @@ TEST_F(Availability, ReasonsByModeAndPart) {
 
 TEST_F(Availability, FlatPatternReasonFollowsTheRebuildAndSheetBodiesMakeItAvailable) {
     make_sheet_metal();
-    state.rebuild_generations.advance();
+    state.active_session().rebuild_generations.advance();
     EXPECT_EQ(reason(K::ExportFlatPatternDxf), "Wait for the current rebuild to finish");
-    state.rebuild_generations.give_up();
+    state.active_session().rebuild_generations.give_up();
     const BodyId sheet = BodyId::new_id();
-    state.part.sheet_bodies.insert(sheet);
+    state.active_session().part.sheet_bodies.insert(sheet);
     EXPECT_FALSE(available(K::ToggleFlatPattern)) << "a sheet body the rebuild has not made yet cannot unfold";
-    state.rebuild_result.bodies.push_back(BodyEntry{.key = {}, .body = sheet, .shape = {}});
+    state.active_session().rebuild_result.bodies.push_back(BodyEntry{.key = {}, .body = sheet, .shape = {}});
     EXPECT_TRUE(available(K::ExportFlatPatternSheet));
-    state.rebuild_pending = true;
+    state.active_session().rebuild_pending = true;
     EXPECT_FALSE(available(K::ToggleFlatPattern)) << "a pending rebuild holds the sheet body back";
 }
 
@@ -145,15 +145,15 @@ TEST_F(Availability, ConvertedSheetBodiesHoldFlangesBack) {
     convert.id = FeatureId::new_id();
     convert.def = ConvertToSheetMetal{};
     const FeatureId converted = convert.id;
-    state.part.features.push_back(std::move(convert));
+    state.active_session().part.features.push_back(std::move(convert));
     EXPECT_TRUE(available(K::BeginEdgeFlange)) << "the conversion has made no sheet body yet";
     const BodyId sheet = BodyId::new_id();
-    state.part.sheet_bodies.insert(sheet);
-    state.rebuild_result.feature_results[converted].body_id = sheet;
+    state.active_session().part.sheet_bodies.insert(sheet);
+    state.active_session().rebuild_result.feature_results[converted].body_id = sheet;
     EXPECT_FALSE(available(K::BeginEdgeFlange));
     EXPECT_EQ(reason(K::BeginEdgeFlange), "Not available yet on a part made by Convert to Sheet Metal or Insert Bends");
     EXPECT_FALSE(available(K::BeginJog));
-    state.part.features.back().suppressed = true;
+    state.active_session().part.features.back().suppressed = true;
     EXPECT_TRUE(available(K::BeginEdgeFlange)) << "a suppressed conversion does not count";
 }
 
@@ -177,7 +177,7 @@ TEST_F(Availability, HoverTextsOfTheDrawingCommands) {
         {K::NextDocument, EditorMode::Part, "Open a second document to switch between them"},
     };
     for (const Case& c : cases) {
-        state.editor_mode = c.mode;
+        state.active_session().editor_mode = c.mode;
         EXPECT_EQ(unavailable_hover_text(state, c.command), c.hover) << command_debug_text(c.command);
     }
 }
@@ -200,22 +200,24 @@ TEST_F(Availability, PlaceBomOnAPartDrawingOrOnAnAssemblyBomWithRows) {
         {"assembly BOM with a row", drawing_source::Assembly{"/p/a.cadasm", "f", {}, true}, 3, 1, true},
         {"recorded part over a live assembly", drawing_source::Part{"/p/plate.cadpart", "f"}, 3, std::nullopt, true},
     };
-    state.editor_mode = EditorMode::Drawing;
-    state.drawing_mode->working.views = {cad::test::box_view(1, {60, 60})};
-    state.drawing_mode->working.sheet.layers = {Layer{"VISIBLE", {drawing_entity::Line{{50, 50}, {70, 70}}}}};
+    state.active_session().editor_mode = EditorMode::Drawing;
+    state.active_session().drawing_mode->working.views = {cad::test::box_view(1, {60, 60})};
+    state.active_session().drawing_mode->working.sheet.layers = {
+        Layer{"VISIBLE", {drawing_entity::Line{{50, 50}, {70, 70}}}}};
     for (const Case& c : cases) {
-        state.drawing_mode->working.source = c.source;
-        state.drawing_mode->source_mode = c.live_source;
-        state.drawing_mode->working.bom.reset();
-        if (c.bom_rows) state.drawing_mode->working.bom = DrawingBom{.rows = std::vector<BomRow>(*c.bom_rows)};
+        state.active_session().drawing_mode->working.source = c.source;
+        state.active_session().drawing_mode->source_mode = c.live_source;
+        state.active_session().drawing_mode->working.bom.reset();
+        if (c.bom_rows)
+            state.active_session().drawing_mode->working.bom = DrawingBom{.rows = std::vector<BomRow>(*c.bom_rows)};
         EXPECT_EQ(available(place_bom), c.available) << c.label;
         if (!c.available) {
             EXPECT_EQ(reason(place_bom), "Only a part drawing, or an assembly drawing with BOM rows, can place a BOM")
                 << c.label;
         }
     }
-    state.drawing_mode->working.views.clear();
-    state.drawing_mode->working.source = drawing_source::Part{"/p/plate.cadpart", "f"};
+    state.active_session().drawing_mode->working.views.clear();
+    state.active_session().drawing_mode->working.source = drawing_source::Part{"/p/plate.cadpart", "f"};
     EXPECT_FALSE(available(place_bom)) << "a sheet without views";
 }
 
@@ -256,7 +258,7 @@ TEST(AvailabilityOnARebuiltBlock, SketchOnSelectedFaceTakesAPlanarFaceOfTheRebui
         {"an edge, then a face", {SelectionItem::edge(key, 0), SelectionItem::face(key, 1)}, true},
     };
     for (const Case& c : cases) {
-        state.selection = c.selection;
+        state.active_session().selection = c.selection;
         EXPECT_EQ(is_command_available(state, sketch_on_face), c.available) << c.what;
         if (!c.available) {
             EXPECT_EQ(command_unavailable_reason(state, sketch_on_face), "Select a planar face to sketch on first")
@@ -264,9 +266,9 @@ TEST(AvailabilityOnARebuiltBlock, SketchOnSelectedFaceTakesAPlanarFaceOfTheRebui
         }
     }
 
-    state.selection = {SelectionItem::face(key, 0)};
+    state.active_session().selection = {SelectionItem::face(key, 0)};
     dispatch_app_command(state, sketch_on_face);
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << state.status_text;
 }
 
 }  // namespace

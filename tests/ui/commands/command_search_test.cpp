@@ -169,8 +169,8 @@ TEST_F(CommandSearch, GuideButtonQueuesItsCommandOnlyWhileEnabled) {
     for (const bool enabled : {false, true}) {
         const auto body = [&](UiContext& ctx) {
             ImGui::Begin("guide");
-            getting_started_guide(ctx, state, GuideKind::FirstPart, "Start Extrude Boss/Base", enabled, K::BeginExtrude,
-                                  slot);
+            getting_started_guide(ctx, state.active_session(), GuideKind::FirstPart, "Start Extrude Boss/Base", enabled,
+                                  K::BeginExtrude, slot);
             ImGui::End();
         };
         slot.reset();

@@ -136,12 +136,12 @@ class DeleteRouting : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
         state = test::test_app_state(dir);
-        state.part = part.doc;
+        state.active_session().part = part.doc;
     }
-    void select(std::initializer_list<SelectionItem> items) { state.selection = items; }
+    void select(std::initializer_list<SelectionItem> items) { state.active_session().selection = items; }
     std::vector<std::string> feature_names() const {
         std::vector<std::string> out;
-        for (const FeatureNode& n : state.part.features) out.push_back(n.name);
+        for (const FeatureNode& n : state.active_session().part.features) out.push_back(n.name);
         return out;
     }
     Part part;
@@ -156,28 +156,29 @@ TEST_F(DeleteRouting, TheSelectionGivesEachPartTargetOnceAndMakesDeleteAvailable
             SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3),
             SelectionItem::feature(FeatureId::new_id())});
     EXPECT_TRUE(is_command_available(state, K::Delete));
-    const std::vector<DeleteTarget> targets = part_delete_targets(state);
+    const std::vector<DeleteTarget> targets = part_delete_targets(state.active_session());
     ASSERT_EQ(targets.size(), 3u);
     EXPECT_TRUE(same_delete_target(targets[0], DeleteTarget::feature(part.b3)));
     EXPECT_TRUE(same_delete_target(targets[1], DeleteTarget::sketch_3d(part.t1))) << "a 3D sketch by its id";
     EXPECT_TRUE(same_delete_target(targets[2], DeleteTarget::sketch(part.s3)));
 
     // A tree row acts on the whole selection only when it is part of it.
-    EXPECT_EQ(tree_item_delete_targets(state, DeleteTarget::sketch(part.s3)).size(), 3u);
-    EXPECT_EQ(tree_item_delete_targets(state, DeleteTarget::feature(part.e1)).size(), 1u);
+    EXPECT_EQ(tree_item_delete_targets(state.active_session(), DeleteTarget::sketch(part.s3)).size(), 3u);
+    EXPECT_EQ(tree_item_delete_targets(state.active_session(), DeleteTarget::feature(part.e1)).size(), 1u);
 
-    state.editor_mode = EditorMode::Sketch3d;
+    state.active_session().editor_mode = EditorMode::Sketch3d;
     EXPECT_EQ(delete_unavailable_reason_text(state), "Exit the 3D sketch to delete feature tree items");
 }
 
 TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) {
-    state.editor_mode = EditorMode::Assembly;
-    const ComponentId plate = new_component_instance(state.assembly, "plate", RelativePath{"plate.cadpart"});
-    const ComponentId pin = new_component_instance(state.assembly, "pin", RelativePath{"pin.cadpart"});
+    state.active_session().editor_mode = EditorMode::Assembly;
+    const ComponentId plate =
+        new_component_instance(state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId pin = new_component_instance(state.active_session().assembly, "pin", RelativePath{"pin.cadpart"});
     EXPECT_FALSE(is_command_available(state, K::Delete));
     EXPECT_EQ(delete_unavailable_reason_text(state), "Select a component to delete it");
 
-    state.assembly_mode->selected_component = pin;
+    state.active_session().assembly_mode->selected_component = pin;
     EXPECT_TRUE(is_command_available(state, K::Delete));
     execute_app_command(state, AppCommand(K::Delete));
     ASSERT_TRUE(state.pending_delete) << "Delete asks first";
@@ -186,8 +187,8 @@ TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) 
                                    DeleteTarget{DeleteTargetKind::Component, pin.bytes()}));
     EXPECT_EQ(state.pending_delete->candidates[0].name, "pin");
     answer_confirm_delete(state, DeleteAnswer::Yes);
-    ASSERT_EQ(state.assembly.components.size(), 1u);
-    EXPECT_EQ(state.assembly.components[0].id, plate);
+    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly.components[0].id, plate);
 }
 
 TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {
@@ -218,11 +219,11 @@ TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {
         EXPECT_FALSE(state.pending_delete);
         EXPECT_EQ(feature_names(), c.features_left) << c.label;
         if (c.label.empty()) {
-            EXPECT_TRUE(state.part_history.undo_entries.empty());
+            EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
         } else {
-            ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
-            EXPECT_EQ(state.part_history.undo_entries.back().label, c.label);
-            EXPECT_TRUE(state.rebuild_pending);
+            ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+            EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, c.label);
+            EXPECT_TRUE(state.active_session().rebuild_pending);
         }
         EXPECT_EQ(state.confirm_delete, c.confirm_after) << c.label;
         EXPECT_EQ(load_ui_settings(state.settings_path).confirm_delete, c.confirm_after)
@@ -234,8 +235,8 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     select({SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3), SelectionItem::feature(part.e1)});
     cmd_delete_selection(state);
     ASSERT_TRUE(state.pending_delete);
-    ConfirmDeleteBody body =
-        confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete);
+    ConfirmDeleteBody body = confirm_delete_body(
+        state.active_session().part, state.active_session().rebuild_result.feature_results, *state.pending_delete);
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Boss3' (1 of 3)");
     EXPECT_TRUE(body.dependant_options);
     // Boss3 shares its sketch with Boss4: it stays a sketch, and nothing depends on Boss3.
@@ -247,7 +248,8 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
 
     answer_confirm_delete(state, DeleteAnswer::Yes);
     answer_confirm_delete(state, DeleteAnswer::No);
-    body = confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete);
+    body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
+                               *state.pending_delete);
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Extrude1' (3 of 3)");
     EXPECT_EQ(body.rows[0].text, "Boss3 (Feature) \u2014 will be deleted");
     EXPECT_EQ(body.rows[1].text, "Sketch3 (Sketch) \u2014 kept");
@@ -262,7 +264,8 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     // The options change the consequences in the same frame.
     state.pending_delete->delete_absorbed = true;
     state.pending_delete->delete_children = true;
-    body = confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete);
+    body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
+                               *state.pending_delete);
     shown.clear();
     for (std::size_t i = 3; i < body.rows.size(); ++i) shown.push_back(body.rows[i].text);
     EXPECT_EQ(shown, (std::vector<std::string>{
@@ -273,7 +276,9 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     state.pending_delete.reset();
     select({SelectionItem::feature(part.w1)});
     cmd_delete_selection(state);
-    EXPECT_EQ(confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete).heading,
+    EXPECT_EQ(confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
+                                  *state.pending_delete)
+                  .heading,
               "Are you sure you want to delete 'Sweep1'?");
 }
 
@@ -283,20 +288,21 @@ TEST_F(DeleteRouting, WithoutConfirmationDeleteRunsAtOnceLeavingDependantsAndRel
     dispatch_app_command(state, K::Delete);
     EXPECT_FALSE(state.pending_delete);
     EXPECT_EQ(feature_names(), (std::vector<std::string>{"Cut1", "Fillet1", "Boss3", "Boss4", "Sweep1"}));
-    EXPECT_TRUE(state.part.sketches.at(part.s1).visible) << "the absorbed sketch is shown as a plain sketch";
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "delete feature");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::feature(part.c1)))
+    EXPECT_TRUE(state.active_session().part.sketches.at(part.s1).visible)
+        << "the absorbed sketch is shown as a plain sketch";
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete feature");
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::feature(part.c1)))
         << "the next row takes the selection";
 
     dispatch_app_command(state, K::Undo);
     EXPECT_EQ(feature_names().front(), "Extrude1");
-    EXPECT_FALSE(state.part.sketches.at(part.s1).visible);
+    EXPECT_FALSE(state.active_session().part.sketches.at(part.s1).visible);
 }
 
 TEST_F(DeleteRouting, TheSketchBeingEditedIsRefusedAndTheRestGoesOn) {
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = part.s3;
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = part.s3;
     const DeleteTarget targets[] = {DeleteTarget::sketch(part.s3), DeleteTarget::feature(part.b4)};
     ASSERT_TRUE(collect_delete_candidates(state, targets));
     EXPECT_EQ(state.status_text, "Cannot delete Sketch3: Exit Sketch before deleting it");

@@ -59,22 +59,24 @@ protected:
         state = std::move(*rebuilt);
         return true;
     }
-    const FeatureNode& node(const FeatureId& id) const { return *find_feature(state.part, id); }
+    const FeatureNode& node(const FeatureId& id) const { return *find_feature(state.active_session().part, id); }
     const GeometryRef& fillet_edge(const FeatureId& id) const { return std::get<Fillet>(node(id).def).edges.front(); }
     const GeometryRef& cut_face() const {
         const SketchId sketch = std::get<ExtrudeCut>(node(bracket.cut1).def).sketch;
-        return std::get<plane_ref::Face>(state.part.sketches.at(sketch).plane.as_variant()).value;
+        return std::get<plane_ref::Face>(state.active_session().part.sketches.at(sketch).plane.as_variant()).value;
     }
     double volume() {
         double total = 0;
-        for (const BodyEntry& body : state.rebuild_result.bodies)
+        for (const BodyEntry& body : state.active_session().rebuild_result.bodies)
             total += state.services.kernel->mass_properties(body.shape)->volume;
         return total;
     }
     std::vector<std::string> consequences() const {
         std::vector<std::string> rows;
         for (const ConfirmDeleteRow& row :
-             confirm_delete_body(state.part, state.rebuild_result.feature_results, *state.pending_delete).rows)
+             confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
+                                 *state.pending_delete)
+                 .rows)
             if (row.consequence) rows.push_back(row.text);
         return rows;
     }
@@ -86,11 +88,11 @@ protected:
 
 TEST_F(DeleteTakeover, AnEarlierFeatureTakesOverWhatTheDeletedOneOnlyPassedOn) {
     ASSERT_TRUE(open(true, true));
-    ASSERT_TRUE(state.rebuild_errors.empty());
+    ASSERT_TRUE(state.active_session().rebuild_errors.empty());
     const DeleteTarget hole2[] = {DeleteTarget::feature(bracket.hole2)};
-    const FeatureOutcomes& outcomes = state.rebuild_result.feature_results;
+    const FeatureOutcomes& outcomes = state.active_session().rebuild_result.feature_results;
 
-    const DeletePlan plan = apply_confirmed_delete(state.part, outcomes, hole2, false, false);
+    const DeletePlan plan = apply_confirmed_delete(state.active_session().part, outcomes, hole2, false, false);
     EXPECT_EQ(plan.features, std::vector<FeatureId>{bracket.hole2});
     EXPECT_EQ(plan.failing_features, std::vector<FeatureId>{bracket.fillet2}) << "only the rim round loses its edge";
     ASSERT_EQ(plan.takeovers.size(), 3u);
@@ -101,17 +103,18 @@ TEST_F(DeleteTakeover, AnEarlierFeatureTakesOverWhatTheDeletedOneOnlyPassedOn) {
         EXPECT_EQ(t.to.owning_feature, bracket.hole1);
         EXPECT_EQ(t.to.kind, t.from.kind);
     }
-    EXPECT_FALSE(earlier_holder(state.part, outcomes, {bracket.hole2}, fillet_edge(bracket.fillet2)));
+    EXPECT_FALSE(earlier_holder(state.active_session().part, outcomes, {bracket.hole2}, fillet_edge(bracket.fillet2)));
 
     // Without a rebuild to read nothing is handed over, and every user of Hole2 is said to fail.
-    EXPECT_EQ(apply_confirmed_delete(state.part, FeatureOutcomes{}, hole2, false, false).failing_features,
-              (std::vector<FeatureId>{bracket.fillet1, bracket.cut1, bracket.fillet2, cut2}));
+    EXPECT_EQ(
+        apply_confirmed_delete(state.active_session().part, FeatureOutcomes{}, hole2, false, false).failing_features,
+        (std::vector<FeatureId>{bracket.fillet1, bracket.cut1, bracket.fillet2, cut2}));
     // Deleting the child features takes only the one that fails.
-    EXPECT_EQ(apply_confirmed_delete(state.part, outcomes, hole2, false, true).features,
+    EXPECT_EQ(apply_confirmed_delete(state.active_session().part, outcomes, hole2, false, true).features,
               (std::vector<FeatureId>{bracket.hole2, bracket.fillet2}));
     // With Hole1 deleted as well, Extrude1 holds the edge and the face.
     const DeleteTarget both[] = {DeleteTarget::feature(bracket.hole1), DeleteTarget::feature(bracket.hole2)};
-    const DeletePlan deeper = apply_confirmed_delete(state.part, outcomes, both, false, false);
+    const DeletePlan deeper = apply_confirmed_delete(state.active_session().part, outcomes, both, false, false);
     ASSERT_EQ(deeper.takeovers.size(), 3u);
     for (const ReferenceTakeover& t : deeper.takeovers) EXPECT_EQ(t.to.owning_feature, bracket.extrude);
 }
@@ -128,11 +131,11 @@ TEST_F(DeleteTakeover, AReferencePointsFaceIsHandedOverToo) {
     auto rebuilt = cad::test::rebuilt_state(dir.path(), bracket.part);
     ASSERT_TRUE(rebuilt);
     state = std::move(*rebuilt);
-    ASSERT_TRUE(state.rebuild_errors.empty());
+    ASSERT_TRUE(state.active_session().rebuild_errors.empty());
 
     const DeleteTarget hole2[] = {DeleteTarget::feature(bracket.hole2)};
-    const DeletePlan plan =
-        apply_confirmed_delete(state.part, state.rebuild_result.feature_results, hole2, false, false);
+    const DeletePlan plan = apply_confirmed_delete(
+        state.active_session().part, state.active_session().rebuild_result.feature_results, hole2, false, false);
     EXPECT_TRUE(plan.failing_features.empty());
     const auto handed = std::ranges::find(plan.takeovers, bottom, &ReferenceTakeover::from);
     ASSERT_NE(handed, plan.takeovers.end());
@@ -142,7 +145,7 @@ TEST_F(DeleteTakeover, AReferencePointsFaceIsHandedOverToo) {
 
 TEST_F(DeleteTakeover, ConfirmDeleteNamesOnlyWhatFailsAndTheRebuildKeepsTheRest) {
     ASSERT_TRUE(open(true));
-    state.selection = {SelectionItem::feature(bracket.hole2)};
+    state.active_session().selection = {SelectionItem::feature(bracket.hole2)};
     cmd_delete_selection(state);
     ASSERT_TRUE(state.pending_delete);
     EXPECT_EQ(consequences(), (std::vector<std::string>{"Sketch3 \u2014 absorbed sketch, kept as a sketch",
@@ -161,17 +164,17 @@ TEST_F(DeleteTakeover, ConfirmDeleteNamesOnlyWhatFailsAndTheRebuildKeepsTheRest)
     EXPECT_EQ(failed->message, "reference could not be resolved: referenced feature 'Hole2' does not exist");
 
     // The rim round goes too: what stays is the bracket without Hole2.
-    state.selection = {SelectionItem::feature(bracket.fillet2)};
+    state.active_session().selection = {SelectionItem::feature(bracket.fillet2)};
     cmd_delete_selection(state);
     answer_confirm_delete(state, DeleteAnswer::Yes);
     ASSERT_TRUE(cad::test::settle(state));
-    EXPECT_TRUE(state.rebuild_errors.empty());
+    EXPECT_TRUE(state.active_session().rebuild_errors.empty());
     EXPECT_NEAR(volume(), cad::test::kBracketWithoutHole2Volume, 0.01);
 
     // Undo, twice: Hole2 is back and the references name it again.
-    ASSERT_TRUE(undo(state.part_history, state.part));
-    ASSERT_TRUE(undo(state.part_history, state.part));
-    ASSERT_TRUE(find_feature(state.part, bracket.hole2));
+    ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
+    ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
+    ASSERT_TRUE(find_feature(state.active_session().part, bracket.hole2));
     EXPECT_EQ(fillet_edge(bracket.fillet1).owning_feature, bracket.hole2);
     EXPECT_EQ(cut_face().owning_feature, bracket.hole2);
 }

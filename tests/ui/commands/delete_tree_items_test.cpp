@@ -78,7 +78,7 @@ TEST(DeleteStatus, ItemsAndDependantsInSingularAndPlural) {
 class DeleteTreeItems : public ::testing::Test {
 protected:
     DeleteTreeItems() {
-        Document& doc = state.part;
+        Document& doc = state.active_session().part;
         s1 = add_sketch(doc, SketchNode{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, false});
         e1 = insert_feature_node(doc, "Extrude1", ExtrudeBoss{.sketch = s1, .distance = 10});
         f1 = insert_feature_node(doc, "Fillet1", Fillet{.edges = {edge_of(e1)}, .radius = 1});
@@ -88,11 +88,11 @@ protected:
     }
     std::vector<std::string> feature_names() const {
         std::vector<std::string> out;
-        for (const FeatureNode& n : state.part.features) out.push_back(n.name);
+        for (const FeatureNode& n : state.active_session().part.features) out.push_back(n.name);
         return out;
     }
     void confirm_delete_of(SelectionItem item) {
-        state.selection = {item};
+        state.active_session().selection = {item};
         dispatch_app_command(state, CommandKind::Delete);
         ASSERT_TRUE(state.pending_delete);
         answer_confirm_delete(state, DeleteAnswer::Yes);
@@ -109,28 +109,29 @@ TEST_F(DeleteTreeItems, ConfirmedDeleteCountsDependantsSelectsTheNextRowAndUndoe
     confirm_delete_of(SelectionItem::feature(e1));
     EXPECT_EQ(feature_names(), (std::vector<std::string>{"Fillet1", "Fillet2"}));
     EXPECT_EQ(state.status_text, "Deleted 1 item; 2 dependent features now report rebuild errors");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::feature(f1)));
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::feature(f1)));
     for (const std::optional<TreeKey>* key : {&state.part_mode->tree.anchor, &state.part_mode->tree.scroll_to_key,
                                               &state.part_mode->tree.focus_key, &state.part_mode->tree.current_key})
         EXPECT_EQ(*key, TreeKey::feature(f1));
-    EXPECT_TRUE(state.rebuild_pending);
-    ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "delete feature");
-    EXPECT_TRUE(state.part.sketches.at(s1).visible) << "the absorbed sketch stays, shown";
+    EXPECT_TRUE(state.active_session().rebuild_pending);
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete feature");
+    EXPECT_TRUE(state.active_session().part.sketches.at(s1).visible) << "the absorbed sketch stays, shown";
 
     dispatch_app_command(state, CommandKind::Undo);
     EXPECT_EQ(feature_names(), (std::vector<std::string>{"Extrude1", "Fillet1", "Fillet2"}));
-    EXPECT_FALSE(state.part.sketches.at(s1).visible);
-    EXPECT_TRUE(state.part_history.undo_entries.empty()) << "one step took it all back";
+    EXPECT_FALSE(state.active_session().part.sketches.at(s1).visible);
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty()) << "one step took it all back";
 
     confirm_delete_of(SelectionItem::feature(f1));
     EXPECT_EQ(state.status_text, "Deleted 1 item; 1 dependent feature now reports rebuild errors");
-    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::feature(f2)));
+    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::feature(f2)));
 
     confirm_delete_of(SelectionItem::sketch(t1));
     EXPECT_EQ(state.status_text, "Deleted 1 item");
-    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::sketch(s3))) << "the row above the last";
+    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::sketch(s3)))
+        << "the row above the last";
 }
 
 TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {
@@ -154,37 +155,37 @@ TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {
     EXPECT_FALSE(tree.rename_slot(RenameKind::Sketch).id) << "the edit of a deleted sketch ends";
     EXPECT_EQ(tree.rename_slot(RenameKind::Body).id, f1.bytes());
     EXPECT_EQ(state.status_text, "Deleted 2 items; 2 dependent features now report rebuild errors");
-    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::sketch(s1)))
+    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::sketch(s1)))
         << "the expanded feature's sketch row came next";
 
     // A sketch named by the request wins over the neighbour.
     delete_tree_items(state, {.features = {f2}, .select_sketch = s3}, "delete feature");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::sketch(s3)));
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::sketch(s3)));
     EXPECT_EQ(tree.focus_key, TreeKey::sketch(s3));
 
     // A request naming nothing changes nothing.
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     delete_tree_items(state, {.dependent_features = 3}, "delete 0 items");
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
     EXPECT_EQ(state.status_text, "Deleted 1 item");
 }
 
 TEST_F(DeleteTreeItems, DeletingEveryRowLeavesNothingSelected) {
-    state.selection = {SelectionItem::feature(e1), SelectionItem::sketch(s3)};
+    state.active_session().selection = {SelectionItem::feature(e1), SelectionItem::sketch(s3)};
     state.part_mode->tree.anchor = TreeKey::feature(f2);
     state.part_mode->tree.current_key = TreeKey::feature(f2);
     state.part_mode->tree.scroll_to_key = TreeKey::sketch(s3);
     delete_tree_items(state, {.features = {e1, f1, f2}, .sketches = {s1, s3}, .sketches_3d = {t1}}, "delete 6 items");
-    EXPECT_TRUE(state.part.features.empty());
-    EXPECT_TRUE(state.selection.empty());
-    EXPECT_FALSE(state.hovered);
+    EXPECT_TRUE(state.active_session().part.features.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
+    EXPECT_FALSE(state.active_session().hovered);
     EXPECT_FALSE(state.part_mode->tree.anchor);
     EXPECT_FALSE(state.part_mode->tree.current_key);
     EXPECT_FALSE(state.part_mode->tree.scroll_to_key);
     EXPECT_FALSE(state.part_mode->tree.focus_key);
     EXPECT_EQ(state.status_text, "Deleted 6 items");
-    EXPECT_EQ(state.part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
 }
 
 }  // namespace

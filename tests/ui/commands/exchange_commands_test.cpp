@@ -44,13 +44,13 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt) << "the rebuild did not settle";
         state.emplace(std::move(*rebuilt));
-        ASSERT_EQ(state->rebuild_result.bodies.size(), 1u);
+        ASSERT_EQ(state->active_session().rebuild_result.bodies.size(), 1u);
         state->file_dialogs = dialogs;
     }
     AppState& s() { return *state; }
     void answer(const fs::path& path) { dialogs->results.push_back(platform::DialogChoice{path}); }
     void run(CommandKind kind) { execute_app_command(s(), AppCommand(kind)); }
-    const BodyId& body() { return s().rebuild_result.bodies.front().body; }
+    const BodyId& body() { return s().active_session().rebuild_result.bodies.front().body; }
 
     std::optional<AppState> state;
     std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
@@ -87,7 +87,7 @@ TEST_F(ExchangeCommandsTest, StlExportWritesEachFormatAndQuality) {
 }
 
 TEST_F(ExchangeCommandsTest, HiddenBodyIsLeftOutOfStlButWrittenToStep) {
-    s().part.body_visibility[body()] = false;
+    s().active_session().part.body_visibility[body()] = false;
     const fs::path stl = dir / "hidden.stl";
     write_stl_export(s(), stl);
     EXPECT_EQ(s().status_text, "Nothing to export");
@@ -125,7 +125,8 @@ TEST_F(ExchangeCommandsTest, AnExportRefusesANameOfAnotherFormat) {
 }
 
 TEST_F(ExchangeCommandsTest, AnEmptyDisplayMeshLeavesNothingToExport) {
-    s().body_mesh_cache[s().rebuild_result.bodies.front().key] = std::make_shared<const BodyMesh>();
+    s().active_session().body_mesh_cache[s().active_session().rebuild_result.bodies.front().key] =
+        std::make_shared<const BodyMesh>();
     write_stl_export(s(), dir / "empty.stl");
     EXPECT_EQ(s().status_text, "Nothing to export");
     EXPECT_FALSE(fs::exists(dir / "empty.stl"));
@@ -154,7 +155,7 @@ TEST_F(ExchangeCommandsTest, StlFallsBackToTheDisplayMeshWhenTheKernelCannotTess
 }
 
 TEST_F(ExchangeCommandsTest, StepExportWaitsForEquationErrorsToBeFixed) {
-    s().rebuild_messages = {"equation 1 failed"};
+    s().active_session().rebuild_messages = {"equation 1 failed"};
     run(CommandKind::ExportStep);
     EXPECT_EQ(s().status_text, "Fix the equation errors and rebuild before exporting geometry");
     EXPECT_TRUE(dialogs->requests.empty()) << "refused before the dialog";
@@ -169,35 +170,35 @@ TEST_F(ExchangeCommandsTest, DrawingCommandsRunOnlyPastTheirGates) {
     ASSERT_EQ(dialogs->requests.size(), 1u);
     EXPECT_EQ(dialogs->requests[0].default_file_name, "drawing.pdf");
     // A rebuild still to come closes both gates: the commands do nothing.
-    s().rebuild_pending = true;
+    s().active_session().rebuild_pending = true;
     s().status_text = "Ready";
     for (CommandKind kind : {CommandKind::NewDrawing, CommandKind::OpenDrawingSheet, CommandKind::ExportDrawingDxf})
         execute_app_command(s(), AppCommand(kind));
     EXPECT_EQ(s().status_text, "Ready");
     EXPECT_EQ(dialogs->requests.size(), 1u);
-    s().rebuild_pending = false;
+    s().active_session().rebuild_pending = false;
     dispatch_app_command(s(), AppCommand(CommandKind::NewDrawing));
     EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
 }
 
 TEST_F(ExchangeCommandsTest, StepImportAddsANamedFeatureInOneStep) {
     const fs::path path = dir / "bracket.step";
-    const std::size_t features = s().part.features.size();
-    const std::size_t steps = s().part_history.undo_entries.size();
+    const std::size_t features = s().active_session().part.features.size();
+    const std::size_t steps = s().active_session().part_history.undo_entries.size();
     run(CommandKind::ImportStep);  // cancelled
-    EXPECT_EQ(s().part.features.size(), features);
+    EXPECT_EQ(s().active_session().part.features.size(), features);
     EXPECT_EQ(dialogs->requests.at(0).filters, (std::vector<platform::FileDialogFilter>{{"STEP", {"step", "stp"}}}));
 
     answer(path);
     run(CommandKind::ImportStep);
     EXPECT_EQ(s().status_text, "Importing " + path.string());
-    ASSERT_EQ(s().part.features.size(), features + 1);
-    const FeatureNode& added = s().part.features.back();
+    ASSERT_EQ(s().active_session().part.features.size(), features + 1);
+    const FeatureNode& added = s().active_session().part.features.back();
     EXPECT_EQ(added.name, "Import1");
     EXPECT_EQ(added.def, FeatureDef(ImportedBody{path, "bracket"}));
-    ASSERT_EQ(s().part_history.undo_entries.size(), steps + 1);
-    EXPECT_EQ(s().part_history.undo_entries.back().label, "add feature");
-    EXPECT_TRUE(s().rebuild_pending);
+    ASSERT_EQ(s().active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(s().active_session().part_history.undo_entries.back().label, "add feature");
+    EXPECT_TRUE(s().active_session().rebuild_pending);
 }
 
 TEST_F(ExchangeCommandsTest, ConversionOpensThePartItWrote) {
@@ -209,10 +210,11 @@ TEST_F(ExchangeCommandsTest, ConversionOpensThePartItWrote) {
     run(CommandKind::ImportSolidWorks);
     EXPECT_EQ(dialogs->requests.at(0).filters,
               (std::vector<platform::FileDialogFilter>{{"SolidWorks / STEP", {"sldprt", "sldasm", "step", "stp"}}}));
-    ASSERT_TRUE(s().file_path) << s().status_text;
-    EXPECT_EQ(s().file_path->parent_path(), dir.path());
-    EXPECT_EQ(s().file_path->extension(), ".cadpart");
-    EXPECT_EQ(s().status_text, "Converted 'Body1' to " + s().file_path->string()) << "named after the STEP product";
+    ASSERT_TRUE(s().active_session().file_path) << s().status_text;
+    EXPECT_EQ(s().active_session().file_path->parent_path(), dir.path());
+    EXPECT_EQ(s().active_session().file_path->extension(), ".cadpart");
+    EXPECT_EQ(s().status_text, "Converted 'Body1' to " + s().active_session().file_path->string())
+        << "named after the STEP product";
 
     const fs::path native = dir.write("bracket.sldprt", "not a STEP file");
     import_solidworks_file(s(), native);
@@ -220,25 +222,27 @@ TEST_F(ExchangeCommandsTest, ConversionOpensThePartItWrote) {
 }
 
 TEST_F(ExchangeCommandsTest, SketchDxfExportTakesTheEditedOrFirstSelectedSketch) {
-    const SketchId first = s().part.sketches.begin()->first;
+    const SketchId first = s().active_session().part.sketches.begin()->first;
     const SketchId second = SketchId::new_id();
-    s().part.sketches.emplace(second, SketchNode{.name = "Sketch3", .sketch = sketch::new_sketch()});
+    s().active_session().part.sketches.emplace(second, SketchNode{.name = "Sketch3", .sketch = sketch::new_sketch()});
     const SketchId gone = SketchId::new_id();
 
-    EXPECT_FALSE(check_sketch_dxf_export(s()));
+    EXPECT_FALSE(check_sketch_dxf_export(s().active_session()));
     cmd_export_sketch_dxf(s());
     EXPECT_EQ(s().status_text, "Select or activate a sketch to export");
 
-    s().selection = {SelectionItem::sketch(gone)};
+    s().active_session().selection = {SelectionItem::sketch(gone)};
     cmd_export_sketch_dxf(s());
     EXPECT_EQ(s().status_text, "Selected sketch is unavailable");
 
-    s().selection = {SelectionItem::sketch(gone), SelectionItem::sketch(second), SelectionItem::sketch(first)};
-    EXPECT_EQ(check_sketch_dxf_export(s()), second) << "the first of the part's sketches in selection order";
-    s().editor_mode = EditorMode::Sketch;
-    s().active_sketch = first;
-    EXPECT_EQ(check_sketch_dxf_export(s()), first) << "the edited sketch, whatever is selected";
-    s().editor_mode = EditorMode::Part;
+    s().active_session().selection = {SelectionItem::sketch(gone), SelectionItem::sketch(second),
+                                      SelectionItem::sketch(first)};
+    EXPECT_EQ(check_sketch_dxf_export(s().active_session()), second)
+        << "the first of the part's sketches in selection order";
+    s().active_session().editor_mode = EditorMode::Sketch;
+    s().active_session().active_sketch = first;
+    EXPECT_EQ(check_sketch_dxf_export(s().active_session()), first) << "the edited sketch, whatever is selected";
+    s().active_session().editor_mode = EditorMode::Part;
     EXPECT_TRUE(dialogs->requests.empty()) << "no refusal opens a dialog";
 
     const fs::path path = dir / "out.dxf";

@@ -111,7 +111,7 @@ TEST_F(FlatPatternExportsTest, RefusalsLeaveNoFileAndKeepAnExistingOne) {
     // An unfold that is refused leaves the file already there untouched.
     const fs::path existing = dir.path() / "existing.dxf";
     std::ofstream(existing) << "earlier cut";
-    state->rebuild_pending = true;
+    state->active_session().rebuild_pending = true;
     write_flat_pattern_dxf(PartContext{*state}, existing);
     EXPECT_EQ(state->status_text,
               "Flat-pattern DXF export failed: Finish the feature edit and rebuild the sheet body before flattening or "
@@ -125,17 +125,17 @@ TEST_F(FlatPatternExportsTest, TheCommandsRefuseWithoutARebuiltSheetBody) {
         void (*arrange)(AppState&);
     };
     const Case cases[] = {
-        {"sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch; }},
-        {"a rebuild pending", [](AppState& s) { s.rebuild_pending = true; }},
-        {"a rebuild in flight", [](AppState& s) { s.rebuild_generations.advance(); }},
-        {"no sheet-metal body", [](AppState& s) { s.part.sheet_bodies.clear(); }},
-        {"rebuild errors", [](AppState& s) { s.rebuild_errors.push_back({}); }},
+        {"sketch mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Sketch; }},
+        {"a rebuild pending", [](AppState& s) { s.active_session().rebuild_pending = true; }},
+        {"a rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }},
+        {"no sheet-metal body", [](AppState& s) { s.active_session().part.sheet_bodies.clear(); }},
+        {"rebuild errors", [](AppState& s) { s.active_session().rebuild_errors.push_back({}); }},
     };
     for (const Case& c : cases) {
         AppState& s = *state;
-        const EditorMode mode = s.editor_mode;
-        const GenerationPair generations = s.rebuild_generations;
-        const auto sheet_bodies = s.part.sheet_bodies;
+        const EditorMode mode = s.active_session().editor_mode;
+        const GenerationPair generations = s.active_session().rebuild_generations;
+        const auto sheet_bodies = s.active_session().part.sheet_bodies;
         c.arrange(s);
         cmd_export_flat_pattern_dxf(s);
         EXPECT_EQ(s.status_text, "A rebuilt sheet body is required for flat-pattern export") << c.name;
@@ -143,11 +143,11 @@ TEST_F(FlatPatternExportsTest, TheCommandsRefuseWithoutARebuiltSheetBody) {
         cmd_export_flat_pattern_sheet(s);
         EXPECT_EQ(s.status_text, "A rebuilt sheet body is required for flat-pattern export") << c.name;
         EXPECT_TRUE(dialogs->requests.empty()) << c.name;
-        s.editor_mode = mode;
-        s.rebuild_pending = false;
-        s.rebuild_generations = generations;
-        s.part.sheet_bodies = sheet_bodies;
-        s.rebuild_errors.clear();
+        s.active_session().editor_mode = mode;
+        s.active_session().rebuild_pending = false;
+        s.active_session().rebuild_generations = generations;
+        s.active_session().part.sheet_bodies = sheet_bodies;
+        s.active_session().rebuild_errors.clear();
     }
     // Put back, the part exports again.
     dialogs->results = {platform::DialogChoice{dir.path() / "after.dxf"}};

@@ -42,13 +42,13 @@ protected:
         inner = new_component_instance(inside, "Inner", RelativePath{"block.cadpart"});
         find_component(inside, inner)->transform.translation = {0, 0, 30};
         ASSERT_TRUE(save_assembly_file(inside, dir / "sub.cadasm").has_value());
-        sub = new_component_instance(state.assembly, "S", RelativePath{"sub.cadasm"});
-        ComponentInstance& placed = *find_component(state.assembly, sub);
+        sub = new_component_instance(state.active_session().assembly, "S", RelativePath{"sub.cadasm"});
+        ComponentInstance& placed = *find_component(state.active_session().assembly, sub);
         placed.transform = sub_pose;
         placed.fixed = true;  // only its inside can answer the mate
-        mark_assembly_changed(state);
+        mark_assembly_changed(state.active_session());
         refresh_assembly(state);
-        ASSERT_TRUE(state.assembly_mode->component_errors.empty());
+        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
     }
 
     // The inner block's bottom face on the base's top (both blocks come from the same part, so
@@ -63,18 +63,20 @@ protected:
         return mate;
     }
 
-    void set_flexible(bool flexible) { find_component(state.assembly, sub)->flexible = flexible; }
+    void set_flexible(bool flexible) { find_component(state.active_session().assembly, sub)->flexible = flexible; }
     const std::map<ComponentId, Transform>& stored_poses() {
-        return find_component(state.assembly, sub)->flexible_poses;
+        return find_component(state.active_session().assembly, sub)->flexible_poses;
     }
 };
 
 TEST_F(FlexibleSubassemblySolve, RecordsOnlyForFlexibleUnsuppressedSubassemblies) {
-    EXPECT_TRUE(flexible_subassembly_records(state, state.assembly).empty()) << "rigid";
+    EXPECT_TRUE(flexible_subassembly_records(state.active_session(), state.active_session().assembly).empty())
+        << "rigid";
 
     set_flexible(true);
-    find_component(state.assembly, base)->flexible = true;  // a part has no inside to offer
-    std::vector<FlexibleSubassembly> records = flexible_subassembly_records(state, state.assembly);
+    find_component(state.active_session().assembly, base)->flexible = true;  // a part has no inside to offer
+    std::vector<FlexibleSubassembly> records =
+        flexible_subassembly_records(state.active_session(), state.active_session().assembly);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].component, sub);
     ASSERT_EQ(records[0].parts.size(), 1u);
@@ -83,22 +85,24 @@ TEST_F(FlexibleSubassemblySolve, RecordsOnlyForFlexibleUnsuppressedSubassemblies
     EXPECT_FALSE(records[0].parts[0].entities.empty());
 
     // A pose an earlier solve stored is where the next solve starts.
-    find_component(state.assembly, sub)->flexible_poses[inner] = Transform{{0, 0, 0, 1}, {1, 2, 50}};
-    records = flexible_subassembly_records(state, state.assembly);
+    find_component(state.active_session().assembly, sub)->flexible_poses[inner] = Transform{{0, 0, 0, 1}, {1, 2, 50}};
+    records = flexible_subassembly_records(state.active_session(), state.active_session().assembly);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].parts[0].placement.translation, (Vec3{1, 2, 50}));
 
-    find_component(state.assembly, sub)->suppressed = true;
-    EXPECT_TRUE(flexible_subassembly_records(state, state.assembly).empty()) << "suppressed";
+    find_component(state.active_session().assembly, sub)->suppressed = true;
+    EXPECT_TRUE(flexible_subassembly_records(state.active_session(), state.active_session().assembly).empty())
+        << "suppressed";
 }
 
 TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside) {
-    state.assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    state.active_session().assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
 
     // Rigid: the inner component is not in the solve, so the mate cannot resolve.
-    solve_mates_command(state);
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"InnerOnBase"});
+    solve_mates_command(state.active_session());
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+              std::vector<std::string>{"InnerOnBase"});
     EXPECT_TRUE(stored_poses().empty());
 
     const std::size_t steps = undo_steps();
@@ -109,13 +113,13 @@ TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside
     const Transform& solved = stored_poses().at(inner);
     // The pose is relative to the sub-assembly, which stays where it was; in the world the
     // inner bottom face lies on the base's top, facing down.
-    EXPECT_EQ(find_component(state.assembly, sub)->transform, sub_pose);
+    EXPECT_EQ(find_component(state.active_session().assembly, sub)->transform, sub_pose);
     const Transform world = compose_transforms(sub_pose, solved);
     const Vec3 p = transform_point(world, {5, 10, 0});
     const Vec3 q = transform_point(world, {5, 10, 1});
     EXPECT_NEAR(p[2], 10.0, 1e-6);
     EXPECT_NEAR(q[2] - p[2], 1.0, 1e-6);
-    EXPECT_TRUE(state.assembly_mode->mate_solve_report->unresolved_names.empty());
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report->unresolved_names.empty());
 
     // Rigid again: the solved poses go, and the rigid solve leaves the mate unresolved.
     set_flexible_subassembly(AssemblyContext{state}, sub, false);
@@ -139,7 +143,7 @@ std::pair<double, double> drawn_height(const AssemblyScene& scene, const Compone
 }
 
 TEST_F(FlexibleSubassemblySolve, TheViewDrawsTheInsideWhereTheSolvePutsIt) {
-    state.assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    state.active_session().assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
     EXPECT_EQ(drawn_height(build_assembly_scene(ConstAssemblyContext{state}), sub), (std::pair{30.0, 40.0}))
         << "as its document has it";
 
@@ -148,7 +152,7 @@ TEST_F(FlexibleSubassemblySolve, TheViewDrawsTheInsideWhereTheSolvePutsIt) {
     const auto [low, high] = drawn_height(build_assembly_scene(ConstAssemblyContext{state}), sub);
     EXPECT_NEAR(low, 10.0, 1e-6);
     EXPECT_NEAR(high, 20.0, 1e-6);
-    EXPECT_NEAR(assembly_fit_box(state).max[2], 20.0, 1e-6) << "zoom to fit frames the moved inside";
+    EXPECT_NEAR(assembly_fit_box(state.active_session()).max[2], 20.0, 1e-6) << "zoom to fit frames the moved inside";
 
     set_flexible_subassembly(AssemblyContext{state}, sub, false);
     EXPECT_EQ(drawn_height(build_assembly_scene(ConstAssemblyContext{state}), sub), (std::pair{30.0, 40.0}));
@@ -169,7 +173,7 @@ std::pair<double, double> exported_height(const std::vector<StlComponent>& entri
 }
 
 TEST_F(FlexibleSubassemblySolve, TheStlExportWritesTheInsideWhereTheViewDrawsIt) {
-    state.assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    state.active_session().assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
     auto entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries.has_value()) << entries.error();
     EXPECT_EQ(exported_height(*entries, "S"), (std::pair{30.0, 40.0})) << "as its document has it";
@@ -186,10 +190,10 @@ TEST_F(FlexibleSubassemblySolve, TheStlExportWritesTheInsideWhereTheViewDrawsIt)
 TEST_F(FlexibleSubassemblySolve, TheDraftsLiveSolveShowsTheInsideWhereApplyWouldPutIt) {
     // The draft's solve takes every mate, the unsolved one inside the sub-assembly too.
     set_flexible(true);
-    state.assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    state.active_session().assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
     draft(mate_kind::Coincident{}, {base, top(base)}, {lid, bottom(lid)});
-    update_mate_preview(state);
-    const std::optional<LiveMatePreview>& live = component_session(state).live_mate_preview;
+    update_mate_preview(state.active_session());
+    const std::optional<LiveMatePreview>& live = component_session(state.active_session()).live_mate_preview;
     ASSERT_TRUE(live);
     ASSERT_TRUE(live->flexible_poses.contains(sub));
     EXPECT_TRUE(stored_poses().empty()) << "a preview changes nothing";
@@ -204,29 +208,30 @@ TEST_F(FlexibleSubassemblySolve, TheDraftsLiveSolveShowsTheInsideWhereApplyWould
 
 TEST_F(FlexibleSubassemblySolve, TheInterferenceCheckTakesTheInsideWhereItIsDrawn) {
     // The inner block brought down into the base: x 3..13 and z 5..15 in the world.
-    find_component(state.assembly, sub)->flexible_poses[inner] = Transform{{0, 0, 0, 1}, {-57, 0, 5}};
+    find_component(state.active_session().assembly, sub)->flexible_poses[inner] = Transform{{0, 0, 0, 1}, {-57, 0, 5}};
     cmd_check_interferences(AssemblyContext{state});
-    EXPECT_EQ(state.assembly_mode->interference.report, "No interferences found")
+    EXPECT_EQ(state.active_session().assembly_mode->interference.report, "No interferences found")
         << "rigid, it stands where its document has it";
 
     set_flexible(true);
     cmd_check_interferences(AssemblyContext{state});
-    EXPECT_EQ(state.assembly_mode->interference.report, "1 interference found");
-    ASSERT_EQ(state.assembly_mode->interference.results.size(), 1u);
-    const Interference& found = state.assembly_mode->interference.results[0];
+    EXPECT_EQ(state.active_session().assembly_mode->interference.report, "1 interference found");
+    ASSERT_EQ(state.active_session().assembly_mode->interference.results.size(), 1u);
+    const Interference& found = state.active_session().assembly_mode->interference.results[0];
     EXPECT_NEAR(found.volume_mm3, 7.0 * 20.0 * 5.0, 1e-6);
     const ComponentId nested = found.a == base ? found.b : found.a;
-    EXPECT_EQ(state.assembly_mode->interference.instance_table.at(nested), sub)
+    EXPECT_EQ(state.active_session().assembly_mode->interference.instance_table.at(nested), sub)
         << "the inside is drawn by its sub-assembly";
 }
 
 TEST_F(FlexibleSubassemblySolve, InteractiveSolveOfAnEditedMateMovesTheInside) {
     set_flexible(true);
     MateDef mate = inner_on_base(mate_kind::Distance{5});
-    state.assembly.mates.push_back(mate);
-    const AssemblySolveReport report = solve_mates_interactive(state, state.assembly, {{inner, base}, mate.id});
+    state.active_session().assembly.mates.push_back(mate);
+    const AssemblySolveReport report =
+        solve_mates_interactive(state.active_session(), state.active_session().assembly, {{inner, base}, mate.id});
     ASSERT_TRUE(mate_solve_succeeded(report));
-    AssemblyDoc solved = state.assembly;
+    AssemblyDoc solved = state.active_session().assembly;
     ASSERT_TRUE(update_component_transforms(solved, report));
     const Transform& pose = find_component(solved, sub)->flexible_poses.at(inner);
     const Vec3 p = transform_point(compose_transforms(sub_pose, pose), {5, 10, 0});
@@ -250,16 +255,16 @@ protected:
         mate.kind = mate_kind::Coincident{};
         mate.a = {inner, top(base)};
         mate.b = {lid, bottom(base)};
-        state.assembly.mates.push_back(mate);
+        state.active_session().assembly.mates.push_back(mate);
         MateDef level = inner_on_base(mate_kind::Parallel{});
         level.name = "InnerLevel";
-        state.assembly.mates.push_back(level);
-        solve_mates_command(state);
-        ASSERT_TRUE(state.assembly_mode->mate_solve_report &&
-                    mate_solve_succeeded(*state.assembly_mode->mate_solve_report));
+        state.active_session().assembly.mates.push_back(level);
+        solve_mates_command(state.active_session());
+        ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report &&
+                    mate_solve_succeeded(*state.active_session().assembly_mode->mate_solve_report));
         ASSERT_EQ(stored_poses().size(), 1u);
         ASSERT_NEAR(lid_bottom_in_world().second, inner_top_height(), 1e-6);
-        state.assembly_history = {};
+        state.active_session().assembly_history = {};
     }
 
     // Where the inner block's top face stands in the world, from the stored inside.
@@ -281,7 +286,7 @@ TEST_F(FlexibleSubassemblyDrag, ADragWithMatesCarriesTheInsideAndReleasesAsOneSt
     for (const double rise : {4.0, 9.0, 15.0}) {
         active_body_drag(AssemblyContext{state}, toward(grab[0], grab[2] + rise));
         EXPECT_TRUE(state.status_text.starts_with("Dragging Lid")) << state.status_text;
-        ASSERT_FALSE(state.assembly_mode->component_drag.active_body_drag->blocked) << rise;
+        ASSERT_FALSE(state.active_session().assembly_mode->component_drag.active_body_drag->blocked) << rise;
     }
     EXPECT_GT(pose(lid).translation[2], lid_before.translation[2] + 10) << "the lid followed the pointer up";
     EXPECT_EQ(stored_poses(), inside_before) << "frames leave the stored inside alone";
@@ -315,7 +320,7 @@ TEST_F(FlexibleSubassemblyDrag, CancellingADragKeepsTheInside) {
 }
 
 TEST_F(FlexibleSubassemblyDrag, AMoveSolvedAfterTheEditMovesTheInside) {
-    state.assembly_mode->solve_after_edit = true;
+    state.active_session().assembly_mode->solve_after_edit = true;
     Transform lifted = pose(lid);
     lifted.translation[2] += 8;
     begin_component_move(AssemblyContext{state}, lid, lifted);
@@ -327,15 +332,15 @@ TEST_F(FlexibleSubassemblyDrag, AMoveSolvedAfterTheEditMovesTheInside) {
 
 TEST_F(FlexibleSubassemblyDrag, ADragOntoAnInnerFaceMatesIt) {
     // Only the inner stack's mates: the new one puts the lid's side face on the inner block's.
-    state.assembly.mates.clear();
+    state.active_session().assembly.mates.clear();
     const Transform lid_before = pose(lid);
     begin_smart_mate_drag(AssemblyContext{state}, lid, face(base, {1, 0, 0}, 10), lid_before.translation, {0, 0, 1});
     update_smart_mate_drag(AssemblyContext{state}, {{55, 5, 200}, {0, 0, -1}},
                            MateSide{inner, face(base, {-1, 0, 0}, 0)});
     smart_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "VarizEzev applied");
-    ASSERT_EQ(state.assembly.mates.size(), 1u);
-    EXPECT_EQ(state.assembly.mates[0].b.first, inner);
+    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly.mates[0].b.first, inner);
     // The lid's +x face now lies on the inner block's -x face, wherever the solve left the two.
     const Transform inner_world = compose_transforms(sub_pose, stored_poses().at(inner));
     const Vec3 lid_point = transform_point(pose(lid), {10, 10, 5});
@@ -349,15 +354,15 @@ TEST_F(FlexibleSubassemblyDrag, ADragOntoAnInnerFaceMatesIt) {
 // ---- the mate status check ------------------------------------------------------------------------
 
 TEST_F(FlexibleSubassemblySolve, TheStoredInsideHoldsTheMatesAfterReopening) {
-    state.assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    state.active_session().assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
     set_flexible_subassembly(AssemblyContext{state}, sub, true);
     ASSERT_EQ(stored_poses().size(), 1u);
-    ASSERT_TRUE(save_assembly_file(state.assembly, dir / "top.cadasm").has_value());
+    ASSERT_TRUE(save_assembly_file(state.active_session().assembly, dir / "top.cadasm").has_value());
     auto reopened = load_assembly_file(dir / "top.cadasm");
     ASSERT_TRUE(reopened.has_value());
-    state.assembly = std::move(*reopened);
-    state.assembly_history = {};
-    mark_assembly_changed(state);
+    state.active_session().assembly = std::move(*reopened);
+    state.active_session().assembly_history = {};
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     const Transform stored = stored_poses().at(inner);
 
@@ -372,16 +377,16 @@ TEST_F(FlexibleSubassemblySolve, TheStoredInsideHoldsTheMatesAfterReopening) {
     for (const auto& c : cases) {
         Transform shifted = stored;
         shifted.translation[c.axis] += c.shift;
-        find_component(state.assembly, sub)->flexible_poses[inner] = shifted;
-        state.assembly_mode->mate_solve_report.reset();
-        mark_assembly_changed(state);
-        state.assembly_mode->mate_status_check_pending = true;
+        find_component(state.active_session().assembly, sub)->flexible_poses[inner] = shifted;
+        state.active_session().assembly_mode->mate_solve_report.reset();
+        mark_assembly_changed(state.active_session());
+        state.active_session().assembly_mode->mate_status_check_pending = true;
         refresh_assembly(state);
-        EXPECT_EQ(state.assembly_mode->mate_solve_report.has_value(), c.holds) << c.shift;
+        EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report.has_value(), c.holds) << c.shift;
     }
 
     // A refresh over the reopened inside records nothing.
-    find_component(state.assembly, sub)->flexible_poses[inner] = stored;
+    find_component(state.active_session().assembly, sub)->flexible_poses[inner] = stored;
     refresh_mates_and_placements(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
     EXPECT_EQ(undo_steps(), 0u);

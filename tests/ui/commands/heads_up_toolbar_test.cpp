@@ -138,24 +138,24 @@ TEST(HeadsUpActions, MenusToggleAndRowsAct) {
     state.open_heads_up_menu = 0;
     apply_heads_up_hit(state, {HeadsUpHitKind::StandardViewRow, static_cast<std::uint8_t>(StandardView::Top), 4, true});
     EXPECT_EQ(state.open_heads_up_menu, 255);
-    EXPECT_EQ(state.camera.pitch, standard_view_angles(StandardView::Top)[1]);
+    EXPECT_EQ(state.active_session().camera.pitch, standard_view_angles(StandardView::Top)[1]);
 
     state.open_heads_up_menu = 1;
     apply_heads_up_hit(state, {HeadsUpHitKind::DisplayStyleRow, 2, 2, true});
-    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(state.active_session().display_mode, DisplayMode::Wireframe);
     state.open_heads_up_menu = 2;
     apply_heads_up_hit(state, {HeadsUpHitKind::FilterRow, 2, 2, true});
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
     EXPECT_EQ(state.open_heads_up_menu, 255);
 
-    state.part.named_views["Mine"] =
+    state.active_session().part.named_views["Mine"] =
         NamedView{{0, 0, 0}, {0, -50, 0}, {0, 0, 1}, NamedViewProjection::Perspective, 0.7};
     state.open_heads_up_menu = 0;
     apply_heads_up_hit(state, {HeadsUpHitKind::NamedViewRow, 0, 0, true});
     EXPECT_EQ(state.status_text, "Restored named view 'Mine'");
     state.open_heads_up_menu = 0;
     apply_heads_up_hit(state, {HeadsUpHitKind::DeleteSpot, 0, 0, true});
-    EXPECT_TRUE(state.part.named_views.empty());
+    EXPECT_TRUE(state.active_session().part.named_views.empty());
     EXPECT_EQ(state.open_heads_up_menu, 255);
 
     // Zoom to Fit closes any menu.
@@ -168,9 +168,9 @@ TEST(HeadsUpActions, PressedLooks) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
     for (std::uint8_t b = 0; b < 6; ++b) EXPECT_FALSE(heads_up_button_pressed(state, b)) << int(b);
-    state.part.standard_plane_visibility.yz = true;
+    state.active_session().part.standard_plane_visibility.yz = true;
     EXPECT_TRUE(heads_up_button_pressed(state, 4)) << "one plane shown is enough";
-    state.section_view_enabled = true;
+    state.active_session().section_view_enabled = true;
     EXPECT_TRUE(heads_up_button_pressed(state, 3));
     state.open_heads_up_menu = 2;
     EXPECT_TRUE(heads_up_button_pressed(state, 5));
@@ -186,13 +186,13 @@ TEST(HeadsUpEarly, AClickOutsideAnOpenMenuOnlyClosesIt) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
     const std::vector<SelectionItem> selection{SelectionItem::reference_plane(1)};
-    state.selection = selection;
+    state.active_session().selection = selection;
     state.open_heads_up_menu = 0;
     const HeadsUpEarly outside = heads_up_early(state, kView, Pos2{150, 600}, true, false);
     EXPECT_FALSE(outside.over);
     EXPECT_TRUE(outside.consumed_click);
     EXPECT_EQ(state.open_heads_up_menu, 255);
-    EXPECT_EQ(state.selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection.size(), 1u);
 
     // Over the menu the click is the menu's; Escape closes it without a click.
     state.open_heads_up_menu = 0;

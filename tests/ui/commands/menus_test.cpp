@@ -159,7 +159,7 @@ TEST(MenuStates, SaveAsTemplateFollowsTheModeAndPlanesTheCurrentModel) {
     for (const Case c :
          {Case{EditorMode::Part, true}, Case{EditorMode::Sketch, true}, Case{EditorMode::Sketch3d, false},
           Case{EditorMode::Assembly, false}, Case{EditorMode::Drawing, false}}) {
-        state.editor_mode = c.mode;
+        state.active_session().editor_mode = c.mode;
         const MenuCommandEntry entry = menu_command_entry(state, "Save As Template\u2026", K::SaveAsTemplate);
         EXPECT_EQ(entry.enabled, c.template_enabled) << static_cast<int>(c.mode);
         if (!c.template_enabled) {
@@ -169,13 +169,13 @@ TEST(MenuStates, SaveAsTemplateFollowsTheModeAndPlanesTheCurrentModel) {
 
     // The tick follows the assembly's planes in assembly mode and the part document's everywhere
     // else; only the lowest bit of an assembly flag counts.
-    state.part.standard_plane_visibility = {};
+    state.active_session().part.standard_plane_visibility = {};
     state.assembly_plane_visibility = {0, 2, 1};
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     EXPECT_FALSE(reference_planes_ticked(ConstViewContext{state}));
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_TRUE(reference_planes_ticked(ConstViewContext{state}));
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_FALSE(reference_planes_ticked(ConstViewContext{state}));
 }
 
@@ -223,7 +223,7 @@ TEST_F(MenuRows, DisplayModeRadiosWriteOnlyAChange) {
     PendingCommand pending;
     auto rows = [&](UiContext& ctx) { view_menu(ctx, state, pending); };
     frame(rows);
-    ASSERT_EQ(state.display_mode, DisplayMode::ShadedWithEdges);
+    ASSERT_EQ(state.active_session().display_mode, DisplayMode::ShadedWithEdges);
     ASSERT_TRUE(ui.request_click("Shaded with Edges"));
     frame(rows);
     EXPECT_FALSE(pending) << "the mode already in force";
@@ -238,7 +238,7 @@ TEST_F(MenuRows, DisplayModeRadiosWriteOnlyAChange) {
     frame(rows);
     EXPECT_NE(state.show_cosmetic_threads, threads);
     EXPECT_FALSE(pending);
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
 }
 
 TEST_F(MenuRows, EmptyListsShowOnlyTheirDimmedLabel) {
@@ -330,7 +330,7 @@ TEST_F(TopMenuFrame, TitlesAndQuickButtonsStandInTheTopPanel) {
 
 TEST_F(TopMenuFrame, AChosenRowRunsAfterThePanel) {
     choose({"View", "Wireframe"});
-    EXPECT_EQ(app.state.display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(app.state.active_session().display_mode, DisplayMode::Wireframe);
     choose({"Window", "Options\u2026"});
     EXPECT_TRUE(app.state.options_open);
     choose({"Help", "Sketch and constrain"});

@@ -212,7 +212,7 @@ TEST_F(BarsOnState, SOpensTheBarOfTheModeOrThePaletteWhenTheBarIsEmpty) {
         {EditorMode::Drawing, PaletteKind::Palette, false},
     };
     for (const Case& c : cases) {
-        state.editor_mode = c.mode;
+        state.active_session().editor_mode = c.mode;
         state.command_palette.query = "left over";
         state.command_palette.highlighted = 4;
         open_shortcut_bar(state, Pos2{300, 200}, 42u);
@@ -227,7 +227,7 @@ TEST_F(BarsOnState, SOpensTheBarOfTheModeOrThePaletteWhenTheBarIsEmpty) {
     }
     // A drawing bar the user filled opens as a bar.
     state.shortcut_bars.drawing = ShortcutBarRows{{"Note"}};
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     open_shortcut_bar(state, std::nullopt, std::nullopt);
     EXPECT_EQ(state.command_palette.kind, PaletteKind::DrawingBar);
     EXPECT_EQ(popup_window_id(*bar_of_popup_kind(state.command_palette.kind)), "drawing_shortcut_palette");
@@ -255,7 +255,7 @@ TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
     const auto frame = [&](UiContext& ctx) { command_palette_controller(ctx, state); };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(popup_window_id(c.bar)));
-        state.editor_mode = c.mode;
+        state.active_session().editor_mode = c.mode;
         open_shortcut_bar(state, Pos2{600, 400}, std::nullopt);
         ASSERT_EQ(bar_of_popup_kind(state.command_palette.kind), c.bar);
         ui.frame(frame);
@@ -272,7 +272,7 @@ TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
         close_command_palette(state.command_palette);
     }
 
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     open_shortcut_bar(state, Pos2{600, 400}, std::nullopt);
     ui.frame(frame);
     ASSERT_TRUE(ui.request_click("Top"));

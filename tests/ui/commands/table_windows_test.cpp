@@ -89,11 +89,11 @@ protected:
     void enter() { press(Key::Enter); }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
         return out;
     }
     std::string cell(const std::string& configuration, const std::string& global) const {
-        const auto& overrides = state.part.configurations.at(configuration).global_overrides;
+        const auto& overrides = state.active_session().part.configurations.at(configuration).global_overrides;
         const auto it = overrides.find(global);
         return it == overrides.end() ? "<none>" : it->second;
     }
@@ -106,7 +106,7 @@ protected:
 // ---- Equations ------------------------------------------------------------------------------
 
 TEST_F(TableWindows, EquationsShowValuesOrTheErrorAndStayUsable) {
-    state.part.globals = {{"w", "100"}, {"h", "w/4"}};
+    state.active_session().part.globals = {{"w", "100"}, {"h", "w/4"}};
     open_equations();
     ASSERT_TRUE(node("Equations"));
     EXPECT_TRUE(node("Global variables:"));
@@ -115,7 +115,7 @@ TEST_F(TableWindows, EquationsShowValuesOrTheErrorAndStayUsable) {
     EXPECT_EQ(node("Expression of h")->value, "w/4");
 
     set_value("Expression of h", "w/0");
-    EXPECT_EQ(state.part.globals.at("h"), "w/0") << "an expression that fails is stored all the same";
+    EXPECT_EQ(state.active_session().part.globals.at("h"), "w/0") << "an expression that fails is stored all the same";
     frame();
     EXPECT_TRUE(node("division by zero"));
     EXPECT_TRUE(node("error"));
@@ -125,7 +125,7 @@ TEST_F(TableWindows, EquationsShowValuesOrTheErrorAndStayUsable) {
     set_value("New global name", "d");
     set_value("New global expression", "5");
     click("Add");
-    EXPECT_EQ(state.part.globals.at("d"), "5");
+    EXPECT_EQ(state.active_session().part.globals.at("d"), "5");
     EXPECT_TRUE(state.equations_dialog_open);
 }
 
@@ -156,53 +156,53 @@ TEST(EquationsAddGlobal, NamesItAccepts) {
 }
 
 TEST_F(TableWindows, EquationsAddDeleteAndCommitAreStepsThatRebuild) {
-    state.part.globals = {{"w", "10"}};
+    state.active_session().part.globals = {{"w", "10"}};
     open_equations();
     set_value("New global name", "  depth ");
     set_value("New global expression", "w*2");
     EXPECT_FALSE(node("Add")->disabled);
     click("Add");
     frame();
-    EXPECT_EQ(state.part.globals.at("depth"), "w*2") << "the name is trimmed";
+    EXPECT_EQ(state.active_session().part.globals.at("depth"), "w*2") << "the name is trimmed";
     EXPECT_EQ(labels(), std::vector<std::string>{"edit global"});
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
     EXPECT_EQ(node("New global name")->value, "");
     EXPECT_EQ(node("New global expression")->value, "");
     EXPECT_TRUE(node("Add")->disabled) << "no name";
 
     // An unchanged text committed still records its step and asks for a rebuild.
-    state.rebuild_pending = false;
+    state.active_session().rebuild_pending = false;
     set_value("Expression of w", "10");
     EXPECT_EQ(labels().size(), 2u);
     EXPECT_EQ(labels().back(), "edit global");
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
 
-    state.rebuild_pending = false;
+    state.active_session().rebuild_pending = false;
     click("Delete depth");
-    EXPECT_FALSE(state.part.globals.contains("depth"));
+    EXPECT_FALSE(state.active_session().part.globals.contains("depth"));
     EXPECT_EQ(labels().back(), "delete global");
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
     EXPECT_FALSE(state.part_mode->equations_edit.globals.contains("depth"));
 }
 
 TEST_F(TableWindows, EquationsStoreOnEnterOnly) {
-    state.part.globals = {{"w", "10"}};
+    state.active_session().part.globals = {{"w", "10"}};
     open_equations();
     type_into("Expression of w", "25");
     click_away();
     frame();
-    EXPECT_EQ(state.part.globals.at("w"), "10") << "leaving the field without Enter stores nothing";
+    EXPECT_EQ(state.active_session().part.globals.at("w"), "10") << "leaving the field without Enter stores nothing";
     EXPECT_TRUE(labels().empty());
     EXPECT_EQ(state.part_mode->equations_edit.globals.at("w").text, "25") << "the typed text waits";
 
     type_into("Expression of w", "30");
     enter();
-    EXPECT_EQ(state.part.globals.at("w"), "30");
+    EXPECT_EQ(state.active_session().part.globals.at("w"), "30");
     EXPECT_EQ(labels(), std::vector<std::string>{"edit global"});
 }
 
 TEST_F(TableWindows, TypedGlobalsGoWhenAnUndoOrAnotherTabChangesThem) {
-    state.part.globals = {{"w", "10"}, {"h", "1"}};
+    state.active_session().part.globals = {{"w", "10"}, {"h", "1"}};
     open_equations();
     set_value("Expression of w", "20");
     set_value("Expression of h", "2");
@@ -217,7 +217,7 @@ TEST_F(TableWindows, TypedGlobalsGoWhenAnUndoOrAnotherTabChangesThem) {
     // Undoing the edit of w takes the typed text with it: Enter cannot store it over "10".
     cmd_undo(state);
     frame();
-    ASSERT_EQ(state.part.globals.at("w"), "10");
+    ASSERT_EQ(state.active_session().part.globals.at("w"), "10");
     EXPECT_EQ(node("Expression of w")->value, "10");
 
     // Another tab with a global of the same name starts from its own text, in a window of its own;
@@ -292,21 +292,21 @@ TEST_F(TableWindows, DesignTableNotesFollowTheConfigurationsAndColumns) {
     EXPECT_TRUE(node("Add column:"));
     ASSERT_TRUE(node("+ New configuration"));
 
-    state.part.globals = {{"w", "2.5"}};
+    state.active_session().part.globals = {{"w", "2.5"}};
     click("+ New configuration");
     frame();
     set_value("New configuration name", "Long");
     click("Create");
-    ASSERT_TRUE(state.part.configurations.contains("Long"));
+    ASSERT_TRUE(state.active_session().part.configurations.contains("Long"));
     frame();
     EXPECT_TRUE(node("No global-variable columns yet \u2014 add one below."));
     EXPECT_TRUE(node("Base globals: w"));
 }
 
 TEST_F(TableWindows, AddColumnWritesEachConfigurationWithoutItsOwnValue) {
-    state.part.globals = {{"w", "2.5"}, {"h", "w*4"}};
-    for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(new_configuration(state.part, name));
-    ASSERT_TRUE(set_design_table_cell(state.part, "B", "h", "7"));
+    state.active_session().part.globals = {{"w", "2.5"}, {"h", "w*4"}};
+    for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(new_configuration(state.active_session().part, name));
+    ASSERT_TRUE(set_design_table_cell(state.active_session().part, "B", "h", "7"));
     open_design_table();
     EXPECT_EQ(node("Add column:")->value, "Select global");
     EXPECT_TRUE(node("Add")->disabled) << "nothing chosen";
@@ -335,19 +335,19 @@ TEST_F(TableWindows, AddColumnWritesEachConfigurationWithoutItsOwnValue) {
     EXPECT_EQ(cell("C", "w"), "<none>") << "one undo takes back the last configuration only";
 
     // A configuration that has its own value keeps it; without base values the expression goes in.
-    state.part.globals["bad"] = "1/0";
-    state.part_history.undo_entries.clear();
-    add_design_table_column(PartContext{state}, "h", design_table_data(state.part).base_values);
+    state.active_session().part.globals["bad"] = "1/0";
+    state.active_session().part_history.undo_entries.clear();
+    add_design_table_column(PartContext{state}, "h", design_table_data(state.active_session().part).base_values);
     EXPECT_EQ(cell("A", "h"), "w*4");
     EXPECT_EQ(cell("B", "h"), "7");
     EXPECT_EQ(labels().size(), 2u);
 }
 
 TEST_F(TableWindows, GridCellsCommitByTheirTrimmedText) {
-    state.part.globals = {{"w", "10"}};
-    for (const char* name : {"A", "B"}) ASSERT_TRUE(new_configuration(state.part, name));
-    ASSERT_TRUE(set_design_table_cell(state.part, "A", "w", "20"));
-    ASSERT_TRUE(set_design_table_cell(state.part, "B", "w", "30"));
+    state.active_session().part.globals = {{"w", "10"}};
+    for (const char* name : {"A", "B"}) ASSERT_TRUE(new_configuration(state.active_session().part, name));
+    ASSERT_TRUE(set_design_table_cell(state.active_session().part, "A", "w", "20"));
+    ASSERT_TRUE(set_design_table_cell(state.active_session().part, "B", "w", "30"));
     open_design_table();
     EXPECT_TRUE(node("Configuration"));
     EXPECT_EQ(node("w in A")->value, "20");
@@ -372,11 +372,11 @@ TEST_F(TableWindows, GridCellsCommitByTheirTrimmedText) {
 }
 
 TEST_F(TableWindows, RemovingAColumnClearsItEverywhereAndDropsItsTypedCells) {
-    state.part.globals = {{"w", "10"}, {"h", "1"}};
-    for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(new_configuration(state.part, name));
-    ASSERT_TRUE(set_design_table_cell(state.part, "A", "w", "20"));
-    ASSERT_TRUE(set_design_table_cell(state.part, "C", "w", "30"));
-    ASSERT_TRUE(set_design_table_cell(state.part, "A", "h", "2"));
+    state.active_session().part.globals = {{"w", "10"}, {"h", "1"}};
+    for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(new_configuration(state.active_session().part, name));
+    ASSERT_TRUE(set_design_table_cell(state.active_session().part, "A", "w", "20"));
+    ASSERT_TRUE(set_design_table_cell(state.active_session().part, "C", "w", "30"));
+    ASSERT_TRUE(set_design_table_cell(state.active_session().part, "A", "h", "2"));
     open_design_table();
     type_into("w in B", "half-typed");
     click_away();
@@ -395,10 +395,10 @@ TEST_F(TableWindows, RemovingAColumnClearsItEverywhereAndDropsItsTypedCells) {
 }
 
 TEST_F(TableWindows, TypedCellsGoWhenUndoOrRenameChangesThem) {
-    state.part.globals = {{"w", "10"}};
-    for (const char* name : {"A", "B"}) ASSERT_TRUE(new_configuration(state.part, name));
-    ASSERT_TRUE(set_design_table_cell(state.part, "A", "w", "20"));
-    ASSERT_TRUE(set_design_table_cell(state.part, "B", "w", "30"));
+    state.active_session().part.globals = {{"w", "10"}};
+    for (const char* name : {"A", "B"}) ASSERT_TRUE(new_configuration(state.active_session().part, name));
+    ASSERT_TRUE(set_design_table_cell(state.active_session().part, "A", "w", "20"));
+    ASSERT_TRUE(set_design_table_cell(state.active_session().part, "B", "w", "30"));
     open_design_table();
     set_value("w in B", "31");
     type_into("w in A", "typed");
@@ -419,7 +419,7 @@ TEST_F(TableWindows, TypedCellsGoWhenUndoOrRenameChangesThem) {
     // table starts from its own values.
     type_into("w in Wide", "typed again");
     click_away();
-    Document other = clone_part_document(state.part);
+    Document other = clone_part_document(state.active_session().part);
     push_session_tab(state, std::move(other), EditorMode::Part, std::nullopt, std::nullopt);
     frame();
     EXPECT_FALSE(state.part_mode->design_table.open) << "the window is the first tab's";

@@ -34,104 +34,108 @@ class UndoRedo : public cad::test::TempDirTest {
 protected:
     void SetUp() override { state = test::test_app_state(dir); }
     SketchId add_sketch_step(bool visible = true) {
-        return record_undo_and_apply(state.part_history, "new sketch", state.part, [&](Document& d) {
-            return add_sketch(
-                d, SketchNode{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, visible});
-        });
+        return record_undo_and_apply(
+            state.active_session().part_history, "new sketch", state.active_session().part, [&](Document& d) {
+                return add_sketch(
+                    d, SketchNode{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, visible});
+            });
     }
     AppState state;
 };
 
 TEST_F(UndoRedo, AnEmptyHistoryChangesNothing) {
     for (EditorMode mode : {EditorMode::Part, EditorMode::Sketch, EditorMode::Drawing, EditorMode::Assembly}) {
-        state.editor_mode = mode;
+        state.active_session().editor_mode = mode;
         state.status_text = "as it was";
         cmd_undo(state);
         cmd_redo(state);
         EXPECT_EQ(state.status_text, "as it was");
-        EXPECT_FALSE(state.rebuild_pending);
+        EXPECT_FALSE(state.active_session().rebuild_pending);
     }
 }
 
 TEST_F(UndoRedo, AStepReportsItselfEndsThePreviewAndAsksForARebuild) {
-    undo_change_units(state.part_history, state.part, UnitSystem::Inches);
+    undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
     preview_new_feature(PartContext{state}, ExtrudeBoss{});
-    ASSERT_TRUE(state.preview_source);
+    ASSERT_TRUE(state.active_session().preview_source);
 
     dispatch_app_command(state, K::Undo);
-    EXPECT_EQ(state.part.units, UnitSystem::Millimeters);
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Millimeters);
     EXPECT_EQ(state.status_text, "Undo change units");
-    EXPECT_FALSE(state.preview_source);
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_FALSE(state.active_session().preview_source);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
 
-    state.rebuild_pending = false;
+    state.active_session().rebuild_pending = false;
     dispatch_app_command(state, K::Redo);
-    EXPECT_EQ(state.part.units, UnitSystem::Inches);
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
     EXPECT_EQ(state.status_text, "Redo change units");
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
 
     // The part's history is not the assembly's or the drawing's.
     for (EditorMode mode : {EditorMode::Assembly, EditorMode::Drawing}) {
-        state.editor_mode = mode;
+        state.active_session().editor_mode = mode;
         cmd_undo(state);
-        EXPECT_EQ(state.part.units, UnitSystem::Inches);
+        EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
     }
 }
 
 TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
-    undo_change_units(state.part_history, state.part, UnitSystem::Inches);
-    undo_edit_assembly_document_property(state.assembly_history, state.assembly, "Project", "Rig");
-    state.editor_mode = EditorMode::Assembly;
+    undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
+    undo_edit_assembly_document_property(state.active_session().assembly_history, state.active_session().assembly,
+                                         "Project", "Rig");
+    state.active_session().editor_mode = EditorMode::Assembly;
 
     dispatch_app_command(state, K::Undo);
-    EXPECT_FALSE(state.assembly.custom_properties.contains("Project"));
+    EXPECT_FALSE(state.active_session().assembly.custom_properties.contains("Project"));
     EXPECT_EQ(state.status_text, "Undo edit document property");
-    EXPECT_EQ(state.part.units, UnitSystem::Inches) << "the part's step stays";
-    EXPECT_FALSE(state.rebuild_pending) << "the part did not change";
-    EXPECT_TRUE(state.assembly_mode->mate_status_check_pending) << "the mates are checked again after a step";
-    state.assembly_mode->mate_status_check_pending = false;
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "the part's step stays";
+    EXPECT_FALSE(state.active_session().rebuild_pending) << "the part did not change";
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending)
+        << "the mates are checked again after a step";
+    state.active_session().assembly_mode->mate_status_check_pending = false;
 
     state.status_text = "as it was";
     cmd_undo(state);  // nothing left to undo in the assembly
     EXPECT_EQ(state.status_text, "as it was");
 
     dispatch_app_command(state, K::Redo);
-    EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
+    EXPECT_EQ(state.active_session().assembly.custom_properties.at("Project"), "Rig");
     EXPECT_EQ(state.status_text, "Redo edit document property");
-    EXPECT_TRUE(state.assembly_mode->mate_status_check_pending);
+    EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending);
 
     // Back in part mode the part's own step is the one undone.
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     cmd_undo(state);
-    EXPECT_EQ(state.part.units, UnitSystem::Millimeters);
-    EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Millimeters);
+    EXPECT_EQ(state.active_session().assembly.custom_properties.at("Project"), "Rig");
 }
 
 TEST_F(UndoRedo, UndoingTheActiveSketchReturnsToPartMode) {
     const SketchId sketch = add_sketch_step();
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = sketch;
-    state.selection = {SelectionItem::sketch_entity(sketch, SketchEntityId::new_id())};
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sketch;
+    state.active_session().selection = {SelectionItem::sketch_entity(sketch, SketchEntityId::new_id())};
     cmd_undo(state);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_FALSE(state.active_sketch);
-    EXPECT_TRUE(state.selection.empty());
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.active_session().active_sketch);
+    EXPECT_TRUE(state.active_session().selection.empty());
     EXPECT_EQ(state.status_text, "Undo: active sketch was removed");
 
     // Redo brings the sketch back and, with nothing selected in part mode, selects it.
     cmd_redo(state);
     EXPECT_EQ(state.status_text, "Redo new sketch");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Sketch);
-    EXPECT_EQ(SketchId(state.selection[0].id), sketch);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Sketch);
+    EXPECT_EQ(SketchId(state.active_session().selection[0].id), sketch);
 
     // A redo that removes the sketch being edited says so in its own words.
-    undo_delete_tree_items(state.part_history, state.part, "delete sketch", {}, {sketch}, {}, {});
+    undo_delete_tree_items(state.active_session().part_history, state.active_session().part, "delete sketch", {},
+                           {sketch}, {}, {});
     cmd_undo(state);
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sketch;
     cmd_redo(state);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(state.status_text, "Redo: active sketch removed");
 }
 
@@ -142,15 +146,15 @@ TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
     using Step = PanelEditState::ProfileStep;
     for (const ProfileCommandKind kind : {ProfileCommandKind::Boss, ProfileCommandKind::HoleWizard}) {
         const SketchId sketch = add_sketch_step();
-        state.editor_mode = EditorMode::Sketch;
-        state.active_sketch = sketch;
+        state.active_session().editor_mode = EditorMode::Sketch;
+        state.active_session().active_sketch = sketch;
         state.pick_filter = PickFilter::Faces;
         state.part_mode->panel_edit.profile_step =
             Step{.phase = Step::Phase::DrawingProfile, .kind = kind, .sketch = sketch};
         state.part_mode->set_draft(FeatureDraft{.name = "Extrude2"});
 
         // A step inside the sketch leaves the command drawing.
-        record_undo_and_apply(state.part_history, "add sketch geometry", state.part,
+        record_undo_and_apply(state.active_session().part_history, "add sketch geometry", state.active_session().part,
                               [](Document& d) { d.meta.description = "drawn"; });
         cmd_undo(state);
         EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
@@ -168,51 +172,55 @@ TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
 
 TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
     const SketchId sketch = add_sketch_step();
-    const FeatureId extrude =
-        undo_add_feature(state.part_history, state.part, "Extrude1", ExtrudeBoss{.sketch = sketch}, {sketch});
-    ASSERT_FALSE(state.part.sketches.at(sketch).visible) << "the extrude absorbed it";
+    const FeatureId extrude = undo_add_feature(state.active_session().part_history, state.active_session().part,
+                                               "Extrude1", ExtrudeBoss{.sketch = sketch}, {sketch});
+    ASSERT_FALSE(state.active_session().part.sketches.at(sketch).visible) << "the extrude absorbed it";
 
     // Undoing the extrude while it is selected selects its sketch, visible again.
-    state.selection = {SelectionItem::feature(extrude)};
+    state.active_session().selection = {SelectionItem::feature(extrude)};
     cmd_undo(state);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Sketch);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Sketch);
 
     // Redoing it from the selected sketch selects the extrude that hides it again.
     cmd_redo(state);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Feature);
-    EXPECT_EQ(FeatureId(state.selection[0].id), extrude);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Feature);
+    EXPECT_EQ(FeatureId(state.active_session().selection[0].id), extrude);
 
     // An extrude whose sketch was already hidden leaves nothing selected when it goes.
     const SketchId hidden = add_sketch_step(false);
-    const FeatureId other =
-        undo_add_feature(state.part_history, state.part, "Extrude2", ExtrudeBoss{.sketch = hidden}, {hidden});
-    state.selection = {SelectionItem::feature(other)};
+    const FeatureId other = undo_add_feature(state.active_session().part_history, state.active_session().part,
+                                             "Extrude2", ExtrudeBoss{.sketch = hidden}, {hidden});
+    state.active_session().selection = {SelectionItem::feature(other)};
     cmd_undo(state);
-    EXPECT_TRUE(state.selection.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
 }
 
 // A step that takes away a selected feature or sketch the selection cannot follow drops it, so the
 // status line never reads "Selected: Feature" with no name; what is still there stays selected.
 TEST_F(UndoRedo, PicksOfWhatTheStepTookAwayLeaveTheSelection) {
-    const FeatureId shell = undo_add_feature(state.part_history, state.part, "Shell1", Shell{}, {});
-    state.selection = {SelectionItem::feature(shell), SelectionItem::reference_plane(0)};
-    state.hovered = SelectionItem::feature(shell);
+    const FeatureId shell =
+        undo_add_feature(state.active_session().part_history, state.active_session().part, "Shell1", Shell{}, {});
+    state.active_session().selection = {SelectionItem::feature(shell), SelectionItem::reference_plane(0)};
+    state.active_session().hovered = SelectionItem::feature(shell);
     cmd_undo(state);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(selection_summary_text(state.part, state.rebuild_result.bodies, state.selection),
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(selection_summary_text(state.active_session().part, state.active_session().rebuild_result.bodies,
+                                     state.active_session().selection),
               "Selected: Reference plane XY");
-    EXPECT_FALSE(state.hovered);
+    EXPECT_FALSE(state.active_session().hovered);
 
     const SketchId sketch = add_sketch_step();
-    state.selection = {SelectionItem::sketch(sketch)};
+    state.active_session().selection = {SelectionItem::sketch(sketch)};
     cmd_undo(state);
-    EXPECT_EQ(selection_summary_text(state.part, state.rebuild_result.bodies, state.selection), "Selection: none");
+    EXPECT_EQ(selection_summary_text(state.active_session().part, state.active_session().rebuild_result.bodies,
+                                     state.active_session().selection),
+              "Selection: none");
 }
 
 TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
-    undo_change_units(state.part_history, state.part, UnitSystem::Inches);
+    undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
     struct Case {
         const char* what;
         std::function<void(AppState&)> open;
@@ -233,7 +241,7 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
     for (const Case& c : cases) {
         c.open(state);
         cmd_undo(state);
-        EXPECT_EQ(state.part.units, UnitSystem::Inches) << c.what;
+        EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << c.what;
         EXPECT_EQ(state.status_text, c.text) << c.what;
         state.part_mode->panel_edit.profile_step.reset();
         state.part_mode->close_edit();
@@ -243,7 +251,7 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
     state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{
         .phase = PanelEditState::ProfileStep::Phase::DrawingProfile, .kind = ProfileCommandKind::Boss};
     cmd_undo(state);
-    EXPECT_EQ(state.part.units, UnitSystem::Millimeters);
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Millimeters);
 }
 
 TEST(UndoRefusals, TheWaitingCommandIsNamed) {

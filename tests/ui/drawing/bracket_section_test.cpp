@@ -77,7 +77,7 @@ protected:
         set_drawing_tool(dm(), DrawingToolKind::Section);
     }
 
-    DrawingModeState& dm() { return *state->drawing_mode; }
+    DrawingModeState& dm() { return *state->active_session().drawing_mode; }
 
     // The Top view's sheet point of a model point (x, y) of the bracket.
     Point2 on_top(double x, double y) const {
@@ -95,7 +95,7 @@ protected:
     }
 
     const DrawingView* section_view() const {
-        for (const DrawingView& v : state->drawing_mode->working.views)
+        for (const DrawingView& v : state->active_session().drawing_mode->working.views)
             if (v.name == "SECTION A-A") return &v;
         return nullptr;
     }

@@ -71,7 +71,7 @@ protected:
         auto mode = drawing_mode_from_document(new_drawing_document());
         ASSERT_TRUE(mode);
         mode->working.source = std::move(source);
-        enter_drawing_state(state, std::move(*mode), dir / "top.caddraw");
+        enter_drawing_state(state.active_session(), std::move(*mode), dir / "top.caddraw");
     }
 
     drawing_source::Assembly top_source(fs::path path) { return {std::move(path), "x", {}, true}; }
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(AssemblyDrawingRefresh, CleanAssemblyIsProvedWithEachSubAssemblyOnce) {
     const json::JsonValue expected = show_saved_top();
-    ASSERT_TRUE(state.assembly_mode->component_errors.empty());
+    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
     ProvedSources visited;
     const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
     ASSERT_TRUE(proved) << proved.error();
@@ -89,7 +89,7 @@ TEST_F(AssemblyDrawingRefresh, CleanAssemblyIsProvedWithEachSubAssemblyOnce) {
 TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
     {
         const json::JsonValue expected = show_saved_top();
-        state.assembly.components.at(2).transform.translation = {5, 5, 5};
+        state.active_session().assembly.components.at(2).transform.translation = {5, 5, 5};
         ProvedSources visited;
         const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
         ASSERT_FALSE(proved);
@@ -101,7 +101,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
         std::get<ExtrudeBoss>(broken.features.at(0).def).distance = 0;
         write_part("block.cadpart", broken);
         const json::JsonValue expected = show_saved_top();
-        ASSERT_FALSE(state.assembly_mode->component_errors.empty());
+        ASSERT_FALSE(state.active_session().assembly_mode->component_errors.empty());
         ProvedSources visited;
         const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
         ASSERT_FALSE(proved);
@@ -119,7 +119,7 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}).error(),
               "This sheet has no saved assembly source");
     show_assembly_drawing(top_source("top.cadasm"));
-    state.drawing_mode->drawing_file_path.reset();
+    state.active_session().drawing_mode->drawing_file_path.reset();
     EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}).error(),
               "Save the drawing before resolving its source path");
 
@@ -137,11 +137,11 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     // private states made goes back.
     find_component(imported, step)->suppressed = true;
     ASSERT_TRUE(save_assembly_file(imported, dir / "imported.cadasm"));
-    state.drawing_mode->working.title_block.project = "Fixtures";
-    const DrawingSheetPage original = state.drawing_mode->working;
+    state.active_session().drawing_mode->working.title_block.project = "Fixtures";
+    const DrawingSheetPage original = state.active_session().drawing_mode->working;
     const auto refreshed = refresh_assembly_drawing_to_new_sheet(DrawingContext{state});
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingDocument after = collect_drawing_sheets(*state.drawing_mode);
+    const DrawingDocument after = collect_drawing_sheets(*state.active_session().drawing_mode);
     ASSERT_EQ(after.sheets.size(), 2u);
     EXPECT_EQ(after.active_sheet, 1u);
     EXPECT_TRUE(same_page_content(after.sheets[0], original));
@@ -153,7 +153,7 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     const auto* record = std::get_if<drawing_source::Assembly>(&*page.source);
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->complete);
-    EXPECT_FALSE(state.drawing_mode->source_mode);
+    EXPECT_FALSE(state.active_session().drawing_mode->source_mode);
     EXPECT_GT(counting->calls("extrude"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -162,10 +162,10 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
     const auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
     show_assembly_drawing(top_source("top.cadasm"));
-    state.drawing_mode->working.title_block.project = "Fixtures";
+    state.active_session().drawing_mode->working.title_block.project = "Fixtures";
     state.repaint_context = std::make_shared<test::CountingRepaint>();
-    const DrawingDocument before = collect_drawing_sheets(*state.drawing_mode);
-    const std::size_t steps = state.drawing_mode->undo_stack.size();
+    const DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
+    const std::size_t steps = state.active_session().drawing_mode->undo_stack.size();
     constexpr const char* kRunning = "Projecting the saved assembly to a new sheet\u2026";
 
     struct Stop {
@@ -186,8 +186,9 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
         ASSERT_TRUE(*started) << "it runs off the frame";
         EXPECT_EQ(**started, kRunning);
         EXPECT_EQ(counting->calls_on_this_thread(), calls) << "the frame that asked for it made no kernel call";
-        EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before)) << "nothing changes before the frame takes it";
-        const PendingDrawingProjection* pending = pending_drawing_projection(state.id);
+        EXPECT_TRUE(drawing_equals_state(*state.active_session().drawing_mode, before))
+            << "nothing changes before the frame takes it";
+        const PendingDrawingProjection* pending = pending_drawing_projection(state.active_session().id);
         ASSERT_NE(pending, nullptr);
         const auto line = running_job_line(ConstPartContext{state}, pending->started + kRunningJobDelay);
         ASSERT_TRUE(line);
@@ -198,35 +199,36 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
         c.stop(state);
         EXPECT_EQ(state.status_text, "Drawing projection stopped");
         EXPECT_FALSE(finish_drawing_projection(DrawingContext{state}, true));
-        EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before));
+        EXPECT_TRUE(drawing_equals_state(*state.active_session().drawing_mode, before));
     }
 
     // Left to run, the frame's step only puts the sheet in place.
     ASSERT_TRUE(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}));
-    std::optional<DrawingProjectionFinish> finish = pending_drawing_projection(state.id)->job.take(true);
+    std::optional<DrawingProjectionFinish> finish =
+        pending_drawing_projection(state.active_session().id)->job.take(true);
     ASSERT_TRUE(finish);
     const std::size_t worked = counting->total_calls();
     EXPECT_GT(counting->calls("extrude"), 0u) << "the saved parts were rebuilt";
     const ProjectionAnswer landed = (*finish)(DrawingContext{state});
-    take_pending_drawing_projection(state.id);
+    take_pending_drawing_projection(state.active_session().id);
     ASSERT_TRUE(landed) << landed.error();
     EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
     EXPECT_EQ(counting->live_shapes(), 0u) << "the private states gave their shapes back";
-    EXPECT_EQ(state.drawing_mode->undo_stack.size(), steps + 1);
-    const DrawingDocument async = collect_drawing_sheets(*state.drawing_mode);
+    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), steps + 1);
+    const DrawingDocument async = collect_drawing_sheets(*state.active_session().drawing_mode);
     ASSERT_EQ(async.sheets.size(), 2u);
     EXPECT_FALSE(async.sheets[1].views.empty());
     EXPECT_EQ(async.sheets[1].title_block.project, "Fixtures");
-    EXPECT_FALSE(state.drawing_mode->source_mode) << "the drawing is a snapshot";
+    EXPECT_FALSE(state.active_session().drawing_mode->source_mode) << "the drawing is a snapshot";
 
     // The same drawing as the refresh made at once; Undo gives the one sheet back.
     cmd_drawing_undo(DrawingContext{state});
-    EXPECT_TRUE(drawing_equals_state(*state.drawing_mode, before));
+    EXPECT_TRUE(drawing_equals_state(*state.active_session().drawing_mode, before));
     state.repaint_context.reset();
     const auto at_once = refresh_assembly_drawing_to_new_sheet(DrawingContext{state});
     ASSERT_TRUE(at_once) << at_once.error();
     EXPECT_FALSE(*at_once);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.drawing_mode), async));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.active_session().drawing_mode), async));
 }
 
 double width_of(const DrawingView& view) {
@@ -241,9 +243,9 @@ double width_of(const DrawingView& view) {
 TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
     open_model_drawing(state);
-    ASSERT_EQ(state.editor_mode, EditorMode::Drawing) << state.status_text;
-    ASSERT_EQ(state.drawing_mode->source_mode, std::optional<std::uint8_t>(3));
-    const DrawingSheetPage before = state.drawing_mode->working;
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing) << state.status_text;
+    ASSERT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(3));
+    const DrawingSheetPage before = state.active_session().drawing_mode->working;
     const ViewId front = before.standard_views.value().views.at(StandardViewOrientation::Front);
     const auto view_in = [&](const DrawingSheetPage& page) -> const DrawingView& {
         return *std::ranges::find_if(page.views, [&](const DrawingView& v) { return v.id == front; });
@@ -251,20 +253,21 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     const double scale = view_in(before).scale;
     EXPECT_NEAR(width_of(view_in(before)), 40 * scale, 1e-6);
 
-    record_undo(state.assembly_history, "move component", state.assembly);
-    find_component(state.assembly, ids[1])->transform.translation = {60, 0, 0};
+    record_undo(state.active_session().assembly_history, "move component", state.active_session().assembly);
+    find_component(state.active_session().assembly, ids[1])->transform.translation = {60, 0, 0};
     const auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
     const auto refreshed = refresh_drawing_from_saved_source(state);
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Views updated to match the model");
-    const DrawingView& after = view_in(state.drawing_mode->working);
+    const DrawingView& after = view_in(state.active_session().drawing_mode->working);
     EXPECT_NEAR(width_of(after), 70 * scale, 1e-6);
     EXPECT_TRUE(std::ranges::all_of(after.edges, [](const ViewEdge& e) { return e.component.has_value(); }));
     EXPECT_GT(counting->calls("transform_shape"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
-    ASSERT_TRUE(state.drawing_mode->live_source_link);
-    EXPECT_EQ(state.drawing_mode->live_source_link->edit_revision, state.assembly_history.current_revision);
+    ASSERT_TRUE(state.active_session().drawing_mode->live_source_link);
+    EXPECT_EQ(state.active_session().drawing_mode->live_source_link->edit_revision,
+              state.active_session().assembly_history.current_revision);
 }
 
 }  // namespace

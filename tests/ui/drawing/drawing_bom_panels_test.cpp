@@ -159,8 +159,8 @@ TEST(DrawingBomRemove, LastBalloonGoesAndLaterIndicesFollow) {
 
 struct DrawingBomRowsFrame : ::testing::Test {
     DrawingBomRowsFrame() {
-        state.editor_mode = EditorMode::Drawing;
-        *state.drawing_mode = test::annotated_state({});
+        state.active_session().editor_mode = EditorMode::Drawing;
+        *state.active_session().drawing_mode = test::annotated_state({});
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -177,12 +177,12 @@ struct DrawingBomRowsFrame : ::testing::Test {
         view.id = 1;
         view.name = "Front";
         view.edges.push_back(ViewEdge{{{10, 10}, {60, 10}}, true, std::nullopt, std::nullopt});
-        state.drawing_mode->working.views = {view};
+        state.active_session().drawing_mode->working.views = {view};
         Layer layer;
         layer.name = "VISIBLE";
         layer.entities.push_back(drawing_entity::Line{{10, 10}, {60, 10}});
-        state.drawing_mode->working.sheet.layers = {layer};
-        state.drawing_mode->working.source_stale = true;
+        state.active_session().drawing_mode->working.sheet.layers = {layer};
+        state.active_session().drawing_mode->working.source_stale = true;
     }
     TestUi ui;
     AppState state;
@@ -233,14 +233,14 @@ TEST_F(DrawingBomRowsFrame, UpdateViewsIsBlockedWhileTheSourceIsNotReady) {
     EXPECT_EQ(updates(), 2) << "one update per click";
 
     // Outside drawing mode the canvas shows no banner.
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     frame();
     EXPECT_FALSE(node("Update views"));
 }
 
 TEST_F(DrawingBomRowsFrame, AssemblyRowChoosesItemsAndRemovesBalloonsAndTheTable) {
     const AssemblyBom a;
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.active_session().drawing_mode;
     mode.working.bom = a.bom;
     mode.working.annotations.annotations = {balloon(a.bracket), test::note("N"), balloon(a.bolt)};
     mode.bom_item = ComponentId::new_id();  // a component the BOM no longer has
@@ -294,7 +294,7 @@ TEST_F(DrawingBomRowsFrame, AssemblyRowChoosesItemsAndRemovesBalloonsAndTheTable
 }
 
 TEST_F(DrawingBomRowsFrame, PartRowRemovesTheWholeBom) {
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = *state.active_session().drawing_mode;
     mode.working.bom = DrawingBom{{bom_row(1, "plate", 1)}, {}, std::nullopt, BomSource::Part};
     mode.active_tool = K::Bom;
     frame();

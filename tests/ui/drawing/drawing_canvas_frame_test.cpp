@@ -234,7 +234,7 @@ protected:
         mode.working.annotations.annotations.push_back(drawing_annotation::Note{{30, 30}, "OLD", 3.5, 0, {}, {}});
         // A drawing that comes into the mode without a baseline takes one as it enters.
         mode.baseline.reset();
-        enter_drawing_state(state, std::move(mode), std::nullopt);
+        enter_drawing_state(state.active_session(), std::move(mode), std::nullopt);
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -257,21 +257,22 @@ protected:
 TEST_F(DrawingFrameTest, AFrameRecordsOneUndoStepOnlyWhenTheSheetsChanged) {
     frame();
     frame();
-    EXPECT_TRUE(state.drawing_mode->undo_stack.empty()) << "nothing changed";
+    EXPECT_TRUE(state.active_session().drawing_mode->undo_stack.empty()) << "nothing changed";
 
-    set_drawing_tool(*state.drawing_mode, K::Note);
-    state.drawing_mode->selected_note = 0;
-    state.drawing_mode->note_text = "NEW";
+    set_drawing_tool(*state.active_session().drawing_mode, K::Note);
+    state.active_session().drawing_mode->selected_note = 0;
+    state.active_session().drawing_mode->note_text = "NEW";
     frame();
     ASSERT_TRUE(ui.request_click("Apply"));
     frame();
     EXPECT_EQ(state.status_text, "Note updated");
-    EXPECT_EQ(state.drawing_mode->undo_stack.size(), 1u);
-    EXPECT_FALSE(state.drawing_mode->selected_note) << "Apply ends the selection";
-    const auto& note = std::get<drawing_annotation::Note>(state.drawing_mode->working.annotations.annotations[0]);
+    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
+    EXPECT_FALSE(state.active_session().drawing_mode->selected_note) << "Apply ends the selection";
+    const auto& note =
+        std::get<drawing_annotation::Note>(state.active_session().drawing_mode->working.annotations.annotations[0]);
     EXPECT_EQ(note.text, "NEW");
     frame();
-    EXPECT_EQ(state.drawing_mode->undo_stack.size(), 1u);
+    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
     EXPECT_FALSE(ui.access().find_by_label("Apply")) << "no note is selected any more";
 }
 
@@ -282,35 +283,35 @@ TEST_F(DrawingFrameTest, TheCanvasIsRegisteredLeftOfItsStripAndEscOverItCancels)
     ASSERT_TRUE(canvas->bounds);
     EXPECT_NEAR(canvas->bounds->right, kWidth - 44, 1.0);
 
-    state.drawing_mode->active_tool = K::Dimension;
-    state.drawing_mode->dimension_first_pick = DrawingPick{DrawingPickKind::Edge, 1, 0, 0};
+    state.active_session().drawing_mode->active_tool = K::Dimension;
+    state.active_session().drawing_mode->dimension_first_pick = DrawingPick{DrawingPickKind::Edge, 1, 0, 0};
     const Pos2 inside{static_cast<float>(canvas->bounds->left + 100), static_cast<float>(canvas->bounds->top + 100)};
     ui.move(inside);
     frame();
     ui.key(Key::Escape);
     frame();
     EXPECT_EQ(state.status_text, "Drawing tool canceled");
-    EXPECT_EQ(state.drawing_mode->active_tool, K::Select);
-    EXPECT_FALSE(state.drawing_mode->dimension_first_pick);
+    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Select);
+    EXPECT_FALSE(state.active_session().drawing_mode->dimension_first_pick);
 
     // With the return prompt up the canvas leaves Esc alone.
-    state.drawing_mode->active_tool = K::Note;
-    state.drawing_mode->return_prompt_open = true;
+    state.active_session().drawing_mode->active_tool = K::Note;
+    state.active_session().drawing_mode->return_prompt_open = true;
     state.status_text.clear();
     ui.key(Key::Escape);
     frame();
-    EXPECT_EQ(state.drawing_mode->active_tool, K::Note);
+    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Note);
     EXPECT_TRUE(ui.access().find_by_label("Keep editing drawing"));
 }
 
 TEST_F(DrawingFrameTest, ANeverSavedDrawingKeepsTheBaselineItEnteredWithForDiscard) {
     // An edit after entering the mode, then Return to Model: never saved, so the prompt asks.
-    state.drawing_mode->working.annotations.annotations.clear();
+    state.active_session().drawing_mode->working.annotations.annotations.clear();
     cmd_drawing_return_to_model(DrawingContext{state});
-    ASSERT_TRUE(state.drawing_mode->return_prompt_open);
-    DrawingModeState before_discard = *state.drawing_mode;
+    ASSERT_TRUE(state.active_session().drawing_mode->return_prompt_open);
+    DrawingModeState before_discard = *state.active_session().drawing_mode;
     answer_return_to_model_prompt(state, ReturnPromptAnswer::Discard);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(state.status_text, "Returned to model");
     // What Discard did to the drawing before leaving: back to the drawing as it entered.
     ASSERT_TRUE(revert_sheets_to_baseline(before_discard));
@@ -319,23 +320,23 @@ TEST_F(DrawingFrameTest, ANeverSavedDrawingKeepsTheBaselineItEnteredWithForDisca
 
 TEST_F(DrawingFrameTest, PromptAnswersSaveAndKeepEditing) {
     cmd_drawing_return_to_model(DrawingContext{state});
-    ASSERT_TRUE(state.drawing_mode->return_prompt_open);
+    ASSERT_TRUE(state.active_session().drawing_mode->return_prompt_open);
     answer_return_to_model_prompt(state, ReturnPromptAnswer::KeepEditing);
-    EXPECT_FALSE(state.drawing_mode->return_prompt_open);
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
+    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
 
     // A cancelled Save As keeps the prompt: nothing was saved.
     cmd_drawing_return_to_model(DrawingContext{state});
     answer_return_to_model_prompt(state, ReturnPromptAnswer::Save);
-    EXPECT_TRUE(state.drawing_mode->return_prompt_open);
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
+    EXPECT_TRUE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
 
     // Saved, the drawing goes back to the model as the user asked, and says both.
     const fs::path target = dir.path() / "sheet.caddraw";
     dialogs->results.push_back(platform::DialogChoice{target});
     answer_return_to_model_prompt(state, ReturnPromptAnswer::Save);
-    EXPECT_FALSE(state.drawing_mode->return_prompt_open);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_TRUE(state.status_text.starts_with("Saved drawing " + target.string() + "; Returned to model"))
         << state.status_text;
     EXPECT_TRUE(fs::exists(target));
@@ -346,10 +347,10 @@ TEST_F(DrawingFrameTest, ASavedUnchangedDrawingReturnsWithoutAsking) {
     dialogs->results.push_back(platform::DialogChoice{target});
     cmd_save_document(state);
     ASSERT_EQ(state.status_text, "Saved drawing " + target.string());
-    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     cmd_drawing_return_to_model(DrawingContext{state});
-    EXPECT_FALSE(state.drawing_mode->return_prompt_open) << "nothing unsaved: nothing to ask";
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open) << "nothing unsaved: nothing to ask";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
 }
 
 }  // namespace

@@ -317,10 +317,10 @@ TEST(DrawingCanvasPointer, PrimaryClickIsRoutedByTool) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppState app;
-        *app.drawing_mode = sheet();
-        app.drawing_mode->active_tool = c.tool;
-        app.drawing_mode->projected_parent_view = 2;
-        if (c.auxiliary_edge) app.drawing_mode->auxiliary_edge = ViewEdgeRef{1, 0};
+        *app.active_session().drawing_mode = sheet();
+        app.active_session().drawing_mode->active_tool = c.tool;
+        app.active_session().drawing_mode->projected_parent_view = 2;
+        if (c.auxiliary_edge) app.active_session().drawing_mode->auxiliary_edge = ViewEdgeRef{1, 0};
         cad::test::RecordingViewCommands commands;
         EXPECT_EQ(route_canvas_click(DrawingContext{app}, commands, {150, 40}), c.status);
         EXPECT_EQ(commands.calls, c.call ? std::vector<Call>{*c.call} : std::vector<Call>{});
@@ -329,7 +329,7 @@ TEST(DrawingCanvasPointer, PrimaryClickIsRoutedByTool) {
 
 TEST(DrawingCanvasPointer, TheProgramsViewCommandsRefuseWithoutASourceModel) {
     AppState app;
-    app.editor_mode = EditorMode::Drawing;
+    app.active_session().editor_mode = EditorMode::Drawing;
     DrawingViewCommands& commands = live_drawing_view_commands();
     EXPECT_TRUE(
         commands.create_model_view(DrawingContext{app}, 0, 0).starts_with("A Model View needs a live source model."));
@@ -354,9 +354,9 @@ struct Canvas {
 TEST(DrawingCanvasPointer, FrameOutlinesTheSelectedViewAndHighlightsTheSelectedDimension) {
     Canvas canvas;
     AppState app;
-    *app.drawing_mode = sheet();
-    app.drawing_mode->selected_view = 3;
-    app.drawing_mode->selected_dimension = 0;
+    *app.active_session().drawing_mode = sheet();
+    app.active_session().drawing_mode->selected_view = 3;
+    app.active_session().drawing_mode->selected_dimension = 0;
     RecordingPainter painter;
     cad::test::RecordingViewCommands commands;
     drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, CanvasPointerFrame{}, commands,
@@ -378,7 +378,7 @@ TEST(DrawingCanvasPointer, FrameOutlinesTheSelectedViewAndHighlightsTheSelectedD
 TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     Canvas canvas;
     AppState app;
-    *app.drawing_mode = sheet();
+    *app.active_session().drawing_mode = sheet();
     cad::test::RecordingViewCommands commands;
     RecordingPainter painter;
 
@@ -388,8 +388,8 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     EXPECT_TRUE(
         drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, press, commands, canvas.highlight)
             .grabbing);
-    EXPECT_TRUE(app.drawing_mode->view_drag.active);
-    EXPECT_EQ(app.drawing_mode->selected_view, 3u);
+    EXPECT_TRUE(app.active_session().drawing_mode->view_drag.active);
+    EXPECT_EQ(app.active_session().drawing_mode->selected_view, 3u);
 
     CanvasPointerFrame held = press;
     held.drag_started = false;
@@ -408,17 +408,17 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     EXPECT_FALSE(
         drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, released, commands, canvas.highlight)
             .grabbing);
-    EXPECT_FALSE(app.drawing_mode->view_drag.active);
+    EXPECT_FALSE(app.active_session().drawing_mode->view_drag.active);
     EXPECT_EQ(app.status_text, "Moved FREE");
-    EXPECT_NEAR(app.drawing_mode->working.views[2].edges[0].points[0].y, 70, 1e-4);
+    EXPECT_NEAR(app.active_session().drawing_mode->working.views[2].edges[0].points[0].y, 70, 1e-4);
     EXPECT_TRUE(commands.calls.empty());
 }
 
 TEST(DrawingCanvasPointer, FrameClickGoesToTheToolWithTheSheetPoint) {
     Canvas canvas;
     AppState app;
-    *app.drawing_mode = sheet();
-    app.drawing_mode->active_tool = DrawingToolKind::ModelView;
+    *app.active_session().drawing_mode = sheet();
+    app.active_session().drawing_mode->active_tool = DrawingToolKind::ModelView;
     cad::test::RecordingViewCommands commands;
     RecordingPainter painter;
     CanvasPointerFrame click;

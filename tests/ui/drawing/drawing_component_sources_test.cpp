@@ -62,10 +62,12 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
     new_component_instance(top, "S", RelativePath{"sub/sub.cadasm"});
     ASSERT_TRUE(save_assembly_file(top, dir / "top.cadasm").has_value());
     test::show_assembly(state, top, dir / "top.cadasm");
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 3u);  // two configurations of the block and the sub
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(),
+              3u);  // two configurations of the block and the sub
 
     auto made = make_assembly_drawing_source(
-        state.assembly, *state.file_path, loaded_component_source_lookup(state.assembly_mode->component_model_cache));
+        state.active_session().assembly, *state.active_session().file_path,
+        loaded_component_source_lookup(state.active_session().assembly_mode->component_model_cache));
     ASSERT_TRUE(made) << made.error().to_string();
     const auto& source = std::get<drawing_source::Assembly>(*made);
     EXPECT_EQ(dependency_paths(source),
@@ -85,16 +87,18 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
     // stale against the files.
     save_block(dir / "block.cadpart", 12, true);
     auto loaded_again = make_assembly_drawing_source(
-        state.assembly, *state.file_path, loaded_component_source_lookup(state.assembly_mode->component_model_cache));
+        state.active_session().assembly, *state.active_session().file_path,
+        loaded_component_source_lookup(state.active_session().assembly_mode->component_model_cache));
     ASSERT_TRUE(loaded_again);
     EXPECT_EQ(*loaded_again, *made);
     EXPECT_EQ(check_sheet_source(*made, dir / "top.caddraw"), false);
 
     // A component added since the last refresh has no model yet.
     save_block(dir / "late.cadpart", 3);
-    new_component_instance(state.assembly, "L", RelativePath{"late.cadpart"});
+    new_component_instance(state.active_session().assembly, "L", RelativePath{"late.cadpart"});
     auto later = make_assembly_drawing_source(
-        state.assembly, *state.file_path, loaded_component_source_lookup(state.assembly_mode->component_model_cache));
+        state.active_session().assembly, *state.active_session().file_path,
+        loaded_component_source_lookup(state.active_session().assembly_mode->component_model_cache));
     ASSERT_TRUE(later);
     EXPECT_EQ(std::get<drawing_source::Assembly>(*later).parts, source.parts);
     EXPECT_FALSE(std::get<drawing_source::Assembly>(*later).complete);

@@ -69,11 +69,11 @@ protected:
         auto rebuilt = test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_EQ(state->rebuild_result.bodies.size(), 1u);
+        ASSERT_EQ(state->active_session().rebuild_result.bodies.size(), 1u);
         state->file_dialogs = dialogs;
 
         const ModelViewSpec top{model_view_orientation::Top{}, {1, 0, 0}, {0, 0, -1}, std::nullopt};
-        const ShapeHandle body = state->rebuild_result.bodies.front().shape;
+        const ShapeHandle body = state->active_session().rebuild_result.bodies.front().shape;
         const auto projection = model_view_projection(state->kernel(), std::span(&body, 1), top);
         ASSERT_TRUE(projection) << projection.error().to_string();
         ASSERT_TRUE(add_model_view(page.sheet, page.views, "Top", *projection, 1, top, {120, 110}));
@@ -89,9 +89,9 @@ protected:
         document.sheets.front() = sheet;
         auto drawing = drawing_mode_from_document(std::move(document));
         ASSERT_TRUE(drawing);
-        *state->drawing_mode = std::move(*drawing);
-        state->drawing_mode->source_mode = 0;
-        state->editor_mode = EditorMode::Drawing;
+        *state->active_session().drawing_mode = std::move(*drawing);
+        state->active_session().drawing_mode->source_mode = 0;
+        state->active_session().editor_mode = EditorMode::Drawing;
     }
 
     bool have_pdf_readers() const {
@@ -109,7 +109,7 @@ TEST_F(DrawingExportsTest, TheActiveLegacySheetAsPdfAndDxf) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     if (!have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
     enter_drawing(page);
-    const DrawingDocument before = collect_drawing_sheets(*state->drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(*state->active_session().drawing_mode);
 
     const fs::path pdf = dir.path() / "bracket.pdf";
     render_drawing_pdf(DrawingContext{*state}, pdf);
@@ -126,21 +126,21 @@ TEST_F(DrawingExportsTest, TheActiveLegacySheetAsPdfAndDxf) {
         EXPECT_NE(entities.find(expected), std::string::npos) << expected << "\n" << entities;
 
     // The export reads the drawing and leaves it as it was, in drawing mode.
-    EXPECT_EQ(state->editor_mode, EditorMode::Drawing);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->drawing_mode), before));
+    EXPECT_EQ(state->active_session().editor_mode, EditorMode::Drawing);
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->active_session().drawing_mode), before));
 }
 
 TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     enter_drawing(page);
-    const std::uint64_t now = state->part_history.current_revision;
-    state->drawing_mode->live_source_link = LiveSourceLink{state->id, now};
+    const std::uint64_t now = state->active_session().part_history.current_revision;
+    state->active_session().drawing_mode->live_source_link = LiveSourceLink{state->active_session().id, now};
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt)
         << "views made from the part as it is";
 
     // The part edited since the views were made: the sheet goes out as it is, and the status
     // line says the drawing is older and which command brings it up to date.
-    state->drawing_mode->live_source_link->edit_revision = now + 1;
+    state->active_session().drawing_mode->live_source_link->edit_revision = now + 1;
     const fs::path pdf = dir.path() / "stale.pdf";
     render_drawing_pdf(DrawingContext{*state}, pdf);
     EXPECT_EQ(state->status_text, "Exported sheet " + pdf.string() +
@@ -155,41 +155,43 @@ TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
 
     // Without a live model, the sheet's saved source changed: a part's refreshes in place, an
     // assembly's to a new sheet.
-    state->drawing_mode->source_mode.reset();
-    state->drawing_mode->live_source_link.reset();
+    state->active_session().drawing_mode->source_mode.reset();
+    state->active_session().drawing_mode->live_source_link.reset();
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt);
-    state->drawing_mode->working.source_stale = true;
-    state->drawing_mode->working.source = drawing_source::Part{dir.path() / "bracket.cadpart", "f"};
+    state->active_session().drawing_mode->working.source_stale = true;
+    state->active_session().drawing_mode->working.source = drawing_source::Part{dir.path() / "bracket.cadpart", "f"};
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}),
               "This drawing is older than its saved part: Update views above the sheet brings it up to date.");
-    state->drawing_mode->working.annotations.annotations.push_back(
+    state->active_session().drawing_mode->working.annotations.annotations.push_back(
         drawing_annotation::Balloon{{150, 140}, ComponentId::new_id(), std::nullopt, std::nullopt});
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}),
               "This drawing is older than its saved part: Refresh part to new sheet (Properties) brings it up to "
               "date.")
         << "balloons cannot be refreshed on their sheet";
-    state->drawing_mode->working.annotations.annotations.pop_back();
-    state->drawing_mode->working.source = drawing_source::Assembly{dir.path() / "rig.cadasm", "f", {}, true};
+    state->active_session().drawing_mode->working.annotations.annotations.pop_back();
+    state->active_session().drawing_mode->working.source =
+        drawing_source::Assembly{dir.path() / "rig.cadasm", "f", {}, true};
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}),
               "This drawing is older than its saved assembly: Refresh assembly to new sheet (Properties) brings it "
               "up to date.");
 
     // From the part tab the drawing set aside is the one written; New Drawing goes back to it.
-    state->drawing_mode->working.source_stale = false;
-    state->drawing_mode->working.source.reset();
-    state->drawing_mode->source_mode = kPartSourceMode;
-    state->drawing_mode->live_source_link = LiveSourceLink{state->id, now + 1};
-    state->stashed_drawing = std::make_unique<DrawingModeState>(std::move(*state->drawing_mode));
-    *state->drawing_mode = default_drawing_mode_state();
-    state->editor_mode = EditorMode::Part;
+    state->active_session().drawing_mode->working.source_stale = false;
+    state->active_session().drawing_mode->working.source.reset();
+    state->active_session().drawing_mode->source_mode = kPartSourceMode;
+    state->active_session().drawing_mode->live_source_link = LiveSourceLink{state->active_session().id, now + 1};
+    state->active_session().stashed_drawing =
+        std::make_unique<DrawingModeState>(std::move(*state->active_session().drawing_mode));
+    *state->active_session().drawing_mode = default_drawing_mode_state();
+    state->active_session().editor_mode = EditorMode::Part;
     const fs::path from_part = dir.path() / "stale-from-part.pdf";
     render_drawing_pdf(DrawingContext{*state}, from_part);
     EXPECT_EQ(state->status_text, "Exported sheet " + from_part.string() +
                                       ". This drawing is older than its part: Open Drawing Sheet brings it back up "
                                       "to date.");
-    state->stashed_drawing->live_source_link->edit_revision = now;
+    state->active_session().stashed_drawing->live_source_link->edit_revision = now;
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt);
-    state->stashed_drawing.reset();
+    state->active_session().stashed_drawing.reset();
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt)
         << "a layout made for the export is never stale";
 }
@@ -304,8 +306,8 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
     const Case cases[] = {
         {"an empty sheet in drawing mode",
          [](AppState& s, const DrawingSheetPage&) {
-             *s.drawing_mode = default_drawing_mode_state();
-             s.editor_mode = EditorMode::Drawing;
+             *s.active_session().drawing_mode = default_drawing_mode_state();
+             s.active_session().editor_mode = EditorMode::Drawing;
          },
          "No drawing sheet to export"},
         {"views but no sheet geometry",
@@ -314,19 +316,21 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
              bare.sheet.layers.clear();
              DrawingDocument document = new_drawing_document();
              document.sheets.front() = bare;
-             *s.drawing_mode = *drawing_mode_from_document(std::move(document));
-             s.editor_mode = EditorMode::Drawing;
+             *s.active_session().drawing_mode = *drawing_mode_from_document(std::move(document));
+             s.active_session().editor_mode = EditorMode::Drawing;
          },
          "No drawing sheet to export"},
-        {"a part waiting for its rebuild", [](AppState& s, const DrawingSheetPage&) { s.rebuild_pending = true; },
+        {"a part waiting for its rebuild",
+         [](AppState& s, const DrawingSheetPage&) { s.active_session().rebuild_pending = true; },
          "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
-        {"sketch mode", [](AppState& s, const DrawingSheetPage&) { s.editor_mode = EditorMode::Sketch; },
+        {"sketch mode",
+         [](AppState& s, const DrawingSheetPage&) { s.active_session().editor_mode = EditorMode::Sketch; },
          "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
     };
     for (const Case& c : cases) {
         AppState& s = *state;
-        const EditorMode mode = s.editor_mode;
-        const DrawingModeState drawing = *s.drawing_mode;
+        const EditorMode mode = s.active_session().editor_mode;
+        const DrawingModeState drawing = *s.active_session().drawing_mode;
         c.arrange(s, page);
         EXPECT_EQ(render_drawing_for_export(DrawingContext{s}, path), std::unexpected(std::string(c.refusal)))
             << c.name;
@@ -337,9 +341,9 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
         EXPECT_EQ(s.status_text, c.refusal) << c.name;
         EXPECT_TRUE(dialogs->requests.empty()) << c.name;
         EXPECT_FALSE(fs::exists(path)) << c.name;
-        s.editor_mode = mode;
-        *s.drawing_mode = drawing;
-        s.rebuild_pending = false;
+        s.active_session().editor_mode = mode;
+        *s.active_session().drawing_mode = drawing;
+        s.active_session().rebuild_pending = false;
     }
 }
 
@@ -370,10 +374,11 @@ TEST_F(DrawingExportsTest, TheCommandsAskForTheirFileAndACancelChangesNothing) {
 TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     enter_drawing(page);
-    state->stashed_drawing = std::make_unique<DrawingModeState>(std::move(*state->drawing_mode));
-    *state->drawing_mode = default_drawing_mode_state();
-    state->editor_mode = EditorMode::Part;
-    const DrawingModeState stashed = *state->stashed_drawing;
+    state->active_session().stashed_drawing =
+        std::make_unique<DrawingModeState>(std::move(*state->active_session().drawing_mode));
+    *state->active_session().drawing_mode = default_drawing_mode_state();
+    state->active_session().editor_mode = EditorMode::Part;
+    const DrawingModeState stashed = *state->active_session().stashed_drawing;
 
     const fs::path pdf = dir.path() / "from-part.pdf";
     render_drawing_pdf(DrawingContext{*state}, pdf);
@@ -383,11 +388,12 @@ TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
     for (const char* expected : {"Hole added", "Korvex Works", "Bracket", "1:1", "\u00d84 THRU"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("Bracket drawing"), std::string::npos) << text;
-    EXPECT_EQ(state->editor_mode, EditorMode::Part);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->stashed_drawing), collect_drawing_sheets(stashed)));
+    EXPECT_EQ(state->active_session().editor_mode, EditorMode::Part);
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->active_session().stashed_drawing),
+                             collect_drawing_sheets(stashed)));
 
     // A dimension whose view has gone stops the export before anything is written.
-    state->stashed_drawing->working.dimensions.push_back(
+    state->active_session().stashed_drawing->working.dimensions.push_back(
         Dimension{.kind = dimension_kind::Linear{{99, 0, 0}, {99, 0, 1}},
                   .offset = 10,
                   .tolerance = {},
@@ -424,9 +430,9 @@ TEST_F(DrawingExportsTest, APartTabWithoutADrawingExportsItsStandardViews) {
         EXPECT_NE(entities.find(expected), std::string::npos) << expected << "\n" << entities;
 
     // Nothing of it stays with the tab: no drawing, no mode change, no shape left in the kernel.
-    EXPECT_EQ(state->editor_mode, EditorMode::Part);
-    EXPECT_FALSE(state->stashed_drawing);
-    EXPECT_TRUE(state->drawing_mode->working.views.empty());
+    EXPECT_EQ(state->active_session().editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state->active_session().stashed_drawing);
+    EXPECT_TRUE(state->active_session().drawing_mode->working.views.empty());
     EXPECT_EQ(counting->live_shapes(), 0u);
 
     counting->fail_after("hlr_project_many", 2, KernelError::operation_failed("no outline"));
@@ -441,7 +447,7 @@ TEST_F(DrawingExportsTest, NewDrawingsStandardDrawingGoesOutFromEitherMode) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     if (!have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
     open_model_drawing(*state);
-    ASSERT_EQ(state->editor_mode, EditorMode::Drawing) << state->status_text;
+    ASSERT_EQ(state->active_session().editor_mode, EditorMode::Drawing) << state->status_text;
 
     const fs::path pdf = dir.path() / "standard-drawing.pdf";
     render_drawing_pdf(DrawingContext{*state}, pdf);
@@ -455,19 +461,19 @@ TEST_F(DrawingExportsTest, NewDrawingsStandardDrawingGoesOutFromEitherMode) {
     audited_dxf(dxf);
 
     // Saved and set aside by Return to Model, the same drawing is what the part tab exports.
-    state->drawing_mode->drawing_file_path = (dir.path() / "standard-drawing.caddraw").string();
-    set_sheets_baseline(*state->drawing_mode);
-    state->drawing_mode->baseline_opened_or_saved = true;
+    state->active_session().drawing_mode->drawing_file_path = (dir.path() / "standard-drawing.caddraw").string();
+    set_sheets_baseline(*state->active_session().drawing_mode);
+    state->active_session().drawing_mode->baseline_opened_or_saved = true;
     return_to_model(DrawingContext{*state});
-    ASSERT_EQ(state->editor_mode, EditorMode::Part);
-    ASSERT_TRUE(state->stashed_drawing);
+    ASSERT_EQ(state->active_session().editor_mode, EditorMode::Part);
+    ASSERT_TRUE(state->active_session().stashed_drawing);
     const fs::path again = dir.path() / "from-the-part.pdf";
     render_drawing_pdf(DrawingContext{*state}, again);
     ASSERT_EQ(state->status_text, "Exported sheet " + again.string());
     const std::string from_part = checked_pdf_text(again);
     for (const char* expected : {"\u00d84 THRU", "Bracket", "Hole added", "1:1"})
         EXPECT_NE(from_part.find(expected), std::string::npos) << expected << "\n" << from_part;
-    EXPECT_EQ(state->editor_mode, EditorMode::Part);
+    EXPECT_EQ(state->active_session().editor_mode, EditorMode::Part);
 }
 
 // Two saved blocks placed side by side in an assembly tab, its kernel counting what the export makes.
@@ -484,7 +490,7 @@ protected:
 
 TEST_F(AssemblyDrawingExportTest, TheComponentsAreCopiedIntoPlaceAndGivenBack) {
     if (!have("/usr/bin/qpdf")) GTEST_SKIP() << "qpdf is not installed";
-    state.assembly.custom_properties["Project"] = "Korvex Works";
+    state.active_session().assembly.custom_properties["Project"] = "Korvex Works";
     const fs::path pdf = dir / "assembly.pdf";
     render_drawing_pdf(DrawingContext{state}, pdf);
     ASSERT_EQ(state.status_text, "Exported sheet " + pdf.string());
@@ -492,7 +498,7 @@ TEST_F(AssemblyDrawingExportTest, TheComponentsAreCopiedIntoPlaceAndGivenBack) {
     EXPECT_EQ(counting->calls("hlr_project_many"), 4u);
     EXPECT_EQ(counting->live_shapes(), 0u);
     test::expect_clean_pdf(pdf);
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
 
     struct Case {
         const char* name;

@@ -46,11 +46,12 @@ public:
         auto rebuilt = cad::test::rebuilt_state(dir / "appdata", plate(40));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_TRUE(save_part_file(state->part, part_path));
+        ASSERT_TRUE(save_part_file(state->active_session().part, part_path));
 
         // A snapshot sheet with only the plate's flat pattern at half scale.
         auto flat =
-            flatten_single_body(state->part, state->rebuild_result.feature_results, rebuild_plane_resolution(*state));
+            flatten_single_body(state->active_session().part, state->active_session().rebuild_result.feature_results,
+                                rebuild_plane_resolution(state->active_session()));
         ASSERT_TRUE(flat) << flat.error().to_string();
         auto mode = drawing_mode_from_document(new_drawing_document());
         ASSERT_TRUE(mode);
@@ -58,8 +59,8 @@ public:
         auto id = add_flat_pattern_view(page.sheet, page.views, "Flat Pattern", *flat, 0.5, {50, 40});
         ASSERT_TRUE(id) << id.error().to_string();
         page.flat_pattern_view = FlatPatternViewSpec{*id, {50, 40}, 0.5};
-        page.source = make_drawing_source(state->part, part_path).value();
-        enter_drawing_state(*state, std::move(*mode), dir / "plate.caddraw");
+        page.source = make_drawing_source(state->active_session().part, part_path).value();
+        enter_drawing_state(state->active_session(), std::move(*mode), dir / "plate.caddraw");
     }
 
     const DrawingView& flat_view(const DrawingSheetPage& page) {
@@ -72,11 +73,11 @@ public:
 };
 
 TEST_F(FlatPatternRefresh, OnItsSheetTheFlatPatternFollowsTheSavedPlate) {
-    EXPECT_NEAR(width_of(flat_view(state->drawing_mode->working)), 20, 1e-6);
+    EXPECT_NEAR(width_of(flat_view(state->active_session().drawing_mode->working)), 20, 1e-6);
     ASSERT_TRUE(save_part_file(plate(60), part_path));
     const auto refreshed = refresh_drawing_sheet(DrawingContext{*state});
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingSheetPage& page = state->drawing_mode->working;
+    const DrawingSheetPage& page = state->active_session().drawing_mode->working;
     ASSERT_TRUE(page.flat_pattern_view);
     EXPECT_EQ(page.flat_pattern_view->origin, (Point2{50, 40}));
     EXPECT_NEAR(width_of(flat_view(page)), 30, 1e-6);
@@ -86,8 +87,8 @@ TEST_F(FlatPatternRefresh, OnANewSheetItKeepsTheOldPlaceAndScale) {
     ASSERT_TRUE(save_part_file(plate(60), part_path));
     const auto refreshed = refresh_part_drawing_to_new_sheet(DrawingContext{*state});
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingSheetPage& page = state->drawing_mode->working;
-    EXPECT_EQ(collect_drawing_sheets(*state->drawing_mode).sheets.size(), 2u);
+    const DrawingSheetPage& page = state->active_session().drawing_mode->working;
+    EXPECT_EQ(collect_drawing_sheets(*state->active_session().drawing_mode).sheets.size(), 2u);
     ASSERT_TRUE(page.flat_pattern_view);
     EXPECT_EQ(page.flat_pattern_view->origin, (Point2{50, 40}));
     EXPECT_EQ(page.flat_pattern_view->scale, 0.5);
@@ -100,7 +101,7 @@ TEST_F(FlatPatternRefresh, APlateThatNoLongerUnfoldsStopsBothRefreshes) {
     Document solid = new_part_document("Plate");
     cad::test::add_block(solid, {0, 0}, {60, 30}, 2);
     ASSERT_TRUE(save_part_file(solid, part_path));
-    const DrawingDocument before = collect_drawing_sheets(*state->drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(*state->active_session().drawing_mode);
     const auto same_sheet = refresh_drawing_sheet(DrawingContext{*state});
     const auto new_sheet = refresh_part_drawing_to_new_sheet(DrawingContext{*state});
     ASSERT_FALSE(same_sheet);
@@ -109,7 +110,7 @@ TEST_F(FlatPatternRefresh, APlateThatNoLongerUnfoldsStopsBothRefreshes) {
         "flat pattern not supported: feature 'Boss-Extrude1' changes geometry outside the bend graph";
     EXPECT_EQ(same_sheet.error(), unfold);
     EXPECT_EQ(new_sheet.error(), unfold);
-    EXPECT_TRUE(drawing_equals_state(*state->drawing_mode, before));
+    EXPECT_TRUE(drawing_equals_state(*state->active_session().drawing_mode, before));
 }
 
 }  // namespace

@@ -59,16 +59,17 @@ public:
 
     // The live tab shows a reopened drawing of `source` with one view, saved at `drawing_path`.
     void show_snapshot(const DrawingSource& source) {
-        state.editor_mode = EditorMode::Drawing;
-        state.drawing_mode->source_mode.reset();
-        state.drawing_mode->drawing_file_path = drawing_path.string();
-        state.drawing_mode->working.source = source;
+        state.active_session().editor_mode = EditorMode::Drawing;
+        state.active_session().drawing_mode->source_mode.reset();
+        state.active_session().drawing_mode->drawing_file_path = drawing_path.string();
+        state.active_session().drawing_mode->working.source = source;
         DrawingView view;
         view.id = 1;
         view.name = "Front";
         view.edges.push_back(ViewEdge{{{0, 0}, {10, 0}}, true, std::nullopt, std::nullopt});
-        state.drawing_mode->working.views = {view};
-        state.drawing_mode->working.sheet.layers = {Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}}};
+        state.active_session().drawing_mode->working.views = {view};
+        state.active_session().drawing_mode->working.sheet.layers = {
+            Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}}};
     }
 
     DrawingSource record_at(const fs::path& path) const {
@@ -78,9 +79,9 @@ public:
     }
 
     void expect_still_a_snapshot() {
-        EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
-        EXPECT_FALSE(state.drawing_mode->source_mode);
-        EXPECT_EQ(state.drawing_mode->working.views.size(), 1u);
+        EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+        EXPECT_FALSE(state.active_session().drawing_mode->source_mode);
+        EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
     }
 };
 
@@ -98,34 +99,38 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
         std::string refusal;
     };
     const Case cases[] = {
-        {"part mode", [](LoadSourceModel& t) { t.state.editor_mode = EditorMode::Part; }, "Open a drawing first."},
+        {"part mode", [](LoadSourceModel& t) { t.state.active_session().editor_mode = EditorMode::Part; },
+         "Open a drawing first."},
         {"already live, even with its file gone",
          [&](LoadSourceModel& t) {
-             t.state.drawing_mode->working.source = t.record_at(missing);
-             t.state.drawing_mode->source_mode = 0;
+             t.state.active_session().drawing_mode->working.source = t.record_at(missing);
+             t.state.active_session().drawing_mode->source_mode = 0;
          },
          "This drawing already uses its live source model."},
-        {"no record", [](LoadSourceModel& t) { t.state.drawing_mode->working.source.reset(); },
+        {"no record", [](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source.reset(); },
          "This sheet has no recorded source model. Create a new drawing from the saved part or assembly to add cuts."},
         {"never saved, the source path absolute",
-         [](LoadSourceModel& t) { t.state.drawing_mode->drawing_file_path.reset(); },
+         [](LoadSourceModel& t) { t.state.active_session().drawing_mode->drawing_file_path.reset(); },
          "Save the drawing before loading its source model."},
         {"stale, the file not looked at",
          [&](LoadSourceModel& t) {
-             t.state.drawing_mode->working.source = t.record_at(missing);
-             t.state.drawing_mode->working.source_stale = true;
+             t.state.active_session().drawing_mode->working.source = t.record_at(missing);
+             t.state.active_session().drawing_mode->working.source_stale = true;
          },
          "Source part changed after this sheet was made; not loaded. " + kSnapshotStays},
-        {"missing", [&](LoadSourceModel& t) { t.state.drawing_mode->working.source = t.record_at(missing); },
+        {"missing",
+         [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = t.record_at(missing); },
          "Source part not found: " + missing.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
-        {"a folder", [&](LoadSourceModel& t) { t.state.drawing_mode->working.source = t.record_at(folder); },
+        {"a folder",
+         [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = t.record_at(folder); },
          "Source part not found: " + folder.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
         {"changed since the sheet was made",
-         [&](LoadSourceModel& t) { t.state.drawing_mode->working.source = changed; },
+         [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = changed; },
          "Source part " + part_path.string() + " changed since this sheet was made; not loaded. " + kSnapshotStays},
-        {"the model has unsaved changes", [](LoadSourceModel& t) { t.state.part_history.current_revision = 7; },
+        {"the model has unsaved changes",
+         [](LoadSourceModel& t) { t.state.active_session().part_history.current_revision = 7; },
          "The model session has unsaved changes; save or discard them before loading this drawing's source."},
     };
     for (const Case& c : cases) {
@@ -133,12 +138,12 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
         state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
         show_snapshot(record);
         c.setup(*this);
-        const std::optional<std::uint8_t> live_before = state.drawing_mode->source_mode;
+        const std::optional<std::uint8_t> live_before = state.active_session().drawing_mode->source_mode;
         const auto outcome = cmd_drawing_load_source_model(state);
         ASSERT_FALSE(outcome);
         EXPECT_EQ(outcome.error(), c.refusal);
-        EXPECT_EQ(state.drawing_mode->source_mode, live_before);
-        EXPECT_FALSE(state.file_path);  // no model was opened
+        EXPECT_EQ(state.active_session().drawing_mode->source_mode, live_before);
+        EXPECT_FALSE(state.active_session().file_path);  // no model was opened
     }
 
     state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
@@ -157,15 +162,17 @@ TEST_F(LoadSourceModel, LoadsThePartInPlaceBeneathTheDrawing) {
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(*outcome, "Loaded source part " + part_path.string() +
                             "; Section View and Projected View are available once it has rebuilt");
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(state.drawing_mode->source_mode, std::optional<std::uint8_t>(0));
-    ASSERT_TRUE(state.drawing_mode->live_source_link);
-    EXPECT_EQ(*state.drawing_mode->live_source_link, (LiveSourceLink{state.id, state.part_history.current_revision}));
-    ASSERT_TRUE(state.file_path);
-    EXPECT_EQ(*state.file_path, part_path);
-    EXPECT_EQ(state.part.meta.name, "Bracket");
-    EXPECT_EQ(state.drawing_mode->working.views.size(), 1u);
-    EXPECT_EQ(state.drawing_mode->drawing_file_path, std::optional<std::string>(drawing_path.string()));
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
+    ASSERT_TRUE(state.active_session().drawing_mode->live_source_link);
+    EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
+              (LiveSourceLink{state.active_session().id, state.active_session().part_history.current_revision}));
+    ASSERT_TRUE(state.active_session().file_path);
+    EXPECT_EQ(*state.active_session().file_path, part_path);
+    EXPECT_EQ(state.active_session().part.meta.name, "Bracket");
+    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
+    EXPECT_EQ(state.active_session().drawing_mode->drawing_file_path,
+              std::optional<std::string>(drawing_path.string()));
     EXPECT_TRUE(state.status_text.empty());
     // Live now, waiting only for the part to rebuild.
     EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}),
@@ -189,12 +196,12 @@ TEST_F(LoadSourceModel, LoadsTheAssemblyInPlace) {
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(*outcome, "Loaded source assembly " + assembly_path.string() +
                             "; Section View and Projected View are available once it has rebuilt");
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(state.drawing_mode->source_mode, std::optional<std::uint8_t>(3));
-    EXPECT_EQ(*state.drawing_mode->live_source_link,
-              (LiveSourceLink{state.id, state.assembly_history.current_revision}));
-    EXPECT_EQ(state.assembly.components.size(), 1u);
-    EXPECT_EQ(state.file_path, std::optional<fs::path>(assembly_path));
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(3));
+    EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
+              (LiveSourceLink{state.active_session().id, state.active_session().assembly_history.current_revision}));
+    EXPECT_EQ(state.active_session().assembly.components.size(), 1u);
+    EXPECT_EQ(state.active_session().file_path, std::optional<fs::path>(assembly_path));
 }
 
 class LoadSourceModelTabs : public LoadSourceModel {
@@ -205,10 +212,10 @@ protected:
     void SetUp() override {
         LoadSourceModel::SetUp();
         open_document_file(state, part_path, false);
-        ASSERT_EQ(state.file_path, std::optional<fs::path>(part_path));
-        model_tab_id = state.id;
+        ASSERT_EQ(state.active_session().file_path, std::optional<fs::path>(part_path));
+        model_tab_id = state.active_session().id;
         push_session_tab(state, new_part_document("Part1"), EditorMode::Part, std::nullopt, std::nullopt);
-        state.rebuild_pending = false;
+        state.active_session().rebuild_pending = false;
         show_snapshot(record);
         ASSERT_EQ(tab_count(state), 2u);
     }
@@ -222,14 +229,15 @@ TEST_F(LoadSourceModelTabs, MovesTheDrawingIntoTheTabOfItsModel) {
                             "; Section View and Projected View are available");
     // The drawing's own tab held nothing else and is gone; the model's tab shows the drawing.
     EXPECT_EQ(tab_count(state), 1u);
-    EXPECT_EQ(state.id, model_tab_id);
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(state.file_path, std::optional<fs::path>(part_path));
-    EXPECT_EQ(state.drawing_mode->source_mode, std::optional<std::uint8_t>(0));
-    EXPECT_EQ(*state.drawing_mode->live_source_link,
-              (LiveSourceLink{model_tab_id, state.part_history.current_revision}));
-    EXPECT_EQ(state.drawing_mode->working.views.size(), 1u);
-    EXPECT_EQ(state.drawing_mode->drawing_file_path, std::optional<std::string>(drawing_path.string()));
+    EXPECT_EQ(state.active_session().id, model_tab_id);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(state.active_session().file_path, std::optional<fs::path>(part_path));
+    EXPECT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
+    EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
+              (LiveSourceLink{model_tab_id, state.active_session().part_history.current_revision}));
+    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
+    EXPECT_EQ(state.active_session().drawing_mode->drawing_file_path,
+              std::optional<std::string>(drawing_path.string()));
 }
 
 TEST_F(LoadSourceModelTabs, ModelTabThatCannotTakeTheDrawingRefuses) {
@@ -249,7 +257,7 @@ TEST_F(LoadSourceModelTabs, ModelTabThatCannotTakeTheDrawingRefuses) {
                                    kSnapshotStays);
     expect_still_a_snapshot();
     EXPECT_EQ(tab_count(state), 2u);
-    EXPECT_FALSE(state.file_path);
+    EXPECT_FALSE(state.active_session().file_path);
 }
 
 TEST_F(LoadSourceModel, ADrawingOpenedFromItsFileMovesToTheOpenPart) {
@@ -264,7 +272,7 @@ TEST_F(LoadSourceModel, ADrawingOpenedFromItsFileMovesToTheOpenPart) {
     ASSERT_TRUE(save_drawing_file(drawing, drawing_path));
     open_or_activate_files(state, drawing_path, false);
     ASSERT_EQ(tab_count(state), 2u);
-    ASSERT_EQ(state.editor_mode, EditorMode::Drawing) << state.status_text;
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing) << state.status_text;
     const auto outcome = cmd_drawing_load_source_model(state);
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(tab_count(state), 1u);

@@ -156,21 +156,21 @@ TEST(DrawingPlacementChoices, OrientationsAreTheTenStandardOnesThenTheSourcesNam
     EXPECT_EQ(labels(model_view_orientation_choices(std::map<std::string, NamedView>{})), standard);
 
     AppState app;
-    app.part.named_views = {{"Zed", NamedView{}}, {"Aft", NamedView{}}};
-    app.assembly.named_views = {{"Exploded", NamedView{}}};
-    app.drawing_mode->source_mode = 0;
+    app.active_session().part.named_views = {{"Zed", NamedView{}}, {"Aft", NamedView{}}};
+    app.active_session().assembly.named_views = {{"Exploded", NamedView{}}};
+    app.active_session().drawing_mode->source_mode = 0;
     std::vector<std::string> part = standard;
     part.insert(part.end(), {"Aft", "Zed"});  // in the map's order
-    EXPECT_EQ(labels(model_view_orientation_choices(app)), part);
-    EXPECT_EQ(model_view_orientation_choices(app).back(), ModelViewOrientation(o::Named{"Zed"}));
+    EXPECT_EQ(labels(model_view_orientation_choices(app.active_session())), part);
+    EXPECT_EQ(model_view_orientation_choices(app.active_session()).back(), ModelViewOrientation(o::Named{"Zed"}));
 
-    app.drawing_mode->source_mode = 3;
+    app.active_session().drawing_mode->source_mode = 3;
     std::vector<std::string> assembly = standard;
     assembly.push_back("Exploded");
-    EXPECT_EQ(labels(model_view_orientation_choices(app)), assembly);
+    EXPECT_EQ(labels(model_view_orientation_choices(app.active_session())), assembly);
 
-    app.drawing_mode->source_mode.reset();  // a drawing opened from its file: the part's, as ever
-    EXPECT_EQ(labels(model_view_orientation_choices(app)), part);
+    app.active_session().drawing_mode->source_mode.reset();  // a drawing opened from its file: the part's, as ever
+    EXPECT_EQ(labels(model_view_orientation_choices(app.active_session())), part);
 }
 
 TEST(DrawingPlacementChoices, JogsAreAddedTenBeyondTheLast) {
@@ -214,15 +214,15 @@ TEST(DrawingPlacementChoices, ProjectedViewGoesJustRightOfItsParentsFinitePoints
     EXPECT_FALSE(projected_place_point(no_geometry, 3));
 
     AppState app;
-    app.drawing_mode->working.views = views;
-    app.drawing_mode->projected_parent_view = 3;
+    app.active_session().drawing_mode->working.views = views;
+    app.active_session().drawing_mode->projected_parent_view = 3;
     cad::test::RecordingViewCommands commands;
     EXPECT_EQ(place_projected_to_right(DrawingContext{app}, commands), "recorded create_projected_view");
     EXPECT_EQ(commands.calls, (std::vector<Call>{{"create_projected_view", 71, 32.5, 3}}));
 
-    app.drawing_mode->working.views = no_geometry;
+    app.active_session().drawing_mode->working.views = no_geometry;
     EXPECT_EQ(place_projected_to_right(DrawingContext{app}, commands), "Projected view: parent view has no geometry");
-    app.drawing_mode->projected_parent_view = 9;
+    app.active_session().drawing_mode->projected_parent_view = 9;
     EXPECT_EQ(place_projected_to_right(DrawingContext{app}, commands), "Projected view: parent view has no geometry");
     EXPECT_EQ(commands.calls.size(), 1u) << "nothing is asked for without geometry";
 }
@@ -277,20 +277,20 @@ TEST(DrawingPlacementChoices, PlaceDetailToRightIsTheToolsThirdClick) {
 
 TEST(DrawingPlacementChoices, PlaceSectionToRightOfTheComposedContent) {
     AppState app;
-    *app.drawing_mode = box_sheet();
-    app.drawing_mode->working.pdf_options.scale = 0.5;
+    *app.active_session().drawing_mode = box_sheet();
+    app.active_session().drawing_mode->working.pdf_options.scale = 0.5;
     cad::test::RecordingViewCommands commands;
     EXPECT_EQ(place_section_to_right(DrawingContext{app}, commands), "recorded create_section_view");
     ASSERT_EQ(commands.calls.size(), 1u);
     EXPECT_DOUBLE_EQ(commands.calls[0].x, 120 + 72.8);
 
     // The section panel folds from 0: an empty composition places at 72.8.
-    app.drawing_mode->working.sheet.layers.clear();
-    app.drawing_mode->working.views.clear();
+    app.active_session().drawing_mode->working.sheet.layers.clear();
+    app.active_session().drawing_mode->working.views.clear();
     place_section_to_right(DrawingContext{app}, commands);
     ASSERT_EQ(commands.calls.size(), 2u);
     EXPECT_DOUBLE_EQ(commands.calls.back().x, 72.8);
-    break_composition(*app.drawing_mode);
+    break_composition(*app.active_session().drawing_mode);
     const std::string refused = place_section_to_right(DrawingContext{app}, commands);
     EXPECT_TRUE(refused.starts_with("Drawing could not render: ")) << refused;
     EXPECT_EQ(commands.calls.size(), 2u) << "nothing placed on a failed composition";

@@ -31,7 +31,7 @@ using Call = cad::test::RecordingViewCommands::Call;
 
 struct DrawingPlacementPanels : ::testing::Test {
     void SetUp() override {
-        DrawingModeState& s = *state.drawing_mode;
+        DrawingModeState& s = *state.active_session().drawing_mode;
         s = default_drawing_mode_state();
         DrawingView front = cad::test::box_view(1, {100, 100}, 20, 20);
         DrawingView side = cad::test::box_view(2, {300, 100}, 20, 20);
@@ -69,7 +69,7 @@ struct DrawingPlacementPanels : ::testing::Test {
         const AccessNode* n = node(label);
         return n && n->value ? *n->value : "<no value for " + std::string(label) + ">";
     }
-    DrawingModeState& mode() { return *state.drawing_mode; }
+    DrawingModeState& mode() { return *state.active_session().drawing_mode; }
 
     TestUi ui;
     AppState state;
@@ -153,7 +153,7 @@ TEST_F(DrawingPlacementPanels, ProjectedRowAsksForTheViewRightOfItsParent) {
 }
 
 TEST_F(DrawingPlacementPanels, ModelViewRowChoosesOrientationAndScale) {
-    state.part.named_views = {{"Saved", NamedView{}}};
+    state.active_session().part.named_views = {{"Saved", NamedView{}}};
     mode().working.pdf_options.scale = 0.5;
     set_drawing_tool(mode(), K::ModelView);
     frame();

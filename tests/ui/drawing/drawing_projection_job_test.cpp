@@ -46,50 +46,54 @@ public:
 };
 
 TEST_F(DrawingProjectionJob, UpdateViewsRunsOffTheFrameAndLandsAsItDidAtOnce) {
-    const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Updating the views of Sheet1\u2026");
-    ASSERT_NE(pending_drawing_projection(s().id), nullptr);
-    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before)) << "nothing changes before the frame takes it";
+    ASSERT_NE(pending_drawing_projection(s().active_session().id), nullptr);
+    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before))
+        << "nothing changes before the frame takes it";
 
     s().status_text = *refreshed;
     const int repaints = repaint->count;
     ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
-    EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+    EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
     EXPECT_GT(repaint->count, repaints) << "the window is woken for it";
     EXPECT_EQ(s().status_text, "Views updated to match the model");
-    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
-    EXPECT_EQ(s().drawing_mode->undo_stack.size(), 1u);
-    EXPECT_FALSE(stale_banner_text(*s().drawing_mode, s().part_history.current_revision, 0));
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
+                35, 1e-6);
+    EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), 1u);
+    EXPECT_FALSE(
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
 
     // The same drawing as the projection made at once on the frame.
-    const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
-    ASSERT_TRUE(undo_drawing_sheets(*s().drawing_mode));
-    s().drawing_mode->live_source_link = LiveSourceLink{s().id, 0};
+    const DrawingDocument async = collect_drawing_sheets(*s().active_session().drawing_mode);
+    ASSERT_TRUE(undo_drawing_sheets(*s().active_session().drawing_mode));
+    s().active_session().drawing_mode->live_source_link = LiveSourceLink{s().active_session().id, 0};
     s().repaint_context.reset();
     ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().active_session().drawing_mode), async));
 }
 
 TEST_F(DrawingProjectionJob, EnteringAChangedDrawingWordsTheResultOnceTaken) {
-    s().editor_mode = EditorMode::Part;
+    s().active_session().editor_mode = EditorMode::Part;
     enter_drawing_mode(s(), "Returned to this model's drawing");
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Updating the views of Sheet1\u2026");
     ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Views updated to match the model");
-    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Right)), 35, 1e-6);
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Right)),
+                35, 1e-6);
 }
 
 TEST_F(DrawingProjectionJob, ADropIsSaidAlsoWhereTheRunningTextStandsWithinAnother) {
-    s().editor_mode = EditorMode::Part;
+    s().active_session().editor_mode = EditorMode::Part;
     enter_drawing_mode(s(), "Returned to this model's drawing");
     ASSERT_EQ(s().status_text, "Returned to this model's drawing; Updating the views of Sheet1\u2026");
-    DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
-    s().drawing_mode->working.title_block.author = "Someone else";
-    record_sheets_undo(*s().drawing_mode, std::move(before));
+    DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
+    s().active_session().drawing_mode->working.title_block.author = "Someone else";
+    record_sheets_undo(*s().active_session().drawing_mode, std::move(before));
     finish_drawing_projection(DrawingContext{s()}, true);
-    EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+    EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
     EXPECT_EQ(s().status_text, "Drawing projection dropped: the drawing or its model changed while it ran")
         << "the line no longer says the views are being updated";
 }
@@ -105,32 +109,35 @@ TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
         {"Escape", [](AppState& s) { cancel_active_command(s); }, "Drawing projection stopped"},
         {"a drawing edit",
          [](AppState& s) {
-             DrawingDocument before = collect_drawing_sheets(*s.drawing_mode);
-             s.drawing_mode->working.title_block.author = "Someone else";
-             record_sheets_undo(*s.drawing_mode, std::move(before));
+             DrawingDocument before = collect_drawing_sheets(*s.active_session().drawing_mode);
+             s.active_session().drawing_mode->working.title_block.author = "Someone else";
+             record_sheets_undo(*s.active_session().drawing_mode, std::move(before));
          },
          "Drawing projection dropped: the drawing or its model changed while it ran"},
-        {"back to the part", [](AppState& s) { s.editor_mode = EditorMode::Part; },
+        {"back to the part", [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; },
          "Drawing projection dropped: the drawing or its model changed while it ran"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s().editor_mode = EditorMode::Drawing;
+        s().active_session().editor_mode = EditorMode::Drawing;
         const auto started = refresh_drawing_from_saved_source(s());
         ASSERT_TRUE(started) << started.error();
         s().status_text = *started;
         c.meanwhile(s());
-        const DrawingDocument after_meanwhile = collect_drawing_sheets(*s().drawing_mode);
+        const DrawingDocument after_meanwhile = collect_drawing_sheets(*s().active_session().drawing_mode);
         finish_drawing_projection(DrawingContext{s()}, true);
-        EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+        EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
         EXPECT_EQ(s().status_text, c.status);
-        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, after_meanwhile)) << "nothing of it reached the sheet";
-        EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 20, 1e-6);
+        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, after_meanwhile))
+            << "nothing of it reached the sheet";
+        EXPECT_NEAR(
+            height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)), 20,
+            1e-6);
     }
 }
 
 TEST_F(DrawingProjectionJob, AnEditAtTheUndoLimitDropsItThoughTheHistoryIsAsDeep) {
-    DrawingModeState& dm = *s().drawing_mode;
+    DrawingModeState& dm = *s().active_session().drawing_mode;
     while (dm.undo_stack.size() < kSheetsUndoLimit)
         dm.undo_stack.push_back(SheetsUndoEntry{new_drawing_document(), {}});
     const auto started = refresh_drawing_from_saved_source(s());
@@ -150,12 +157,12 @@ TEST_F(DrawingProjectionJob, ANewRequestReplacesItAndClosingTheTabDropsIt) {
     ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
     ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
     ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
-    EXPECT_EQ(s().drawing_mode->undo_stack.size(), 1u) << "only the second one landed";
+    EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), 1u) << "only the second one landed";
     EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
 
-    ASSERT_TRUE(undo_drawing_sheets(*s().drawing_mode));
-    s().drawing_mode->live_source_link = LiveSourceLink{s().id, 0};
-    const std::uint64_t drawing_tab = s().id;
+    ASSERT_TRUE(undo_drawing_sheets(*s().active_session().drawing_mode));
+    s().active_session().drawing_mode->live_source_link = LiveSourceLink{s().active_session().id, 0};
+    const std::uint64_t drawing_tab = s().active_session().id;
     const auto started = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(started) << started.error();
     const std::size_t tab = s().active_tab;
@@ -163,45 +170,47 @@ TEST_F(DrawingProjectionJob, ANewRequestReplacesItAndClosingTheTabDropsIt) {
     ASSERT_TRUE(switch_to_tab(s(), tab));
     ASSERT_NE(pending_drawing_projection(drawing_tab), nullptr);
     close_active_session(s());
-    EXPECT_NE(s().id, drawing_tab);
+    EXPECT_NE(s().active_session().id, drawing_tab);
     EXPECT_EQ(pending_drawing_projection(drawing_tab), nullptr);
     EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
 }
 
 TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOnce) {
-    append_blank_sheet(*s().drawing_mode);
-    const DrawingDocument empty = collect_drawing_sheets(*s().drawing_mode);
-    const std::size_t steps = s().drawing_mode->undo_stack.size();
+    append_blank_sheet(*s().active_session().drawing_mode);
+    const DrawingDocument empty = collect_drawing_sheets(*s().active_session().drawing_mode);
+    const std::size_t steps = s().active_session().drawing_mode->undo_stack.size();
     const auto started = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(started) << started.error();
     EXPECT_EQ(*started, "Projecting Front, Top and Right\u2026");
-    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty)) << "nothing changes before the frame takes it";
+    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, empty))
+        << "nothing changes before the frame takes it";
 
     // Escape drops it; asked again, it lands.
     s().status_text = *started;
     cancel_active_command(s());
     EXPECT_EQ(s().status_text, "Drawing projection stopped");
     EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
-    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty));
+    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, empty));
     ASSERT_TRUE(cmd_drawing_standard_three_view(DrawingContext{s()}));
     ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(s().status_text, "Placed Front, Top and Right at 1:1");
-    EXPECT_EQ(s().drawing_mode->working.views.size(), 3u);
-    EXPECT_EQ(s().drawing_mode->undo_stack.size(), steps + 1);
-    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
+    EXPECT_EQ(s().active_session().drawing_mode->working.views.size(), 3u);
+    EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), steps + 1);
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
+                35, 1e-6);
 
     // The same sheet as Standard 3 View made at once, and Undo gives the empty sheet back.
-    const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
+    const DrawingDocument async = collect_drawing_sheets(*s().active_session().drawing_mode);
     cmd_drawing_undo(DrawingContext{s()});
-    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, empty));
+    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, empty));
     s().repaint_context.reset();
     ASSERT_TRUE(cmd_drawing_standard_three_view(DrawingContext{s()}));
-    EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
+    EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().active_session().drawing_mode), async));
 }
 
 TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) {
-    DrawingModeState& dm = *s().drawing_mode;
+    DrawingModeState& dm = *s().active_session().drawing_mode;
     dm.section_label = "SECTION A-A";
     dm.section_plane = RefPlane::XY;
     dm.section_offset = 10;
@@ -244,7 +253,7 @@ TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) 
     s().repaint_context.reset();
     SectionEditFields again = typed;
     ASSERT_TRUE(update_section_view(DrawingContext{s()}, again));
-    EXPECT_EQ(pending_drawing_projection(s().id), nullptr);
+    EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
     EXPECT_TRUE(same_drawing(collect_drawing_sheets(dm), async));
 }
 
@@ -264,20 +273,21 @@ TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAnd
     snapshot.live_source_link.reset();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        enter_drawing_state(s(), snapshot, dir / "block.caddraw");
+        enter_drawing_state(s().active_session(), snapshot, dir / "block.caddraw");
         s().repaint_context = repaint;
-        const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
+        const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
         const auto started = c.refresh(DrawingContext{s()});
         ASSERT_TRUE(started) << started.error();
         ASSERT_TRUE(*started) << "it runs off the frame";
         EXPECT_EQ(**started, c.running);
-        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before)) << "nothing changes before the frame takes it";
+        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before))
+            << "nothing changes before the frame takes it";
 
         s().status_text = **started;
         cancel_active_command(s());
         EXPECT_EQ(s().status_text, "Drawing projection stopped");
         EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
-        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
+        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before));
 
         {
             const ProjectionWrapScope wording([](ProjectionAnswer answer) -> ProjectionAnswer {
@@ -287,17 +297,17 @@ TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAnd
         }
         ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
         EXPECT_EQ(s().status_text, "landed");
-        EXPECT_FALSE(s().drawing_mode->source_mode) << "the drawing became a snapshot";
-        const DrawingDocument async = collect_drawing_sheets(*s().drawing_mode);
+        EXPECT_FALSE(s().active_session().drawing_mode->source_mode) << "the drawing became a snapshot";
+        const DrawingDocument async = collect_drawing_sheets(*s().active_session().drawing_mode);
         EXPECT_FALSE(same_drawing(async, before));
 
         // The same drawing as the refresh made at once.
-        enter_drawing_state(s(), snapshot, dir / "block.caddraw");
+        enter_drawing_state(s().active_session(), snapshot, dir / "block.caddraw");
         s().repaint_context.reset();
         const auto at_once = c.refresh(DrawingContext{s()});
         ASSERT_TRUE(at_once) << at_once.error();
         EXPECT_FALSE(*at_once);
-        EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().drawing_mode), async));
+        EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().active_session().drawing_mode), async));
     }
 }
 
@@ -310,7 +320,7 @@ TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
         {"Update views", [](AppState& s) { return refresh_drawing_from_saved_source(s); }},
         {"Standard 3 View",
          [](AppState& s) {
-             append_blank_sheet(*s.drawing_mode);
+             append_blank_sheet(*s.active_session().drawing_mode);
              return cmd_drawing_standard_three_view(DrawingContext{s});
          }},
     };
@@ -319,7 +329,7 @@ TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
         SCOPED_TRACE(c.name);
         const std::size_t before = counting->total_calls();
         ASSERT_TRUE(c.start(s()));
-        PendingDrawingProjection* pending = pending_drawing_projection(s().id);
+        PendingDrawingProjection* pending = pending_drawing_projection(s().active_session().id);
         ASSERT_NE(pending, nullptr);
         std::optional<DrawingProjectionFinish> finish = pending->job.take(true);
         ASSERT_TRUE(finish);
@@ -327,7 +337,7 @@ TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
         EXPECT_GT(worked, before);
         ASSERT_TRUE((*finish)(DrawingContext{s()}));
         EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
-        take_pending_drawing_projection(s().id);
+        take_pending_drawing_projection(s().active_session().id);
     }
 }
 

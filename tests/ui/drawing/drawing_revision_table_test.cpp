@@ -46,14 +46,14 @@ TEST(DrawingRevisionRows, RemoveAndAppend) {
 
 struct DrawingRevisionTableFrame : ::testing::Test {
     DrawingRevisionTableFrame() {
-        *state.drawing_mode = cad::test::annotated_state({});
-        state.drawing_mode->working.revision_table = {kA, kB, kC};
+        *state.active_session().drawing_mode = cad::test::annotated_state({});
+        state.active_session().drawing_mode->working.revision_table = {kA, kB, kC};
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(900, 500));
             ImGui::Begin("rows");
-            revision_table_section(ctx, state);
+            revision_table_section(ctx, state.active_session());
             ImGui::End();
         });
     }
@@ -64,7 +64,7 @@ struct DrawingRevisionTableFrame : ::testing::Test {
         ASSERT_EQ(f->role, AccessRole::TextInput) << label;
         ui.access().push_request({f->id, AccessAction::SetValue, std::move(text)});
     }
-    std::vector<RevisionRow>& rows() { return state.drawing_mode->working.revision_table; }
+    std::vector<RevisionRow>& rows() { return state.active_session().drawing_mode->working.revision_table; }
     TestUi ui;
     AppState state;
 };
@@ -108,12 +108,13 @@ TEST_F(DrawingRevisionTableFrame, RowsAreEditedDeletedAndAdded) {
     type("new rev", "D");
     type("new date", "2026-04-01");
     frame();
-    EXPECT_EQ(state.drawing_mode->new_revision.revision, "D") << "the buffer keeps its text between frames";
+    EXPECT_EQ(state.active_session().drawing_mode->new_revision.revision, "D")
+        << "the buffer keeps its text between frames";
     ASSERT_TRUE(ui.request_click("Add"));
     frame();
     ASSERT_EQ(rows().size(), 4u);
     EXPECT_EQ(rows()[3], (RevisionRow{"D", "", "2026-04-01", ""}));
-    EXPECT_TRUE(state.drawing_mode->new_revision.revision.empty());
+    EXPECT_TRUE(state.active_session().drawing_mode->new_revision.revision.empty());
     frame();
     EXPECT_EQ(node("new rev")->value, "");
 }

@@ -73,12 +73,13 @@ protected:
         }
         push_session_tab(*app, std::move(part), EditorMode::Part, std::nullopt, std::nullopt);
         ASSERT_TRUE(test::settle(*app));
-        ASSERT_EQ(app->rebuild_result.bodies.size(), two_bodies ? 2u : 1u);
-        app->editor_mode = EditorMode::Drawing;
-        DrawingModeState& dm = *app->drawing_mode;
+        ASSERT_EQ(app->active_session().rebuild_result.bodies.size(), two_bodies ? 2u : 1u);
+        app->active_session().editor_mode = EditorMode::Drawing;
+        DrawingModeState& dm = *app->active_session().drawing_mode;
         dm = default_drawing_mode_state();
         dm.source_mode = 0;
-        dm.live_source_link = LiveSourceLink{app->id, app->part_history.current_revision};
+        dm.live_source_link =
+            LiveSourceLink{app->active_session().id, app->active_session().part_history.current_revision};
         dm.section_label = "SECTION A-A";
         dm.section_plane = RefPlane::XY;
         dm.section_offset = 10;
@@ -86,7 +87,7 @@ protected:
         shapes_before = kernel->live_shapes();
     }
 
-    DrawingModeState& dm() { return *app->drawing_mode; }
+    DrawingModeState& dm() { return *app->active_session().drawing_mode; }
 
     std::size_t hatch_lines() {
         for (const Layer& layer : dm().working.sheet.layers)
@@ -104,7 +105,7 @@ protected:
     // A Front model view of the part at scale 1 with its projection origin recorded.
     ViewId add_front_view() {
         std::vector<ShapeHandle> shapes;
-        for (const BodyEntry& body : app->rebuild_result.bodies) shapes.push_back(body.shape);
+        for (const BodyEntry& body : app->active_session().rebuild_result.bodies) shapes.push_back(body.shape);
         ModelViewSpec front;
         front.right = {1, 0, 0};
         front.sight = {0, 1, 0};
@@ -277,7 +278,7 @@ TEST_F(SectionCommandsOnKernel, AnEditedSectionIsCutAgainInPlace) {
 
     // Refreshed from the same model, the re-cut section stays where the edit put it.
     std::vector<ShapeHandle> placed;
-    for (const BodyEntry& body : app->rebuild_result.bodies) placed.push_back(body.shape);
+    for (const BodyEntry& body : app->active_session().rebuild_result.bodies) placed.push_back(body.shape);
     auto again = reproject_section_view(app->kernel(), placed, *view.section);
     ASSERT_TRUE(again) << again.error();
     const auto refreshed = refresh_drawing_views(dm().working, {{a, std::move(*again)}});
@@ -293,7 +294,7 @@ TEST_F(SectionCommandsOnKernel, AStoredSectionIsRecomputedOrSaysItMissesThePart)
     ASSERT_TRUE(create_section_view(DrawingContext{*app}, PlacementTarget{0, 200, 150}));
     SectionViewSpec section = *dm().working.views[0].section;
     std::vector<ShapeHandle> placed;
-    for (const BodyEntry& body : app->rebuild_result.bodies) placed.push_back(body.shape);
+    for (const BodyEntry& body : app->active_session().rebuild_result.bodies) placed.push_back(body.shape);
 
     const auto again = reproject_section_view(app->kernel(), placed, section);
     ASSERT_TRUE(again) << again.error();
@@ -323,7 +324,7 @@ TEST_F(SectionCommandsOnKernel, AJoggedSectionHatchesTheFaceOfEachStep) {
     const SectionViewSpec& section = *dm().working.views.at(0).section;
     EXPECT_EQ(section.segments, (std::vector<SectionStep>{{20, 10}}));
     std::vector<ShapeHandle> placed_shapes;
-    for (const BodyEntry& body : app->rebuild_result.bodies) placed_shapes.push_back(body.shape);
+    for (const BodyEntry& body : app->active_session().rebuild_result.bodies) placed_shapes.push_back(body.shape);
     const auto again = reproject_section_view(app->kernel(), placed_shapes, section);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->cap_groups.size(), 2u) << "one cut face on each step";
@@ -411,12 +412,12 @@ protected:
         titled("top.cadasm");
         component = insert_component_file(AssemblyContext{state}, block, Vec3{0, 0, 0});
         refresh_assembly(state);
-        ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
-        state.editor_mode = EditorMode::Drawing;
-        *state.drawing_mode = default_drawing_mode_state();
-        state.drawing_mode->source_mode = 3;
+        ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+        state.active_session().editor_mode = EditorMode::Drawing;
+        *state.active_session().drawing_mode = default_drawing_mode_state();
+        state.active_session().drawing_mode->source_mode = 3;
     }
-    Document& model() { return state.assembly_mode->component_model_cache.begin()->second.document; }
+    Document& model() { return state.active_session().assembly_mode->component_model_cache.begin()->second.document; }
     ComponentId component;
 };
 
@@ -432,12 +433,12 @@ TEST_F(SectionSourcesOfAnAssembly, AnActiveSweepOrAnUnloadedModelIsRefused) {
     EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state})) << "a sweep below the rollback bar builds nothing";
     model().rollback_index.reset();
 
-    component_session(state).isolated_components = std::set<ComponentId>{};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{};
     EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state}))
         << "a component outside the isolated set is not drawn";
-    component_session(state).isolated_components.reset();
+    component_session(state.active_session()).isolated_components.reset();
 
-    state.assembly_mode->component_model_cache.clear();
+    state.active_session().assembly_mode->component_model_cache.clear();
     EXPECT_TRUE(section_source_unsafe(ConstDrawingContext{state})) << "an unloaded model cannot be checked";
 }
 

@@ -52,11 +52,11 @@ TEST(DrawingSelectionRows, PickRowWhileTheFeatureExistsTextOtherwise) {
 TEST(DrawingSelectionRows, HoverLineNamesTheHoveredItem) {
     cad::test::TempDir dir;
     AppState app = test::test_app_state(dir);
-    EXPECT_FALSE(hover_status_text(app));
-    app.hovered = SelectionItem{};
-    EXPECT_FALSE(hover_status_text(app)) << "an item of kind None is nothing hovered";
-    app.hovered = SelectionItem::reference_plane(0);
-    EXPECT_EQ(hover_status_text(app), "Hover: Reference plane XY");
+    EXPECT_FALSE(hover_status_text(app.active_session()));
+    app.active_session().hovered = SelectionItem{};
+    EXPECT_FALSE(hover_status_text(app.active_session())) << "an item of kind None is nothing hovered";
+    app.active_session().hovered = SelectionItem::reference_plane(0);
+    EXPECT_EQ(hover_status_text(app.active_session()), "Hover: Reference plane XY");
 }
 
 TEST(DrawingSelectionRows, SplitIdPrefix) {

@@ -56,25 +56,26 @@ public:
     // Drawing mode over a live part at /m/bracket.cadpart that rebuilt one visible body, its
     // sheet made from that file and holding one view.
     void live_part_drawing() {
-        state.editor_mode = EditorMode::Drawing;
-        state.file_path = "/m/bracket.cadpart";
-        state.rebuild_result.bodies.push_back(BodyEntry{{}, BodyId::new_id(), ShapeHandle{}});
-        state.drawing_mode->source_mode = 0;
-        state.drawing_mode->working.source = part_record("/m/bracket.cadpart");
+        state.active_session().editor_mode = EditorMode::Drawing;
+        state.active_session().file_path = "/m/bracket.cadpart";
+        state.active_session().rebuild_result.bodies.push_back(BodyEntry{{}, BodyId::new_id(), ShapeHandle{}});
+        state.active_session().drawing_mode->source_mode = 0;
+        state.active_session().drawing_mode->working.source = part_record("/m/bracket.cadpart");
         add_view();
     }
     void add_view() {
         DrawingView view;
         view.id = 1;
         view.edges.push_back(ViewEdge{{{0, 0}, {10, 0}}, true, std::nullopt, std::nullopt});
-        state.drawing_mode->working.views.push_back(view);
-        state.drawing_mode->working.sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}});
+        state.active_session().drawing_mode->working.views.push_back(view);
+        state.active_session().drawing_mode->working.sheet.layers.push_back(
+            Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}});
     }
     void add_failed_feature() {
         FeatureNode node;
         node.id = FeatureId::new_id();
         node.status = feature_status::Error{"no profile"};
-        state.part.features.push_back(node);
+        state.active_session().part.features.push_back(node);
     }
 };
 
@@ -86,40 +87,44 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
     };
     const Case cases[] = {
         {"live and ready", [](AppState&) {}, std::nullopt},
-        {"part mode", [](AppState& s) { s.editor_mode = EditorMode::Part; }, kOpenFirst},
+        {"part mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; }, kOpenFirst},
         {"stale before snapshot",
          [](AppState& s) {
-             s.drawing_mode->working.source_stale = true;
-             s.drawing_mode->source_mode.reset();
+             s.active_session().drawing_mode->working.source_stale = true;
+             s.active_session().drawing_mode->source_mode.reset();
          },
          kStale},
-        {"snapshot with a record", [](AppState& s) { s.drawing_mode->source_mode.reset(); }, kSnapshot},
+        {"snapshot with a record", [](AppState& s) { s.active_session().drawing_mode->source_mode.reset(); },
+         kSnapshot},
         {"snapshot without a record",
          [](AppState& s) {
-             s.drawing_mode->source_mode.reset();
-             s.drawing_mode->working.source.reset();
+             s.active_session().drawing_mode->source_mode.reset();
+             s.active_session().drawing_mode->working.source.reset();
          },
          kNoRecord},
-        {"another part loaded", [](AppState& s) { s.file_path = "/m/other.cadpart"; }, kOtherPart},
+        {"another part loaded", [](AppState& s) { s.active_session().file_path = "/m/other.cadpart"; }, kOtherPart},
         {"another assembly loaded",
-         [](AppState& s) { s.drawing_mode->working.source = assembly_record("/m/top.cadasm"); }, kOtherAssembly},
+         [](AppState& s) { s.active_session().drawing_mode->working.source = assembly_record("/m/top.cadasm"); },
+         kOtherAssembly},
         {"identity before readiness",
          [](AppState& s) {
-             s.file_path = "/m/other.cadpart";
-             s.rebuild_pending = true;
+             s.active_session().file_path = "/m/other.cadpart";
+             s.active_session().rebuild_pending = true;
          },
          kOtherPart},
-        {"same file by another spelling", [](AppState& s) { s.file_path = "/m//./bracket.cadpart"; }, std::nullopt},
-        {"no model file to compare", [](AppState& s) { s.file_path.reset(); }, std::nullopt},
+        {"same file by another spelling", [](AppState& s) { s.active_session().file_path = "/m//./bracket.cadpart"; },
+         std::nullopt},
+        {"no model file to compare", [](AppState& s) { s.active_session().file_path.reset(); }, std::nullopt},
         {"a record relative to the drawing's folder",
          [](AppState& s) {
-             s.drawing_mode->drawing_file_path = "/m/drawings/bracket.caddraw";
-             s.drawing_mode->working.source = part_record("../bracket.cadpart");
+             s.active_session().drawing_mode->drawing_file_path = "/m/drawings/bracket.caddraw";
+             s.active_session().drawing_mode->working.source = part_record("../bracket.cadpart");
          },
          std::nullopt},
-        {"rebuild pending", [](AppState& s) { s.rebuild_pending = true; }, kNotReady},
-        {"rebuild in flight", [](AppState& s) { s.rebuild_generations.advance(); }, kNotReady},
-        {"live assembly without parts", [](AppState& s) { s.drawing_mode->source_mode = 3; }, kNotReady},
+        {"rebuild pending", [](AppState& s) { s.active_session().rebuild_pending = true; }, kNotReady},
+        {"rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }, kNotReady},
+        {"live assembly without parts", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; },
+         kNotReady},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,18 +141,18 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
 TEST_F(DrawingSourceChecks, ViewSourceAddsTheOlderProjectionRefusal) {
     live_part_drawing();
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::nullopt);
-    state.drawing_mode->working.standard_views = StandardViews{};
-    state.drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
+    state.active_session().drawing_mode->working.standard_views = StandardViews{};
+    state.active_session().drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::string(kOlderProjectionRefusal));
     EXPECT_FALSE(is_command_available(state, command::drawing_tool(DrawingTool::Projected)));
     // A model view is still placed on such a sheet.
     EXPECT_TRUE(is_command_available(state, command::drawing_tool(DrawingTool::ModelView)));
-    state.drawing_mode->working.standard_views->frames = ViewFrames::Eye;
+    state.active_session().drawing_mode->working.standard_views->frames = ViewFrames::Eye;
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::nullopt);
     EXPECT_TRUE(is_command_available(state, command::drawing_tool(DrawingTool::Projected)));
     // The live-source refusal comes first.
-    state.drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
-    state.drawing_mode->source_mode.reset();
+    state.active_session().drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
+    state.active_session().drawing_mode->source_mode.reset();
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), kSnapshot);
 }
 
@@ -163,30 +168,34 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
         {"a failed feature that is suppressed",
          [](DrawingSourceChecks& t) {
              t.add_failed_feature();
-             t.state.part.features.back().suppressed = true;
+             t.state.active_session().part.features.back().suppressed = true;
          },
          true},
         {"a failed feature below the rollback bar",
          [](DrawingSourceChecks& t) {
-             t.state.part.features.push_back(FeatureNode{});
+             t.state.active_session().part.features.push_back(FeatureNode{});
              t.add_failed_feature();
-             t.state.part.rollback_index = 1;
+             t.state.active_session().part.rollback_index = 1;
          },
          true},
         {"a feature error",
          [](DrawingSourceChecks& t) {
-             t.state.rebuild_errors.push_back({FeatureId::new_id(), "x"});
+             t.state.active_session().rebuild_errors.push_back({FeatureId::new_id(), "x"});
          },
          false},
-        {"a rebuild message", [](DrawingSourceChecks& t) { t.state.rebuild_messages.push_back("kernel"); }, false},
+        {"a rebuild message",
+         [](DrawingSourceChecks& t) { t.state.active_session().rebuild_messages.push_back("kernel"); }, false},
         {"a feature being created", [](DrawingSourceChecks& t) { t.state.part_mode->set_draft(FeatureDraft{}); },
          false},
         {"a feature being edited", [](DrawingSourceChecks& t) { t.state.part_mode->set_record_edit(FeatureEdit{}); },
          false},
         {"its only body hidden",
-         [](DrawingSourceChecks& t) { t.state.part.body_visibility[t.state.rebuild_result.bodies[0].body] = false; },
+         [](DrawingSourceChecks& t) {
+             t.state.active_session().part.body_visibility[t.state.active_session().rebuild_result.bodies[0].body] =
+                 false;
+         },
          false},
-        {"no body", [](DrawingSourceChecks& t) { t.state.rebuild_result.bodies.clear(); }, false},
+        {"no body", [](DrawingSourceChecks& t) { t.state.active_session().rebuild_result.bodies.clear(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,43 +211,43 @@ TEST_F(DrawingSourceChecks, StandardThreeViewFillsAnEmptySheetOfALiveSource) {
     live_part_drawing();
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}),
               "Standard 3 View fills an empty sheet: use Add Sheet first.");
-    state.drawing_mode->working.views.clear();
-    state.drawing_mode->working.sheet.layers.clear();
+    state.active_session().drawing_mode->working.views.clear();
+    state.active_session().drawing_mode->working.sheet.layers.clear();
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), std::nullopt);
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::DrawingStandardThreeView)));
-    state.drawing_mode->source_mode.reset();
+    state.active_session().drawing_mode->source_mode.reset();
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), kSnapshot);
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), kOpenFirst);
 }
 
 TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
     live_part_drawing();
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));  // no sheet-metal body
-    state.part.sheet_bodies.insert(state.rebuild_result.bodies[0].body);
+    state.active_session().part.sheet_bodies.insert(state.active_session().rebuild_result.bodies[0].body);
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));  // no result shape
-    state.rebuild_result.shapes.push_back(ShapeHandle{});
+    state.active_session().rebuild_result.shapes.push_back(ShapeHandle{});
     EXPECT_TRUE(flat_pattern_view_ready(ConstDrawingContext{state}));
     EXPECT_TRUE(is_command_available(state, command::drawing_tool(DrawingTool::FlatPattern)));
     // The visible-body condition of the drawing readiness does not apply.
-    state.part.body_visibility[state.rebuild_result.bodies[0].body] = false;
+    state.active_session().part.body_visibility[state.active_session().rebuild_result.bodies[0].body] = false;
     EXPECT_TRUE(flat_pattern_view_ready(ConstDrawingContext{state}));
-    state.rebuild_messages.push_back("kernel");
+    state.active_session().rebuild_messages.push_back("kernel");
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));
-    state.rebuild_messages.clear();
-    state.drawing_mode->source_mode = 3;
+    state.active_session().rebuild_messages.clear();
+    state.active_session().drawing_mode->source_mode = 3;
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));
-    state.drawing_mode->source_mode = 0;
-    state.editor_mode = EditorMode::Part;
+    state.active_session().drawing_mode->source_mode = 0;
+    state.active_session().editor_mode = EditorMode::Part;
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));
 }
 
 TEST_F(DrawingSourceChecks, LoadSourceModelIsOfferedForASnapshotWithARecord) {
     live_part_drawing();
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::DrawingLoadSourceModel)));
-    state.drawing_mode->source_mode.reset();
+    state.active_session().drawing_mode->source_mode.reset();
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::DrawingLoadSourceModel)));
-    state.drawing_mode->working.source.reset();
+    state.active_session().drawing_mode->working.source.reset();
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::DrawingLoadSourceModel)));
 }
 
@@ -252,78 +261,81 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
         std::function<void(AppState&)> setup;
         std::optional<std::string> message;
     };
-    const auto snapshot = [](AppState& s) { s.drawing_mode->source_mode.reset(); };
+    const auto snapshot = [](AppState& s) { s.active_session().drawing_mode->source_mode.reset(); };
     const Case cases[] = {
         {"live part, ready", [](AppState&) {}, std::nullopt},
-        {"no views", [](AppState& s) { s.drawing_mode->working.views.clear(); }, kOpenFirst},
+        {"no views", [](AppState& s) { s.active_session().drawing_mode->working.views.clear(); }, kOpenFirst},
         // A live part not ready says which of the causes holds, never one that does not.
-        {"live part, rebuilding", [](AppState& s) { s.rebuild_pending = true; },
+        {"live part, rebuilding", [](AppState& s) { s.active_session().rebuild_pending = true; },
          "The part is still rebuilding; update its views once it rebuilds cleanly."},
         {"live part, a failed feature",
          [](AppState& s) {
              FeatureNode node;
              node.name = "Fillet1";
              node.status = feature_status::Error{"operation failed: x"};
-             s.part.features.push_back(node);
+             s.active_session().part.features.push_back(node);
          },
          "The part has rebuild errors (Fillet1); update its views once it rebuilds cleanly."},
-        {"live part, an equation error", [](AppState& s) { s.rebuild_messages.push_back("Equation: x"); },
+        {"live part, an equation error",
+         [](AppState& s) { s.active_session().rebuild_messages.push_back("Equation: x"); },
          "The part has rebuild errors (Equations); update its views once it rebuilds cleanly."},
         {"live part, a feature page open", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{}); },
          "The part has a feature page open; accept or cancel it, then update its views."},
         {"live part, its only body hidden",
-         [](AppState& s) { s.part.body_visibility[s.rebuild_result.bodies[0].body] = false; },
+         [](AppState& s) {
+             s.active_session().part.body_visibility[s.active_session().rebuild_result.bodies[0].body] = false;
+         },
          "The part shows no body to draw; show one in the part, then update its views."},
-        {"live assembly, nothing drawable", [](AppState& s) { s.drawing_mode->source_mode = 3; },
+        {"live assembly, nothing drawable", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; },
          "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly."},
         {"snapshot without a record",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode->working.source.reset();
+             s.active_session().drawing_mode->working.source.reset();
          },
          "This drawing has no recorded source model to update from."},
         {"snapshot of an assembly",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode->working.source = assembly_record("/m/top.cadasm");
+             s.active_session().drawing_mode->working.source = assembly_record("/m/top.cadasm");
          },
          "Open the assembly and its drawing from it, or refresh the assembly to a new sheet (Properties)."},
         {"snapshot of a part", snapshot, std::nullopt},
         {"snapshot of a part in capitals",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode->working.source = part_record("/m/BRACKET.CADPART");
+             s.active_session().drawing_mode->working.source = part_record("/m/BRACKET.CADPART");
          },
          std::nullopt},
         {"snapshot of a backup file",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode->working.source = part_record("/m/bracket.cadpart.bak");
+             s.active_session().drawing_mode->working.source = part_record("/m/bracket.cadpart.bak");
          },
          needs_part},
         {"snapshot with an exploded view",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode->working.views[0].exploded = true;
+             s.active_session().drawing_mode->working.views[0].exploded = true;
          },
          "An exploded view cannot be refreshed from a part; refresh the part to a new sheet."},
         {"snapshot with an assembly BOM",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode->working.bom = DrawingBom{};
+             s.active_session().drawing_mode->working.bom = DrawingBom{};
          },
          same_sheet},
         {"snapshot with a part BOM",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode->working.bom = DrawingBom{};
-             s.drawing_mode->working.bom->source = BomSource::Part;
+             s.active_session().drawing_mode->working.bom = DrawingBom{};
+             s.active_session().drawing_mode->working.bom->source = BomSource::Part;
          },
          std::nullopt},
         {"snapshot with a balloon",
          [&](AppState& s) {
              snapshot(s);
-             s.drawing_mode->working.annotations.annotations.push_back(drawing_annotation::Balloon{});
+             s.active_session().drawing_mode->working.annotations.annotations.push_back(drawing_annotation::Balloon{});
          },
          same_sheet},
     };
@@ -340,17 +352,17 @@ TEST_F(DrawingSourceChecks, ConfigurationSwitchLeavesTheDrawingAStaleSnapshotOfT
     const std::string changed =
         "Configuration changed \u2014 this drawing retains its previous geometry. Save it before creating a new "
         "drawing of the updated model.";
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     state.status_text = "before";
     mark_drawing_stale_on_configuration_change(PartContext{state});  // an empty sheet has nothing to keep
-    EXPECT_FALSE(state.drawing_mode->working.source_stale);
+    EXPECT_FALSE(state.active_session().drawing_mode->working.source_stale);
     EXPECT_EQ(state.status_text, "before");
 
     live_part_drawing();
-    state.part.configurations["Long"] = Configuration{};
+    state.active_session().part.configurations["Long"] = Configuration{};
     cmd_switch_to_base_configuration(PartContext{state}, std::string("Long"));
-    ASSERT_EQ(state.part.active_config, std::optional<std::string>("Long"));
-    EXPECT_TRUE(state.drawing_mode->working.source_stale);
+    ASSERT_EQ(state.active_session().part.active_config, std::optional<std::string>("Long"));
+    EXPECT_TRUE(state.active_session().drawing_mode->working.source_stale);
     EXPECT_EQ(state.status_text, changed);
     EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}), kStale);
 }

@@ -109,9 +109,9 @@ public:
         auto rebuilt = test::rebuilt_state(dir / "appdata", block_part(20));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_TRUE(save_part_file(state->part, part_path));
-        state->file_path = part_path;
-        state->part_saved_revision = state->part_history.current_revision;
+        ASSERT_TRUE(save_part_file(state->active_session().part, part_path));
+        state->active_session().file_path = part_path;
+        state->active_session().part_saved_revision = state->active_session().part_history.current_revision;
     }
 
     AppState& s() { return *state; }
@@ -121,7 +121,7 @@ public:
     DrawingModeState standard_drawing(std::span<const ModelCylinder> cylinders = {}) {
         StandardViewSource source;
         std::vector<ShapeHandle> shapes;
-        for (const PlacedShape& shape : visible_part_shapes(s())) shapes.push_back(shape.shape);
+        for (const PlacedShape& shape : visible_part_shapes(s().active_session())) shapes.push_back(shape.shape);
         auto projected = standard_view_layout(s().kernel(), shapes, false);
         EXPECT_TRUE(projected) << projected.error();
         if (projected) source.projections = std::move(projected->views);
@@ -129,7 +129,7 @@ public:
         EXPECT_TRUE(mode);
         const auto scale = create_standard_drawing(*mode, source, cylinders);
         EXPECT_TRUE(scale) << scale.error();
-        auto record = make_drawing_source(s().part, part_path);
+        auto record = make_drawing_source(s().active_session().part, part_path);
         EXPECT_TRUE(record);
         mode->working.source = *record;
         return std::move(*mode);
@@ -138,20 +138,21 @@ public:
     // The drawing shown in the tab as the live part's drawing, its views made at this revision.
     void show_live(DrawingModeState mode) {
         mode.source_mode = 0;
-        mode.live_source_link = LiveSourceLink{s().id, s().part_history.current_revision};
-        enter_drawing_state(s(), std::move(mode), std::nullopt);
+        mode.live_source_link =
+            LiveSourceLink{s().active_session().id, s().active_session().part_history.current_revision};
+        enter_drawing_state(s().active_session(), std::move(mode), std::nullopt);
     }
 
     // The part edited in its tab and rebuilt: the block grows to `height`.
     void grow_live_part(double height) {
-        const EditorMode mode = s().editor_mode;
-        s().editor_mode = EditorMode::Part;
-        record_undo(s().part_history, "edit feature", s().part);
-        boss_of(s().part).distance = height;
-        invalidate_all_features(s().part);
-        s().rebuild_pending = true;
+        const EditorMode mode = s().active_session().editor_mode;
+        s().active_session().editor_mode = EditorMode::Part;
+        record_undo(s().active_session().part_history, "edit feature", s().active_session().part);
+        boss_of(s().active_session().part).distance = height;
+        invalidate_all_features(s().active_session().part);
+        s().active_session().rebuild_pending = true;
         ASSERT_TRUE(test::settle(s()));
-        s().editor_mode = mode;
+        s().active_session().editor_mode = mode;
     }
 
     std::shared_ptr<test::CountingKernel> count_kernel() {
@@ -170,7 +171,7 @@ public:
     void show_snapshot(DrawingModeState mode) {
         mode.source_mode.reset();
         mode.live_source_link.reset();
-        enter_drawing_state(s(), std::move(mode), dir / "block.caddraw");
+        enter_drawing_state(s().active_session(), std::move(mode), dir / "block.caddraw");
     }
 };
 

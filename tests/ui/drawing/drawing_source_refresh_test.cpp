@@ -25,18 +25,19 @@ using namespace source_refresh_test;
 
 TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
     show_live(standard_drawing());
-    const DrawingSheetPage before = s().drawing_mode->working;
+    const DrawingSheetPage before = s().active_session().drawing_mode->working;
     ASSERT_FALSE(before.dimensions.empty());
     EXPECT_NEAR(height_of(standard_view(before, StandardViewOrientation::Front)), 20, 1e-6);
 
     grow_live_part(35);
-    ASSERT_TRUE(stale_banner_text(*s().drawing_mode, s().part_history.current_revision, 0));
+    ASSERT_TRUE(
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
     const auto counting = count_kernel();
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Views updated to match the model");
 
-    const DrawingSheetPage& after = s().drawing_mode->working;
+    const DrawingSheetPage& after = s().active_session().drawing_mode->working;
     EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Front)), 35, 1e-6);
     EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Right)), 35, 1e-6);
     // Seen from above nothing changed: same height on the sheet.
@@ -49,13 +50,14 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
     std::ranges::replace(expected, 20.0, 35.0);
     EXPECT_EQ(dimension_values_of(after), expected);
     ASSERT_TRUE(after.source);
-    auto now = make_drawing_source(s().part, part_path);
+    auto now = make_drawing_source(s().active_session().part, part_path);
     ASSERT_TRUE(now);
     EXPECT_EQ(*after.source, *now);
 
     // In sync: the banner is gone, and one undo step brings the old views back.
-    EXPECT_FALSE(stale_banner_text(*s().drawing_mode, s().part_history.current_revision, 0));
-    EXPECT_EQ(s().drawing_mode->undo_stack.size(), 1u);
+    EXPECT_FALSE(
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
+    EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), 1u);
     EXPECT_GT(counting->calls("hlr_project_many"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -63,51 +65,54 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
 TEST_F(DrawingSourceRefresh, FailedProjectionLeavesTheDrawingAsItWas) {
     show_live(standard_drawing());
     grow_live_part(35);
-    const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
     const auto counting = count_kernel();
     counting->fail_after("hlr_project_many", 2, KernelError::operation_failed("hidden lines"));
 
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_FALSE(refreshed);
     EXPECT_EQ(refreshed.error(), "Drawing projection failed: operation failed: hidden lines");
-    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
-    EXPECT_TRUE(s().drawing_mode->undo_stack.empty());
+    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before));
+    EXPECT_TRUE(s().active_session().drawing_mode->undo_stack.empty());
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
 
 TEST_F(DrawingSourceRefresh, EnteringAnUnchangedDrawingDoesNotProject) {
     DrawingModeState mode = standard_drawing();
     mode.source_mode = 0;
-    *s().drawing_mode = std::move(mode);  // no synced revision: the fingerprint decides
+    *s().active_session().drawing_mode = std::move(mode);  // no synced revision: the fingerprint decides
     const auto counting = count_kernel();
 
     enter_drawing_mode(s(), "Opened this model's drawing");
     EXPECT_EQ(s().status_text, "Opened this model's drawing");
-    EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(counting->calls("hlr_project_many"), 0u);
-    ASSERT_TRUE(s().drawing_mode->live_source_link);
-    EXPECT_EQ(s().drawing_mode->live_source_link->edit_revision, s().part_history.current_revision);
+    ASSERT_TRUE(s().active_session().drawing_mode->live_source_link);
+    EXPECT_EQ(s().active_session().drawing_mode->live_source_link->edit_revision,
+              s().active_session().part_history.current_revision);
 }
 
 TEST_F(DrawingSourceRefresh, EnteringAfterAnEditReprojects) {
     show_live(standard_drawing());
-    s().editor_mode = EditorMode::Part;
+    s().active_session().editor_mode = EditorMode::Part;
     grow_live_part(35);
 
     // While the part still has a rebuild to run the views are left and the status says why.
-    s().rebuild_pending = true;
+    s().active_session().rebuild_pending = true;
     enter_drawing_mode(s(), "Returned to this model's drawing");
     EXPECT_EQ(s().status_text,
               "Returned to this model's drawing; its views are out of date. The part is still rebuilding; update its "
               "views once it rebuilds cleanly.");
     EXPECT_EQ(s().rebuild_wait_text, s().status_text) << "the rebuild's own line replaces it";
-    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 20, 1e-6);
-    s().rebuild_pending = false;
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
+                20, 1e-6);
+    s().active_session().rebuild_pending = false;
 
     enter_drawing_mode(s(), "Returned to this model's drawing");
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Views updated to match the model");
-    EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
+                35, 1e-6);
 }
 
 TEST_F(DrawingSourceRefresh, ViewsWithoutARecordedProjectionAreRefused) {
@@ -141,7 +146,7 @@ TEST_F(DrawingSourceRefresh, ProjectedViewWithoutItsParentKeepsItsEdges) {
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Views updated to match the model; kept as they were: Projected View 1");
-    const DrawingSheetPage& after = s().drawing_mode->working;
+    const DrawingSheetPage& after = s().active_session().drawing_mode->working;
     const auto kept = std::ranges::find_if(after.views, [](const DrawingView& v) { return v.id == 40; });
     ASSERT_NE(kept, after.views.end());
     EXPECT_EQ(kept->edges, orphan.edges);
@@ -156,7 +161,7 @@ TEST_F(DrawingSourceRefresh, ShadedIsoViewIsShadedAgainOrKeepsItsOldShading) {
         grow_live_part(20);
         DrawingModeState mode = standard_drawing();
         std::vector<ShapeHandle> shapes;
-        for (const PlacedShape& shape : visible_part_shapes(s())) shapes.push_back(shape.shape);
+        for (const PlacedShape& shape : visible_part_shapes(s().active_session())) shapes.push_back(shape.shape);
         ASSERT_TRUE(shade_iso_view(mode.working, s().kernel(), shapes));
         const ViewShading old_shading = mode.working.view_shading.at(0);
         show_live(std::move(mode));
@@ -166,7 +171,7 @@ TEST_F(DrawingSourceRefresh, ShadedIsoViewIsShadedAgainOrKeepsItsOldShading) {
 
         const auto refreshed = refresh_drawing_from_saved_source(s());
         ASSERT_TRUE(refreshed) << refreshed.error();
-        const DrawingSheetPage& after = s().drawing_mode->working;
+        const DrawingSheetPage& after = s().active_session().drawing_mode->working;
         EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Front)), 35, 1e-6);
         ASSERT_EQ(after.view_shading.size(), 1u);
         EXPECT_EQ(after.view_shading[0].view, old_shading.view);
@@ -189,13 +194,13 @@ TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
     show_live(std::move(mode));
     const auto placed = create_section_view(DrawingContext{s()}, PlacementTarget{0, 240, 60});
     ASSERT_TRUE(placed) << placed.error();
-    const DrawingView section = s().drawing_mode->working.views.back();
+    const DrawingView section = s().active_session().drawing_mode->working.views.back();
     ASSERT_TRUE(section.section);
     grow_live_part(35);
 
     std::vector<ShapeHandle> shapes;
-    for (const PlacedShape& shape : visible_part_shapes(s())) shapes.push_back(shape.shape);
-    const DrawingDocument document = collect_drawing_sheets(*s().drawing_mode);
+    for (const PlacedShape& shape : visible_part_shapes(s().active_session())) shapes.push_back(shape.shape);
+    const DrawingDocument document = collect_drawing_sheets(*s().active_session().drawing_mode);
     const auto kept = reproject_drawing_views(s().kernel(), document.sheets.at(document.active_sheet),
                                               ReprojectionSource{shapes, {}, std::nullopt, false}, false);
     ASSERT_TRUE(kept) << kept.error();
@@ -209,12 +214,12 @@ TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
     EXPECT_EQ(*recut, "Views updated to match the model");
 
     grow_live_part(5);
-    const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
     const auto counting = count_kernel();
     const auto missed = refresh_drawing_from_saved_source(s());
     ASSERT_FALSE(missed);
     EXPECT_EQ(missed.error(), "SECTION A-A cannot be updated: its cutting plane no longer crosses a visible solid");
-    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
+    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before));
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
 
@@ -226,7 +231,7 @@ public:
     void show_snapshot(DrawingModeState mode) {
         mode.source_mode.reset();
         mode.live_source_link.reset();
-        enter_drawing_state(s(), std::move(mode), dir / "block.caddraw");
+        enter_drawing_state(s().active_session(), std::move(mode), dir / "block.caddraw");
     }
 };
 

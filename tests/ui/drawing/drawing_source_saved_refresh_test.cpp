@@ -26,7 +26,7 @@ TEST_F(SavedPartRefresh, FollowsTheFileOnDiskAndBecomesASnapshotOfIt) {
 
     const auto refreshed = refresh_drawing_sheet(DrawingContext{s()});
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingSheetPage& after = s().drawing_mode->working;
+    const DrawingSheetPage& after = s().active_session().drawing_mode->working;
     EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Front)), 50, 1e-6);
     EXPECT_EQ(after.dimensions.size(), dimensions);
     EXPECT_FALSE(any_unresolved(after));
@@ -36,7 +36,7 @@ TEST_F(SavedPartRefresh, FollowsTheFileOnDiskAndBecomesASnapshotOfIt) {
     ASSERT_TRUE(record);
     EXPECT_EQ(after.source, *record);
     EXPECT_FALSE(after.source_stale);
-    EXPECT_FALSE(s().drawing_mode->source_mode);
+    EXPECT_FALSE(s().active_session().drawing_mode->source_mode);
     EXPECT_GT(counting->issued_handles().size(), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -50,9 +50,10 @@ TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNe
     auto rebuilt = test::rebuilt_state(dir / "appdata", drilled_block(4));
     ASSERT_TRUE(rebuilt);
     state.emplace(std::move(*rebuilt));
-    ASSERT_TRUE(save_part_file(s().part, part_path));
-    s().file_path = part_path;
-    DrawingModeState mode = standard_drawing(visible_body_cylinders(s().kernel(), s().part, s().rebuild_result.bodies));
+    ASSERT_TRUE(save_part_file(s().active_session().part, part_path));
+    s().active_session().file_path = part_path;
+    DrawingModeState mode = standard_drawing(
+        visible_body_cylinders(s().kernel(), s().active_session().part, s().active_session().rebuild_result.bodies));
     const auto callouts = annotations_of<ann::HoleCallout>(mode.working);
     ASSERT_EQ(callouts.size(), 1u);
     ASSERT_EQ(callouts[0].callout_text, "\u00d84 THRU");
@@ -66,7 +67,7 @@ TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNe
 
     const auto refreshed = refresh_drawing_sheet(DrawingContext{s()});
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingSheetPage& after = s().drawing_mode->working;
+    const DrawingSheetPage& after = s().active_session().drawing_mode->working;
     const auto now = annotations_of<ann::HoleCallout>(after);
     ASSERT_EQ(now.size(), 1u);
     EXPECT_EQ(now[0].callout_text, "\u00d88 THRU");
@@ -99,11 +100,13 @@ TEST_F(SavedPartRefresh, ASnapshotMovesToItsPartsTabAndFollowsTheLivePart) {
     EXPECT_EQ(*refreshed, "Moved this drawing to its part's tab. Views updated to match the model");
     EXPECT_EQ(tab_count(s()), tabs);
     EXPECT_EQ(s().active_tab, part_tab);
-    EXPECT_EQ(s().file_path, part_path);
-    EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(s().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
-    EXPECT_NEAR(height_of(standard_view(s().drawing_mode->working, StandardViewOrientation::Front)), 35, 1e-6);
-    EXPECT_FALSE(stale_banner_text(*s().drawing_mode, s().part_history.current_revision, 0));
+    EXPECT_EQ(s().active_session().file_path, part_path);
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(s().active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
+    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
+                35, 1e-6);
+    EXPECT_FALSE(
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
 }
 
 TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
@@ -126,8 +129,8 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
          ""},
         {"only body hidden",
          [](SavedPartRefresh& t, DrawingSheetPage&) {
-             Document hidden = t.s().part;
-             hidden.body_visibility.insert_or_assign(t.s().rebuild_result.bodies.at(0).body, false);
+             Document hidden = t.s().active_session().part;
+             hidden.body_visibility.insert_or_assign(t.s().active_session().rebuild_result.bodies.at(0).body, false);
              ASSERT_TRUE(save_part_file(hidden, t.part_path));
          },
          "The saved source has no visible rebuilt bodies"},
@@ -159,8 +162,8 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
         c.prepare(*this, mode.working);
         show_snapshot(std::move(mode));
         if (std::string(c.name) == "relative source without a drawing file")
-            s().drawing_mode->drawing_file_path.reset();
-        const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
+            s().active_session().drawing_mode->drawing_file_path.reset();
+        const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
         const auto counting = count_kernel();
 
         const auto refreshed = refresh_drawing_sheet(DrawingContext{s()});
@@ -168,7 +171,7 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
         if (c.error.empty())
             EXPECT_TRUE(refreshed.error().starts_with("Cannot load " + gone.string() + ": ")) << refreshed.error();
         else EXPECT_EQ(refreshed.error(), c.error);
-        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
+        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before));
         EXPECT_EQ(counting->live_shapes(), 0u);
         s().services.kernel = counting->inner();
     }
@@ -183,17 +186,17 @@ TEST_F(SavedPartRefresh, ToANewSheetAppendsFreshViewsOfTheFile) {
         mode.working.title_block.project = "Brackets";
         if (shaded) {
             std::vector<ShapeHandle> shapes;
-            for (const PlacedShape& shape : visible_part_shapes(s())) shapes.push_back(shape.shape);
+            for (const PlacedShape& shape : visible_part_shapes(s().active_session())) shapes.push_back(shape.shape);
             ASSERT_TRUE(shade_iso_view(mode.working, s().kernel(), shapes));
         }
         show_snapshot(std::move(mode));
         ASSERT_TRUE(save_part_file(block_part(50), part_path));
-        const DrawingSheetPage original = s().drawing_mode->working;
+        const DrawingSheetPage original = s().active_session().drawing_mode->working;
         const auto counting = count_kernel();
 
         const auto refreshed = refresh_part_drawing_to_new_sheet(DrawingContext{s()});
         ASSERT_TRUE(refreshed) << refreshed.error();
-        const DrawingDocument after = collect_drawing_sheets(*s().drawing_mode);
+        const DrawingDocument after = collect_drawing_sheets(*s().active_session().drawing_mode);
         ASSERT_EQ(after.sheets.size(), 2u);
         EXPECT_EQ(after.active_sheet, 1u);
         EXPECT_TRUE(same_page_content(after.sheets[0], original));
@@ -210,7 +213,7 @@ TEST_F(SavedPartRefresh, ToANewSheetAppendsFreshViewsOfTheFile) {
         auto saved = load_part_file(part_path);
         ASSERT_TRUE(saved);
         EXPECT_EQ(page.source, make_drawing_source(*saved, part_path).value());
-        EXPECT_FALSE(s().drawing_mode->source_mode);
+        EXPECT_FALSE(s().active_session().drawing_mode->source_mode);
         EXPECT_EQ(counting->live_shapes(), 0u);
         s().services.kernel = counting->inner();
     }

@@ -52,7 +52,7 @@ protected:
         state.services.kernel = counting;
     }
 
-    ComponentInstance& component(const ComponentId& id) { return *find_component(state.assembly, id); }
+    ComponentInstance& component(const ComponentId& id) { return *find_component(state.active_session().assembly, id); }
 
     // The components of the edges of `views` as a drawing's refresh hands them out: the drawn
     // components' shapes taken from the tab, then their projections matched on `page`.
@@ -83,16 +83,17 @@ protected:
             view.edges.push_back(edge);
         }
         ASSERT_FALSE(view.edges.empty());
-        state.editor_mode = EditorMode::Drawing;
-        state.drawing_mode->source_mode = 3;
-        state.drawing_mode->working.views = {view};
-        state.drawing_mode->working.view_origins[1] = kViewOrigin;
+        state.active_session().editor_mode = EditorMode::Drawing;
+        state.active_session().drawing_mode->source_mode = 3;
+        state.active_session().drawing_mode->working.views = {view};
+        state.active_session().drawing_mode->working.view_origins[1] = kViewOrigin;
     }
 
     // The component of each edge of the view, none for an edge without one.
     std::vector<std::optional<ComponentId>> edge_components() const {
         std::vector<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.drawing_mode->working.views.at(0).edges) out.push_back(edge.component);
+        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.at(0).edges)
+            out.push_back(edge.component);
         return out;
     }
 
@@ -100,7 +101,7 @@ protected:
     std::vector<std::optional<ComponentId>> expected_components(const std::vector<ComponentId>& ids,
                                                                 const std::set<ComponentId>& drawn) const {
         std::vector<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.drawing_mode->working.views.at(0).edges) {
+        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.at(0).edges) {
             const double x = (edge.points.front().x + edge.points.back().x) / 2 - kViewOrigin.x;
             const ComponentId& id = x < 20 ? ids[0] : ids[1];
             out.push_back(drawn.contains(id) ? std::optional(id) : std::nullopt);
@@ -111,27 +112,29 @@ protected:
 
 TEST_F(DrawingSourceShapes, EveryDrawnComponentAtEachOfItsPlacements) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
-    state.assembly.patterns.push_back({PatternId::new_id(), "Row", ids[0], LinearPatternDef{{0, 1, 0}, 50, 3}});
-    state.assembly.patterns.push_back({PatternId::new_id(), "Stack", ids[0], LinearPatternDef{{0, 0, 1}, 10, 2}});
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Row", ids[0], LinearPatternDef{{0, 1, 0}, 50, 3}});
+    state.active_session().assembly.patterns.push_back(
+        {PatternId::new_id(), "Stack", ids[0], LinearPatternDef{{0, 0, 1}, 10, 2}});
     // Exploding pushes the component's own placement only.
-    state.assembly.exploded_view = {{ExplodedStep{"Lift", {ids[0]}, {0, 0, 1}, 7}}, true};
+    state.active_session().assembly.exploded_view = {{ExplodedStep{"Lift", {ids[0]}, {0, 0, 1}, 7}}, true};
 
     auto shapes = collect_drawing_source_shapes(ConstDrawingContext{state});
     ASSERT_TRUE(shapes) << shapes.error();
     EXPECT_EQ(translations(*shapes), (std::vector<Vec3>{{0, 0, 7}, {0, 50, 0}, {0, 100, 0}, {0, 0, 10}, {30, 0, 0}}));
     // Both blocks are the one part model's body.
     for (const PlacedShape& shape : *shapes) EXPECT_EQ(shape.shape, shapes->front().shape);
-    EXPECT_EQ(component_world_transforms(state.assembly, ids[1]).size(), 1u);
+    EXPECT_EQ(component_world_transforms(state.active_session().assembly, ids[1]).size(), 1u);
 
     // A drawing made from the assembly draws the same list.
-    state.editor_mode = EditorMode::Drawing;
-    state.drawing_mode->source_mode = 3;
+    state.active_session().editor_mode = EditorMode::Drawing;
+    state.active_session().drawing_mode->source_mode = 3;
     EXPECT_EQ(drawing_source_shape_list(ConstDrawingContext{state}), shapes);
 }
 
 TEST_F(DrawingSourceShapes, ComponentsThatAreNotDrawnNeedNoModel) {
     const std::vector<ComponentId> ids = show_blocks({0, 30, 60});
-    const ComponentId ghost = add(state.assembly, "Ghost", "ghost.cadpart");
+    const ComponentId ghost = add(state.active_session().assembly, "Ghost", "ghost.cadpart");
     component(ghost).suppressed = true;
     EXPECT_EQ(translations(*collect_drawing_source_shapes(ConstDrawingContext{state})),
               (std::vector<Vec3>{{0, 0, 0}, {30, 0, 0}, {60, 0, 0}}));
@@ -143,20 +146,20 @@ TEST_F(DrawingSourceShapes, ComponentsThatAreNotDrawnNeedNoModel) {
               (std::vector<Vec3>{{0, 0, 0}, {60, 0, 0}}));
 
     component(ghost).visible = true;
-    component_session(state).isolated_components = std::set<ComponentId>{ids[2]};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[2]};
     EXPECT_EQ(translations(*collect_drawing_source_shapes(ConstDrawingContext{state})),
               (std::vector<Vec3>{{60, 0, 0}}));
 
-    component_session(state).isolated_components.reset();
+    component_session(state.active_session()).isolated_components.reset();
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Drawing requires a rebuilt component: " + (dir.path() / "ghost.cadpart").string());
     // Without a file, component paths resolve against no folder.
     component(ghost).suppressed = true;
-    state.file_path.reset();
+    state.active_session().file_path.reset();
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Drawing requires a rebuilt component: block.cadpart");
 
-    state.assembly.components.clear();
+    state.active_session().assembly.components.clear();
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}), std::vector<PlacedShape>{});
 }
 
@@ -196,8 +199,8 @@ TEST_F(DrawingSourceShapes, SubAssemblyInstancesArePlacedByTheirComponentAndThei
     EXPECT_EQ(counting->live_shapes(), 0u);
 
     // A sub-assembly with components but no exact copies cannot be drawn.
-    ASSERT_EQ(state.assembly_mode->component_model_cache.size(), 1u);
-    state.assembly_mode->component_model_cache.begin()->second.shapes.release();
+    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    state.active_session().assembly_mode->component_model_cache.begin()->second.shapes.release();
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Nested drawing source has no exact geometry: " + (dir.path() / "sub.cadasm").string());
 }
@@ -214,7 +217,7 @@ TEST_F(DrawingSourceShapes, ViewEdgesGetTheComponentTheyWereProjectedFrom) {
     EXPECT_EQ(counting->live_shapes(), live);
 
     // Isolating one block leaves the other's edges without a component.
-    component_session(state).isolated_components = std::set<ComponentId>{ids[1]};
+    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[1]};
     project_assembly_view_edges(DrawingContext{state}, front);
     EXPECT_EQ(edge_components(), expected_components(ids, {ids[1]}));
     EXPECT_EQ(counting->live_shapes(), live);
@@ -223,7 +226,7 @@ TEST_F(DrawingSourceShapes, ViewEdgesGetTheComponentTheyWereProjectedFrom) {
 TEST_F(DrawingSourceShapes, StandardViewsAreMatchedOnlyOnAnEyeFramedPage) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
     show_front_view();
-    DrawingSheetPage& page = state.drawing_mode->working;
+    DrawingSheetPage& page = state.active_session().drawing_mode->working;
     page.views[0].model_view.reset();
     page.standard_views = StandardViews{};
     page.standard_views->views[StandardViewOrientation::Front] = 1;
@@ -232,7 +235,7 @@ TEST_F(DrawingSourceShapes, StandardViewsAreMatchedOnlyOnAnEyeFramedPage) {
     project_assembly_view_edges(DrawingContext{state}, std::vector<ViewId>{1});
     EXPECT_EQ(edge_components(), expected_components(ids, {}));
 
-    state.drawing_mode->working.standard_views->frames = ViewFrames::Eye;
+    state.active_session().drawing_mode->working.standard_views->frames = ViewFrames::Eye;
     project_assembly_view_edges(DrawingContext{state}, std::vector<ViewId>{1});
     EXPECT_EQ(edge_components(), expected_components(ids, {ids[0], ids[1]}));
 }
@@ -242,39 +245,39 @@ TEST_F(DrawingSourceShapes, KernelFailuresLeaveTheViewAndNoCopies) {
     count_kernel();
     show_front_view();
     const std::size_t live = counting->live_shapes();
-    const std::vector<DrawingView> before = state.drawing_mode->working.views;
+    const std::vector<DrawingView> before = state.active_session().drawing_mode->working.views;
     const std::vector<ViewId> front{1};
 
     // The second block's copy fails after the first was made.
     counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
-    DrawingSheetPage page = state.drawing_mode->working;
+    DrawingSheetPage page = state.active_session().drawing_mode->working;
     EXPECT_EQ(assign_components(page, front).error(), "Drawing component transform failed: operation failed: no copy");
     EXPECT_EQ(counting->live_shapes(), live);
 
     counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
     project_assembly_view_edges(DrawingContext{state}, front);
-    EXPECT_EQ(state.drawing_mode->working.views, before);
+    EXPECT_EQ(state.active_session().drawing_mode->working.views, before);
     EXPECT_EQ(counting->live_shapes(), live);
 
     // The second component's projection fails after the first was matched: nothing is kept.
     counting->clear_failures();
     counting->fail_after("hlr_project_many", 1, KernelError::operation_failed("no view"));
-    page = state.drawing_mode->working;
+    page = state.active_session().drawing_mode->working;
     EXPECT_EQ(assign_components(page, front).error(), "Drawing projection failed: operation failed: no view");
     EXPECT_EQ(counting->live_shapes(), live);
     counting->fail_after("hlr_project_many", 1, KernelError::operation_failed("no view"));
     project_assembly_view_edges(DrawingContext{state}, front);
-    EXPECT_EQ(state.drawing_mode->working.views, before);
+    EXPECT_EQ(state.active_session().drawing_mode->working.views, before);
     EXPECT_EQ(counting->live_shapes(), live);
 
     // A view the page does not hold, or one without a sheet origin, keeps what it has.
     counting->clear_failures();
     project_assembly_view_edges(DrawingContext{state}, front);
-    const std::vector<DrawingView> matched = state.drawing_mode->working.views;
+    const std::vector<DrawingView> matched = state.active_session().drawing_mode->working.views;
     ASSERT_NE(matched, before);
-    state.drawing_mode->working.view_origins.clear();
+    state.active_session().drawing_mode->working.view_origins.clear();
     project_assembly_view_edges(DrawingContext{state}, std::vector<ViewId>{1, 9});
-    EXPECT_EQ(state.drawing_mode->working.views, matched);
+    EXPECT_EQ(state.active_session().drawing_mode->working.views, matched);
     EXPECT_EQ(counting->live_shapes(), live);
 }
 

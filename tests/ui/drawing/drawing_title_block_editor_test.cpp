@@ -36,7 +36,7 @@ struct TitleBlockEditorFrame : ::testing::Test {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(360, 1400));
             ImGui::Begin("title block");
-            title_block_editor(ctx, state, engineering);
+            title_block_editor(ctx, state.active_session(), engineering);
             ImGui::End();
         });
     }
@@ -65,7 +65,7 @@ struct TitleBlockEditorFrame : ::testing::Test {
         ASSERT_TRUE(ui.request_click(button)) << button;
         frame(engineering_);
     }
-    TitleBlock& block() { return state.drawing_mode->working.title_block; }
+    TitleBlock& block() { return state.active_session().drawing_mode->working.title_block; }
 
     TestUi ui;
     AppState state;
@@ -146,7 +146,7 @@ TEST_F(TitleBlockEditorFrame, WithoutASnapshotEveryFieldIsPlainText) {
 }
 
 TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
-    state.drawing_mode->working.source_properties.emplace();
+    state.active_session().drawing_mode->working.source_properties.emplace();
     block().drawing_number = "D-100";
     engineering_ = true;
     frame(true);
@@ -177,7 +177,8 @@ TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
 }
 
 TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
-    state.drawing_mode->working.source_properties = std::map<std::string, std::string>{{"Material", "Steel"}};
+    state.active_session().drawing_mode->working.source_properties =
+        std::map<std::string, std::string>{{"Material", "Steel"}};
     block().material = "$PRP:Material";
     block().finish = "$PRP";
     block().revision = "$PRP:";
@@ -194,11 +195,11 @@ TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
     EXPECT_EQ(block().material, "Steel");
     click("Override Revision");
     EXPECT_EQ(block().revision, "");
-    EXPECT_EQ(state.drawing_mode->working.source_properties->size(), 1u);
+    EXPECT_EQ(state.active_session().drawing_mode->working.source_properties->size(), 1u);
 }
 
 TEST_F(TitleBlockEditorFrame, TheStyleRenamesTwoRowsButEditsTheSameFields) {
-    state.drawing_mode->working.source_properties.emplace();
+    state.active_session().drawing_mode->working.source_properties.emplace();
     block().part = "BRACKET";
     block().project = "ACME";
     block().scale = "1:2";
@@ -232,7 +233,7 @@ TEST_F(TitleBlockEditorFrame, TheSheetPropertiesHoldItInAClosedSection) {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(360, 1400));
             ImGui::Begin("properties");
-            drawing_sheet_properties(ctx, state, true);
+            drawing_sheet_properties(ctx, state.active_session(), true);
             ImGui::End();
         });
     };

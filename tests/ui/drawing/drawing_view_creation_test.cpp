@@ -123,16 +123,16 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_EQ(s().rebuild_result.bodies.size(), second_body ? 2u : 1u);
+        ASSERT_EQ(s().active_session().rebuild_result.bodies.size(), second_body ? 2u : 1u);
         kernel = std::make_shared<cad::test::CountingKernel>(s().services.kernel);
         s().services.kernel = kernel;
-        s().editor_mode = EditorMode::Drawing;
-        *s().drawing_mode = default_drawing_mode_state();
-        s().drawing_mode->source_mode = 0;
+        s().active_session().editor_mode = EditorMode::Drawing;
+        *s().active_session().drawing_mode = default_drawing_mode_state();
+        s().active_session().drawing_mode->source_mode = 0;
     }
 
     AppState& s() { return *state; }
-    DrawingModeState& mode() { return *s().drawing_mode; }
+    DrawingModeState& mode() { return *s().active_session().drawing_mode; }
     std::vector<DrawingView>& views() { return mode().working.views; }
     const DrawingView& view(ViewId id) { return *find_view(views(), id); }
 
@@ -208,7 +208,8 @@ TEST_F(ViewCreation, ModelViewOfTheBlockGoesOnWithTheProjectedViewTool) {
 }
 
 TEST_F(ViewCreation, ModelViewOfANamedViewAtACustomScale) {
-    s().part.named_views["Looking down"] = NamedView{.target = {20, 10, 0}, .eye = {20, 10, 500}, .up = {0, 1, 0}};
+    s().active_session().part.named_views["Looking down"] =
+        NamedView{.target = {20, 10, 0}, .eye = {20, 10, 500}, .up = {0, 1, 0}};
     mode().model_view_orientation = o::Named{"Looking down"};
     mode().working.pdf_options.scale = 0.5;
     mode().model_view_scale = 2.0;  // on paper: four times the sheet's scale
@@ -242,7 +243,7 @@ TEST_F(ViewCreation, ModelViewAsTheViewportShowsTheModel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.camera));
-        camera_set_standard_view(s().camera, c.camera);
+        camera_set_standard_view(s().active_session().camera, c.camera);
         const auto placed = create_model_view(DrawingContext{s()}, 100, 100);
         ASSERT_TRUE(placed) << placed.error();
         const DrawingView& current = views().back();
@@ -257,7 +258,8 @@ TEST_F(ViewCreation, ModelViewAsTheViewportShowsTheModel) {
 }
 
 TEST_F(ViewCreation, ModelViewRefusalsAskNothingOfTheKernel) {
-    s().part.named_views["Nowhere"] = NamedView{.target = {1, 2, 3}, .eye = {1, 2, 3}, .up = {0, 0, 1}};
+    s().active_session().part.named_views["Nowhere"] =
+        NamedView{.target = {1, 2, 3}, .eye = {1, 2, 3}, .up = {0, 0, 1}};
     struct Case {
         const char* what;
         ModelViewOrientation orientation;
@@ -568,17 +570,18 @@ protected:
         ids = show_blocks({0, 30});
         counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
         state.services.kernel = counting;
-        state.editor_mode = EditorMode::Drawing;
-        *state.drawing_mode = default_drawing_mode_state();
-        state.drawing_mode->source_mode = 3;
-        state.drawing_mode->auto_start_projected = false;
+        state.active_session().editor_mode = EditorMode::Drawing;
+        *state.active_session().drawing_mode = default_drawing_mode_state();
+        state.active_session().drawing_mode->source_mode = 3;
+        state.active_session().drawing_mode->auto_start_projected = false;
     }
 
     // The components the edges of the sheet's last view came from; none stands for an edge
     // without one.
     std::set<std::optional<ComponentId>> last_view_components() const {
         std::set<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.drawing_mode->working.views.back().edges) out.insert(edge.component);
+        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.back().edges)
+            out.insert(edge.component);
         return out;
     }
 
@@ -589,7 +592,7 @@ protected:
 TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
     const auto front = create_model_view(DrawingContext{state}, 150, 100);
     ASSERT_TRUE(front) << front.error();
-    const DrawingView& made = state.drawing_mode->working.views.back();
+    const DrawingView& made = state.active_session().drawing_mode->working.views.back();
     EXPECT_NEAR(box_of(made).width(), 40, 1e-6) << "both blocks, each where the assembly puts it";
     EXPECT_NEAR(box_of(made).height(), 5, 1e-6);
     const std::set<std::optional<ComponentId>> both{ids[0], ids[1]};
@@ -599,8 +602,8 @@ TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
     const ViewId parent = made.id;
     const auto top = create_projected_view(DrawingContext{state}, parent, 152, 300);
     ASSERT_TRUE(top) << top.error();
-    EXPECT_NEAR(box_of(state.drawing_mode->working.views.back()).width(), 40, 1e-6);
-    EXPECT_NEAR(box_of(state.drawing_mode->working.views.back()).height(), 20, 1e-6);
+    EXPECT_NEAR(box_of(state.active_session().drawing_mode->working.views.back()).width(), 40, 1e-6);
+    EXPECT_NEAR(box_of(state.active_session().drawing_mode->working.views.back()).height(), 20, 1e-6);
     EXPECT_EQ(last_view_components(), both);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -609,14 +612,14 @@ TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
 // view, so the frame that places them asks nothing of the kernel; the sheet is the one the
 // placement made at once.
 TEST_F(AssemblyViewCreation, ViewsPlacedOffTheFrameCarryTheirComponentsWithoutAKernelCallOnTheFrame) {
-    const DrawingModeState empty = *state.drawing_mode;
+    const DrawingModeState empty = *state.active_session().drawing_mode;
     const auto place = [&](const std::function<ProjectionAnswer()>& start) -> bool {
         const auto started = start();
         EXPECT_TRUE(started) << started.error();
-        PendingDrawingProjection* pending = pending_drawing_projection(state.id);
+        PendingDrawingProjection* pending = pending_drawing_projection(state.active_session().id);
         if (!started || !pending) return false;
         std::optional<DrawingProjectionFinish> finish = pending->job.take(true);
-        take_pending_drawing_projection(state.id);
+        take_pending_drawing_projection(state.active_session().id);
         if (!finish) return false;
         const std::size_t calls = counting->total_calls();
         const auto placed = (*finish)(DrawingContext{state});
@@ -628,17 +631,18 @@ TEST_F(AssemblyViewCreation, ViewsPlacedOffTheFrameCarryTheirComponentsWithoutAK
     state.repaint_context = std::make_shared<test::CountingRepaint>();
     ASSERT_TRUE(place([&] { return create_model_view(DrawingContext{state}, 150, 100); }));
     EXPECT_EQ(last_view_components(), both);
-    const ViewId parent = state.drawing_mode->working.views.back().id;
+    const ViewId parent = state.active_session().drawing_mode->working.views.back().id;
     ASSERT_TRUE(place([&] { return create_projected_view(DrawingContext{state}, parent, 152, 300); }));
     EXPECT_EQ(last_view_components(), both);
     EXPECT_EQ(counting->live_shapes(), 0u);
-    const DrawingSheetPage off_frame = state.drawing_mode->working;
+    const DrawingSheetPage off_frame = state.active_session().drawing_mode->working;
 
-    *state.drawing_mode = empty;
+    *state.active_session().drawing_mode = empty;
     state.repaint_context.reset();
     ASSERT_TRUE(create_model_view(DrawingContext{state}, 150, 100));
-    ASSERT_TRUE(create_projected_view(DrawingContext{state}, state.drawing_mode->working.views.back().id, 152, 300));
-    EXPECT_EQ(state.drawing_mode->working.views, off_frame.views);
+    ASSERT_TRUE(create_projected_view(DrawingContext{state},
+                                      state.active_session().drawing_mode->working.views.back().id, 152, 300));
+    EXPECT_EQ(state.active_session().drawing_mode->working.views, off_frame.views);
 }
 
 }  // namespace

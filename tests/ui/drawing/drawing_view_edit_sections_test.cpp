@@ -215,16 +215,16 @@ TEST(DrawingViewEditSections, TypedDistanceSurvivesUntilTheMeasurementChanges) {
 TEST(DrawingViewEditSections, KeptFieldsBelongToOneTabAndSheet) {
     TestUi ui;
     AppState state;
-    state.id = 3;
+    state.active_session().id = 3;
     ui.frame([&](UiContext& ctx) {
-        ViewEditFields& fields = view_edit_fields(ctx, state);
+        ViewEditFields& fields = view_edit_fields(ctx, state.active_session());
         fields.projected.distance = 12;
-        EXPECT_EQ(view_edit_fields(ctx, state).projected.distance, 12.0);
-        state.id = 4;  // another tab
-        EXPECT_EQ(view_edit_fields(ctx, state).projected.distance, 0.0);
-        view_edit_fields(ctx, state).projected.distance = 12;
-        state.drawing_mode->document.active_sheet = 1;  // another sheet of it
-        EXPECT_EQ(view_edit_fields(ctx, state).projected.distance, 0.0);
+        EXPECT_EQ(view_edit_fields(ctx, state.active_session()).projected.distance, 12.0);
+        state.active_session().id = 4;  // another tab
+        EXPECT_EQ(view_edit_fields(ctx, state.active_session()).projected.distance, 0.0);
+        view_edit_fields(ctx, state.active_session()).projected.distance = 12;
+        state.active_session().drawing_mode->document.active_sheet = 1;  // another sheet of it
+        EXPECT_EQ(view_edit_fields(ctx, state.active_session()).projected.distance, 0.0);
     });
 }
 
@@ -252,7 +252,7 @@ struct DrawingViewEditSectionFrames : ::testing::Test {
 };
 
 TEST_F(DrawingViewEditSectionFrames, DetailNotesAndADeletedTarget) {
-    *state.drawing_mode = details();
+    *state.active_session().drawing_mode = details();
     frame();
     ASSERT_TRUE(node("Detail view"));
     ASSERT_TRUE(node("Edit detail"));
@@ -261,7 +261,7 @@ TEST_F(DrawingViewEditSectionFrames, DetailNotesAndADeletedTarget) {
     EXPECT_FALSE(node("Edit section"));
 
     pick("Edit detail", "DETAIL Z");
-    EXPECT_EQ(state.drawing_mode->detail_edit_target, ViewId{5});
+    EXPECT_EQ(state.active_session().drawing_mode->detail_edit_target, ViewId{5});
     EXPECT_EQ(node("Edit detail")->value, "DETAIL Z");
     ASSERT_TRUE(node("Apply detail edit"));
     EXPECT_TRUE(node("Apply detail edit")->disabled);
@@ -282,11 +282,12 @@ TEST_F(DrawingViewEditSectionFrames, DetailNotesAndADeletedTarget) {
     ASSERT_TRUE(ui.request_click("Apply detail edit"));
     frame();
     EXPECT_EQ(state.status_text, "DETAIL A updated: 3.000x parent, radius 8.000 mm");
-    EXPECT_EQ(state.drawing_mode->undo_stack.size(), 1u);
+    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
 
-    ASSERT_TRUE(delete_drawing_view(state.drawing_mode->working, id_of(*state.drawing_mode, "DETAIL A")));
+    ASSERT_TRUE(delete_drawing_view(state.active_session().drawing_mode->working,
+                                    id_of(*state.active_session().drawing_mode, "DETAIL A")));
     frame();
-    EXPECT_FALSE(state.drawing_mode->detail_edit_target);
+    EXPECT_FALSE(state.active_session().drawing_mode->detail_edit_target);
     EXPECT_EQ(node("Edit detail")->value, "Choose detail view");
 }
 
@@ -295,7 +296,7 @@ TEST_F(DrawingViewEditSectionFrames, SectionEditGoesToTheViewCommands) {
     cut.section = SectionViewSpec{};
     cut.section->plane = section_plane_from_fields(0, 0, false);
     cut.section->hatch_spacing = 2;
-    *state.drawing_mode = state_with({cut});
+    *state.active_session().drawing_mode = state_with({cut});
     frame();
     pick("Edit section", "SECTION A-A");
     ASSERT_TRUE(node("Cuts at Z = 0 mm, keeping the +Z side"));
@@ -318,7 +319,7 @@ TEST_F(DrawingViewEditSectionFrames, SectionEditGoesToTheViewCommands) {
 }
 
 TEST_F(DrawingViewEditSectionFrames, ProjectedMoveEndToEnd) {
-    *state.drawing_mode = front_and_top();
+    *state.active_session().drawing_mode = front_and_top();
     frame();
     pick("Move projected view", "Top");
     ASSERT_TRUE(node("Projected from Front"));
@@ -328,18 +329,18 @@ TEST_F(DrawingViewEditSectionFrames, ProjectedMoveEndToEnd) {
     ASSERT_TRUE(ui.request_set_value("Distance beyond the standard gutter", "15"));
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(node("Distance beyond the standard gutter")->value, "15 mm") << "typing survives the frames";
-    EXPECT_TRUE(state.drawing_mode->undo_stack.empty());
+    EXPECT_TRUE(state.active_session().drawing_mode->undo_stack.empty());
 
     ASSERT_TRUE(ui.request_click("Apply move"));
     frame();
     EXPECT_EQ(state.status_text, "Top moved");
-    EXPECT_EQ(sync_projected_edit(state.drawing_mode->working.views, 2), 15.0);
-    EXPECT_EQ(state.drawing_mode->undo_stack.size(), 1u);
+    EXPECT_EQ(sync_projected_edit(state.active_session().drawing_mode->working.views, 2), 15.0);
+    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
 
     ASSERT_TRUE(ui.request_click("Apply move"));
     frame();
     EXPECT_EQ(state.status_text, "Top is already at that distance");
-    EXPECT_EQ(state.drawing_mode->undo_stack.size(), 1u);
+    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
 }
 
 }  // namespace

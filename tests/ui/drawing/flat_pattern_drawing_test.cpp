@@ -59,9 +59,9 @@ protected:
     void enter_drawing(std::vector<DrawingView> views) {
         DrawingDocument document = new_drawing_document();
         document.sheets.front().views = std::move(views);
-        *state->drawing_mode = *drawing_mode_from_document(std::move(document));
-        state->drawing_mode->source_mode = 0;
-        state->editor_mode = EditorMode::Drawing;
+        *state->active_session().drawing_mode = *drawing_mode_from_document(std::move(document));
+        state->active_session().drawing_mode->source_mode = 0;
+        state->active_session().editor_mode = EditorMode::Drawing;
     }
 
     cad::test::TempDir dir;
@@ -76,7 +76,7 @@ TEST_F(FlatPatternDrawingTest, TheViewLandsWithItsCornerOnThePoint) {
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Flat Pattern view");
 
-    const DrawingSheetPage& page = state->drawing_mode->working;
+    const DrawingSheetPage& page = state->active_session().drawing_mode->working;
     const DrawingView* view = view_named(page, "Flat Pattern");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->scale, 1.0);
@@ -134,16 +134,16 @@ TEST_F(FlatPatternDrawingTest, TheScaleIsThatOfTheFirstOtherView) {
         enter_drawing(c.views);
         const auto placed = place_flat_pattern_drawing(DrawingContext{*state}, 10, 10);
         ASSERT_TRUE(placed) << c.name << ": " << placed.error();
-        const auto& record = state->drawing_mode->working.flat_pattern_view;
+        const auto& record = state->active_session().drawing_mode->working.flat_pattern_view;
         ASSERT_TRUE(record) << c.name;
         EXPECT_EQ(record->scale, c.scale) << c.name;
-        EXPECT_EQ(state->drawing_mode->working.views.size(), c.views.size() + 1) << c.name;
-        EXPECT_EQ(state->drawing_mode->working.views.back().scale, c.scale) << c.name;
+        EXPECT_EQ(state->active_session().drawing_mode->working.views.size(), c.views.size() + 1) << c.name;
+        EXPECT_EQ(state->active_session().drawing_mode->working.views.back().scale, c.scale) << c.name;
     }
 }
 
 TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
-    const DrawingDocument before = collect_drawing_sheets(*state->drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(*state->active_session().drawing_mode);
     const std::string not_ready = "Flat Pattern views require a live, rebuilt sheet-metal part";
     struct Case {
         const char* name;
@@ -153,19 +153,24 @@ TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
     };
     const Case cases[] = {
         {"a point that is not finite", [](AppState&) {}, kNaN, 10, "Flat Pattern placement must be finite"},
-        {"an infinite point, even outside drawing mode", [](AppState& s) { s.editor_mode = EditorMode::Part; }, 10,
-         kInf, "Flat Pattern placement must be finite"},
-        {"part mode", [](AppState& s) { s.editor_mode = EditorMode::Part; }, 10, 10, not_ready},
-        {"a snapshot drawing", [](AppState& s) { s.drawing_mode->source_mode.reset(); }, 10, 10, not_ready},
-        {"an assembly drawing", [](AppState& s) { s.drawing_mode->source_mode = 3; }, 10, 10, not_ready},
-        {"a rebuild in flight", [](AppState& s) { s.rebuild_generations.advance(); }, 10, 10, not_ready},
-        {"rebuild messages", [](AppState& s) { s.rebuild_messages.push_back("sketch failed"); }, 10, 10, not_ready},
-        {"no sheet-metal body", [](AppState& s) { s.part.sheet_bodies.clear(); }, 10, 10, not_ready},
+        {"an infinite point, even outside drawing mode",
+         [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; }, 10, kInf,
+         "Flat Pattern placement must be finite"},
+        {"part mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; }, 10, 10, not_ready},
+        {"a snapshot drawing", [](AppState& s) { s.active_session().drawing_mode->source_mode.reset(); }, 10, 10,
+         not_ready},
+        {"an assembly drawing", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; }, 10, 10,
+         not_ready},
+        {"a rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }, 10, 10,
+         not_ready},
+        {"rebuild messages", [](AppState& s) { s.active_session().rebuild_messages.push_back("sketch failed"); }, 10,
+         10, not_ready},
+        {"no sheet-metal body", [](AppState& s) { s.active_session().part.sheet_bodies.clear(); }, 10, 10, not_ready},
     };
     for (const Case& c : cases) {
         AppState& s = *state;
-        const GenerationPair generations = s.rebuild_generations;
-        const auto sheet_bodies = s.part.sheet_bodies;
+        const GenerationPair generations = s.active_session().rebuild_generations;
+        const auto sheet_bodies = s.active_session().part.sheet_bodies;
         c.arrange(s);
         EXPECT_EQ(place_flat_pattern_drawing(DrawingContext{s}, c.x, c.y), std::unexpected(c.refusal)) << c.name;
         EXPECT_EQ(live_drawing_view_commands().place_flat_pattern_drawing(DrawingContext{s}, c.x, c.y), c.refusal)
@@ -176,12 +181,12 @@ TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
                       "Finish the feature edit and rebuild the sheet body before placing a flat-pattern view")
                 << c.name;
         }
-        EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s.drawing_mode), before)) << c.name;
-        s.editor_mode = EditorMode::Drawing;
-        s.drawing_mode->source_mode = 0;
-        s.rebuild_generations = generations;
-        s.rebuild_messages.clear();
-        s.part.sheet_bodies = sheet_bodies;
+        EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s.active_session().drawing_mode), before)) << c.name;
+        s.active_session().editor_mode = EditorMode::Drawing;
+        s.active_session().drawing_mode->source_mode = 0;
+        s.active_session().rebuild_generations = generations;
+        s.active_session().rebuild_messages.clear();
+        s.active_session().part.sheet_bodies = sheet_bodies;
     }
     // Ready again, the canvas's command places the view.
     EXPECT_EQ(live_drawing_view_commands().place_flat_pattern_drawing(DrawingContext{*state}, 20, 40),

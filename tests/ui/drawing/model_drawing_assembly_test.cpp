@@ -43,14 +43,14 @@ TEST_F(ModelDrawingAssembly, NewDrawingDrawsThePlacedComponents) {
     open_model_drawing(state);
 
     EXPECT_EQ(state.status_text, "Drawing sheet ready at 1:1");
-    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
-    const DrawingModeState& mode = *state.drawing_mode;
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+    const DrawingModeState& mode = *state.active_session().drawing_mode;
     const DrawingSheetPage& page = mode.working;
     EXPECT_EQ(mode.source_mode, std::optional<std::uint8_t>(3));
     EXPECT_TRUE(mode.new_standard_drawing);
     EXPECT_FALSE(mode.snapshot_drawing);
     ASSERT_TRUE(mode.live_source_link);
-    EXPECT_EQ(mode.live_source_link->edit_revision, state.assembly_history.current_revision);
+    EXPECT_EQ(mode.live_source_link->edit_revision, state.active_session().assembly_history.current_revision);
     EXPECT_EQ(page.views.size(), 4u);
     ASSERT_TRUE(page.source);
     EXPECT_TRUE(std::holds_alternative<drawing_source::Assembly>(*page.source));
@@ -79,13 +79,14 @@ TEST_F(ModelDrawingAssembly, NewDrawingOfAnAssemblyIsMadeOffTheFrame) {
     state.repaint_context = repaint;
     start_model_drawing(state);
     EXPECT_EQ(state.status_text, "Making the standard drawing");
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly) << "the frame that ran the command still shows the assembly";
-    ASSERT_NE(pending_model_drawing(state.id), nullptr);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly)
+        << "the frame that ran the command still shows the assembly";
+    ASSERT_NE(pending_model_drawing(state.active_session().id), nullptr);
     ASSERT_TRUE(finish_model_drawing(state, true));
     EXPECT_GT(repaint->count.load(), 0) << "the window is woken for it";
     EXPECT_EQ(state.status_text, "Drawing sheet ready at 1:1");
-    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
-    const DrawingSheetPage& page = state.drawing_mode->working;
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+    const DrawingSheetPage& page = state.active_session().drawing_mode->working;
     EXPECT_EQ(page.views.size(), 4u);
     ASSERT_TRUE(page.bom);
     std::set<ComponentId> seen;
@@ -94,12 +95,12 @@ TEST_F(ModelDrawingAssembly, NewDrawingOfAnAssemblyIsMadeOffTheFrame) {
     EXPECT_EQ(seen, (std::set<ComponentId>{ids[0], ids[1]}));
 
     // Edited while it is made: dropped, the assembly left as it is.
-    state.editor_mode = EditorMode::Assembly;
-    state.stashed_drawing.reset();
+    state.active_session().editor_mode = EditorMode::Assembly;
+    state.active_session().stashed_drawing.reset();
     start_model_drawing(state);
-    ++state.assembly_history.current_revision;
+    ++state.active_session().assembly_history.current_revision;
     ASSERT_TRUE(finish_model_drawing(state, true));
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     EXPECT_EQ(state.status_text, "Standard drawing dropped: the assembly changed while it was made");
 }
 
@@ -109,9 +110,9 @@ TEST_F(ModelDrawingAssembly, AFailedComponentCopyLeavesTheTabAsItWas) {
     counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
     open_model_drawing(state);
     EXPECT_EQ(state.status_text, "Drawing component transform failed: operation failed: no copy");
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_FALSE(state.drawing_mode->source_mode);
-    EXPECT_TRUE(state.drawing_mode->working.views.empty());
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_FALSE(state.active_session().drawing_mode->source_mode);
+    EXPECT_TRUE(state.active_session().drawing_mode->working.views.empty());
     EXPECT_EQ(counting->calls("transform_shape"), 2u);
     EXPECT_EQ(counting->live_shapes(), 0u) << "the first copy is given back";
 }
@@ -119,15 +120,15 @@ TEST_F(ModelDrawingAssembly, AFailedComponentCopyLeavesTheTabAsItWas) {
 TEST_F(ModelDrawingAssembly, StandardThreeViewOfTheAssembly) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
     open_model_drawing(state);
-    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
-    append_blank_sheet(*state.drawing_mode);
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+    append_blank_sheet(*state.active_session().drawing_mode);
     count_kernel();
     const auto placed = cmd_drawing_standard_three_view(DrawingContext{state});
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
-    ASSERT_EQ(state.drawing_mode->working.views.size(), 3u);
+    ASSERT_EQ(state.active_session().drawing_mode->working.views.size(), 3u);
     std::set<ComponentId> seen;
-    for (const ViewEdge& edge : state.drawing_mode->working.views.front().edges)
+    for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.front().edges)
         if (edge.component) seen.insert(*edge.component);
     EXPECT_EQ(seen, (std::set<ComponentId>{ids[0], ids[1]}));
     EXPECT_EQ(counting->calls("transform_shape"), 2u) << "each block copied into place once, views and edges alike";

@@ -96,8 +96,8 @@ protected:
         auto rebuilt = test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt) << "the rebuild did not settle";
         state.emplace(std::move(*rebuilt));
-        ASSERT_FALSE(state->rebuild_result.bodies.empty());
-        ASSERT_TRUE(state->rebuild_errors.empty());
+        ASSERT_FALSE(state->active_session().rebuild_result.bodies.empty());
+        ASSERT_TRUE(state->active_session().rebuild_errors.empty());
     }
 
     AppState& s() { return *state; }
@@ -112,13 +112,13 @@ protected:
 };
 
 TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
-    s().file_path = dir / "bracket.cadpart";
+    s().active_session().file_path = dir / "bracket.cadpart";
     auto kernel = counting_kernel();
     run(CommandKind::NewDrawing);
 
     EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
-    EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-    const DrawingModeState& mode = *s().drawing_mode;
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
+    const DrawingModeState& mode = *s().active_session().drawing_mode;
     const DrawingSheetPage& page = mode.working;
     EXPECT_EQ(page.views.size(), 4u);
     EXPECT_EQ(page.pdf_options.scale, 1.0);
@@ -151,8 +151,8 @@ TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
     EXPECT_TRUE(mode.new_standard_drawing);
     EXPECT_FALSE(mode.snapshot_drawing);
     ASSERT_TRUE(mode.live_source_link);
-    EXPECT_EQ(mode.live_source_link->session_id, s().id);
-    EXPECT_EQ(mode.live_source_link->edit_revision, s().part_history.current_revision);
+    EXPECT_EQ(mode.live_source_link->session_id, s().active_session().id);
+    EXPECT_EQ(mode.live_source_link->edit_revision, s().active_session().part_history.current_revision);
     // Discard goes back to the drawing as made, which still has something to lose.
     ASSERT_TRUE(mode.baseline);
     EXPECT_TRUE(drawing_equals_state(mode, *mode.baseline));
@@ -163,7 +163,7 @@ TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
 
     // The shaded picture is the one its own projection of the part gives.
     std::vector<ShapeHandle> shapes;
-    for (const BodyEntry& body : s().rebuild_result.bodies) shapes.push_back(body.shape);
+    for (const BodyEntry& body : s().active_session().rebuild_result.bodies) shapes.push_back(body.shape);
     const auto projected = iso_view_frame(s().kernel(), shapes, page.view_shading[0].view);
     ASSERT_TRUE(projected) << projected.error();
     EXPECT_EQ(page.view_shading[0].fills, projected->fills);
@@ -173,12 +173,12 @@ TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
 }
 
 TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsTheTab) {
-    s().file_path = dir / "bracket.cadpart";
+    s().active_session().file_path = dir / "bracket.cadpart";
     // What the command makes at once without a window.
     run(CommandKind::NewDrawing);
-    ASSERT_EQ(s().editor_mode, EditorMode::Drawing) << s().status_text;
+    ASSERT_EQ(s().active_session().editor_mode, EditorMode::Drawing) << s().status_text;
     const std::string made_status = s().status_text;
-    const DrawingDocument made = collect_drawing_sheets(*s().drawing_mode);
+    const DrawingDocument made = collect_drawing_sheets(*s().active_session().drawing_mode);
     auto repaint = std::make_shared<CountingRepaint>();
     s().repaint_context = repaint;
 
@@ -193,52 +193,55 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
     constexpr const char* kDropped = "Standard drawing dropped: the part changed while it was made";
     const Case cases[] = {
         {"nothing changed", [](AppState&) {}, true, nullptr},
-        {"the part edited", [](AppState& a) { ++a.part_history.current_revision; }, false, kDropped},
-        {"a rebuild asked for", [](AppState& a) { a.rebuild_generations.advance(); }, false, kDropped},
-        {"a sketch opened", [](AppState& a) { a.editor_mode = EditorMode::Sketch; }, false, kDropped},
+        {"the part edited", [](AppState& a) { ++a.active_session().part_history.current_revision; }, false, kDropped},
+        {"a rebuild asked for", [](AppState& a) { a.active_session().rebuild_generations.advance(); }, false, kDropped},
+        {"a sketch opened", [](AppState& a) { a.active_session().editor_mode = EditorMode::Sketch; }, false, kDropped},
         {"a newer message",
          [](AppState& a) {
-             ++a.part_history.current_revision;
+             ++a.active_session().part_history.current_revision;
              a.status_text = "Saved";
          },
          false, "Saved"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s().editor_mode = EditorMode::Part;
-        *s().drawing_mode = default_drawing_mode_state();
-        const auto generations = s().rebuild_generations;
-        const auto revision = s().part_history.current_revision;
+        s().active_session().editor_mode = EditorMode::Part;
+        *s().active_session().drawing_mode = default_drawing_mode_state();
+        const auto generations = s().active_session().rebuild_generations;
+        const auto revision = s().active_session().part_history.current_revision;
         const int repaints = repaint->count;
 
         run(CommandKind::NewDrawing);
         EXPECT_EQ(s().status_text, "Making the standard drawing");
-        EXPECT_EQ(s().editor_mode, EditorMode::Part) << "the frame that ran the command still shows the part";
-        ASSERT_NE(pending_model_drawing(s().id), nullptr);
+        EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part)
+            << "the frame that ran the command still shows the part";
+        ASSERT_NE(pending_model_drawing(s().active_session().id), nullptr);
         run(CommandKind::NewDrawing);
         EXPECT_EQ(s().status_text, "Making the standard drawing; wait for it to finish");
         EXPECT_EQ(pending_model_drawing_count(), 1u) << "still the one drawing on its way";
 
-        const EditorMode mode = s().editor_mode;
+        const EditorMode mode = s().active_session().editor_mode;
         c.meanwhile(s());
-        const EditorMode changed_mode = s().editor_mode;
+        const EditorMode changed_mode = s().active_session().editor_mode;
         EXPECT_TRUE(finish_model_drawing(s(), true));
-        EXPECT_EQ(pending_model_drawing(s().id), nullptr);
+        EXPECT_EQ(pending_model_drawing(s().active_session().id), nullptr);
         EXPECT_FALSE(finish_model_drawing(s(), true)) << "nothing left on its way";
         EXPECT_GT(repaint->count, repaints) << "the window is woken for it";
         EXPECT_EQ(s().status_text, c.status ? c.status : made_status);
         if (c.installed) {
-            EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-            EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, made)) << "the drawing the command makes at once";
-            ASSERT_TRUE(s().drawing_mode->baseline);
-            EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, *s().drawing_mode->baseline));
+            EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
+            EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, made))
+                << "the drawing the command makes at once";
+            ASSERT_TRUE(s().active_session().drawing_mode->baseline);
+            EXPECT_TRUE(
+                drawing_equals_state(*s().active_session().drawing_mode, *s().active_session().drawing_mode->baseline));
         } else {
-            EXPECT_EQ(s().editor_mode, changed_mode);
-            EXPECT_TRUE(s().drawing_mode->working.views.empty());
+            EXPECT_EQ(s().active_session().editor_mode, changed_mode);
+            EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
         }
-        s().editor_mode = mode;
-        s().rebuild_generations = generations;
-        s().part_history.current_revision = revision;
+        s().active_session().editor_mode = mode;
+        s().active_session().rebuild_generations = generations;
+        s().active_session().part_history.current_revision = revision;
     }
 }
 
@@ -255,32 +258,32 @@ TEST_F(ModelDrawingTest, EscapeAndTheStatusBarsCancelStopTheDrawingOnItsWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         run(CommandKind::NewDrawing);
-        const PendingModelDrawing* pending = pending_model_drawing(s().id);
+        const PendingModelDrawing* pending = pending_model_drawing(s().active_session().id);
         ASSERT_NE(pending, nullptr);
         EXPECT_FALSE(running_job_line(ConstPartContext{s()}, pending->started)) << "a short one shows nothing new";
         EXPECT_EQ(running_job_line(ConstPartContext{s()}, pending->started + kRunningJobDelay),
                   (RunningJobLine{"Making the standard drawing\u2026", {}, true}));
         c.stop(s());
-        EXPECT_EQ(pending_model_drawing(s().id), nullptr);
+        EXPECT_EQ(pending_model_drawing(s().active_session().id), nullptr);
         EXPECT_EQ(s().status_text, "Standard drawing stopped");
         EXPECT_FALSE(finish_model_drawing(s(), true));
-        EXPECT_EQ(s().editor_mode, EditorMode::Part);
-        EXPECT_TRUE(s().drawing_mode->working.views.empty());
+        EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
+        EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
         EXPECT_FALSE(stop_running_job(s())) << "nothing left to stop";
     }
     // Asked again and left to run, it arrives.
     run(CommandKind::NewDrawing);
     EXPECT_TRUE(finish_model_drawing(s(), true));
-    EXPECT_EQ(s().editor_mode, EditorMode::Drawing) << s().status_text;
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing) << s().status_text;
 }
 
 TEST_F(ModelDrawingTest, ADrawingOnItsWayStaysWithItsTab) {
     s().repaint_context = std::make_shared<CountingRepaint>();
-    const std::uint64_t plate = s().id;
+    const std::uint64_t plate = s().active_session().id;
     const std::size_t plate_tab = s().active_tab;
     const std::size_t other_tab =
         push_session_tab(s(), new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
-    const std::uint64_t other = s().id;
+    const std::uint64_t other = s().active_session().id;
     ASSERT_TRUE(switch_to_tab(s(), plate_tab));
 
     // Switched away from: the other tab never receives it, and it arrives on the way back.
@@ -288,29 +291,29 @@ TEST_F(ModelDrawingTest, ADrawingOnItsWayStaysWithItsTab) {
     ASSERT_NE(pending_model_drawing(plate), nullptr);
     ASSERT_TRUE(switch_to_tab(s(), other_tab));
     EXPECT_FALSE(finish_model_drawing(s(), true));
-    EXPECT_EQ(s().editor_mode, EditorMode::Part);
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
     ASSERT_TRUE(switch_to_tab(s(), plate_tab));
     EXPECT_TRUE(finish_model_drawing(s(), true));
-    EXPECT_EQ(s().editor_mode, EditorMode::Drawing) << s().status_text;
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing) << s().status_text;
 
     // Closed while it is made: the drawing goes with the tab, and the tab left shows nothing of it.
-    s().editor_mode = EditorMode::Part;
+    s().active_session().editor_mode = EditorMode::Part;
     run(CommandKind::NewDrawing);
     ASSERT_NE(pending_model_drawing(plate), nullptr);
     close_active_session(s());
-    EXPECT_EQ(s().id, other);
+    EXPECT_EQ(s().active_session().id, other);
     EXPECT_EQ(pending_model_drawing(plate), nullptr);
     EXPECT_EQ(pending_model_drawing_count(), 0u);
     EXPECT_FALSE(finish_model_drawing(s(), true));
-    EXPECT_EQ(s().editor_mode, EditorMode::Part);
-    EXPECT_TRUE(s().drawing_mode->working.views.empty());
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
+    EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
 }
 
 TEST_F(ModelDrawingTest, AnUntitledPartGetsADrawingWithoutASource) {
     run(CommandKind::NewDrawing);
     EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
-    EXPECT_FALSE(s().drawing_mode->working.source);
-    EXPECT_TRUE(s().drawing_mode->working.source_properties);
+    EXPECT_FALSE(s().active_session().drawing_mode->working.source);
+    EXPECT_TRUE(s().active_session().drawing_mode->working.source_properties);
 }
 
 TEST_F(ModelDrawingTest, ClosedGatesChangeOnlyTheStatus) {
@@ -320,25 +323,26 @@ TEST_F(ModelDrawingTest, ClosedGatesChangeOnlyTheStatus) {
         const char* status;
     };
     const Case cases[] = {
-        {"in drawing mode", [](AppState& a) { a.editor_mode = EditorMode::Drawing; }, "No drawing sheet to export"},
-        {"rebuild pending", [](AppState& a) { a.rebuild_pending = true; },
+        {"in drawing mode", [](AppState& a) { a.active_session().editor_mode = EditorMode::Drawing; },
+         "No drawing sheet to export"},
+        {"rebuild pending", [](AppState& a) { a.active_session().rebuild_pending = true; },
          "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
-        {"in a sketch", [](AppState& a) { a.editor_mode = EditorMode::Sketch; },
+        {"in a sketch", [](AppState& a) { a.active_session().editor_mode = EditorMode::Sketch; },
          "Finish the current edit and successfully rebuild a visible model before creating or exporting a drawing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const EditorMode mode = s().editor_mode;
+        const EditorMode mode = s().active_session().editor_mode;
         c.set_up(s());
-        const EditorMode set_mode = s().editor_mode;
-        const DrawingDocument before = collect_drawing_sheets(*s().drawing_mode);
+        const EditorMode set_mode = s().active_session().editor_mode;
+        const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
         open_model_drawing(s());
         EXPECT_EQ(s().status_text, c.status);
-        EXPECT_EQ(s().editor_mode, set_mode);
-        EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, before));
-        EXPECT_FALSE(s().drawing_mode->source_mode);
-        s().editor_mode = mode;
-        s().rebuild_pending = false;
+        EXPECT_EQ(s().active_session().editor_mode, set_mode);
+        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before));
+        EXPECT_FALSE(s().active_session().drawing_mode->source_mode);
+        s().active_session().editor_mode = mode;
+        s().active_session().rebuild_pending = false;
     }
 }
 
@@ -357,8 +361,8 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
                           {"shading", "tessellate_faces", 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s().editor_mode = EditorMode::Part;
-        *s().drawing_mode = default_drawing_mode_state();
+        s().active_session().editor_mode = EditorMode::Part;
+        *s().active_session().drawing_mode = default_drawing_mode_state();
         const auto original = s().services.kernel;
         auto kernel = std::make_shared<test::CountingKernel>(original);
         s().services.kernel = kernel;
@@ -366,14 +370,14 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
         open_model_drawing(s());
         if (c.drawing_made) {
             EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
-            EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-            EXPECT_EQ(s().drawing_mode->working.views.size(), 4u);
-            EXPECT_TRUE(s().drawing_mode->working.view_shading.empty());
+            EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
+            EXPECT_EQ(s().active_session().drawing_mode->working.views.size(), 4u);
+            EXPECT_TRUE(s().active_session().drawing_mode->working.view_shading.empty());
         } else {
             EXPECT_EQ(s().status_text, "Drawing projection failed: operation failed: no projection");
-            EXPECT_EQ(s().editor_mode, EditorMode::Part);
-            EXPECT_TRUE(s().drawing_mode->working.views.empty());
-            EXPECT_FALSE(s().drawing_mode->source_mode);
+            EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
+            EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
+            EXPECT_FALSE(s().active_session().drawing_mode->source_mode);
         }
         EXPECT_EQ(kernel->live_shapes(), 0u);
         s().services.kernel = original;
@@ -382,38 +386,39 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
 
 TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
     run(CommandKind::NewDrawing);
-    ASSERT_EQ(s().editor_mode, EditorMode::Drawing);
-    s().drawing_mode->working.annotations.annotations.push_back(ann::Note{.text = "check the hole"});
-    const DrawingDocument left = collect_drawing_sheets(*s().drawing_mode);
+    ASSERT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
+    s().active_session().drawing_mode->working.annotations.annotations.push_back(ann::Note{.text = "check the hole"});
+    const DrawingDocument left = collect_drawing_sheets(*s().active_session().drawing_mode);
 
     // Unsaved, the drawing is not kept: the slot never hides work the user did not save.
-    DrawingModeState unsaved = *s().drawing_mode;
+    DrawingModeState unsaved = *s().active_session().drawing_mode;
     return_to_model(DrawingContext{s()});
     EXPECT_EQ(s().status_text, "Returned to model");
-    EXPECT_FALSE(s().stashed_drawing);
+    EXPECT_FALSE(s().active_session().stashed_drawing);
 
     // Saved to its file as it stands, it is set aside.
-    s().editor_mode = EditorMode::Drawing;
-    *s().drawing_mode = std::move(unsaved);
-    s().drawing_mode->drawing_file_path = (dir / "bracket.caddraw").string();
-    set_sheets_baseline(*s().drawing_mode);
-    s().drawing_mode->baseline_opened_or_saved = true;
+    s().active_session().editor_mode = EditorMode::Drawing;
+    *s().active_session().drawing_mode = std::move(unsaved);
+    s().active_session().drawing_mode->drawing_file_path = (dir / "bracket.caddraw").string();
+    set_sheets_baseline(*s().active_session().drawing_mode);
+    s().active_session().drawing_mode->baseline_opened_or_saved = true;
     return_to_model(DrawingContext{s()});
-    EXPECT_EQ(s().editor_mode, EditorMode::Part);
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(s().status_text, "Returned to model; Open Drawing Sheet brings this drawing back, updated");
-    ASSERT_TRUE(s().stashed_drawing);
-    EXPECT_TRUE(s().drawing_mode->working.views.empty());
+    ASSERT_TRUE(s().active_session().stashed_drawing);
+    EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
 
     run(CommandKind::NewDrawing);
     EXPECT_EQ(s().status_text, "Returned to this model's drawing");
-    EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
-    EXPECT_FALSE(s().stashed_drawing);
-    EXPECT_TRUE(drawing_equals_state(*s().drawing_mode, left)) << "the note the user added is still there";
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
+    EXPECT_FALSE(s().active_session().stashed_drawing);
+    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, left))
+        << "the note the user added is still there";
 
     // A drawing that did not come from this tab's model is not kept.
-    *s().drawing_mode = default_drawing_mode_state();
+    *s().active_session().drawing_mode = default_drawing_mode_state();
     return_to_model(DrawingContext{s()});
-    EXPECT_FALSE(s().stashed_drawing);
+    EXPECT_FALSE(s().active_session().stashed_drawing);
 }
 
 TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
@@ -422,16 +427,16 @@ TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
     EXPECT_EQ(cmd_drawing_standard_three_view(DrawingContext{s()}).error(),
               "Standard 3 View: Standard 3 View fills an empty sheet: use Add Sheet first.");
 
-    append_blank_sheet(*s().drawing_mode);
-    const std::size_t steps = s().drawing_mode->undo_stack.size();
+    append_blank_sheet(*s().active_session().drawing_mode);
+    const std::size_t steps = s().active_session().drawing_mode->undo_stack.size();
     auto kernel = counting_kernel();
     const auto placed = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
-    const DrawingSheetPage& page = s().drawing_mode->working;
+    const DrawingSheetPage& page = s().active_session().drawing_mode->working;
     ASSERT_EQ(page.views.size(), 3u);
     for (const DrawingView& view : page.views) EXPECT_NE(view.name, "iso");
-    EXPECT_EQ(s().drawing_mode->undo_stack.size(), steps + 1);
+    EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), steps + 1);
     EXPECT_EQ(kernel->calls("hlr_project_many"), 4u);
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
@@ -439,10 +444,10 @@ TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
 TEST_F(ModelDrawingTest, StandardThreeViewGoesDownTheLadderForALargePart) {
     rebuild(drilled_block(900, 700, 400));
     run(CommandKind::NewDrawing);
-    append_blank_sheet(*s().drawing_mode);  // an Engineering A4 sheet: the fit test composes it
+    append_blank_sheet(*s().active_session().drawing_mode);  // an Engineering A4 sheet: the fit test composes it
     const auto placed = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(placed) << placed.error();
-    const double scale = s().drawing_mode->working.pdf_options.scale;
+    const double scale = s().active_session().drawing_mode->working.pdf_options.scale;
     EXPECT_LT(scale, 0.5);
     const auto ladder = standard_drawing_scales();
     EXPECT_NE(std::find(ladder.begin(), ladder.end(), scale), ladder.end());
@@ -455,15 +460,15 @@ TEST_F(ModelDrawingTest, StandardThreeViewGoesDownTheLadderForALargePart) {
 TEST_F(ModelDrawingTest, NewDrawingOfALargePartPicksAScaleThePdfExportTakes) {
     rebuild(drilled_block(900, 700, 400));
     run(CommandKind::NewDrawing);
-    ASSERT_EQ(s().editor_mode, EditorMode::Drawing) << s().status_text;
-    const DrawingSheetPage& page = s().drawing_mode->working;
+    ASSERT_EQ(s().active_session().editor_mode, EditorMode::Drawing) << s().status_text;
+    const DrawingSheetPage& page = s().active_session().drawing_mode->working;
     ASSERT_NE(page.format_style, SheetFormatStyle::Engineering) << "the default sheet";
     const double scale = page.pdf_options.scale;
     EXPECT_LT(scale, 1.0);
     const auto ladder = standard_drawing_scales();
     EXPECT_NE(std::find(ladder.begin(), ladder.end(), scale), ladder.end());
     EXPECT_EQ(s().status_text, "Drawing sheet ready at " + format_scale_label(scale));
-    const auto pdf = export_sheet_pdf(collect_drawing_sheets(*s().drawing_mode));
+    const auto pdf = export_sheet_pdf(collect_drawing_sheets(*s().active_session().drawing_mode));
     EXPECT_TRUE(pdf) << pdf.error().to_string();
 }
 
@@ -471,32 +476,33 @@ TEST_F(ModelDrawingTest, HoleCalloutsLabelThePartsHoleFeature) {
     run(CommandKind::NewDrawing);
     run(CommandKind::DrawingHoleCallouts);
     EXPECT_EQ(s().status_text, "Generated 1 hole callout");
-    const auto callouts = annotations_of<ann::HoleCallout>(*s().drawing_mode);
+    const auto callouts = annotations_of<ann::HoleCallout>(*s().active_session().drawing_mode);
     ASSERT_EQ(callouts.size(), 1u) << "the standard drawing's callout is replaced, not doubled";
-    EXPECT_EQ(callouts[0].feature, s().part.features.back().id);
+    EXPECT_EQ(callouts[0].feature, s().active_session().part.features.back().id);
     EXPECT_EQ(callouts[0].callout_text, hole_callout_text(hole_kind::Through{10}));
 }
 
 TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
     const fs::path path = dir / "bracket.cadpart";
-    s().file_path = path;
+    s().active_session().file_path = path;
     const std::size_t model_tab = s().active_tab;
-    const Document part = s().part;
+    const Document part = s().active_session().part;
     // A second tab shows a drawing of the part: made from it in this program (`made`), or read
     // from a drawing file alone, with the part's path stored relative to that file's folder.
     const auto open_drawing_tab = [&](bool made, const Document& recorded) {
         push_session_tab(s(), new_part_document("Part2"), EditorMode::Drawing, std::nullopt, std::nullopt);
-        *s().drawing_mode = default_drawing_mode_state();
+        *s().active_session().drawing_mode = default_drawing_mode_state();
         auto source = make_drawing_source(recorded, path);
         ASSERT_TRUE(source);
         std::get<drawing_source::Part>(*source).path = fs::path("..") / path.filename();
-        s().drawing_mode->working.source = *source;
-        s().drawing_mode->drawing_file_path = (dir / "drawings" / "bracket.caddraw").string();
-        if (made) s().drawing_mode->source_mode = 0;
-        s().drawing_mode->working.annotations.annotations.push_back(ann::Note{.text = "from the other tab"});
+        s().active_session().drawing_mode->working.source = *source;
+        s().active_session().drawing_mode->drawing_file_path = (dir / "drawings" / "bracket.caddraw").string();
+        if (made) s().active_session().drawing_mode->source_mode = 0;
+        s().active_session().drawing_mode->working.annotations.annotations.push_back(
+            ann::Note{.text = "from the other tab"});
         ASSERT_TRUE(switch_to_tab(s(), model_tab));
     };
-    const auto notes = [&] { return annotations_of<ann::Note>(*s().drawing_mode).size(); };
+    const auto notes = [&] { return annotations_of<ann::Note>(*s().active_session().drawing_mode).size(); };
 
     // Made from the part as it is: the tab it is in becomes live.
     open_drawing_tab(true, part);
@@ -515,25 +521,25 @@ TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
     older.meta.name = "Older bracket";
     for (const bool made : {false, true}) {
         SCOPED_TRACE(made ? "an older part" : "read from a file");
-        s().editor_mode = EditorMode::Part;
-        *s().drawing_mode = default_drawing_mode_state();
+        s().active_session().editor_mode = EditorMode::Part;
+        *s().active_session().drawing_mode = default_drawing_mode_state();
         open_drawing_tab(made, older);
         const std::size_t before = tab_count(s());
         open_model_drawing(s());
         EXPECT_EQ(s().status_text, "Opened this model's drawing");
-        EXPECT_EQ(s().editor_mode, EditorMode::Drawing);
+        EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
         EXPECT_EQ(notes(), 1u);
         EXPECT_EQ(tab_count(s()), before - 1);
-        EXPECT_EQ(s().file_path, std::optional<fs::path>(path));
+        EXPECT_EQ(s().active_session().file_path, std::optional<fs::path>(path));
     }
 }
 
 TEST_F(ModelDrawingTest, StandardProjectionsAndTheSheetAtFullSize) {
     auto kernel = counting_kernel();
     std::vector<ShapeHandle> bodies;
-    for (const BodyEntry& body : s().rebuild_result.bodies) bodies.push_back(body.shape);
+    for (const BodyEntry& body : s().active_session().rebuild_result.bodies) bodies.push_back(body.shape);
 
-    const auto nothing = standard_view_layout(s().kernel(), {}, any_component_exploded(s()));
+    const auto nothing = standard_view_layout(s().kernel(), {}, any_component_exploded(s().active_session()));
     ASSERT_TRUE(nothing) << nothing.error();
     ASSERT_EQ(nothing->views.size(), 4u);
     for (const TypedView& view : nothing->views) EXPECT_TRUE(view.edges.empty()) << view.name;

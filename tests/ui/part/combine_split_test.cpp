@@ -226,21 +226,22 @@ TEST_F(CombineWindow, EscapeClosesUnlessTyping) {
 
 TEST_F(CombineWindow, BothAnswersCommitCombineFirst) {
     // The kernel without geometry has nothing to judge a combine by: both answers go in.
-    insert_feature_node(state.part, "Combine1", Combine{CombineOp::Add, body_id(8), {body_id(9)}});
-    insert_feature_node(state.part, "Combine3", Combine{CombineOp::Add, body_id(8), {body_id(9)}});
+    insert_feature_node(state.active_session().part, "Combine1", Combine{CombineOp::Add, body_id(8), {body_id(9)}});
+    insert_feature_node(state.active_session().part, "Combine3", Combine{CombineOp::Add, body_id(8), {body_id(9)}});
     state.combine_split_open = true;
     CombineSplitAnswers answers;
     answers.combine = CombineRequest{CombineOp::Intersect, body_id(1), {body_id(2)}};
     answers.split = split_request_of(SplitPaneState{.offset_mm = 5, .target = body_id(1), .plane = 0});
     apply_combine_split_answers(state, answers);
-    ASSERT_EQ(state.part.features.size(), 4u);
-    EXPECT_EQ(state.part.features[2].name, "Combine4");
-    EXPECT_EQ(state.part.features[2].def, FeatureDef(Combine{CombineOp::Intersect, body_id(1), {body_id(2)}}));
-    EXPECT_EQ(state.part.features[3].name, "Split1");
-    EXPECT_TRUE(std::holds_alternative<SplitBody>(state.part.features[3].def));
+    ASSERT_EQ(state.active_session().part.features.size(), 4u);
+    EXPECT_EQ(state.active_session().part.features[2].name, "Combine4");
+    EXPECT_EQ(state.active_session().part.features[2].def,
+              FeatureDef(Combine{CombineOp::Intersect, body_id(1), {body_id(2)}}));
+    EXPECT_EQ(state.active_session().part.features[3].name, "Split1");
+    EXPECT_TRUE(std::holds_alternative<SplitBody>(state.active_session().part.features[3].def));
     EXPECT_FALSE(state.combine_split_open);
-    ASSERT_EQ(state.part_history.undo_entries.size(), 2u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "add feature");
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 2u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
 }
 
 // Two blocks extruded without merging: A (0,0)-(20,20) and B (10,10)-(30,30), 10 high, sharing a
@@ -266,7 +267,7 @@ Document three_blocks() {
 
 double total_volume(AppState& state) {
     double total = 0;
-    for (const BodyEntry& body : state.rebuild_result.bodies)
+    for (const BodyEntry& body : state.active_session().rebuild_result.bodies)
         total += state.kernel().mass_properties(body.shape)->volume;
     return total;
 }
@@ -276,7 +277,7 @@ TEST(CombineOnKernel, AddUnitesAndEmptyResultIsRefused) {
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", three_blocks());
     ASSERT_TRUE(rebuilt);
     AppState& state = *rebuilt;
-    const std::vector<BodyChoice> bodies = combine_body_choices(state);
+    const std::vector<BodyChoice> bodies = combine_body_choices(state.active_session());
     ASSERT_EQ(bodies.size(), 3u);
     EXPECT_EQ(bodies[0].name, "Body1");
     EXPECT_NEAR(total_volume(state), 4000.0 + 4000.0 + 1000.0, 1e-6);
@@ -288,18 +289,18 @@ TEST(CombineOnKernel, AddUnitesAndEmptyResultIsRefused) {
     apply_combine_split_answers(state, disjoint);
     // The kernel refuses an empty intersection itself; either way the reason follows the prefix.
     EXPECT_TRUE(state.status_text.starts_with("Cannot combine: ")) << state.status_text;
-    EXPECT_EQ(state.part.features.size(), 3u);
+    EXPECT_EQ(state.active_session().part.features.size(), 3u);
     EXPECT_TRUE(state.combine_split_open);
 
     // A + B: one body of 4000 + 4000 - 1000 beside C.
     CombineSplitAnswers add;
     add.combine = CombineRequest{CombineOp::Add, bodies[0].id, {bodies[1].id}};
     apply_combine_split_answers(state, add);
-    ASSERT_EQ(state.part.features.size(), 4u);
-    EXPECT_EQ(state.part.features.back().name, "Combine1");
+    ASSERT_EQ(state.active_session().part.features.size(), 4u);
+    EXPECT_EQ(state.active_session().part.features.back().name, "Combine1");
     EXPECT_FALSE(state.combine_split_open);
     ASSERT_TRUE(cad::test::settle(state));
-    EXPECT_EQ(state.rebuild_result.bodies.size(), 2u);
+    EXPECT_EQ(state.active_session().rebuild_result.bodies.size(), 2u);
     EXPECT_NEAR(total_volume(state), 7000.0 + 1000.0, 1e-6);
 }
 

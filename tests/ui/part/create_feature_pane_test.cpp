@@ -43,24 +43,25 @@ protected:
     SketchId closed_sketch(std::string name, PlaneRef plane = plane_ref::Reference{RefPlane::XY}) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {0, 0}, {20, 10});
-        return add_sketch(state.part, SketchNode{std::move(name), std::move(s), std::move(plane), true});
+        return add_sketch(state.active_session().part,
+                          SketchNode{std::move(name), std::move(s), std::move(plane), true});
     }
     SketchId open_sketch(std::string name) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_entity(s, {sketch::Line{{0, 0}, {10, 0}}});
         sketch::add_entity(s, {sketch::Line{{10, 0}, {10, 5}}});
-        return add_sketch(state.part,
+        return add_sketch(state.active_session().part,
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     }
     SketchId points_sketch(std::string name, bool construction) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_entity(s, {.geo = sketch::Point{{5, 5}}, .construction = construction});
-        return add_sketch(state.part,
+        return add_sketch(state.active_session().part,
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     }
     void show(const SketchId& sketch) {
         shown = sketch;
-        state.selection = {SelectionItem::sketch(sketch)};
+        state.active_session().selection = {SelectionItem::sketch(sketch)};
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -100,7 +101,7 @@ TEST_F(CreatePane, SectionsFollowThePart) {
     ASSERT_TRUE(node(AccessRole::TreeItem, "Rib from this sketch"));
 
     const SketchId construction = points_sketch("Sketch2", true);
-    insert_feature_node(state.part, "Helix1", Helix{RefPlane::XY, 10, 5, 3, Handedness::Right});
+    insert_feature_node(state.active_session().part, "Helix1", Helix{RefPlane::XY, 10, 5, 3, Handedness::Right});
     frame();
     EXPECT_TRUE(shows("Loft profiles (selection order)"));
     EXPECT_TRUE(node(AccessRole::CheckBox, "Sketch1") && node(AccessRole::CheckBox, "Sketch2"));
@@ -128,23 +129,24 @@ TEST_F(CreatePane, LoftOrderLivesInTheSelection) {
 
     click(AccessRole::CheckBox, "Sketch3");
     click(AccessRole::CheckBox, "Sketch2");
-    EXPECT_TRUE(
-        same_items(state.selection, {SelectionItem::sketch(a), SelectionItem::sketch(c), SelectionItem::sketch(b)}));
+    EXPECT_TRUE(same_items(state.active_session().selection,
+                           {SelectionItem::sketch(a), SelectionItem::sketch(c), SelectionItem::sketch(b)}));
     EXPECT_TRUE(shows("2. Sketch3") && shows("3. Sketch2"));
     EXPECT_FALSE(shows("Select at least two sketches."));
     EXPECT_FALSE(node(AccessRole::Button, "Create Loft")->disabled);
 
     // Unticking the shown sketch takes it out of the selection.
     click(AccessRole::CheckBox, "Sketch1");
-    EXPECT_TRUE(same_items(state.selection, {SelectionItem::sketch(c), SelectionItem::sketch(b)}));
+    EXPECT_TRUE(same_items(state.active_session().selection, {SelectionItem::sketch(c), SelectionItem::sketch(b)}));
 
     // A face in the selection moves before the sketches at the first change.
     const SelectionItem face = SelectionItem::face(UuidBytes{1}, 4);
-    state.selection = {SelectionItem::sketch(a), face, SelectionItem::sketch(b)};
+    state.active_session().selection = {SelectionItem::sketch(a), face, SelectionItem::sketch(b)};
     frame();
-    EXPECT_TRUE(same_selection_item(state.selection.front(), SelectionItem::sketch(a))) << "no change, no rewrite";
+    EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::sketch(a)))
+        << "no change, no rewrite";
     click(AccessRole::CheckBox, "Sketch3");
-    EXPECT_TRUE(same_items(state.selection,
+    EXPECT_TRUE(same_items(state.active_session().selection,
                            {face, SelectionItem::sketch(a), SelectionItem::sketch(b), SelectionItem::sketch(c)}));
 
     // The Loft command opens on the sketches in that order.
@@ -197,8 +199,8 @@ TEST_F(CreatePane, ButtonsStartTheirFeatures) {
     }
 
     // The rib opens with the remembered values.
-    state.tool_memory.rib_thickness_mm = 4;
-    state.tool_memory.rib_height_mm = 12;
+    state.active_session().tool_memory.rib_thickness_mm = 4;
+    state.active_session().tool_memory.rib_height_mm = 12;
     click(AccessRole::TreeItem, "Rib from this sketch");
     click(AccessRole::CheckBox, "Flip direction");
     click(AccessRole::Button, "Create Rib");
@@ -225,40 +227,41 @@ TEST_F(CreatePane, SketchPatternIsAddedAtOnce) {
     ExtrudeBoss extrude;
     extrude.sketch = profile;
     extrude.distance = 5;
-    const FeatureId boss = insert_feature_node(state.part, "Extrude1", extrude);
+    const FeatureId boss = insert_feature_node(state.active_session().part, "Extrude1", extrude);
     show(points_sketch("Sketch2", false));
     frame();
     ASSERT_TRUE(shows("Sketch pattern"));
     EXPECT_EQ(state.part_mode->create_pane.sketch_pattern_choice, boss);
     click(AccessRole::Button, "Create Sketch Pattern");
-    ASSERT_EQ(state.part.features.size(), 2u);
-    EXPECT_EQ(state.part.features.back().name, "SketchPattern1");
-    EXPECT_EQ(state.part.features.back().def, FeatureDef(SketchPattern{boss, shown}));
-    ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "add feature");
+    ASSERT_EQ(state.active_session().part.features.size(), 2u);
+    EXPECT_EQ(state.active_session().part.features.back().name, "SketchPattern1");
+    EXPECT_EQ(state.active_session().part.features.back().def, FeatureDef(SketchPattern{boss, shown}));
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
     EXPECT_FALSE(state.part_mode->draft()) << "no page opens";
 }
 
 TEST_F(CreatePane, HolePreviewStopsAtCancelUntilTheHoleChanges) {
     show(points_sketch("Sketch1", false));
     frame();
-    ASSERT_TRUE(state.preview_source);
-    EXPECT_EQ(std::get<Hole>(state.preview_source->definition).sketch, shown);
+    ASSERT_TRUE(state.active_session().preview_source);
+    EXPECT_EQ(std::get<Hole>(state.active_session().preview_source->definition).sketch, shown);
 
     click(AccessRole::Button, "Cancel");
     frame();
     frame();
-    EXPECT_FALSE(state.preview_source) << "the dismissed hole is not previewed again";
+    EXPECT_FALSE(state.active_session().preview_source) << "the dismissed hole is not previewed again";
 
     // A wider hole on the wizard's choices is another hole: previewed again.
     state.part_mode->hole_wizard.diameter += 1;
     frame();
-    ASSERT_TRUE(state.preview_source);
-    EXPECT_EQ(std::get<Hole>(state.preview_source->definition), hole_from_wizard(state.part_mode->hole_wizard, shown));
+    ASSERT_TRUE(state.active_session().preview_source);
+    EXPECT_EQ(std::get<Hole>(state.active_session().preview_source->definition),
+              hole_from_wizard(state.part_mode->hole_wizard, shown));
 
     click(AccessRole::Button, "Create Hole");
-    ASSERT_EQ(state.part.features.size(), 1u);
-    EXPECT_EQ(state.part.features.back().name, "Hole1");
+    ASSERT_EQ(state.active_session().part.features.size(), 1u);
+    EXPECT_EQ(state.active_session().part.features.back().name, "Hole1");
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ protected:
         frames(2);
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
-    std::uint64_t previews() const { return app.state.preview_generations.requested; }
-    std::size_t undo_count() const { return app.state.part_history.undo_entries.size(); }
+    std::uint64_t previews() const { return app.state.active_session().preview_generations.requested; }
+    std::size_t undo_count() const { return app.state.active_session().part_history.undo_entries.size(); }
     ExtrudeBoss boss(double depth) const {
         ExtrudeBoss b;
         b.sketch = sketch;
@@ -82,7 +82,7 @@ TEST_F(CreatePage, EachChangedDepthPreviewsOnceAndOkAddsOneStep) {
     open(boss(10), "Extrude1");
     EXPECT_NE(node("Extrude1 (new)"), nullptr);
     EXPECT_NE(node("Extrude1: preview only until accepted"), nullptr);
-    ASSERT_TRUE(app.state.preview_display) << "the draft is previewed by the real kernel";
+    ASSERT_TRUE(app.state.active_session().preview_display) << "the draft is previewed by the real kernel";
     const std::uint64_t first = previews();
     frames(4);
     EXPECT_EQ(previews(), first) << "nothing changed: no preview asked";
@@ -91,20 +91,20 @@ TEST_F(CreatePage, EachChangedDepthPreviewsOnceAndOkAddsOneStep) {
     frame();
     EXPECT_EQ(previews(), first + 1);
     EXPECT_EQ(std::get<ExtrudeBoss>(app.state.part_mode->draft()->definition).distance, 25.0);
-    EXPECT_TRUE(app.state.part.features.empty()) << "typing never writes the part";
+    EXPECT_TRUE(app.state.active_session().part.features.empty()) << "typing never writes the part";
     EXPECT_EQ(undo_count(), 0u);
     frames(4);
     EXPECT_EQ(previews(), first + 1);
 
     ASSERT_TRUE(ui.request_click("Accept feature"));
     frames(2);
-    ASSERT_EQ(app.state.part.features.size(), 1u);
-    EXPECT_EQ(app.state.part.features[0].name, "Extrude1");
-    EXPECT_EQ(std::get<ExtrudeBoss>(app.state.part.features[0].def).distance, 25.0);
+    ASSERT_EQ(app.state.active_session().part.features.size(), 1u);
+    EXPECT_EQ(app.state.active_session().part.features[0].name, "Extrude1");
+    EXPECT_EQ(std::get<ExtrudeBoss>(app.state.active_session().part.features[0].def).distance, 25.0);
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "add feature");
     EXPECT_FALSE(app.state.part_mode->draft());
-    EXPECT_FALSE(app.state.part.sketches.at(sketch).visible) << "the profile sketch is hidden";
+    EXPECT_FALSE(app.state.active_session().part.sketches.at(sketch).visible) << "the profile sketch is hidden";
 }
 
 TEST_F(CreatePage, OkSaysWhatItCreated) {
@@ -120,8 +120,8 @@ TEST_F(CreatePage, CancelAddsNothing) {
     ASSERT_TRUE(ui.request_click("Cancel feature"));
     frames(2);
     EXPECT_FALSE(app.state.part_mode->draft());
-    EXPECT_FALSE(app.state.preview_source);
-    EXPECT_TRUE(app.state.part.features.empty());
+    EXPECT_FALSE(app.state.active_session().preview_source);
+    EXPECT_TRUE(app.state.active_session().part.features.empty());
     EXPECT_EQ(undo_count(), 0u);
 }
 
@@ -129,7 +129,7 @@ TEST_F(CreatePage, AFailingDepthTakesThePreviewDownAndOkKeepsThePage) {
     open(boss(10), "Extrude1");
     ASSERT_TRUE(ui.request_set_value("Distance", "0"));
     frames(2);
-    EXPECT_FALSE(app.state.preview_source) << "no preview of a definition that fails its check";
+    EXPECT_FALSE(app.state.active_session().preview_source) << "no preview of a definition that fails its check";
     const auto target = current_edit_target(ConstSketchContext{app.state});
     ASSERT_TRUE(target);
     EXPECT_TRUE(edit_target_accept_check(app.state, *target)) << "OK is disabled with the reason";
@@ -149,14 +149,15 @@ TEST_F(CreatePage, ATextTheDepthRefusesKeepsOkUnavailableUntilATextReads) {
     EXPECT_EQ(std::get<ExtrudeBoss>(app.state.part_mode->draft()->definition).distance, 10.0);
     handle_panel_action(app.state, *target);  // Enter comes this way too
     EXPECT_EQ(app.state.status_text, "Cannot accept: Extrude1 Distance: 'abc' is not a number");
-    EXPECT_TRUE(app.state.part.features.empty()) << "nothing is built from the depth the field no longer shows";
+    EXPECT_TRUE(app.state.active_session().part.features.empty())
+        << "nothing is built from the depth the field no longer shows";
 
     ASSERT_TRUE(ui.request_set_value("Distance", "1 in"));
     frames(2);
     EXPECT_FALSE(edit_target_accept_check(app.state, *target));
     handle_panel_action(app.state, *target);
-    ASSERT_EQ(app.state.part.features.size(), 1u);
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(app.state.part.features[0].def).distance, 25.4);
+    ASSERT_EQ(app.state.active_session().part.features.size(), 1u);
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(app.state.active_session().part.features[0].def).distance, 25.4);
 }
 
 TEST_F(CreatePage, TheFailureLineShowsUnderThePageOnlyWhereThePanelDoesNot) {
@@ -174,7 +175,7 @@ TEST_F(CreatePage, TheFailureLineShowsUnderThePageOnlyWhereThePanelDoesNot) {
     };
     draw_page();
     EXPECT_FALSE(failure_line()) << "the panel shows it above the page";
-    app.state.editor_mode = EditorMode::Assembly;
+    app.state.active_session().editor_mode = EditorMode::Assembly;
     draw_page();
     EXPECT_TRUE(failure_line());
 }
@@ -233,12 +234,12 @@ TEST_F(CreatePage, LoftRevolveSweepAndBaseFlangeBlocks) {
     open(revolve, "Revolve1");
     EXPECT_NE(node("Merge into existing body"), nullptr);
     // The axis reads in the part's units, as the Edit Feature page reads it.
-    app.state.part.units = UnitSystem::Inches;
+    app.state.active_session().part.units = UnitSystem::Inches;
     revolve.axis_origin = {25.4, 0};
     revolve.axis_dir = {0, 1};
     open(revolve, "Revolve1");
     EXPECT_NE(node("Axis: vertical line at x = 1 in"), nullptr);
-    app.state.part.units = UnitSystem::Millimeters;
+    app.state.active_session().part.units = UnitSystem::Millimeters;
 
     Sweep sweep;
     sweep.profile_sketch = SketchId::new_id();

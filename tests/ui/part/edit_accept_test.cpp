@@ -70,8 +70,9 @@ protected:
         ASSERT_TRUE(part);
         push_session_tab(*holder, std::move(*part), EditorMode::Part, std::nullopt, path);
         ASSERT_TRUE(cad::test::settle(*holder));
-        ASSERT_TRUE(state().rebuild_errors.empty()) << state().rebuild_errors.front().message;
-        ASSERT_EQ(state().rebuild_result.bodies.size(), 1u);
+        ASSERT_TRUE(state().active_session().rebuild_errors.empty())
+            << state().active_session().rebuild_errors.front().message;
+        ASSERT_EQ(state().active_session().rebuild_result.bodies.size(), 1u);
     }
     AppState& state() { return *holder; }
 
@@ -82,20 +83,22 @@ protected:
         std::get<hole_kind::Through>(std::get<Hole>(edit.definition).kind).diameter = diameter;
         preview_feature_edit(PartContext{state()}, hole, edit.definition);
         ASSERT_TRUE(cad::test::settle(state()));
-        ASSERT_TRUE(state().preview_display && state().preview_display->mesh) << state().status_text;
+        ASSERT_TRUE(state().active_session().preview_display && state().active_session().preview_display->mesh)
+            << state().status_text;
     }
 
     BodyFacts shown() {
-        const BodyEntry& body = state().rebuild_result.bodies.back();
-        const auto mesh = state().rebuild_result.meshes_by_body.find(body.key);
-        return facts(body.shape,
-                     mesh == state().rebuild_result.meshes_by_body.end() ? 0 : mesh->second.triangle_count());
+        const BodyEntry& body = state().active_session().rebuild_result.bodies.back();
+        const auto mesh = state().active_session().rebuild_result.meshes_by_body.find(body.key);
+        return facts(body.shape, mesh == state().active_session().rebuild_result.meshes_by_body.end()
+                                     ? 0
+                                     : mesh->second.triangle_count());
     }
 
     // The part as the tab holds it now, saved, read back and rebuilt from nothing.
     BodyFacts from_scratch() {
         const auto copy = dir.path() / "copy.cadpart";
-        EXPECT_TRUE(save_part_file(state().part, copy));
+        EXPECT_TRUE(save_part_file(state().active_session().part, copy));
         auto part = load_part_file(copy);
         if (!part) return {};
         GeometryKernel& kernel = state().kernel();
@@ -107,8 +110,9 @@ protected:
         if (!fresh.bodies.empty()) {
             const ShapeHandle body = fresh.bodies.back().shape;
             auto mesh = kernel.tessellate_with_edge_deflection(
-                body, state().lod_deflection,
-                request_edge_deflection(state().lod_edge_deflection, state().lod_deflection));
+                body, state().active_session().lod_deflection,
+                request_edge_deflection(state().active_session().lod_edge_deflection,
+                                        state().active_session().lod_deflection));
             out = facts(body, mesh ? mesh->triangle_count() : 0);
         }
         release_rebuild_state(kernel, fresh);
@@ -150,8 +154,8 @@ TEST_F(EditAccept, AnEditAcceptedAsPreviewedBuildsNothingAgainAndEqualsARebuildF
     const BodyFacts accepted = shown();
     EXPECT_LT(accepted.volume, before.volume) << "the holes did not grow";
     expect_same(accepted, from_scratch());
-    EXPECT_TRUE(state().rebuild_errors.empty());
-    for (const FeatureNode& node : state().part.features)
+    EXPECT_TRUE(state().active_session().rebuild_errors.empty());
+    for (const FeatureNode& node : state().active_session().part.features)
         EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(node.status)) << node.name;
 
     // The next edit, of a part whose worker took the preview's rebuild over, builds on it.
@@ -171,7 +175,7 @@ TEST_F(EditAccept, AnAcceptedEditThePreviewDidNotSeeIsRebuilt) {
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, hole));
     ASSERT_TRUE(cad::test::settle(state()));
     EXPECT_GT(counter->calls.load(), after_preview) << "a part the preview did not build was taken as built";
-    EXPECT_EQ(find_feature(state().part, hole)->name, "Big holes");
+    EXPECT_EQ(find_feature(state().active_session().part, hole)->name, "Big holes");
     expect_same(shown(), from_scratch());
 }
 
@@ -180,7 +184,7 @@ TEST_F(EditAccept, APreviewCancelledLeavesTheNextRebuildAsBefore) {
     preview_hole(13);
     ASSERT_TRUE(cancel_feature_edit(PartContext{state()}, hole));
     const int after_preview = counter->calls.load();
-    request_rebuild(state());
+    request_rebuild(state().active_session());
     ASSERT_TRUE(cad::test::settle(state()));
     EXPECT_EQ(counter->calls.load(), after_preview) << "nothing was marked, so nothing is built";
     expect_same(shown(), before);

@@ -43,7 +43,7 @@ protected:
         single_contour = std::get<ExtrudeBoss>(find_feature(part, block)->def).sketch;
         rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
-        const auto& faces = state().rebuild_result.feature_results.at(block).topology->faces;
+        const auto& faces = state().active_session().rebuild_result.feature_results.at(block).topology->faces;
         for (std::uint32_t i = 0; i < faces.size(); ++i)
             if (faces[i].normal[2] > 0.999) top = i;
         boss.sketch = single_contour;
@@ -168,7 +168,7 @@ TEST_F(ExtrudeSection, DistanceRowsFollowTheEndCondition) {
 }
 
 TEST_F(ExtrudeSection, UpToConditionsTakeTheSelectionAndAskForPicks) {
-    state().selection = {SelectionItem::face(block.bytes(), top)};
+    state().active_session().selection = {SelectionItem::face(block.bytes(), top)};
     FeatureDef def = boss;
     TestUi ui;
     const auto body = page(def);
@@ -183,7 +183,7 @@ TEST_F(ExtrudeSection, UpToConditionsTakeTheSelectionAndAskForPicks) {
     EXPECT_NEAR(face->value.hint.point[2], 5.0, 1e-9);
 
     // The surface offset keeps the face and starts at 5 mm.
-    state().selection.clear();
+    state().active_session().selection.clear();
     pick(ui, body, "End condition", "Offset From Surface");
     const auto* offset = std::get_if<extrude_end::OffsetFromSurface>(&std::get<ExtrudeBoss>(def).end);
     ASSERT_TRUE(offset);
@@ -273,7 +273,7 @@ TEST_F(ExtrudeSection, ContourListSelectsContoursAndFoldsAllBackToAbsent) {
     EXPECT_FALSE(selected) << "checking the last one again means all contours";
 
     // An edited sketch shows its new contour in the next frame.
-    sketch::add_corner_rectangle(state().part.sketches.at(two_contours).sketch, {50, 0}, {51, 1});
+    sketch::add_corner_rectangle(state().active_session().part.sketches.at(two_contours).sketch, {50, 0}, {51, 1});
     ui.frame(body);
     EXPECT_TRUE(shown(ui, "centroid (50.5, 0.5), area 1 mm²"));
 
@@ -288,7 +288,7 @@ TEST_F(ExtrudeSection, ContourListSelectsContoursAndFoldsAllBackToAbsent) {
 }
 
 TEST_F(ExtrudeSection, DistanceInTheDisplayUnitStartOffsetAndEditSketch) {
-    state().part.units = UnitSystem::Inches;
+    state().active_session().part.units = UnitSystem::Inches;
     boss.distance = 25.4;
     FeatureDef def = boss;
     TestUi ui;

@@ -53,7 +53,7 @@ protected:
     }
     AppState& state() { return *holder; }
     bool settle() { return cad::test::settle(state()); }
-    std::uint64_t previews() const { return holder->preview_generations.requested; }
+    std::uint64_t previews() const { return holder->active_session().preview_generations.requested; }
 
     std::shared_ptr<PmScript> open(PmScript script = {}, std::optional<std::uint64_t> origin = std::nullopt) {
         auto [command, shared] = scripted_pm_command(std::move(script));
@@ -71,7 +71,7 @@ TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
     EXPECT_FALSE(state().part_mode->draft()) << "an incomplete page has no draft";
     const std::uint64_t start = previews();
 
-    s->result = boss_on(state().part, 5);
+    s->result = boss_on(state().active_session().part, 5);
     sync_pm_draft(PartContext{state()});
     ASSERT_TRUE(state().part_mode->draft());
     EXPECT_EQ(previews(), start + 1);
@@ -80,24 +80,24 @@ TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
         sync_pm_draft(PartContext{state()});  // before and after the page, every frame
         sync_pm_draft(PartContext{state()});
     }
-    s->result = boss_on(state().part, 5);  // a new value equal to the old one
+    s->result = boss_on(state().active_session().part, 5);  // a new value equal to the old one
     sync_pm_draft(PartContext{state()});
     EXPECT_EQ(previews(), start + 1) << "nothing changed";
-    EXPECT_TRUE(state().preview_display) << "the preview stays shown";
+    EXPECT_TRUE(state().active_session().preview_display) << "the preview stays shown";
 
-    s->result = boss_on(state().part, 7);
+    s->result = boss_on(state().active_session().part, 7);
     sync_pm_draft(PartContext{state()});
     sync_pm_draft(PartContext{state()});
     EXPECT_EQ(previews(), start + 2);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(feature_defs_equal(state().part_mode->draft()->definition, boss_on(state().part, 7)));
+    EXPECT_TRUE(feature_defs_equal(state().part_mode->draft()->definition, boss_on(state().active_session().part, 7)));
 
     // The page becomes incomplete: draft and preview go on the same frame.
     s->result = std::unexpected(std::string("Select a plane"));
     sync_pm_draft(PartContext{state()});
     EXPECT_FALSE(state().part_mode->draft());
-    EXPECT_FALSE(state().preview_source);
-    EXPECT_FALSE(state().preview_display);
+    EXPECT_FALSE(state().active_session().preview_source);
+    EXPECT_FALSE(state().active_session().preview_display);
     EXPECT_TRUE(state().part_mode->command());
 }
 
@@ -105,24 +105,24 @@ TEST_F(FeatureCommit, OkCreatesTheFeatureInOneStep) {
     auto s = open();
     s->result = offset_plane(5);
     ASSERT_TRUE(settle());
-    const std::size_t steps = state().part_history.undo_entries.size();
+    const std::size_t steps = state().active_session().part_history.undo_entries.size();
 
     EXPECT_TRUE(accept_property_manager(PartContext{state()}));
     EXPECT_EQ(state().status_text, "LinearPattern1 created");
-    ASSERT_EQ(state().part.features.size(), 2u);
-    const FeatureNode& added = state().part.features.back();
+    ASSERT_EQ(state().active_session().part.features.size(), 2u);
+    const FeatureNode& added = state().active_session().part.features.back();
     EXPECT_EQ(added.name, "LinearPattern1");
-    EXPECT_EQ(state().part_history.undo_entries.size(), steps + 1);
-    EXPECT_EQ(state().part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, "add feature");
     EXPECT_FALSE(state().part_mode->command());
     EXPECT_FALSE(state().part_mode->draft());
-    EXPECT_FALSE(state().preview_source);
-    ASSERT_EQ(state().selection.size(), 1u);
-    EXPECT_EQ(state().selection[0].kind, SelectionKind::Feature);
-    EXPECT_EQ(state().selection[0].id, added.id.bytes());
-    EXPECT_TRUE(state().rebuild_pending);
+    EXPECT_FALSE(state().active_session().preview_source);
+    ASSERT_EQ(state().active_session().selection.size(), 1u);
+    EXPECT_EQ(state().active_session().selection[0].kind, SelectionKind::Feature);
+    EXPECT_EQ(state().active_session().selection[0].id, added.id.bytes());
+    EXPECT_TRUE(state().active_session().rebuild_pending);
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(state().rebuild_errors.empty());
+    EXPECT_TRUE(state().active_session().rebuild_errors.empty());
 }
 
 TEST_F(FeatureCommit, APatternLeavesItsValuesForTheNextOne) {
@@ -146,7 +146,7 @@ TEST_F(FeatureCommit, APatternLeavesItsValuesForTheNextOne) {
         script.pattern = c.values;
         open(script);
         ASSERT_TRUE(accept_property_manager(PartContext{state()}));
-        const ToolMemory& memory = state().tool_memory;
+        const ToolMemory& memory = state().active_session().tool_memory;
         if (c.kind == PmCommandKind::CircularPattern) {
             EXPECT_EQ(memory.circular_pattern_count, c.count);
             EXPECT_DOUBLE_EQ(memory.circular_pattern_angle_deg, c.remembered);
@@ -156,18 +156,18 @@ TEST_F(FeatureCommit, APatternLeavesItsValuesForTheNextOne) {
         }
     }
     // A refused OK remembers nothing.
-    const ToolMemory before = state().tool_memory;
+    const ToolMemory before = state().active_session().tool_memory;
     PmScript refused;
     refused.kind = PmCommandKind::CircularPattern;
     refused.pattern = PmPatternValues{9, 1, true};
     open(refused);
     EXPECT_FALSE(accept_property_manager(PartContext{state()}));
-    EXPECT_EQ(state().tool_memory, before);
+    EXPECT_EQ(state().active_session().tool_memory, before);
 }
 
 TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     // A round far larger than the block: every check passes, the kernel cannot build it.
-    const EdgeInfo& edge = state().rebuild_result.feature_results.at(block).topology->edges.front();
+    const EdgeInfo& edge = state().active_session().rebuild_result.feature_results.at(block).topology->edges.front();
     Fillet fillet;
     fillet.edges = {GeometryRef{.owning_feature = block,
                                 .kind = TopoKind::Edge,
@@ -178,16 +178,16 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     s->result = broken;
     sync_pm_draft(PartContext{state()});
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(state().preview_source && state().preview_source->error);
-    const std::string error = *state().preview_source->error;
+    ASSERT_TRUE(state().active_session().preview_source && state().active_session().preview_source->error);
+    const std::string error = *state().active_session().preview_source->error;
 
     EXPECT_EQ(pm_feature_draft(ConstPartContext{state()}), "The feature fails to build: " + error);
-    const std::size_t features = state().part.features.size();
+    const std::size_t features = state().active_session().part.features.size();
     EXPECT_FALSE(accept_property_manager(PartContext{state()}));
     EXPECT_EQ(state().status_text, "Cannot create: The feature fails to build: " + error);
     EXPECT_TRUE(state().part_mode->command());
     EXPECT_TRUE(state().part_mode->draft());
-    EXPECT_EQ(state().part.features.size(), features);
+    EXPECT_EQ(state().active_session().part.features.size(), features);
 
     // A draft without a command says it from its own commit, in lower case.
     cancel_property_manager(PartContext{state()});
@@ -204,16 +204,16 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     // Edited since: that preview no longer speaks for it.
     state().part_mode->draft()->definition = offset_plane(4);
     EXPECT_TRUE(commit_active_pm(PartContext{state()}));
-    EXPECT_EQ(state().part.features.back().name, "Extrude2");
+    EXPECT_EQ(state().active_session().part.features.back().name, "Extrude2");
 }
 
 TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketch) {
     sketch::Sketch profile = sketch::new_sketch();
     sketch::add_corner_rectangle(profile, {0, 0}, {4, 4});
     const auto make_profile = [&] {
-        const std::uint64_t before = state().part_history.current_revision;
-        const SketchId made = undo_new_sketch(state().part_history, state().part, "new sketch", profile,
-                                              plane_ref::Reference{RefPlane::XY}, "Sketch2");
+        const std::uint64_t before = state().active_session().part_history.current_revision;
+        const SketchId made = undo_new_sketch(state().active_session().part_history, state().active_session().part,
+                                              "new sketch", profile, plane_ref::Reference{RefPlane::XY}, "Sketch2");
         return std::pair{before, made};
     };
     PmScript cut;
@@ -222,51 +222,51 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     cut.prefix = "Revolved Cut";
 
     auto [origin, sketch] = make_profile();
-    const std::size_t steps = state().part_history.undo_entries.size();
+    const std::size_t steps = state().active_session().part_history.undo_entries.size();
     auto s = open(cut, origin);
     s->result = offset_plane(2);
-    state().selection = {SelectionItem::sketch(sketch)};
+    state().active_session().selection = {SelectionItem::sketch(sketch)};
     cancel_property_manager(PartContext{state()});
     EXPECT_EQ(state().status_text, "Revolved Cut cancelled");
-    EXPECT_FALSE(state().part.sketches.contains(sketch)) << "the sketch made for it is gone";
-    EXPECT_EQ(state().part_history.undo_entries.size(), steps - 1);
-    EXPECT_EQ(state().part_history.current_revision, origin);
-    EXPECT_TRUE(state().selection.empty());
-    EXPECT_TRUE(state().rebuild_pending);
+    EXPECT_FALSE(state().active_session().part.sketches.contains(sketch)) << "the sketch made for it is gone";
+    EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps - 1);
+    EXPECT_EQ(state().active_session().part_history.current_revision, origin);
+    EXPECT_TRUE(state().active_session().selection.empty());
+    EXPECT_TRUE(state().active_session().rebuild_pending);
     EXPECT_FALSE(state().part_mode->draft());
-    EXPECT_FALSE(state().preview_source);
+    EXPECT_FALSE(state().active_session().preview_source);
 
     // Opened on a sketch that already existed: the history is not touched.
     auto [origin2, existing] = make_profile();
-    const std::uint64_t revision = state().part_history.current_revision;
+    const std::uint64_t revision = state().active_session().part_history.current_revision;
     open(cut)->result = offset_plane(2);
     cancel_property_manager(PartContext{state()});
-    EXPECT_TRUE(state().part.sketches.contains(existing));
-    EXPECT_EQ(state().part_history.current_revision, revision);
+    EXPECT_TRUE(state().active_session().part.sketches.contains(existing));
+    EXPECT_EQ(state().active_session().part_history.current_revision, revision);
 
     // On OK the sketch stays, and the checkpoint goes with the command.
     open(cut, origin2)->result = offset_plane(2);
     ASSERT_TRUE(accept_property_manager(PartContext{state()}));
-    EXPECT_TRUE(state().part.sketches.contains(existing));
+    EXPECT_TRUE(state().active_session().part.sketches.contains(existing));
 
     // A new feature's draft carries its own checkpoint the same way.
     auto [origin3, third] = make_profile();
     open_property_manager(PartContext{state()}, offset_plane(1), "Extrude2");
     state().part_mode->draft()->origin_revision = origin3;
     close_property_manager(PartContext{state()});
-    EXPECT_FALSE(state().part.sketches.contains(third));
+    EXPECT_FALSE(state().active_session().part.sketches.contains(third));
 }
 
 TEST_F(FeatureCommit, AnotherActivityEndsTheCommandOnTheNextSync) {
     auto s = open();
     s->result = offset_plane(5);
     sync_pm_draft(PartContext{state()});
-    ASSERT_TRUE(state().part_mode->draft() && state().preview_source);
+    ASSERT_TRUE(state().part_mode->draft() && state().active_session().preview_source);
     keep_feature_edit(PartContext{state()}, FeatureEdit{.feature = block, .name = "Boss-Extrude1"});
     sync_pm_draft(PartContext{state()});
     EXPECT_FALSE(state().part_mode->command());
     EXPECT_FALSE(state().part_mode->draft());
-    EXPECT_FALSE(state().preview_source);
+    EXPECT_FALSE(state().active_session().preview_source);
     state().part_mode->close_edit();
 
     // A draft of something else ends the command but stays.
@@ -281,8 +281,8 @@ TEST_F(FeatureCommit, AnotherActivityEndsTheCommandOnTheNextSync) {
 TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
     sketch::Sketch profile = sketch::new_sketch();
     sketch::add_corner_rectangle(profile, {0, 0}, {4, 4});
-    const SketchId sketch = undo_new_sketch(state().part_history, state().part, "new sketch", profile,
-                                            plane_ref::Reference{RefPlane::XY}, "Sketch2");
+    const SketchId sketch = undo_new_sketch(state().active_session().part_history, state().active_session().part,
+                                            "new sketch", profile, plane_ref::Reference{RefPlane::XY}, "Sketch2");
     // The conversions with the picks their pages ask for: the block's bottom and one of its edges.
     const GeometryRef bottom = cad::test::face_hint(block, {5, 5, 0}, {0, 0, -1}, 100);
     InsertBends insert_bends;
@@ -302,27 +302,27 @@ TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        state().part.sheet_params.reset();
+        state().active_session().part.sheet_params.reset();
         open_property_manager(PartContext{state()}, c.def, "F");
         const bool sheet = std::string_view(c.label) != "add feature";
         EXPECT_EQ(state().part_mode->draft()->sheet_params.has_value(), sheet);
         ASSERT_TRUE(commit_active_pm(PartContext{state()}));
-        EXPECT_EQ(state().part_history.undo_entries.back().label, c.label);
-        EXPECT_EQ(state().part.sheet_params.has_value(), sheet);
+        EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, c.label);
+        EXPECT_EQ(state().active_session().part.sheet_params.has_value(), sheet);
     }
     // The defaults of a part without sheet parameters, relief following the thickness.
-    state().part.sheet_params.reset();
-    state().part.sketches.at(sketch).visible = true;
+    state().active_session().part.sheet_params.reset();
+    state().active_session().part.sketches.at(sketch).visible = true;
     open_property_manager(PartContext{state()}, BaseFlange{.sketch = sketch}, "BaseFlange1");
     const SheetParams& p = *state().part_mode->draft()->sheet_params;
     EXPECT_EQ(p.thickness_mm, 1.0);
     EXPECT_EQ(p.k_factor, 0.44);
     EXPECT_TRUE(state().part_mode->draft()->relief_follows_thickness);
     ASSERT_TRUE(commit_active_pm(PartContext{state()}));
-    EXPECT_FALSE(state().part.sketches.at(sketch).visible);
-    ASSERT_TRUE(undo(state().part_history, state().part));
-    EXPECT_TRUE(state().part.sketches.at(sketch).visible);
-    EXPECT_FALSE(state().part.sheet_params) << "undo takes the sheet parameters back with the feature";
+    EXPECT_FALSE(state().active_session().part.sketches.at(sketch).visible);
+    ASSERT_TRUE(undo(state().active_session().part_history, state().active_session().part));
+    EXPECT_TRUE(state().active_session().part.sketches.at(sketch).visible);
+    EXPECT_FALSE(state().active_session().part.sheet_params) << "undo takes the sheet parameters back with the feature";
 }
 
 TEST(FoldLegacyExtrudeFlags, FlagsBecomeTheEndConditionsTheyMeant) {
@@ -350,22 +350,24 @@ TEST(FoldLegacyExtrudeFlags, FlagsBecomeTheEndConditionsTheyMeant) {
 }
 
 TEST_F(FeatureCommit, AnAppliedAtOnceChangeIsOneStepPerCommit) {
-    const std::size_t steps = state().part_history.undo_entries.size();
-    EXPECT_FALSE(record_feature_page_change(state(), block, "Boss-Extrude1", std::nullopt)) << "nothing changed";
-    EXPECT_TRUE(record_feature_page_change(state(), block, "Block", std::nullopt));
-    EXPECT_EQ(state().part_history.undo_entries.size(), steps + 1);
-    EXPECT_EQ(state().part_history.undo_entries.back().label, "edit feature");
-    EXPECT_EQ(find_feature(state().part, block)->name, "Block");
+    const std::size_t steps = state().active_session().part_history.undo_entries.size();
+    EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Boss-Extrude1", std::nullopt))
+        << "nothing changed";
+    EXPECT_TRUE(record_feature_page_change(state().active_session(), block, "Block", std::nullopt));
+    EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, "edit feature");
+    EXPECT_EQ(find_feature(state().active_session().part, block)->name, "Block");
 
-    FeatureDef taller = find_feature(state().part, block)->def;
+    FeatureDef taller = find_feature(state().active_session().part, block)->def;
     std::get<ExtrudeBoss>(taller).distance = 20;
-    state().rebuild_pending = false;
-    EXPECT_TRUE(record_feature_page_change(state(), block, "Block", taller));
-    EXPECT_EQ(state().part_history.undo_entries.size(), steps + 2);
-    EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state().part, block)->def).distance, 20);
-    EXPECT_TRUE(state().rebuild_pending);
-    EXPECT_FALSE(record_feature_page_change(state(), block, "Block", taller)) << "the same value again";
-    EXPECT_FALSE(record_feature_page_change(state(), FeatureId::new_id(), "X", std::nullopt));
+    state().active_session().rebuild_pending = false;
+    EXPECT_TRUE(record_feature_page_change(state().active_session(), block, "Block", taller));
+    EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps + 2);
+    EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def).distance, 20);
+    EXPECT_TRUE(state().active_session().rebuild_pending);
+    EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Block", taller))
+        << "the same value again";
+    EXPECT_FALSE(record_feature_page_change(state().active_session(), FeatureId::new_id(), "X", std::nullopt));
 }
 
 }  // namespace

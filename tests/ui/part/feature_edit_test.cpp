@@ -33,11 +33,13 @@ protected:
         holder.emplace(std::move(*rebuilt));
     }
     AppState& state() { return *holder; }
-    std::size_t steps() const { return holder->part_history.undo_entries.size(); }
-    std::string_view last_label() const { return holder->part_history.undo_entries.back().label; }
-    double depth() const { return std::get<ExtrudeBoss>(find_feature(holder->part, block)->def).distance; }
+    std::size_t steps() const { return holder->active_session().part_history.undo_entries.size(); }
+    std::string_view last_label() const { return holder->active_session().part_history.undo_entries.back().label; }
+    double depth() const {
+        return std::get<ExtrudeBoss>(find_feature(holder->active_session().part, block)->def).distance;
+    }
     double volume() {
-        const auto& bodies = state().rebuild_result.bodies;
+        const auto& bodies = state().active_session().rebuild_result.bodies;
         if (bodies.empty()) return 0;
         auto props = state().kernel().mass_properties(bodies.back().shape);
         return props ? props->volume : 0;
@@ -61,20 +63,20 @@ TEST_F(FeatureEditing, OpeningIsRefusedWhileAnotherFeatureActivityIsOpen) {
     EXPECT_FALSE(state().part_mode->record_edit());
 
     // Kinds without an edit page open nothing.
-    const FeatureId helix = insert_feature_node(state().part, "Helix1", Helix{});
-    const FeatureId dome = insert_feature_node(state().part, "Dome1", Dome{});
+    const FeatureId helix = insert_feature_node(state().active_session().part, "Helix1", Helix{});
+    const FeatureId dome = insert_feature_node(state().active_session().part, "Dome1", Dome{});
     EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, helix));
     EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, dome));
 
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Edit Feature: preview changes, then accept or cancel");
-    ASSERT_EQ(state().selection.size(), 1u);
-    EXPECT_EQ(state().selection[0].id, block.bytes());
+    ASSERT_EQ(state().active_session().selection.size(), 1u);
+    EXPECT_EQ(state().active_session().selection[0].id, block.bytes());
     EXPECT_EQ(state().part_mode->record_edit()->name, "Boss-Extrude1");
     EXPECT_FALSE(state().part_mode->record_edit()->allowance_text) << "no sheet-metal kind";
 
-    const FeatureId plane =
-        insert_feature_node(state().part, "Plane1", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
+    const FeatureId plane = insert_feature_node(state().active_session().part, "Plane1",
+                                                ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     EXPECT_FALSE(edit_feature_from_tree(PartContext{state()}, plane));
     EXPECT_EQ(state().status_text, "Edit Feature: finish or cancel the open Boss-Extrude1 edit before editing Plane1");
     EXPECT_EQ(state().part_mode->record_edit()->feature, block);
@@ -96,7 +98,7 @@ TEST_F(FeatureEditing, AcceptRecordsOneStepOnlyForAChange) {
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(last_label(), "edit feature");
-    EXPECT_EQ(find_feature(state().part, block)->name, "Block");
+    EXPECT_EQ(find_feature(state().active_session().part, block)->name, "Block");
 
     // A new depth: one step, and the rebuilt block follows it.
     ASSERT_NEAR(volume(), 1000.0, 1e-6);
@@ -121,7 +123,7 @@ TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
 
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, block));
     const std::size_t before = steps();
-    delete_feature(state().part, block);
+    delete_feature(state().active_session().part, block);
     EXPECT_FALSE(commit_feature_edit(PartContext{state()}, block));
     EXPECT_EQ(state().status_text, "Feature edit cancelled");
     EXPECT_FALSE(state().part_mode->record_edit());
@@ -129,25 +131,28 @@ TEST_F(FeatureEditing, CancelAndAFeatureDeletedWhileOpen) {
 }
 
 TEST_F(FeatureEditing, TheBendAllowanceOverrideOpensAsTextAndClearsWhenEmptied) {
-    const FeatureId flange = insert_feature_node(state().part, "Edge-Flange1", EdgeFlange{.length_mm = 20});
-    state().part.bends.push_back(BendRecord{.feature = flange, .allowance_override_mm = 0.5});
+    const FeatureId flange =
+        insert_feature_node(state().active_session().part, "Edge-Flange1", EdgeFlange{.length_mm = 20});
+    state().active_session().part.bends.push_back(BendRecord{.feature = flange, .allowance_override_mm = 0.5});
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0.5");
     state().part_mode->record_edit()->allowance_text = "-0";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
-    ASSERT_TRUE(state().part.bends.back().allowance_override_mm);
-    EXPECT_FALSE(std::signbit(*state().part.bends.back().allowance_override_mm)) << "-0 is stored as 0";
-    EXPECT_TRUE(state().rebuild_pending);
+    ASSERT_TRUE(state().active_session().part.bends.back().allowance_override_mm);
+    EXPECT_FALSE(std::signbit(*state().active_session().part.bends.back().allowance_override_mm))
+        << "-0 is stored as 0";
+    EXPECT_TRUE(state().active_session().rebuild_pending);
 
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "0");
     state().part_mode->record_edit()->allowance_text = "";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
-    EXPECT_FALSE(state().part.bends.back().allowance_override_mm);
+    EXPECT_FALSE(state().active_session().part.bends.back().allowance_override_mm);
 
     // A sheet-metal kind without a bend record opens with an empty text.
-    const FeatureId other = insert_feature_node(state().part, "Edge-Flange2", EdgeFlange{.length_mm = 20});
+    const FeatureId other =
+        insert_feature_node(state().active_session().part, "Edge-Flange2", EdgeFlange{.length_mm = 20});
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, other));
     EXPECT_EQ(state().part_mode->record_edit()->allowance_text, "");
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, other));
@@ -169,22 +174,23 @@ TEST_F(FeatureEditing, PagesWithoutTheOverrideFieldKeepTheOverride) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FeatureId id = insert_feature_node(state().part, c.name, c.def);
-        state().part.bends.push_back(BendRecord{.feature = id, .allowance_override_mm = 1.25});
+        const FeatureId id = insert_feature_node(state().active_session().part, c.name, c.def);
+        state().active_session().part.bends.push_back(BendRecord{.feature = id, .allowance_override_mm = 1.25});
         ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, id));
         state().part_mode->record_edit()->name = std::string(c.name) + " renamed";
         ASSERT_TRUE(commit_feature_edit(PartContext{state()}, id))
-            << check_feature_edit_state(state().part, *state().part_mode->record_edit(), std::nullopt).value_or("");
+            << check_feature_edit_state(state().active_session().part, *state().part_mode->record_edit(), std::nullopt)
+                   .value_or("");
         EXPECT_EQ(state().status_text, "Feature edit accepted");
-        EXPECT_EQ(state().part.bends.back().allowance_override_mm, 1.25);
+        EXPECT_EQ(state().active_session().part.bends.back().allowance_override_mm, 1.25);
     }
 }
 
 // A sheet-metal page edits the part's sheet parameters with the feature: accepting records a
 // step when they differ from the part's, and nothing when they do not.
 TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
-    const FeatureId flange = cad::test::add_base_flange(state().part, {30, 0}, {60, 20});
-    const SheetParams stored = *state().part.sheet_params;
+    const FeatureId flange = cad::test::add_base_flange(state().active_session().part, {30, 0}, {60, 20});
+    const SheetParams stored = *state().active_session().part.sheet_params;
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
     ASSERT_EQ(state().part_mode->record_edit()->sheet_working, stored);
     const std::size_t before = steps();
@@ -197,16 +203,16 @@ TEST_F(FeatureEditing, SheetParametersCountAsAChangeOnlyWhenTheyDiffer) {
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, flange)) << state().status_text;
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(state().part.sheet_params->k_factor, 0.4);
+    EXPECT_EQ(state().active_session().part.sheet_params->k_factor, 0.4);
 
     // A part without sheet parameters takes the page's, even when they are the defaults.
-    state().part.sheet_params.reset();
+    state().active_session().part.sheet_params.reset();
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, flange));
     ASSERT_TRUE(state().part_mode->record_edit()->sheet_working);
     EXPECT_TRUE(commit_feature_edit(PartContext{state()}, flange));
     EXPECT_EQ(state().status_text, "Feature edit accepted");
     EXPECT_EQ(steps(), before + 2);
-    EXPECT_TRUE(state().part.sheet_params);
+    EXPECT_TRUE(state().active_session().part.sheet_params);
 }
 
 TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitOrAUnitAndRecordsOnlyAChange) {
@@ -231,8 +237,8 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitOrAUnitAndRecordsOnlyAC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed));
-        std::get<ExtrudeBoss>(find_feature(state().part, block)->def).distance = 10;
-        state().part.units = c.units;
+        std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def).distance = 10;
+        state().active_session().part.units = c.units;
         state().part_mode->dimension_edit = DimensionEditState{c.initial, c.typed, block, 0};
         const std::size_t before = steps();
         edit_feature_from_viewport(PartContext{state()});
@@ -248,14 +254,14 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitOrAUnitAndRecordsOnlyAC
     }
 
     // On a new feature's page the value goes to the draft, without an undo step.
-    state().part.units = UnitSystem::Millimeters;
+    state().active_session().part.units = UnitSystem::Millimeters;
     open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
     state().part_mode->dimension_edit = DimensionEditState{"10", "15", std::nullopt, 0};
     const std::size_t before = steps();
     edit_feature_from_viewport(PartContext{state()});
     EXPECT_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 15);
     EXPECT_EQ(steps(), before);
-    EXPECT_TRUE(state().preview_source);
+    EXPECT_TRUE(state().active_session().preview_source);
 
     state().part_mode->dimension_edit = DimensionEditState{"10", "99", block, 0};
     drop_dimension_edit(PartContext{state()});
@@ -266,9 +272,9 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitOrAUnitAndRecordsOnlyAC
 // A reversed extrusion's box reads its depth without the sign, as its handle's label does: a typed
 // depth keeps the side, a typed minus turns it over.
 TEST_F(FeatureEditing, AReversedExtrusionsBoxKeepsItsSide) {
-    auto& boss = std::get<ExtrudeBoss>(find_feature(state().part, block)->def);
+    auto& boss = std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def);
     boss.reverse = true;
-    state().selection = {SelectionItem::feature(block)};
+    state().active_session().selection = {SelectionItem::feature(block)};
     open_handle_value_entry(PartContext{state()}, 0, -10, 0, 0);
     ASSERT_TRUE(state().part_mode->dimension_edit);
     EXPECT_EQ(state().part_mode->dimension_edit->text, "10");
@@ -281,7 +287,7 @@ TEST_F(FeatureEditing, AReversedExtrusionsBoxKeepsItsSide) {
         SCOPED_TRACE(c.typed);
         state().part_mode->dimension_edit = DimensionEditState{"10", c.typed, block, 0};
         edit_feature_from_viewport(PartContext{state()});
-        const auto& now = std::get<ExtrudeBoss>(find_feature(state().part, block)->def);
+        const auto& now = std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def);
         EXPECT_EQ(now.distance, c.distance);
         EXPECT_EQ(now.reverse, c.reverse);
     }
@@ -320,7 +326,7 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesDepths) {
 
 TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
     EXPECT_FALSE(begin_handle_drag(PartContext{state()}, 0, {})) << "nothing selected";
-    state().selection = {SelectionItem::feature(block)};
+    state().active_session().selection = {SelectionItem::feature(block)};
     ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 1, {}));
     EXPECT_FALSE(begin_handle_drag(PartContext{state()}, 0, {})) << "one drag at a time";
     std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance_2 = 14;
@@ -337,7 +343,7 @@ TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(last_label(), "drag feature depth");
     EXPECT_EQ(depth(), 18);
-    EXPECT_TRUE(state().rebuild_pending);
+    EXPECT_TRUE(state().active_session().rebuild_pending);
 
     // A new feature's page is dragged on its own definition; nothing is recorded.
     open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");

@@ -29,7 +29,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        const auto& topo = *state->rebuild_result.feature_results.at(block).topology;
+        const auto& topo = *state->active_session().rebuild_result.feature_results.at(block).topology;
         ASSERT_EQ(topo.faces.size(), 6u);
         ASSERT_GE(topo.edges.size(), 12u);
     }
@@ -51,7 +51,7 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
         const char* status;
     };
     const std::vector<Case> cases{
-        {"sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch; }, begin_shell,
+        {"sketch mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Sketch; }, begin_shell,
          "Shell: exit the sketch first"},
         {"a page open",
          [](AppState& s) {
@@ -67,22 +67,24 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
          begin_draft, "Draft: finish or cancel the open command first"},
         {"a flange waiting", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, begin_split_line,
          "Split Line: finish or cancel the open command first"},
-        {"sketch mode, sheet metal", [](AppState& s) { s.editor_mode = EditorMode::Sketch; }, begin_rip,
-         "Rip: exit the sketch first"},
-        {"a drawing", [](AppState& s) { s.editor_mode = EditorMode::Drawing; }, begin_shell,
+        {"sketch mode, sheet metal", [](AppState& s) { s.active_session().editor_mode = EditorMode::Sketch; },
+         begin_rip, "Rip: exit the sketch first"},
+        {"a drawing", [](AppState& s) { s.active_session().editor_mode = EditorMode::Drawing; }, begin_shell,
          "Shell: available while editing a part"},
-        {"an assembly, sheet metal", [](AppState& s) { s.editor_mode = EditorMode::Assembly; }, begin_rip,
-         "Rip: available while editing a part"},
-        {"already sheet metal", [](AppState& s) { s.part.sheet_bodies.insert(BodyId::new_id()); }, begin_insert_bends,
-         "Insert Bends: The part is already sheet metal"},
-        {"already sheet metal, Rip too", [](AppState& s) { s.part.sheet_bodies.insert(BodyId::new_id()); }, begin_rip,
+        {"an assembly, sheet metal", [](AppState& s) { s.active_session().editor_mode = EditorMode::Assembly; },
+         begin_rip, "Rip: available while editing a part"},
+        {"already sheet metal", [](AppState& s) { s.active_session().part.sheet_bodies.insert(BodyId::new_id()); },
+         begin_insert_bends, "Insert Bends: The part is already sheet metal"},
+        {"already sheet metal, Rip too",
+         [](AppState& s) { s.active_session().part.sheet_bodies.insert(BodyId::new_id()); }, begin_rip,
          "Rip: The part is already sheet metal"},
         {"surface bodies only",
          [](AppState& s) {
-             for (const BodyEntry& b : s.rebuild_result.bodies) s.part.surface_bodies.insert(b.body);
+             for (const BodyEntry& b : s.active_session().rebuild_result.bodies)
+                 s.active_session().part.surface_bodies.insert(b.body);
          },
          begin_insert_bends, "Insert Bends: build a solid body first"},
-        {"no body", [](AppState& s) { s.rebuild_result.bodies.clear(); }, begin_convert_to_sheet_metal,
+        {"no body", [](AppState& s) { s.active_session().rebuild_result.bodies.clear(); }, begin_convert_to_sheet_metal,
          "Convert to Sheet Metal: build a solid body first"},
     };
     for (const Case& c : cases) {
@@ -309,10 +311,10 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
     };
     for (const Case& c : cases) {
         SetUp();
-        state->selection.clear();
-        for (auto i : c.faces) state->selection.push_back(face(i));
-        for (auto i : c.edges) state->selection.push_back(edge(i));
-        for (auto i : c.vertices) state->selection.push_back(vertex(i));
+        state->active_session().selection.clear();
+        for (auto i : c.faces) state->active_session().selection.push_back(face(i));
+        for (auto i : c.edges) state->active_session().selection.push_back(edge(i));
+        for (auto i : c.vertices) state->active_session().selection.push_back(vertex(i));
         c.opener(PartContext{*state});
         ASSERT_TRUE(state->part_mode->draft()) << c.what;
         EXPECT_EQ(draft().index(), c.kind) << c.what;
@@ -326,7 +328,7 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
 
 TEST_F(FeatureOpeners, FilletOnTwoOrThreeFacesOpensTheFaceFillets) {
     state->status_text = "before";
-    state->selection = {face(0), face(1)};
+    state->active_session().selection = {face(0), face(1)};
     begin_fillet(PartContext{*state});
     ASSERT_TRUE(state->part_mode->draft());
     const auto& ff = std::get<FaceFillet>(draft());
@@ -340,7 +342,7 @@ TEST_F(FeatureOpeners, FilletOnTwoOrThreeFacesOpensTheFaceFillets) {
     EXPECT_EQ(state->part_mode->active_box, SelectionBox::None);
 
     SetUp();
-    state->selection = {face(4), face(0), face(5)};
+    state->active_session().selection = {face(4), face(0), face(5)};
     begin_fillet(PartContext{*state});
     ASSERT_TRUE(state->part_mode->draft());
     const auto& fr = std::get<FullRoundFillet>(draft());
@@ -351,24 +353,24 @@ TEST_F(FeatureOpeners, FilletOnTwoOrThreeFacesOpensTheFaceFillets) {
 }
 
 TEST_F(FeatureOpeners, DefaultNamesFollowTheHighestNumberUsed) {
-    insert_feature_node(state->part, "Fillet1", Fillet{});
-    insert_feature_node(state->part, "Fillet3", Fillet{});
+    insert_feature_node(state->active_session().part, "Fillet1", Fillet{});
+    insert_feature_node(state->active_session().part, "Fillet3", Fillet{});
     begin_fillet(PartContext{*state});
     ASSERT_TRUE(state->part_mode->draft());
     EXPECT_EQ(state->part_mode->draft()->name, "Fillet4");
 }
 
 TEST_F(FeatureOpeners, SheetFromConversionNeedsABuiltSheetBodyOfAConversion) {
-    EXPECT_FALSE(sheet_from_conversion(*state));
+    EXPECT_FALSE(sheet_from_conversion(state->active_session()));
     // The block's own body counted as sheet metal is no conversion's.
-    const auto& result = state->rebuild_result.feature_results.at(block);
+    const auto& result = state->active_session().rebuild_result.feature_results.at(block);
     ASSERT_TRUE(result.body_id);
-    state->part.sheet_bodies.insert(*result.body_id);
-    EXPECT_FALSE(sheet_from_conversion(*state));
-    find_feature(state->part, block)->def = ConvertToSheetMetal{};
-    EXPECT_TRUE(sheet_from_conversion(*state));
-    find_feature(state->part, block)->suppressed = true;
-    EXPECT_FALSE(sheet_from_conversion(*state));
+    state->active_session().part.sheet_bodies.insert(*result.body_id);
+    EXPECT_FALSE(sheet_from_conversion(state->active_session()));
+    find_feature(state->active_session().part, block)->def = ConvertToSheetMetal{};
+    EXPECT_TRUE(sheet_from_conversion(state->active_session()));
+    find_feature(state->active_session().part, block)->suppressed = true;
+    EXPECT_FALSE(sheet_from_conversion(state->active_session()));
 }
 
 }  // namespace

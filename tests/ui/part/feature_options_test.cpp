@@ -49,7 +49,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        topology = state->rebuild_result.feature_results.at(block).topology.get();
+        topology = state->active_session().rebuild_result.feature_results.at(block).topology.get();
         ASSERT_TRUE(topology);
     }
 
@@ -120,8 +120,9 @@ TEST_F(FeatureOptions, FilletCountsTheDistinctEdgesItsItemsCover) {
         for (std::string_view line : {"Fillets 4 edges", "Fillets 1 edge"})
             EXPECT_EQ(node(line) != nullptr, c.line == line) << line << " with " << c.items.size() << " items";
     }
-    state->rebuild_result.feature_results.clear();
-    EXPECT_EQ(fillet_edge_count(*state, Fillet{.edges = {edge_ref(top_edge)}, .radius = 1}), std::nullopt)
+    state->active_session().rebuild_result.feature_results.clear();
+    EXPECT_EQ(fillet_edge_count(state->active_session(), Fillet{.edges = {edge_ref(top_edge)}, .radius = 1}),
+              std::nullopt)
         << "no rebuild results, no count";
 }
 
@@ -279,12 +280,12 @@ TEST_F(FeatureOptions, SplitLineModesStartAfreshAndTheProjectionPointsAtItsFaces
     auto projection = [&] { return std::get<split_line_mode::Projection>(s.mode); };
     EXPECT_EQ(projection().sketch, sketch);
     EXPECT_EQ(projection().direction, (Vec3{0, 0, -1}));
-    EXPECT_FALSE(split_line_direction_reversed(*state, s));
+    EXPECT_FALSE(split_line_direction_reversed(state->active_session(), s));
 
     frame(def);
     click(def, "Reverse direction");
     EXPECT_EQ(projection().direction, (Vec3{0, 0, 1}));
-    EXPECT_TRUE(split_line_direction_reversed(*state, s));
+    EXPECT_TRUE(split_line_direction_reversed(state->active_session(), s));
 
     // Silhouette and back: a fresh projection without a sketch.
     click(def, "Silhouette");
@@ -299,7 +300,7 @@ TEST_F(FeatureOptions, SplitLineModesStartAfreshAndTheProjectionPointsAtItsFaces
     GeometryRef moved = face_ref(top_face());
     moved.hint.point = {5, 5, -5};
     SplitLine towards_the_top{.body = {}, .faces = {moved}, .mode = split_line_mode::Projection{sketch, {0, 0, -1}}};
-    split_line_sketch_plane(*state, towards_the_top, false);
+    split_line_sketch_plane(state->active_session(), towards_the_top, false);
     EXPECT_EQ(std::get<split_line_mode::Projection>(towards_the_top.mode).direction, (Vec3{0, 0, 1}));
 
     click(def, "Intersection");
@@ -310,11 +311,11 @@ TEST_F(FeatureOptions, SplitLineModesStartAfreshAndTheProjectionPointsAtItsFaces
 }
 
 TEST_F(FeatureOptions, SplitLineWithoutClosedSketchSaysSo) {
-    state->part.sketches.clear();
+    state->active_session().part.sketches.clear();
     FeatureDef def = SplitLine{.body = {}, .faces = {}, .mode = split_line_mode::Projection{SketchId{}, {0, 0, 1}}};
     frame(def);
     EXPECT_TRUE(node("No closed sketch to project. Sketch the split outline first."));
-    EXPECT_TRUE(closed_sketch_candidates(*state).empty());
+    EXPECT_TRUE(closed_sketch_candidates(state->active_session()).empty());
 }
 
 }  // namespace

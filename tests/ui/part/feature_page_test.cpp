@@ -65,7 +65,7 @@ protected:
         for (int i = 0; i < n; ++i) frame();
     }
     void select(const FeatureId& feature) {
-        app.state.selection = {SelectionItem::feature(feature)};
+        app.state.active_session().selection = {SelectionItem::feature(feature)};
         frames(2);
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
@@ -74,9 +74,9 @@ protected:
         return static_cast<std::size_t>(
             std::ranges::count_if(nodes, [&](const AccessNode& n) { return n.label == label; }));
     }
-    std::uint64_t previews() const { return app.state.preview_generations.requested; }
-    std::size_t undo_count() const { return app.state.part_history.undo_entries.size(); }
-    const FeatureNode& stored(const FeatureId& id) { return *find_feature(app.state.part, id); }
+    std::uint64_t previews() const { return app.state.active_session().preview_generations.requested; }
+    std::size_t undo_count() const { return app.state.active_session().part_history.undo_entries.size(); }
+    const FeatureNode& stored(const FeatureId& id) { return *find_feature(app.state.active_session().part, id); }
     void set(std::string_view field, std::string text) {
         ASSERT_TRUE(ui.request_set_value(field, std::move(text))) << field;
         frame();
@@ -106,7 +106,7 @@ TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
     frames(2);
     EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 12.0);
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.part_history.undo_entries.back().label, "edit feature");
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "edit feature");
     EXPECT_FALSE(app.state.part_mode->record_edit());
 }
 
@@ -123,7 +123,7 @@ TEST_F(FeaturePage, ADepthChangedBackIsUnchangedOnAccept) {
     select(block);
     set("Distance", "12");
     set("Distance", "5");
-    EXPECT_FALSE(app.state.preview_source) << "the stored definition needs no preview";
+    EXPECT_FALSE(app.state.active_session().preview_source) << "the stored definition needs no preview";
     ASSERT_TRUE(ui.request_click("Accept feature"));
     frames(2);
     EXPECT_EQ(app.state.status_text, "Feature unchanged");
@@ -137,10 +137,10 @@ TEST_F(FeaturePage, EditSketchKeepsTheTypedDepthAndOpensTheExtrudesSketch) {
     frames(2);
     const ExtrudeBoss& extrude = std::get<ExtrudeBoss>(stored(block).def);
     EXPECT_EQ(extrude.distance, 12.0) << "the open edit is kept before the sketch takes the panel";
-    EXPECT_EQ(app.state.editor_mode, EditorMode::Sketch);
-    EXPECT_TRUE(app.state.active_sketch == extrude.sketch);
-    ASSERT_TRUE(app.state.sketch_entry.sketch_from_feature);
-    EXPECT_EQ(app.state.sketch_entry.sketch_from_feature->feature, block);
+    EXPECT_EQ(app.state.active_session().editor_mode, EditorMode::Sketch);
+    EXPECT_TRUE(app.state.active_session().active_sketch == extrude.sketch);
+    ASSERT_TRUE(app.state.active_session().sketch_entry.sketch_from_feature);
+    EXPECT_EQ(app.state.active_session().sketch_entry.sketch_from_feature->feature, block);
     EXPECT_FALSE(app.state.part_mode->record_edit());
 }
 
@@ -149,7 +149,7 @@ TEST_F(FeaturePage, AHelixRecordsOneStepPerCommittedChange) {
     set("Radius", "12");
     EXPECT_EQ(std::get<Helix>(stored(helix).def).radius, 12.0);
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.part_history.undo_entries.back().label, "edit feature");
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "edit feature");
     EXPECT_FALSE(app.state.part_mode->record_edit());
     frames(3);
     EXPECT_EQ(undo_count(), 1u);
@@ -202,7 +202,7 @@ TEST_F(FeaturePage, AReferencePlaneEditNeverPreviews) {
     ASSERT_TRUE(app.state.part_mode->open_edit());
     EXPECT_EQ(app.state.part_mode->open_edit()->name, "Datum");
     EXPECT_EQ(undo_count(), 0u) << "edited in place: the name waits for Accept";
-    EXPECT_FALSE(app.state.preview_source);
+    EXPECT_FALSE(app.state.active_session().preview_source);
     EXPECT_EQ(previews(), before);
 }
 
@@ -232,8 +232,8 @@ TEST_F(FeaturePage, ABaseFlangeEditStartsFromThePartsSheetParameters) {
                                  .relief = Relief::Rect,
                                  .relief_width_mm = relief,
                                  .relief_depth_mm = relief};
-        app.state.part.sheet_params = params;
-        const FeatureId flange = insert_feature_node(app.state.part, "Base-Flange1", BaseFlange{});
+        app.state.active_session().part.sheet_params = params;
+        const FeatureId flange = insert_feature_node(app.state.active_session().part, "Base-Flange1", BaseFlange{});
         select(flange);
         set("Name", "Flange");
         ASSERT_TRUE(app.state.part_mode->record_edit()) << relief;
@@ -244,7 +244,7 @@ TEST_F(FeaturePage, ABaseFlangeEditStartsFromThePartsSheetParameters) {
 
 TEST_F(FeaturePage, ASketchPatternEditNamesItsSketchAndSourceOrSaysTheyAreGone) {
     const SketchId profile = std::get<ExtrudeBoss>(stored(block).def).sketch;
-    const std::string sketch_name = app.state.part.sketches.at(profile).name;
+    const std::string sketch_name = app.state.active_session().part.sketches.at(profile).name;
     struct Case {
         const char* what;
         SketchPattern pattern;
@@ -267,7 +267,7 @@ TEST_F(FeaturePage, ASketchPatternEditNamesItsSketchAndSourceOrSaysTheyAreGone) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const FeatureId pattern = insert_feature_node(app.state.part, c.what, c.pattern);
+        const FeatureId pattern = insert_feature_node(app.state.active_session().part, c.what, c.pattern);
         select(pattern);
         EXPECT_NE(node("Sketch Pattern"), nullptr);
         EXPECT_NE(node("Driving sketch"), nullptr);
@@ -284,11 +284,11 @@ TEST_F(FeaturePage, ASketchPatternEditNamesItsSketchAndSourceOrSaysTheyAreGone) 
 // goes into the working definition.
 TEST_F(FeaturePage, ASketchPatternEditChoosesItsSourceAmongTheFeaturesBeforeIt) {
     const SketchId profile = std::get<ExtrudeBoss>(stored(block).def).sketch;
-    const FeatureId cut =
-        insert_feature_node(app.state.part, "Cut-Extrude1", ExtrudeCut{.sketch = profile, .distance = 2});
-    const FeatureId pattern =
-        insert_feature_node(app.state.part, "SketchPattern1", SketchPattern{.feature = block, .sketch = profile});
-    insert_feature_node(app.state.part, "Cut-Extrude2", ExtrudeCut{.sketch = profile, .distance = 2});
+    const FeatureId cut = insert_feature_node(app.state.active_session().part, "Cut-Extrude1",
+                                              ExtrudeCut{.sketch = profile, .distance = 2});
+    const FeatureId pattern = insert_feature_node(app.state.active_session().part, "SketchPattern1",
+                                                  SketchPattern{.feature = block, .sketch = profile});
+    insert_feature_node(app.state.active_session().part, "Cut-Extrude2", ExtrudeCut{.sketch = profile, .distance = 2});
     select(pattern);
     // Each feature has its tree row; an offered one is listed once more.
     const std::size_t rows_before = nodes_labelled("Cut-Extrude1"), rows_after = nodes_labelled("Cut-Extrude2"),
@@ -311,11 +311,12 @@ TEST_F(FeaturePage, ASketchPatternEditChoosesItsSourceAmongTheFeaturesBeforeIt) 
 TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
     // The block's faces by their outward normals, as references made from a viewport pick.
     const auto face_ref = [&](Vec3 normal) {
-        const auto& faces = app.state.rebuild_result.feature_results.at(block).topology->faces;
+        const auto& faces = app.state.active_session().rebuild_result.feature_results.at(block).topology->faces;
         for (std::uint32_t i = 0; i < faces.size(); ++i) {
             if (norm(faces[i].normal - normal) > 1e-6) continue;
-            app.state.selection = {SelectionItem::face(block.bytes(), i)};
-            if (auto ref = pm_pick_validation(app.state, {}, TopoKind::Face)) return std::pair(i, *ref);
+            app.state.active_session().selection = {SelectionItem::face(block.bytes(), i)};
+            if (auto ref = pm_pick_validation(app.state.active_session(), {}, TopoKind::Face))
+                return std::pair(i, *ref);
         }
         ADD_FAILURE() << "no face";
         return std::pair(std::uint32_t{0}, GeometryRef{});
@@ -324,12 +325,13 @@ TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
     const auto [right, right_ref] = face_ref({1, 0, 0});
     const auto [left, left_ref] = face_ref({-1, 0, 0});
     const auto [front, front_ref] = face_ref({0, -1, 0});
-    const FeatureId fillet = insert_feature_node(
-        app.state.part, "FaceFillet1", FaceFillet{.face_set1 = {top_ref}, .face_set2 = {right_ref}, .radius = 1});
+    const FeatureId fillet =
+        insert_feature_node(app.state.active_session().part, "FaceFillet1",
+                            FaceFillet{.face_set1 = {top_ref}, .face_set2 = {right_ref}, .radius = 1});
     frame();
 
     // With the fillet and a face of its body selected, each set offers the face.
-    app.state.selection = {SelectionItem::feature(fillet), SelectionItem::face(block.bytes(), left)};
+    app.state.active_session().selection = {SelectionItem::feature(fillet), SelectionItem::face(block.bytes(), left)};
     frames(2);
     EXPECT_EQ(nodes_labelled("Add selected face to set 1"), 1u) << "each set's button has a name of its own";
     EXPECT_EQ(nodes_labelled("Add selected face to set 2"), 1u);
@@ -342,7 +344,7 @@ TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
     ASSERT_EQ(edited().face_set1.size(), 2u);
     EXPECT_EQ(edited().face_set1[1].hint.index_at_creation, left);
 
-    app.state.selection = {SelectionItem::feature(fillet), SelectionItem::face(block.bytes(), front)};
+    app.state.active_session().selection = {SelectionItem::feature(fillet), SelectionItem::face(block.bytes(), front)};
     frames(2);
     ASSERT_TRUE(ui.request_click("Add selected face to set 2"));
     frames(2);

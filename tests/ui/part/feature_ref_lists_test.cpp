@@ -30,7 +30,7 @@ using cad::test::TempDir;
 
 // The index of the face of `feature` whose normal is `normal`.
 std::uint32_t face_with_normal(const AppState& state, const FeatureId& feature, Vec3 normal) {
-    const auto& faces = state.rebuild_result.feature_results.at(feature).topology->faces;
+    const auto& faces = state.active_session().rebuild_result.feature_results.at(feature).topology->faces;
     for (std::uint32_t i = 0; i < faces.size(); ++i) {
         const Vec3& n = faces[i].normal;
         if (std::abs(n[0] - normal[0]) + std::abs(n[1] - normal[1]) + std::abs(n[2] - normal[2]) < 1e-6) return i;
@@ -51,14 +51,14 @@ protected:
         a_top = face_with_normal(*rebuilt, a, {0, 0, 1});
         a_side = face_with_normal(*rebuilt, a, {1, 0, 0});
         b_top = face_with_normal(*rebuilt, b, {0, 0, 1});
-        ASSERT_NE(rebuilt->rebuild_result.feature_results.at(a).body_id,
-                  rebuilt->rebuild_result.feature_results.at(b).body_id);
+        ASSERT_NE(rebuilt->active_session().rebuild_result.feature_results.at(a).body_id,
+                  rebuilt->active_session().rebuild_result.feature_results.at(b).body_id);
     }
     AppState& state() { return *rebuilt; }
     SelectionItem face(const FeatureId& f, std::uint32_t i) { return SelectionItem::face(f.bytes(), i); }
     GeometryRef ref(const FeatureId& f, std::uint32_t i) {
-        state().selection = {face(f, i)};
-        auto r = pm_pick_validation(state(), {}, TopoKind::Face);
+        state().active_session().selection = {face(f, i)};
+        auto r = pm_pick_validation(state().active_session(), {}, TopoKind::Face);
         EXPECT_TRUE(r) << (r ? "" : r.error());
         return r ? *r : GeometryRef{};
     }
@@ -114,8 +114,8 @@ TEST_F(TwoBlocks, PickChecksAnswerInTheirPrecedence) {
          "The feature's body has not been rebuilt yet."},
     };
     for (const Case& c : cases) {
-        state().selection = c.selection;
-        const auto got = pm_pick_validation(state(), c.list, c.kind);
+        state().active_session().selection = c.selection;
+        const auto got = pm_pick_validation(state().active_session(), c.list, c.kind);
         if (!c.message.empty()) {
             ASSERT_FALSE(got) << c.name;
             EXPECT_EQ(got.error(), c.message) << c.name;
@@ -128,47 +128,48 @@ TEST_F(TwoBlocks, PickChecksAnswerInTheirPrecedence) {
 }
 
 TEST_F(TwoBlocks, AnEdgeListTakesEdgesAndAMovedFaceStillCountsAsListed) {
-    state().selection = {face(a, a_top), SelectionItem::edge(a.bytes(), 0)};
-    const auto edge = pm_pick_validation(state(), {}, TopoKind::Edge);
+    state().active_session().selection = {face(a, a_top), SelectionItem::edge(a.bytes(), 0)};
+    const auto edge = pm_pick_validation(state().active_session(), {}, TopoKind::Edge);
     ASSERT_TRUE(edge) << edge.error();
     EXPECT_EQ(edge->kind, TopoKind::Edge);
     EXPECT_FALSE(edge->hint.direction);
-    EXPECT_EQ(pm_pick_validation(state(), std::vector{*edge}, TopoKind::Edge).error(),
+    EXPECT_EQ(pm_pick_validation(state().active_session(), std::vector{*edge}, TopoKind::Edge).error(),
               "The selected edge is already in the list; select another edge.");
 
     // The stored hint is from before a rebuild that moved the face by less than 1e-6.
     GeometryRef moved = ref(a, a_top);
     moved.hint.point[0] += 5e-7;
-    state().selection = {face(a, a_top)};
-    EXPECT_EQ(pm_pick_validation(state(), std::vector{moved}, TopoKind::Face).error(),
+    state().active_session().selection = {face(a, a_top)};
+    EXPECT_EQ(pm_pick_validation(state().active_session(), std::vector{moved}, TopoKind::Face).error(),
               "The selected face is already in the list; select another face.");
 }
 
 TEST_F(TwoBlocks, WithoutRebuildResultsNothingCanBePicked) {
-    state().selection = {face(a, a_top)};
-    state().rebuild_result.feature_results.clear();
-    EXPECT_EQ(pm_pick_validation(state(), {}, TopoKind::Face).error(), "The feature's body has not been rebuilt yet.");
+    state().active_session().selection = {face(a, a_top)};
+    state().active_session().rebuild_result.feature_results.clear();
+    EXPECT_EQ(pm_pick_validation(state().active_session(), {}, TopoKind::Face).error(),
+              "The feature's body has not been rebuilt yet.");
 }
 
 TEST_F(TwoBlocks, ReferenceLocationAndSelectedPlanarFace) {
     const GeometryRef top = ref(a, a_top);
-    const auto at = reference_location(state(), top);
+    const auto at = reference_location(state().active_session(), top);
     ASSERT_TRUE(at);
     EXPECT_NEAR(at->point[0], 5.0, 1e-9);
     EXPECT_NEAR(at->point[2], 5.0, 1e-9);
     EXPECT_NEAR(at->size, 100.0, 1e-9);
     GeometryRef elsewhere = top;
     elsewhere.owning_feature = FeatureId::new_id();
-    EXPECT_FALSE(reference_location(state(), elsewhere));
+    EXPECT_FALSE(reference_location(state().active_session(), elsewhere));
 
-    state().selection = {SelectionItem::edge(a.bytes(), 0), face(b, b_top), face(a, a_top)};
-    const auto plane = selected_planar_face_ref(state());
+    state().active_session().selection = {SelectionItem::edge(a.bytes(), 0), face(b, b_top), face(a, a_top)};
+    const auto plane = selected_planar_face_ref(state().active_session());
     ASSERT_TRUE(plane);
     EXPECT_EQ(plane->owning_feature, b) << "the first face, wherever it stands";
-    state().selection = {face(a, 999), face(b, b_top)};
-    EXPECT_FALSE(selected_planar_face_ref(state())) << "only the first face is looked at";
-    state().selection = {};
-    EXPECT_FALSE(selected_planar_face_ref(state()));
+    state().active_session().selection = {face(a, 999), face(b, b_top)};
+    EXPECT_FALSE(selected_planar_face_ref(state().active_session())) << "only the first face is looked at";
+    state().active_session().selection = {};
+    EXPECT_FALSE(selected_planar_face_ref(state().active_session()));
 }
 
 TEST_F(TwoBlocks, FaceListRowsAndTheirButtons) {
@@ -183,18 +184,18 @@ TEST_F(TwoBlocks, FaceListRowsAndTheirButtons) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(500, 600));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        result = face_reference_list(ctx, state(), std::nullopt, "Face set 1", list);
-        added = add_selected_face_button(ctx, state(), std::nullopt, list);
+        result = face_reference_list(ctx, state().active_session(), std::nullopt, "Face set 1", list);
+        added = add_selected_face_button(ctx, state().active_session(), std::nullopt, list);
         ImGui::End();
     };
-    state().selection = {face(a, a_top)};
+    state().active_session().selection = {face(a, a_top)};
     ui.frame(body);
     EXPECT_TRUE(ui.access().find_by_label(fmt::format("Face set 1 1 — resolves @ {}", a_top)));
     ASSERT_TRUE(ui.access().find_by_label("X"));
     EXPECT_TRUE(ui.access().find_by_label("X")->disabled) << "the last reference stays";
     EXPECT_TRUE(ui.access().find_by_label("Add selected face")->disabled) << "the selected face is listed";
 
-    state().selection = {face(a, a_side)};
+    state().active_session().selection = {face(a, a_side)};
     ui.frame(body);
     ASSERT_TRUE(ui.request_click("Add selected face"));
     ui.frame(body);
@@ -203,7 +204,7 @@ TEST_F(TwoBlocks, FaceListRowsAndTheirButtons) {
     EXPECT_EQ(list[1].hint.index_at_creation, a_side);
 
     list[0] = missing;
-    state().selection = {face(a, a_top)};
+    state().active_session().selection = {face(a, a_top)};
     ui.frame(body);
     EXPECT_TRUE(ui.access().find_by_label("Face set 1 1 — MISSING"));
     ASSERT_TRUE(ui.request_click("Reselect"));
@@ -238,7 +239,7 @@ protected:
     AppState& state() { return *rebuilt; }
     // The reference a pick of that face would have made when the face was still on the model.
     GeometryRef stored(const FeatureId& f, std::uint32_t i) {
-        const auto& topology = *state().rebuild_result.feature_results.at(f).topology;
+        const auto& topology = *state().active_session().rebuild_result.feature_results.at(f).topology;
         return GeometryRef{
             .owning_feature = f, .kind = TopoKind::Face, .hint = *topology_hint(topology, TopoKind::Face, i)};
     }
@@ -250,11 +251,12 @@ protected:
 };
 
 TEST_F(BuriedFace, APickOfTheBuriedFaceIsPassedOver) {
-    state().selection = {SelectionItem::face(a.bytes(), a_top)};
-    EXPECT_EQ(pm_pick_validation(state(), {}, TopoKind::Face).error(), "Select a face on this body in the viewport.");
+    state().active_session().selection = {SelectionItem::face(a.bytes(), a_top)};
+    EXPECT_EQ(pm_pick_validation(state().active_session(), {}, TopoKind::Face).error(),
+              "Select a face on this body in the viewport.");
     // The viewport names a face by the feature that last wrote its body; d made a body of its own.
-    state().selection = {SelectionItem::face(a.bytes(), a_top), SelectionItem::face(c.bytes(), c_top)};
-    const auto pick = pm_pick_validation(state(), {}, TopoKind::Face);
+    state().active_session().selection = {SelectionItem::face(a.bytes(), a_top), SelectionItem::face(c.bytes(), c_top)};
+    const auto pick = pm_pick_validation(state().active_session(), {}, TopoKind::Face);
     ASSERT_TRUE(pick) << pick.error();
     EXPECT_EQ(pick->owning_feature, c);
 }
@@ -267,7 +269,7 @@ TEST_F(BuriedFace, RowsOfTheBuriedFaceAskForAnotherPick) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(500, 600));
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        face_reference_list(ctx, state(), editing, "Face", list);
+        face_reference_list(ctx, state().active_session(), editing, "Face", list);
         ImGui::End();
     };
     const std::string resolves = fmt::format("Face 1 — resolves @ {}", a_top);

@@ -254,17 +254,17 @@ TEST(DatumVisibleToggle, OneUndoStepPerToggle) {
     AppState state = test::test_app_state(dir);
     const FeatureId datum = FeatureId::new_id();
     TestUi ui;
-    const Body body = in_page([&](UiContext& ctx) { datum_visible_toggle(ctx, state, datum); });
+    const Body body = in_page([&](UiContext& ctx) { datum_visible_toggle(ctx, state.active_session(), datum); });
     ui.frame(body);
     ASSERT_TRUE(ui.access().find_by_label("Visible"));
     EXPECT_EQ(ui.access().find_by_label("Visible")->toggled, std::optional(true)) << "shown while nothing is stored";
     ASSERT_TRUE(ui.request_click("Visible"));
     ui.frame(body);
-    EXPECT_FALSE(is_datum_visible(state.part, datum));
-    ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, kToggleDatumVisibilityLabel);
+    EXPECT_FALSE(is_datum_visible(state.active_session().part, datum));
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, kToggleDatumVisibilityLabel);
     ui.frame(body);
-    EXPECT_EQ(state.part_history.undo_entries.size(), 1u) << "a frame without a click records nothing";
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u) << "a frame without a click records nothing";
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ protected:
     FeatureTreeFrame() {
         install_fonts(ui.ctx());
         install_feature_tree_services(app.services);
-        extrude = insert_feature_node(app.state.part, "Extrude1", ExtrudeBoss{});
-        fillet = insert_feature_node(app.state.part, "Fillet1", Fillet{});
+        extrude = insert_feature_node(app.state.active_session().part, "Extrude1", ExtrudeBoss{});
+        fillet = insert_feature_node(app.state.active_session().part, "Fillet1", Fillet{});
         body = BodyId(extrude.bytes());
-        app.state.rebuild_result.bodies.push_back({{}, body, {}});
+        app.state.active_session().rebuild_result.bodies.push_back({{}, body, {}});
         frame();
     }
     void frame() {
@@ -59,10 +59,10 @@ protected:
     }
     std::vector<UuidBytes> selected() const {
         std::vector<UuidBytes> out;
-        for (const SelectionItem& i : app.state.selection) out.push_back(i.id);
+        for (const SelectionItem& i : app.state.active_session().selection) out.push_back(i.id);
         return out;
     }
-    std::size_t undo_count() const { return app.state.part_history.undo_entries.size(); }
+    std::size_t undo_count() const { return app.state.active_session().part_history.undo_entries.size(); }
 
     cad::test::TempDir dir;
     CadApp app = test::test_app(dir);
@@ -97,7 +97,7 @@ TEST_F(FeatureTreeFrame, ClickSelectsAndF2ThenEscapeChangesNothing) {
     frames(2);
     EXPECT_FALSE(app.state.part_mode->tree.rename_slot(RenameKind::Feature).id);
     EXPECT_EQ(undo_count(), 0u) << "Escape renames nothing";
-    EXPECT_EQ(find_feature(app.state.part, fillet)->name, "Fillet1");
+    EXPECT_EQ(find_feature(app.state.active_session().part, fillet)->name, "Fillet1");
 
     key(Key::F2);
     frames(2);
@@ -106,9 +106,9 @@ TEST_F(FeatureTreeFrame, ClickSelectsAndF2ThenEscapeChangesNothing) {
     frame();
     key(Key::Enter);
     frames(2);
-    EXPECT_EQ(find_feature(app.state.part, fillet)->name, "Round1");
+    EXPECT_EQ(find_feature(app.state.active_session().part, fillet)->name, "Round1");
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.part_history.undo_entries.back().label, "rename feature");
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "rename feature");
     EXPECT_NE(node("Round1"), nullptr);
 }
 
@@ -122,10 +122,10 @@ TEST_F(FeatureTreeFrame, ARenameFieldTakesAValueSetThroughTheAccessibilityTree) 
     ASSERT_NE(field, nodes.end()) << "the field goes by the item's name";
     ui.access().push_request({.target = field->id, .action = AccessAction::SetValue, .data = std::string(" Round2 ")});
     frames(2);
-    EXPECT_EQ(find_feature(app.state.part, fillet)->name, "Round2");
+    EXPECT_EQ(find_feature(app.state.active_session().part, fillet)->name, "Round2");
     EXPECT_FALSE(app.state.part_mode->tree.rename_slot(RenameKind::Feature).id) << "a set value ends the rename";
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.part_history.undo_entries.back().label, "rename feature");
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "rename feature");
 }
 
 TEST_F(FeatureTreeFrame, ArrowsWalkTheRowsAndDeleteAsksFirst) {
@@ -138,7 +138,7 @@ TEST_F(FeatureTreeFrame, ArrowsWalkTheRowsAndDeleteAsksFirst) {
     key(Key::ArrowUp);
     EXPECT_EQ(selected(), first);
     key(Key::ArrowUp);
-    EXPECT_EQ(app.state.selection.front().kind, SelectionKind::Body) << "the body row lies above";
+    EXPECT_EQ(app.state.active_session().selection.front().kind, SelectionKind::Body) << "the body row lies above";
     key(Key::ArrowDown);
     key(Key::Delete);
     ASSERT_TRUE(app.state.pending_delete);
@@ -169,14 +169,14 @@ TEST_F(FeatureTreeFrame, TheBarRollsBackAndAReleaseOutsideDropsNothing) {
     EXPECT_EQ(undo_count(), 0u) << "the next click drops nothing";
 
     drag_to(between, false);
-    EXPECT_EQ(app.state.part.rollback_index, 1u);
+    EXPECT_EQ(app.state.active_session().part.rollback_index, 1u);
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.part_history.undo_entries.back().label, "roll back to feature 1");
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "roll back to feature 1");
 }
 
 TEST_F(FeatureTreeFrame, ARefusedReorderSaysWhichFeatureItDependsOn) {
     // Fillet1 stands on a datum plane of Extrude1 here: it cannot come first.
-    app.state.part.features[1].def = ReferencePlane{PlaneRef{plane_ref::Datum{extrude}}};
+    app.state.active_session().part.features[1].def = ReferencePlane{PlaneRef{plane_ref::Datum{extrude}}};
     frame();
     const Pos2 from = centre("Fillet1");
     const Pos2 to{from.x, centre("Extrude1").y - 8};
@@ -190,20 +190,21 @@ TEST_F(FeatureTreeFrame, ARefusedReorderSaysWhichFeatureItDependsOn) {
     ui.release(to);
     frame();
     EXPECT_FALSE(app.state.part_mode->tree.drags.feature);
-    EXPECT_EQ(app.state.part.features[1].id, fillet) << "not moved";
+    EXPECT_EQ(app.state.active_session().part.features[1].id, fillet) << "not moved";
     EXPECT_EQ(app.state.status_text, "Cannot move Fillet1: depends on Extrude1");
 }
 
 TEST_F(FeatureTreeFrame, HidingTheOpenSketchFromItsEyeLeavesTheSketch) {
-    const SketchId sketch = add_sketch(
-        app.state.part, SketchNode{"Sketch9", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId sketch =
+        add_sketch(app.state.active_session().part,
+                   SketchNode{"Sketch9", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, true});
     ASSERT_TRUE(edit_sketch_command(SketchContext{app.state}, sketch));
     frames(2);
     ui.move(centre("Sketch9"));
     frames(2);  // the eye of a shown sketch appears under the pointer
     click("Hide");
-    EXPECT_EQ(app.state.editor_mode, EditorMode::Part);
-    EXPECT_FALSE(app.state.part.sketches.at(sketch).visible);
+    EXPECT_EQ(app.state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_FALSE(app.state.active_session().part.sketches.at(sketch).visible);
 }
 
 TEST_F(FeatureTreeFrame, APendingPickShowsItsHeaderInsteadOfTheTree) {

@@ -148,17 +148,17 @@ TEST(TreeIcons, NamesAndKinds) {
 class TreeState : public ::testing::Test {
 protected:
     FeatureId add(std::string_view name, FeatureDef def = ExtrudeBoss{}) {
-        return insert_feature_node(state.part, name, std::move(def));
+        return insert_feature_node(state.active_session().part, name, std::move(def));
     }
     // The ids of the selected items (the tree selects whole features here).
     std::vector<UuidBytes> selected() const {
         std::vector<UuidBytes> out;
-        for (const SelectionItem& i : state.selection) out.push_back(i.id);
+        for (const SelectionItem& i : state.active_session().selection) out.push_back(i.id);
         return out;
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
         return out;
     }
     cad::test::TempDir dir;
@@ -168,10 +168,11 @@ protected:
 TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     using K = EditTargetKind;
     const FeatureId extrude = add("Extrude1");
-    const SketchId sketch = add_sketch(state.part, with<SketchNode>([](SketchNode& n) { n.name = "Sketch1"; }));
+    const SketchId sketch =
+        add_sketch(state.active_session().part, with<SketchNode>([](SketchNode& n) { n.name = "Sketch1"; }));
     PanelEditState& e = state.part_mode->panel_edit;
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
-    state.selection = {SelectionItem::feature(extrude)};
+    state.active_session().selection = {SelectionItem::feature(extrude)};
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << "no feature pages yet: the tree stays";
     state.edit_hooks.feature_pages = true;
     EXPECT_EQ(current_edit_target(ConstSketchContext{state}), (EditTarget{K::FeatureEdit, extrude.bytes(), 0}));
@@ -195,27 +196,27 @@ TEST_F(TreeState, EditTargetFollowsTheDerivationOrder) {
     e.project_geometry = PanelEditState::ProjectGeometryMode{sketch};
     EXPECT_EQ(current_edit_target(ConstSketchContext{state})->kind, K::ProjectGeometry)
         << "wins over an open command page";
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_FALSE(edit_target_open(ConstSketchContext{state}));
 }
 
 TEST_F(TreeState, AcceptedFeatureDoesNotReopenAndADeletedOneEndsItsEdit) {
     state.edit_hooks.feature_pages = true;
     const FeatureId a = add("Extrude1"), b = add("Fillet1", Fillet{});
-    state.selection = {SelectionItem::feature(a)};
+    state.active_session().selection = {SelectionItem::feature(a)};
     const EditTarget target = *current_edit_target(ConstSketchContext{state});
     handle_panel_action(state, target);
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << "just accepted";
-    ASSERT_EQ(state.selection.size(), 1u);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_EQ(state.part_mode->tree.current_key, TreeKey::feature(a));
     tree_row_click(PartContext{state}, TreeKey::feature(b), {}, false);
     EXPECT_EQ(current_edit_target(ConstSketchContext{state})->id, b.bytes()) << "another feature opens";
 
     state.part_mode->set_record_edit(FeatureEdit{.feature = b});
-    delete_feature(state.part, b);
+    delete_feature(state.active_session().part, b);
     handle_panel_action(state, EditTarget{EditTargetKind::FeatureEdit, b.bytes(), 0});
     EXPECT_FALSE(state.part_mode->record_edit());
-    EXPECT_TRUE(state.selection.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
 }
 
 TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
@@ -253,12 +254,12 @@ TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
     };
     for (const Case& c : cases) {
         state.status_text.clear();
-        state.editor_mode = c.mode;
+        state.active_session().editor_mode = c.mode;
         state.part_mode->panel_edit.project_geometry.reset();
-        state.sketch_mode->project_geometry.reset();
+        state.active_session().sketch_mode->project_geometry.reset();
         if (c.project_geometry) {
             state.part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{};
-            state.sketch_mode->project_geometry = ProjectGeometrySession{};
+            state.active_session().sketch_mode->project_geometry = ProjectGeometrySession{};
         }
         accept_on_enter(state, c.gate, c.keyboard_taken);
         const int accepted = state.status_text.empty() ? 0 : 1;
@@ -309,14 +310,14 @@ TEST_F(TreeState, ClicksSelectRangesTogglesAndKeepMultipleSelections) {
     tree_row_click(PartContext{state}, key(f1), {}, false);
     state.part_mode->tree.collapse_point = f3;
     tree_row_click(PartContext{state}, key(f3), Modifiers::with_shift(), false);
-    EXPECT_EQ(state.selection.size(), 3u) << "Extrude1 to Hole1";
+    EXPECT_EQ(state.active_session().selection.size(), 3u) << "Extrude1 to Hole1";
     EXPECT_FALSE(tree_row_click(PartContext{state}, key(f2), {}, true))
         << "a right click inside the selection keeps it";
-    EXPECT_EQ(state.selection.size(), 3u);
+    EXPECT_EQ(state.active_session().selection.size(), 3u);
 
     tree_row_click(PartContext{state}, key(f4), {}, false);
     tree_row_click(PartContext{state}, key(f4), Modifiers::with_ctrl(), false);
-    EXPECT_TRUE(state.selection.empty()) << "Ctrl on the only selected item";
+    EXPECT_TRUE(state.active_session().selection.empty()) << "Ctrl on the only selected item";
     tree_row_click(PartContext{state}, key(f1), Modifiers::with_ctrl_shift(), false);
     EXPECT_EQ(selected(), std::vector{f1.bytes()}) << "Ctrl wins over Shift";
 }
@@ -334,18 +335,19 @@ TEST_F(TreeState, DoubleClicksNeedTheSameRowWithinThreeTenths) {
 TEST_F(TreeState, BodiesAreNumberedWithinTheirKindAndSelectedOnesStayListed) {
     const BodyId solid1 = BodyId::new_id(), surface1 = BodyId::new_id(), solid2 = BodyId::new_id(),
                  surface2 = BodyId::new_id();
-    for (const BodyId& b : {surface1, solid1, solid2, surface2}) state.rebuild_result.bodies.push_back({{}, b, {}});
-    state.part.surface_bodies = {surface1, surface2};
-    state.part.body_names[solid2] = "Bracket";
-    const auto surfaces = tree_bodies(state, true);
+    for (const BodyId& b : {surface1, solid1, solid2, surface2})
+        state.active_session().rebuild_result.bodies.push_back({{}, b, {}});
+    state.active_session().part.surface_bodies = {surface1, surface2};
+    state.active_session().part.body_names[solid2] = "Bracket";
+    const auto surfaces = tree_bodies(state.active_session(), true);
     ASSERT_EQ(surfaces.size(), 2u);
     EXPECT_EQ(surfaces[1].name, "Body2") << "the second surface body, after solid ones";
     std::vector<TreeKey> keys;
-    visible_body_keys(state, "", keys, false);
+    visible_body_keys(state.active_session(), "", keys, false);
     EXPECT_EQ(keys, (std::vector{TreeKey::body(solid1), TreeKey::body(solid2)}));
     keys.clear();
-    state.selection = {SelectionItem::body(solid1)};
-    visible_body_keys(state, "brk", keys, false);
+    state.active_session().selection = {SelectionItem::body(solid1)};
+    visible_body_keys(state.active_session(), "brk", keys, false);
     EXPECT_EQ(keys, (std::vector{TreeKey::body(solid1), TreeKey::body(solid2)})) << "selected, and Bracket matches";
     EXPECT_TRUE(begin_body_rename(PartContext{state}, solid2));
     EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Body).buffer, "Bracket");
@@ -354,22 +356,24 @@ TEST_F(TreeState, BodiesAreNumberedWithinTheirKindAndSelectedOnesStayListed) {
 
 TEST_F(TreeState, FeatureRowsStateMenuReasonsAndSuppression) {
     const FeatureId extrude = add("Extrude1"), flange = add("Edge-Flange1", EdgeFlange{});
-    state.part.features[0].status = feature_status::Ok{};
-    EXPECT_EQ(feature_row_status(state.part.features[0], 0, 2), 0);
-    EXPECT_EQ(feature_row_status(state.part.features[1], 1, 2), 1) << "pending rebuild";
-    EXPECT_EQ(feature_row_status(state.part.features[0], 0, 0), 3) << "rolled back";
-    state.part.features[1].status = feature_status::Error{"no edge"};
-    state.part.features[1].suppressed = true;
-    EXPECT_EQ(feature_row_status(state.part.features[1], 1, 2), 3) << "suppressed after failing";
-    state.part.features[1].suppressed = false;
+    state.active_session().part.features[0].status = feature_status::Ok{};
+    EXPECT_EQ(feature_row_status(state.active_session().part.features[0], 0, 2), 0);
+    EXPECT_EQ(feature_row_status(state.active_session().part.features[1], 1, 2), 1) << "pending rebuild";
+    EXPECT_EQ(feature_row_status(state.active_session().part.features[0], 0, 0), 3) << "rolled back";
+    state.active_session().part.features[1].status = feature_status::Error{"no edge"};
+    state.active_session().part.features[1].suppressed = true;
+    EXPECT_EQ(feature_row_status(state.active_session().part.features[1], 1, 2), 3) << "suppressed after failing";
+    state.active_session().part.features[1].suppressed = false;
 
-    state.part.rollback_index = 0;
+    state.active_session().part.rollback_index = 0;
     const auto reason = [&](std::size_t j, FeatureMenu id) {
-        return feature_menu_entries(state, state.part.features[j], j, false)[static_cast<std::size_t>(id)].reason;
+        return feature_menu_entries(state.active_session(), state.active_session().part.features[j], j,
+                                    false)[static_cast<std::size_t>(id)]
+            .reason;
     };
     EXPECT_EQ(reason(0, FeatureMenu::RollbackToHere), "This row is already the rollback point");
     EXPECT_EQ(reason(1, FeatureMenu::RollbackToHere), "This row is already the rollback point");
-    state.part.rollback_index.reset();
+    state.active_session().part.rollback_index.reset();
     EXPECT_EQ(reason(0, FeatureMenu::RollbackToHere), std::nullopt);
     EXPECT_EQ(reason(1, FeatureMenu::CollapseItems), "This feature has no later items to collapse");
     EXPECT_EQ(reason(0, FeatureMenu::Configure), "Create a configuration before configuring features");
@@ -377,12 +381,12 @@ TEST_F(TreeState, FeatureRowsStateMenuReasonsAndSuppression) {
     EXPECT_EQ(reason(0, FeatureMenu::Appearance), "Appearance is available after this feature produces a body");
     EXPECT_EQ(reason(0, FeatureMenu::Transparency), "Transparency is not supported for features yet");
 
-    EXPECT_EQ(suppress_texts(state.part.features[1]).short_label, "Unfold");
+    EXPECT_EQ(suppress_texts(state.active_session().part.features[1]).short_label, "Unfold");
     apply_feature_row_action(state, flange, 1, FeatureMenu::Suppress);
-    EXPECT_EQ(suppress_texts(*find_feature(state.part, flange)).short_label, "Fold");
+    EXPECT_EQ(suppress_texts(*find_feature(state.active_session().part, flange)).short_label, "Fold");
     apply_feature_row_action(state, flange, 1, FeatureMenu::Suppress);
     EXPECT_EQ(labels(), (std::vector<std::string>{"suppress", "suppress"}));
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
 
     apply_feature_row_action(state, extrude, 0, FeatureMenu::CollapseItems);
     EXPECT_EQ(state.part_mode->tree.collapse_point, extrude);
@@ -436,8 +440,8 @@ TEST(TreeDrops, DropPositionAndFeedbackLine) {
 TEST_F(TreeState, RefusedMoveNamesBothFeatures) {
     const FeatureId a = add("Extrude1");
     const FeatureId b = add("Fillet1");
-    EXPECT_EQ(move_refusal_text(state.part, b, a), "Cannot move Fillet1: depends on Extrude1");
-    EXPECT_EQ(move_refusal_text(state.part, FeatureId::new_id(), FeatureId::new_id()),
+    EXPECT_EQ(move_refusal_text(state.active_session().part, b, a), "Cannot move Fillet1: depends on Extrude1");
+    EXPECT_EQ(move_refusal_text(state.active_session().part, FeatureId::new_id(), FeatureId::new_id()),
               "Cannot move feature: depends on another feature");
 }
 
@@ -463,13 +467,13 @@ TEST(TreeRename, Outcomes) {
 TEST_F(TreeState, FailedFeaturesListTheirShownBodiesOnce) {
     const FeatureId a = add("Extrude1"), b = add("Fillet1"), c = add("Shell1");
     const BodyId body = BodyId::new_id(), hidden = BodyId::new_id();
-    state.rebuild_result.bodies = {{{}, body, ShapeHandle(1)}, {{}, hidden, ShapeHandle(2)}};
-    state.part.body_visibility[hidden] = false;
-    for (FeatureNode& f : state.part.features) f.status = feature_status::Error{"failed"};
-    state.rebuild_result.feature_results[a].body = ShapeHandle(1);
-    state.rebuild_result.feature_results[b].body = ShapeHandle(1);
-    state.rebuild_result.feature_results[c].body = ShapeHandle(2);
-    const FeatureBodyLists lists = feature_body_lists(state);
+    state.active_session().rebuild_result.bodies = {{{}, body, ShapeHandle(1)}, {{}, hidden, ShapeHandle(2)}};
+    state.active_session().part.body_visibility[hidden] = false;
+    for (FeatureNode& f : state.active_session().part.features) f.status = feature_status::Error{"failed"};
+    state.active_session().rebuild_result.feature_results[a].body = ShapeHandle(1);
+    state.active_session().rebuild_result.feature_results[b].body = ShapeHandle(1);
+    state.active_session().rebuild_result.feature_results[c].body = ShapeHandle(2);
+    const FeatureBodyLists lists = feature_body_lists(state.active_session());
     EXPECT_EQ(lists.bodies, std::vector{body});
     EXPECT_EQ(lists.features, std::vector{c}) << "its body is hidden";
 }

@@ -50,7 +50,9 @@ protected:
     }
 
     // What an applied rebuild leaves: a newer generation, requested and applied.
-    void apply_newer_rebuild() { state->rebuild_generations.applied = state->rebuild_generations.advance(); }
+    void apply_newer_rebuild() {
+        state->active_session().rebuild_generations.applied = state->active_session().rebuild_generations.advance();
+    }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -60,62 +62,62 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     state->part_mode->panel_edit.edge_flange_waiting = true;
     state->part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     toggle_flat_pattern(PartContext{*state});
-    ASSERT_TRUE(flat_pattern_shown(*state));
-    ASSERT_TRUE(state->flat_pattern.mesh);
-    EXPECT_EQ(state->flat_pattern.unfolds, 1u);
+    ASSERT_TRUE(flat_pattern_shown(state->active_session()));
+    ASSERT_TRUE(state->active_session().flat_pattern.mesh);
+    EXPECT_EQ(state->active_session().flat_pattern.unfolds, 1u);
     EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting);
     EXPECT_FALSE(state->part_mode->panel_edit.pending_sheet_metal);
 
-    const auto first = state->flat_pattern.mesh;
+    const auto first = state->active_session().flat_pattern.mesh;
     // The viewport draws the flat sheet alone, in place of the folded body.
     const ViewportScene scene = part_viewport_scene(ConstViewContext{*state});
     ASSERT_EQ(scene.instances.size(), 1u);
     EXPECT_EQ(scene.instances.front().mesh, first);
     for (int frame = 0; frame < 5; ++frame) refresh_flat_pattern_display(PartContext{*state});
-    EXPECT_EQ(state->flat_pattern.unfolds, 1u);
-    EXPECT_EQ(state->flat_pattern.mesh, first);
+    EXPECT_EQ(state->active_session().flat_pattern.unfolds, 1u);
+    EXPECT_EQ(state->active_session().flat_pattern.mesh, first);
 
     // A rebuild in flight: frames keep the old picture and the toggle does nothing.
-    state->rebuild_generations.advance();
+    state->active_session().rebuild_generations.advance();
     refresh_flat_pattern_display(PartContext{*state});
     toggle_flat_pattern(PartContext{*state});
-    EXPECT_TRUE(flat_pattern_shown(*state));
-    EXPECT_EQ(state->flat_pattern.unfolds, 1u);
+    EXPECT_TRUE(flat_pattern_shown(state->active_session()));
+    EXPECT_EQ(state->active_session().flat_pattern.unfolds, 1u);
 
-    state->rebuild_generations.give_up();
+    state->active_session().rebuild_generations.give_up();
     apply_newer_rebuild();
     for (int frame = 0; frame < 5; ++frame) refresh_flat_pattern_display(PartContext{*state});
-    EXPECT_EQ(state->flat_pattern.unfolds, 2u);
-    ASSERT_TRUE(state->flat_pattern.mesh);
-    EXPECT_NE(state->flat_pattern.mesh, first);
-    EXPECT_EQ(*state->flat_pattern.mesh, *first);
+    EXPECT_EQ(state->active_session().flat_pattern.unfolds, 2u);
+    ASSERT_TRUE(state->active_session().flat_pattern.mesh);
+    EXPECT_NE(state->active_session().flat_pattern.mesh, first);
+    EXPECT_EQ(*state->active_session().flat_pattern.mesh, *first);
 
     // A dropped display comes back after the rebuild that follows the change.
-    drop_flat_pattern_display(*state);
+    drop_flat_pattern_display(state->active_session());
     refresh_flat_pattern_display(PartContext{*state});
-    EXPECT_FALSE(state->flat_pattern.mesh);
+    EXPECT_FALSE(state->active_session().flat_pattern.mesh);
     apply_newer_rebuild();
     refresh_flat_pattern_display(PartContext{*state});
-    EXPECT_EQ(state->flat_pattern.unfolds, 3u);
-    EXPECT_TRUE(state->flat_pattern.mesh);
+    EXPECT_EQ(state->active_session().flat_pattern.unfolds, 3u);
+    EXPECT_TRUE(state->active_session().flat_pattern.mesh);
 
     // Applying a sheet-metal table drops it the same way.
     ASSERT_TRUE(cad::test::import_sheet_metal_table_from_text(PartContext{*state}, SheetTableKind::Gauge, "10,3.4\n"));
-    EXPECT_FALSE(state->flat_pattern.mesh);
-    EXPECT_TRUE(flat_pattern_shown(*state));
+    EXPECT_FALSE(state->active_session().flat_pattern.mesh);
+    EXPECT_TRUE(flat_pattern_shown(state->active_session()));
     ASSERT_TRUE(cad::test::settle(*state)) << "the rebuild the table asked for";
     refresh_flat_pattern_display(PartContext{*state});
-    EXPECT_EQ(state->flat_pattern.unfolds, 4u);
-    EXPECT_TRUE(state->flat_pattern.mesh);
+    EXPECT_EQ(state->active_session().flat_pattern.unfolds, 4u);
+    EXPECT_TRUE(state->active_session().flat_pattern.mesh);
 
     toggle_flat_pattern(PartContext{*state});
-    EXPECT_FALSE(flat_pattern_shown(*state));
-    EXPECT_FALSE(state->flat_pattern.mesh);
+    EXPECT_FALSE(flat_pattern_shown(state->active_session()));
+    EXPECT_FALSE(state->active_session().flat_pattern.mesh);
     apply_newer_rebuild();
     refresh_flat_pattern_display(PartContext{*state});
-    EXPECT_EQ(state->flat_pattern.unfolds, 4u);
+    EXPECT_EQ(state->active_session().flat_pattern.unfolds, 4u);
     for (const SceneInstance& instance : part_viewport_scene(ConstViewContext{*state}).instances)
-        EXPECT_NE(instance.key, state->instance_key) << "the flat sheet is still drawn";
+        EXPECT_NE(instance.key, state->active_session().instance_key) << "the flat sheet is still drawn";
 }
 
 TEST_F(FlatPatternDisplayTest, TheMeshCoversTheUnfoldedOutline) {
@@ -128,8 +130,8 @@ TEST_F(FlatPatternDisplayTest, TheMeshCoversTheUnfoldedOutline) {
         for (const Vec2& p : ring.points) outline.add(p[0], p[1]);
 
     toggle_flat_pattern(PartContext{*state});
-    ASSERT_TRUE(state->flat_pattern.mesh);
-    const BodyMesh& mesh = *state->flat_pattern.mesh;
+    ASSERT_TRUE(state->active_session().flat_pattern.mesh);
+    const BodyMesh& mesh = *state->active_session().flat_pattern.mesh;
     Extent shown;
     for (const Vec3f& p : mesh.positions) shown.add(p[0], p[1], p[2]);
     const double tol = 1e-4 * std::max(outline.max_x - outline.min_x, 1.0);
@@ -146,22 +148,22 @@ TEST_F(FlatPatternDisplayTest, TheMeshCoversTheUnfoldedOutline) {
 
 TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt) {
     const std::vector<std::pair<const char*, void (*)(AppState&)>> cases{
-        {"sketch mode", [](AppState& s) { s.editor_mode = EditorMode::Sketch; }},
-        {"rebuild pending", [](AppState& s) { s.rebuild_pending = true; }},
-        {"rebuild in flight", [](AppState& s) { s.rebuild_generations.advance(); }},
+        {"sketch mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Sketch; }},
+        {"rebuild pending", [](AppState& s) { s.active_session().rebuild_pending = true; }},
+        {"rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }},
         {"rebuild error",
          [](AppState& s) {
-             s.rebuild_errors.push_back({FeatureId{}, "broken"});
+             s.active_session().rebuild_errors.push_back({FeatureId{}, "broken"});
          }},
-        {"rebuild message", [](AppState& s) { s.rebuild_messages.push_back("broken"); }},
-        {"no rebuilt body", [](AppState& s) { s.rebuild_result.bodies.clear(); }},
-        {"no sheet body", [](AppState& s) { s.part.sheet_bodies.clear(); }},
+        {"rebuild message", [](AppState& s) { s.active_session().rebuild_messages.push_back("broken"); }},
+        {"no rebuilt body", [](AppState& s) { s.active_session().rebuild_result.bodies.clear(); }},
+        {"no sheet body", [](AppState& s) { s.active_session().part.sheet_bodies.clear(); }},
         {"feature page open", [](AppState& s) { s.part_mode->set_draft(); }},
     };
     AppState& s = *state;
-    const std::vector<BodyEntry> bodies = s.rebuild_result.bodies;
-    const std::set<BodyId> sheet_bodies = s.part.sheet_bodies;
-    const GenerationPair generations = s.rebuild_generations;
+    const std::vector<BodyEntry> bodies = s.active_session().rebuild_result.bodies;
+    const std::set<BodyId> sheet_bodies = s.active_session().part.sheet_bodies;
+    const GenerationPair generations = s.active_session().rebuild_generations;
     for (const auto& [name, spoil] : cases) {
         SCOPED_TRACE(name);
         spoil(s);
@@ -173,26 +175,26 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         EXPECT_EQ(refused.error().to_string(),
                   "Finish the feature edit and rebuild the sheet body before flattening or exporting");
         toggle_flat_pattern(PartContext{s});
-        EXPECT_FALSE(flat_pattern_shown(s));
-        EXPECT_EQ(s.flat_pattern.unfolds, 0u);
+        EXPECT_FALSE(flat_pattern_shown(s.active_session()));
+        EXPECT_EQ(s.active_session().flat_pattern.unfolds, 0u);
 
         // A display asked for anyway turns itself off and says why.
-        s.flat_pattern.shown = true;
+        s.active_session().flat_pattern.shown = true;
         build_flat_pattern_display(PartContext{s});
-        EXPECT_FALSE(s.flat_pattern.shown);
-        EXPECT_FALSE(s.flat_pattern.mesh);
+        EXPECT_FALSE(s.active_session().flat_pattern.shown);
+        EXPECT_FALSE(s.active_session().flat_pattern.mesh);
         EXPECT_EQ(s.status_text,
                   "Flat pattern: Finish the feature edit and rebuild the sheet body before flattening or exporting");
 
-        s.editor_mode = EditorMode::Part;
-        s.rebuild_pending = false;
-        s.rebuild_generations = generations;
-        s.rebuild_errors.clear();
-        s.rebuild_messages.clear();
-        s.rebuild_result.bodies = bodies;
-        s.part.sheet_bodies = sheet_bodies;
+        s.active_session().editor_mode = EditorMode::Part;
+        s.active_session().rebuild_pending = false;
+        s.active_session().rebuild_generations = generations;
+        s.active_session().rebuild_errors.clear();
+        s.active_session().rebuild_messages.clear();
+        s.active_session().rebuild_result.bodies = bodies;
+        s.active_session().part.sheet_bodies = sheet_bodies;
         s.part_mode->close_draft();
-        s.flat_pattern = {};
+        s.active_session().flat_pattern = {};
         ASSERT_TRUE(flattening_precondition(ConstPartContext{s}));
     }
 }

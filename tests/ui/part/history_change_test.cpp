@@ -20,9 +20,10 @@ namespace {
 class HistoryChange : public ::testing::Test {
 protected:
     void edit(std::string_view label, std::string value) {
-        record_undo_and_apply(state.part_history, label, state.part, [&](Document& d) { d.globals["w"] = value; });
+        record_undo_and_apply(state.active_session().part_history, label, state.active_session().part,
+                              [&](Document& d) { d.globals["w"] = value; });
     }
-    std::size_t undo_count() const { return state.part_history.undo_entries.size(); }
+    std::size_t undo_count() const { return state.active_session().part_history.undo_entries.size(); }
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
@@ -32,36 +33,36 @@ TEST_F(HistoryChange, JumpsSeveralStepsBothWays) {
     edit("edit one", "1");
     edit("edit two", "2");
     edit("edit three", "3");
-    state.selection = {SelectionItem::feature(FeatureId::new_id())};
+    state.active_session().selection = {SelectionItem::feature(FeatureId::new_id())};
 
     apply_history_change(state, 1);
-    EXPECT_EQ(state.part.globals.at("w"), "1");
+    EXPECT_EQ(state.active_session().part.globals.at("w"), "1");
     EXPECT_EQ(undo_count(), 1u);
-    EXPECT_TRUE(state.selection.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
     EXPECT_EQ(state.status_text, "History position changed");
 
     apply_history_change(state, 3);
-    EXPECT_EQ(state.part.globals.at("w"), "3");
+    EXPECT_EQ(state.active_session().part.globals.at("w"), "3");
     EXPECT_EQ(undo_count(), 3u);
 }
 
 TEST_F(HistoryChange, InAssemblyModeTheAssemblysHistoryJumps) {
     edit("edit part", "1");
     for (const char* name : {"one", "two", "three"})
-        record_undo_and_apply(state.assembly_history, std::string("rename to ") + name, state.assembly,
-                              [&](AssemblyDoc& a) { a.meta.name = name; });
-    state.editor_mode = EditorMode::Assembly;
+        record_undo_and_apply(state.active_session().assembly_history, std::string("rename to ") + name,
+                              state.active_session().assembly, [&](AssemblyDoc& a) { a.meta.name = name; });
+    state.active_session().editor_mode = EditorMode::Assembly;
 
     apply_history_change(state, 1);
-    EXPECT_EQ(state.assembly.meta.name, "one");
-    EXPECT_EQ(state.assembly_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.assembly_history.redo_entries.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly.meta.name, "one");
+    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history.redo_entries.size(), 2u);
     EXPECT_EQ(state.status_text, "History position changed");
     EXPECT_EQ(undo_count(), 1u) << "the part's history stays";
-    EXPECT_EQ(state.part.globals.at("w"), "1");
+    EXPECT_EQ(state.active_session().part.globals.at("w"), "1");
 
     apply_history_change(state, 3);
-    EXPECT_EQ(state.assembly.meta.name, "three");
+    EXPECT_EQ(state.active_session().assembly.meta.name, "three");
     state.status_text = "Ready";
     apply_history_change(state, 3);
     apply_history_change(state, 9);
@@ -73,7 +74,7 @@ TEST_F(HistoryChange, PresentPositionAndBeyondChangeNothing) {
     for (std::uint64_t position : {1u, 2u, 99u}) {
         state.status_text = "Ready";
         apply_history_change(state, position);
-        EXPECT_EQ(state.part.globals.at("w"), "1") << position;
+        EXPECT_EQ(state.active_session().part.globals.at("w"), "1") << position;
         EXPECT_EQ(state.status_text, "Ready") << position;
     }
 }
@@ -83,7 +84,7 @@ TEST_F(HistoryChange, RefusedWhileACommandWaitsForAPlane) {
     edit("edit two", "2");
     state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{};
     apply_history_change(state, 1);
-    EXPECT_EQ(state.part.globals.at("w"), "2");
+    EXPECT_EQ(state.active_session().part.globals.at("w"), "2");
     EXPECT_EQ(state.status_text,
               "History change unavailable while Extruded Boss/Base is waiting for a plane or face; press Escape to "
               "cancel the command first");
@@ -91,26 +92,26 @@ TEST_F(HistoryChange, RefusedWhileACommandWaitsForAPlane) {
 
 TEST_F(HistoryChange, SketchModeStaysWhileItsSketchExists) {
     SketchId sketch;
-    record_undo_and_apply(state.part_history, "add sketch", state.part,
+    record_undo_and_apply(state.active_session().part_history, "add sketch", state.active_session().part,
                           [&](Document& d) { sketch = add_sketch(d, SketchNode{.name = "Sketch1"}); });
     edit("edit one", "1");
     edit("edit two", "2");
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sketch;
     // An extrude drawing its profile in the sketch.
     using Step = PanelEditState::ProfileStep;
     state.part_mode->panel_edit.profile_step = Step{.phase = Step::Phase::DrawingProfile, .sketch = sketch};
 
     apply_history_change(state, 1);
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.status_text, "History position changed");
     EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
 
     // Back past the sketch's creation.
     apply_history_change(state, 0);
-    EXPECT_FALSE(state.part.sketches.contains(sketch));
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_FALSE(state.active_sketch.has_value());
+    EXPECT_FALSE(state.active_session().part.sketches.contains(sketch));
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.active_session().active_sketch.has_value());
     EXPECT_EQ(state.status_text, "History changed: active sketch was removed");
     EXPECT_FALSE(state.part_mode->panel_edit.profile_step) << "the extrude went with its sketch";
 }

@@ -75,7 +75,7 @@ protected:
         click(entry);
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
-    std::size_t undo_count() const { return app.state.part_history.undo_entries.size(); }
+    std::size_t undo_count() const { return app.state.active_session().part_history.undo_entries.size(); }
 
     cad::test::TempDir dir;
     CadApp app;
@@ -99,8 +99,8 @@ TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
     EXPECT_EQ(draft.wizard, (HoleWizardSpec{HoleStandard::IsoMetric, "M4", ClearanceFit::Normal, std::nullopt}));
 
     click("Accept feature");
-    ASSERT_EQ(app.state.part.features.size(), 2u);
-    const auto& hole = std::get<Hole>(app.state.part.features.back().def);
+    ASSERT_EQ(app.state.active_session().part.features.size(), 2u);
+    const auto& hole = std::get<Hole>(app.state.active_session().part.features.back().def);
     EXPECT_EQ(hole.kind, HoleKind(hole_kind::Through{4.5}));
     EXPECT_EQ(hole.sketch, positions);
 }
@@ -117,12 +117,12 @@ TEST_F(HoleFeaturePage, EditPositionsGoesBackToTheSketch) {
 
 TEST_F(HoleFeaturePage, AFitPickedOnAnExistingHoleIsOneEditStep) {
     const FeatureId id = insert_feature_node(
-        app.state.part, "Hole1",
+        app.state.active_session().part, "Hole1",
         Hole{.sketch = positions,
              .kind = hole_kind::Through{3.4},
              .wizard = HoleWizardSpec{HoleStandard::IsoMetric, "M3", ClearanceFit::Normal, std::nullopt}});
     frame();
-    app.state.selection = {SelectionItem::feature(id)};
+    app.state.active_session().selection = {SelectionItem::feature(id)};
     frames(2);
     ASSERT_NE(node("Hole size"), nullptr) << "the selected hole shows its page";
     EXPECT_EQ(node("Hole size")->value, "M3");
@@ -135,13 +135,15 @@ TEST_F(HoleFeaturePage, AFitPickedOnAnExistingHoleIsOneEditStep) {
     EXPECT_EQ(edited.kind, HoleKind(hole_kind::Through{3.6}));
     ASSERT_TRUE(edited.wizard);
     EXPECT_EQ(edited.wizard->fit, ClearanceFit::Loose);
-    EXPECT_EQ(std::get<Hole>(find_feature(app.state.part, id)->def).kind, HoleKind(hole_kind::Through{3.4}))
+    EXPECT_EQ(std::get<Hole>(find_feature(app.state.active_session().part, id)->def).kind,
+              HoleKind(hole_kind::Through{3.4}))
         << "the part waits for Accept";
 
     click("Accept feature");
-    EXPECT_EQ(std::get<Hole>(find_feature(app.state.part, id)->def).kind, HoleKind(hole_kind::Through{3.6}));
+    EXPECT_EQ(std::get<Hole>(find_feature(app.state.active_session().part, id)->def).kind,
+              HoleKind(hole_kind::Through{3.6}));
     ASSERT_EQ(undo_count(), before + 1);
-    EXPECT_EQ(app.state.part_history.undo_entries.back().label, "edit feature");
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "edit feature");
 }
 
 }  // namespace

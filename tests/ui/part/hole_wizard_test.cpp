@@ -349,7 +349,7 @@ TEST_F(HolePositions, FinishWaitsForACentreAndTheHintNamesSlotsOnly) {
                    "from the Origin."),
               nullptr);
     state->part_mode->hole_wizard.hole_type = 5;
-    sketch::add_entity(state->part.sketches.at(sketch).sketch, {sketch::Point{{5, 5}}});
+    sketch::add_entity(state->active_session().part.sketches.at(sketch).sketch, {sketch::Point{{5, 5}}});
     frame();
     EXPECT_FALSE(node("Finish Positions")->disabled);
     EXPECT_NE(node("1 hole center placed"), nullptr);
@@ -374,7 +374,7 @@ TEST_F(HolePositions, EditRowsWriteKindAndWizardBack) {
     bool changed = false;
     const auto body = [&](UiContext& ctx) {
         ImGui::Begin("page");
-        changed = hole_edit_rows(ctx, *state, hole) || changed;
+        changed = hole_edit_rows(ctx, state->active_session(), hole) || changed;
         ImGui::End();
     };
     ui.frame(body);

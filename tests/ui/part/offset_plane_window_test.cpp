@@ -21,17 +21,18 @@ namespace {
 class OffsetPlaneWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        const SketchId profile = add_sketch(
-            state.part, SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
+        const SketchId profile =
+            add_sketch(state.active_session().part,
+                       SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
         ExtrudeBoss def;
         def.sketch = profile;
         def.distance = 40;
-        boss = insert_feature_node(state.part, "Boss-Extrude1", def);
+        boss = insert_feature_node(state.active_session().part, "Boss-Extrude1", def);
         // The rebuilt faces: a planar top (0) and a cylindrical side (1).
         auto topology = std::make_shared<TopologyDescription>();
         topology->faces.push_back(FaceInfo{{}, {0, 0, 40}, 100.0, {0, 0, 1}, SurfaceKind::Plane});
         topology->faces.push_back(FaceInfo{{}, {10, 0, 20}, 50.0, {1, 0, 0}, SurfaceKind::Cylinder});
-        state.rebuild_result.feature_results[boss].topology = std::move(topology);
+        state.active_session().rebuild_result.feature_results[boss].topology = std::move(topology);
     }
     void frame() {
         ui.frame([&](UiContext& ctx) { offset_plane_dialog(state, ctx); });
@@ -49,8 +50,10 @@ protected:
     }
     SelectionItem face(std::uint32_t index) const { return SelectionItem::face(boss.bytes(), index); }
     const plane_ref::Offset* new_sketch_plane() const {
-        if (state.editor_mode != EditorMode::Sketch || !state.active_sketch) return nullptr;
-        return std::get_if<plane_ref::Offset>(&state.part.sketches.at(*state.active_sketch).plane.as_variant());
+        if (state.active_session().editor_mode != EditorMode::Sketch || !state.active_session().active_sketch)
+            return nullptr;
+        return std::get_if<plane_ref::Offset>(
+            &state.active_session().part.sketches.at(*state.active_session().active_sketch).plane.as_variant());
     }
 
     cad::test::TempDir dir;
@@ -61,7 +64,7 @@ protected:
 
 TEST_F(OffsetPlaneWindow, OnlyTheFirstSelectedFaceCounts) {
     // A curved face first: the planar one after it does not make the face choice usable.
-    state.selection = {face(1), face(0)};
+    state.active_session().selection = {face(1), face(0)};
     open();
     EXPECT_EQ(state.pending_commands.offset_plane_base, 0);
     const AccessNode* choice = node("Selected planar face");
@@ -71,12 +74,12 @@ TEST_F(OffsetPlaneWindow, OnlyTheFirstSelectedFaceCounts) {
     EXPECT_EQ(state.pending_commands.offset_plane_base, 0) << "a disabled choice cannot be chosen";
 
     // The planar face first: chosen by the command, and Create Sketch offsets from it.
-    state.selection = {face(0), face(1)};
+    state.active_session().selection = {face(0), face(1)};
     open();
     EXPECT_EQ(state.pending_commands.offset_plane_base, kOffsetBaseFace);
     EXPECT_FALSE(node("Selected planar face")->disabled);
     EXPECT_FALSE(node("Create Sketch")->disabled);
-    state.tool_memory.offset_plane_distance_mm = 12.5;
+    state.active_session().tool_memory.offset_plane_distance_mm = 12.5;
     frame();
     click("Create Sketch");
     EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
@@ -87,33 +90,33 @@ TEST_F(OffsetPlaneWindow, OnlyTheFirstSelectedFaceCounts) {
 }
 
 TEST_F(OffsetPlaneWindow, AFaceGoneByTheClickIsRefusedAndTheWindowStays) {
-    state.selection = {face(0)};
+    state.active_session().selection = {face(0)};
     open();
     // The selection changes between the frame that drew the button and the click.
-    state.selection = {face(1)};
+    state.active_session().selection = {face(1)};
     EXPECT_FALSE(create_offset_plane_sketch(state, kOffsetBaseFace, 5.0));
     EXPECT_EQ(state.status_text, "Select a planar face first");
     EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
     frame();
     EXPECT_TRUE(node("Create Sketch")->disabled) << "the face choice without a planar face";
 }
 
 TEST_F(OffsetPlaneWindow, TheDistanceIsTypedAndShownInTheDisplayUnit) {
-    state.part.units = UnitSystem::Inches;
+    state.active_session().part.units = UnitSystem::Inches;
     open();
     ASSERT_TRUE(ui.request_set_value("Offset distance", "1"));
     frame();
-    EXPECT_DOUBLE_EQ(state.tool_memory.offset_plane_distance_mm, 25.4);
+    EXPECT_DOUBLE_EQ(state.active_session().tool_memory.offset_plane_distance_mm, 25.4);
     EXPECT_EQ(node("Offset distance")->value, "1 in");
-    state.tool_memory.offset_plane_distance_mm = 50.8;
+    state.active_session().tool_memory.offset_plane_distance_mm = 50.8;
     frame();
     EXPECT_EQ(node("Offset distance")->value, "2 in");
 }
 
 TEST_F(OffsetPlaneWindow, AStandardPlaneIgnoresTheSelectionAndTakesANegativeDistance) {
-    state.selection = {face(0)};
+    state.active_session().selection = {face(0)};
     open();
     click("YZ");
     EXPECT_EQ(state.pending_commands.offset_plane_base, 1);
@@ -124,7 +127,7 @@ TEST_F(OffsetPlaneWindow, AStandardPlaneIgnoresTheSelectionAndTakesANegativeDist
     ASSERT_TRUE(plane) << state.status_text;
     EXPECT_EQ(plane->distance, -30.0);
     EXPECT_EQ(*plane->base, PlaneRef(plane_ref::Reference{RefPlane::YZ}));
-    EXPECT_EQ(state.tool_memory.offset_plane_distance_mm, -30.0) << "remembered for the next time";
+    EXPECT_EQ(state.active_session().tool_memory.offset_plane_distance_mm, -30.0) << "remembered for the next time";
 }
 
 TEST_F(OffsetPlaneWindow, CancelClosesAndChangesNothing) {
@@ -132,8 +135,8 @@ TEST_F(OffsetPlaneWindow, CancelClosesAndChangesNothing) {
     click("XZ");
     click("Cancel");
     EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_EQ(state.part.sketches.size(), 1u) << "only the profile sketch";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().part.sketches.size(), 1u) << "only the profile sketch";
     EXPECT_EQ(state.pending_commands.offset_plane_base, 2) << "the choice is left as it was";
 }
 
@@ -154,7 +157,7 @@ TEST_F(OffsetPlaneWindow, EscapeClosesOnlyWhenNoFieldHoldsTheKeyboard) {
     ui.key(Key::Escape);
     frame();
     EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
-    EXPECT_EQ(state.part.sketches.size(), 1u) << "no sketch was started";
+    EXPECT_EQ(state.active_session().part.sketches.size(), 1u) << "no sketch was started";
 }
 
 }  // namespace

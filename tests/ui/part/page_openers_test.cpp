@@ -69,7 +69,7 @@ TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
         EXPECT_EQ(state.part_mode->draft()->sheet_params.has_value(), c.sheet_params);
         close_property_manager(PartContext{state});
 
-        const FeatureId id = insert_feature_node(state.part, "Old1", c.definition);
+        const FeatureId id = insert_feature_node(state.active_session().part, "Old1", c.definition);
         ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
         ASSERT_TRUE(state.part_mode->open_edit());
         EXPECT_TRUE(feature_defs_equal(state.part_mode->open_edit()->definition, folded));
@@ -107,7 +107,7 @@ TEST(PageOpeners, EveryKindsPageObjectServesItsOwnKind) {
 TEST(PageOpeners, KindsWithoutAnEditPageOpenOnlyAsNewPages) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    const FeatureId helix = insert_feature_node(state.part, "Helix1", Helix{});
+    const FeatureId helix = insert_feature_node(state.active_session().part, "Helix1", Helix{});
     state.status_text = "Ready";
     EXPECT_FALSE(open_feature_page(PartContext{state}, FeatureEditPage{helix}));
     EXPECT_FALSE(state.part_mode->record_edit());
@@ -119,7 +119,7 @@ TEST(PageOpeners, KindsWithoutAnEditPageOpenOnlyAsNewPages) {
 TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    const FeatureId block = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
+    const FeatureId block = insert_feature_node(state.active_session().part, "Boss-Extrude1", ExtrudeBoss{});
     ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{block}));
 
     EXPECT_FALSE(
@@ -176,8 +176,8 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
         SCOPED_TRACE(c.what);
         cad::test::TempDir dir;
         AppState state = test::test_app_state(dir);
-        const FeatureId id = insert_feature_node(state.part, "Old1", c.definition);
-        const FeatureId other = insert_feature_node(state.part, "Other1", c.definition);
+        const FeatureId id = insert_feature_node(state.active_session().part, "Old1", c.definition);
+        const FeatureId other = insert_feature_node(state.active_session().part, "Other1", c.definition);
 
         ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
         EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
@@ -202,16 +202,16 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
         ASSERT_TRUE(cancel_feature_edit(PartContext{state}, id));
         EXPECT_FALSE(state.part_mode->open_edit());
         EXPECT_FALSE(state.part_mode->command());
-        EXPECT_EQ(find_feature(state.part, id)->name, "Old1");
+        EXPECT_EQ(find_feature(state.active_session().part, id)->name, "Old1");
         if (!c.accepted) continue;
 
-        const std::size_t steps = state.part_history.undo_entries.size();
+        const std::size_t steps = state.active_session().part_history.undo_entries.size();
         ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
         state.part_mode->open_edit()->name = "New1";
         ASSERT_TRUE(commit_feature_edit(PartContext{state}, id)) << state.status_text;
-        EXPECT_EQ(find_feature(state.part, id)->name, "New1");
-        ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
-        EXPECT_EQ(state.part_history.undo_entries.back().label, "edit feature");
+        EXPECT_EQ(find_feature(state.active_session().part, id)->name, "New1");
+        ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+        EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "edit feature");
         EXPECT_FALSE(state.part_mode->open_edit());
         EXPECT_FALSE(state.part_mode->command());
     }

@@ -38,17 +38,20 @@ using cad::test::TempDir;
 class PartCommands : public ::testing::Test {
 protected:
     PartCommands() : state(test::test_app_state(dir)) {
-        extrude = insert_feature_node(state.part, "Extrude1", ExtrudeBoss{});
+        extrude = insert_feature_node(state.active_session().part, "Extrude1", ExtrudeBoss{});
         // Fillet1 stands on a datum plane of Extrude1: it cannot come first.
-        fillet = insert_feature_node(state.part, "Fillet1", ReferencePlane{PlaneRef{plane_ref::Datum{extrude}}});
-        hole = insert_feature_node(state.part, "Hole1", Fillet{});
-        EXPECT_TRUE(new_configuration(state.part, "Long"));
-        state.part.features_to_rebuild.clear();
-        state.rebuild_pending = false;
+        fillet = insert_feature_node(state.active_session().part, "Fillet1",
+                                     ReferencePlane{PlaneRef{plane_ref::Datum{extrude}}});
+        hole = insert_feature_node(state.active_session().part, "Hole1", Fillet{});
+        EXPECT_TRUE(new_configuration(state.active_session().part, "Long"));
+        state.active_session().part.features_to_rebuild.clear();
+        state.active_session().rebuild_pending = false;
     }
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
     std::string last_label() const {
-        return state.part_history.undo_entries.empty() ? "" : state.part_history.undo_entries.back().label;
+        return state.active_session().part_history.undo_entries.empty()
+                   ? ""
+                   : state.active_session().part_history.undo_entries.back().label;
     }
 
     TempDir dir;
@@ -94,41 +97,41 @@ TEST_F(PartCommands, ConfigurationCommandsReportTrimAndRebuild) {
     for (const Case& c : cases) {
         TempDir d;
         AppState s = test::test_app_state(d);
-        ASSERT_TRUE(new_configuration(s.part, "Long"));
+        ASSERT_TRUE(new_configuration(s.active_session().part, "Long"));
         c.run(s);
         EXPECT_EQ(s.status_text, c.status) << c.what;
         if (c.label) {
-            ASSERT_EQ(s.part_history.undo_entries.size(), 1u) << c.what;
-            EXPECT_EQ(s.part_history.undo_entries.back().label, *c.label) << c.what;
+            ASSERT_EQ(s.active_session().part_history.undo_entries.size(), 1u) << c.what;
+            EXPECT_EQ(s.active_session().part_history.undo_entries.back().label, *c.label) << c.what;
         } else {
-            EXPECT_TRUE(s.part_history.undo_entries.empty()) << c.what;
+            EXPECT_TRUE(s.active_session().part_history.undo_entries.empty()) << c.what;
         }
-        EXPECT_EQ(s.part.active_config, c.active) << c.what;
-        EXPECT_EQ(s.rebuild_pending, c.rebuild) << c.what;
+        EXPECT_EQ(s.active_session().part.active_config, c.active) << c.what;
+        EXPECT_EQ(s.active_session().rebuild_pending, c.rebuild) << c.what;
     }
 }
 
 TEST_F(PartCommands, ConfigurationAppCommandsReachTheirCommands) {
-    ASSERT_TRUE(new_configuration(state.part, "Short"));
+    ASSERT_TRUE(new_configuration(state.active_session().part, "Short"));
     // Name order: Long, Short.
     execute_app_command(state, command::switch_configuration(1));
-    EXPECT_EQ(state.part.active_config, "Short");
+    EXPECT_EQ(state.active_session().part.active_config, "Short");
     execute_app_command(state, AppCommand(CommandKind::DeleteActiveConfiguration));
-    EXPECT_FALSE(state.part.configurations.contains("Short"));
+    EXPECT_FALSE(state.active_session().part.configurations.contains("Short"));
     EXPECT_EQ(state.status_text, "Configuration 'Short' deleted");
     execute_app_command(state, command::switch_configuration(0));
     execute_app_command(state, AppCommand(CommandKind::SwitchToBaseConfiguration));
-    EXPECT_EQ(state.part.active_config, std::nullopt);
+    EXPECT_EQ(state.active_session().part.active_config, std::nullopt);
     EXPECT_EQ(last_label(), "switch to base configuration");
 }
 
 TEST_F(PartCommands, RollbackBarIsOneLabelledStep) {
-    move_rollback_bar(state, 1);
-    EXPECT_EQ(state.part.rollback_index, 1u);
+    move_rollback_bar(state.active_session(), 1);
+    EXPECT_EQ(state.active_session().part.rollback_index, 1u);
     EXPECT_EQ(last_label(), "roll back to feature 1");
-    EXPECT_TRUE(state.rebuild_pending);
-    move_rollback_bar(state, std::nullopt);
-    EXPECT_EQ(state.part.rollback_index, std::nullopt);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
+    move_rollback_bar(state.active_session(), std::nullopt);
+    EXPECT_EQ(state.active_session().part.rollback_index, std::nullopt);
     EXPECT_EQ(last_label(), "roll forward to the end");
     EXPECT_EQ(steps(), 2u);
 }
@@ -137,16 +140,16 @@ TEST_F(PartCommands, ReorderRefusesWithTheReasonAndMovesAsOneStep) {
     EXPECT_FALSE(reorder_feature_from_tree(PartContext{state}, fillet, 0));
     EXPECT_EQ(state.status_text, "Cannot move Fillet1: depends on Extrude1");
     EXPECT_EQ(steps(), 0u) << "a refused move leaves nothing to undo";
-    EXPECT_FALSE(state.rebuild_pending);
+    EXPECT_FALSE(state.active_session().rebuild_pending);
 
     EXPECT_FALSE(reorder_feature_from_tree(PartContext{state}, hole, 2)) << "its own place";
     EXPECT_EQ(steps(), 0u);
 
     ASSERT_TRUE(reorder_feature_from_tree(PartContext{state}, hole, 0));
-    EXPECT_EQ(state.part.features[0].id, hole);
+    EXPECT_EQ(state.active_session().part.features[0].id, hole);
     EXPECT_EQ(last_label(), "reorder feature \"Hole1\"");
     EXPECT_EQ(steps(), 1u);
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
 }
 
 TEST_F(PartCommands, SketchesToggleSaysWhatItDid) {
@@ -164,26 +167,26 @@ TEST_F(PartCommands, ImportNamesTheMeshByItsStemWithoutReadingIt) {
     platform::arm_dialog_answer(*state.dialog_answers, platform::DialogKind::Open, missing);
     execute_app_command(state, AppCommand(CommandKind::ImportReferenceMesh));
     EXPECT_EQ(state.status_text, "Imported reference mesh bracket");
-    ASSERT_EQ(state.part.reference_meshes.size(), 1u);
-    const auto& [id, mesh] = *state.part.reference_meshes.begin();
+    ASSERT_EQ(state.active_session().part.reference_meshes.size(), 1u);
+    const auto& [id, mesh] = *state.active_session().part.reference_meshes.begin();
     EXPECT_EQ(mesh, (MeshRef{"bracket", missing, true}));
     EXPECT_EQ(last_label(), "import reference mesh");
 
-    toggle_reference_mesh_visibility(state, id);
-    EXPECT_FALSE(state.part.reference_meshes.at(id).visible);
+    toggle_reference_mesh_visibility(state.active_session(), id);
+    EXPECT_FALSE(state.active_session().part.reference_meshes.at(id).visible);
     EXPECT_EQ(last_label(), "toggle reference mesh visibility");
-    toggle_reference_mesh_visibility(state, MeshRefId::new_id());
+    toggle_reference_mesh_visibility(state.active_session(), MeshRefId::new_id());
     EXPECT_EQ(steps(), 2u) << "an unknown mesh records nothing";
 
     // Without a prepared answer the dialog is refused: the command says so and adds nothing.
     cmd_import_reference_mesh(state);
-    EXPECT_EQ(state.part.reference_meshes.size(), 1u);
+    EXPECT_EQ(state.active_session().part.reference_meshes.size(), 1u);
     EXPECT_TRUE(state.status_text.starts_with("The open dialog could not be opened: ")) << state.status_text;
 }
 
 TEST_F(PartCommands, AFailedMeshIsTriedAgainOnlyWhenItsFileChanges) {
     const std::filesystem::path path = dir.path() / "scan.stl";
-    const MeshRefId id = add_reference_mesh(state.part, MeshRef{"scan", path, true});
+    const MeshRefId id = add_reference_mesh(state.active_session().part, MeshRef{"scan", path, true});
     const std::string prefix = "Reference mesh " + path.string() + " unavailable: ";
 
     load_reference_mesh(PartContext{state}, id, true);
@@ -218,7 +221,7 @@ TEST_F(PartCommands, AFailedMeshIsTriedAgainOnlyWhenItsFileChanges) {
 // that frames do not look at it again while the watch waits, and a change brings the mesh in.
 TEST_F(PartCommands, AMeshIsReadOffTheFrameAndAFailedOneComesInOnceItsFileIsFixed) {
     const std::filesystem::path path = dir.path() / "later.obj";
-    const MeshRefId id = add_reference_mesh(state.part, MeshRef{"later", path, true});
+    const MeshRefId id = add_reference_mesh(state.active_session().part, MeshRef{"later", path, true});
     const auto frames_until = [&](auto done) {
         for (int i = 0; i < 5000 && !done(); ++i) {
             load_reference_mesh(PartContext{state}, id);
@@ -240,9 +243,10 @@ TEST_F(PartCommands, AMeshIsReadOffTheFrameAndAFailedOneComesInOnceItsFileIsFixe
     EXPECT_FALSE(state.part_mode->reference_mesh_cache.failed.contains(id));
 
     // A mesh the part no longer has takes its load and watch with it.
-    const MeshRefId gone = add_reference_mesh(state.part, MeshRef{"gone", dir.path() / "none.stl", true});
+    const MeshRefId gone =
+        add_reference_mesh(state.active_session().part, MeshRef{"gone", dir.path() / "none.stl", true});
     load_reference_mesh(PartContext{state}, gone);
-    state.part.reference_meshes.erase(gone);
+    state.active_session().part.reference_meshes.erase(gone);
     forget_unused_reference_meshes(PartContext{state});
     EXPECT_FALSE(state.part_mode->reference_mesh_cache.loading.contains(gone));
 }
@@ -250,7 +254,7 @@ TEST_F(PartCommands, AMeshIsReadOffTheFrameAndAFailedOneComesInOnceItsFileIsFixe
 TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
     const std::filesystem::path path = dir.path() / "tri.obj";
     std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-    const MeshRefId id = add_reference_mesh(state.part, MeshRef{"tri", path, true});
+    const MeshRefId id = add_reference_mesh(state.active_session().part, MeshRef{"tri", path, true});
     state.status_text = "Ready";
     load_reference_mesh(PartContext{state}, id, true);
     EXPECT_EQ(state.status_text, "Ready");
@@ -261,7 +265,7 @@ TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
     // A reader's own text reaches the status line.
     const std::filesystem::path bad = dir.path() / "bad.obj";
     std::ofstream(bad) << "v 0 0 0\nf 0 1 1\n";
-    const MeshRefId failing = add_reference_mesh(state.part, MeshRef{"bad", bad, true});
+    const MeshRefId failing = add_reference_mesh(state.active_session().part, MeshRef{"bad", bad, true});
     load_reference_mesh(PartContext{state}, failing, true);
     EXPECT_EQ(state.status_text, "Reference mesh " + bad.string() + " unavailable: OBJ parse error (" + bad.string() +
                                      "): line 2: index 0 is invalid (OBJ indices start at 1)");
@@ -269,40 +273,40 @@ TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
 
 TEST_F(PartCommands, DesignTableCellsMarkOnlyTheActiveConfiguration) {
     edit_design_table_cell(PartContext{state}, "Long", "width", "40");
-    EXPECT_EQ(state.part.configurations.at("Long").global_overrides.at("width"), "40");
-    EXPECT_TRUE(state.part.features_to_rebuild.empty()) << "Long is not active";
-    EXPECT_TRUE(state.rebuild_pending) << "the document still changed";
+    EXPECT_EQ(state.active_session().part.configurations.at("Long").global_overrides.at("width"), "40");
+    EXPECT_TRUE(state.active_session().part.features_to_rebuild.empty()) << "Long is not active";
+    EXPECT_TRUE(state.active_session().rebuild_pending) << "the document still changed";
     EXPECT_EQ(last_label(), "edit design table cell");
 
-    ASSERT_TRUE(apply_configuration(state.part, "Long"));
-    state.part.features_to_rebuild.clear();
-    state.rebuild_pending = false;
+    ASSERT_TRUE(apply_configuration(state.active_session().part, "Long"));
+    state.active_session().part.features_to_rebuild.clear();
+    state.active_session().rebuild_pending = false;
     clear_table_cell_in_ui(PartContext{state}, "Long", "width");
-    EXPECT_FALSE(state.part.configurations.at("Long").global_overrides.contains("width"));
-    EXPECT_EQ(state.part.features_to_rebuild.size(), 3u);
+    EXPECT_FALSE(state.active_session().part.configurations.at("Long").global_overrides.contains("width"));
+    EXPECT_EQ(state.active_session().part.features_to_rebuild.size(), 3u);
     EXPECT_EQ(last_label(), "clear design table cell");
 
-    state.rebuild_pending = false;
+    state.active_session().rebuild_pending = false;
     edit_design_table_cell(PartContext{state}, "Nope", "width", "1");
     EXPECT_EQ(state.status_text, "no such configuration 'Nope'");
-    EXPECT_FALSE(state.rebuild_pending);
+    EXPECT_FALSE(state.active_session().rebuild_pending);
 }
 
 TEST_F(PartCommands, BodyColourPreviewsBecomeOneStepWhenTheEditorCloses) {
     const BodyId body(extrude.bytes());
-    const Appearance before = body_display_color(state.part, body);
+    const Appearance before = body_display_color(state.active_session().part, body);
     const Appearance red{{1, 0, 0}, 0.3f}, green{{0, 1, 0}, 0.3f}, blue{{0, 0, 1}, 2.0f};
     preview_body_appearance(PartContext{state}, body, red);
     preview_body_appearance(PartContext{state}, body, green);
     preview_body_appearance(PartContext{state}, body, blue);
     EXPECT_EQ(steps(), 0u) << "previews stay outside undo";
-    EXPECT_EQ(body_display_color(state.part, body).roughness, 1.0f) << "shown sanitised";
+    EXPECT_EQ(body_display_color(state.active_session().part, body).roughness, 1.0f) << "shown sanitised";
 
     edit_body_appearance(PartContext{state});
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "edit body appearance");
-    EXPECT_EQ(body_display_color(state.part, body), sanitize_appearance(blue));
-    EXPECT_EQ(body_display_color(state.part_history.undo_entries.back().snapshot, body), before);
+    EXPECT_EQ(body_display_color(state.active_session().part, body), sanitize_appearance(blue));
+    EXPECT_EQ(body_display_color(state.active_session().part_history.undo_entries.back().snapshot, body), before);
 
     // Back to the colour it started from: nothing to record.
     preview_body_appearance(PartContext{state}, body, red);
@@ -315,24 +319,25 @@ TEST_F(PartCommands, BodyColourPreviewsBecomeOneStepWhenTheEditorCloses) {
 
 TEST_F(PartCommands, PreviewingASecondBodyKeepsTheFirstAsItsOwnStep) {
     const BodyId first(extrude.bytes()), second(hole.bytes());
-    const Appearance first_before = body_display_color(state.part, first);
+    const Appearance first_before = body_display_color(state.active_session().part, first);
     const Appearance red{{1, 0, 0}, 0.3f}, green{{0, 1, 0}, 0.3f};
     preview_body_appearance(PartContext{state}, first, red);
     preview_body_appearance(PartContext{state}, second, green);
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(body_display_color(state.part_history.undo_entries.back().snapshot, first), first_before);
+    EXPECT_EQ(body_display_color(state.active_session().part_history.undo_entries.back().snapshot, first),
+              first_before);
     edit_body_appearance(PartContext{state});
     ASSERT_EQ(steps(), 2u);
-    EXPECT_EQ(body_display_color(state.part, first), red);
-    EXPECT_EQ(body_display_color(state.part, second), green);
+    EXPECT_EQ(body_display_color(state.active_session().part, first), red);
+    EXPECT_EQ(body_display_color(state.active_session().part, second), green);
 }
 
 TEST_F(PartCommands, DeletingAGlobalIsOneStepAndRebuilds) {
-    state.part.globals["w"] = "10";
-    delete_global_variable(state, "w");
-    EXPECT_FALSE(state.part.globals.contains("w"));
+    state.active_session().part.globals["w"] = "10";
+    delete_global_variable(state.active_session(), "w");
+    EXPECT_FALSE(state.active_session().part.globals.contains("w"));
     EXPECT_EQ(last_label(), "delete global");
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
 }
 
 TEST_F(PartCommands, ActiveDocumentNameIsTheFileNameOrTheTitle) {
@@ -347,19 +352,19 @@ TEST_F(PartCommands, ActiveDocumentNameIsTheFileNameOrTheTitle) {
         {"/tmp/\xff\xfe.cadpart", "Part1"},
     };
     for (const Case& c : cases) {
-        state.file_path = c.path;
-        EXPECT_EQ(active_document_name(state), c.name);
-        EXPECT_EQ(window_title(state), c.name + " - Korvex CAD") << "the title uses the same name";
+        state.active_session().file_path = c.path;
+        EXPECT_EQ(active_document_name(state.active_session()), c.name);
+        EXPECT_EQ(window_title(state.active_session()), c.name + " - Korvex CAD") << "the title uses the same name";
     }
 }
 
 TEST_F(PartCommands, SelectingATreeRowReplacesTheSelection) {
-    state.selection = {SelectionItem::feature(extrude), SelectionItem::feature(hole)};
-    state.hovered = SelectionItem::feature(extrude);
+    state.active_session().selection = {SelectionItem::feature(extrude), SelectionItem::feature(hole)};
+    state.active_session().hovered = SelectionItem::feature(extrude);
     set_selected_feature(PartContext{state}, TreeKey::feature(fillet), SelectionItem::feature(fillet));
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].id, fillet.bytes());
-    EXPECT_FALSE(state.hovered);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].id, fillet.bytes());
+    EXPECT_FALSE(state.active_session().hovered);
     EXPECT_EQ(state.part_mode->tree.current_key, TreeKey::feature(fillet));
 }
 

@@ -52,7 +52,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         holder.emplace(std::move(*rebuilt));
-        const TopologyDescription& t = *state().rebuild_result.feature_results.at(block).topology;
+        const TopologyDescription& t = *state().active_session().rebuild_result.feature_results.at(block).topology;
         for (std::uint32_t i = 0; i < t.faces.size(); ++i)
             if (t.faces[i].normal[2] > 0.999) top_face = i;
         for (std::uint32_t i = 0; i < t.edges.size(); ++i) {
@@ -63,35 +63,35 @@ protected:
         }
         // Nodes the rebuild never saw: the commands look at kinds and names only, and the axis
         // and plane read their resolved geometry from the results given here.
-        fillet = insert_feature_node(state().part, "Fillet1", Fillet{});
-        plane = insert_feature_node(state().part, "Plane1", ReferencePlane{});
-        axis = insert_feature_node(state().part, "Axis1", ReferenceAxis{});
-        auto& results = state().rebuild_result.feature_results;
+        fillet = insert_feature_node(state().active_session().part, "Fillet1", Fillet{});
+        plane = insert_feature_node(state().active_session().part, "Plane1", ReferencePlane{});
+        axis = insert_feature_node(state().active_session().part, "Axis1", ReferenceAxis{});
+        auto& results = state().active_session().rebuild_result.feature_results;
         results[axis].axis = ReferenceAxisValue{{5, 5, 0}, {0, 0, 1}};
         results[plane].plane = Plane{{0, 0, 20}, {1, 0, 0}, {0, 1, 0}};
     }
     AppState& state() { return *holder; }
     // The tests that commit through the worker leave out the nodes that were never built.
     void drop_unbuilt_nodes() {
-        std::erase_if(state().part.features,
+        std::erase_if(state().active_session().part.features,
                       [&](const FeatureNode& n) { return n.id == fillet || n.id == plane || n.id == axis; });
     }
-    const Document& part() { return holder->part; }
-    const FeatureOutcomes& results() { return holder->rebuild_result.feature_results; }
+    const Document& part() { return holder->active_session().part; }
+    const FeatureOutcomes& results() { return holder->active_session().rebuild_result.feature_results; }
     SelectionItem face(std::uint32_t i) { return SelectionItem::face(block.bytes(), i); }
     SelectionItem edge(std::uint32_t i) { return SelectionItem::edge(block.bytes(), i); }
     static SelectionItem std_plane(RefPlane p) { return SelectionItem::reference_plane(static_cast<std::uint8_t>(p)); }
 
     std::string pick(MirrorPm& s, const SelectionItem& item) {
-        PmPickContext c = pm_pick_context(state());
+        PmPickContext c = pm_pick_context(state().active_session());
         return mirror_pick(s, item, c);
     }
     std::string pick(LinearPatternPm& s, const SelectionItem& item) {
-        PmPickContext c = pm_pick_context(state());
+        PmPickContext c = pm_pick_context(state().active_session());
         return linear_pattern_pick(s, item, c);
     }
     std::string pick(CircularPatternPm& s, const SelectionItem& item) {
-        PmPickContext c = pm_pick_context(state());
+        PmPickContext c = pm_pick_context(state().active_session());
         return circular_pattern_pick(s, item, c);
     }
 
@@ -130,13 +130,13 @@ TEST_F(PatternCommands, MirrorRoutesEachKindOfPick) {
     // it is.
     const std::string top_label = s.plane->face_label;
     const SelectionItem side = face(top_face == 0 ? 1 : 0);
-    state().selection = {SelectionItem::feature(boss), side};
+    state().active_session().selection = {SelectionItem::feature(boss), side};
     EXPECT_EQ(pick(s, side),
               "Mirror: a face sets the mirror plane only while the Mirror Face/Plane box is active; pick the features "
               "to mirror in the tree or the list");
     EXPECT_EQ(s.plane->face_label, top_label);
     EXPECT_EQ(s.active_box, 1);
-    EXPECT_EQ(state().selection.size(), 1u) << "the refused face is no longer selected, the rest is";
+    EXPECT_EQ(state().active_session().selection.size(), 1u) << "the refused face is no longer selected, the rest is";
     s.active_box = 0;
     EXPECT_EQ(pick(s, side).rfind("Mirror: mirror plane Face ", 0), 0u);
     EXPECT_NE(s.plane->face_label, top_label);
@@ -186,7 +186,8 @@ TEST_F(PatternCommands, MirrorSaysWhatIsMissingInOrder) {
 }
 
 TEST_F(PatternCommands, OpeningMirrorTakesTheSelectionOverSilently) {
-    state().selection = {std_plane(RefPlane::XZ), SelectionItem::feature(boss), SelectionItem::feature(fillet)};
+    state().active_session().selection = {std_plane(RefPlane::XZ), SelectionItem::feature(boss),
+                                          SelectionItem::feature(fillet)};
     ASSERT_TRUE(begin_mirror(PartContext{state()})) << state().status_text;
     MirrorPm* s = open_mirror_state(*state().part_mode);
     ASSERT_TRUE(s);
@@ -195,16 +196,17 @@ TEST_F(PatternCommands, OpeningMirrorTakesTheSelectionOverSilently) {
     EXPECT_EQ(s->seeds, std::vector<FeatureId>{boss});
     EXPECT_EQ(s->active_box, 1);
     EXPECT_EQ(state().status_text, "Mirror: check the preview, then OK");
-    EXPECT_EQ(state().selection.size(), 3u) << "the selection itself is left alone";
+    EXPECT_EQ(state().active_session().selection.size(), 3u) << "the selection itself is left alone";
 }
 
 TEST_F(PatternCommands, PruningDropsWhatWasDeletedButNeverAStandardPlane) {
-    const FeatureId a = boss, b = add_boss(state().part, {8, 8}, {9, 9}, 12, "B"),
-                    c = add_boss(state().part, {10, 10}, {11, 11}, 12, "C");
+    const FeatureId a = boss, b = add_boss(state().active_session().part, {8, 8}, {9, 9}, 12, "B"),
+                    c = add_boss(state().active_session().part, {10, 10}, {11, 11}, 12, "C");
     MirrorPm s;
     s.plane = MirrorPlaneChoice{.kind = MirrorPlaneChoice::Kind::PlaneFeature, .feature = plane};
     s.seeds = {a, b, c};
-    std::erase_if(state().part.features, [&](const FeatureNode& n) { return n.id == b || n.id == plane; });
+    std::erase_if(state().active_session().part.features,
+                  [&](const FeatureNode& n) { return n.id == b || n.id == plane; });
     prune_mirror_state(s, part());
     EXPECT_FALSE(s.plane);
     EXPECT_EQ(s.seeds, (std::vector<FeatureId>{a, c}));
@@ -224,12 +226,13 @@ TEST_F(PatternCommands, PruningDropsWhatWasDeletedButNeverAStandardPlane) {
 
 TEST_F(PatternCommands, ADeletedMirrorPlaneLeavesTheOpenPageOnTheNextSync) {
     drop_unbuilt_nodes();
-    const FeatureId datum = insert_feature_node(
-        state().part, "Plane9", ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::YZ}), 8}});
-    state().selection = {SelectionItem::feature(datum), SelectionItem::feature(boss)};
+    const FeatureId datum =
+        insert_feature_node(state().active_session().part, "Plane9",
+                            ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::YZ}), 8}});
+    state().active_session().selection = {SelectionItem::feature(datum), SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_mirror(PartContext{state()}));
     ASSERT_TRUE(open_mirror_state(*state().part_mode)->plane);
-    std::erase_if(state().part.features, [&](const FeatureNode& n) { return n.id == datum; });
+    std::erase_if(state().active_session().part.features, [&](const FeatureNode& n) { return n.id == datum; });
     sync_pm_draft(PartContext{state()});
     EXPECT_FALSE(open_mirror_state(*state().part_mode)->plane);
     EXPECT_EQ(pm_feature_draft(ConstPartContext{state()}), "Select the mirror face or plane");
@@ -238,7 +241,7 @@ TEST_F(PatternCommands, ADeletedMirrorPlaneLeavesTheOpenPageOnTheNextSync) {
 // ---- Linear Pattern -----------------------------------------------------------------------
 
 TEST_F(PatternCommands, LinearPatternOpensOnAnEdgeAndItsExtrude) {
-    state().selection = {edge(x_edge), SelectionItem::feature(boss)};
+    state().active_session().selection = {edge(x_edge), SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
     LinearPatternPm* s = open_linear_pattern_state(*state().part_mode);
     ASSERT_TRUE(s);
@@ -332,7 +335,7 @@ TEST_F(PatternCommands, AReversedDirectionOneDropsItsAxisButAReversedDirectionTw
 }
 
 TEST_F(PatternCommands, WithTheFeaturesBoxActiveAnAxisFillsAnEmptyDirectionTwoThenReplacesDirectionOne) {
-    const FeatureId other_axis = insert_feature_node(state().part, "Axis2", ReferenceAxis{});
+    const FeatureId other_axis = insert_feature_node(state().active_session().part, "Axis2", ReferenceAxis{});
     LinearPatternPm s;
     pick(s, std_plane(RefPlane::YZ));
     pick(s, SelectionItem::feature(boss));
@@ -345,7 +348,7 @@ TEST_F(PatternCommands, WithTheFeaturesBoxActiveAnAxisFillsAnEmptyDirectionTwoTh
 }
 
 TEST_F(PatternCommands, AnUnresolvedReferenceStaysWithItsReasonAsTheNote) {
-    const FeatureId broken = insert_feature_node(state().part, "Axis9", ReferenceAxis{});
+    const FeatureId broken = insert_feature_node(state().active_session().part, "Axis9", ReferenceAxis{});
     const std::optional<PatternDirectionRef> ref =
         PatternDirectionRef{.kind = PatternDirectionRef::Kind::AxisFeature, .feature = broken};
     const std::vector<ListEntry> entries = direction_reference_row(ref, part(), results());
@@ -362,7 +365,7 @@ TEST_F(PatternCommands, AnUnresolvedReferenceStaysWithItsReasonAsTheNote) {
 
 TEST_F(PatternCommands, OkRemembersTheLinearValuesForTheNextPattern) {
     drop_unbuilt_nodes();
-    state().selection = {edge(x_edge), SelectionItem::feature(boss)};
+    state().active_session().selection = {edge(x_edge), SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
     LinearPatternPm* s = open_linear_pattern_state(*state().part_mode);
     s->count = 3;
@@ -371,11 +374,11 @@ TEST_F(PatternCommands, OkRemembersTheLinearValuesForTheNextPattern) {
     ASSERT_TRUE(cad::test::settle(state()));
     ASSERT_TRUE(accept_property_manager(PartContext{state()})) << state().status_text;
     EXPECT_EQ(state().status_text, "LinearPattern1 created");
-    const LinearPattern& made = std::get<LinearPattern>(state().part.features.back().def);
+    const LinearPattern& made = std::get<LinearPattern>(state().active_session().part.features.back().def);
     EXPECT_EQ(made.count, 3u);
     EXPECT_EQ(made.feature, boss);
 
-    state().selection.clear();
+    state().active_session().selection.clear();
     ASSERT_TRUE(begin_linear_pattern(PartContext{state()}));
     s = open_linear_pattern_state(*state().part_mode);
     EXPECT_EQ(s->count, 3u);
@@ -448,7 +451,7 @@ TEST_F(PatternCommands, CircularPatternRoutesAxisPicks) {
 
 TEST_F(PatternCommands, ACircularPatternOfFourAtThirtyDegreesApartLeavesNinetyForTheNext) {
     drop_unbuilt_nodes();
-    state().selection = {SelectionItem::feature(boss)};
+    state().active_session().selection = {SelectionItem::feature(boss)};
     ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
     CircularPatternPm* s = open_circular_pattern_state(*state().part_mode);
     // About the block's middle the copies of the boss stay on the block.
@@ -460,10 +463,10 @@ TEST_F(PatternCommands, ACircularPatternOfFourAtThirtyDegreesApartLeavesNinetyFo
     sync_pm_draft(PartContext{state()});
     ASSERT_TRUE(cad::test::settle(state()));
     ASSERT_TRUE(accept_property_manager(PartContext{state()})) << state().status_text;
-    EXPECT_EQ(state().tool_memory.circular_pattern_angle_deg, 90.0);
-    EXPECT_EQ(state().tool_memory.circular_pattern_count, 4u);
+    EXPECT_EQ(state().active_session().tool_memory.circular_pattern_angle_deg, 90.0);
+    EXPECT_EQ(state().active_session().tool_memory.circular_pattern_count, 4u);
 
-    state().selection.clear();
+    state().active_session().selection.clear();
     ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
     s = open_circular_pattern_state(*state().part_mode);
     EXPECT_EQ(s->angle, 90.0);

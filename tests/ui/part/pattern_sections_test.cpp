@@ -145,8 +145,8 @@ protected:
 };
 
 TEST_F(Sections, ALinearPatternShowsItsRowsAndDropsADeletedAxisOnTheFirstFrame) {
-    const FeatureId a = insert_feature_node(state.part, "Boss1", ExtrudeBoss{});
-    const FeatureId b = insert_feature_node(state.part, "Boss2", ExtrudeBoss{});
+    const FeatureId a = insert_feature_node(state.active_session().part, "Boss1", ExtrudeBoss{});
+    const FeatureId b = insert_feature_node(state.active_session().part, "Boss2", ExtrudeBoss{});
     LinearPattern p;
     p.feature = a;
     p.extra_features = {b};
@@ -205,7 +205,7 @@ TEST_F(Sections, CombineNamesItsToolsAndTakesAnotherOperation) {
 
 // The plane row as its pane writes it, a datum plane by its name.
 TEST_F(Sections, SplitNamesItsPlane) {
-    const FeatureId datum = insert_feature_node(state.part, "Plane7", ReferencePlane{});
+    const FeatureId datum = insert_feature_node(state.active_session().part, "Plane7", ReferencePlane{});
     const PlaneRef top = plane_ref::Reference{RefPlane::XY};
     const std::pair<PlaneRef, std::string_view> cases[] = {
         {top, "XY"},
@@ -227,7 +227,7 @@ TEST_F(Sections, KindsWithoutParametersShowTheirNameOnly) {
 }
 
 TEST_F(Sections, TheCircularAxisDirectionIsGreyedWhileAReferenceAxisLeadsIt) {
-    const FeatureId axis = insert_feature_node(state.part, "Axis1", ReferenceAxis{});
+    const FeatureId axis = insert_feature_node(state.active_session().part, "Axis1", ReferenceAxis{});
     CircularPattern p;
     p.count = 4;
     p.total_angle = 3.141592653589793;
@@ -257,7 +257,7 @@ TEST_F(Sections, TheCircularAxisDirectionIsGreyedWhileAReferenceAxisLeadsIt) {
 }
 
 TEST_F(Sections, TheLinearDirectionIsGreyedWhileAReferenceAxisLeadsIt) {
-    const FeatureId axis = insert_feature_node(state.part, "Axis1", ReferenceAxis{});
+    const FeatureId axis = insert_feature_node(state.active_session().part, "Axis1", ReferenceAxis{});
     LinearPattern p;
     p.direction = {1, 0, 0};
     p.axis_ref = axis;
@@ -293,9 +293,10 @@ TEST_F(Sections, FewerCopiesCutTheStoredCopyResults) {
 }
 
 TEST_F(Sections, NoSketchOnADatumPlaneWhileAnEditIsOpen) {
-    const FeatureId plane = insert_feature_node(
-        state.part, "Plane1", ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::XY}), 20}});
-    FeatureDef def = find_feature(state.part, plane)->def;
+    const FeatureId plane =
+        insert_feature_node(state.active_session().part, "Plane1",
+                            ReferencePlane{plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::XY}), 20}});
+    FeatureDef def = find_feature(state.active_session().part, plane)->def;
     draw(plane, def);
     EXPECT_TRUE(shown("Top +20 mm along its normal."));
     EXPECT_TRUE(shown("Offset"));
@@ -317,8 +318,8 @@ protected:
     Shortcuts() {
         ExtrudeBoss boss;
         boss.distance = 5;
-        extrude = insert_feature_node(state.part, "Extrude1", boss);
-        state.selection.clear();
+        extrude = insert_feature_node(state.active_session().part, "Extrude1", boss);
+        state.active_session().selection.clear();
     }
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
@@ -329,8 +330,8 @@ TEST_F(Shortcuts, AnUnchangedEditClosesAndTheCommandOpensWithTheFeatureAsSeed) {
     ASSERT_TRUE(edit_feature_from_tree(PartContext{state}, extrude)) << state.status_text;
     run_pattern_shortcut(PartContext{state}, extrude, PatternShortcut::Mirror);
     EXPECT_FALSE(state.part_mode->record_edit());
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Feature);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Feature);
     MirrorPm* mirror = open_mirror_state(*state.part_mode);
     ASSERT_TRUE(mirror);
     EXPECT_EQ(mirror->seeds, std::vector<FeatureId>{extrude});

@@ -29,10 +29,10 @@ protected:
         ExtrudeBoss boss;
         boss.sketch = used_sketch;
         boss.distance = 5;
-        insert_feature_node(state.part, "Extrude1", boss);
-        plane = insert_feature_node(state.part, "Plane1", ReferencePlane{});
-        const FeatureId hidden = insert_feature_node(state.part, "Plane2", ReferencePlane{});
-        find_feature(state.part, hidden)->suppressed = true;
+        insert_feature_node(state.active_session().part, "Extrude1", boss);
+        plane = insert_feature_node(state.active_session().part, "Plane1", ReferencePlane{});
+        const FeatureId hidden = insert_feature_node(state.active_session().part, "Plane2", ReferencePlane{});
+        find_feature(state.active_session().part, hidden)->suppressed = true;
     }
     // A sketch of one line (a usable profile sketch), or an empty one.
     SketchId add_sketch(std::string name, bool with_line = true) {
@@ -41,7 +41,7 @@ protected:
         node.name = std::move(name);
         if (with_line)
             node.sketch.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 0}, {10, 0}}});
-        state.part.sketches.emplace(id, std::move(node));
+        state.active_session().part.sketches.emplace(id, std::move(node));
         return id;
     }
     void draw(const std::function<void(UiContext&, AppState&)>& page) {
@@ -104,28 +104,28 @@ TEST_F(PlanePages, WhatEachPageOffers) {
 }
 
 TEST_F(PlanePages, WithoutAnOfferableSketchTheHeadingIsLeftOut) {
-    state.part.sketches.erase(free_sketch);
+    state.active_session().part.sketches.erase(free_sketch);
     draw(boss_page);
     EXPECT_FALSE(shown("Or use an existing sketch"));
 }
 
 TEST_F(PlanePages, AClickMakesThePickTheWholeSelection) {
-    state.selection = {SelectionItem::feature(plane), SelectionItem::sketch(used_sketch)};
+    state.active_session().selection = {SelectionItem::feature(plane), SelectionItem::sketch(used_sketch)};
     click(boss_page, "Top Plane");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::ReferencePlane);
-    EXPECT_EQ(state.selection[0].plane, 0u) << "the top plane is the XY plane";
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::ReferencePlane);
+    EXPECT_EQ(state.active_session().selection[0].plane, 0u) << "the top plane is the XY plane";
 
     click(boss_page, "Plane1");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(state.selection[0], SelectionItem::feature(plane)));
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection[0], SelectionItem::feature(plane)));
 
     click(flange_page, "Use Sketch1");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(state.selection[0], SelectionItem::sketch(free_sketch)));
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection[0], SelectionItem::sketch(free_sketch)));
 
     click(sketch_page, "Front Plane");
-    EXPECT_EQ(state.selection[0].plane, 2u);
+    EXPECT_EQ(state.active_session().selection[0].plane, 2u);
 }
 
 }  // namespace

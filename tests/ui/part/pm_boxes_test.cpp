@@ -52,13 +52,13 @@ protected:
 
     // Hands the harness's part and results to the application as a rebuild would.
     void publish() {
-        state.part = h.doc;
-        state.rebuild_result.feature_results = h.outcomes;
+        state.active_session().part = h.doc;
+        state.active_session().rebuild_result.feature_results = h.outcomes;
     }
     void tessellate(const FeatureId& id) {
         auto mesh = h.kernel->tessellate(*h.outcomes.at(id).body, 0.001);
         ASSERT_TRUE(mesh.has_value());
-        state.rebuild_result.meshes_by_feature[id] = std::move(*mesh);
+        state.active_session().rebuild_result.meshes_by_feature[id] = std::move(*mesh);
     }
     void draft(FeatureDef def) {
         state.part_mode->set_draft();
@@ -151,10 +151,12 @@ TEST_F(Boxes, EachKindHasItsBoxesTitlesAndFilter) {
                    {MiterFlange{}, PickFilter::Edges}};
     for (const auto& f : filters) {
         draft(f.def);
-        EXPECT_EQ(active_box_pick_filter(state, *state.part_mode), f.filter) << feature_kind_name(f.def);
+        EXPECT_EQ(active_box_pick_filter(state.active_session(), *state.part_mode), f.filter)
+            << feature_kind_name(f.def);
     }
-    state.editor_mode = EditorMode::Sketch;
-    EXPECT_FALSE(active_box_pick_filter(state, *state.part_mode)) << "the boxes work in part mode only";
+    state.active_session().editor_mode = EditorMode::Sketch;
+    EXPECT_FALSE(active_box_pick_filter(state.active_session(), *state.part_mode))
+        << "the boxes work in part mode only";
 }
 
 TEST_F(Boxes, UpToVertexTakesAVertexAndRefusesAFace) {
@@ -175,8 +177,9 @@ TEST_F(Boxes, UpToVertexTakesAVertexAndRefusesAFace) {
     EXPECT_EQ(end.value.owning_feature, block);
     EXPECT_EQ(end.value.hint.point, topo(block).vertices[3]);
     EXPECT_FALSE(missing_selection_prompt(def()));
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Vertex) << "the box's entry is shown as the selection";
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Vertex)
+        << "the box's entry is shown as the selection";
 }
 
 TEST_F(Boxes, AFacePickedTwiceIsListedThenRemoved) {
@@ -235,7 +238,8 @@ TEST_F(Boxes, CurvedGeometryIsRefusedWhereStraightOrPlanarIsWanted) {
     };
     for (const auto& c : cases) {
         draft(c.def);
-        const auto result = resolve_box_pick(state, *selection_box_target(PartContext{state}), c.box, c.item);
+        const auto result =
+            resolve_box_pick(state.active_session(), *selection_box_target(PartContext{state}), c.box, c.item);
         ASSERT_FALSE(result.has_value()) << c.message;
         EXPECT_EQ(result.error(), c.message);
     }
@@ -254,14 +258,14 @@ TEST_F(Boxes, TheActiveBoxShowsTheEntriesThatStillResolve) {
     as<Draft>().neutral_plane = PlaneRef(plane_ref::Datum{datum});
 
     activate_selection_box(PartContext{state}, def(), SelectionBox::FacesToDraft);
-    ASSERT_EQ(state.selection.size(), 1u) << "the entry that no longer resolves is not shown";
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Face);
-    EXPECT_EQ(state.selection[0].id, block.bytes());
-    EXPECT_EQ(state.selection[0].index, face_up(block));
+    ASSERT_EQ(state.active_session().selection.size(), 1u) << "the entry that no longer resolves is not shown";
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Face);
+    EXPECT_EQ(state.active_session().selection[0].id, block.bytes());
+    EXPECT_EQ(state.active_session().selection[0].index, face_up(block));
     activate_selection_box(PartContext{state}, def(), SelectionBox::NeutralPlane);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Feature) << "a datum plane shows as its feature";
-    EXPECT_EQ(state.selection[0].id, datum.bytes());
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Feature) << "a datum plane shows as its feature";
+    EXPECT_EQ(state.active_session().selection[0].id, datum.bytes());
 }
 
 TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
@@ -272,7 +276,8 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     d.neutral_plane_normal = {0, 0, 1};  // the pull points against the normal
     draft(d);
     state.part_mode->active_box = SelectionBox::NeutralPlane;
-    ASSERT_EQ(selection_box_rows(state, *selection_box_target(PartContext{state}), SelectionBox::NeutralPlane),
+    ASSERT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}),
+                                 SelectionBox::NeutralPlane),
               (std::vector<BoxRow>{{"Top Plane", false}}))
         << "a draft that never had a plane shows the one its normal implies";
 
@@ -286,8 +291,8 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     EXPECT_EQ(as<Draft>().pull_direction, cad::operator-(n)) << "the pull keeps its side of the plane";
 
     activate_selection_box(PartContext{state}, def(), SelectionBox::NeutralPlane);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::ReferencePlane);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::ReferencePlane);
     ASSERT_TRUE(pick(front));
     EXPECT_EQ(state.status_text, "Neutral Plane: removed (0 listed)");
     EXPECT_EQ(state.part_mode->active_box, SelectionBox::NeutralPlane) << "nothing added: the box stays";
@@ -304,7 +309,7 @@ TEST_F(Boxes, AListedBodyDecidesWhichBodiesTheBoxTakes) {
     const FeatureId a = h.block({0, 0}, {10, 10}, 5, "A");
     const FeatureId b = h.block({5, 0}, {15, 10}, 5, "B");
     publish();
-    auto& results = state.rebuild_result.feature_results;
+    auto& results = state.active_session().rebuild_result.feature_results;
     results[b].body_id = BodyId::new_id();  // B's result is another body of the part
     // An edge only B's half of the merged block has, so that it is never A's listed edge.
     const SelectionItem b_edge = SelectionItem::edge(
@@ -355,13 +360,13 @@ TEST_F(Boxes, TurningTangentPropagationOnExtendsTheListedEdgesOnce) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(extend_edges_tangentially(state, c.def));
+        EXPECT_TRUE(extend_edges_tangentially(state.active_session(), c.def));
         const SelectionBox box = selection_boxes_of(c.def).front();
         EXPECT_EQ(selection_box_items(c.def, box).size(), 8u) << "four lines and four arcs";
         if (const auto* f = std::get_if<Fillet>(&c.def)) {
             EXPECT_EQ(f->per_edge_radii, c.radii);
         }
-        EXPECT_FALSE(extend_edges_tangentially(state, c.def)) << "the loop is listed already";
+        EXPECT_FALSE(extend_edges_tangentially(state.active_session(), c.def)) << "the loop is listed already";
         EXPECT_EQ(selection_box_items(c.def, box).size(), 8u);
     }
 }
@@ -374,7 +379,7 @@ TEST_F(Boxes, TheFirstPickedFaceNamesTheSplitLinesBody) {
     const BodyId recorded = BodyId::new_id();
     for (const std::optional<BodyId>& body : {std::optional(recorded), std::optional<BodyId>()}) {
         SCOPED_TRACE(body ? "a recorded body" : "no recorded body");
-        state.rebuild_result.feature_results[block].body_id = body;
+        state.active_session().rebuild_result.feature_results[block].body_id = body;
         draft(SplitLine{.body = {}, .faces = {}, .mode = split_line_mode::Silhouette{{0, 0, 1}}});
         ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), face_up(block))));
         EXPECT_EQ(as<SplitLine>().body, body.value_or(BodyId(block.bytes())));
@@ -413,7 +418,7 @@ TEST_F(Boxes, EditingARipRefusesPicksOnItsOwnResult) {
     ASSERT_TRUE(pick(SelectionItem::edge(block.bytes(), straight_edge(block))));
     EXPECT_EQ(state.status_text, "Edges to Rip: 1 listed");
 
-    state.part.features.pop_back();
+    state.active_session().part.features.pop_back();
     EXPECT_FALSE(pick(SelectionItem::edge(block.bytes(), 1))) << "the edited feature left the history";
 }
 
@@ -425,8 +430,8 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     draft(made<Shell>([&](Shell& sh) { sh.faces = {cad::test::face_ref(block, topo(block), 1), gone}; }));
     const BoxTarget target = *selection_box_target(PartContext{state});
     // Each row names its face as the status line does: its number on the body and its feature.
-    const std::string name = find_feature(state.part, block)->name;
-    EXPECT_EQ(selection_box_rows(state, target, SelectionBox::FacesToRemove),
+    const std::string name = find_feature(state.active_session().part, block)->name;
+    EXPECT_EQ(selection_box_rows(state.active_session(), target, SelectionBox::FacesToRemove),
               (std::vector<BoxRow>{{"Face 2 of " + name, false}, {"Face 1 of (deleted feature)", true}}));
     ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), 4)));
     ASSERT_EQ(as<Shell>().faces.size(), 2u);
@@ -435,7 +440,8 @@ TEST_F(Boxes, AStaleEntryIsShownMissingAndReplacedInPlace) {
     draft(made<Chamfer>([&](Chamfer& c) {
         c.edges = {cad::test::face_ref(block, topo(block), 1), cad::test::edge_ref(block, topo(block), 0)};
     }));
-    EXPECT_EQ(selection_box_rows(state, *selection_box_target(PartContext{state}), SelectionBox::ItemsToChamfer),
+    EXPECT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}),
+                                 SelectionBox::ItemsToChamfer),
               (std::vector<BoxRow>{{"Face 2 of " + name + " (all edges)", false}, {"Edge 1 of " + name, false}}));
 }
 
@@ -460,7 +466,8 @@ TEST_F(Boxes, APlaneEntryIsMissingOnlyWhenItsFaceIsGone) {
         Draft d;
         d.neutral_plane = c.plane;
         draft(d);
-        EXPECT_EQ(selection_box_rows(state, *selection_box_target(PartContext{state}), SelectionBox::NeutralPlane),
+        EXPECT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}),
+                                     SelectionBox::NeutralPlane),
                   std::vector<BoxRow>{c.row})
             << c.row.label;
     }
@@ -477,8 +484,8 @@ TEST_F(Boxes, ThePickHandlerOffersPicksToTheActiveBoxFirst) {
     EXPECT_TRUE(apply_pm_pick(state, std::span(&face, 1), false, false));
     EXPECT_EQ(state.status_text, "Faces to Remove: 1 listed");
     EXPECT_EQ(as<Shell>().faces.size(), 1u);
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].index, 2u);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].index, 2u);
     EXPECT_FALSE(apply_pm_pick(state, {}, false, false)) << "a click on nothing is the view's";
 }
 

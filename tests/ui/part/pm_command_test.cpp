@@ -137,9 +137,12 @@ TEST_F(PmFrame, AnOpenCommandRefusesTheNextByItsDisplayNameAndStaysUntouched) {
 }
 
 TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
-    insert_feature_node(state.part, "LinearPattern1", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
-    insert_feature_node(state.part, "LinearPattern7", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
-    insert_feature_node(state.part, "CircularPattern3", ReferencePlane{plane_ref::Reference{RefPlane::XY}});
+    insert_feature_node(state.active_session().part, "LinearPattern1",
+                        ReferencePlane{plane_ref::Reference{RefPlane::XY}});
+    insert_feature_node(state.active_session().part, "LinearPattern7",
+                        ReferencePlane{plane_ref::Reference{RefPlane::XY}});
+    insert_feature_node(state.active_session().part, "CircularPattern3",
+                        ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     for (int round = 0; round < 2; ++round) {
         open();
         EXPECT_EQ(state.part_mode->command()->feature_name, "LinearPattern8");
@@ -216,8 +219,8 @@ TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
     EXPECT_FALSE(accept_property_manager(PartContext{state}));
     EXPECT_EQ(state.status_text, "Cannot create: Select a direction");
     EXPECT_TRUE(state.part_mode->command());
-    EXPECT_TRUE(state.part.features.empty());
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part.features.empty());
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
 }
 
 TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {
@@ -237,7 +240,7 @@ TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {
     handle_panel_action(state, *target);
     EXPECT_EQ(state.status_text, "LinearPattern1 created");
     EXPECT_FALSE(state.part_mode->command());
-    ASSERT_EQ(state.part.features.size(), 1u);
+    ASSERT_EQ(state.active_session().part.features.size(), 1u);
 
     open();
     cancel_edit_target(state, *current_edit_target(ConstSketchContext{state}));
@@ -250,12 +253,12 @@ TEST_F(PmFrame, EscapeClosesTheOpenCommandAsCancelDoes) {
     auto s = open(revolved_cut());
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     sync_pm_draft(PartContext{state});
-    ASSERT_TRUE(state.part_mode->draft() && state.preview_source);
+    ASSERT_TRUE(state.part_mode->draft() && state.active_session().preview_source);
     state.part_mode->panel_edit.properties_dismissed = true;
     cancel_active_command(state);
     EXPECT_FALSE(state.part_mode->command());
     EXPECT_FALSE(state.part_mode->draft());
-    EXPECT_FALSE(state.preview_source);
+    EXPECT_FALSE(state.active_session().preview_source);
     EXPECT_FALSE(state.part_mode->panel_edit.properties_dismissed);
     EXPECT_EQ(state.status_text, "Revolved Cut cancelled");
 }

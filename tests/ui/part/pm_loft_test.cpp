@@ -32,7 +32,7 @@ using test::SketchShape;
 class LoftCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Document& part = state.part;
+        Document& part = state.active_session().part;
         base = test::add_shape_sketch(part, "Base", SketchShape::Rectangle);
         middle = test::add_shape_sketch(part, "Middle", SketchShape::Circle, test::offset_plane(RefPlane::XY, 20));
         top = test::add_shape_sketch(part, "Top", SketchShape::Circle, test::offset_plane(RefPlane::XY, 40));
@@ -56,8 +56,9 @@ protected:
 };
 
 TEST_F(LoftCommandTest, OpensOnTheSelectedSketchesInSelectionOrder) {
-    state.selection = {SelectionItem::sketch(top), SelectionItem::feature(FeatureId::new_id()),
-                       SelectionItem::sketch(base), SelectionItem::sketch(middle), SelectionItem::sketch(top)};
+    state.active_session().selection = {SelectionItem::sketch(top), SelectionItem::feature(FeatureId::new_id()),
+                                        SelectionItem::sketch(base), SelectionItem::sketch(middle),
+                                        SelectionItem::sketch(top)};
     execute_app_command(state, AppCommand(CommandKind::BeginLoft));
     EXPECT_EQ(open().sketches, (std::vector{top, base, middle}));
     EXPECT_TRUE(open().ruled);
@@ -67,15 +68,15 @@ TEST_F(LoftCommandTest, OpensOnTheSelectedSketchesInSelectionOrder) {
 
 TEST_F(LoftCommandTest, TheSketchBeingEditedComesFirst) {
     enter_sketch_mode(SketchContext{state}, middle);
-    ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(begin_loft(state));
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(open().sketches, (std::vector{middle}));
     EXPECT_EQ(state.status_text, "Loft: select the next profile sketch");
 }
 
 TEST_F(LoftCommandTest, OpeningWithAListIgnoresTheSelectionAndRefusesWhileBusy) {
-    state.selection = {SelectionItem::sketch(top)};
+    state.active_session().selection = {SelectionItem::sketch(top)};
     ASSERT_TRUE(begin_loft_with_sketches(PartContext{state}, {middle, twin, base}));
     EXPECT_EQ(open().sketches, (std::vector{middle, base})) << "the two-contour sketch is refused";
 
@@ -113,7 +114,7 @@ TEST_F(LoftCommandTest, PicksAppendOneContourSketchesOnceWithTheirTexts) {
 }
 
 TEST_F(LoftCommandTest, FinishingNeedsTwoProfilesOnDifferentPlanes) {
-    const PmPickContext context = pm_pick_context(state);
+    const PmPickContext context = pm_pick_context(state.active_session());
     const auto one = finish_loft({{base}, true}, context);
     ASSERT_FALSE(one);
     EXPECT_EQ(one.error(), "Select at least two profile sketches, in loft order");
@@ -155,7 +156,8 @@ protected:
 };
 
 TEST_F(LoftPageTest, RowsReorderAndRemoveAndTheCandidatesFollow) {
-    state.selection = {SelectionItem::sketch(base), SelectionItem::sketch(middle), SelectionItem::sketch(top)};
+    state.active_session().selection = {SelectionItem::sketch(base), SelectionItem::sketch(middle),
+                                        SelectionItem::sketch(top)};
     ASSERT_TRUE(begin_loft(state));
     frame();
     frame();
@@ -192,7 +194,7 @@ TEST_F(LoftPageTest, RuledIsClearedByItsBoxAndADeletedProfileLeavesTheList) {
     EXPECT_FALSE(open().ruled);
 
     // As an undo would: the sketch leaves the part, the next re-check drops it, later rows move up.
-    state.part.sketches.erase(middle);
+    state.active_session().part.sketches.erase(middle);
     frame();
     frame();
     EXPECT_EQ(open().sketches, (std::vector{base, top}));

@@ -44,10 +44,10 @@ protected:
         sketch::Sketch s = sketch::new_sketch();
         rectangle = sketch::add_corner_rectangle(s, {5, 0}, {15, 10});
         if (extra) extra(s);
-        return add_sketch(state.part,
+        return add_sketch(state.active_session().part,
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     }
-    PmPickContext context() { return pm_pick_context(state); }
+    PmPickContext context() { return pm_pick_context(state.active_session()); }
     RevolvePm fresh(bool cut = false) {
         RevolvePm pm;
         pm.cut = cut;
@@ -55,10 +55,10 @@ protected:
     }
     // A reference axis whose last rebuild left it along the model's Z axis, in the front plane.
     FeatureId z_axis() {
-        const FeatureId axis = insert_feature_node(state.part, "Axis1", ReferenceAxis{});
+        const FeatureId axis = insert_feature_node(state.active_session().part, "Axis1", ReferenceAxis{});
         FeatureOutcome outcome;
         outcome.axis = ReferenceAxisValue{{0, 0, 0}, {0, 0, 1}};
-        state.rebuild_result.feature_results[axis] = outcome;
+        state.active_session().rebuild_result.feature_results[axis] = outcome;
         return axis;
     }
 
@@ -156,8 +156,8 @@ TEST_F(RevolveCommandTest, SketchLinesAsTheAxis) {
     edge_line = rectangle.front();  // a side of the rectangle
     sketch::Sketch s = sketch::new_sketch();
     other_line = add_line(s, {0, 0}, {0, 5}, true);
-    const SketchId other =
-        add_sketch(state.part, SketchNode{"Other", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
+    const SketchId other = add_sketch(state.active_session().part,
+                                      SketchNode{"Other", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
 
     RevolvePm pm = fresh();
     set_revolve_profile(pm, profile, context());
@@ -182,11 +182,11 @@ TEST_F(RevolveCommandTest, PicksThatCannotBeAnAxis) {
     const SketchId profile = profile_sketch("Profile");
     sketch::Sketch s = sketch::new_sketch();
     const SketchEntityId dot = sketch::add_entity(s, sketch::Entity{sketch::Point{{1, 1}}, false, false});
-    const SketchId points =
-        add_sketch(state.part, SketchNode{"Points", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    const SketchId points = add_sketch(state.active_session().part,
+                                       SketchNode{"Points", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
     ExtrudeBoss boss;
     boss.sketch = profile;
-    const FeatureId extrude = insert_feature_node(state.part, "Extrude1", boss);
+    const FeatureId extrude = insert_feature_node(state.active_session().part, "Extrude1", boss);
     const FeatureId gone = FeatureId::new_id();
     struct Case {
         SelectionItem item;
@@ -214,11 +214,11 @@ TEST_F(RevolveCommandTest, PicksThatCannotBeAnAxis) {
 TEST_F(RevolveCommandTest, AReferenceAxisMustLieInTheProfilePlane) {
     const SketchId profile = profile_sketch("Profile");
     const FeatureId in_plane = z_axis();
-    const FeatureId beside = insert_feature_node(state.part, "Axis2", ReferenceAxis{});
+    const FeatureId beside = insert_feature_node(state.active_session().part, "Axis2", ReferenceAxis{});
     FeatureOutcome outcome;
     outcome.axis = ReferenceAxisValue{{0, 5, 0}, {0, 0, 1}};  // parallel, 5 behind the plane
-    state.rebuild_result.feature_results[beside] = outcome;
-    const FeatureId unbuilt = insert_feature_node(state.part, "Axis3", ReferenceAxis{});
+    state.active_session().rebuild_result.feature_results[beside] = outcome;
+    const FeatureId unbuilt = insert_feature_node(state.active_session().part, "Axis3", ReferenceAxis{});
 
     RevolvePm pm = fresh();
     set_revolve_profile(pm, profile, context());
@@ -228,7 +228,8 @@ TEST_F(RevolveCommandTest, AReferenceAxisMustLieInTheProfilePlane) {
     EXPECT_EQ(revolve_pick(pm, SelectionItem::feature(unbuilt), context()),
               std::unexpected(std::string("Revolve: Axis3 has no resolved axis (it may have failed to rebuild)")));
     EXPECT_EQ(revolve_pick(pm, SelectionItem::feature(in_plane), context()), "Revolve: axis of revolution Axis1");
-    const auto axis = resolve_revolve_axis(*pm.axis, profile, state.part, state.rebuild_result.feature_results);
+    const auto axis = resolve_revolve_axis(*pm.axis, profile, state.active_session().part,
+                                           state.active_session().rebuild_result.feature_results);
     ASSERT_TRUE(axis);
     EXPECT_EQ(axis->origin, (Vec2{0, 0}));
     EXPECT_EQ(axis->direction, (Vec2{0, 1})) << "the model Z axis is the front plane's vertical";
@@ -248,7 +249,7 @@ TEST(RevolveModelEdges, AStraightEdgeOfARealBodyInAndOutOfTheProfilePlane) {
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(rebuilt);
     AppState& state = *rebuilt;
-    const TopologyDescription& topology = *state.rebuild_result.feature_results.at(block).topology;
+    const TopologyDescription& topology = *state.active_session().rebuild_result.feature_results.at(block).topology;
     std::optional<std::uint32_t> bottom_front, top_back, curved;
     for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
         const Vec3 m = topology.edges[i].midpoint;
@@ -259,7 +260,7 @@ TEST(RevolveModelEdges, AStraightEdgeOfARealBodyInAndOutOfTheProfilePlane) {
     (void)curved;
 
     RevolvePm pm;
-    const PmPickContext context = pm_pick_context(state);
+    const PmPickContext context = pm_pick_context(state.active_session());
     set_revolve_profile(pm, profile, context);
     EXPECT_EQ(revolve_pick(pm, SelectionItem::edge(block.bytes(), *top_back), context),
               std::unexpected(
@@ -331,8 +332,8 @@ TEST_F(RevolveCommandTest, WhatStandsInTheWayOfFinishing) {
     const SketchId profile = profile_sketch("Profile");
     sketch::Sketch open = sketch::new_sketch();
     add_line(open, {0, 0}, {5, 5}, false);
-    const SketchId unclosed =
-        add_sketch(state.part, SketchNode{"Open", std::move(open), plane_ref::Reference{RefPlane::XZ}, true});
+    const SketchId unclosed = add_sketch(state.active_session().part,
+                                         SketchNode{"Open", std::move(open), plane_ref::Reference{RefPlane::XZ}, true});
 
     RevolvePm pm = fresh();
     EXPECT_EQ(finish_revolve(pm, context()).error(), "Select a sketch profile to revolve");
@@ -365,7 +366,7 @@ TEST_F(RevolveCommandTest, PruningDropsWhatWentAway) {
     RevolvePm pm = fresh();
     set_revolve_profile(pm, profile, context());
     ASSERT_TRUE(pm.axis_preselected);
-    state.part.sketches.erase(profile);
+    state.active_session().part.sketches.erase(profile);
     prune_revolve_state(pm, context());
     EXPECT_FALSE(pm.profile);
     EXPECT_FALSE(pm.axis) << "a pre-selected axis goes with its profile";
@@ -374,7 +375,7 @@ TEST_F(RevolveCommandTest, PruningDropsWhatWentAway) {
     pm.axis_preselected = false;
     prune_revolve_state(pm, context());
     EXPECT_TRUE(pm.axis);
-    delete_feature(state.part, axis);
+    delete_feature(state.active_session().part, axis);
     prune_revolve_state(pm, context());
     EXPECT_FALSE(pm.axis);
 
@@ -393,13 +394,13 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
         line = add_line(s, {0, 0}, {0, 9}, true);
     });
 
-    state.editor_mode = EditorMode::Sketch3d;
+    state.active_session().editor_mode = EditorMode::Sketch3d;
     EXPECT_FALSE(begin_revolve(state, true));
     EXPECT_EQ(state.status_text, "Revolved Cut: exit the 3D sketch first");
     EXPECT_FALSE(state.part_mode->command());
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
 
-    state.selection = {SelectionItem::feature(FeatureId::new_id()), SelectionItem::sketch(profile)};
+    state.active_session().selection = {SelectionItem::feature(FeatureId::new_id()), SelectionItem::sketch(profile)};
     ASSERT_TRUE(begin_revolve(state, false));
     RevolvePm* pm = open_revolve_state(*state.part_mode);
     ASSERT_TRUE(pm);
@@ -413,7 +414,7 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
     cancel_property_manager(PartContext{state});
     EXPECT_EQ(state.status_text, "Revolve cancelled");
 
-    state.selection.clear();
+    state.active_session().selection.clear();
     ASSERT_TRUE(begin_revolve(state, true));
     EXPECT_FALSE(state.part_mode->command()) << "nothing to revolve yet: the command waits for a plane";
     ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
@@ -424,12 +425,13 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
 }
 
 TEST_F(RevolveCommandTest, AProfileDrawnForTheCommandGoesAgainOnCancel) {
-    const std::size_t sketches = state.part.sketches.size();
-    state.selection = {SelectionItem::reference_plane(2)};
+    const std::size_t sketches = state.active_session().part.sketches.size();
+    state.active_session().selection = {SelectionItem::reference_plane(2)};
     ASSERT_TRUE(begin_revolve(state, false));
-    ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << "a selected plane gets a new profile sketch at once";
-    const SketchId drawn = *state.active_sketch;
-    sketch::Sketch& s = state.part.sketches.at(drawn).sketch;
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch)
+        << "a selected plane gets a new profile sketch at once";
+    const SketchId drawn = *state.active_session().active_sketch;
+    sketch::Sketch& s = state.active_session().part.sketches.at(drawn).sketch;
     sketch::add_corner_rectangle(s, {5, 0}, {15, 10});
     add_line(s, {0, 0}, {0, 10}, true);
     exit_sketch(state);
@@ -439,7 +441,7 @@ TEST_F(RevolveCommandTest, AProfileDrawnForTheCommandGoesAgainOnCancel) {
     EXPECT_TRUE(pm->axis_preselected);
     ASSERT_TRUE(state.part_mode->command()->origin);
     cancel_property_manager(PartContext{state});
-    EXPECT_EQ(state.part.sketches.size(), sketches) << "the sketch made for the command is gone";
+    EXPECT_EQ(state.active_session().part.sketches.size(), sketches) << "the sketch made for the command is gone";
 }
 
 }  // namespace

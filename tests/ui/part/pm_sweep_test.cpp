@@ -31,7 +31,7 @@ using test::SketchShape;
 class SweepCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Document& part = state.part;
+        Document& part = state.active_session().part;
         circle = test::add_shape_sketch(part, "Sketch1", SketchShape::Circle);
         path = test::add_shape_sketch(part, "Sketch2", SketchShape::OpenPath, plane_ref::Reference{RefPlane::XZ});
         square = test::add_shape_sketch(part, "Sketch3", SketchShape::Rectangle);
@@ -62,8 +62,9 @@ TEST_F(SweepCommandTest, OpensOnAClosedAndAnOpenSketchInEitherOrder) {
         SCOPED_TRACE(closed_first ? "closed first" : "open first");
         state.part_mode->close_command();
         state.part_mode->close_draft();
-        state.selection = closed_first ? std::vector{SelectionItem::sketch(circle), SelectionItem::sketch(path)}
-                                       : std::vector{SelectionItem::sketch(path), SelectionItem::sketch(circle)};
+        state.active_session().selection =
+            closed_first ? std::vector{SelectionItem::sketch(circle), SelectionItem::sketch(path)}
+                         : std::vector{SelectionItem::sketch(path), SelectionItem::sketch(circle)};
         execute_app_command(state, AppCommand(CommandKind::BeginSweep));
         const SweepPm& s = open();
         EXPECT_EQ(s.profile, circle);
@@ -75,21 +76,21 @@ TEST_F(SweepCommandTest, OpensOnAClosedAndAnOpenSketchInEitherOrder) {
 
 TEST_F(SweepCommandTest, OpeningStatesFollowWhatWasPickedOrPreset) {
     // A profile alone waits for the path; nothing selected waits for the profile.
-    state.selection = {SelectionItem::sketch(square), SelectionItem::feature(block_feature)};
+    state.active_session().selection = {SelectionItem::sketch(square), SelectionItem::feature(block_feature)};
     ASSERT_TRUE(begin_sweep(state));
     EXPECT_EQ(open().profile, square);
     EXPECT_TRUE(open().path_box_active);
     EXPECT_EQ(state.status_text, "Sweep: select the path (an open sketch or a helix)");
 
     state.part_mode->close_command();
-    state.selection.clear();
+    state.active_session().selection.clear();
     ASSERT_TRUE(begin_sweep(state));
     EXPECT_FALSE(open().path_box_active);
     EXPECT_EQ(state.status_text, "Sweep: select the profile (a sketch with one closed contour)");
 
     // Presets are taken as given and the selection is not consulted.
     state.part_mode->close_command();
-    state.selection = {SelectionItem::sketch(circle)};
+    state.active_session().selection = {SelectionItem::sketch(circle)};
     ASSERT_TRUE(begin_sweep(state, square, SweepPath{helix}));
     EXPECT_EQ(open().profile, square);
     EXPECT_EQ(open().path, SweepPath{helix});
@@ -98,9 +99,9 @@ TEST_F(SweepCommandTest, OpeningStatesFollowWhatWasPickedOrPreset) {
 
 TEST_F(SweepCommandTest, InSketchModeTheEditedOpenSketchBecomesThePath) {
     enter_sketch_mode(SketchContext{state}, path);
-    ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(begin_sweep(state));
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(open().path, SweepPath{path});
     EXPECT_FALSE(open().profile);
     EXPECT_FALSE(open().path_box_active) << "the Profile box stays active";
@@ -121,7 +122,7 @@ TEST_F(SweepCommandTest, TheStartCheckRefusesWhileSomethingElseIsOpen) {
 
     state.part_mode->close_command();
     state.part_mode->close_draft();
-    state.editor_mode = EditorMode::Sketch3d;
+    state.active_session().editor_mode = EditorMode::Sketch3d;
     EXPECT_FALSE(begin_sweep(state));
     EXPECT_EQ(state.status_text, "Sweep: exit the 3D sketch first");
 }
@@ -165,7 +166,7 @@ TEST_F(SweepCommandTest, PicksFollowTheActiveBoxAndRefuseWhatCannotBeAPath) {
 }
 
 TEST_F(SweepCommandTest, WithThePathBoxActiveAClosedSketchBecomesThePathUnlessItIsTheProfile) {
-    state.selection = {SelectionItem::sketch(circle)};
+    state.active_session().selection = {SelectionItem::sketch(circle)};
     ASSERT_TRUE(begin_sweep(state));
     ASSERT_TRUE(open().path_box_active);
     EXPECT_EQ(pick(SelectionItem::sketch(circle)),
@@ -184,7 +185,7 @@ TEST_F(SweepCommandTest, WithThePathBoxActiveAClosedSketchBecomesThePathUnlessIt
 }
 
 TEST_F(SweepCommandTest, FinishingRefusesInOrderAndBuildsTheSweep) {
-    const PmPickContext context = pm_pick_context(state);
+    const PmPickContext context = pm_pick_context(state.active_session());
     const SketchId gone = SketchId::new_id();
     struct Case {
         const char* what;
@@ -222,15 +223,15 @@ TEST_F(SweepCommandTest, FinishingRefusesInOrderAndBuildsTheSweep) {
 }
 
 TEST_F(SweepCommandTest, TheRecheckClearsWhatLeftThePartAndKeepsTheActiveBox) {
-    PmPickContext context = pm_pick_context(state);
+    PmPickContext context = pm_pick_context(state.active_session());
     SweepPm sweep{circle, true, true, SweepPath{path}};
-    state.part.sketches.erase(path);
+    state.active_session().part.sketches.erase(path);
     prune_sweep_state(sweep, context);
     EXPECT_EQ(sweep, (SweepPm{circle, true, true, {}}));
 
     sweep.path = helix;
-    std::erase_if(state.part.features, [&](const FeatureNode& n) { return n.id == helix; });
-    state.part.sketches.erase(circle);
+    std::erase_if(state.active_session().part.features, [&](const FeatureNode& n) { return n.id == helix; });
+    state.active_session().part.sketches.erase(circle);
     prune_sweep_state(sweep, context);
     EXPECT_EQ(sweep, (SweepPm{std::nullopt, true, true, {}}));
 }
@@ -293,7 +294,7 @@ TEST_F(SweepPageTest, EachActiveBoxOffersItsOwnCandidates) {
 }
 
 TEST_F(SweepPageTest, BoxesActivateAndClearAndMergeResultFollowsItsBox) {
-    state.selection = {SelectionItem::sketch(circle), SelectionItem::sketch(path)};
+    state.active_session().selection = {SelectionItem::sketch(circle), SelectionItem::sketch(path)};
     ASSERT_TRUE(begin_sweep(state));
     frame();
     frame();

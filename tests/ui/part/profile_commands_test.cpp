@@ -66,7 +66,8 @@ PanelEditState::ProfileStep drawing_step(Kind kind, const SketchId& sketch) {
 }
 
 bool selected_only(const AppState& state, const SelectionItem& item) {
-    return state.selection.size() == 1 && same_selection_item(state.selection.front(), item);
+    return state.active_session().selection.size() == 1 &&
+           same_selection_item(state.active_session().selection.front(), item);
 }
 
 FeatureDraft boss_draft() {
@@ -104,7 +105,8 @@ protected:
         for (int i = 0; i < 20000; ++i) {
             request_background_rebuild(state);
             apply_worker_results(state);
-            if (!state.rebuild_pending && !state.rebuild_generations.outstanding()) return;
+            if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding())
+                return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ADD_FAILURE() << "the worker did not settle";
@@ -113,7 +115,8 @@ protected:
     SketchId rectangle_sketch(PlaneRef plane = plane_ref::Reference{RefPlane::XY}) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_corner_rectangle(s, {0, 0}, {20, 20});
-        return add_sketch(state.part, SketchNode{next_sketch_name(state.part), std::move(s), std::move(plane), true});
+        return add_sketch(state.active_session().part, SketchNode{next_sketch_name(state.active_session().part),
+                                                                  std::move(s), std::move(plane), true});
     }
 
     // A 20 x 20 x 10 block on Top, rebuilt by the real kernel.
@@ -121,15 +124,15 @@ protected:
         ExtrudeBoss boss;
         boss.sketch = rectangle_sketch();
         boss.distance = 10;
-        const FeatureId id = insert_feature_node(state.part, "Extrude1", boss);
-        request_rebuild(state);
+        const FeatureId id = insert_feature_node(state.active_session().part, "Extrude1", boss);
+        request_rebuild(state.active_session());
         settle();
         return id;
     }
 
     // The block's face whose outward normal points up.
     SelectionItem top_face(const FeatureId& body) {
-        const auto& topology = state.rebuild_result.feature_results.at(body).topology;
+        const auto& topology = state.active_session().rebuild_result.feature_results.at(body).topology;
         EXPECT_TRUE(topology);
         for (std::uint32_t i = 0; topology && i < topology->faces.size(); ++i)
             if (topology->faces[i].surface == SurfaceKind::Plane && topology->faces[i].normal[2] > 0.99)
@@ -139,14 +142,17 @@ protected:
     }
 
     void draw_rectangle_in_active_sketch() {
-        sketch::add_corner_rectangle(state.part.sketches.at(*state.active_sketch).sketch, {2, 2}, {8, 8});
+        sketch::add_corner_rectangle(
+            state.active_session().part.sketches.at(*state.active_session().active_sketch).sketch, {2, 2}, {8, 8});
     }
 
     const PanelEditState::ProfileStep* step() const {
         return state.part_mode->panel_edit.profile_step ? &*state.part_mode->panel_edit.profile_step : nullptr;
     }
     std::string last_label() const {
-        return state.part_history.undo_entries.empty() ? "" : state.part_history.undo_entries.back().label;
+        return state.active_session().part_history.undo_entries.empty()
+                   ? ""
+                   : state.active_session().part_history.undo_entries.back().label;
     }
 };
 
@@ -173,7 +179,7 @@ TEST_F(ProfileCommands, StartingWithNothingSelectedWaitsWithThePromptOfTheKind) 
         EXPECT_EQ(step()->phase, Phase::WaitingForPick);
         EXPECT_EQ(step()->kind, c.kind);
         EXPECT_EQ(step()->saved_pick_filter, PickFilter::Edges);
-        EXPECT_EQ(step()->start_revision, state.part_history.current_revision);
+        EXPECT_EQ(step()->start_revision, state.active_session().part_history.current_revision);
         EXPECT_EQ(state.pick_filter, PickFilter::Edges);
         EXPECT_TRUE(status_line_held(state)) << "a waiting command keeps its prompt through rebuilds";
     }
@@ -254,10 +260,10 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
         EXPECT_EQ(*refusal, std::string("Extruded Cut: finish or cancel the active ") + c.active +
                                 " before starting another feature");
         // The refusal changes nothing and is what the command shows.
-        const std::size_t steps = s.part_history.undo_entries.size();
+        const std::size_t steps = s.active_session().part_history.undo_entries.size();
         EXPECT_FALSE(begin_extrude_feature(s, Kind::Cut));
         EXPECT_EQ(s.status_text, *refusal);
-        EXPECT_EQ(s.part_history.undo_entries.size(), steps);
+        EXPECT_EQ(s.active_session().part_history.undo_entries.size(), steps);
     }
 }
 
@@ -278,8 +284,8 @@ TEST_F(ProfileCommands, AStartReplacesASketchCommandThatOnlyWaitsForItsPlane) {
 TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
     const FeatureId body = block();
     const FeatureId datum =
-        insert_feature_node(state.part, "Plane1", ReferencePlane{plane_ref::Reference{RefPlane::YZ}});
-    request_rebuild(state);
+        insert_feature_node(state.active_session().part, "Plane1", ReferencePlane{plane_ref::Reference{RefPlane::YZ}});
+    request_rebuild(state.active_session());
     settle();
     const SketchId existing = rectangle_sketch();
     enum class Pick : std::uint8_t { TopPlane, TopFace, Datum, Sketch, Edge };
@@ -318,34 +324,36 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         {Kind::Sketch, Pick::TopPlane, true, "Sketch on Top", "new sketch on plane", std::nullopt},
         {Kind::Sketch, Pick::Datum, true, "Sketch on Plane1", "new sketch on plane", std::nullopt},
     };
-    const std::uint64_t base_revision = state.part_history.current_revision;
+    const std::uint64_t base_revision = state.active_session().part_history.current_revision;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(profile_command_name(c.kind)) + " pick " + std::to_string(int(c.pick)));
         // Each case starts from the same document.
         state.part_mode->panel_edit.profile_step.reset();
         state.part_mode->close_draft();
-        if (state.editor_mode == EditorMode::Sketch) exit_sketch(state);
-        while (state.part_history.current_revision != base_revision) ASSERT_TRUE(undo(state.part_history, state.part));
-        state.part_mode->panel_edit.profile_step = waiting_step(c.kind, state.part_history.current_revision);
-        const std::size_t steps = state.part_history.undo_entries.size();
-        const std::size_t sketches = state.part.sketches.size();
+        if (state.active_session().editor_mode == EditorMode::Sketch) exit_sketch(state);
+        while (state.active_session().part_history.current_revision != base_revision)
+            ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
+        state.part_mode->panel_edit.profile_step =
+            waiting_step(c.kind, state.active_session().part_history.current_revision);
+        const std::size_t steps = state.active_session().part_history.undo_entries.size();
+        const std::size_t sketches = state.active_session().part.sketches.size();
         switch (c.pick) {
-            case Pick::TopPlane: state.selection = {SelectionItem::reference_plane(0)}; break;
-            case Pick::TopFace: state.selection = {top_face(body)}; break;
-            case Pick::Datum: state.selection = {SelectionItem::feature(datum)}; break;
-            case Pick::Sketch: state.selection = {SelectionItem::sketch(existing)}; break;
-            case Pick::Edge: state.selection = {SelectionItem::edge(body.bytes(), 0)}; break;
+            case Pick::TopPlane: state.active_session().selection = {SelectionItem::reference_plane(0)}; break;
+            case Pick::TopFace: state.active_session().selection = {top_face(body)}; break;
+            case Pick::Datum: state.active_session().selection = {SelectionItem::feature(datum)}; break;
+            case Pick::Sketch: state.active_session().selection = {SelectionItem::sketch(existing)}; break;
+            case Pick::Edge: state.active_session().selection = {SelectionItem::edge(body.bytes(), 0)}; break;
         }
         state.status_text = "before";
         EXPECT_EQ(create_profile_sketch(state), c.consumed);
         EXPECT_EQ(state.status_text, c.status ? c.status : "before");
         if (c.label) {
-            EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
+            EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
             EXPECT_EQ(last_label(), c.label);
-            EXPECT_EQ(state.part.sketches.size(), sketches + 1);
-            EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+            EXPECT_EQ(state.active_session().part.sketches.size(), sketches + 1);
+            EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
         } else {
-            EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+            EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
         }
         if (!c.phase) {
             EXPECT_FALSE(step());
@@ -355,12 +363,12 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         EXPECT_EQ(step()->phase, *c.phase);
         if (*c.phase == Phase::DrawingProfile) {
             EXPECT_TRUE(step()->created);
-            EXPECT_EQ(step()->sketch, *state.active_sketch);
+            EXPECT_EQ(step()->sketch, *state.active_session().active_sketch);
             EXPECT_EQ(step()->start_revision, base_revision);
         }
         if (c.kind == Kind::HoleWizard && c.consumed) {
-            EXPECT_TRUE(state.selection.empty());
-            EXPECT_EQ(state.active_tool, SketchTool::Point);
+            EXPECT_TRUE(state.active_session().selection.empty());
+            EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Point);
             EXPECT_TRUE(hole_positions_mode(*state.part_mode));
         }
     }
@@ -370,7 +378,7 @@ TEST_F(ProfileCommands, AClickInTheViewIsTheWaitingCommandsPick) {
     block();
     complete_display_meshes(ViewContext{state});
     // Looking down on the block's top face at 2 mm per pixel: it covers the middle of the view.
-    state.camera = cad::test::two_mm_top_view({10, 10, 10});
+    state.active_session().camera = cad::test::two_mm_top_view({10, 10, 10});
     const ViewportScene scene = part_viewport_scene(ConstViewContext{state});
     ASSERT_EQ(scene.instances.size(), 1u);
     ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
@@ -379,17 +387,17 @@ TEST_F(ProfileCommands, AClickInTheViewIsTheWaitingCommandsPick) {
     in.view_size = {400, 200};
     in.click = Pos2{200, 100};
     route_part_pointer(state, scene.instances, in);
-    ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << state.status_text;
     EXPECT_EQ(last_label(), "new cut profile sketch on face");
     EXPECT_EQ(state.status_text, "Cut profile: sketch the closed shape, then Exit Sketch");
 }
 
 TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSketchAway) {
-    const std::uint64_t start = state.part_history.current_revision;
+    const std::uint64_t start = state.active_session().part_history.current_revision;
     execute_app_command(state, AppCommand(CommandKind::BeginExtrude));
-    state.selection = {SelectionItem::reference_plane(0)};
+    state.active_session().selection = {SelectionItem::reference_plane(0)};
     ASSERT_TRUE(create_profile_sketch(state));
-    const SketchId profile = *state.active_sketch;
+    const SketchId profile = *state.active_session().active_sketch;
     draw_rectangle_in_active_sketch();
 
     exit_sketch(state);
@@ -419,9 +427,9 @@ TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnASta
     for (const Case c : {Case{"model face", true}, Case{"standard plane", false}}) {
         SCOPED_TRACE(c.what);
         state.part_mode->close_draft();
-        state.selection = {c.on_face ? top_face(body) : SelectionItem::reference_plane(0)};
+        state.active_session().selection = {c.on_face ? top_face(body) : SelectionItem::reference_plane(0)};
         ASSERT_TRUE(cmd_begin_cut(state));
-        ASSERT_EQ(state.editor_mode, EditorMode::Sketch) << state.status_text;
+        ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << state.status_text;
         EXPECT_EQ(last_label(), c.on_face ? "new cut profile sketch on face" : "new cut profile sketch");
         draw_rectangle_in_active_sketch();
         exit_sketch(state);
@@ -439,12 +447,12 @@ TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnASta
     // On a sketch that is already there the page opens at once, with nothing to roll back.
     state.part_mode->close_draft();
     const SketchId existing = rectangle_sketch();
-    state.selection = {SelectionItem::sketch(existing)};
-    const std::size_t steps = state.part_history.undo_entries.size();
+    state.active_session().selection = {SelectionItem::sketch(existing)};
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
     ASSERT_TRUE(state.part_mode->draft());
     EXPECT_FALSE(state.part_mode->draft()->origin_revision);
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
     EXPECT_FALSE(std::get<ExtrudeCut>(state.part_mode->draft()->definition).reverse);
 }
 
@@ -453,10 +461,10 @@ TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
     enter_sketch_mode(SketchContext{state}, sketch);
     EXPECT_FALSE(begin_extrude_feature(state, Kind::HoleWizard));
     EXPECT_EQ(state.status_text, "Hole Wizard: Exit Sketch, then select a planar model face");
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
 
     EXPECT_TRUE(begin_extrude_feature(state, Kind::Boss));
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     ASSERT_TRUE(state.part_mode->draft());
     EXPECT_EQ(std::get<ExtrudeBoss>(state.part_mode->draft()->definition).sketch, sketch);
     EXPECT_FALSE(state.part_mode->draft()->origin_revision);
@@ -465,42 +473,42 @@ TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
 TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedIt) {
     auto record = [&](int n) {
         for (int i = 0; i < n; ++i)
-            record_undo_and_apply(state.part_history, "add parameter", state.part,
+            record_undo_and_apply(state.active_session().part_history, "add parameter", state.active_session().part,
                                   [&](Document& d) { d.globals["w" + std::to_string(i)] = "1"; });
     };
     record(3);
-    const std::size_t steps_before = state.part_history.undo_entries.size();
+    const std::size_t steps_before = state.active_session().part_history.undo_entries.size();
 
     // A few edits after the sketch was made: all of them go, with the redo list.
     begin_extrude_feature(state, Kind::Boss);
-    state.selection = {SelectionItem::reference_plane(1)};
+    state.active_session().selection = {SelectionItem::reference_plane(1)};
     ASSERT_TRUE(create_profile_sketch(state));
-    const SketchId made = *state.active_sketch;
+    const SketchId made = *state.active_session().active_sketch;
     record(5);
     cancel_profile_feature(state);
     EXPECT_EQ(state.status_text, "Extruded Boss/Base cancelled");
     EXPECT_FALSE(step());
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_FALSE(state.part.sketches.contains(made));
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps_before);
-    EXPECT_TRUE(state.part_history.redo_entries.empty());
-    EXPECT_TRUE(state.selection.empty());
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.active_session().part.sketches.contains(made));
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps_before);
+    EXPECT_TRUE(state.active_session().part_history.redo_entries.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
+    EXPECT_TRUE(state.active_session().rebuild_pending);
 
     // More steps than the history keeps: the start revision is gone and nothing is undone.
     begin_extrude_feature(state, Kind::Cut);
-    state.selection = {SelectionItem::reference_plane(0)};
+    state.active_session().selection = {SelectionItem::reference_plane(0)};
     ASSERT_TRUE(create_profile_sketch(state));
-    const SketchId kept = *state.active_sketch;
+    const SketchId kept = *state.active_session().active_sketch;
     record(static_cast<int>(kUndoLimit) + 2);
-    const std::uint64_t revision = state.part_history.current_revision;
+    const std::uint64_t revision = state.active_session().part_history.current_revision;
     cancel_profile_feature(state);
     EXPECT_EQ(state.status_text, "Extruded Cut cancelled");
     EXPECT_FALSE(step());
-    EXPECT_TRUE(state.part.sketches.contains(kept));
-    EXPECT_EQ(state.part_history.current_revision, revision);
-    EXPECT_EQ(state.part_history.undo_entries.size(), kUndoLimit);
-    EXPECT_TRUE(state.part_history.redo_entries.empty());
+    EXPECT_TRUE(state.active_session().part.sketches.contains(kept));
+    EXPECT_EQ(state.active_session().part_history.current_revision, revision);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), kUndoLimit);
+    EXPECT_TRUE(state.active_session().part_history.redo_entries.empty());
 
     // Nothing pending.
     cancel_profile_feature(state);
@@ -509,7 +517,7 @@ TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedI
 
 TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
     const SketchId sketch = rectangle_sketch();
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     // A Hole Wizard on an existing sketch leaves it and selects the sketch.
     start_feature_preview(state, Kind::HoleWizard, sketch);
     ASSERT_TRUE(hole_positions_mode(*state.part_mode));
@@ -517,20 +525,20 @@ TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
     EXPECT_EQ(waiting_profile_feature(ConstPartContext{state}), Kind::HoleWizard)
         << "it waits for the positions in this sketch";
     EXPECT_TRUE(cancel_waiting_profile_feature(state));
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_TRUE(selected_only(state, SelectionItem::sketch(sketch)));
-    EXPECT_TRUE(state.part.sketches.contains(sketch));
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+    EXPECT_TRUE(state.active_session().part.sketches.contains(sketch));
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
 
     // A Revolve waiting for the profile of an existing sketch only lets go of it.
-    state.part.sketches.at(sketch).sketch = sketch::new_sketch();
+    state.active_session().part.sketches.at(sketch).sketch = sketch::new_sketch();
     start_feature_preview(state, Kind::Revolve, sketch);
     ASSERT_TRUE(step());
     EXPECT_EQ(state.status_text, "Revolve: close the sketch profile, then Exit Sketch");
     cancel_profile_feature(state);
     EXPECT_EQ(state.status_text, "Revolve cancelled");
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
-    EXPECT_EQ(state.active_sketch, sketch);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.active_session().active_sketch, sketch);
 }
 
 TEST_F(ProfileCommands, TheWaitingCommandIsCancelledOnlyFromItsOwnSketch) {
@@ -538,45 +546,46 @@ TEST_F(ProfileCommands, TheWaitingCommandIsCancelledOnlyFromItsOwnSketch) {
     EXPECT_FALSE(waiting_profile_feature(ConstPartContext{state})) << "still waiting for a pick";
     EXPECT_FALSE(cancel_waiting_profile_feature(state));
     EXPECT_TRUE(step());
-    state.selection = {SelectionItem::reference_plane(2)};
+    state.active_session().selection = {SelectionItem::reference_plane(2)};
     ASSERT_TRUE(create_profile_sketch(state));
-    const SketchId made = *state.active_sketch;
+    const SketchId made = *state.active_session().active_sketch;
     EXPECT_EQ(waiting_profile_feature(ConstPartContext{state}), Kind::Revolve);
 
     // Another sketch open in the editor is not the one the command waits for.
-    state.active_sketch = SketchId::new_id();
+    state.active_session().active_sketch = SketchId::new_id();
     EXPECT_FALSE(waiting_profile_feature(ConstPartContext{state}));
     EXPECT_FALSE(cancel_waiting_profile_feature(state));
     EXPECT_TRUE(step());
-    state.active_sketch = made;
+    state.active_session().active_sketch = made;
 
     EXPECT_TRUE(cancel_waiting_profile_feature(state));
     EXPECT_EQ(state.status_text, "Revolve cancelled");
-    EXPECT_FALSE(state.part.sketches.contains(made));
+    EXPECT_FALSE(state.active_session().part.sketches.contains(made));
     EXPECT_FALSE(cancel_waiting_profile_feature(state));
 }
 
 TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     const FeatureId body = block();
-    state.selection = {top_face(body)};
+    state.active_session().selection = {top_face(body)};
     ASSERT_TRUE(begin_extrude_feature(state, Kind::HoleWizard));
-    ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
-    const SketchId positions = *state.active_sketch;
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    const SketchId positions = *state.active_session().active_sketch;
     const std::uint64_t start = step()->start_revision;
 
     // Only construction points: still no centre.
-    sketch::Sketch& s = state.part.sketches.at(positions).sketch;
+    sketch::Sketch& s = state.active_session().part.sketches.at(positions).sketch;
     sketch::add_entity(s, sketch::Entity{sketch::Point{{5, 5}}, true, false});
-    EXPECT_EQ(count_sketch_points(state.part, positions), 0u);
+    EXPECT_EQ(count_sketch_points(state.active_session().part, positions), 0u);
     exit_sketch(state);
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
-    EXPECT_EQ(state.active_sketch, positions);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.active_session().active_sketch, positions);
     EXPECT_TRUE(hole_positions_mode(*state.part_mode));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
     EXPECT_FALSE(state.part_mode->draft());
 
-    sketch::add_entity(state.part.sketches.at(positions).sketch, sketch::Entity{sketch::Point{{10, 10}}, false, false});
-    EXPECT_EQ(count_sketch_points(state.part, positions), 1u);
+    sketch::add_entity(state.active_session().part.sketches.at(positions).sketch,
+                       sketch::Entity{sketch::Point{{10, 10}}, false, false});
+    EXPECT_EQ(count_sketch_points(state.active_session().part, positions), 1u);
     exit_sketch(state);
     ASSERT_TRUE(state.part_mode->draft());
     EXPECT_EQ(state.part_mode->draft()->name, "Hole1");
@@ -590,14 +599,14 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     // Back to the positions: the page closes and its origin goes with the sketch step.
     return_to_hole_positions(state, positions);
     EXPECT_FALSE(state.part_mode->draft());
-    EXPECT_TRUE(state.part.sketches.contains(positions)) << "closing the page rolled nothing back";
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_TRUE(state.active_session().part.sketches.contains(positions)) << "closing the page rolled nothing back";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(step());
     EXPECT_TRUE(step()->created);
     EXPECT_EQ(step()->start_revision, start);
-    EXPECT_EQ(state.active_tool, SketchTool::Point);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Point);
     EXPECT_EQ(state.status_text, "Hole positions: add centers or use Smart Dimension, then finish");
-    EXPECT_EQ(count_sketch_points(state.part, SketchId{}), 0u);
+    EXPECT_EQ(count_sketch_points(state.active_session().part, SketchId{}), 0u);
 }
 
 // The positions sketch that the Hole Wizard made belongs to its hole: accepted, the command is one
@@ -605,42 +614,43 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
 // sketch its own command made, which Undo shows again.
 TEST_F(ProfileCommands, AcceptingTheHoleWizardIsOneStepWithItsPositionsSketch) {
     const FeatureId body = block();
-    const std::size_t start = state.part_history.undo_entries.size();
-    state.selection = {top_face(body)};
+    const std::size_t start = state.active_session().part_history.undo_entries.size();
+    state.active_session().selection = {top_face(body)};
     ASSERT_TRUE(begin_extrude_feature(state, Kind::HoleWizard));
-    const SketchId positions = *state.active_sketch;
-    undo_add_point(state.part_history, state.part, positions, {5, 5}, {});
-    undo_add_point(state.part_history, state.part, positions, {12, 6}, {});
+    const SketchId positions = *state.active_session().active_sketch;
+    undo_add_point(state.active_session().part_history, state.active_session().part, positions, {5, 5}, {});
+    undo_add_point(state.active_session().part_history, state.active_session().part, positions, {12, 6}, {});
     exit_sketch(state);
     ASSERT_TRUE(state.part_mode->draft());
     ASSERT_TRUE(commit_active_pm(PartContext{state})) << state.status_text;
-    EXPECT_EQ(state.part.features.size(), 2u);
-    EXPECT_EQ(state.part_history.undo_entries.size(), start + 1);
+    EXPECT_EQ(state.active_session().part.features.size(), 2u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), start + 1);
     EXPECT_EQ(last_label(), "add feature");
 
     cmd_undo(state);
-    EXPECT_EQ(state.part.features.size(), 1u);
-    EXPECT_FALSE(state.part.sketches.contains(positions));
+    EXPECT_EQ(state.active_session().part.features.size(), 1u);
+    EXPECT_FALSE(state.active_session().part.sketches.contains(positions));
     cmd_redo(state);
-    EXPECT_EQ(state.part.features.size(), 2u);
-    ASSERT_TRUE(state.part.sketches.contains(positions));
-    EXPECT_EQ(count_sketch_points(state.part, positions), 2u);
+    EXPECT_EQ(state.active_session().part.features.size(), 2u);
+    ASSERT_TRUE(state.active_session().part.sketches.contains(positions));
+    EXPECT_EQ(count_sketch_points(state.active_session().part, positions), 2u);
 
-    state.selection.clear();
+    state.active_session().selection.clear();
     execute_app_command(state, AppCommand(CommandKind::BeginExtrude));
-    state.selection = {SelectionItem::reference_plane(0)};
+    state.active_session().selection = {SelectionItem::reference_plane(0)};
     ASSERT_TRUE(create_profile_sketch(state)) << state.status_text;
-    const SketchId profile = *state.active_sketch;
+    const SketchId profile = *state.active_session().active_sketch;
     draw_rectangle_in_active_sketch();
     exit_sketch(state);
     ASSERT_TRUE(commit_active_pm(PartContext{state})) << state.status_text;
     cmd_undo(state);
-    EXPECT_TRUE(state.part.sketches.contains(profile)) << "the profile stays the user's sketch";
+    EXPECT_TRUE(state.active_session().part.sketches.contains(profile)) << "the profile stays the user's sketch";
 }
 
 TEST_F(ProfileCommands, RevolveAndBaseFlangeKeepTheUserDrawingUntilTheSketchGivesAProfile) {
     const SketchId empty =
-        add_sketch(state.part, SketchNode{"Sketch9", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
+        add_sketch(state.active_session().part,
+                   SketchNode{"Sketch9", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
     struct Case {
         Kind kind;
         const char* prompt;
@@ -653,11 +663,11 @@ TEST_F(ProfileCommands, RevolveAndBaseFlangeKeepTheUserDrawingUntilTheSketchGive
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prompt);
-        state.selection = {SelectionItem::sketch(empty)};
+        state.active_session().selection = {SelectionItem::sketch(empty)};
         EXPECT_FALSE(start_feature_preview(state, c.kind, empty));
         EXPECT_EQ(state.status_text, c.prompt);
-        EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
-        EXPECT_EQ(state.active_sketch, empty);
+        EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+        EXPECT_EQ(state.active_session().active_sketch, empty);
         ASSERT_TRUE(step());
         EXPECT_EQ(step()->phase, Phase::DrawingProfile);
         EXPECT_FALSE(step()->created);
@@ -674,19 +684,19 @@ TEST_F(ProfileCommands, RevolveAndBaseFlangeKeepTheUserDrawingUntilTheSketchGive
 
 TEST_F(ProfileCommands, EditSketchFromAFeature) {
     const FeatureId body = block();
-    const SketchId profile = std::get<ExtrudeBoss>(find_feature(state.part, body)->def).sketch;
+    const SketchId profile = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def).sketch;
     const SketchId other = rectangle_sketch();
 
     ASSERT_TRUE(edit_feature_source_sketch(state, body));
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
-    EXPECT_EQ(state.active_sketch, profile);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.active_session().active_sketch, profile);
     EXPECT_EQ(state.status_text, "Edit the feature sketch, then Exit Sketch");
 
     // Already open: said so, and it counts as done.
     state.status_text.clear();
     EXPECT_TRUE(edit_feature_source_sketch(state, body));
     EXPECT_EQ(state.status_text, "This feature source sketch is already being edited");
-    EXPECT_EQ(state.active_sketch, profile);
+    EXPECT_EQ(state.active_session().active_sketch, profile);
 
     // Leaving the sketch hands the selection back to the feature.
     exit_sketch(state);
@@ -697,33 +707,33 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
     EXPECT_FALSE(edit_feature_source_sketch(state, body));
     EXPECT_EQ(state.status_text, "Exit the current sketch before editing another feature's source");
     exit_sketch(state);
-    state.selection.clear();
+    state.active_session().selection.clear();
     begin_extrude_feature(state, Kind::Boss);
     EXPECT_FALSE(edit_feature_source_sketch(state, body));
     cancel_profile_feature(state);
 
     // An open edit of the feature is committed first, as one step.
-    ExtrudeBoss deeper = std::get<ExtrudeBoss>(find_feature(state.part, body)->def);
+    ExtrudeBoss deeper = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
     deeper.distance = 25;
     state.part_mode->set_record_edit(feature_edit_of(body, deeper));
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     ASSERT_TRUE(edit_feature_source_sketch(state, body));
     EXPECT_FALSE(state.part_mode->record_edit());
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
-    EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state.part, body)->def).distance, 25.0);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def).distance, 25.0);
 }
 
 TEST_F(ProfileCommands, EditProfileFromTheOpenPage) {
     const SketchId sketch = rectangle_sketch();
     const SketchId other = rectangle_sketch();
     EXPECT_FALSE(edit_pm_profile_sketch(state, sketch)) << "no page open";
-    state.selection = {SelectionItem::sketch(sketch)};
+    state.active_session().selection = {SelectionItem::sketch(sketch)};
     ASSERT_TRUE(begin_extrude_feature(state, Kind::Boss));
     EXPECT_FALSE(edit_pm_profile_sketch(state, other));
     ASSERT_TRUE(edit_pm_profile_sketch(state, sketch));
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
-    EXPECT_EQ(state.active_sketch, sketch);
-    EXPECT_FALSE(state.preview_source);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.active_session().active_sketch, sketch);
+    EXPECT_FALSE(state.active_session().preview_source);
     EXPECT_EQ(state.status_text, "Edit the closed profile, then Exit Sketch");
 }
 
@@ -746,7 +756,7 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     state.part_mode->panel_edit.pending_sheet_metal.reset();
 
     const FeatureId body = block();
-    ExtrudeBoss edited = std::get<ExtrudeBoss>(find_feature(state.part, body)->def);
+    ExtrudeBoss edited = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
     edited.distance = 30;
     preview_feature_edit(PartContext{state}, body, edited);
     EXPECT_FALSE(live_preview_feature(ConstPartContext{state})) << "no edit of that feature is open";
@@ -757,13 +767,13 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
 }
 
 TEST_F(ProfileCommands, SketchPatternOnlySaysHowItIsUsed) {
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     execute_app_command(state, AppCommand(CommandKind::BeginSketchPattern));
     EXPECT_EQ(state.status_text,
               "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in "
               "properties");
     EXPECT_FALSE(step());
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        const auto& topo = *state->rebuild_result.feature_results.at(block).topology;
+        const auto& topo = *state->active_session().rebuild_result.feature_results.at(block).topology;
         top = GeometryRef{block, TopoKind::Face, {}};
         top.hint = {topo.faces[0].centroid, topo.faces[0].normal, topo.faces[0].area, 0};
     }
@@ -61,7 +61,7 @@ protected:
         rows(ctx);
         ImGui::End();
     }
-    std::size_t undo_steps() const { return state->part_history.undo_entries.size(); }
+    std::size_t undo_steps() const { return state->active_session().part_history.undo_entries.size(); }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -97,7 +97,7 @@ TEST_F(QuickRows, FilletAndChamferOpenOnTheEdgesThatResolve) {
 }
 
 TEST_F(QuickRows, SplitLineButtons) {
-    const BodyId body = state->rebuild_result.bodies.front().body;
+    const BodyId body = state->active_session().rebuild_result.bodies.front().body;
     struct Case {
         std::string_view button;
         SplitLineMode mode;
@@ -122,10 +122,11 @@ TEST_F(QuickRows, SplitLineButtons) {
 TEST_F(QuickRows, NewSketchOnTheFaceOrAChosenPlane) {
     const auto row = [&](UiContext& ctx) { new_sketch_row(ctx, *state, SelectionItem::face(block.bytes(), 0)); };
     const auto sketch_plane = [&]() -> std::optional<PlaneRef> {
-        if (state->editor_mode != EditorMode::Sketch || !state->active_sketch) return std::nullopt;
-        PlaneRef plane = state->part.sketches.at(*state->active_sketch).plane;
-        state->editor_mode = EditorMode::Part;
-        state->active_sketch.reset();
+        if (state->active_session().editor_mode != EditorMode::Sketch || !state->active_session().active_sketch)
+            return std::nullopt;
+        PlaneRef plane = state->active_session().part.sketches.at(*state->active_session().active_sketch).plane;
+        state->active_session().editor_mode = EditorMode::Part;
+        state->active_session().active_sketch.reset();
         return plane;
     };
     frame(row, "Create Sketch");
@@ -151,7 +152,7 @@ TEST(QuickRowsOnACylinder, NoSketchOnACurvedFace) {
     const FeatureId cylinder = insert_feature_node(part, "Boss-Extrude1", std::move(boss));
     auto state = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(state);
-    const auto& faces = state->rebuild_result.feature_results.at(cylinder).topology->faces;
+    const auto& faces = state->active_session().rebuild_result.feature_results.at(cylinder).topology->faces;
     const auto side = std::ranges::find_if(faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
     ASSERT_NE(side, faces.end());
     const SelectionItem item = SelectionItem::face(cylinder.bytes(), static_cast<std::uint32_t>(side - faces.begin()));
@@ -177,12 +178,12 @@ TEST_F(QuickRows, CreateAddsOrOpens) {
         },
         "Create Offset Surface");
     frame([&](UiContext& ctx) { move_face_row(ctx, PartContext{*state}, MoveFace{top, -1.5}); }, "Create Move Face");
-    ASSERT_EQ(state->part.features.size(), 3u);
-    EXPECT_EQ(state->part.features[1].name, "OffsetSurface1");
-    EXPECT_EQ(state->part.features[2].name, "MoveFace1");
-    EXPECT_EQ(state->part.features[2].def, FeatureDef(MoveFace{top, -1.5}));
+    ASSERT_EQ(state->active_session().part.features.size(), 3u);
+    EXPECT_EQ(state->active_session().part.features[1].name, "OffsetSurface1");
+    EXPECT_EQ(state->active_session().part.features[2].name, "MoveFace1");
+    EXPECT_EQ(state->active_session().part.features[2].def, FeatureDef(MoveFace{top, -1.5}));
     EXPECT_EQ(undo_steps(), steps + 2);
-    EXPECT_EQ(state->part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(state->active_session().part_history.undo_entries.back().label, "add feature");
     EXPECT_FALSE(state->part_mode->draft());
 
     const Shell shell{{top}, 1.0, false};
@@ -193,7 +194,7 @@ TEST_F(QuickRows, CreateAddsOrOpens) {
     const Draft draft{{top}, {0, 0, 1}, 0.1, {0, 0, 0}, {0, 0, 1}, std::nullopt};
     frame([&](UiContext& ctx) { draft_row(ctx, PartContext{*state}, draft); }, "Create Draft");
     EXPECT_EQ(state->part_mode->draft()->definition, FeatureDef(draft));
-    EXPECT_EQ(state->part.features.size(), 3u) << "pages only";
+    EXPECT_EQ(state->active_session().part.features.size(), 3u) << "pages only";
     EXPECT_EQ(undo_steps(), steps + 2);
 }
 
@@ -201,20 +202,20 @@ TEST_F(QuickRows, PreviewsAndCancel) {
     OffsetSurface offset{top, 2.0};
     const auto offset_row = [&](UiContext& ctx) { offset_surface_row(ctx, PartContext{*state}, offset); };
     frame(offset_row, "Preview Offset Surface");
-    ASSERT_TRUE(state->preview_source);
-    const std::uint64_t first = state->preview_generations.requested;
+    ASSERT_TRUE(state->active_session().preview_source);
+    const std::uint64_t first = state->active_session().preview_generations.requested;
     frame(offset_row, "Preview Offset Surface");
-    EXPECT_EQ(state->preview_generations.requested, first) << "the same definition is asked for once";
+    EXPECT_EQ(state->active_session().preview_generations.requested, first) << "the same definition is asked for once";
 
     // Cancel: the same values are not previewed again; changed ones are.
     frame(offset_row, "Cancel");
-    EXPECT_FALSE(state->preview_source);
+    EXPECT_FALSE(state->active_session().preview_source);
     frame(offset_row, "Preview Offset Surface");
-    EXPECT_FALSE(state->preview_source);
+    EXPECT_FALSE(state->active_session().preview_source);
     offset.distance = 3.0;
     frame(offset_row, "Preview Offset Surface");
-    ASSERT_TRUE(state->preview_source);
-    EXPECT_EQ(std::get<OffsetSurface>(state->preview_source->definition).distance, 3.0);
+    ASSERT_TRUE(state->active_session().preview_source);
+    EXPECT_EQ(std::get<OffsetSurface>(state->active_session().preview_source->definition).distance, 3.0);
 
     // Preview Shell asks afresh each time.
     ASSERT_TRUE(cad::test::settle(*state));
@@ -222,9 +223,9 @@ TEST_F(QuickRows, PreviewsAndCancel) {
     const auto shell_row_of = [&](UiContext& ctx) { shell_row(ctx, PartContext{*state}, shell); };
     frame(shell_row_of, "Preview Shell");
     ASSERT_TRUE(cad::test::settle(*state));
-    const std::uint64_t shell_first = state->preview_generations.requested;
+    const std::uint64_t shell_first = state->active_session().preview_generations.requested;
     frame(shell_row_of, "Preview Shell");
-    EXPECT_GT(state->preview_generations.requested, shell_first);
+    EXPECT_GT(state->active_session().preview_generations.requested, shell_first);
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ protected:
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
     }
-    const TopologyDescription& topology() const { return *state->rebuild_result.feature_results.at(owner).topology; }
+    const TopologyDescription& topology() const {
+        return *state->active_session().rebuild_result.feature_results.at(owner).topology;
+    }
     SelectionItem face(std::uint32_t i) const { return SelectionItem::face(owner.bytes(), i); }
     SelectionItem edge(std::uint32_t i) const { return SelectionItem::edge(owner.bytes(), i); }
     std::uint32_t face_of(SurfaceKind kind) const {
@@ -104,7 +106,7 @@ protected:
         return static_cast<std::size_t>(
             std::ranges::find_if(nodes, [&](const AccessNode& n) { return n.label == text; }) - nodes.begin());
     }
-    std::size_t undo_steps() const { return state->part_history.undo_entries.size(); }
+    std::size_t undo_steps() const { return state->active_session().part_history.undo_entries.size(); }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -114,9 +116,9 @@ protected:
 
 TEST_F(QuickSections, TwoFacesGoToShellAndDraftTheFirstToOffsetSurface) {
     rebuild();
-    state->tool_memory.shell_thickness_mm = 1.5;
-    state->tool_memory.draft_angle_deg = 3;
-    state->selection = {face(0), face(1)};
+    state->active_session().tool_memory.shell_thickness_mm = 1.5;
+    state->active_session().tool_memory.draft_angle_deg = 3;
+    state->active_session().selection = {face(0), face(1)};
     frame(face_section);
     EXPECT_TRUE(shown("Face 1 of Boss-Extrude1"));
     EXPECT_TRUE(shown("2 face(s) selected"));
@@ -141,13 +143,13 @@ TEST_F(QuickSections, TwoFacesGoToShellAndDraftTheFirstToOffsetSurface) {
 
     const std::size_t steps = undo_steps();
     frame(face_section, "Create Offset Surface");
-    EXPECT_EQ(state->part.features.back().def, FeatureDef(OffsetSurface{face_ref(0), 1.0}));
+    EXPECT_EQ(state->active_session().part.features.back().def, FeatureDef(OffsetSurface{face_ref(0), 1.0}));
     EXPECT_EQ(undo_steps(), steps + 1);
 }
 
 TEST_F(QuickSections, FacesOfGeometryThatIsGoneOfferNothing) {
     rebuild();
-    state->selection = {SelectionItem::face(FeatureId::new_id().bytes(), 0), face(9999)};
+    state->active_session().selection = {SelectionItem::face(FeatureId::new_id().bytes(), 0), face(9999)};
     frame(face_section);
     EXPECT_TRUE(shown("2 face(s) selected"));
     EXPECT_TRUE(shown("Wall thickness"));
@@ -162,7 +164,7 @@ TEST_F(QuickSections, OneCylindricalFaceOffersItsAxis) {
     const std::uint32_t side = face_of(SurfaceKind::Cylinder);
     const std::uint32_t cap = face_of(SurfaceKind::Plane);
 
-    state->selection = {face(side)};
+    state->active_session().selection = {face(side)};
     frame(face_section);
     ASSERT_TRUE(shown("Create Reference Axis"));
     EXPECT_LT(position("Create Reference Axis"), position("Wall thickness"));
@@ -171,13 +173,14 @@ TEST_F(QuickSections, OneCylindricalFaceOffersItsAxis) {
 
     const std::size_t steps = undo_steps();
     frame(face_section, "Create Reference Axis");
-    ASSERT_EQ(state->part.features.back().name, "Axis1");
-    EXPECT_EQ(state->part.features.back().def, FeatureDef(ReferenceAxis{axis_source::CylindricalFace{face_ref(side)}}));
+    ASSERT_EQ(state->active_session().part.features.back().name, "Axis1");
+    EXPECT_EQ(state->active_session().part.features.back().def,
+              FeatureDef(ReferenceAxis{axis_source::CylindricalFace{face_ref(side)}}));
     EXPECT_EQ(undo_steps(), steps + 1);
-    EXPECT_EQ(state->part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(state->active_session().part_history.undo_entries.back().label, "add feature");
 
     for (const std::vector<SelectionItem>& picked : {std::vector{face(cap)}, std::vector{face(side), face(cap)}}) {
-        state->selection = picked;
+        state->active_session().selection = picked;
         frame(face_section);
         EXPECT_TRUE(shown("Wall thickness"));
         EXPECT_FALSE(shown("Create Reference Axis")) << picked.size() << " face(s)";
@@ -186,41 +189,41 @@ TEST_F(QuickSections, OneCylindricalFaceOffersItsAxis) {
 
 TEST_F(QuickSections, AShellPreviewFollowsTheWallThickness) {
     rebuild();
-    state->selection = {face(1)};
+    state->active_session().selection = {face(1)};
     frame(face_section, "Preview Shell");
-    ASSERT_TRUE(state->preview_source);
+    ASSERT_TRUE(state->active_session().preview_source);
     set_value(face_section, "Wall thickness", "2");
-    ASSERT_TRUE(state->preview_source);
-    EXPECT_EQ(state->preview_source->definition, FeatureDef(Shell{{face_ref(1)}, 2.0, false}));
+    ASSERT_TRUE(state->active_session().preview_source);
+    EXPECT_EQ(state->active_session().preview_source->definition, FeatureDef(Shell{{face_ref(1)}, 2.0, false}));
 
     // An Offset Surface preview is left alone by the thickness.
     ASSERT_TRUE(cad::test::settle(*state));
     frame(face_section, "Preview Offset Surface");
-    ASSERT_TRUE(state->preview_source);
+    ASSERT_TRUE(state->active_session().preview_source);
     set_value(face_section, "Wall thickness", "3");
-    EXPECT_EQ(state->tool_memory.shell_thickness_mm, 3.0);
-    EXPECT_TRUE(std::holds_alternative<OffsetSurface>(state->preview_source->definition));
+    EXPECT_EQ(state->active_session().tool_memory.shell_thickness_mm, 3.0);
+    EXPECT_TRUE(std::holds_alternative<OffsetSurface>(state->active_session().preview_source->definition));
 }
 
 TEST_F(QuickSections, AMoveFaceOffsetOfNothingOffersNoPane) {
     rebuild();
-    state->selection = {face(1)};
+    state->active_session().selection = {face(1)};
     frame(face_section, "Preview Move Face");
-    ASSERT_TRUE(state->preview_source);
+    ASSERT_TRUE(state->active_session().preview_source);
     set_value(face_section, "Offset", "2");
-    ASSERT_TRUE(state->preview_source) << "its own preview follows the offset";
-    EXPECT_EQ(state->preview_source->definition, FeatureDef(MoveFace{face_ref(1), 2.0}));
+    ASSERT_TRUE(state->active_session().preview_source) << "its own preview follows the offset";
+    EXPECT_EQ(state->active_session().preview_source->definition, FeatureDef(MoveFace{face_ref(1), 2.0}));
 
     set_value(face_section, "Offset", "0.0000000001");
     EXPECT_EQ(state->part_mode->move_face_offset_mm, 1e-10);
     EXPECT_TRUE(shown("Offset must be non-zero."));
     EXPECT_FALSE(shown("Create Move Face"));
-    EXPECT_FALSE(state->preview_source) << "the preview of the offset edited to zero is dropped";
+    EXPECT_FALSE(state->active_session().preview_source) << "the preview of the offset edited to zero is dropped";
 
     set_value(face_section, "Offset", "-1");
     EXPECT_FALSE(shown("Offset must be non-zero."));
     EXPECT_TRUE(shown("Create Move Face"));
-    EXPECT_FALSE(state->preview_source) << "no preview was on show to follow";
+    EXPECT_FALSE(state->active_session().preview_source) << "no preview was on show to follow";
 }
 
 TEST_F(QuickSections, EdgesAndTheirAxis) {
@@ -245,7 +248,7 @@ TEST_F(QuickSections, EdgesAndTheirAxis) {
         {{edge(9999)}, "1 edge(s) selected", false},
     };
     for (const Case& c : cases) {
-        state->selection = c.picked;
+        state->active_session().selection = c.picked;
         frame([](UiContext& ctx, AppState& s) { edge_section(ctx, PartContext{s}); });
         EXPECT_TRUE(shown(c.count)) << c.count;
         EXPECT_TRUE(shown("Tangent propagation"));
@@ -254,12 +257,12 @@ TEST_F(QuickSections, EdgesAndTheirAxis) {
         EXPECT_EQ(shown("Create Reference Axis"), c.axis) << c.count << " " << c.picked.front().index;
     }
 
-    state->selection = {edge(rim)};
+    state->active_session().selection = {edge(rim)};
     const std::size_t steps = undo_steps();
     frame([](UiContext& ctx, AppState& s) { edge_section(ctx, PartContext{s}); }, "Create Reference Axis");
     const EdgeInfo& e = edges[rim];
-    EXPECT_EQ(state->part.features.back().name, "Axis1");
-    EXPECT_EQ(state->part.features.back().def,
+    EXPECT_EQ(state->active_session().part.features.back().name, "Axis1");
+    EXPECT_EQ(state->active_session().part.features.back().def,
               FeatureDef(ReferenceAxis{
                   axis_source::Edge{{owner, TopoKind::Edge, {e.midpoint, std::nullopt, e.length, rim}}}}));
     EXPECT_EQ(undo_steps(), steps + 1);
@@ -268,51 +271,52 @@ TEST_F(QuickSections, EdgesAndTheirAxis) {
 TEST_F(QuickSections, TheFlangeEdgeIsTheFirstOnASheetBody) {
     rebuild();
     const std::vector<SelectionItem> picked{edge(9999), edge(4), edge(2)};
-    EXPECT_FALSE(first_flange_edge(*state, picked)) << "not a sheet body";
-    state->part.sheet_bodies.insert(*state->rebuild_result.feature_results.at(owner).body_id);
-    const std::optional<SelectionItem> flange = first_flange_edge(*state, picked);
+    EXPECT_FALSE(first_flange_edge(state->active_session(), picked)) << "not a sheet body";
+    state->active_session().part.sheet_bodies.insert(
+        *state->active_session().rebuild_result.feature_results.at(owner).body_id);
+    const std::optional<SelectionItem> flange = first_flange_edge(state->active_session(), picked);
     ASSERT_TRUE(flange);
     EXPECT_EQ(flange->index, 4u);
 }
 
 TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     rebuild();
-    state->selection = {face(0)};
+    state->active_session().selection = {face(0)};
     execute_app_command(*state, AppCommand(CommandKind::CreateHelix));
     EXPECT_TRUE(state->part_mode->helix_mode);
-    EXPECT_TRUE(state->selection.empty());
+    EXPECT_TRUE(state->active_session().selection.empty());
     EXPECT_EQ(state->status_text, "Create Helix/Spiral: set parameters, then Create Helix");
 
     state->part_mode->helix_left_handed = true;
     frame(helix_section);
-    ASSERT_TRUE(state->preview_source);
-    const Helix helix = std::get<Helix>(state->preview_source->definition);
+    ASSERT_TRUE(state->active_session().preview_source);
+    const Helix helix = std::get<Helix>(state->active_session().preview_source->definition);
     EXPECT_EQ(helix, helix_section_definition(ConstPartContext{*state}));
     EXPECT_EQ(helix.handedness, Handedness::Left);
-    EXPECT_EQ(helix.radius, state->tool_memory.helix_radius_mm);
+    EXPECT_EQ(helix.radius, state->active_session().tool_memory.helix_radius_mm);
     ASSERT_TRUE(cad::test::settle(*state));
-    const std::uint64_t asked = state->preview_generations.requested;
+    const std::uint64_t asked = state->active_session().preview_generations.requested;
     for (int i = 0; i < 5; ++i) frame(helix_section);
-    EXPECT_EQ(state->preview_generations.requested, asked) << "an unchanged helix asks for nothing";
+    EXPECT_EQ(state->active_session().preview_generations.requested, asked) << "an unchanged helix asks for nothing";
     set_value(helix_section, "Pitch", "2.5");
-    EXPECT_EQ(std::get<Helix>(state->preview_source->definition).pitch, 2.5);
-    EXPECT_GT(state->preview_generations.requested, asked);
+    EXPECT_EQ(std::get<Helix>(state->active_session().preview_source->definition).pitch, 2.5);
+    EXPECT_GT(state->active_session().preview_generations.requested, asked);
 
     ASSERT_TRUE(cad::test::settle(*state));
     const std::size_t steps = undo_steps();
     frame(helix_section, "Create Helix");
     EXPECT_FALSE(state->part_mode->helix_mode);
-    EXPECT_FALSE(state->preview_source);
-    EXPECT_EQ(state->part.features.back().name, "Helix1");
-    EXPECT_EQ(std::get<Helix>(state->part.features.back().def).pitch, 2.5);
+    EXPECT_FALSE(state->active_session().preview_source);
+    EXPECT_EQ(state->active_session().part.features.back().name, "Helix1");
+    EXPECT_EQ(std::get<Helix>(state->active_session().part.features.back().def).pitch, 2.5);
     EXPECT_EQ(undo_steps(), steps + 1);
-    EXPECT_EQ(state->part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(state->active_session().part_history.undo_entries.back().label, "add feature");
 
-    state->selection.clear();
+    state->active_session().selection.clear();
     open_helix_section(PartContext{*state});
     frame(helix_section, "Cancel");
     EXPECT_FALSE(state->part_mode->helix_mode);
-    EXPECT_FALSE(state->preview_source);
+    EXPECT_FALSE(state->active_session().preview_source);
     EXPECT_EQ(undo_steps(), steps + 1);
     frame(helix_section);
     EXPECT_FALSE(shown("Create Helix/Spiral:")) << "the command has ended";
@@ -321,10 +325,10 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     open_helix_section(PartContext{*state});
     frame(helix_section);
     EXPECT_TRUE(shown("Create Helix/Spiral:"));
-    EXPECT_FALSE(state->preview_source);
+    EXPECT_FALSE(state->active_session().preview_source);
     set_value(helix_section, "Pitch", "3");
-    ASSERT_TRUE(state->preview_source);
-    EXPECT_EQ(std::get<Helix>(state->preview_source->definition).pitch, 3.0);
+    ASSERT_TRUE(state->active_session().preview_source);
+    EXPECT_EQ(std::get<Helix>(state->active_session().preview_source->definition).pitch, 3.0);
 }
 
 }  // namespace

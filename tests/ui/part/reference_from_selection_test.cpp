@@ -32,8 +32,8 @@ protected:
         h.build(boss);
         axis = h.add("Axis1", ReferenceAxis{.source = axis_source::TwoPlanes{}});
         point = h.add("Point1", ReferencePoint{.source = reference_point_source::Offset{}});
-        state.part = h.doc;
-        state.rebuild_result.feature_results = h.outcomes;
+        state.active_session().part = h.doc;
+        state.active_session().rebuild_result.feature_results = h.outcomes;
     }
     const TopologyDescription& topo() { return h.topology_of(boss); }
     SelectionItem edge_of(CurveKind kind) {
@@ -45,7 +45,7 @@ protected:
     }
     SelectionItem vertex0() { return SelectionItem::vertex(boss.bytes(), 0); }
     std::size_t source_kind() {
-        auto source = reference_point_source(state);
+        auto source = reference_point_source(state.active_session());
         return source ? source->index() : 99;
     }
 };
@@ -74,53 +74,54 @@ TEST_F(FromSelection, OneOrTwoItemsMakeTheirPoint) {
         {"nothing", {}, 99},
     };
     for (const Case& c : cases) {
-        state.selection = c.items;
+        state.active_session().selection = c.items;
         EXPECT_EQ(source_kind(), c.kind) << c.what;
     }
 
-    state.selection = {line};
-    const auto along = std::get<reference_point_source::AlongCurve>(*reference_point_source(state));
+    state.active_session().selection = {line};
+    const auto along = std::get<reference_point_source::AlongCurve>(*reference_point_source(state.active_session()));
     EXPECT_EQ(std::get<curve_position::Percent>(along.position).value, 0.5);
     EXPECT_EQ(along.curve.kind, TopoKind::Edge);
 
-    state.selection = {face_up(), vertex0()};
-    const auto projected = std::get<reference_point_source::Projection>(*reference_point_source(state));
+    state.active_session().selection = {face_up(), vertex0()};
+    const auto projected =
+        std::get<reference_point_source::Projection>(*reference_point_source(state.active_session()));
     EXPECT_EQ(std::get<point_ref::Vertex>(projected.point).value.hint.point, topo().vertices[0]);
     EXPECT_EQ(std::get<plane_ref::Face>(projected.plane).value.hint.index_at_creation, face_up().index);
 }
 
 TEST_F(FromSelection, CreatorsAddNamedFeaturesOrSayWhatToSelect) {
-    state.selection = {};
+    state.active_session().selection = {};
     EXPECT_FALSE(create_reference_point(PartContext{state}));
     EXPECT_EQ(state.status_text, "Select a vertex, face, curve, two lines, or point plus planar face");
-    const std::size_t features = state.part.features.size();
+    const std::size_t features = state.active_session().part.features.size();
 
     // The next number after the highest "Point" already used.
-    state.selection = {vertex0()};
+    state.active_session().selection = {vertex0()};
     EXPECT_TRUE(create_reference_point(PartContext{state}));
-    ASSERT_EQ(state.part.features.size(), features + 1);
-    const FeatureNode& made = state.part.features.back();
+    ASSERT_EQ(state.active_session().part.features.size(), features + 1);
+    const FeatureNode& made = state.active_session().part.features.back();
     EXPECT_EQ(made.name, "Point2");
     EXPECT_TRUE(std::holds_alternative<ReferencePoint>(made.def));
-    ASSERT_FALSE(state.part_history.undo_entries.empty());
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "add feature");
-    const std::size_t steps = state.part_history.undo_entries.size();
+    ASSERT_FALSE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
 
     const SelectionItem line = edge_of(CurveKind::Line);
-    state.selection = {vertex0(), edge_of(CurveKind::Circle), line};
+    state.active_session().selection = {vertex0(), edge_of(CurveKind::Circle), line};
     EXPECT_FALSE(create_coordinate_system(PartContext{state}));
     EXPECT_EQ(state.status_text, "Select an origin point/vertex, then X edge/axis, then Y edge/axis");
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
 
-    state.selection = {SelectionItem::feature(point), line, SelectionItem::feature(axis)};
-    auto system = coordinate_system_def(state);
+    state.active_session().selection = {SelectionItem::feature(point), line, SelectionItem::feature(axis)};
+    auto system = coordinate_system_def(state.active_session());
     ASSERT_TRUE(system);
     EXPECT_EQ(std::get<point_ref::ReferencePoint>(system->origin).value, point);
     EXPECT_EQ(std::get<line_ref::Edge>(system->x_axis).value.hint.index_at_creation, line.index);
     EXPECT_EQ(std::get<line_ref::ReferenceAxis>(system->y_direction).value, axis);
     EXPECT_TRUE(create_coordinate_system(PartContext{state}));
-    EXPECT_EQ(state.part.features.back().name, "Coordinate System1");
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part.features.back().name, "Coordinate System1");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ protected:
         publish();
     }
     void publish() {
-        state.part = h.doc;
-        state.rebuild_result.feature_results = h.outcomes;
+        state.active_session().part = h.doc;
+        state.active_session().rebuild_result.feature_results = h.outcomes;
     }
     const TopologyDescription& topo() { return h.topology_of(block); }
     std::uint32_t face_up() { return cad::test::face_with_normal(topo(), {0, 0, 1}); }
@@ -78,15 +78,15 @@ protected:
         return *open_axis_command(*state.part_mode);
     }
     std::optional<std::string> plane_pick(const SelectionItem& item) {
-        PmPickContext context = pm_pick_context(state);
+        PmPickContext context = pm_pick_context(state.active_session());
         return apply_plane_pick(*open_plane_command(*state.part_mode), item, context);
     }
     std::optional<std::string> axis_pick(const SelectionItem& item) {
-        PmPickContext context = pm_pick_context(state);
+        PmPickContext context = pm_pick_context(state.active_session());
         return apply_axis_pick(*open_axis_command(*state.part_mode), item, context);
     }
     std::expected<FeatureDef, std::string> finish() {
-        return state.part_mode->command()->command->finish(pm_pick_context(state));
+        return state.part_mode->command()->command->finish(pm_pick_context(state.active_session()));
     }
     std::size_t filled(const PlaneCommandState& plane) {
         return std::ranges::count_if(plane.references, [](const auto& r) { return r.has_value(); });
@@ -115,7 +115,7 @@ TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
         {EditorMode::Drawing, "Plane: available while editing a part"},
     };
     for (const auto& [mode, text] : modes) {
-        state.editor_mode = mode;
+        state.active_session().editor_mode = mode;
         EXPECT_FALSE(begin_reference_plane(PartContext{state}));
         EXPECT_EQ(state.status_text, text);
         EXPECT_FALSE(begin_reference_axis(PartContext{state}));
@@ -125,7 +125,7 @@ TEST_F(ReferencePages, EmptyPlanePageAsksForAPlaneAndRefusesOutsidePartMode) {
 }
 
 TEST_F(ReferencePages, StandardPlaneOffsetsByTheDistanceAndFlips) {
-    state.selection = {SelectionItem::reference_plane(2)};  // Front, taken from the opening selection
+    state.active_session().selection = {SelectionItem::reference_plane(2)};  // Front, taken from the opening selection
     PlaneCommandState& plane = open_plane();
     EXPECT_EQ(state.status_text, "Plane: check the preview, then OK");
     auto built = finish();
@@ -181,8 +181,8 @@ TEST_F(ReferencePages, TopFaceOffsetCommitsAPlaneFeature) {
     EXPECT_EQ(face.owning_feature, block);
     EXPECT_EQ(face.hint.index_at_creation, face_up());
     // The check resolves it on the rebuilt face: 10 up, 20 further.
-    auto resolved =
-        check_reference_plane(*open_plane_command(*state.part_mode), state.part, state.rebuild_result.feature_results);
+    auto resolved = check_reference_plane(*open_plane_command(*state.part_mode), state.active_session().part,
+                                          state.active_session().rebuild_result.feature_results);
     ASSERT_TRUE(resolved) << resolved.error();
     EXPECT_NEAR(resolved->origin[2], 30, 1e-9);
 }
@@ -250,17 +250,17 @@ TEST_F(ReferencePages, EdgeTurnsTheConstraintToAtAngleAndConstraintChangesEmptyB
 TEST_F(ReferencePages, DatumPlanesAreRefusedWhenUnusableAndPrunedWhenDeleted) {
     const FeatureId datum = add_datum("Plane7");
     open_plane();
-    find_feature(state.part, datum)->suppressed = true;
+    find_feature(state.active_session().part, datum)->suppressed = true;
     EXPECT_EQ(plane_pick(SelectionItem::feature(datum)), "Plane: Plane7 is suppressed; unsuppress it to build on it");
-    find_feature(state.part, datum)->suppressed = false;
-    state.part.rollback_index = 1;
+    find_feature(state.active_session().part, datum)->suppressed = false;
+    state.active_session().part.rollback_index = 1;
     EXPECT_EQ(plane_pick(SelectionItem::feature(datum)),
               "Plane: Plane7 is below the rollback bar; roll forward to build on it");
-    state.part.rollback_index.reset();
+    state.active_session().part.rollback_index.reset();
     EXPECT_EQ(plane_pick(SelectionItem::feature(datum)), "Plane: First Reference Plane7");
 
-    state.part.features.erase(state.part.features.begin() + 1);
-    PmPickContext context = pm_pick_context(state);
+    state.active_session().part.features.erase(state.active_session().part.features.begin() + 1);
+    PmPickContext context = pm_pick_context(state.active_session());
     prune_plane_references(*open_plane_command(*state.part_mode), context);
     EXPECT_EQ(filled(*open_plane_command(*state.part_mode)), 0u);
     // A feature that no longer exists is ignored without a word.
@@ -274,8 +274,8 @@ TEST_F(ReferencePages, PlaneRefusesWhatIsNotAPlaneAxisOrPoint) {
                            .point = point_ref::Vertex{cad::test::vertex_ref(block, topo(), 0)}, .offset = {0, 0, 0}}});
     publish();
     open_plane();
-    const SketchId sketch = state.part.sketches.begin()->first;
-    const SketchEntityId entity = state.part.sketches.begin()->second.sketch.entities.begin()->first;
+    const SketchId sketch = state.active_session().part.sketches.begin()->first;
+    const SketchEntityId entity = state.active_session().part.sketches.begin()->second.sketch.entities.begin()->first;
     const std::pair<SelectionItem, std::string> refusals[] = {
         {SelectionItem::sketch_entity(sketch, entity),
          "Plane: a sketch point cannot place a plane; pick a model vertex or a Reference Point"},
@@ -375,7 +375,8 @@ TEST_F(ReferencePages, FirstAxisPickChoosesTheKindAndLaterPicksFollowIt) {
     const auto source = build_axis_source(axis);
     ASSERT_TRUE(source) << source.error();
     EXPECT_EQ(std::get<axis_source::Edge>(*source).value.hint.index_at_creation, along_y);
-    auto resolved = check_reference_axis(axis, state.part, state.rebuild_result.feature_results);
+    auto resolved =
+        check_reference_axis(axis, state.active_session().part, state.active_session().rebuild_result.feature_results);
     ASSERT_TRUE(resolved) << resolved.error();
     EXPECT_NEAR(std::abs(resolved->direction[1]), 1, 1e-9);
 
@@ -419,11 +420,11 @@ TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest
     const SketchEntityId line_id = SketchEntityId::new_id();
     points.entities.emplace(line_id, sketch::Entity{.geo = sketch::Line{{0, 0}, {1, 1}}});
     const SketchId sketch = h.sketch_on(cad::test::xy_plane(), std::move(points));
-    state.part = h.doc;
-    state.part.sketches.at(sketch).name = "Sketch9";
-    state.rebuild_result.feature_results = h.outcomes;
+    state.active_session().part = h.doc;
+    state.active_session().part.sketches.at(sketch).name = "Sketch9";
+    state.active_session().rebuild_result.feature_results = h.outcomes;
     const FeatureId point = insert_feature_node(
-        state.part, "Point1",
+        state.active_session().part, "Point1",
         ReferencePoint{.source =
                            reference_point_source::Offset{.point = point_ref::ReferencePoint{FeatureId::new_id()}}});
 
@@ -433,7 +434,8 @@ TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest
         cad::test::first_index(faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
     axis_pick(SelectionItem::face(boss.bytes(), cylinder));
     EXPECT_EQ(axis.kind, AxisKind::CylindricalFace);
-    auto resolved = check_reference_axis(axis, state.part, state.rebuild_result.feature_results);
+    auto resolved =
+        check_reference_axis(axis, state.active_session().part, state.active_session().rebuild_result.feature_results);
     ASSERT_TRUE(resolved) << resolved.error();
     EXPECT_NEAR(resolved->origin[0], 20, 1e-6);
     EXPECT_NEAR(resolved->origin[1], 15, 1e-6);
@@ -460,8 +462,8 @@ TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest
               "Axis: pick a straight edge; a curved edge has no single axis");
 
     // Deleting the sketch drops its point at the next prune; the kind stays.
-    state.part.sketches.erase(sketch);
-    PmPickContext context = pm_pick_context(state);
+    state.active_session().part.sketches.erase(sketch);
+    PmPickContext context = pm_pick_context(state.active_session());
     prune_axis_picks(axis, context);
     EXPECT_TRUE(axis.picks.empty());
     EXPECT_EQ(axis.kind, AxisKind::TwoPoints);

@@ -46,13 +46,13 @@ protected:
         sketch::add_corner_rectangle(s, {5, 0}, {15, 10});
         if (with_centerline)
             centerline = sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {0, 10}}, true, false});
-        return add_sketch(state.part,
+        return add_sketch(state.active_session().part,
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     }
     SketchId open_sketch(std::string name) {
         sketch::Sketch s = sketch::new_sketch();
         sketch::add_entity(s, sketch::Entity{sketch::Line{{0, 0}, {5, 5}}, false, false});
-        return add_sketch(state.part,
+        return add_sketch(state.active_session().part,
                           SketchNode{std::move(name), std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
     }
     RevolvePm& open(const SketchId& profile, bool cut = false) {
@@ -135,7 +135,7 @@ TEST_F(RevolvePage, TheAngleTakesValuesGivenAsTextOrNumber) {
     draw();
     EXPECT_DOUBLE_EQ(pm().angle, 90.5);
     pm().axis = choice::SketchAxis{true};
-    const auto built = finish_revolve(pm(), pm_pick_context(state));
+    const auto built = finish_revolve(pm(), pm_pick_context(state.active_session()));
     ASSERT_TRUE(built) << built.error();
     EXPECT_NEAR(built->angle, 90.5 * std::numbers::pi / 180, 1e-12);
 }
@@ -189,7 +189,7 @@ TEST_F(RevolvePage, TheProfileBoxAndItsSketches) {
     EXPECT_TRUE(state.status_text.starts_with("Revolve: profile Sketch2")) << state.status_text;
 
     // The profile loses its closed contour: the row stays, with the note.
-    sketch::Sketch& s = state.part.sketches.at(second).sketch;
+    sketch::Sketch& s = state.active_session().part.sketches.at(second).sketch;
     std::erase_if(s.entities, [](const auto& e) { return std::holds_alternative<sketch::Line>(e.second.geo); });
     pm().axis_box_active = false;
     draw();
@@ -199,11 +199,11 @@ TEST_F(RevolvePage, TheProfileBoxAndItsSketches) {
 
 TEST_F(RevolvePage, TheAxisBoxAndItsList) {
     const SketchId profile = closed_sketch("Sketch1", true);
-    sketch::Sketch& s = state.part.sketches.at(profile).sketch;
+    sketch::Sketch& s = state.active_session().part.sketches.at(profile).sketch;
     const SketchEntityId far = sketch::add_entity(s, sketch::Entity{sketch::Line{{30, 0}, {30, 10}}, true, false});
-    const FeatureId axis = insert_feature_node(state.part, "Axis1", ReferenceAxis{});
-    const FeatureId hidden = insert_feature_node(state.part, "Axis2", ReferenceAxis{});
-    find_feature(state.part, hidden)->suppressed = true;
+    const FeatureId axis = insert_feature_node(state.active_session().part, "Axis1", ReferenceAxis{});
+    const FeatureId hidden = insert_feature_node(state.active_session().part, "Axis2", ReferenceAxis{});
+    find_feature(state.active_session().part, hidden)->suppressed = true;
 
     open(profile);
     EXPECT_EQ(pm_command_pick_filter(*state.part_mode), std::nullopt) << "the Profile box takes sketches: no filter";
@@ -281,7 +281,7 @@ TEST_F(RevolvePage, TheProfilePlanePage) {
     const SketchId used = closed_sketch("Sketch1");
     ExtrudeBoss boss;
     boss.sketch = used;
-    insert_feature_node(state.part, "Extrude1", boss);
+    insert_feature_node(state.active_session().part, "Extrude1", boss);
     open_sketch("Sketch2");
     ASSERT_TRUE(begin_revolve(state, false));
     ASSERT_TRUE(state.part_mode->panel_edit.profile_step &&
@@ -299,15 +299,16 @@ TEST_F(RevolvePage, TheProfilePlanePage) {
     EXPECT_EQ(pm().profile, free);
     cancel_property_manager(PartContext{state});
 
-    state.selection.clear();
+    state.active_session().selection.clear();
     ASSERT_TRUE(begin_revolve(state, true));
-    state.selection = {SelectionItem::feature(FeatureId::new_id()), SelectionItem::sketch(used)};
-    const std::size_t before = state.part.sketches.size();
+    state.active_session().selection = {SelectionItem::feature(FeatureId::new_id()), SelectionItem::sketch(used)};
+    const std::size_t before = state.active_session().part.sketches.size();
     choose("Standard plane", "Top Plane", new_sketch_plane_page);
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch) << "the profile sketch is started on the plane";
-    ASSERT_EQ(state.part.sketches.size(), before + 1);
-    ASSERT_TRUE(state.active_sketch);
-    EXPECT_EQ(state.part.sketches.at(*state.active_sketch).plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << "the profile sketch is started on the plane";
+    ASSERT_EQ(state.active_session().part.sketches.size(), before + 1);
+    ASSERT_TRUE(state.active_session().active_sketch);
+    EXPECT_EQ(state.active_session().part.sketches.at(*state.active_session().active_sketch).plane,
+              PlaneRef(plane_ref::Reference{RefPlane::XY}));
 }
 
 }  // namespace

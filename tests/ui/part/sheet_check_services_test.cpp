@@ -41,7 +41,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_TRUE(state->rebuild_result.feature_results.at(shell).topology);
+        ASSERT_TRUE(state->active_session().rebuild_result.feature_results.at(shell).topology);
     }
 
     InsertBends insert_bends(bool ripped) const {
@@ -59,21 +59,22 @@ protected:
 
 TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
     const SheetParams params = cad::test::sheet_params(2, 1);
-    const std::size_t at = insertion_index(state->part);
+    const std::size_t at = insertion_index(state->active_session().part);
     {
-        const SheetCheckServicesScope installed(*state);
-        EXPECT_EQ(sheet_edge_candidates(state->part, insert_bends(true), params, at),
+        const SheetCheckServicesScope installed(state->active_session());
+        EXPECT_EQ(sheet_edge_candidates(state->active_session().part, insert_bends(true), params, at),
                   SheetEdgeAnswer(SheetEdgeCounts{.bend_edges = 4, .rip_edges = 4}));
-        EXPECT_EQ(sheet_conversion_message(state->part, insert_bends(false), params, at),
+        EXPECT_EQ(sheet_conversion_message(state->active_session().part, insert_bends(false), params, at),
                   "Insert Bends: 4 edges between walls would have to bend in a closed loop, which cannot unfold; "
                   "select them under Edges to Rip (or add a Rip first)");
 
-        const Document copy = state->part;
+        const Document copy = state->active_session().part;
         EXPECT_EQ(sheet_conversion_message(copy, insert_bends(true), params, at),
                   "Insert Bends: the fixed face's body has not rebuilt");
     }
     EXPECT_FALSE(feature_check_services().convert_to_sheet_metal);
-    EXPECT_EQ(sheet_edge_candidates(state->part, insert_bends(true), params, at), SheetEdgeAnswer(std::monostate{}));
+    EXPECT_EQ(sheet_edge_candidates(state->active_session().part, insert_bends(true), params, at),
+              SheetEdgeAnswer(std::monostate{}));
 }
 
 TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {

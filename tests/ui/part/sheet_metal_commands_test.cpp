@@ -43,9 +43,9 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_TRUE(state->rebuild_errors.empty());
+        ASSERT_TRUE(state->active_session().rebuild_errors.empty());
         // A straight and a round edge of the holed plate.
-        const auto& topo = *state->rebuild_result.feature_results.at(holes).topology;
+        const auto& topo = *state->active_session().rebuild_result.feature_results.at(holes).topology;
         for (std::uint32_t i = 0; i < topo.edges.size(); ++i) {
             if (topo.edges[i].curve == CurveKind::Line && line_edges.size() < 2) line_edges.insert(i);
             if (topo.edges[i].curve == CurveKind::Circle && !round_edge) round_edge = i;
@@ -91,47 +91,47 @@ TEST(SheetMetalDefaults, FlangeLengthAndJogOffsetFollowTheSheet) {
 }
 
 TEST_F(SheetMetalCommands, OnlyStraightEdgesOfTheSheetCount) {
-    state->selection = {edge(*round_edge), edge(line_edge(1)), edge(line_edge(0))};
-    const std::vector<GeometryRef> edges = selected_sheet_edges(*state);
+    state->active_session().selection = {edge(*round_edge), edge(line_edge(1)), edge(line_edge(0))};
+    const std::vector<GeometryRef> edges = selected_sheet_edges(state->active_session());
     ASSERT_EQ(edges.size(), 2u);
     EXPECT_EQ(edges[0].hint.index_at_creation, line_edge(1));
     EXPECT_EQ(edges[1].hint.index_at_creation, line_edge(0));
     EXPECT_EQ(edges[0].owning_feature, holes);
 
     // The same edge on a body that is not the part's sheet is refused.
-    state->part.sheet_bodies.clear();
-    EXPECT_FALSE(selected_sheet_edge(*state));
+    state->active_session().part.sheet_bodies.clear();
+    EXPECT_FALSE(selected_sheet_edge(state->active_session()));
 }
 
 TEST_F(SheetMetalCommands, BendSketchesHoldOneLineOfLength) {
-    EXPECT_TRUE(is_bend_sketch(state->part, jog_sketch));
-    EXPECT_FALSE(is_bend_sketch(state->part, two_lines));
-    EXPECT_FALSE(is_bend_sketch(state->part, zero_line));
-    EXPECT_FALSE(is_bend_sketch(state->part, SketchId::new_id()));
+    EXPECT_TRUE(is_bend_sketch(state->active_session().part, jog_sketch));
+    EXPECT_FALSE(is_bend_sketch(state->active_session().part, two_lines));
+    EXPECT_FALSE(is_bend_sketch(state->active_session().part, zero_line));
+    EXPECT_FALSE(is_bend_sketch(state->active_session().part, SketchId::new_id()));
     // A construction line and a circle beside the bend line do not count.
-    auto& entities = state->part.sketches.at(two_lines).sketch.entities;
+    auto& entities = state->active_session().part.sketches.at(two_lines).sketch.entities;
     const auto first_line = std::ranges::find_if(
         entities, [](const auto& entry) { return std::holds_alternative<sketch::Line>(entry.second.geo); });
     ASSERT_NE(first_line, entities.end());
     first_line->second.construction = true;
     entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{5, 5}, 1}});
-    EXPECT_TRUE(is_bend_sketch(state->part, two_lines));
+    EXPECT_TRUE(is_bend_sketch(state->active_session().part, two_lines));
 }
 
 TEST_F(SheetMetalCommands, EdgeFlangeWaitsForAStraightEdgeThenOpensItsDefault) {
-    state->selection = {edge(*round_edge)};
+    state->active_session().selection = {edge(*round_edge)};
     run(CommandKind::BeginEdgeFlange);
     EXPECT_TRUE(state->part_mode->panel_edit.edge_flange_waiting);
-    EXPECT_TRUE(state->selection.empty());
+    EXPECT_TRUE(state->active_session().selection.empty());
     EXPECT_FALSE(state->part_mode->draft());
     EXPECT_EQ(state->status_text, "Edge Flange: select a linear edge on the sheet body");
 
-    state->selection = {edge(*round_edge)};
+    state->active_session().selection = {edge(*round_edge)};
     EXPECT_FALSE(begin_edge_flange_feature(PartContext{*state}));
     EXPECT_TRUE(state->part_mode->panel_edit.edge_flange_waiting);
     EXPECT_EQ(state->status_text, "Edge Flange: select a straight boundary edge on the sheet body");
 
-    state->selection = {edge(line_edge(0))};
+    state->active_session().selection = {edge(line_edge(0))};
     EXPECT_TRUE(begin_edge_flange_feature(PartContext{*state}));
     EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting);
     const EdgeFlange& flange = draft<EdgeFlange>();
@@ -164,18 +164,18 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
     };
     for (const Case& c : cases) {
         close_property_manager(PartContext{*state});
-        state->selection = {edge(*round_edge)};
+        state->active_session().selection = {edge(*round_edge)};
         run(c.command);
         EXPECT_EQ(pending(), c.kind);
-        EXPECT_TRUE(state->selection.empty());
+        EXPECT_TRUE(state->active_session().selection.empty());
         EXPECT_EQ(state->status_text, c.waiting);
 
-        state->selection = {edge(*round_edge)};
+        state->active_session().selection = {edge(*round_edge)};
         EXPECT_FALSE(continue_pending_sheet_metal_command(PartContext{*state}));
         EXPECT_EQ(pending(), c.kind);
         EXPECT_EQ(state->status_text, c.still_waiting);
 
-        state->selection = {edge(line_edge(1)), edge(*round_edge), edge(line_edge(0))};
+        state->active_session().selection = {edge(line_edge(1)), edge(*round_edge), edge(line_edge(0))};
         EXPECT_TRUE(continue_pending_sheet_metal_command(PartContext{*state}));
         EXPECT_FALSE(pending());
         EXPECT_EQ(state->status_text, c.opened);
@@ -191,7 +191,7 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
 
     // A Miter Flange run on a selection opens at once, with every straight edge in order.
     close_property_manager(PartContext{*state});
-    state->selection = {edge(line_edge(1)), edge(*round_edge), edge(line_edge(0))};
+    state->active_session().selection = {edge(line_edge(1)), edge(*round_edge), edge(line_edge(0))};
     run(CommandKind::BeginMiterFlange);
     const MiterFlange& miter = draft<MiterFlange>();
     ASSERT_EQ(miter.edges.size(), 2u);
@@ -205,8 +205,8 @@ TEST_F(SheetMetalCommands, MiterFlangeAndHemWaitThenTakeTheSheetEdges) {
 }
 
 TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
-    state->flat_pattern.shown = true;
-    state->selection = {edge(line_edge(0)), SelectionItem::sketch(jog_sketch)};
+    state->active_session().flat_pattern.shown = true;
+    state->active_session().selection = {edge(line_edge(0)), SelectionItem::sketch(jog_sketch)};
     state->part_mode->tree.current_key = TreeKey::sketch(jog_sketch);
     // The command bar greys these out; the commands refuse on their own as well.
     const std::pair<void (*)(AppState&), std::string_view> cases[] = {
@@ -222,25 +222,25 @@ TEST_F(SheetMetalCommands, TheFlatPatternKeepsTheFoldingCommandsOff) {
         EXPECT_FALSE(state->part_mode->draft()) << title;
         EXPECT_FALSE(pending()) << title;
         EXPECT_FALSE(state->part_mode->panel_edit.edge_flange_waiting) << title;
-        EXPECT_EQ(state->selection.size(), 2u) << title;
+        EXPECT_EQ(state->active_session().selection.size(), 2u) << title;
     }
 }
 
 TEST_F(SheetMetalCommands, AViewportPickResumesTheWaitingCommand) {
-    state->selection.clear();
+    state->active_session().selection.clear();
     EXPECT_FALSE(resume_sheet_metal_pick(PartContext{*state}));
     EXPECT_FALSE(state->part_mode->draft());
 
     run(CommandKind::BeginEdgeFlange);
-    state->selection = {edge(line_edge(0))};
+    state->active_session().selection = {edge(line_edge(0))};
     EXPECT_TRUE(resume_sheet_metal_pick(PartContext{*state}));
     EXPECT_TRUE(std::holds_alternative<EdgeFlange>(state->part_mode->draft()->definition));
 
     close_property_manager(PartContext{*state});
-    state->selection.clear();
+    state->active_session().selection.clear();
     run(CommandKind::BeginHem);
     ASSERT_EQ(pending(), SheetMetalPickKind::Hem);
-    state->selection = {edge(line_edge(0))};
+    state->active_session().selection = {edge(line_edge(0))};
     EXPECT_TRUE(resume_sheet_metal_pick(PartContext{*state}));
     EXPECT_TRUE(std::holds_alternative<Hem>(state->part_mode->draft()->definition));
 }
@@ -253,14 +253,14 @@ TEST_F(SheetMetalCommands, JogWaitsForABendSketch) {
     EXPECT_EQ(state->status_text, prompt);
 
     for (const SketchId& refused : {two_lines, zero_line}) {
-        state->selection = {SelectionItem::sketch(refused)};
+        state->active_session().selection = {SelectionItem::sketch(refused)};
         EXPECT_FALSE(continue_pending_sheet_metal_command(PartContext{*state}));
         EXPECT_EQ(pending(), SheetMetalPickKind::Jog);
         EXPECT_EQ(state->status_text, prompt);
     }
 
     // The tree's sketch is the second candidate.
-    state->selection = {SelectionItem::sketch(two_lines)};
+    state->active_session().selection = {SelectionItem::sketch(two_lines)};
     state->part_mode->tree.current_key = TreeKey::sketch(jog_sketch);
     EXPECT_TRUE(continue_pending_sheet_metal_command(PartContext{*state}));
     EXPECT_FALSE(pending());
@@ -282,7 +282,7 @@ TEST_F(SheetMetalCommands, SketchedBendTakesTheTreeSketch) {
     EXPECT_EQ(state->status_text, "Sketched Bend: select a sketch with a bend line on a sheet body face");
 
     // A viewport pick is no tree selection.
-    state->selection = {SelectionItem::sketch(jog_sketch)};
+    state->active_session().selection = {SelectionItem::sketch(jog_sketch)};
     EXPECT_FALSE(continue_pending_sheet_metal_command(PartContext{*state}));
     EXPECT_EQ(state->status_text, "Sketched Bend: select a sketch containing one bend line");
 
@@ -304,14 +304,14 @@ TEST_F(SheetMetalCommands, SketchedBendTakesTheTreeSketch) {
 }
 
 TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
-    state->part.sheet_bodies.clear();
-    state->selection = {SelectionItem::sketch(jog_sketch)};
+    state->active_session().part.sheet_bodies.clear();
+    state->active_session().selection = {SelectionItem::sketch(jog_sketch)};
     run(CommandKind::BeginJog);
     EXPECT_EQ(pending(), SheetMetalPickKind::Jog);
     EXPECT_FALSE(state->part_mode->draft());
 
-    state->editor_mode = EditorMode::Sketch;
-    state->active_sketch = jog_sketch;
+    state->active_session().editor_mode = EditorMode::Sketch;
+    state->active_session().active_sketch = jog_sketch;
     run(CommandKind::BeginSketchedBend);
     EXPECT_EQ(state->status_text, "Sketched Bend: create a Base Flange first");
     run(CommandKind::BeginJog);
@@ -320,9 +320,9 @@ TEST_F(SheetMetalCommands, WithoutASheetBodyJogAndSketchedBendRefuse) {
 }
 
 TEST_F(SheetMetalCommands, BaseFlangeOnAnOpenChainStartsWithItsDepth) {
-    const SketchId chain =
-        add_sketch_at(state->part, "Chain", 0, {sketch::Line{{0, 0}, {30, 0}}, sketch::Line{{30, 0}, {30, 20}}});
-    state->selection = {SelectionItem::sketch(chain)};
+    const SketchId chain = add_sketch_at(state->active_session().part, "Chain", 0,
+                                         {sketch::Line{{0, 0}, {30, 0}}, sketch::Line{{30, 0}, {30, 20}}});
+    state->active_session().selection = {SelectionItem::sketch(chain)};
     run(CommandKind::BeginBaseFlange);
     const BaseFlange& flange = draft<BaseFlange>();
     EXPECT_EQ(flange.sketch, chain);

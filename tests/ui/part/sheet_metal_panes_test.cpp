@@ -75,9 +75,11 @@ private:
     std::function<void(UiContext&)> draw_;
 };
 
-std::size_t undo_steps(const AppState& state) { return state.part_history.undo_entries.size(); }
+std::size_t undo_steps(const AppState& state) { return state.active_session().part_history.undo_entries.size(); }
 std::string last_undo_label(const AppState& state) {
-    return state.part_history.undo_entries.empty() ? std::string() : state.part_history.undo_entries.back().label;
+    return state.active_session().part_history.undo_entries.empty()
+               ? std::string()
+               : state.active_session().part_history.undo_entries.back().label;
 }
 
 SketchId add_sketch_of(Document& part, const std::vector<Vec2>& points) {
@@ -91,8 +93,8 @@ SketchId add_sketch_of(Document& part, const std::vector<Vec2>& points) {
 class SheetParamsPane : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
-        sketch = add_sketch_of(state.part, {{0, 0}, {20, 0}, {20, 10}});
-        state.selection = {SelectionItem::sketch(sketch)};
+        sketch = add_sketch_of(state.active_session().part, {{0, 0}, {20, 0}, {20, 10}});
+        state.active_session().selection = {SelectionItem::sketch(sketch)};
         panel.click("Sheet Metal");
     }
 
@@ -109,27 +111,28 @@ TEST_F(SheetParamsPane, APartWithoutParametersShowsAndStoresTheDefaultsOnce) {
     EXPECT_EQ(panel.node("Rect")->selected, true);
     EXPECT_EQ(panel.value("Relief width"), "1 mm");
     EXPECT_EQ(panel.value("Relief depth"), "1 mm");
-    EXPECT_FALSE(state.part.sheet_params);
+    EXPECT_FALSE(state.active_session().part.sheet_params);
 
     const std::size_t before = undo_steps(state);
-    state.rebuild_pending = false;
+    state.active_session().rebuild_pending = false;
     panel.click("Set Sheet Params");
-    ASSERT_TRUE(state.part.sheet_params);
-    EXPECT_EQ(*state.part.sheet_params, cad::test::sheet_params(1.0, 1.0, 0.44, Relief::Rect, 1.0, 1.0));
+    ASSERT_TRUE(state.active_session().part.sheet_params);
+    EXPECT_EQ(*state.active_session().part.sheet_params,
+              cad::test::sheet_params(1.0, 1.0, 0.44, Relief::Rect, 1.0, 1.0));
     EXPECT_EQ(undo_steps(state), before + 1);
     EXPECT_EQ(last_undo_label(state), "set sheet params");
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
 
-    state.rebuild_pending = false;
+    state.active_session().rebuild_pending = false;
     panel.click("Set Sheet Params");
     EXPECT_EQ(undo_steps(state), before + 1) << "nothing changed";
-    EXPECT_FALSE(state.rebuild_pending);
+    EXPECT_FALSE(state.active_session().rebuild_pending);
 }
 
 TEST_F(SheetParamsPane, TypedValuesWaitForTheCommitAndFollowTheThickness) {
     panel.set("Sheet thickness", "2");
     panel.frame();
-    EXPECT_FALSE(state.part.sheet_params) << "typing does not touch the part";
+    EXPECT_FALSE(state.active_session().part.sheet_params) << "typing does not touch the part";
     EXPECT_EQ(panel.value("Sheet thickness"), "2 mm");
     EXPECT_EQ(panel.value("Bend radius"), "2 mm") << "the radius followed the old thickness";
     EXPECT_EQ(panel.value("Relief width"), "2 mm");
@@ -140,32 +143,33 @@ TEST_F(SheetParamsPane, TypedValuesWaitForTheCommitAndFollowTheThickness) {
     EXPECT_EQ(panel.value("Relief depth"), "0.5 mm");
     panel.click("Obround");
     panel.click("Set Sheet Params");
-    ASSERT_TRUE(state.part.sheet_params);
-    EXPECT_EQ(*state.part.sheet_params, cad::test::sheet_params(2.0, 2.0, 0.44, Relief::Obround, 2.0, 0.5));
-    EXPECT_FALSE(state.pending_sheet_params.working) << "the commit discards the typed copy";
+    ASSERT_TRUE(state.active_session().part.sheet_params);
+    EXPECT_EQ(*state.active_session().part.sheet_params,
+              cad::test::sheet_params(2.0, 2.0, 0.44, Relief::Obround, 2.0, 0.5));
+    EXPECT_FALSE(state.active_session().pending_sheet_params.working) << "the commit discards the typed copy";
 }
 
 TEST_F(SheetParamsPane, ValuesAreTypedInTheDisplayUnitAndStoredInMillimetres) {
-    state.part.units = UnitSystem::Inches;
+    state.active_session().part.units = UnitSystem::Inches;
     panel.set("Sheet thickness", "0.1");
     EXPECT_EQ(panel.value("Sheet thickness"), "0.1 in");
     panel.click("Set Sheet Params");
-    ASSERT_TRUE(state.part.sheet_params);
-    EXPECT_DOUBLE_EQ(state.part.sheet_params->thickness_mm, 2.54);
+    ASSERT_TRUE(state.active_session().part.sheet_params);
+    EXPECT_DOUBLE_EQ(state.active_session().part.sheet_params->thickness_mm, 2.54);
 }
 
 TEST_F(SheetParamsPane, UndoingThePartsParametersReplacesTheTypedValues) {
     panel.set("Sheet thickness", "3");
     panel.click("Set Sheet Params");
-    ASSERT_TRUE(state.part.sheet_params);
-    ASSERT_DOUBLE_EQ(state.part.sheet_params->thickness_mm, 3.0);
+    ASSERT_TRUE(state.active_session().part.sheet_params);
+    ASSERT_DOUBLE_EQ(state.active_session().part.sheet_params->thickness_mm, 3.0);
 
     panel.set("Sheet thickness", "5");
     panel.frame();
     EXPECT_EQ(panel.value("Sheet thickness"), "5 mm");
     cmd_undo(state);
     panel.frame();
-    EXPECT_FALSE(state.part.sheet_params);
+    EXPECT_FALSE(state.active_session().part.sheet_params);
     EXPECT_EQ(panel.value("Sheet thickness"), "1 mm") << "the part's restored state: no parameters, the defaults";
 
     // Back to 3 mm from the other side: the part's redone value shows, not the 5 mm once typed.
@@ -193,9 +197,9 @@ TEST_F(SheetParamsPane, BaseFlangeIsDisabledWithItsReasonOnAnUnsuitableSketch) {
     sketch::Sketch s = sketch::new_sketch();
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 0}, {10, 0}}});
     s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
-    const SketchId loose =
-        add_sketch(state.part, SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-    state.selection = {SelectionItem::sketch(loose)};
+    const SketchId loose = add_sketch(state.active_session().part,
+                                      SketchNode{"Sketch2", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    state.active_session().selection = {SelectionItem::sketch(loose)};
     panel.frame();
     const AccessNode* base = panel.node("Base Flange");
     ASSERT_NE(base, nullptr);
@@ -212,13 +216,13 @@ class EdgeFlangePane : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
         block = h.block({0, 0}, {40, 30}, 2, "Base-Flange1");
-        state.part = h.doc;
-        state.rebuild_result.feature_results = h.outcomes;
-        state.selection = {SelectionItem::edge(block.bytes(), 0)};
+        state.active_session().part = h.doc;
+        state.active_session().rebuild_result.feature_results = h.outcomes;
+        state.active_session().selection = {SelectionItem::edge(block.bytes(), 0)};
     }
     void make_sheet(SheetParams params) {
-        state.part.sheet_params = params;
-        state.part.sheet_bodies.insert(*h.outcomes.at(block).body_id);
+        state.active_session().part.sheet_params = params;
+        state.active_session().part.sheet_bodies.insert(*h.outcomes.at(block).body_id);
     }
 
     AppState state = test::test_app_state(dir);
@@ -242,7 +246,8 @@ TEST_F(EdgeFlangePane, StartsAtNinetyDegreesWithTheDefaultLength) {
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->disabled);
         EXPECT_EQ(button->description, "Create a flange on this linear edge of a sheet body");
-        const std::optional<GeometryRef> edge = geometry_ref_for_item(state, state.selection.front());
+        const std::optional<GeometryRef> edge =
+            geometry_ref_for_item(state.active_session(), state.active_session().selection.front());
         panel.click("Edge Flange");
         ASSERT_TRUE(state.part_mode->draft());
         EXPECT_EQ(state.part_mode->draft()->name, "EdgeFlange1");
@@ -281,22 +286,23 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        body = state->rebuild_result.feature_results.at(surface).body_id.value_or(BodyId{});
-        ASSERT_TRUE(state->part.surface_bodies.contains(body)) << "the applied rebuild marks the surface body";
+        body = state->active_session().rebuild_result.feature_results.at(surface).body_id.value_or(BodyId{});
+        ASSERT_TRUE(state->active_session().part.surface_bodies.contains(body))
+            << "the applied rebuild marks the surface body";
     }
     // The trim added by the section with these settings; none when nothing was added.
     std::optional<TrimSurface> create(std::string offset, std::string_view plane = "XY", bool keep = false) {
-        const std::size_t features = state->part.features.size();
+        const std::size_t features = state->active_session().part.features.size();
         const std::size_t steps = undo_steps(*state);
         page.click("Trim Surface");
         page.click(plane);
         page.set("Plane offset", std::move(offset));
         state->part_mode->trim_pane.keep_positive = keep;
         page.click("Create Trim Surface");
-        if (state->part.features.size() != features + 1) return std::nullopt;
+        if (state->active_session().part.features.size() != features + 1) return std::nullopt;
         EXPECT_EQ(undo_steps(*state), steps + 1);
         EXPECT_EQ(last_undo_label(*state), "add feature");
-        const FeatureNode& added = state->part.features.back();
+        const FeatureNode& added = state->active_session().part.features.back();
         EXPECT_EQ(added.name, "TrimSurface1");
         const auto* trim = std::get_if<TrimSurface>(&added.def);
         return trim ? std::optional(*trim) : std::nullopt;
@@ -340,7 +346,7 @@ TEST(TrimSurfaceDefinition, AnOffsetWithinTheToleranceKeepsThePlainPlane) {
 TEST_F(TrimSurfacePane, OnlyASurfaceBodysPageHasTheSection) {
     page.frame();
     EXPECT_NE(page.node("Trim Surface"), nullptr);
-    state->part.surface_bodies.erase(body);
+    state->active_session().part.surface_bodies.erase(body);
     page.frame();
     EXPECT_EQ(page.node("Trim Surface"), nullptr);
 }

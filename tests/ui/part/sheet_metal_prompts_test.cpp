@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
         complete_display_meshes(ViewContext{*state});
-        state->camera = cad::test::two_mm_top_view({100, 50, 0});
+        state->active_session().camera = cad::test::two_mm_top_view({100, 50, 0});
     }
 
     // A click at the plate's point (x, 50).
@@ -109,7 +109,8 @@ TEST_F(SideClick, AFaceClickSetsTheFixedSideOfTheOpenPage) {
         click_at_x(150);
         EXPECT_EQ(side_of(page_definition()), JogFixedSide::Left);
         EXPECT_EQ(state->status_text, fmt::format("{}: the sheet left of the line stays fixed", c.title));
-        EXPECT_EQ(std::get<SketchedJog>(find_feature(state->part, jog)->def).fixed_side, JogFixedSide::Right)
+        EXPECT_EQ(std::get<SketchedJog>(find_feature(state->active_session().part, jog)->def).fixed_side,
+                  JogFixedSide::Right)
             << "the page's copy changes, never the document";
         click_at_x(40, true);
         EXPECT_EQ(side_of(page_definition()), JogFixedSide::Left) << "a Shift click only adds to the selection";
@@ -126,7 +127,7 @@ TEST_F(SideClick, AFaceClickSetsTheFixedSideOfTheOpenPage) {
 
     // Without such a page the click only selects.
     click_at_x(150);
-    EXPECT_EQ(state->selection.size(), 1u);
+    EXPECT_EQ(state->active_session().selection.size(), 1u);
     EXPECT_EQ(state->status_text.find("stays fixed"), std::string::npos) << state->status_text;
 }
 
@@ -158,14 +159,16 @@ protected:
 };
 
 TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
-    const FeatureId base = cad::test::add_base_flange(state.part, {0, 0}, {100, 50});
+    const FeatureId base = cad::test::add_base_flange(state.active_session().part, {0, 0}, {100, 50});
     MiterFlange flange;
     flange.edges = {edge_of(base, 10), edge_of(base, 30)};
     flange.edges[1].hint.index_at_creation = 1;
     flange.angle_deg = 90;
     flange.length_mm = 10;
     // A row names its edge by its number on the body and its feature, as the status line does.
-    const auto edge = [&](int n) { return fmt::format("Edge {} of {}", n, find_feature(state.part, base)->name); };
+    const auto edge = [&](int n) {
+        return fmt::format("Edge {} of {}", n, find_feature(state.active_session().part, base)->name);
+    };
 
     open_property_manager(PartContext{state}, flange, "Miter-Flange1");
     const auto draft_page = [&](UiContext& ctx) { feature_pm_page_b(ctx, state); };
@@ -177,7 +180,7 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     EXPECT_EQ(state.part_mode->active_box, SelectionBox::AlongEdges);
     close_property_manager(PartContext{state});
 
-    const FeatureId existing = insert_feature_node(state.part, "Miter-Flange1", flange);
+    const FeatureId existing = insert_feature_node(state.active_session().part, "Miter-Flange1", flange);
     const auto edit_page = [&](UiContext& ctx) { feature_pm_page(ctx, state, existing); };
     frames(edit_page);
     ASSERT_TRUE(remove_row(edge(1), "Along Edges"));
@@ -186,13 +189,13 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     const auto& working = std::get<MiterFlange>(state.part_mode->record_edit()->definition).edges;
     ASSERT_EQ(working.size(), 1u);
     EXPECT_EQ(working.front(), flange.edges[1]);
-    EXPECT_EQ(std::get<MiterFlange>(find_feature(state.part, existing)->def).edges.size(), 2u);
+    EXPECT_EQ(std::get<MiterFlange>(find_feature(state.active_session().part, existing)->def).edges.size(), 2u);
 }
 
 TEST_F(PageBoxes, ExtrudeEndReferencesAreBoxes) {
-    const FeatureId base = cad::test::add_base_flange(state.part, {0, 0}, {100, 50});
+    const FeatureId base = cad::test::add_base_flange(state.active_session().part, {0, 0}, {100, 50});
     ExtrudeBoss boss;
-    boss.sketch = state.part.sketches.begin()->first;
+    boss.sketch = state.active_session().part.sketches.begin()->first;
     boss.end = extrude_end::UpToFace{cad::test::face_hint(base, {50, 25, 2}, {0, 0, 1}, 5000)};
     boss.direction_2 = true;
     boss.end_2 = extrude_end::UpToVertex{vertex_ref()};
@@ -251,7 +254,7 @@ TEST(InsertBendsPage, TakesTheWallThicknessBehindItsFixedFace) {
     const FeatureId shelled = insert_feature_node(part, "Shell1", std::move(shell));
     auto state = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(state);
-    const SheetCheckServicesScope installed(*state);
+    const SheetCheckServicesScope installed(state->active_session());
 
     open_property_manager(PartContext{*state}, InsertBends{}, "Insert-Bends1");
     state->part_mode->draft()->sheet_params = cad::test::sheet_params(1.5, 1.5);

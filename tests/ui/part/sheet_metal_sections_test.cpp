@@ -320,12 +320,12 @@ TEST_F(ConversionBlock, EdgeCheckRunsOncePerDefinitionParametersAndGeneration) {
     click("Reverse thickness");
     EXPECT_TRUE(std::get<ConvertToSheetMetal>(def).reverse_thickness);
     EXPECT_EQ(runs, 3) << "a new definition";
-    state.rebuild_generations.advance();
+    state.active_session().rebuild_generations.advance();
     frame(body);
     EXPECT_EQ(runs, 4) << "a new rebuild";
     frame(body);
     EXPECT_EQ(runs, 4);
-    EXPECT_EQ(state.part.sheet_params, std::nullopt) << "the block edits the page's parameters only";
+    EXPECT_EQ(state.active_session().part.sheet_params, std::nullopt) << "the block edits the page's parameters only";
 }
 
 TEST_F(ConversionBlock, RipShowsItsCountOrNothingWhenAnEdgeIsLost) {
@@ -345,8 +345,10 @@ TEST_F(ConversionBlock, RipShowsItsCountOrNothingWhenAnEdgeIsLost) {
     EXPECT_FALSE(node("Rips 1 edge"));
     // The page's check line asks the same question and gets the kept answer.
     const int before = runs;
-    EXPECT_EQ(cached_sheet_conversion_message(state, def, effective_sheet_params(state.part, std::nullopt), 0, cache),
-              "Rip: edge 2 no longer matches the model");
+    EXPECT_EQ(
+        cached_sheet_conversion_message(state.active_session(), def,
+                                        effective_sheet_params(state.active_session().part, std::nullopt), 0, cache),
+        "Rip: edge 2 no longer matches the model");
     EXPECT_EQ(runs, before);
 }
 
@@ -396,7 +398,7 @@ TEST_F(ConversionBlock, InsertBendsTakesTheMeasuredWallOncePerDefinitionAndGener
     for (int i = 0; i < 3; ++i) frame(body);
     EXPECT_FALSE(changed);
     EXPECT_EQ(walls, 2) << "once for the old parameters, once for the new";
-    state.rebuild_generations.advance();
+    state.active_session().rebuild_generations.advance();
     frame(body);
     EXPECT_EQ(walls, 3) << "a new rebuild";
 
@@ -409,7 +411,7 @@ TEST_F(ConversionBlock, InsertBendsTakesTheMeasuredWallOncePerDefinitionAndGener
     for (const Case& c : cases) {
         wall = c.measured;
         p.thickness_mm = c.typed;
-        state.rebuild_generations.advance();
+        state.active_session().rebuild_generations.advance();
         frame(body);
         EXPECT_FALSE(changed) << c.typed;
         EXPECT_EQ(p.thickness_mm, c.typed);

@@ -38,8 +38,8 @@ public:
 class SheetMetalTablesWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.part.sheet_params = sheet(1.0);
-        state.part.sheet_bodies.insert(BodyId::new_id());
+        state.active_session().part.sheet_params = sheet(1.0);
+        state.active_session().part.sheet_bodies.insert(BodyId::new_id());
     }
     void frame() {
         ui.frame([&](UiContext& ctx) { sheet_metal_tables_window(state, ctx); });
@@ -72,7 +72,7 @@ protected:
     bool success_note_shown() { return node("CSV parsed successfully; apply to commit it.") != nullptr; }
     std::vector<std::string> undo_labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
         return out;
     }
 
@@ -90,15 +90,15 @@ TEST_F(SheetMetalTablesWindow, AParsedTableIsAppliedAsOneUndoStepEachTime) {
     click("Parse");
     EXPECT_TRUE(success_note_shown());
     EXPECT_FALSE(node("Apply to document")->disabled);
-    EXPECT_TRUE(state.part.gauge_table.empty()) << "parsing alone writes nothing";
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part.gauge_table.empty()) << "parsing alone writes nothing";
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
 
-    state.rebuild_pending = false;
+    state.active_session().rebuild_pending = false;
     click("Apply to document");
     const std::vector<GaugeRow> expected{{10, 3.4}, {12, 2.6}};
-    EXPECT_EQ(state.part.gauge_table, expected);
+    EXPECT_EQ(state.active_session().part.gauge_table, expected);
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"import sheet-metal table"});
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
     // The grid shows the rows just applied.
     EXPECT_TRUE(node("Thickness (mm)"));
     EXPECT_TRUE(node("3.400000"));
@@ -109,11 +109,11 @@ TEST_F(SheetMetalTablesWindow, AParsedTableIsAppliedAsOneUndoStepEachTime) {
     EXPECT_FALSE(node("Apply to document")->disabled);
     click("Apply to document");
     EXPECT_EQ(undo_labels().size(), 2u);
-    EXPECT_EQ(state.part.gauge_table, expected);
+    EXPECT_EQ(state.active_session().part.gauge_table, expected);
 }
 
 TEST_F(SheetMetalTablesWindow, EveryBadRowIsShownAndNoTableChanges) {
-    state.part.gauge_table = {{16, 1.5}};
+    state.active_session().part.gauge_table = {{16, 1.5}};
     open();
     paste("gauge,thickness_mm\n10,3.4\nten,3.0\n12,-1\n14\n");
     click("Parse");
@@ -127,8 +127,8 @@ TEST_F(SheetMetalTablesWindow, EveryBadRowIsShownAndNoTableChanges) {
     // The same text through the import entry point: refused, the part and its history untouched.
     EXPECT_FALSE(cad::test::import_sheet_metal_table_from_text(PartContext{state}, SheetTableKind::Gauge,
                                                                sheet_metal_tables_state(PartContext{state}).csv_text));
-    EXPECT_EQ(state.part.gauge_table, (std::vector<GaugeRow>{{16, 1.5}}));
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_EQ(state.active_session().part.gauge_table, (std::vector<GaugeRow>{{16, 1.5}}));
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
     EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).error_rows, 3u);
 
     // A good parse after a bad one clears the errors; a bad one after a good one drops the rows.
@@ -238,8 +238,9 @@ TEST_F(SheetMetalTablesWindow, AnEditOfTheTextDropsTheParseOfTheTextBefore) {
 }
 
 TEST_F(SheetMetalTablesWindow, TheBendGridsShowTheirRowsWithUnits) {
-    state.part.bend_allowance_table = {{1.5, 2.0, 0.0, 90.0, 2.25, false}, {1.5, 2.0, 90.0, 180.0, 0.03, true}};
-    state.part.bend_deduction_table = {{3.0, 4.0, 45.5, 45.5, 1.125, false}};
+    state.active_session().part.bend_allowance_table = {{1.5, 2.0, 0.0, 90.0, 2.25, false},
+                                                        {1.5, 2.0, 90.0, 180.0, 0.03, true}};
+    state.active_session().part.bend_deduction_table = {{3.0, 4.0, 45.5, 45.5, 1.125, false}};
     open();
     click("Bend allowance");
     for (std::string_view text : {"Allowance", "1.500000 mm", "2.000000 mm", "0.000 deg", "180.000 deg", "2.250000 mm",
@@ -254,15 +255,15 @@ TEST_F(SheetMetalTablesWindow, TheBendGridsShowTheirRowsWithUnits) {
     EXPECT_FALSE(node("1.500000 mm")) << "the allowance rows are gone";
 
     // An empty table still shows its header row.
-    state.part.bend_deduction_table.clear();
+    state.active_session().part.bend_deduction_table.clear();
     frame();
     EXPECT_TRUE(node("Deduction"));
     EXPECT_TRUE(node("Mode"));
 }
 
 TEST_F(SheetMetalTablesWindow, ClickingAGaugePicksItAsOneUndoStep) {
-    state.part.gauge_table = {{10, 3.4}, {12, 2.6}, {13, 2.6}};
-    state.part.sheet_params = sheet(2.6);
+    state.active_session().part.gauge_table = {{10, 3.4}, {12, 2.6}, {13, 2.6}};
+    state.active_session().part.sheet_params = sheet(2.6);
     open();
     // Both gauges of the part's thickness are active.
     ASSERT_TRUE(node("12") && node("13") && node("10"));
@@ -271,23 +272,23 @@ TEST_F(SheetMetalTablesWindow, ClickingAGaugePicksItAsOneUndoStep) {
     EXPECT_EQ(node("10")->selected, std::optional<bool>(false));
     EXPECT_EQ(labels_starting("yes").size(), 2u);
 
-    state.rebuild_pending = false;
+    state.active_session().rebuild_pending = false;
     click("10");
-    EXPECT_DOUBLE_EQ(state.part.sheet_params->thickness_mm, 3.4);
+    EXPECT_DOUBLE_EQ(state.active_session().part.sheet_params->thickness_mm, 3.4);
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"select sheet-metal gauge"});
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
     EXPECT_EQ(node("10")->selected, std::optional<bool>(true));
     EXPECT_EQ(node("12")->selected, std::optional<bool>(false));
 
     // A gauge the table does not hold changes nothing.
-    state.rebuild_pending = false;
-    const std::uint64_t revision = state.part_history.current_revision;
+    state.active_session().rebuild_pending = false;
+    const std::uint64_t revision = state.active_session().part_history.current_revision;
     EXPECT_FALSE(select_sheet_metal_gauge(PartContext{state}, 99));
-    EXPECT_EQ(state.part_history.current_revision, revision) << "the part does not count as changed";
+    EXPECT_EQ(state.active_session().part_history.current_revision, revision) << "the part does not count as changed";
     EXPECT_EQ(state.status_text, "gauge 99 is not in the gauge table");
     EXPECT_EQ(undo_labels().size(), 1u);
-    EXPECT_DOUBLE_EQ(state.part.sheet_params->thickness_mm, 3.4);
-    EXPECT_FALSE(state.rebuild_pending);
+    EXPECT_DOUBLE_EQ(state.active_session().part.sheet_params->thickness_mm, 3.4);
+    EXPECT_FALSE(state.active_session().rebuild_pending);
 }
 
 TEST(SheetTableGrids, ActiveGaugesAndCellTexts) {
@@ -311,7 +312,7 @@ TEST_F(SheetMetalTablesWindow, LoadReadsTheFileIntoTheTextAndParsesIt) {
         << "without the byte-order mark";
     EXPECT_EQ(state.status_text, "Loaded " + path.string());
     EXPECT_TRUE(success_note_shown()) << "parsed at once";
-    EXPECT_TRUE(state.part.gauge_table.empty()) << "loading does not apply";
+    EXPECT_TRUE(state.active_session().part.gauge_table.empty()) << "loading does not apply";
 
     // A file that cannot be read, or is larger than any table, keeps the text.
     const auto huge = dir.path() / "huge.csv";
@@ -357,7 +358,7 @@ TEST_F(SheetMetalTablesWindow, OnlySheetMetalPartsGetTheTables) {
         bool sheet_params;
         bool sheet_body;
     };
-    const BodyId body = *state.part.sheet_bodies.begin();
+    const BodyId body = *state.active_session().part.sheet_bodies.begin();
     for (const Case c :
          {Case{"plain part", EditorMode::Part, false, false},
           // A suppressed or failed Base Flange leaves the parameters without a body.
@@ -365,13 +366,13 @@ TEST_F(SheetMetalTablesWindow, OnlySheetMetalPartsGetTheTables) {
           Case{"sketch", EditorMode::Sketch, true, true}, Case{"assembly", EditorMode::Assembly, true, true},
           Case{"drawing", EditorMode::Drawing, true, true}}) {
         SCOPED_TRACE(c.name);
-        state.editor_mode = EditorMode::Part;
-        state.part.sheet_params = sheet(1.0);
-        state.part.sheet_bodies = {body};
+        state.active_session().editor_mode = EditorMode::Part;
+        state.active_session().part.sheet_params = sheet(1.0);
+        state.active_session().part.sheet_bodies = {body};
         state.part_mode->sheet_metal_tables_open = false;
-        state.editor_mode = c.mode;
-        if (!c.sheet_params) state.part.sheet_params.reset();
-        if (!c.sheet_body) state.part.sheet_bodies.clear();
+        state.active_session().editor_mode = c.mode;
+        if (!c.sheet_params) state.active_session().part.sheet_params.reset();
+        if (!c.sheet_body) state.active_session().part.sheet_bodies.clear();
         state.status_text = "Ready";
         open_sheet_metal_tables(PartContext{state});
         EXPECT_FALSE(state.part_mode->sheet_metal_tables_open);

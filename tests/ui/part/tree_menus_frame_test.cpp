@@ -23,8 +23,8 @@ protected:
     TreeMenusFrame() {
         install_fonts(ui.ctx());
         install_feature_tree_services(app.services);
-        extrude = insert_feature_node(app.state.part, "Extrude1", ExtrudeBoss{});
-        fillet = insert_feature_node(app.state.part, "Fillet1", Fillet{});
+        extrude = insert_feature_node(app.state.active_session().part, "Extrude1", ExtrudeBoss{});
+        fillet = insert_feature_node(app.state.active_session().part, "Fillet1", Fillet{});
         frame();
     }
     void frame() {
@@ -47,8 +47,8 @@ protected:
     // A right click on a row that is not selected: it selects the row and opens its menu.
     void open_menu(std::string_view label, const SelectionItem& item) {
         click(label, PointerButton::Secondary);
-        ASSERT_EQ(app.state.selection.size(), 1u);
-        EXPECT_TRUE(same_selection_item(app.state.selection.front(), item)) << label;
+        ASSERT_EQ(app.state.active_session().selection.size(), 1u);
+        EXPECT_TRUE(same_selection_item(app.state.active_session().selection.front(), item)) << label;
     }
     void request(std::string_view label) {
         ASSERT_TRUE(ui.request_click(label)) << label;
@@ -57,7 +57,7 @@ protected:
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : app.state.part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : app.state.active_session().part_history.undo_entries) out.push_back(e.label);
         return out;
     }
 
@@ -90,7 +90,7 @@ TEST_F(TreeMenusFrame, FeatureMenuShowsItsReasonsAndSuppresses) {
     EXPECT_FALSE(node("Insert Sketch")) << "no plane to sketch on";
 
     click("Suppress");
-    EXPECT_TRUE(find_feature(app.state.part, fillet)->suppressed);
+    EXPECT_TRUE(find_feature(app.state.active_session().part, fillet)->suppressed);
     EXPECT_EQ(labels(), std::vector<std::string>{"suppress"});
     EXPECT_FALSE(node("Rollback to Here")) << "the menu closed";
 }
@@ -99,7 +99,7 @@ TEST_F(TreeMenusFrame, SketchDeleteIsGreyedWhileASketchIsOpen) {
     SketchNode sketch;
     sketch.name = "Sketch9";
     sketch.visible = true;
-    const SketchId id = add_sketch(app.state.part, std::move(sketch));
+    const SketchId id = add_sketch(app.state.active_session().part, std::move(sketch));
     frame();
     open_menu("Sketch9", SelectionItem::sketch(id));
     const AccessNode* del = node("Delete");
@@ -110,7 +110,7 @@ TEST_F(TreeMenusFrame, SketchDeleteIsGreyedWhileASketchIsOpen) {
     EXPECT_TRUE(plane->disabled);
     EXPECT_EQ(plane->description, "Select the new plane or face first");
 
-    app.state.editor_mode = EditorMode::Sketch3d;
+    app.state.active_session().editor_mode = EditorMode::Sketch3d;
     frame();
     del = node("Delete");
     ASSERT_NE(del, nullptr);
@@ -123,7 +123,7 @@ TEST_F(TreeMenusFrame, PartMaterialAndPlaneMenus) {
     request("Material");
     ASSERT_NE(node("Steel (7.850 g/cm\u00b3)"), nullptr);
     request("Oak (0.700 g/cm\u00b3)");
-    EXPECT_EQ(app.state.part.material, Material{material::Oak{}});
+    EXPECT_EQ(app.state.active_session().part.material, Material{material::Oak{}});
     EXPECT_EQ(labels(), std::vector<std::string>{"set material"});
 
     SelectionItem top;
@@ -142,7 +142,7 @@ TEST_F(TreeMenusFrame, NewConfigurationTwiceClosesTheRowAgain) {
     request("+New configuration");
     EXPECT_FALSE(app.state.part_mode->tree.new_configuration_open);
     EXPECT_FALSE(node("Create"));
-    EXPECT_TRUE(app.state.part.configurations.empty());
+    EXPECT_TRUE(app.state.active_session().part.configurations.empty());
     EXPECT_TRUE(labels().empty());
 }
 

@@ -26,21 +26,21 @@ PlaneRef offset_plane(double distance) {
 class TreeMenus : public ::testing::Test {
 protected:
     FeatureId add(std::string_view name, FeatureDef def = ExtrudeBoss{}) {
-        return insert_feature_node(state.part, name, std::move(def));
+        return insert_feature_node(state.active_session().part, name, std::move(def));
     }
     SketchId sketch(std::string name, PlaneRef plane = PlaneRef(plane_ref::Reference{})) {
         SketchNode node;
         node.name = std::move(name);
         node.plane = std::move(plane);
         node.visible = true;
-        return add_sketch(state.part, std::move(node));
+        return add_sketch(state.active_session().part, std::move(node));
     }
     FeatureMenuModel model(std::size_t j, bool body = false) {
-        return feature_menu_model(ConstPartContext{state}, state.part.features[j], j, body);
+        return feature_menu_model(ConstPartContext{state}, state.active_session().part.features[j], j, body);
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
         return out;
     }
     cad::test::TempDir dir;
@@ -77,19 +77,19 @@ TEST_F(TreeMenus, FeatureMenuLabelsAndIconsFollowTheFeature) {
         {0, false, FeatureMenu::CollapseItems, "Collapse Items", "Collapse or expand later items", 104},
     };
     for (const Case& c : cases) {
-        state.part.features[c.feature].suppressed = c.suppressed;
+        state.active_session().part.features[c.feature].suppressed = c.suppressed;
         const TreeActionText t = feature_menu_row_text(model(c.feature), c.id);
         EXPECT_EQ(t.label, c.label) << c.label;
         EXPECT_EQ(t.hover, c.hover) << c.label;
         EXPECT_EQ(t.icon, c.icon) << c.label;
-        state.part.features[c.feature].suppressed = false;
+        state.active_session().part.features[c.feature].suppressed = false;
     }
-    state.part_mode->tree.collapse_point = state.part.features[0].id;
+    state.part_mode->tree.collapse_point = state.active_session().part.features[0].id;
     const TreeActionText expand = feature_menu_row_text(model(0), FeatureMenu::CollapseItems);
     EXPECT_EQ(expand.label, "Expand Items");
     EXPECT_EQ(expand.icon, 105);
     // The toolbar's suppress button goes by its long hover text.
-    state.part.features[0].suppressed = true;
+    state.active_session().part.features[0].suppressed = true;
     EXPECT_EQ(model(0).suppress.long_label, "Unsuppress feature");
     EXPECT_EQ(tree_menu_icon(FeatureMenu::Suppress, "", "Unsuppress feature"), 73);
     EXPECT_EQ(tree_menu_icon(FeatureMenu::Suppress, "", "Fold feature"), 72);
@@ -110,7 +110,7 @@ TEST_F(TreeMenus, InsertSketchAndTheDatumButtonOnlyWhereTheyBelong) {
     EXPECT_EQ(model(2).insert_sketch, offset_plane(5)) << "a Split Body on an offset plane";
     EXPECT_FALSE(model(3).insert_sketch) << "a Split Body on a standard plane";
     EXPECT_EQ(model(5).datum_button, "Hide Coordinate System");
-    undo_toggle_datum_visibility(state.part_history, state.part, axis, true);
+    undo_toggle_datum_visibility(state.active_session().part_history, state.active_session().part, axis, true);
     EXPECT_EQ(model(4).datum_button, "Show Axis");
 
     FeatureMenuChoice toggle;
@@ -130,19 +130,19 @@ TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
     const FeatureId extrude = add("Extrude1", boss);
     using A = SketchRowAction;
 
-    const SketchRowModel plain = sketch_row_model(state, flat, std::nullopt);
+    const SketchRowModel plain = sketch_row_model(state.active_session(), flat, std::nullopt);
     EXPECT_EQ(plain.actions, (std::vector<A>{A::Edit, A::Rename, A::Hide, A::EditPlane, A::Delete}));
     EXPECT_EQ(plain.edit_label, "Edit Sketch");
     EXPECT_EQ(plain.plane_reason, "Select the new plane or face first");
     EXPECT_EQ(plain.delete_reason, std::nullopt);
 
-    state.part.sketches.at(offset).visible = false;
-    const SketchRowModel under_hole = sketch_row_model(state, offset, hole);
+    state.active_session().part.sketches.at(offset).visible = false;
+    const SketchRowModel under_hole = sketch_row_model(state.active_session(), offset, hole);
     EXPECT_EQ(under_hole.actions,
               (std::vector<A>{A::Edit, A::Rename, A::Show, A::EditPlane, A::InsertSketch, A::Delete}));
     EXPECT_EQ(under_hole.edit_label, "Edit Positions");
-    EXPECT_EQ(sketch_row_model(state, offset, extrude).edit_label, "Edit Sketch");
-    EXPECT_EQ(sketch_row_model(state, offset, std::nullopt).edit_label, "Edit Sketch");
+    EXPECT_EQ(sketch_row_model(state.active_session(), offset, extrude).edit_label, "Edit Sketch");
+    EXPECT_EQ(sketch_row_model(state.active_session(), offset, std::nullopt).edit_label, "Edit Sketch");
 
     // The rows as the menu draws them.
     struct Row {
@@ -163,18 +163,21 @@ TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
     EXPECT_EQ(sketch_menu_row(under_hole, A::Edit, true).command_icon, 1) << "3D sketches have their own icon";
 
     // Open in sketch mode: no Delete for any sketch, no new plane for the open one.
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = flat;
-    EXPECT_EQ(sketch_row_model(state, flat, std::nullopt).plane_reason, "Exit Sketch before changing its plane");
-    EXPECT_EQ(sketch_row_model(state, offset, std::nullopt).plane_reason, "Select the new plane or face first");
-    EXPECT_EQ(sketch_row_model(state, offset, std::nullopt).delete_reason, "Exit Sketch before deleting it");
-    EXPECT_EQ(sketch_menu_row(sketch_row_model(state, offset, std::nullopt), A::Delete, false).reason,
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = flat;
+    EXPECT_EQ(sketch_row_model(state.active_session(), flat, std::nullopt).plane_reason,
+              "Exit Sketch before changing its plane");
+    EXPECT_EQ(sketch_row_model(state.active_session(), offset, std::nullopt).plane_reason,
+              "Select the new plane or face first");
+    EXPECT_EQ(sketch_row_model(state.active_session(), offset, std::nullopt).delete_reason,
+              "Exit Sketch before deleting it");
+    EXPECT_EQ(sketch_menu_row(sketch_row_model(state.active_session(), offset, std::nullopt), A::Delete, false).reason,
               "Exit Sketch before deleting it");
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Delete);
     EXPECT_EQ(state.status_text, "Cannot delete Sketch2: Exit Sketch before deleting it");
     EXPECT_FALSE(state.pending_delete);
-    EXPECT_TRUE(state.part.sketches.contains(offset));
+    EXPECT_TRUE(state.active_session().part.sketches.contains(offset));
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Rename);
     EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Sketch).id, offset.bytes());
@@ -185,17 +188,17 @@ TEST_F(TreeMenus, ThreeDSketchRowsAndDeleteOutsideSketchMode) {
     Sketch3dNode node;
     node.name = "3DSketch1";
     node.visible = false;
-    const SketchId id = add_sketch_3d(state.part, std::move(node));
+    const SketchId id = add_sketch_3d(state.active_session().part, std::move(node));
     using A = SketchRowAction;
-    const SketchRowModel m = sketch3d_row_model(state, id);
+    const SketchRowModel m = sketch3d_row_model(state.active_session(), id);
     EXPECT_EQ(m.actions, (std::vector<A>{A::Edit, A::Rename, A::Show, A::Delete}));
     EXPECT_EQ(m.delete_reason, std::nullopt);
-    state.editor_mode = EditorMode::Sketch3d;
-    EXPECT_EQ(sketch3d_row_model(state, id).delete_reason, "Exit Sketch before deleting it");
+    state.active_session().editor_mode = EditorMode::Sketch3d;
+    EXPECT_EQ(sketch3d_row_model(state.active_session(), id).delete_reason, "Exit Sketch before deleting it");
     apply_sketch3d_row_action(state, id, A::Delete);
     EXPECT_EQ(state.status_text, "Cannot delete 3DSketch1: Exit Sketch before deleting it");
 
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     apply_sketch3d_row_action(state, id, A::Delete);
     ASSERT_TRUE(state.pending_delete) << "Confirm Delete asks first";
 }
@@ -260,15 +263,15 @@ TEST(MaterialList, TheBodyBoxOffersAllTwelve) {
 }
 
 TEST_F(TreeMenus, MaterialChoicesMakeAStepOnlyWhenTheyChangeSomething) {
-    apply_material_choice(state, Material{material::Steel{}});
-    apply_material_choice(state, MaterialChoice{});
+    apply_material_choice(state.active_session(), Material{material::Steel{}});
+    apply_material_choice(state.active_session(), MaterialChoice{});
     EXPECT_TRUE(labels().empty()) << "Steel again, or nothing chosen";
-    apply_material_choice(state, Material{material::Oak{}});
-    EXPECT_EQ(state.part.material, Material{material::Oak{}});
-    state.part.custom_materials = {{"Delrin", {0.9f, 0.9f, 0.9f}, 1.41}};
-    apply_material_choice(state, std::string("Delrin"));
-    apply_material_choice(state, std::string("Delrin"));
-    apply_material_choice(state, std::string("Unknown"));
+    apply_material_choice(state.active_session(), Material{material::Oak{}});
+    EXPECT_EQ(state.active_session().part.material, Material{material::Oak{}});
+    state.active_session().part.custom_materials = {{"Delrin", {0.9f, 0.9f, 0.9f}, 1.41}};
+    apply_material_choice(state.active_session(), std::string("Delrin"));
+    apply_material_choice(state.active_session(), std::string("Delrin"));
+    apply_material_choice(state.active_session(), std::string("Unknown"));
     EXPECT_EQ(labels(), (std::vector<std::string>{"set material", "set custom material"}));
 }
 

@@ -311,8 +311,8 @@ class QaSessions : public cad::test::TempDirTest {
 protected:
     // Tabs "Part1" (live, file a.cadpart) and "Assembly1" (file b.cadpart), the first one live.
     void SetUp() override {
-        state.part.meta.name = "Part1";
-        state.file_path = dir.path() / "a" / "Part1.cadpart";
+        state.active_session().part.meta.name = "Part1";
+        state.active_session().file_path = dir.path() / "a" / "Part1.cadpart";
         push_session_tab(state, new_part_document("Assembly1"), EditorMode::Part, std::nullopt,
                          dir.path() / "b" / "Assembly1.cadpart");
         switch_to_tab(state, 0);

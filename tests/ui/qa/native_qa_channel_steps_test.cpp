@@ -193,7 +193,7 @@ TEST_F(Channel, ClosingWhileInputIsDeliveredCountsTheCommandAsDone) {
 }
 
 TEST_F(Channel, ClosingWhileASettleWaitsFailsTheCommand) {
-    state->rebuild_pending = true;
+    state->active_session().rebuild_pending = true;
     activate(qa::Settle{}, QaStep::settle(), "settle");
     frame();
     ASSERT_TRUE(channel.active);
@@ -259,10 +259,10 @@ TEST_F(Channel, ReportsAfterSettling) {
     EXPECT_EQ(qa_optional_debug_text(std::string("ab")), "Some(\"ab\")");
 
     QaActiveCommand r;
-    state->part.rollback_index = 2;
+    state->active_session().part.rollback_index = 2;
     qa_run_report(SettleThen::Kind::Rollback, {}, r, ui.ctx(), *state, access);
     EXPECT_EQ(r.outcome.data, json::JsonValue({{"rollback_index", 2}}));
-    state->part.rollback_index.reset();
+    state->active_session().part.rollback_index.reset();
     qa_run_report(SettleThen::Kind::Rollback, {}, r, ui.ctx(), *state, access);
     EXPECT_EQ(r.outcome.data, json::JsonValue({{"rollback_index", nullptr}}));
 

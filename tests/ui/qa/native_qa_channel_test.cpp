@@ -229,9 +229,9 @@ TEST(QaAnswerSummary, ReadsTheActiveDocument) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
     state.status_text = "Saved x";
-    state.file_path = "/tmp/a.cadpart";
-    state.camera.projection = Projection::Orthographic;
-    state.rebuild_errors = {{FeatureId{}, "a"}, {FeatureId{}, "b"}};
+    state.active_session().file_path = "/tmp/a.cadpart";
+    state.active_session().camera.projection = Projection::Orthographic;
+    state.active_session().rebuild_errors = {{FeatureId{}, "a"}, {FeatureId{}, "b"}};
     const QaAnswer a = qa_answer_summary(state);
     EXPECT_EQ(a.status, "Saved x");
     EXPECT_EQ(a.mode, "Part");
@@ -252,19 +252,19 @@ TEST(QaAnswerSummary, ReadsTheActiveDocument) {
 
 TEST_F(Channel, SettlingWaitsForEveryOutstandingRequest) {
     EXPECT_TRUE(qa_app_is_settled(ConstPartContext{*state}));
-    state->rebuild_generations.advance();
+    state->active_session().rebuild_generations.advance();
     EXPECT_FALSE(qa_app_is_settled(ConstPartContext{*state}));
-    EXPECT_EQ(qa_settle_failure_text(*state),
+    EXPECT_EQ(qa_settle_failure_text(state->active_session()),
               "the app did not settle (rebuild pending=true, feature preview pending=false, camera animating=false, "
               "LOD refine pending=false)");
-    state->rebuild_generations.give_up();
-    state->rebuild_pending = true;
+    state->active_session().rebuild_generations.give_up();
+    state->active_session().rebuild_pending = true;
     EXPECT_FALSE(qa_app_is_settled(ConstPartContext{*state}));
-    state->rebuild_pending = false;
-    state->preview_generations.advance();
-    state->lod_generations.advance();
-    state->camera.animation = CameraAnimation{};
-    EXPECT_EQ(qa_settle_failure_text(*state),
+    state->active_session().rebuild_pending = false;
+    state->active_session().preview_generations.advance();
+    state->active_session().lod_generations.advance();
+    state->active_session().camera.animation = CameraAnimation{};
+    EXPECT_EQ(qa_settle_failure_text(state->active_session()),
               "the app did not settle (rebuild pending=false, feature preview pending=true, camera animating=true, "
               "LOD refine pending=true)");
 }
@@ -272,23 +272,23 @@ TEST_F(Channel, SettlingWaitsForEveryOutstandingRequest) {
 TEST_F(Channel, DeadlineTexts) {
     ui.frame();
     const std::pair<QaStep, std::string> rows[] = {
-        {QaStep::settle(), qa_settle_failure_text(*state)},
+        {QaStep::settle(), qa_settle_failure_text(state->active_session())},
         {QaStep::screenshot_requested(3), "GLFW did not deliver the screenshot (is the window minimized?)"},
         {QaStep::resize(1280, 720), "the window did not reach 1280x720 (now [1440.0 900.0])"},
         {QaStep::finish(), "step " + qa_step_debug_text(QaStep::finish())},
         {QaStep::await_files({"/a"}), "step " + qa_step_debug_text(QaStep::await_files({"/a"}))},
     };
-    for (const auto& [step, text] : rows) EXPECT_EQ(qa_deadline_text(step, ui.ctx(), *state), text);
+    for (const auto& [step, text] : rows) EXPECT_EQ(qa_deadline_text(step, ui.ctx(), state->active_session()), text);
 }
 
 TEST_F(Channel, APassedDeadlineAnswersWithTheTimeoutAndKeepsTheRest) {
-    state->rebuild_generations.advance();  // a rebuild that never ends
+    state->active_session().rebuild_generations.advance();  // a rebuild that never ends
     activate(qa::Settle{}, QaStep::settle(), "settle");
     channel.active->outcome.note = "kept";
     channel.active->deadline = QaClock::now() - 1ms;
     QaActiveCommand& c = *channel.active;
     EXPECT_TRUE(qa_advance_command(channel, c, ui.ctx(), *state, false, access));
-    EXPECT_EQ(c.outcome.error, "timed out: " + qa_settle_failure_text(*state));
+    EXPECT_EQ(c.outcome.error, "timed out: " + qa_settle_failure_text(state->active_session()));
     EXPECT_EQ(c.outcome.note, "kept");
 }
 

@@ -266,12 +266,12 @@ TEST(QaCommandLists, DialogCommandsAndTheirPurpose) {
 // ---- modelling
 
 TEST_F(QaInputVerbs, RollbackBarIndexAndUndoSteps) {
-    insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
-    insert_feature_node(state.part, "Boss-Extrude2", ExtrudeBoss{});
+    insert_feature_node(state.active_session().part, "Boss-Extrude1", ExtrudeBoss{});
+    insert_feature_node(state.active_session().part, "Boss-Extrude2", ExtrudeBoss{});
     const SettleThen rollback{.kind = SettleThen::Kind::Rollback};
 
     EXPECT_EQ(qa_rollback_bar_verb(cx, {.index = 3}).error(), "rollback_bar: index 3 is past the 2 features");
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
 
     struct Case {
         std::optional<std::uint64_t> index;
@@ -285,24 +285,24 @@ TEST_F(QaInputVerbs, RollbackBarIndexAndUndoSteps) {
         {std::nullopt, std::nullopt, "roll forward to the end"},
     };
     for (const Case& c : cases) {
-        state.rebuild_pending = false;
+        state.active_session().rebuild_pending = false;
         const auto step = qa_rollback_bar_verb(cx, {.index = c.index});
         ASSERT_TRUE(step.has_value()) << step.error();
         EXPECT_EQ(step->kind, QaStep::Kind::Settle);
         EXPECT_EQ(step->then, rollback);
-        EXPECT_EQ(state.part.rollback_index, c.bar);
-        EXPECT_EQ(state.part_history.undo_entries.back().label, c.label);
-        EXPECT_TRUE(state.rebuild_pending);
+        EXPECT_EQ(state.active_session().part.rollback_index, c.bar);
+        EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, c.label);
+        EXPECT_TRUE(state.active_session().rebuild_pending);
     }
     EXPECT_EQ(command.outcome.note, "AppState::set_rollback_index, the rollback bar's drag path");
 
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     EXPECT_EQ(qa_rollback_bar_verb(cx, {.index = 0}).error(), "rollback_bar needs Part mode");
 }
 
 TEST_F(QaInputVerbs, MateEntitiesNeedsAssemblyMode) {
     EXPECT_EQ(qa_mate_entities_verb(cx, {.component = "Bracket-1"}).error(), "mate_entities needs Assembly mode");
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     const auto step = qa_mate_entities_verb(cx, {.component = "Bracket-1"});
     ASSERT_TRUE(step.has_value());
     EXPECT_EQ(step->then, (SettleThen{.kind = SettleThen::Kind::MateEntities, .component = "Bracket-1"}));
@@ -310,12 +310,13 @@ TEST_F(QaInputVerbs, MateEntitiesNeedsAssemblyMode) {
 
 TEST_F(QaInputVerbs, ProjectCircleAnswersInPixels) {
     ui.frame();  // the frame's input carries the pixels per point
-    camera_set_standard_view(state.camera, StandardView::Front);
-    state.camera.animation.reset();
-    state.camera.projection = Projection::Orthographic;
-    const Vec3 facing = camera_basis(state.camera).forward;
+    camera_set_standard_view(state.active_session().camera, StandardView::Front);
+    state.active_session().camera.animation.reset();
+    state.active_session().camera.projection = Projection::Orthographic;
+    const Vec3 facing = camera_basis(state.active_session().camera).forward;
 
-    ASSERT_TRUE(qa_project_circle_in(cx, kViewport, {.center = state.camera.target, .normal = facing, .radius = 20})
+    ASSERT_TRUE(qa_project_circle_in(cx, kViewport,
+                                     {.center = state.active_session().camera.target, .normal = facing, .radius = 20})
                     .has_value());
     const json::JsonValue& d = *command.outcome.data;
     EXPECT_EQ(d["pixels_per_point"], 2.0);
@@ -354,7 +355,7 @@ TEST_F(QaInputVerbs, EntryAnswersItsElevenVerbsOnly) {
 }
 
 TEST_F(QaInputVerbs, DrawingClickFindsTheCanvas) {
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_EQ(qa_drawing_click_on(cx, {}, {}).error(), "accessible target Image 'Drawing canvas' was not rendered");
     const std::vector<UiQaNode> unbounded{node("Image", "Drawing canvas", std::nullopt)};
     EXPECT_EQ(qa_drawing_click_on(cx, unbounded, {}).error(), "Drawing canvas has no bounds");

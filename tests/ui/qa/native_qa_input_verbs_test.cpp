@@ -347,7 +347,8 @@ TEST_F(QaInputVerbs, BlankViewportPointsKeepClearOfTheViewsControls) {
         {{466, 108}, true, false},  {{466, 108}, false, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(qa_viewport_point_is_blank(kViewport, 1.0f, c.expanded, state.camera, c.point), c.blank)
+        EXPECT_EQ(qa_viewport_point_is_blank(kViewport, 1.0f, c.expanded, state.active_session().camera, c.point),
+                  c.blank)
             << c.point.x << ", " << c.point.y << (c.expanded ? " expanded" : "");
 
     // click_viewport says whether its click landed clear of them.
@@ -360,25 +361,29 @@ TEST_F(QaInputVerbs, BlankViewportPointsKeepClearOfTheViewsControls) {
 
 TEST_F(QaInputVerbs, ModelPointToTheViewportAndBack) {
     const Vec3 point{10, -5, 3};
-    const auto p = qa_world_to_screen(state.camera, kViewport, point);
+    const auto p = qa_world_to_screen(state.active_session().camera, kViewport, point);
     ASSERT_TRUE(p.has_value()) << p.error();
     EXPECT_NEAR(p->normalized[0], (p->pos.x - kViewport.x) / kViewport.width, 1e-6);
     EXPECT_NEAR(p->normalized[1], (p->pos.y - kViewport.y) / kViewport.height, 1e-6);
     // The pick ray through that window point passes through the model point.
-    const Ray ray =
-        screen_ray(state.camera, p->pos.x - kViewport.x, p->pos.y - kViewport.y, kViewport.width, kViewport.height);
+    const Ray ray = screen_ray(state.active_session().camera, p->pos.x - kViewport.x, p->pos.y - kViewport.y,
+                               kViewport.width, kViewport.height);
     EXPECT_LT(norm(cross(point - ray.origin, ray.direction)), 1e-3);
 
-    const CameraBasis basis = camera_basis(state.camera);
-    EXPECT_EQ(qa_world_to_screen(state.camera, kViewport, camera_eye(state.camera) - basis.forward * 10.0).error(),
+    const CameraBasis basis = camera_basis(state.active_session().camera);
+    EXPECT_EQ(qa_world_to_screen(state.active_session().camera, kViewport,
+                                 camera_eye(state.active_session().camera) - basis.forward * 10.0)
+                  .error(),
               "live model point cannot be projected into the semantic viewport");
-    EXPECT_EQ(qa_world_to_screen(state.camera, kViewport, state.camera.target + basis.right * 1e4).error(),
+    EXPECT_EQ(qa_world_to_screen(state.active_session().camera, kViewport,
+                                 state.active_session().camera.target + basis.right * 1e4)
+                  .error(),
               "live model point projects outside the semantic viewport");
 }
 
 TEST_F(QaInputVerbs, PickAndHoverWriteWhereTheyWent) {
     const Vec3 point{10, -5, 3};
-    const auto p = qa_world_to_screen(state.camera, kViewport, point);
+    const auto p = qa_world_to_screen(state.active_session().camera, kViewport, point);
     ASSERT_TRUE(p.has_value());
     const json::JsonValue normalized = json::JsonValue::array({p->normalized[0], p->normalized[1]});
     const json::JsonValue expected =
@@ -407,14 +412,16 @@ TEST_F(QaInputVerbs, PickAndHoverWriteWhereTheyWent) {
     EXPECT_EQ(command.outcome.data, expected);
     EXPECT_EQ(queue().size(), 2u);
 
-    EXPECT_EQ(qa_pick_world_in(cx, kViewport, {.point = state.camera.target + camera_basis(state.camera).right * 1e4})
+    EXPECT_EQ(qa_pick_world_in(cx, kViewport,
+                               {.point = state.active_session().camera.target +
+                                         camera_basis(state.active_session().camera).right * 1e4})
                   .error(),
               "live model point projects outside the semantic viewport");
 }
 
 TEST_F(QaInputVerbs, DragMayEndOnTheViewportEdgeButNotPastIt) {
     // The camera's target lands on the viewport's centre, (500, 350).
-    const qa::DragViewport to_edge{.point = state.camera.target, .dx = 400, .dy = 0};
+    const qa::DragViewport to_edge{.point = state.active_session().camera.target, .dx = 400, .dy = 0};
     const auto ok = qa_drag_viewport_in(cx, kViewport, to_edge);
     ASSERT_TRUE(ok.has_value()) << ok.error();
     const json::JsonValue& d = *command.outcome.data;
@@ -428,7 +435,8 @@ TEST_F(QaInputVerbs, DragMayEndOnTheViewportEdgeButNotPastIt) {
     queue().clear();
     command.outcome.data.reset();
     for (const auto& [dx, dy] : {std::pair{401.0, 0.0}, std::pair{0.0, -301.0}}) {
-        const auto r = qa_drag_viewport_in(cx, kViewport, {.point = state.camera.target, .dx = dx, .dy = dy});
+        const auto r =
+            qa_drag_viewport_in(cx, kViewport, {.point = state.active_session().camera.target, .dx = dx, .dy = dy});
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error(), "drag_viewport: the drag would leave the viewport");
     }

@@ -19,7 +19,7 @@ using json::JsonValue;
 class QaMateEntities : public test::MateFixture {};
 
 TEST_F(QaMateEntities, AnswersByLabelAndRefusesAmbiguousOrUnknownNames) {
-    const auto data = qa_mate_entities_data(state, "Base");
+    const auto data = qa_mate_entities_data(state.active_session(), "Base");
     ASSERT_TRUE(data) << data.error();
     EXPECT_EQ((*data)["component"], "Base");
     EXPECT_EQ((*data)["component_id"], base.debug());
@@ -50,19 +50,20 @@ TEST_F(QaMateEntities, AnswersByLabelAndRefusesAmbiguousOrUnknownNames) {
     EXPECT_TRUE(sources.contains("face"));
 
     // A second "Lid": the bare name is shared, the labels are numbered.
-    const ComponentId second = new_component_instance(state.assembly, "Lid", RelativePath{"block.cadpart"});
-    mark_assembly_changed(state);
+    const ComponentId second =
+        new_component_instance(state.active_session().assembly, "Lid", RelativePath{"block.cadpart"});
+    mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    const auto shared = qa_mate_entities_data(state, "Lid");
+    const auto shared = qa_mate_entities_data(state.active_session(), "Lid");
     ASSERT_FALSE(shared);
     EXPECT_EQ(shared.error(), "component name Lid is ambiguous (2 components)");
-    const auto numbered = qa_mate_entities_data(state, "Lid<2>");
+    const auto numbered = qa_mate_entities_data(state.active_session(), "Lid<2>");
     ASSERT_TRUE(numbered) << numbered.error();
     EXPECT_EQ((*numbered)["component"], "Lid<2>");
     EXPECT_EQ((*numbered)["component_id"], second.debug());
     EXPECT_EQ((*numbered)["entities"].size(), entities.size()) << "the same part, the same entities";
 
-    const auto missing = qa_mate_entities_data(state, "Bracket");
+    const auto missing = qa_mate_entities_data(state.active_session(), "Bracket");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "no assembly component is named Bracket");
 }

@@ -108,7 +108,7 @@ TEST(QaStateReport, MeshCacheCountersAndMeshBounds) {
     AppState state = test::test_app_state(dir);
     const std::vector<Vec3f> eight(8, Vec3f{1, 2, 3});
     for (std::uint8_t i = 0; i < 3; ++i)
-        state.feature_mesh_cache.emplace(fixed_id<FeatureId>(i + 1), mesh_of(eight, 12));
+        state.active_session().feature_mesh_cache.emplace(fixed_id<FeatureId>(i + 1), mesh_of(eight, 12));
     EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["render"], JsonValue({{"mesh_cache_entries", 3u},
                                                                                {"mesh_cache_triangles", 12u},
                                                                                {"mesh_cache_vertices", 24u},
@@ -116,7 +116,7 @@ TEST(QaStateReport, MeshCacheCountersAndMeshBounds) {
         << "the per-feature cache while the per-body one is empty";
     UuidBytes key{};
     key[0] = 9;
-    state.body_mesh_cache.emplace(key, mesh_of({{0, 0, 0}}, 5));
+    state.active_session().body_mesh_cache.emplace(key, mesh_of({{0, 0, 0}}, 5));
     EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["render"], JsonValue({{"mesh_cache_entries", 1u},
                                                                                {"mesh_cache_triangles", 1u},
                                                                                {"mesh_cache_vertices", 1u},
@@ -137,8 +137,8 @@ TEST(QaStateReport, MeshCacheCountersAndMeshBounds) {
     EXPECT_FALSE(report["part"]["show_flat_pattern"].get<bool>());
     EXPECT_FALSE(report["viewport"]["overlays"]["flat_pattern"].get<bool>());
     EXPECT_TRUE(report["part"]["flat_pattern_mesh"].is_null());
-    state.flat_pattern.shown = true;
-    state.flat_pattern.mesh = mesh_of({{0, -12, 0}, {100, 60, 2}, {50, 0, 2}}, 6);
+    state.active_session().flat_pattern.shown = true;
+    state.active_session().flat_pattern.mesh = mesh_of({{0, -12, 0}, {100, 60, 2}, {50, 0, 2}}, 6);
     report = qa_state_snapshot(state, {}, std::nullopt);
     EXPECT_TRUE(report["part"]["show_flat_pattern"].get<bool>());
     EXPECT_TRUE(report["viewport"]["overlays"]["flat_pattern"].get<bool>());
@@ -153,13 +153,13 @@ TEST(QaStateReport, MeshCacheCountersAndMeshBounds) {
 TEST(QaStateReport, AssemblyModeReadsTheAssemblyWorkspacePlanes) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.part.standard_plane_visibility = {.xy = true, .yz = false, .xz = false};
-    state.part.named_views = {{"Iso", {}}};
+    state.active_session().part.standard_plane_visibility = {.xy = true, .yz = false, .xz = false};
+    state.active_session().part.named_views = {{"Iso", {}}};
     JsonValue overlays = qa_state_snapshot(state, {}, std::nullopt)["viewport"]["overlays"];
     EXPECT_EQ(overlays["standard_planes"], JsonValue({{"front", false}, {"right", false}, {"top", true}}));
     EXPECT_TRUE(overlays["reference_planes"].get<bool>());
 
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     state.assembly_plane_visibility = {0, 0, 3};  // Front, Top, Right
     const JsonValue report = qa_state_snapshot(state, {}, std::nullopt);
     EXPECT_EQ(report["viewport"]["overlays"]["standard_planes"],
@@ -180,10 +180,10 @@ TEST(QaStateReport, AssemblyModeReadsTheAssemblyWorkspacePlanes) {
 TEST(QaStateReport, ADrawingReadsThePlanesOfItsSourceModel) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.part.standard_plane_visibility = {.xy = true, .yz = false, .xz = false};
+    state.active_session().part.standard_plane_visibility = {.xy = true, .yz = false, .xz = false};
     state.assembly_plane_visibility = {0, 0, 1};  // Front, Top, Right: only Right
-    state.editor_mode = EditorMode::Drawing;
-    state.drawing_mode = std::make_unique<DrawingModeState>(default_drawing_mode_state());
+    state.active_session().editor_mode = EditorMode::Drawing;
+    state.active_session().drawing_mode = std::make_unique<DrawingModeState>(default_drawing_mode_state());
     const JsonValue part_planes = JsonValue({{"front", false}, {"right", false}, {"top", true}});
     const JsonValue assembly_planes = JsonValue({{"front", false}, {"right", true}, {"top", false}});
     const struct {
@@ -191,7 +191,7 @@ TEST(QaStateReport, ADrawingReadsThePlanesOfItsSourceModel) {
         const JsonValue& planes;
     } cases[] = {{std::nullopt, part_planes}, {kPartSourceMode, part_planes}, {kAssemblySourceMode, assembly_planes}};
     for (const auto& c : cases) {
-        state.drawing_mode->source_mode = c.source_mode;
+        state.active_session().drawing_mode->source_mode = c.source_mode;
         EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["viewport"]["overlays"]["standard_planes"], c.planes)
             << (c.source_mode ? int(*c.source_mode) : -1);
     }
@@ -200,10 +200,12 @@ TEST(QaStateReport, ADrawingReadsThePlanesOfItsSourceModel) {
 TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.editor_mode = EditorMode::Assembly;
-    state.assembly = new_assembly_document("Gearbox");
-    const ComponentId shaft = new_component_instance(state.assembly, "Shaft", RelativePath{"shaft.cadpart"});
-    const ComponentId gear = new_component_instance(state.assembly, "Gear", RelativePath{"gear.cadpart"});
+    state.active_session().editor_mode = EditorMode::Assembly;
+    state.active_session().assembly = new_assembly_document("Gearbox");
+    const ComponentId shaft =
+        new_component_instance(state.active_session().assembly, "Shaft", RelativePath{"shaft.cadpart"});
+    const ComponentId gear =
+        new_component_instance(state.active_session().assembly, "Gear", RelativePath{"gear.cadpart"});
     MateDef mate;
     mate.id = MateId::new_id();
     mate.name = "Concentric1";
@@ -211,10 +213,10 @@ TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
     mate.a = {shaft, EntityRef{MateEntityKind::Axis, "axis:0"}};
     mate.b = {gear, EntityRef{MateEntityKind::Axis, "axis:0"}};
     mate.suppressed = true;
-    state.assembly.mates.push_back(mate);
+    state.active_session().assembly.mates.push_back(mate);
     AssemblySolveReport solved;
     solved.outcome = solve_outcome::FullyConstrained{};
-    state.assembly_mode->mate_solve_report = solved;
+    state.active_session().assembly_mode->mate_solve_report = solved;
 
     const JsonValue panel = qa_state_snapshot(state, {}, std::nullopt)["assembly"]["panel"];
     EXPECT_EQ(panel["heading"], "Gearbox");
@@ -233,11 +235,13 @@ TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
 TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.editor_mode = EditorMode::Assembly;
-    state.assembly = new_assembly_document("Frame");
-    const ComponentId first = new_component_instance(state.assembly, "Bracket", RelativePath{"bracket.cadpart"});
-    const ComponentId second = new_component_instance(state.assembly, "Bracket", RelativePath{"bracket.cadpart"});
-    ComponentInstance& moved = *find_component(state.assembly, second);
+    state.active_session().editor_mode = EditorMode::Assembly;
+    state.active_session().assembly = new_assembly_document("Frame");
+    const ComponentId first =
+        new_component_instance(state.active_session().assembly, "Bracket", RelativePath{"bracket.cadpart"});
+    const ComponentId second =
+        new_component_instance(state.active_session().assembly, "Bracket", RelativePath{"bracket.cadpart"});
+    ComponentInstance& moved = *find_component(state.active_session().assembly, second);
     moved.transform = Transform{{0, 0, std::sqrt(0.5), std::sqrt(0.5)}, {60, 0, 5}};
     moved.fixed = true;
     MateDef mate;
@@ -247,7 +251,7 @@ TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     mate.alignment = MateAlignment::AntiAligned;
     mate.a = {first, EntityRef{MateEntityKind::Plane, "plane:a"}};
     mate.b = {second, EntityRef{MateEntityKind::Plane, "plane:b"}};
-    state.assembly.mates.push_back(mate);
+    state.active_session().assembly.mates.push_back(mate);
 
     JsonValue report = qa_state_snapshot(state, {}, std::nullopt)["assembly"];
     ASSERT_EQ(report["components"].size(), 2u);
@@ -273,15 +277,16 @@ TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     AssemblySolveReport solved;
     solved.outcome = solve_outcome::UnderConstrained{2};
     solved.unresolved_names = {"Mate3"};
-    state.assembly_mode->mate_solve_report = solved;
-    state.assembly_mode->mate_editor.open = true;
-    state.assembly_mode->mate_editor.component_a = first;
-    state.assembly_mode->mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:a"};
-    state.assembly_mode->mate_editor.kind = mate_kind::Coincident{};
+    state.active_session().assembly_mode->mate_solve_report = solved;
+    state.active_session().assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.component_a = first;
+    state.active_session().assembly_mode->mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:a"};
+    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
     const ComponentId gone = ComponentId::new_id();
     const ComponentId nested = ComponentId::new_id();
-    state.assembly_mode->interference.nested_owners[nested] = "Row / Seed";
-    state.assembly_mode->interference.results = {Interference{first, gone, 1.5}, Interference{nested, second, 2}};
+    state.active_session().assembly_mode->interference.nested_owners[nested] = "Row / Seed";
+    state.active_session().assembly_mode->interference.results = {Interference{first, gone, 1.5},
+                                                                  Interference{nested, second, 2}};
     report = qa_state_snapshot(state, {}, std::nullopt)["assembly"];
     EXPECT_EQ(report["diagnostics"], "Solved — 2 DOF remain\nSkipped: Mate3 (entity unavailable)");
     EXPECT_TRUE(report["mate_form_open"].get<bool>());

@@ -40,7 +40,7 @@ TEST(QaStateReport, ARebuiltBlock) {
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(rebuilt);
     AppState& state = *rebuilt;
-    state.selection = {SelectionItem::face(block.bytes(), 2), SelectionItem::reference_plane(1)};
+    state.active_session().selection = {SelectionItem::face(block.bytes(), 2), SelectionItem::reference_plane(1)};
 
     const JsonValue report = qa_state_snapshot(state, {}, UiQaBounds{10, 20, 800, 600});
 
@@ -92,7 +92,7 @@ TEST(QaStateReport, ARebuiltBlock) {
     EXPECT_EQ(report["viewport"]["rect"], JsonValue({{"height", 600.0}, {"width", 800.0}, {"x", 10.0}, {"y", 20.0}}));
 
     // A second body whose shape the kernel does not know: its volume and the total are unknown.
-    state.rebuild_result.bodies.push_back(
+    state.active_session().rebuild_result.bodies.push_back(
         {UuidBytes{}, BodyId(fixed_id<FeatureId>(0x42).bytes()), ShapeHandle(987654)});
     const JsonValue two = qa_state_snapshot(state, {}, std::nullopt);
     EXPECT_EQ(two["body_count"], 2u);
@@ -125,21 +125,21 @@ TEST(QaStateReport, AFreshPart) {
                                            {"model_shown_ns", nullptr}}));
 
     state.dialog_answers->dialogs_must_be_armed = false;
-    state.part.rollback_index = 0;
-    state.part.revision_table.resize(2);
-    state.part.revision_table[0].rev = "A";
-    state.part.revision_table[1].rev = "B";
-    state.part.named_views = {{"zeta", {}}, {"Alpha", {}}};
+    state.active_session().part.rollback_index = 0;
+    state.active_session().part.revision_table.resize(2);
+    state.active_session().part.revision_table[0].rev = "A";
+    state.active_session().part.revision_table[1].rev = "B";
+    state.active_session().part.named_views = {{"zeta", {}}, {"Alpha", {}}};
     report = qa_state_snapshot(state, {}, std::nullopt);
     EXPECT_TRUE(report["real_file_dialogs"].get<bool>());
     EXPECT_EQ(report["part"]["rollback_index"], 0u);
     EXPECT_EQ(report["part"]["revision"], "B");
     EXPECT_EQ(report["named_views"], JsonValue({"Alpha", "zeta"}));
-    state.assembly.named_views = {{"Exploded", {}}};
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().assembly.named_views = {{"Exploded", {}}};
+    state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["named_views"], JsonValue({"Exploded"}))
         << "assembly mode lists the assembly's own views";
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     EXPECT_TRUE(report["part"]["feature_draft"].is_null());
 
     // A page holding the draft of a new feature names it and its kind.
@@ -152,7 +152,8 @@ TEST(QaStateReport, LongSelectionsAndItemsWithoutAFeature) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
     const FeatureId gone = fixed_id<FeatureId>(0xab, 1);
-    for (std::uint32_t i = 0; i < 60; ++i) state.selection.push_back(SelectionItem::face(gone.bytes(), i));
+    for (std::uint32_t i = 0; i < 60; ++i)
+        state.active_session().selection.push_back(SelectionItem::face(gone.bytes(), i));
     JsonValue report = qa_state_snapshot(state, {}, std::nullopt);
     EXPECT_EQ(report["selection"]["count"], 60u);
     EXPECT_EQ(report["selection"]["items"].size(), 50u);
@@ -177,15 +178,15 @@ TEST(QaStateReport, LongSelectionsAndItemsWithoutAFeature) {
          "SketchEntity { sketch: SketchId(12000000), entity: SketchEntityId(34000000) }", "SketchEntity"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(qa_selection_item_json(state.part, c.item), JsonValue({{"debug", c.debug},
-                                                                         {"feature", nullptr},
-                                                                         {"feature_id", nullptr},
-                                                                         {"index", nullptr},
-                                                                         {"kind", c.kind}}))
+        EXPECT_EQ(qa_selection_item_json(state.active_session().part, c.item), JsonValue({{"debug", c.debug},
+                                                                                          {"feature", nullptr},
+                                                                                          {"feature_id", nullptr},
+                                                                                          {"index", nullptr},
+                                                                                          {"kind", c.kind}}))
             << c.debug;
     }
 
-    const FeatureId here = insert_feature_node(state.part, "Fillet1", Fillet{});
+    const FeatureId here = insert_feature_node(state.active_session().part, "Fillet1", Fillet{});
     const struct {
         SelectionItem item;
         std::string debug;
@@ -197,7 +198,7 @@ TEST(QaStateReport, LongSelectionsAndItemsWithoutAFeature) {
         {SelectionItem::vertex(here.bytes(), 0), "Vertex { feature: " + here.debug() + ", vertex: 0 }", 0u},
     };
     for (const auto& c : named) {
-        const JsonValue record = qa_selection_item_json(state.part, c.item);
+        const JsonValue record = qa_selection_item_json(state.active_session().part, c.item);
         EXPECT_EQ(record["debug"], c.debug);
         EXPECT_EQ(record["feature"], "Fillet1") << c.debug;
         EXPECT_EQ(record["feature_id"], here.debug()) << c.debug;

@@ -136,9 +136,9 @@ TEST_F(QaVerbs, QuitInItsThreeOutcomes) {
 TEST_F(QaVerbs, BlockingPromptTitleOrder) {
     EXPECT_EQ(open_prompt_title(state), std::nullopt);
     // The drawing's prompt holds the window only in drawing mode, where it is shown.
-    state.drawing_mode->return_prompt_open = true;
+    state.active_session().drawing_mode->return_prompt_open = true;
     EXPECT_EQ(open_prompt_title(state), std::nullopt);
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_EQ(open_prompt_title(state), "Save drawing changes?");
     state.save_part_changes_prompt = SavePartChangesPrompt{"Block", "Assembly1", std::nullopt};
     EXPECT_EQ(open_prompt_title(state), "Save Part Changes");

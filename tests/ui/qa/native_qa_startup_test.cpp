@@ -211,7 +211,7 @@ TEST_F(Fixture, WithoutAFixtureOnlyTheFirstBackupIsDiscardedAndDialogsMustBeArme
     EXPECT_FALSE(state.parked_command);
     EXPECT_TRUE(state.dialog_answers->dialogs_must_be_armed);
     EXPECT_EQ(state.recent_files.path, recent_before) << "the store already lies below the temporary root";
-    EXPECT_FALSE(state.file_path);
+    EXPECT_FALSE(state.active_session().file_path);
 }
 
 TEST_F(Fixture, RecoveryAndRealDialogsWhenAskedFor) {
@@ -231,11 +231,11 @@ TEST_F(Fixture, TheLegacyRenameScenarioSavesTwoViewsAndOpensTheRenameEditorOnThe
     NativeQaConfig c = config();
     c.legacy_rename = true;
     ASSERT_TRUE(qa_open_fixture(state, c));
-    EXPECT_EQ(state.file_path, fs::canonical(qa()) / "native-ui-qa.cadpart");
-    const auto& views = active_named_views(state);
+    EXPECT_EQ(state.active_session().file_path, fs::canonical(qa()) / "native-ui-qa.cadpart");
+    const auto& views = active_named_views(state.active_session());
     ASSERT_EQ(views.size(), 2u);
     EXPECT_TRUE(views.contains("Draft view") && views.contains("Reference view"));
-    const auto* rename = std::get_if<NamedViewRename>(&viewport_windows(state).named_view_dialog);
+    const auto* rename = std::get_if<NamedViewRename>(&viewport_windows(state.active_session()).named_view_dialog);
     ASSERT_TRUE(rename) << "the rename editor is open";
     EXPECT_EQ(rename->edited_name, "Draft view");
     EXPECT_EQ(rename->position, 0u);
@@ -260,7 +260,7 @@ TEST_F(Fixture, TheFixtureOpensThroughOpenRecentAndSavesInsideTheDirectory) {
     AppState state = test::test_app_state(dir);
     auto seq = qa_open_fixture(state, *c);
     ASSERT_TRUE(seq) << seq.error();
-    EXPECT_EQ(state.file_path, fs::canonical(qa()) / "native-ui-qa.cadpart");
+    EXPECT_EQ(state.active_session().file_path, fs::canonical(qa()) / "native-ui-qa.cadpart");
     EXPECT_EQ(state.recent_files.path, fs::canonical(qa()) / "recent.json");
     ASSERT_FALSE(state.recent_files.paths.empty());
     EXPECT_EQ(state.recent_files.paths.front(), fs::canonical(part));

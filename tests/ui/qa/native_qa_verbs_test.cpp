@@ -138,7 +138,7 @@ TEST_F(QaVerbs, SaveAsTakesNamesUpToTheFolderLimitAndRefusesLongerOnesAsTooLong)
         const fs::path target = dir / name_of(bytes);
         expect_settle(run(qa::SaveAs{target}));
         EXPECT_TRUE(fs::is_regular_file(target)) << bytes;
-        EXPECT_EQ(state.file_path, target) << bytes;
+        EXPECT_EQ(state.active_session().file_path, target) << bytes;
         ui::test::edit_part(state);
         expect_settle(run(qa::Save{}));
         EXPECT_TRUE(state.status_text.starts_with("Saved")) << bytes << ": " << state.status_text;
@@ -159,13 +159,13 @@ TEST_F(QaVerbs, SaveAsWritesARealFileAndThenSaveWorks) {
     EXPECT_EQ(note(), "AppState::save_as_path, the File > Save As post-dialog path");
     ASSERT_TRUE(fs::is_regular_file(target));
     EXPECT_GT(fs::file_size(target), 0u);
-    EXPECT_EQ(state.file_path, target);
-    EXPECT_TRUE(active_file_below_temp_root(state));
+    EXPECT_EQ(state.active_session().file_path, target);
+    EXPECT_TRUE(active_file_below_temp_root(state.active_session()));
 
     ui::test::edit_part(state);
     expect_settle(run(qa::Save{}));
     EXPECT_TRUE(state.status_text.starts_with("Saved")) << state.status_text;
-    EXPECT_FALSE(active_document_is_dirty(state));
+    EXPECT_FALSE(active_document_is_dirty(state.active_session()));
 
     // An existing file is refused and left alone.
     const std::string before = cad::test::read_all(target);
@@ -195,8 +195,8 @@ TEST_F(QaVerbs, SaveAsWritesARealFileAndThenSaveWorks) {
         EXPECT_EQ(saved_stat.st_mode & 07777, exported_stat.st_mode & 07777);
     }
 
-    state.file_path = "/bracket.cadpart";
-    EXPECT_FALSE(active_file_below_temp_root(state));
+    state.active_session().file_path = "/bracket.cadpart";
+    EXPECT_FALSE(active_file_below_temp_root(state.active_session()));
     EXPECT_EQ(error_of(qa::Save{}),
               "save is limited to files below the temp root; the active file is /bracket.cadpart");
 }
@@ -233,23 +233,23 @@ TEST_F(QaVerbs, OpenRefusalsAndTabs) {
     expect_settle(run(qa::Open{saved}), Kind::Sessions);
     EXPECT_EQ(state.active_tab, 0u);
     EXPECT_EQ(tab_count(state), 2u);
-    EXPECT_TRUE(active_document_is_dirty(state)) << "activating a tab keeps its changes";
+    EXPECT_TRUE(active_document_is_dirty(state.active_session())) << "activating a tab keeps its changes";
 }
 
 TEST_F(QaVerbs, ReopeningTheActiveFileOverUnsavedChangesRefusesOrReloads) {
     const fs::path saved = dir / "a.cadpart";
     ASSERT_TRUE(write_document_to_path(state, saved));
     ui::test::edit_part(state, "77");
-    ASSERT_TRUE(active_document_is_dirty(state));
+    ASSERT_TRUE(active_document_is_dirty(state.active_session()));
 
     EXPECT_EQ(error_of(qa::Open{saved}),
               "reopening " + saved.string() +
                   " would discard the unsaved changes in that tab; save first or pass \"discard\": true");
-    EXPECT_EQ(state.part.globals.count("w"), 1u) << "a refused open changes nothing";
+    EXPECT_EQ(state.active_session().part.globals.count("w"), 1u) << "a refused open changes nothing";
 
     expect_settle(run(qa::Open{saved, true}), Kind::Sessions);
-    EXPECT_FALSE(active_document_is_dirty(state));
-    EXPECT_EQ(state.part.globals.count("w"), 0u) << "the file on disk is loaded again";
+    EXPECT_FALSE(active_document_is_dirty(state.active_session()));
+    EXPECT_EQ(state.active_session().part.globals.count("w"), 0u) << "the file on disk is loaded again";
     EXPECT_EQ(tab_count(state), 1u);
 
     // A clean reopen is a plain activation.
@@ -332,26 +332,26 @@ TEST(QaZoomFactor, ScaleOnAHighDensityScreenIsRelativeToThePlatform) {
 TEST_F(QaVerbs, CameraVerbsMoveTheLiveCamera) {
     expect_settle(run(qa::StandardView{{cad::StandardView::Top}}));
     EXPECT_FALSE(command.outcome.note);
-    EXPECT_NEAR(state.camera.pitch, standard_view_angles(cad::StandardView::Top)[1], 1e-9);
+    EXPECT_NEAR(state.active_session().camera.pitch, standard_view_angles(cad::StandardView::Top)[1], 1e-9);
 
-    const Camera before_orbit = state.camera;
+    const Camera before_orbit = state.active_session().camera;
     expect_settle(run(qa::Orbit{40, 0}));
     EXPECT_EQ(note(), "viewport middle-drag camera call (Camera::orbit)");
-    EXPECT_NE(state.camera.yaw, before_orbit.yaw);
+    EXPECT_NE(state.active_session().camera.yaw, before_orbit.yaw);
 
-    const Camera before_pan = state.camera;
+    const Camera before_pan = state.active_session().camera;
     expect_settle(run(qa::Pan{30, 10}));
     EXPECT_EQ(note(), "viewport pan-drag camera call (Camera::pan)");
-    EXPECT_NE(state.camera.target, before_pan.target);
-    EXPECT_EQ(state.camera.distance, before_pan.distance);
+    EXPECT_NE(state.active_session().camera.target, before_pan.target);
+    EXPECT_EQ(state.active_session().camera.distance, before_pan.distance);
 
     // No viewport node: the wheel zoom aims at the middle of the whole window.
-    Camera expected = state.camera;
+    Camera expected = state.active_session().camera;
     camera_zoom_at_cursor(expected, 2, 640, 400, 1280, 800);
     expect_settle(run(qa::Zoom{2}));
     EXPECT_EQ(note(), "viewport wheel camera call (Camera::zoom_toward at the centre)");
-    EXPECT_EQ(state.camera, expected);
-    EXPECT_LT(state.camera.distance, before_pan.distance);
+    EXPECT_EQ(state.active_session().camera, expected);
+    EXPECT_LT(state.active_session().camera.distance, before_pan.distance);
 }
 
 TEST_F(QaVerbs, ViewportSizeFallsBackToTheWindow) {

@@ -98,8 +98,8 @@ TEST(AutosaveKill, Child) {
     const fs::path dir(where);
     AppState state = state_in(dir);
     const fs::path doc = dir / "bracket.cadpart";
-    ASSERT_TRUE(save_part_file(state.part, doc));
-    state.file_path = doc;
+    ASSERT_TRUE(save_part_file(state.active_session().part, doc));
+    state.active_session().file_path = doc;
     ui::test::edit_part(state, "edited");
     ASSERT_TRUE(autosave_now(state));
 
@@ -133,9 +133,9 @@ TEST(AutosaveKill, KilledMidWriteLosesNothing) {
 
     answer_recovery(restarted, RecoveryAnswer::Recover);
     EXPECT_EQ(restarted.status_text, "Recovered from " + (dir / "bracket.cadpart.autosave").string());
-    EXPECT_EQ(restarted.part.globals["w"], "edited");
-    EXPECT_EQ(restarted.file_path, dir / "bracket.cadpart");
-    EXPECT_TRUE(session_has_unsaved_changes(restarted));
+    EXPECT_EQ(restarted.active_session().part.globals["w"], "edited");
+    EXPECT_EQ(restarted.active_session().file_path, dir / "bracket.cadpart");
+    EXPECT_TRUE(session_has_unsaved_changes(restarted.active_session()));
 }
 
 // The writer's part: a saved part and an untitled one, 256 KiB of text each, backed up over and
@@ -148,8 +148,8 @@ TEST(AutosaveKill, Writer) {
     AppState saved = state_in(dir);
     AppState untitled = state_in(dir);
     const fs::path doc = dir / "bracket.cadpart";
-    ASSERT_TRUE(save_part_file(saved.part, doc));
-    saved.file_path = doc;
+    ASSERT_TRUE(save_part_file(saved.active_session().part, doc));
+    saved.active_session().file_path = doc;
     const std::string bulk(256 * 1024, 'w');
     for (int round = 0;; ++round) {
         ui::test::edit_part(saved, bulk + std::to_string(round));
@@ -190,8 +190,8 @@ TEST(AutosaveKill, KilledWritersLeaveNoTemporariesBehind) {
     EXPECT_TRUE(temporaries_in(autosave_index_dir(folder)).empty());
 
     // The next backup of the saved part clears its own temporaries beside the part.
-    restarted.file_path = dir / "bracket.cadpart";
-    ASSERT_TRUE(load_part_file(*restarted.file_path));
+    restarted.active_session().file_path = dir / "bracket.cadpart";
+    ASSERT_TRUE(load_part_file(*restarted.active_session().file_path));
     ui::test::edit_part(restarted, "after");
     ASSERT_TRUE(autosave_now(restarted));
     EXPECT_TRUE(temporaries_in(dir.path()).empty()) << ::testing::PrintToString(temporaries_in(dir.path()));

@@ -68,13 +68,13 @@ TEST_F(Autosave, ForcedPassWritesUntitledBackupsUnderOneNameAndAnswersWhenWritte
 
 TEST_F(Autosave, SavedPartsAreBackedUpBesideTheirFileAndIndexedForRecovery) {
     const fs::path part = dir.write("work/bracket.cadpart", "");
-    state.file_path = part;
+    state.active_session().file_path = part;
     ui::test::edit_part(state);
     auto written = autosave_now(state);
     ASSERT_TRUE(written) << written.error();
     ASSERT_EQ(*written, std::vector<fs::path>{dir / "work/bracket.cadpart.autosave"});
     EXPECT_EQ(loaded_parameter(written->front()), "10");
-    EXPECT_EQ(state.autosave_paths.at(DocumentKind::Part), written->front());
+    EXPECT_EQ(state.active_session().autosave_paths.at(DocumentKind::Part), written->front());
     // Found without the recent-files list.
     const auto found = recovery_candidates(state.autosave_dir, {});
     ASSERT_EQ(found.size(), 1u);
@@ -86,7 +86,7 @@ TEST_F(Autosave, RestoredDocumentKeepsWritingIntoItsBackupWithoutPruning) {
     const fs::path restored = dir.write("appdata/cad/autosave/unsaved-3.cadpart", "old");
     for (int id : {10, 11, 12, 13, 14, 15, 16})
         dir.write("appdata/cad/autosave/unsaved-" + std::to_string(id) + ".cadpart", "x");
-    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, restored};
+    state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Part, restored};
     auto written = autosave_now(state);  // unsaved through the restore alone
     ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(*written, std::vector<fs::path>{restored});
@@ -95,7 +95,7 @@ TEST_F(Autosave, RestoredDocumentKeepsWritingIntoItsBackupWithoutPruning) {
 }
 
 TEST_F(Autosave, WriteFailuresReachTheStatusLine) {
-    state.file_path = dir / "gone" / "bracket.cadpart";  // its folder does not exist
+    state.active_session().file_path = dir / "gone" / "bracket.cadpart";  // its folder does not exist
     ui::test::edit_part(state);
     auto forced = autosave_now(state);
     ASSERT_FALSE(forced);
@@ -104,7 +104,7 @@ TEST_F(Autosave, WriteFailuresReachTheStatusLine) {
 
     // The tick's writer runs on its own; its failure shows on a later tick.
     state.status_text = "Ready";
-    state.last_autosave -= state.autosave_interval;
+    state.active_session().last_autosave -= state.autosave_interval;
     autosave_tick(state);
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (state.status_text == "Ready" && std::chrono::steady_clock::now() < deadline) {
@@ -119,7 +119,7 @@ TEST_F(Autosave, TickBacksUpDueDirtyTabsAndRestartsCleanBackgroundTabs) {
     push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, std::nullopt);
     ASSERT_EQ(state.active_tab, 1u);
     state.tabs[0]->last_autosave = long_ago;
-    state.last_autosave = long_ago;
+    state.active_session().last_autosave = long_ago;
 
     state.autosave_enabled = false;
     autosave_tick(state);
@@ -128,25 +128,26 @@ TEST_F(Autosave, TickBacksUpDueDirtyTabsAndRestartsCleanBackgroundTabs) {
     state.autosave_enabled = true;
     autosave_tick(state);
     EXPECT_GT(state.tabs[0]->last_autosave, long_ago) << "a clean background tab waits a new interval";
-    EXPECT_EQ(state.last_autosave, long_ago) << "the clean active tab keeps its run-out interval";
+    EXPECT_EQ(state.active_session().last_autosave, long_ago) << "the clean active tab keeps its run-out interval";
 
     ui::test::edit_part(state);
     autosave_tick(state);
-    EXPECT_GT(state.last_autosave, long_ago) << "its first edit is backed up on the next frame";
-    ASSERT_TRUE(state.autosave_paths.contains(DocumentKind::Part));
+    EXPECT_GT(state.active_session().last_autosave, long_ago) << "its first edit is backed up on the next frame";
+    ASSERT_TRUE(state.active_session().autosave_paths.contains(DocumentKind::Part));
     // The tick does not wait for its writer; the backup arrives shortly after.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!fs::exists(state.autosave_paths[DocumentKind::Part]) && std::chrono::steady_clock::now() < deadline)
+    while (!fs::exists(state.active_session().autosave_paths[DocumentKind::Part]) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(fs::exists(state.autosave_paths[DocumentKind::Part]));
+    EXPECT_TRUE(fs::exists(state.active_session().autosave_paths[DocumentKind::Part]));
 
     // Not due again before the interval has passed.
-    const auto after = state.last_autosave;
+    const auto after = state.active_session().last_autosave;
     ui::test::edit_part(state, "11");
     EXPECT_TRUE(autosave_candidates(state, false).empty());
     EXPECT_EQ(autosave_candidates(state, true), (std::vector<AutosaveCandidate>{{{DocumentKind::Part}, 1}}));
     autosave_tick(state);
-    EXPECT_EQ(state.last_autosave, after);
+    EXPECT_EQ(state.active_session().last_autosave, after);
 
     EXPECT_TRUE(autosave_due(120s, true, std::chrono::steady_clock::time_point{},
                              std::chrono::steady_clock::time_point{} + 120s))
@@ -308,9 +309,9 @@ TEST_F(Pruning, BackupsQueuedForRecoveryAndOfOpenTabsAreProtected) {
     AppState state = ui::test::test_app_state(dir);
     state.recovery_candidate = RecoveryCandidate{folder / "unsaved-1.cadpart", std::nullopt};
     state.recovery_queue.push_back({folder / "unsaved-2.cadpart", std::nullopt});
-    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, folder / "unsaved-3.cadpart"};
+    state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Part, folder / "unsaved-3.cadpart"};
     push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, std::nullopt);
-    state.autosave_paths[DocumentKind::Part] = folder / "unsaved-4.cadpart";
+    state.active_session().autosave_paths[DocumentKind::Part] = folder / "unsaved-4.cadpart";
     const auto protect = protected_backups(state);
     EXPECT_EQ(prune_unsaved_autosaves(folder, 0, protect), 3u);
     EXPECT_EQ(names_in(folder), (std::vector<std::string>{"unsaved-4.cadpart", "unsaved-3.cadpart", "unsaved-2.cadpart",

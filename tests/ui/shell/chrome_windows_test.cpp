@@ -126,11 +126,11 @@ TEST_F(ChromeWindows, NewDocumentTilesChooseAndADoubleClickCreates) {
     click_at("Assembly");  // the second click of a double-click
     EXPECT_FALSE(state.new_document_open) << "a double-click creates and closes in one step";
     EXPECT_EQ(state.status_text, "New assembly");
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
 }
 
 TEST_F(ChromeWindows, InSketchModeDrawingIsRefusedEverywhere) {
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     open_new_document_window(state);
     state.new_document_kind = kDrawingKind;  // left there by an earlier visit
     frame();
@@ -223,12 +223,12 @@ TEST_F(ChromeWindows, DocumentUnitsAreOneUndoStep) {
     click("Units");
     ASSERT_TRUE(node("Feet"));
     click("Feet");
-    EXPECT_EQ(state.part.units, UnitSystem::Feet);
-    ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "change units");
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Feet);
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "change units");
     click("Units");
     click("Feet");
-    EXPECT_EQ(state.part_history.undo_entries.size(), 1u) << "the same unit again records nothing";
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u) << "the same unit again records nothing";
 }
 
 TEST(SettingsSetters, FailedSaveKeepsTheValueAndSaysWhy) {
@@ -252,16 +252,16 @@ TEST(SettingsSetters, FailedSaveKeepsTheValueAndSaysWhy) {
 TEST(SectionSetters, OnlyRealChangesDropTheSectionClips) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.section_status_text = "Section: 2 bodies";
-    set_section_offset(state, 1e-13);
-    EXPECT_TRUE(state.section_status_text) << "within 1e-12 of the current offset";
-    set_section_offset(state, std::nan(""));
-    EXPECT_TRUE(state.section_status_text);
-    set_section_offset(state, 5.0);
-    EXPECT_EQ(state.section_offset, 5.0);
-    EXPECT_FALSE(state.section_status_text);
-    toggle_section_option(state);
-    EXPECT_TRUE(state.section_flip);
+    state.active_session().section_status_text = "Section: 2 bodies";
+    set_section_offset(state.active_session(), 1e-13);
+    EXPECT_TRUE(state.active_session().section_status_text) << "within 1e-12 of the current offset";
+    set_section_offset(state.active_session(), std::nan(""));
+    EXPECT_TRUE(state.active_session().section_status_text);
+    set_section_offset(state.active_session(), 5.0);
+    EXPECT_EQ(state.active_session().section_offset, 5.0);
+    EXPECT_FALSE(state.active_session().section_status_text);
+    toggle_section_option(state.active_session());
+    EXPECT_TRUE(state.active_session().section_flip);
 }
 
 }  // namespace

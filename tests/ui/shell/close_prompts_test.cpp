@@ -73,7 +73,7 @@ TEST_F(ClosePrompts, DontSaveDeletesEveryTabsBackupsAndCloses) {
     EXPECT_FALSE(state.close_prompt_open);
     EXPECT_EQ(state.active_tab, 1u) << "the tab active before is active again";
     EXPECT_EQ(tab_count(state), 3u) << "nothing is saved or closed on the way";
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 }
 
 TEST_F(ClosePrompts, SaveThatLeavesWorkUnsavedKeepsThePromptAndCancelClosesIt) {

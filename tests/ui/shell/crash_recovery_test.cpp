@@ -92,7 +92,7 @@ TEST_F(Recovery, BackupsThisProgramWroteAreOfferedBeyondTheRecentFiles) {
     for (int i = 0; i < 11; ++i) {
         documents.push_back(write_part(dir, "w/p" + std::to_string(i) + ".cadpart", "0"));
         if (i > 0) push_session_tab(state, new_part_document("Part1"), EditorMode::Part, std::nullopt, std::nullopt);
-        state.file_path = documents.back();
+        state.active_session().file_path = documents.back();
         ui::test::edit_part(state);
     }
     ASSERT_TRUE(autosave_now(state));
@@ -114,9 +114,9 @@ TEST_F(Recovery, UntitledBackupIntoThePristineTabStaysItsBackup) {
     answer_recovery(state, RecoveryAnswer::Recover);
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
     EXPECT_EQ(tab_count(state), 1u) << "the pristine tab is used";
-    EXPECT_EQ(state.part.globals["w"], "42");
-    EXPECT_FALSE(state.file_path);
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored document counts as unsaved";
+    EXPECT_EQ(state.active_session().part.globals["w"], "42");
+    EXPECT_FALSE(state.active_session().file_path);
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a restored document counts as unsaved";
     EXPECT_FALSE(state.recovery_candidate);
     ASSERT_TRUE(fs::exists(backup)) << "the file stays as the document's backup";
     ui::test::edit_part(state, "43");
@@ -131,14 +131,14 @@ TEST_F(Recovery, IntoTheDocumentsTabWhenCleanAndIntoANewTabWhenEditedSince) {
     const RecoveryCandidate candidate{backup, doc};
 
     // The document is open, clean, in a background tab: recovered there.
-    state.file_path = doc;
+    state.active_session().file_path = doc;
     push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, std::nullopt);
     ui::test::edit_part(state);
     ASSERT_TRUE(recover_backup(state, candidate));
     EXPECT_EQ(state.active_tab, 0u);
     EXPECT_EQ(tab_count(state), 2u);
-    EXPECT_EQ(state.file_path, doc);
-    EXPECT_EQ(state.part.globals["w"], "2");
+    EXPECT_EQ(state.active_session().file_path, doc);
+    EXPECT_EQ(state.active_session().part.globals["w"], "2");
 
     // Edited since in its tab: a new untitled tab, with a copy of the backup of its own.
     ui::test::edit_part(state, "edited here");
@@ -146,10 +146,11 @@ TEST_F(Recovery, IntoTheDocumentsTabWhenCleanAndIntoANewTabWhenEditedSince) {
     ASSERT_TRUE(recover_backup(state, candidate));
     EXPECT_EQ(tab_count(state), 3u);
     EXPECT_EQ(state.active_tab, 2u);
-    EXPECT_FALSE(state.file_path);
-    EXPECT_EQ(state.part.globals["w"], "2");
-    ASSERT_TRUE(state.restored_from_backup);
-    EXPECT_TRUE(same_path_lexically(state.restored_from_backup->backup_path.parent_path(), autosave()));
+    EXPECT_FALSE(state.active_session().file_path);
+    EXPECT_EQ(state.active_session().part.globals["w"], "2");
+    ASSERT_TRUE(state.active_session().restored_from_backup);
+    EXPECT_TRUE(
+        same_path_lexically(state.active_session().restored_from_backup->backup_path.parent_path(), autosave()));
     EXPECT_EQ(list_unsaved_autosaves(autosave()).size(), before + 1);
     EXPECT_EQ(state.tabs[0]->part.globals["w"], "edited here") << "the edited document is kept";
     EXPECT_EQ(state.tabs[0]->file_path, doc);
@@ -193,14 +194,14 @@ TEST_F(Recovery, AnUntitledAssemblyBackupComesBackAsAnAssemblyAndKeepsItsFile) {
 
     ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, std::nullopt})) << state.status_text;
     EXPECT_EQ(tab_count(state), 2u);
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.assembly, *load_assembly_file(backup));
-    EXPECT_TRUE(state.part.features.empty());
-    EXPECT_FALSE(state.file_path);
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored assembly counts as unsaved";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().assembly, *load_assembly_file(backup));
+    EXPECT_TRUE(state.active_session().part.features.empty());
+    EXPECT_FALSE(state.active_session().file_path);
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a restored assembly counts as unsaved";
     ASSERT_TRUE(fs::exists(backup));
 
-    record_undo_and_apply(state.assembly_history, "add component", state.assembly,
+    record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly,
                           [](AssemblyDoc& a) { new_component_instance(a, "Cover", RelativePath{"cover.cadpart"}); });
     auto written = autosave_now(state);
     ASSERT_TRUE(written);
@@ -229,12 +230,13 @@ TEST_F(RecoveredAssembly, IsRebuiltFromItsPartsAndItsMatesSolved) {
 
     state = make_state();  // the program started again
     ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, file})) << state.status_text;
-    ASSERT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.assembly_mode->component_model_cache.size(), 1u) << "the part is loaded";
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report) << "the mates are solved";
-    EXPECT_EQ(state.assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u) << "the part is loaded";
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report) << "the mates are solved";
+    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+              std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "a restored assembly counts as unsaved";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a restored assembly counts as unsaved";
 }
 
 // The backup beside an opened assembly is recovered while one of its parts is edited in context:
@@ -251,13 +253,13 @@ TEST_F(RecoveredAssembly, EndsAPartEditInContext) {
     show(assembly);
     const ComponentId selected[] = {base};
     open_part_in_context(state, selected);
-    ASSERT_TRUE(state.assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
 
     ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, file})) << state.status_text;
-    EXPECT_FALSE(state.assembly_mode->in_context_edit);
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.assembly.components.size(), 2u);
-    EXPECT_TRUE(state.part.features.empty()) << "the edited part went with the edit";
+    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().assembly.components.size(), 2u);
+    EXPECT_TRUE(state.active_session().part.features.empty()) << "the edited part went with the edit";
 }
 
 TEST_F(Recovery, WindowOffersOneBackupAtATimeAndClosingSkipsIt) {

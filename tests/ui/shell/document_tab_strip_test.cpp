@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(DocumentTabStrip, EntriesFollowTheSessions) {
-    state.file_path = dir.path() / "left" / "bracket.cadpart";
+    state.active_session().file_path = dir.path() / "left" / "bracket.cadpart";
     open_second(EditorMode::Sketch);
     const std::vector<DocumentTabEntry> entries = document_tab(state);
     ASSERT_EQ(entries.size(), 2u);
@@ -102,9 +102,9 @@ TEST_F(DocumentTabStrip, EntriesFollowTheSessions) {
 TEST_F(DocumentTabStrip, ADrawingTabNamesItsFileWithTheExtension) {
     // The part and the drawing made of it share a stem and a folder; only the drawing's tab
     // carries the extension, so the two tabs read apart without a position suffix.
-    state.file_path = dir.path() / "docs" / "bracket.cadpart";
+    state.active_session().file_path = dir.path() / "docs" / "bracket.cadpart";
     open_second(EditorMode::Drawing);
-    state.drawing_mode->drawing_file_path = (dir.path() / "docs" / "bracket.caddraw").string();
+    state.active_session().drawing_mode->drawing_file_path = (dir.path() / "docs" / "bracket.caddraw").string();
     std::vector<DocumentTabEntry> entries = document_tab(state);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "bracket");
@@ -112,12 +112,12 @@ TEST_F(DocumentTabStrip, ADrawingTabNamesItsFileWithTheExtension) {
     EXPECT_EQ(entries[1].name, "bracket.caddraw");
     EXPECT_EQ(entries[1].label, "bracket.caddraw");
     EXPECT_EQ(entries[1].kind, DocumentTabKind::Drawing);
-    EXPECT_EQ(session_tab_title(state), "bracket") << "the prompts and lists keep the stem";
+    EXPECT_EQ(session_tab_title(state.active_session()), "bracket") << "the prompts and lists keep the stem";
 
     // A drawing never saved has no file of its own to name: it keeps the tab title.
-    state.drawing_mode->drawing_file_path.reset();
+    state.active_session().drawing_mode->drawing_file_path.reset();
     entries = document_tab(state);
-    EXPECT_EQ(entries[1].name, session_tab_title(state));
+    EXPECT_EQ(entries[1].name, session_tab_title(state.active_session()));
 }
 
 TEST_F(DocumentTabStrip, ShownFromTheSecondDocumentOn) {
@@ -140,7 +140,7 @@ TEST_F(DocumentTabStrip, SwitchAndCloseThroughTheTabs) {
     frame();
     click("Part1");
     EXPECT_EQ(state.active_tab, 0u);
-    EXPECT_EQ(state.part.meta.name, "Part1");
+    EXPECT_EQ(state.active_session().part.meta.name, "Part1");
 
     // The live Part1 has unsaved work: its close raises the prompt and keeps the tab.
     test::edit_part(state);

@@ -38,18 +38,18 @@ protected:
         const ComponentId id =
             insert_component_file(AssemblyContext{state}, write_block("Block.cadpart"), std::nullopt);
         ASSERT_TRUE(write_document_to_path(state, dir / "top.cadasm").has_value());
-        assembly_session = state.id;
+        assembly_session = state.active_session().id;
         cmd_open_component_part(state, id);
-        ASSERT_EQ(state.editor_mode, EditorMode::Part);
-        ASSERT_NE(state.id, assembly_session);
+        ASSERT_EQ(state.active_session().editor_mode, EditorMode::Part);
+        ASSERT_NE(state.active_session().id, assembly_session);
     }
     // A profile command of `kind` in part mode, its new sketch on the Front plane now open.
     void sketch_for(Kind kind) {
-        state.editor_mode = EditorMode::Part;
+        state.active_session().editor_mode = EditorMode::Part;
         ASSERT_TRUE(begin_extrude_feature(state, kind));
-        state.selection = {SelectionItem::reference_plane(0)};
+        state.active_session().selection = {SelectionItem::reference_plane(0)};
         ASSERT_TRUE(create_profile_sketch(state));
-        ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
+        ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     }
 
     std::uint64_t assembly_session = 0;
@@ -65,18 +65,18 @@ TEST_F(EditingBanner, TheButtonFitsTheSituation) {
         std::optional<EditingBannerButton> button;
     };
     const Case cases[] = {
-        {"a part opened on its own", [this] { state.editor_mode = EditorMode::Part; }, std::nullopt},
+        {"a part opened on its own", [this] { state.active_session().editor_mode = EditorMode::Part; }, std::nullopt},
         {"a part opened from an assembly", [this] { open_part_from_assembly(); }, kBack},
         {"a sketch of a part opened from an assembly",
          [this] {
              open_part_from_assembly();
-             state.editor_mode = EditorMode::Sketch;
+             state.active_session().editor_mode = EditorMode::Sketch;
          },
          std::nullopt},
         {"a drawing of a part opened from an assembly",
          [this] {
              open_part_from_assembly();
-             state.editor_mode = EditorMode::Drawing;
+             state.active_session().editor_mode = EditorMode::Drawing;
          },
          std::nullopt},
         {"the assembly", [] {}, std::nullopt},
@@ -113,7 +113,7 @@ TEST(EditingBannerCaption, EachProfileCommandHasItsCancelAndPlainSketchNone) {
 }
 
 TEST_F(EditingBanner, TheAssemblyIsNamedByItsTabOrItsFile) {
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     EXPECT_EQ(parent_assembly_name(state), std::nullopt) << "a part opened on its own";
 
     state = make_state();
@@ -128,7 +128,7 @@ TEST_F(EditingBanner, TheAssemblyIsNamedByItsTabOrItsFile) {
     // An unsaved assembly whose tab was closed leaves no name and no button.
     state = make_state();
     const ComponentId id = insert_component_file(AssemblyContext{state}, write_block("Other.cadpart"), std::nullopt);
-    state.assembly_saved_revision = state.assembly_history.current_revision;
+    state.active_session().assembly_saved_revision = state.active_session().assembly_history.current_revision;
     cmd_open_component_part(state, id);
     ASSERT_TRUE(close_tab_at(state, state.active_tab == 0 ? 1 : 0));
     EXPECT_EQ(parent_assembly_name(state), std::nullopt);
@@ -139,13 +139,13 @@ TEST_F(EditingBanner, TheAssemblyIsNamedByItsTabOrItsFile) {
     state = make_state();
     titled("top.cadasm");
     const fs::path block = write_block("Block.cadpart");
-    state.assembly_mode->in_context_edit.emplace();
-    state.assembly_mode->in_context_edit->part_path = block;
-    state.editor_mode = EditorMode::Part;
+    state.active_session().assembly_mode->in_context_edit.emplace();
+    state.active_session().assembly_mode->in_context_edit->part_path = block;
+    state.active_session().editor_mode = EditorMode::Part;
     push_session_tab(state, new_part_document("Block"), EditorMode::Part, std::nullopt, block);
     EXPECT_EQ(parent_assembly_name(state), "top");
     EXPECT_EQ(editing_banner_button(state), std::nullopt);
-    state.file_path = dir / "Other.cadpart";
+    state.active_session().file_path = dir / "Other.cadpart";
     EXPECT_EQ(parent_assembly_name(state), std::nullopt) << "a different part";
 }
 
@@ -171,8 +171,8 @@ TEST_F(EditingBanner, TheStatusBarButtonsGoBackAndCancel) {
     EXPECT_GT(back->bounds->top, 900 - kStatusRowHeight - 1) << "in the status row";
     ASSERT_TRUE(ui.request_click("Back to top"));
     frame();
-    EXPECT_EQ(app.state.id, assembly_session);
-    EXPECT_EQ(app.state.editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(app.state.active_session().id, assembly_session);
+    EXPECT_EQ(app.state.active_session().editor_mode, EditorMode::Assembly);
     EXPECT_EQ(app.state.status_text, "Switched to " + (dir / "top.cadasm").string());
     frame();
     EXPECT_EQ(node("Back to top"), nullptr);
@@ -180,9 +180,9 @@ TEST_F(EditingBanner, TheStatusBarButtonsGoBackAndCancel) {
     // The part again, with Extruded Boss/Base drawing its profile in a new sketch.
     ASSERT_TRUE(switch_to_tab(app.state, part_tab));
     ASSERT_TRUE(begin_extrude_feature(app.state, Kind::Boss));
-    app.state.selection = {SelectionItem::reference_plane(0)};
+    app.state.active_session().selection = {SelectionItem::reference_plane(0)};
     ASSERT_TRUE(create_profile_sketch(app.state));
-    const SketchId made = *app.state.active_sketch;
+    const SketchId made = *app.state.active_session().active_sketch;
     frame();
     EXPECT_EQ(node("Back to top"), nullptr) << "no way back from a sketch";
     ASSERT_NE(node("Cancel Boss/Base"), nullptr);
@@ -190,8 +190,8 @@ TEST_F(EditingBanner, TheStatusBarButtonsGoBackAndCancel) {
     frame();
     // The part goes back to the revision the command began from (its own "cancelled" text then
     // gives way to the rebuild's).
-    EXPECT_EQ(app.state.editor_mode, EditorMode::Part);
-    EXPECT_FALSE(app.state.part.sketches.contains(made)) << "the command's own sketch is gone";
+    EXPECT_EQ(app.state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_FALSE(app.state.active_session().part.sketches.contains(made)) << "the command's own sketch is gone";
     EXPECT_FALSE(app.state.part_mode->panel_edit.profile_step);
 }
 

@@ -335,7 +335,7 @@ protected:
         frame();
     }
     void edit(std::string_view label, std::string value) {
-        record_undo_and_apply(app.state.part_history, label, app.state.part,
+        record_undo_and_apply(app.state.active_session().part_history, label, app.state.active_session().part,
                               [&](Document& d) { d.globals["w"] = value; });
     }
     // The History page's rows, top to bottom.
@@ -368,15 +368,15 @@ TEST_F(ExplorerFrame, HistoryPageAfterThreeEditsAndOneUndoAndAJumpBack) {
                                   {"edit three", false}, {"edit two", true}, {"edit one", false}}));
 
     click(AccessRole::SelectableLabel, "edit one");
-    EXPECT_EQ(app.state.part.globals.at("w"), "1");
-    EXPECT_EQ(app.state.part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(app.state.part_history.redo_entries.size(), 2u);
+    EXPECT_EQ(app.state.active_session().part.globals.at("w"), "1");
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(app.state.active_session().part_history.redo_entries.size(), 2u);
     EXPECT_EQ(app.state.explorer.open, 1) << "a click on the body is no click outside";
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, bool>>{
                                   {"edit three", false}, {"edit two", false}, {"edit one", true}}));
 
     click(AccessRole::SelectableLabel, "edit three");
-    EXPECT_EQ(app.state.part.globals.at("w"), "3");
+    EXPECT_EQ(app.state.active_session().part.globals.at("w"), "3");
 }
 
 TEST_F(ExplorerFrame, TabsAsDrawnAndTheDiskListsOnlyWhileOpen) {
@@ -468,21 +468,21 @@ protected:
 TEST_F(ExplorerActions, TemplateMakesANewPartThroughNewFromTemplate) {
     ASSERT_EQ(state.template_files.size(), 1u);
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
-    EXPECT_EQ(state.part.globals.at("t"), "4") << state.status_text;
+    EXPECT_EQ(state.active_session().part.globals.at("t"), "4") << state.status_text;
     EXPECT_EQ(state.status_text, "New part from template " + state.template_files[0].string());
 }
 
 TEST_F(ExplorerActions, TemplateWaitsBehindThePromptAndIsRefusedInAssemblyMode) {
     test::edit_part(state);
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
-    EXPECT_EQ(state.part.globals.at("w"), "10") << "unsaved work is never replaced without the prompt";
+    EXPECT_EQ(state.active_session().part.globals.at("w"), "10") << "unsaved work is never replaced without the prompt";
     EXPECT_EQ(state.parked_command, command::new_from_template(0));
 
     state.parked_command.reset();
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
     EXPECT_FALSE(state.parked_command.has_value());
-    EXPECT_FALSE(state.part.globals.contains("t"));
+    EXPECT_FALSE(state.active_session().part.globals.contains("t"));
 }
 
 TEST_F(ExplorerActions, FolderOpensInXdgOpenAsItsOnlyArgument) {

@@ -24,7 +24,8 @@ namespace cad::ui {
 namespace {
 
 void make_unsaved(AppState& state) {
-    record_undo_and_apply(state.part_history, "add parameter", state.part, [](Document& d) { d.globals["w"] = "10"; });
+    record_undo_and_apply(state.active_session().part_history, "add parameter", state.active_session().part,
+                          [](Document& d) { d.globals["w"] = "10"; });
 }
 
 class Frames : public cad::test::TempDirTest {
@@ -130,14 +131,15 @@ TEST_F(Frames, TitleIsSentOnlyWhenItChanges) {
     frame();
     EXPECT_EQ(window.titles.back(), "Part1 * - Korvex CAD");
     EXPECT_EQ(window.titles.size(), 2u) << "once per change";
-    undo(app.state.part_history, app.state.part);
+    undo(app.state.active_session().part_history, app.state.active_session().part);
     frame();
     EXPECT_EQ(window.titles.back(), "Part1 - Korvex CAD") << "undone back to the saved revision";
 
-    app.state.file_path = dir / "bracket.cadpart";
-    EXPECT_EQ(window_title(app.state), "bracket.cadpart - Korvex CAD");
-    app.state.file_path = dir / "   ";
-    EXPECT_EQ(window_title(app.state), "Part1 - Korvex CAD") << "a blank file name falls back to the title";
+    app.state.active_session().file_path = dir / "bracket.cadpart";
+    EXPECT_EQ(window_title(app.state.active_session()), "bracket.cadpart - Korvex CAD");
+    app.state.active_session().file_path = dir / "   ";
+    EXPECT_EQ(window_title(app.state.active_session()), "Part1 - Korvex CAD")
+        << "a blank file name falls back to the title";
 }
 
 TEST(TitleCache, SendsTheFirstTitleAndThenOnlyChanges) {
@@ -194,18 +196,18 @@ TEST_F(Frames, CommandManagerTabFollowsTheContextAndKeepsTheUsersPick) {
     frame();
     EXPECT_EQ(app.state.command_manager_tab, CommandTab::Evaluate) << "within one context the pick stays";
 
-    app.state.part.sketches[SketchId::new_id()];
+    app.state.active_session().part.sketches[SketchId::new_id()];
     frame();
     EXPECT_EQ(app.state.command_manager_context, 1);
     EXPECT_EQ(app.state.command_manager_tab, CommandTab::Features) << "even though the user had picked Evaluate";
 
-    app.state.editor_mode = EditorMode::Sketch;
+    app.state.active_session().editor_mode = EditorMode::Sketch;
     frame();
     EXPECT_EQ(app.state.command_manager_tab, CommandTab::Sketch);
-    app.state.editor_mode = EditorMode::Assembly;
+    app.state.active_session().editor_mode = EditorMode::Assembly;
     frame();
     EXPECT_EQ(app.state.command_manager_tab, CommandTab::Assembly);
-    app.state.editor_mode = EditorMode::Drawing;
+    app.state.active_session().editor_mode = EditorMode::Drawing;
     frame();
     EXPECT_EQ(app.state.command_manager_tab, CommandTab::Drawing);
 }
@@ -235,7 +237,7 @@ TEST(FramePanels, SizesFollowTheWindowWidth) {
         SCOPED_TRACE(testing::Message() << c.width << " mode " << static_cast<int>(c.mode));
         cad::test::TempDir dir;
         CadApp app = ui::test::test_app(dir);
-        app.state.editor_mode = c.mode;
+        app.state.active_session().editor_mode = c.mode;
         app.state.panel_shown = c.panel_shown;
         ui::test::RecordingWindow window;
         TestUi ui(false, {c.width, 900});
@@ -299,14 +301,14 @@ protected:
     }
     // The shortcut keys run real commands: the camera, the status line and the rebuild show them.
     bool no_command_ran() const {
-        return app.state.camera == default_camera() && app.state.status_text == "Ready" && fits == 0 &&
-               !app.state.rebuild_generations.outstanding();
+        return app.state.active_session().camera == default_camera() && app.state.status_text == "Ready" && fits == 0 &&
+               !app.state.active_session().rebuild_generations.outstanding();
     }
     void expect_view(StandardView view, const std::string& why) {
         Camera expected = default_camera();
         camera_set_standard_view(expected, view);
         expected.projection = Projection::Orthographic;
-        EXPECT_EQ(app.state.camera, expected) << why;
+        EXPECT_EQ(app.state.active_session().camera, expected) << why;
     }
     int cancels = 0;
     int new_documents = 0;
@@ -330,10 +332,11 @@ TEST_F(FrameKeys, ShortcutsDispatchTheirCommands) {
     ui.key(Key::F);
     frame();
     EXPECT_EQ(fits, 1);
-    const std::uint64_t requested = app.state.rebuild_generations.requested;
+    const std::uint64_t requested = app.state.active_session().rebuild_generations.requested;
     ui.key(Key::B, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame();
-    EXPECT_EQ(app.state.rebuild_generations.requested, requested + 1) << "the frame sends the requested rebuild";
+    EXPECT_EQ(app.state.active_session().rebuild_generations.requested, requested + 1)
+        << "the frame sends the requested rebuild";
     ui.key(Key::F5, Modifiers::with_shift()).hold(Modifiers::with_shift());
     frame();
     expect_view(StandardView::Back, "Shift+F5 is not a shortcut");
@@ -350,24 +353,24 @@ TEST_F(FrameKeys, DeleteInASketchDeletesOnce) {
     const SketchEntityId line = sketch::add_entity(s, {sketch::Line{{0, 0}, {10, 0}}});
     const SketchEntityId circle = sketch::add_entity(s, {sketch::Circle{{30, 0}, 5}});
     const ConstraintId radius = sketch::add_constraint(s, sketch::Radius{circle, 5});
-    const SketchId id =
-        add_sketch(app.state.part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-    app.state.editor_mode = EditorMode::Sketch;
-    app.state.active_sketch = id;
+    const SketchId id = add_sketch(app.state.active_session().part,
+                                   SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
+    app.state.active_session().editor_mode = EditorMode::Sketch;
+    app.state.active_session().active_sketch = id;
     frame();
-    app.state.sketch_mode->sketch_selection = {line};
-    app.state.sketch_mode->selected_dimension = radius;
-    const std::size_t steps = app.state.part_history.undo_entries.size();
+    app.state.active_session().sketch_mode->sketch_selection = {line};
+    app.state.active_session().sketch_mode->selected_dimension = radius;
+    const std::size_t steps = app.state.active_session().part_history.undo_entries.size();
     ui.key(Key::Delete);
     frame();
-    const sketch::Sketch& after = app.state.part.sketches.at(id).sketch;
+    const sketch::Sketch& after = app.state.active_session().part.sketches.at(id).sketch;
     EXPECT_FALSE(after.entities.contains(line));
     EXPECT_TRUE(after.constraints.contains(radius)) << "the dimension waits for its own press";
-    EXPECT_EQ(app.state.part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.size(), steps + 1);
     ui.key(Key::Delete);
     frame();
-    EXPECT_FALSE(app.state.part.sketches.at(id).sketch.constraints.contains(radius));
-    EXPECT_EQ(app.state.part_history.undo_entries.size(), steps + 2);
+    EXPECT_FALSE(app.state.active_session().part.sketches.at(id).sketch.constraints.contains(radius));
+    EXPECT_EQ(app.state.active_session().part_history.undo_entries.size(), steps + 2);
 }
 
 TEST_F(FrameKeys, OpenPromptOrFocusedFieldHoldsTheKeys) {
@@ -432,12 +435,12 @@ TEST_F(Frames, CtrlTabSwitchesDocumentTabs) {
     ui.key(Key::Tab, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame([&](UiContext& ctx) { still_there = ctx.input().key_pressed(Key::Tab); });
     EXPECT_EQ(app.state.active_tab, 0u) << "from the last tab to the first";
-    EXPECT_EQ(app.state.part.meta.name, "Part1");
+    EXPECT_EQ(app.state.active_session().part.meta.name, "Part1");
     EXPECT_FALSE(still_there) << "the key was taken";
     ui.key(Key::Tab, Modifiers::with_ctrl_shift()).hold(Modifiers::with_ctrl_shift());
     frame();
     EXPECT_EQ(app.state.active_tab, 2u) << "from the first tab to the last";
-    EXPECT_EQ(app.state.part.meta.name, "Part3");
+    EXPECT_EQ(app.state.active_session().part.meta.name, "Part3");
 }
 
 // ---- frame statistics ------------------------------------------------------------------------

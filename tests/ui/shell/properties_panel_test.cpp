@@ -67,20 +67,20 @@ protected:
         for (int i = 0; i < n; ++i) ui.frame(body);
     }
     bool shows(std::string_view label) { return ui.access().find_by_label(label) != nullptr; }
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
 
     // A block on the real kernel, its rebuild results in the state.
     PartHarness h;
     FeatureId block;
     void use_block() {
         block = h.block({0, 0}, {40, 30}, 10, "Boss-Extrude1");
-        state.part = h.doc;
-        state.rebuild_result.feature_results = h.outcomes;
+        state.active_session().part = h.doc;
+        state.active_session().rebuild_result.feature_results = h.outcomes;
     }
     SketchId line_sketch(PlaneRef plane = plane_ref::Reference{RefPlane::XY}) {
         SketchNode node{"Sketch7", sketch::new_sketch(), std::move(plane), true};
         node.sketch.entities.emplace(SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 0}, {10, 0}}});
-        return add_sketch(state.part, std::move(node));
+        return add_sketch(state.active_session().part, std::move(node));
     }
 };
 
@@ -118,14 +118,15 @@ TEST_F(PropertiesPanel, TheHeadFollowsSelectionHelixAndEditTarget) {
     state.part_mode->helix_mode = false;
 
     // A body or reference plane: the head and one label.
-    state.selection = {SelectionItem::reference_plane(0)};
+    state.active_session().selection = {SelectionItem::reference_plane(0)};
     frames();
     EXPECT_TRUE(shows("Properties"));
-    EXPECT_TRUE(shows(selection_entity_label(state.part, state.rebuild_result.bodies, state.selection.front())));
+    EXPECT_TRUE(shows(selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies,
+                                             state.active_session().selection.front())));
 
     // While the left panel edits something, only the head: a selected sketch adds nothing.
     const SketchId sketch = line_sketch();
-    state.selection = {SelectionItem::sketch(sketch)};
+    state.active_session().selection = {SelectionItem::sketch(sketch)};
     state.part_mode->panel_edit.command_page_title = "Sweep";
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly);
     frames();
@@ -162,8 +163,8 @@ TEST_F(PropertiesPanel, SketchStatusTexts) {
 TEST_F(PropertiesPanel, ASelectedSketchShowsItsStatusAndOpensForEditing) {
     use_block();
     const SketchId sketch = line_sketch(plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10});
-    state.part.sketches.at(sketch).sketch.solve_state.state = sketch::UnderConstrained{4};
-    state.selection = {SelectionItem::sketch(sketch)};
+    state.active_session().part.sketches.at(sketch).sketch.solve_state.state = sketch::UnderConstrained{4};
+    state.active_session().selection = {SelectionItem::sketch(sketch)};
     frames();
     EXPECT_TRUE(shows("Sketch7"));
     EXPECT_TRUE(shows("Under-constrained (4 DOF)"));
@@ -171,11 +172,11 @@ TEST_F(PropertiesPanel, ASelectedSketchShowsItsStatusAndOpensForEditing) {
     EXPECT_TRUE(shows("Create feature"));
     ASSERT_TRUE(ui.request_click("Edit Sketch"));
     ui.frame(body);
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
-    EXPECT_EQ(state.active_sketch, sketch);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.active_session().active_sketch, sketch);
 
     // Edited now: the head carries its status; selected as well, it offers no second Edit Sketch.
-    state.selection = {SelectionItem::sketch(sketch)};
+    state.active_session().selection = {SelectionItem::sketch(sketch)};
     frames();
     EXPECT_TRUE(shows("Properties"));
     EXPECT_TRUE(shows("Sketch7"));
@@ -183,60 +184,61 @@ TEST_F(PropertiesPanel, ASelectedSketchShowsItsStatusAndOpensForEditing) {
     EXPECT_FALSE(shows("Edit Sketch"));
 
     // A sketch id that is no 2D or 3D sketch of the part.
-    state.editor_mode = EditorMode::Part;
-    state.selection = {SelectionItem::sketch(SketchId::new_id())};
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().selection = {SelectionItem::sketch(SketchId::new_id())};
     frames();
     EXPECT_TRUE(shows("3D sketch no longer exists."));
 }
 
 TEST_F(PropertiesPanel, BaseFlangeSketchTestsNeedTheSketch) {
     const SketchId sketch = line_sketch();
-    EXPECT_TRUE(sketch_suits_base_flange(state, sketch));
-    EXPECT_TRUE(sketch_is_open_flange_profile(state, sketch));
-    EXPECT_FALSE(sketch_suits_base_flange(state, SketchId::new_id()));
-    EXPECT_FALSE(sketch_is_open_flange_profile(state, SketchId::new_id()));
+    EXPECT_TRUE(sketch_suits_base_flange(state.active_session(), sketch));
+    EXPECT_TRUE(sketch_is_open_flange_profile(state.active_session(), sketch));
+    EXPECT_FALSE(sketch_suits_base_flange(state.active_session(), SketchId::new_id()));
+    EXPECT_FALSE(sketch_is_open_flange_profile(state.active_session(), SketchId::new_id()));
 
     // A closed rectangle suits a plate but is no open profile; a second, separate line breaks
     // the chain and suits neither.
     SketchNode rectangle{"Sketch8", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true};
     sketch::add_corner_rectangle(rectangle.sketch, {0, 0}, {10, 5});
-    const SketchId closed = add_sketch(state.part, std::move(rectangle));
-    EXPECT_TRUE(sketch_suits_base_flange(state, closed));
-    EXPECT_FALSE(sketch_is_open_flange_profile(state, closed));
-    state.part.sketches.at(sketch).sketch.entities.emplace(SketchEntityId::new_id(),
-                                                           sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
-    EXPECT_FALSE(sketch_suits_base_flange(state, sketch));
+    const SketchId closed = add_sketch(state.active_session().part, std::move(rectangle));
+    EXPECT_TRUE(sketch_suits_base_flange(state.active_session(), closed));
+    EXPECT_FALSE(sketch_is_open_flange_profile(state.active_session(), closed));
+    state.active_session().part.sketches.at(sketch).sketch.entities.emplace(
+        SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
+    EXPECT_FALSE(sketch_suits_base_flange(state.active_session(), sketch));
 }
 
 TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {
     use_block();
     const auto vertex = [&](std::uint32_t i) { return SelectionItem::vertex(block.bytes(), i); };
-    state.selection = {vertex(0), vertex(1), vertex(2)};
+    state.active_session().selection = {vertex(0), vertex(1), vertex(2)};
     frames();
     EXPECT_TRUE(shows("3: point(s) selected \u2014 a Reference Axis needs exactly two."));
     EXPECT_FALSE(shows("Create Reference Axis"));
 
     const SketchId sketch = line_sketch();
     SketchEntityId line;
-    for (const auto& [id, entity] : state.part.sketches.at(sketch).sketch.entities)
+    for (const auto& [id, entity] : state.active_session().part.sketches.at(sketch).sketch.entities)
         if (std::holds_alternative<sketch::Line>(entity.geo)) line = id;
-    state.selection = {SelectionItem::sketch_entity(sketch, line)};
+    state.active_session().selection = {SelectionItem::sketch_entity(sketch, line)};
     frames();
     EXPECT_TRUE(shows("Sketch entity"));
     EXPECT_FALSE(shows("0: point(s) selected \u2014 a Reference Axis needs exactly two.")) << "a line is no point";
 
-    state.selection = {vertex(0), SelectionItem::vertex(block.bytes(), 999)};
-    EXPECT_EQ(selection_axis_points(state).size(), 1u) << "a vertex the rebuild does not list is no point";
+    state.active_session().selection = {vertex(0), SelectionItem::vertex(block.bytes(), 999)};
+    EXPECT_EQ(selection_axis_points(state.active_session()).size(), 1u)
+        << "a vertex the rebuild does not list is no point";
 
-    state.selection = {vertex(0), vertex(3)};
+    state.active_session().selection = {vertex(0), vertex(3)};
     frames();
     EXPECT_TRUE(shows("Axis through the two selected points."));
     const std::size_t before = steps();
     ASSERT_TRUE(ui.request_click("Create Reference Axis"));
     ui.frame(body);
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "add feature");
-    const FeatureNode& axis = state.part.features.back();
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
+    const FeatureNode& axis = state.active_session().part.features.back();
     EXPECT_EQ(axis.name, "Axis1");
     const auto* two = std::get_if<axis_source::TwoPoints>(&std::get<ReferenceAxis>(axis.def).source);
     ASSERT_TRUE(two);
@@ -250,7 +252,7 @@ TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {
 
 TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
     use_block();
-    state.selection = {SelectionItem::feature(block)};
+    state.active_session().selection = {SelectionItem::feature(block)};
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "the page is the left panel's";
     state.edit_hooks.feature_pages = true;
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "the left panel shows the feature's page";
@@ -284,7 +286,7 @@ TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
 
     // A feature that is gone: its row shows the page's notice.
     state.part_mode->tree = FeatureTreeState{};
-    state.selection = {SelectionItem::feature(FeatureId::new_id())};
+    state.active_session().selection = {SelectionItem::feature(FeatureId::new_id())};
     frames();
     EXPECT_TRUE(shows("Properties"));
     EXPECT_TRUE(shows("Feature no longer exists."));
@@ -294,7 +296,7 @@ TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
 class TitleBlockFields : public PropertiesPanel {
 protected:
     TitleBlockFields() {
-        body = [this](UiContext& ctx) { in_panel([&] { property_rows_editor(ctx, state); }); };
+        body = [this](UiContext& ctx) { in_panel([&] { property_rows_editor(ctx, state.active_session()); }); };
     }
     Pos2 centre_of(std::string_view label) {
         const AccessNode* n = ui.access().find_by_label(label);
@@ -313,14 +315,14 @@ protected:
         ui.key_release(key).frame(body);
     }
     std::string stored(const std::string& key) {
-        const auto it = state.part.custom_properties.find(key);
-        return it == state.part.custom_properties.end() ? "(none)" : it->second;
+        const auto it = state.active_session().part.custom_properties.find(key);
+        return it == state.active_session().part.custom_properties.end() ? "(none)" : it->second;
     }
 };
 
 TEST_F(TitleBlockFields, AFieldCommitsOnceWhenItGivesUpTheKeyboard) {
     frames();
-    const std::string name = state.part.meta.name;
+    const std::string name = state.active_session().part.meta.name;
     ASSERT_TRUE(ui.access().find_by_label("Title"));
     EXPECT_EQ(ui.access().find_by_label("Title")->value, name) << "the default shows the document name";
 
@@ -331,7 +333,7 @@ TEST_F(TitleBlockFields, AFieldCommitsOnceWhenItGivesUpTheKeyboard) {
     EXPECT_EQ(stored("Title"), "(none)");
     press(Key::Enter);
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "edit document property");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "edit document property");
     EXPECT_EQ(stored("Title"), name + "Plate");
 
     // Enter without a change, and Escape after typing, record nothing.
@@ -376,8 +378,8 @@ TEST_F(TitleBlockFields, AFieldCommitsOnceWhenItGivesUpTheKeyboard) {
 }
 
 TEST_F(TitleBlockFields, AssemblyModeEditsTheAssemblysRowsInItsOwnHistory) {
-    state.editor_mode = EditorMode::Assembly;
-    state.assembly.custom_properties["Customer"] = "Acme";
+    state.active_session().editor_mode = EditorMode::Assembly;
+    state.active_session().assembly.custom_properties["Customer"] = "Acme";
     frames();
     ASSERT_TRUE(ui.access().find_by_label("Title"));
     EXPECT_EQ(ui.access().find_by_label("Title")->value, "Assembly1");
@@ -385,16 +387,16 @@ TEST_F(TitleBlockFields, AssemblyModeEditsTheAssemblysRowsInItsOwnHistory) {
 
     ASSERT_TRUE(ui.request_set_value("Project", "Rig"));
     ui.frame(body);
-    EXPECT_EQ(state.assembly.custom_properties.at("Project"), "Rig");
-    ASSERT_EQ(state.assembly_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.assembly_history.undo_entries.back().label, "edit document property");
+    EXPECT_EQ(state.active_session().assembly.custom_properties.at("Project"), "Rig");
+    ASSERT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history.undo_entries.back().label, "edit document property");
     EXPECT_EQ(steps(), 0u) << "the part is not touched";
     EXPECT_EQ(stored("Project"), "(none)");
 }
 
 TEST_F(PropertiesPanel, DocumentDetailsNameTheUnits) {
-    state.part.units = UnitSystem::Inches;
-    body = [this](UiContext& ctx) { in_panel([&] { document_details_units(ctx, state); }); };
+    state.active_session().part.units = UnitSystem::Inches;
+    body = [this](UiContext& ctx) { in_panel([&] { document_details_units(ctx, state.active_session()); }); };
     frames();
     EXPECT_TRUE(shows("Document details"));
     EXPECT_TRUE(shows("Units: Inches"));

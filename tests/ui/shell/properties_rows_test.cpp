@@ -24,12 +24,13 @@ protected:
     AppState state = test::test_app_state(dir);
 
     SketchId sketch_on(PlaneRef plane) {
-        return add_sketch(state.part, SketchNode{"Sketch1", sketch::new_sketch(), std::move(plane), true});
+        return add_sketch(state.active_session().part,
+                          SketchNode{"Sketch1", sketch::new_sketch(), std::move(plane), true});
     }
     double distance(const SketchId& sketch) {
-        return std::get<plane_ref::Offset>(state.part.sketches.at(sketch).plane).distance;
+        return std::get<plane_ref::Offset>(state.active_session().part.sketches.at(sketch).plane).distance;
     }
-    std::size_t steps() { return state.part_history.undo_entries.size(); }
+    std::size_t steps() { return state.active_session().part_history.undo_entries.size(); }
 };
 
 void in_panel(UiContext& /*ctx*/, const std::function<void()>& body) {
@@ -49,7 +50,9 @@ const AccessNode* slider(TestUi& ui) {
 TEST_F(PropertiesRows, OneDragOfTheOffsetDistanceIsOneUndoStep) {
     const SketchId sketch = sketch_on(plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10});
     TestUi ui(true);
-    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { offset_distance_row(ctx, state, sketch); }); };
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] { offset_distance_row(ctx, state.active_session(), sketch); });
+    };
     ui.frame(body);
     ui.frame(body);
     const AccessNode* field = slider(ui);
@@ -69,35 +72,38 @@ TEST_F(PropertiesRows, OneDragOfTheOffsetDistanceIsOneUndoStep) {
     drag(10);
     EXPECT_GT(distance(sketch), 10 + 5) << "six moves of 10 points at 0.5 per point";
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "edit offset plane");
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "edit offset plane");
+    EXPECT_TRUE(state.active_session().rebuild_pending);
     const double after_first = distance(sketch);
 
     drag(-5);
     EXPECT_LT(distance(sketch), after_first);
     EXPECT_EQ(steps(), before + 2);
     // The step of the second drag holds the part as the first drag left it.
-    const Document& undone = state.part_history.undo_entries.back().snapshot;
+    const Document& undone = state.active_session().part_history.undo_entries.back().snapshot;
     EXPECT_EQ(std::get<plane_ref::Offset>(undone.sketches.at(sketch).plane).distance, after_first);
 }
 
 TEST_F(PropertiesRows, OffsetEditsNeedASketchStillOnAnOffsetPlane) {
     const SketchId offset = sketch_on(plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10});
-    EXPECT_TRUE(edit_offset_distance(state, offset, 12, false));
-    EXPECT_TRUE(edit_offset_distance(state, offset, 14, true));
+    EXPECT_TRUE(edit_offset_distance(state.active_session(), offset, 12, false));
+    EXPECT_TRUE(edit_offset_distance(state.active_session(), offset, 14, true));
     EXPECT_EQ(distance(offset), 14);
     EXPECT_EQ(steps(), 1u);
-    const std::uint64_t revision = state.part_history.current_revision;
-    EXPECT_TRUE(edit_offset_distance(state, offset, 15, true));
-    EXPECT_NE(state.part_history.current_revision, revision) << "an amended drag still reads as a change";
+    const std::uint64_t revision = state.active_session().part_history.current_revision;
+    EXPECT_TRUE(edit_offset_distance(state.active_session(), offset, 15, true));
+    EXPECT_NE(state.active_session().part_history.current_revision, revision)
+        << "an amended drag still reads as a change";
 
     const SketchId datum = sketch_on(plane_ref::Datum{FeatureId::new_id()});
-    EXPECT_FALSE(edit_offset_distance(state, datum, 3, false));
-    EXPECT_FALSE(edit_offset_distance(state, SketchId::new_id(), 3, false));
+    EXPECT_FALSE(edit_offset_distance(state.active_session(), datum, 3, false));
+    EXPECT_FALSE(edit_offset_distance(state.active_session(), SketchId::new_id(), 3, false));
     EXPECT_EQ(steps(), 1u);
 
     TestUi ui(true);
-    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { offset_distance_row(ctx, state, datum); }); };
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] { offset_distance_row(ctx, state.active_session(), datum); });
+    };
     ui.frame(body);
     ui.frame(body);
     EXPECT_FALSE(slider(ui));
@@ -107,8 +113,10 @@ TEST_F(PropertiesRows, OffsetEditsNeedASketchStillOnAnOffsetPlane) {
 TEST_F(PropertiesRows, DocumentSetupHeadsOnlyAnEmptyPart) {
     bool shown = true;
     TestUi ui(true);
-    const auto body = [&](UiContext& ctx) { in_panel(ctx, [&] { document_setup_row(ctx, state, shown); }); };
-    EXPECT_TRUE(document_setup_row_shown(state));
+    const auto body = [&](UiContext& ctx) {
+        in_panel(ctx, [&] { document_setup_row(ctx, state.active_session(), shown); });
+    };
+    EXPECT_TRUE(document_setup_row_shown(state.active_session()));
     ui.frame(body);
     ui.frame(body);
     ASSERT_TRUE(ui.request_click("Hide panel"));
@@ -116,7 +124,7 @@ TEST_F(PropertiesRows, DocumentSetupHeadsOnlyAnEmptyPart) {
     EXPECT_FALSE(shown);
 
     sketch_on(plane_ref::Reference{RefPlane::XY});
-    EXPECT_FALSE(document_setup_row_shown(state));
+    EXPECT_FALSE(document_setup_row_shown(state.active_session()));
     ui.frame(body);
     ui.frame(body);
     EXPECT_FALSE(ui.access().find_by_label("Hide panel"));

@@ -55,8 +55,8 @@ TEST(SheetMetalTablesCapture, ErrorAndSuccessLabelsAreDrawnInTheirColours) {
         SCOPED_TRACE(theme.dark ? "dark" : "light");
         cad::test::TempDir dir;
         AppState state = test::test_app_state(dir);
-        state.part.sheet_params = SheetParams{1.0, 1.0, 0.44, Relief::Rect, 1.0, 1.0};
-        state.part.sheet_bodies.insert(BodyId::new_id());
+        state.active_session().part.sheet_params = SheetParams{1.0, 1.0, 0.44, Relief::Rect, 1.0, 1.0};
+        state.active_session().part.sheet_bodies.insert(BodyId::new_id());
         TestUi ui(true, {static_cast<float>(kWidth), static_cast<float>(kHeight)});
         ui.ctx().set_dark_mode(theme.dark);
         auto draw = [&] {

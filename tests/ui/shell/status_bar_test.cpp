@@ -41,13 +41,13 @@ using namespace std::chrono_literals;
 class StatusBar : public ::testing::Test {
 protected:
     FeatureId fail(std::string_view name, std::string message) {
-        const FeatureId id = insert_feature_node(state.part, name, ExtrudeBoss{});
-        find_feature(state.part, id)->status = feature_status::Error{std::move(message)};
+        const FeatureId id = insert_feature_node(state.active_session().part, name, ExtrudeBoss{});
+        find_feature(state.active_session().part, id)->status = feature_status::Error{std::move(message)};
         return id;
     }
     SketchId add_sketch(std::string name, sketch::Sketch sk) {
         const SketchId id = SketchId::new_id();
-        state.part.sketches.emplace(id, SketchNode{.name = std::move(name), .sketch = std::move(sk)});
+        state.active_session().part.sketches.emplace(id, SketchNode{.name = std::move(name), .sketch = std::move(sk)});
         return id;
     }
 
@@ -58,46 +58,47 @@ protected:
 
 TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
     using S = DocumentStatus;
-    EXPECT_EQ(document_status(state), (DocumentStatusValue{S::Ready}));
-    EXPECT_EQ(status_state_line(state), (StatusStateLine{"Ready", 9}));
+    EXPECT_EQ(document_status(state.active_session()), (DocumentStatusValue{S::Ready}));
+    EXPECT_EQ(status_state_line(state.active_session()), (StatusStateLine{"Ready", 9}));
 
-    insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
-    insert_feature_node(state.part, "Boss-Extrude2", ExtrudeBoss{});
-    EXPECT_EQ(status_state_line(state), (StatusStateLine{"2 features to rebuild", 1}));
-    state.part.features.clear();
-    state.part.features_to_rebuild.clear();
+    insert_feature_node(state.active_session().part, "Boss-Extrude1", ExtrudeBoss{});
+    insert_feature_node(state.active_session().part, "Boss-Extrude2", ExtrudeBoss{});
+    EXPECT_EQ(status_state_line(state.active_session()), (StatusStateLine{"2 features to rebuild", 1}));
+    state.active_session().part.features.clear();
+    state.active_session().part.features_to_rebuild.clear();
 
     fail("Boss-Extrude1", "profile is open");
-    EXPECT_EQ(document_status(state).status, S::RebuildError);
-    EXPECT_EQ(status_state_line(state), std::nullopt) << "the errors button says it";
-    state.rebuild_pending = true;
-    EXPECT_EQ(document_status(state).status, S::RebuildPending);
-    state.rebuild_generations.advance();
-    EXPECT_EQ(document_status(state).status, S::Rebuilding) << "even though the last rebuild failed";
+    EXPECT_EQ(document_status(state.active_session()).status, S::RebuildError);
+    EXPECT_EQ(status_state_line(state.active_session()), std::nullopt) << "the errors button says it";
+    state.active_session().rebuild_pending = true;
+    EXPECT_EQ(document_status(state.active_session()).status, S::RebuildPending);
+    state.active_session().rebuild_generations.advance();
+    EXPECT_EQ(document_status(state.active_session()).status, S::Rebuilding) << "even though the last rebuild failed";
 
     state = test::test_app_state(dir);
-    state.editor_mode = EditorMode::Drawing;
-    EXPECT_EQ(document_status(state).status, S::Ready);
-    state.editor_mode = EditorMode::Assembly;
-    EXPECT_EQ(document_status(state).status, S::SolverIdle) << "mates never solved";
-    state.editor_mode = EditorMode::Sketch;
-    EXPECT_EQ(document_status(state).status, S::SolverIdle) << "no active sketch";
+    state.active_session().editor_mode = EditorMode::Drawing;
+    EXPECT_EQ(document_status(state.active_session()).status, S::Ready);
+    state.active_session().editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(document_status(state.active_session()).status, S::SolverIdle) << "mates never solved";
+    state.active_session().editor_mode = EditorMode::Sketch;
+    EXPECT_EQ(document_status(state.active_session()).status, S::SolverIdle) << "no active sketch";
 
     const SketchId empty = add_sketch("Sketch1", sketch::new_sketch());
-    state.active_sketch = empty;
-    EXPECT_EQ(document_status(state).status, S::EmptySketch);
-    EXPECT_EQ(status_state_line(state), (StatusStateLine{"Under-constrained (empty sketch)", 5}));
+    state.active_session().active_sketch = empty;
+    EXPECT_EQ(document_status(state.active_session()).status, S::EmptySketch);
+    EXPECT_EQ(status_state_line(state.active_session()), (StatusStateLine{"Under-constrained (empty sketch)", 5}));
 
     sketch::Sketch square = sketch::new_sketch();
     sketch::add_corner_rectangle(square, {0, 0}, {10, 10});
     const SketchId drawn = add_sketch("Sketch2", std::move(square));
-    state.active_sketch = drawn;
-    EXPECT_EQ(document_status(state).status, S::SolverIdle) << "not solved yet";
-    sketch::Sketch& sk = state.part.sketches.at(drawn).sketch;
+    state.active_session().active_sketch = drawn;
+    EXPECT_EQ(document_status(state.active_session()).status, S::SolverIdle) << "not solved yet";
+    sketch::Sketch& sk = state.active_session().part.sketches.at(drawn).sketch;
     sk.solve_state.state = sketch::UnderConstrained{1};
-    EXPECT_EQ(status_state_line(state), (StatusStateLine{"Under-constrained (1 DOF)", 4})) << "no singular form";
+    EXPECT_EQ(status_state_line(state.active_session()), (StatusStateLine{"Under-constrained (1 DOF)", 4}))
+        << "no singular form";
     sk.solve_state.state = sketch::FullyConstrained{};
-    EXPECT_EQ(model_status_text(document_status(state)), "Fully constrained");
+    EXPECT_EQ(model_status_text(document_status(state.active_session())), "Fully constrained");
     EXPECT_NE(status_state_colour(3, true), status_state_colour(3, false)) << "the green follows the theme";
     EXPECT_EQ(status_state_colour(8, false), status_state_colour(9, false)) << "idle and ready alike";
 }
@@ -106,27 +107,27 @@ TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
 // active configuration, or below the rollback bar) does not, nor a mark that names no feature of
 // the history (a build stopped by an Undo that took its feature away).
 TEST_F(StatusBar, TheRebuildCountHoldsOnlyFeaturesTheRebuildBuilds) {
-    const FeatureId a = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
-    const FeatureId b = insert_feature_node(state.part, "Boss-Extrude2", ExtrudeBoss{});
-    const FeatureId c = insert_feature_node(state.part, "Cut-Extrude1", ExtrudeCut{});
-    for (const FeatureId& id : {a, b, c}) find_feature(state.part, id)->status = feature_status::Ok{};
-    const auto line = [&] { return status_state_line(state)->text; };
+    const FeatureId a = insert_feature_node(state.active_session().part, "Boss-Extrude1", ExtrudeBoss{});
+    const FeatureId b = insert_feature_node(state.active_session().part, "Boss-Extrude2", ExtrudeBoss{});
+    const FeatureId c = insert_feature_node(state.active_session().part, "Cut-Extrude1", ExtrudeCut{});
+    for (const FeatureId& id : {a, b, c}) find_feature(state.active_session().part, id)->status = feature_status::Ok{};
+    const auto line = [&] { return status_state_line(state.active_session())->text; };
     EXPECT_EQ(line(), "3 features to rebuild");
 
-    state.part.features_to_rebuild = {a, b, c, FeatureId::new_id()};
-    find_feature(state.part, b)->suppressed = true;
+    state.active_session().part.features_to_rebuild = {a, b, c, FeatureId::new_id()};
+    find_feature(state.active_session().part, b)->suppressed = true;
     EXPECT_EQ(line(), "2 features to rebuild") << "a suppressed feature and a stale mark do not wait";
-    state.part.rollback_index = 2;
+    state.active_session().part.rollback_index = 2;
     EXPECT_EQ(line(), "1 feature to rebuild") << "nor a feature below the rollback bar";
 
-    state.part.rollback_index.reset();
-    find_feature(state.part, b)->suppressed = false;
-    ASSERT_TRUE(new_configuration(state.part, "Short"));
-    ASSERT_TRUE(set_configuration_override(state.part, "Short", b, true));
-    state.part.features_to_rebuild = {b, FeatureId::new_id()};
+    state.active_session().part.rollback_index.reset();
+    find_feature(state.active_session().part, b)->suppressed = false;
+    ASSERT_TRUE(new_configuration(state.active_session().part, "Short"));
+    ASSERT_TRUE(set_configuration_override(state.active_session().part, "Short", b, true));
+    state.active_session().part.features_to_rebuild = {b, FeatureId::new_id()};
     EXPECT_EQ(line(), "1 feature to rebuild");
-    ASSERT_TRUE(apply_configuration(state.part, "Short"));
-    state.part.features_to_rebuild = {b, FeatureId::new_id()};
+    ASSERT_TRUE(apply_configuration(state.active_session().part, "Short"));
+    state.active_session().part.features_to_rebuild = {b, FeatureId::new_id()};
     EXPECT_EQ(line(), "Ready") << "suppressed by the active configuration";
 }
 
@@ -136,11 +137,11 @@ TEST_F(StatusBar, SnapshotCountsProblemsAndShowsTheSavedLabelForFourSeconds) {
     EXPECT_FALSE(s.first_problem);
     EXPECT_FALSE(s.saved_label);
 
-    state.rebuild_messages = {"unknown name \"D9\""};
+    state.active_session().rebuild_messages = {"unknown name \"D9\""};
     EXPECT_EQ(status_bar_snapshot(state, t0).first_problem, "Equations");
     fail("Boss-Extrude2", "no profile");
     fail("Fillet1", "radius too large");
-    state.rebuild_warnings = {{FeatureId::new_id(), "gauge"}};
+    state.active_session().rebuild_warnings = {{FeatureId::new_id(), "gauge"}};
     s = status_bar_snapshot(state, t0);
     EXPECT_EQ(s.first_problem, "Boss-Extrude2");
     EXPECT_EQ(s.problem_count, 3u) << "two features and one equation";
@@ -200,20 +201,20 @@ TEST_F(StatusBar, WorkStateHoverNamesKernelRebuildAndSave) {
 
 TEST_F(StatusBar, ModeStatusLinesFollowTheEditorMode) {
     using R = ModeLineRole;
-    const FeatureId boss = insert_feature_node(state.part, "Boss-Extrude1", ExtrudeBoss{});
+    const FeatureId boss = insert_feature_node(state.active_session().part, "Boss-Extrude1", ExtrudeBoss{});
     EXPECT_EQ(mode_status_lines(state, status_bar_snapshot(state, t0)),
               (std::vector<ModeStatusLine>{{"Selection: none"}}))
         << "\"Ready\" is not repeated";
 
     state.status_text = "Fillet created";
-    state.hovered = SelectionItem::face(boss.bytes(), 0);
+    state.active_session().hovered = SelectionItem::face(boss.bytes(), 0);
     EXPECT_EQ(
         mode_status_lines(state, status_bar_snapshot(state, t0)),
         (std::vector<ModeStatusLine>{
             {"Selection: none"}, {"Fillet created", std::nullopt, R::Status}, {"Hover: Face 1 of Boss-Extrude1"}}));
 
     state.status_text = "Ready";
-    state.editor_mode = EditorMode::Sketch3d;
+    state.active_session().editor_mode = EditorMode::Sketch3d;
     EXPECT_EQ(mode_status_lines(state, status_bar_snapshot(state, t0)),
               (std::vector<ModeStatusLine>{{"Point/Line: click to place; switch plane in the viewport toolbar"}}))
         << "the prompt without any status message";
@@ -221,43 +222,43 @@ TEST_F(StatusBar, ModeStatusLinesFollowTheEditorMode) {
 
 TEST_F(StatusBar, ARunningJobSaysWhatItBuildsOnceItHasRunAMoment) {
     EXPECT_FALSE(running_job_line(ConstPartContext{state}, t0));
-    state.rebuild_generations.advance();
-    const SteadyTime asked = state.rebuild_generations.asked;
+    state.active_session().rebuild_generations.advance();
+    const SteadyTime asked = state.active_session().rebuild_generations.asked;
     EXPECT_FALSE(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay / 2))
         << "a short rebuild shows nothing new";
-    EXPECT_EQ(running_job_line_due(state, asked + kRunningJobDelay / 2), kRunningJobDelay / 2);
+    EXPECT_EQ(running_job_line_due(state.active_session(), asked + kRunningJobDelay / 2), kRunningJobDelay / 2);
     EXPECT_EQ(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay),
               (RunningJobLine{"Rebuilding\u2026", {}, true}));
-    state.rebuild_generations.job->begin_step("CircularPattern1");
-    state.rebuild_generations.job->set_fraction(0.376);
+    state.active_session().rebuild_generations.job->begin_step("CircularPattern1");
+    state.active_session().rebuild_generations.job->set_fraction(0.376);
     EXPECT_EQ(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay),
               (RunningJobLine{"Rebuilding CircularPattern1\u2026", "37%", true}));
-    EXPECT_FALSE(running_job_line_due(state, asked + kRunningJobDelay));
-    state.rebuild_generations.give_up();
+    EXPECT_FALSE(running_job_line_due(state.active_session(), asked + kRunningJobDelay));
+    state.active_session().rebuild_generations.give_up();
     EXPECT_FALSE(running_job_line(ConstPartContext{state}, asked + kRunningJobDelay));
 
     // A preview is told as a rebuild is, with its progress and Cancel; a new feature is named as
     // its page will name it.
-    state.preview_generations.advance();
-    const SteadyTime previewed = state.preview_generations.asked;
+    state.active_session().preview_generations.advance();
+    const SteadyTime previewed = state.active_session().preview_generations.asked;
     EXPECT_FALSE(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay / 2))
         << "a short preview shows nothing new";
-    state.preview_generations.job->begin_step("Preview");
-    state.preview_generations.job->set_fraction(0.72);
+    state.active_session().preview_generations.job->begin_step("Preview");
+    state.active_session().preview_generations.job->set_fraction(0.72);
     state.part_mode->set_command(ActivePmCommand{std::nullopt, "CircularPattern1", nullptr});
     EXPECT_EQ(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay),
               (RunningJobLine{"Previewing CircularPattern1\u2026", "72%", true}));
-    EXPECT_EQ(running_job_cancel_hover(state), "Stop the preview; the page keeps its values");
+    EXPECT_EQ(running_job_cancel_hover(state.active_session()), "Stop the preview; the page keeps its values");
     state.part_mode->close_command();
-    state.preview_generations.job->begin_step("Boss");
+    state.active_session().preview_generations.job->begin_step("Boss");
     EXPECT_EQ(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay),
               (RunningJobLine{"Previewing Boss\u2026", {}, true}));
 
     // Its Cancel stops the preview alone.
-    const JobHandle job = state.preview_generations.job;
+    const JobHandle job = state.active_session().preview_generations.job;
     EXPECT_TRUE(stop_running_job(state));
     EXPECT_TRUE(job->cancelled());
-    EXPECT_FALSE(state.preview_generations.outstanding());
+    EXPECT_FALSE(state.active_session().preview_generations.outstanding());
     EXPECT_EQ(state.status_text, "Preview stopped at Boss; change a value to preview again.");
     EXPECT_FALSE(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay));
     EXPECT_FALSE(stop_running_job(state));
@@ -285,24 +286,24 @@ TEST(StatusRowGap, CentresTheMiddleGroupClearOfTheSelection) {
 }
 
 TEST_F(StatusBar, BannerTextsAndUnitRows) {
-    EXPECT_EQ(editing_banner_text(state), "Editing Part");
+    EXPECT_EQ(editing_banner_text(state.active_session()), "Editing Part");
     const SketchId sk = add_sketch("Sketch7", sketch::new_sketch());
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = sk;
-    EXPECT_EQ(editing_banner_text(state), "Editing Sketch7");
-    state.active_sketch = SketchId::new_id();
-    EXPECT_EQ(editing_banner_text(state), "Editing ");
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sk;
+    EXPECT_EQ(editing_banner_text(state.active_session()), "Editing Sketch7");
+    state.active_session().active_sketch = SketchId::new_id();
+    EXPECT_EQ(editing_banner_text(state.active_session()), "Editing ");
     const SketchId three_d = SketchId::new_id();
     sketch::Sketch3d yz;
     yz.active_plane = sketch::ActivePlane::YZ;
-    state.part.sketches_3d.emplace(three_d, Sketch3dNode{.name = "3DSketch1", .sketch = yz});
-    state.editor_mode = EditorMode::Sketch3d;
-    state.active_sketch = three_d;
-    EXPECT_EQ(editing_banner_text(state), "Editing 3DSketch1 (YZ)");
-    state.editor_mode = EditorMode::Drawing;
-    EXPECT_EQ(editing_banner_text(state), "Editing Drawing");
-    state.editor_mode = EditorMode::Assembly;
-    EXPECT_EQ(editing_banner_text(state), "Editing Assembly");
+    state.active_session().part.sketches_3d.emplace(three_d, Sketch3dNode{.name = "3DSketch1", .sketch = yz});
+    state.active_session().editor_mode = EditorMode::Sketch3d;
+    state.active_session().active_sketch = three_d;
+    EXPECT_EQ(editing_banner_text(state.active_session()), "Editing 3DSketch1 (YZ)");
+    state.active_session().editor_mode = EditorMode::Drawing;
+    EXPECT_EQ(editing_banner_text(state.active_session()), "Editing Drawing");
+    state.active_session().editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(editing_banner_text(state.active_session()), "Editing Assembly");
 
     EXPECT_EQ(units_label(UnitSystem::Inches), "Units: Inches");
     EXPECT_EQ(units_menu_rows(UnitSystem::Meters),
@@ -311,7 +312,7 @@ TEST_F(StatusBar, BannerTextsAndUnitRows) {
 
 TEST_F(StatusBar, DrawingCountsNameTheActiveSheetsDimensionsAndAnnotations) {
     const auto sheet_with = [&](std::size_t dimensions, std::size_t annotations) {
-        DrawingSheetPage& page = state.drawing_mode->working;
+        DrawingSheetPage& page = state.active_session().drawing_mode->working;
         page.dimensions.assign(dimensions, Dimension{});
         page.annotations.annotations.assign(annotations, drawing_annotation::Note{});
     };
@@ -329,9 +330,9 @@ TEST_F(StatusBar, DrawingCountsNameTheActiveSheetsDimensionsAndAnnotations) {
         {EditorMode::Sketch, 1, 1, std::nullopt},
     };
     for (const Case& c : cases) {
-        state.editor_mode = c.mode;
+        state.active_session().editor_mode = c.mode;
         sheet_with(c.dimensions, c.annotations);
-        EXPECT_EQ(drawing_status_counts(state), c.counts) << c.dimensions << " " << c.annotations;
+        EXPECT_EQ(drawing_status_counts(state.active_session()), c.counts) << c.dimensions << " " << c.annotations;
     }
 }
 
@@ -339,8 +340,8 @@ TEST_F(StatusBar, WhatsWrongRowsListEachFeatureOnce) {
     const FeatureId both = fail("Boss-Extrude1", "status text");
     const FeatureId only_status = fail("Fillet1", "radius too large");
     const FeatureId gone = FeatureId::new_id();
-    state.rebuild_errors = {{both, "rebuild text"}, {gone, "lost"}};
-    const std::vector<ProblemRow> rows = whats_wrong_window_rows(state);
+    state.active_session().rebuild_errors = {{both, "rebuild text"}, {gone, "lost"}};
+    const std::vector<ProblemRow> rows = whats_wrong_window_rows(state.active_session());
     const std::vector<ProblemRow> expected{{both, "Boss-Extrude1", "rebuild text", true},
                                            {gone, "(removed feature)", "lost", false},
                                            {only_status, "Fillet1", "radius too large", true}};
@@ -361,8 +362,8 @@ protected:
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
     FeatureId fail(std::string_view name) {
-        const FeatureId id = insert_feature_node(app.state.part, name, ExtrudeBoss{});
-        find_feature(app.state.part, id)->status = feature_status::Error{"no closed profile"};
+        const FeatureId id = insert_feature_node(app.state.active_session().part, name, ExtrudeBoss{});
+        find_feature(app.state.active_session().part, id)->status = feature_status::Error{"no closed profile"};
         return id;
     }
 
@@ -418,16 +419,18 @@ TEST_F(StatusBarFrame, ALongMessageShowsAsMuchAsTheRowHoldsAndAllOfItOnHover) {
 
 // In Assembly mode the row names the selected components, not the part's empty selection.
 TEST_F(StatusBarFrame, AnAssemblyNamesItsSelectedComponents) {
-    app.state.editor_mode = EditorMode::Assembly;
-    const ComponentId a = new_component_instance(app.state.assembly, "plate", RelativePath{"plate.cadpart"});
-    const ComponentId b = new_component_instance(app.state.assembly, "plate", RelativePath{"plate.cadpart"});
+    app.state.active_session().editor_mode = EditorMode::Assembly;
+    const ComponentId a =
+        new_component_instance(app.state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId b =
+        new_component_instance(app.state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
     frame();
     EXPECT_NE(node("Selection: none"), nullptr);
-    app.state.assembly_mode->selected_component = b;
+    app.state.active_session().assembly_mode->selected_component = b;
     frame();
     EXPECT_NE(node("Selected: plate<2>"), nullptr);
     EXPECT_EQ(node("Selection: none"), nullptr);
-    app.state.assembly_mode->selected_components = {a};
+    app.state.active_session().assembly_mode->selected_components = {a};
     frame();
     EXPECT_NE(node("Selected: 2 components"), nullptr);
 }
@@ -436,9 +439,9 @@ TEST_F(StatusBarFrame, ADrawingShowsItsCountsLeftOfTheBanner) {
     frame();
     EXPECT_EQ(node("0 dimensions"), nullptr) << "a part has no counts";
 
-    app.state.editor_mode = EditorMode::Drawing;
-    app.state.drawing_mode->working.dimensions.assign(1, Dimension{});
-    app.state.drawing_mode->working.annotations.annotations.assign(2, drawing_annotation::Note{});
+    app.state.active_session().editor_mode = EditorMode::Drawing;
+    app.state.active_session().drawing_mode->working.dimensions.assign(1, Dimension{});
+    app.state.active_session().drawing_mode->working.annotations.annotations.assign(2, drawing_annotation::Note{});
     frame();
     const AccessNode* dimensions = node("1 dimension");
     const AccessNode* annotations = node("2 annotations");
@@ -454,7 +457,8 @@ TEST_F(StatusBarFrame, AFailedSaveWaitsInItsButtonUntilDismissed) {
     const std::string failure = "Save failed: permission denied";
     app.state.status_text = failure;
     app.state.save_failure = failure;
-    app.state.rebuild_warnings = {{FeatureId::new_id(), "a"}, {FeatureId::new_id(), "b"}, {FeatureId::new_id(), "c"}};
+    app.state.active_session().rebuild_warnings = {
+        {FeatureId::new_id(), "a"}, {FeatureId::new_id(), "b"}, {FeatureId::new_id(), "c"}};
     frame();
     ASSERT_NE(node("Save failed"), nullptr);
     EXPECT_EQ(node("Save failed")->description, failure);
@@ -475,18 +479,18 @@ TEST_F(StatusBarFrame, AFailedSaveWaitsInItsButtonUntilDismissed) {
 }
 
 TEST_F(StatusBarFrame, CancelBesideARunningRebuildStopsIt) {
-    app.state.rebuild_generations.advance();
-    app.state.rebuild_generations.asked -= 2 * kRunningJobDelay;
-    app.state.rebuild_generations.job->begin_step("CircularPattern1");
-    app.state.rebuild_generations.job->set_fraction(0.05);
-    const JobHandle job = app.state.rebuild_generations.job;
+    app.state.active_session().rebuild_generations.advance();
+    app.state.active_session().rebuild_generations.asked -= 2 * kRunningJobDelay;
+    app.state.active_session().rebuild_generations.job->begin_step("CircularPattern1");
+    app.state.active_session().rebuild_generations.job->set_fraction(0.05);
+    const JobHandle job = app.state.active_session().rebuild_generations.job;
     frame();
     ASSERT_NE(node("Rebuilding CircularPattern1\u2026"), nullptr);
     EXPECT_NE(node("5%"), nullptr);
     ASSERT_TRUE(ui.request_click("Cancel"));
     frame();
     EXPECT_TRUE(job->cancelled());
-    EXPECT_FALSE(app.state.rebuild_generations.outstanding());
+    EXPECT_FALSE(app.state.active_session().rebuild_generations.outstanding());
     EXPECT_EQ(app.state.status_text,
               "Rebuild stopped at CircularPattern1; the view shows the model as it was last rebuilt.");
     frame();
@@ -502,7 +506,8 @@ TEST_F(StatusBarFrame, TheUnitsMenuChangesTheUnitsAsOneUndoStep) {
     ASSERT_NE(node("\u2022 Millimeters"), nullptr) << "the menu is open";
     ASSERT_TRUE(ui.request_click("\u2022 Millimeters"));
     frame();
-    EXPECT_TRUE(undo_labels_newest_first(app.state.part_history).empty()) << "the current unit records nothing";
+    EXPECT_TRUE(undo_labels_newest_first(app.state.active_session().part_history).empty())
+        << "the current unit records nothing";
 
     ASSERT_TRUE(ui.request_click("Units: Millimeters"));
     frame();
@@ -510,15 +515,16 @@ TEST_F(StatusBarFrame, TheUnitsMenuChangesTheUnitsAsOneUndoStep) {
     ASSERT_TRUE(ui.request_click("  Inches"));
     frame();
     frame();
-    EXPECT_EQ(app.state.part.units, UnitSystem::Inches);
-    EXPECT_EQ(undo_labels_newest_first(app.state.part_history), (std::vector<std::string_view>{"change units"}));
+    EXPECT_EQ(app.state.active_session().part.units, UnitSystem::Inches);
+    EXPECT_EQ(undo_labels_newest_first(app.state.active_session().part_history),
+              (std::vector<std::string_view>{"change units"}));
     EXPECT_NE(node("Units: Inches"), nullptr);
     EXPECT_EQ(node("  Feet"), nullptr) << "a choice closes the menu";
 }
 
 TEST_F(StatusBarFrame, TheErrorsButtonOpensWhatsWrongAndItsButtonsAct) {
     const FeatureId boss = fail("Boss-Extrude2");
-    app.state.rebuild_messages = {"unknown name \"D9\""};
+    app.state.active_session().rebuild_messages = {"unknown name \"D9\""};
     frame();
     ASSERT_NE(node("2 errors: Boss-Extrude2"), nullptr);
     EXPECT_EQ(node("2 errors: Boss-Extrude2")->description, "Show the rebuild errors (Whats Wrong)");
@@ -540,8 +546,8 @@ TEST_F(StatusBarFrame, TheErrorsButtonOpensWhatsWrongAndItsButtonsAct) {
 
     ASSERT_TRUE(ui.request_click("Go to feature"));
     frame();
-    ASSERT_EQ(app.state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(app.state.selection.front(), SelectionItem::feature(boss)));
+    ASSERT_EQ(app.state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(app.state.active_session().selection.front(), SelectionItem::feature(boss)));
     EXPECT_TRUE(app.state.whats_wrong_open);
 
     const AccessNode* close = node("Close");
@@ -562,7 +568,7 @@ TEST_F(StatusBarFrame, TheErrorsButtonOpensWhatsWrongAndItsButtonsAct) {
 }
 
 TEST_F(StatusBarFrame, ARemovedFeatureCannotBeReached) {
-    app.state.rebuild_errors = {{FeatureId::new_id(), "lost"}};
+    app.state.active_session().rebuild_errors = {{FeatureId::new_id(), "lost"}};
     app.state.whats_wrong_open = true;
     frame();
     const AccessNode* go = node("Go to feature");
@@ -571,7 +577,7 @@ TEST_F(StatusBarFrame, ARemovedFeatureCannotBeReached) {
     EXPECT_EQ(go->description, "This feature is no longer in the tree");
     EXPECT_NE(node("(removed feature)"), nullptr);
 
-    app.state.rebuild_errors.clear();
+    app.state.active_session().rebuild_errors.clear();
     frame();
     EXPECT_NE(node("No rebuild errors."), nullptr);
     EXPECT_NE(node("Close"), nullptr);

@@ -63,8 +63,8 @@ protected:
 };
 
 TEST_F(DxfImportCommandTest, ImportsANamedSketchOnXyInOneUndoStep) {
-    const std::size_t sketches_before = state.part.sketches.size();
-    const std::size_t steps_before = state.part_history.undo_entries.size();
+    const std::size_t sketches_before = state.active_session().part.sketches.size();
+    const std::size_t steps_before = state.active_session().part_history.undo_entries.size();
     const auto path = dir.write("part.dxf", dxf(kLine + kText + kCircle));
     import(path);
 
@@ -72,19 +72,19 @@ TEST_F(DxfImportCommandTest, ImportsANamedSketchOnXyInOneUndoStep) {
     EXPECT_EQ(dialogs->requests.at(0).filters, (std::vector<platform::FileDialogFilter>{{"DXF", {"dxf"}}}));
     EXPECT_EQ(state.status_text,
               "Imported DXF sketch " + path.string() + " (2 entities; skipped 1: TEXT (TEXT is not sketch geometry))");
-    ASSERT_EQ(state.part.sketches.size(), sketches_before + 1);
-    ASSERT_TRUE(state.active_sketch);
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
-    const SketchNode& node = state.part.sketches.at(*state.active_sketch);
+    ASSERT_EQ(state.active_session().part.sketches.size(), sketches_before + 1);
+    ASSERT_TRUE(state.active_session().active_sketch);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    const SketchNode& node = state.active_session().part.sketches.at(*state.active_session().active_sketch);
     EXPECT_EQ(node.name, "part (DXF)");
     EXPECT_EQ(node.plane, PlaneRef{plane_ref::Reference{RefPlane::XY}});
     EXPECT_TRUE(node.visible);
     EXPECT_EQ(node.sketch.entities.size(), 3u) << "the two entities and the origin";
 
-    ASSERT_EQ(state.part_history.undo_entries.size(), steps_before + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "import sketch DXF");
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps_before + 1);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "import sketch DXF");
     execute_app_command(state, AppCommand(CommandKind::Undo));
-    EXPECT_EQ(state.part.sketches.size(), sketches_before);
+    EXPECT_EQ(state.active_session().part.sketches.size(), sketches_before);
 }
 
 TEST_F(DxfImportCommandTest, AFileWithNothingSkippedSaysSkippedZero) {
@@ -94,23 +94,23 @@ TEST_F(DxfImportCommandTest, AFileWithNothingSkippedSaysSkippedZero) {
 }
 
 TEST_F(DxfImportCommandTest, FailuresAndCancelsLeaveTheDocumentAlone) {
-    const Document before = state.part;
+    const Document before = state.active_session().part;
     const auto bad = dir.write("bad.dxf", dxf("0\nLINE\n8\n0\n10\n1\n20\n1\n11\n1\n21\n1\n"));
     import(bad);
     EXPECT_EQ(state.status_text, "DXF sketch import failed: DXF entity 0 malformed: LINE has coincident endpoints");
-    EXPECT_EQ(state.part, before);
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_EQ(state.active_session().part, before);
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
 
     state.status_text = "as it was";
     dialogs->answer = platform::DialogChoice{};
     execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
-    EXPECT_FALSE(state.dxf_import);
+    EXPECT_FALSE(state.active_session().dxf_import);
     EXPECT_EQ(state.status_text, "as it was");
-    EXPECT_EQ(state.part, before);
+    EXPECT_EQ(state.active_session().part, before);
 }
 
 TEST_F(DxfImportCommandTest, AssemblyModeRefusesBeforeAnyDialog) {
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     dialogs->answer = platform::DialogChoice{dir.write("part.dxf", dxf(kLine))};
     // Through the executor the command is not even available; called on its own it says why.
     execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
@@ -132,19 +132,19 @@ TEST_F(DxfImportCommandTest, TheFileIsReadOffTheInterfaceThread) {
     const auto started = std::chrono::steady_clock::now();
     execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
-    ASSERT_TRUE(state.dxf_import);
+    ASSERT_TRUE(state.active_session().dxf_import);
     EXPECT_EQ(state.status_text, "Importing DXF " + path.string());
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
 
     execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
     EXPECT_EQ(state.status_text, "Importing DXF " + path.string() + "; wait for it to finish");
     EXPECT_EQ(dialogs->kinds.size(), 1u) << "no second dialog";
 
     ASSERT_TRUE(finish_dxf_import(SketchContext{state}, true));
-    EXPECT_FALSE(state.dxf_import);
+    EXPECT_FALSE(state.active_session().dxf_import);
     EXPECT_EQ(state.status_text, "Imported DXF sketch " + path.string() + " (199999 entities; skipped 0)");
-    ASSERT_TRUE(state.active_sketch);
-    EXPECT_EQ(state.part_history.undo_entries.size(), 1u);
+    ASSERT_TRUE(state.active_session().active_sketch);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
     EXPECT_FALSE(finish_dxf_import(SketchContext{state}));
 }
 

@@ -38,8 +38,8 @@ class RelationsPanel : public test::SketchModeTest {
 protected:
     PointRef start(const SketchEntityId& e) { return {e, PointRoleKind::Start}; }
     PointRef end(const SketchEntityId& e) { return {e, PointRoleKind::End}; }
-    std::size_t undo_steps() const { return state.part_history.undo_entries.size(); }
-    std::string last_label() const { return state.part_history.undo_entries.back().label; }
+    std::size_t undo_steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::string last_label() const { return state.active_session().part_history.undo_entries.back().label; }
     void solve() { (void)sketch::solve_sketch_after_edit(sk()); }
 };
 
@@ -164,14 +164,14 @@ TEST_F(RelationsPanel, ReplaceKeepsTheRelationsIdOrRefuses) {
     const PointRef pp{p, PointRoleKind::Position}, qq{q, PointRoleKind::Position};
     const ConstraintId h = sketch::add_constraint(sk(), sketch::Horizontal{pp, qq});
     solve();
-    state.sketch_mode->selected_relation = h;
+    state.active_session().sketch_mode->selected_relation = h;
     const sketch::Constraint vertical = sketch::Vertical{pp, qq};
     ASSERT_EQ(replacement_relation(sk().constraints.at(h)), vertical);
     EXPECT_EQ(replacement_button_text(sk().constraints.at(h)), "Replace with Vertical");
     replace_relation(SketchContext{state}, id, {h, vertical});
     EXPECT_EQ(state.status_text, "Relation replaced");
     EXPECT_EQ(sk().constraints.at(h), vertical);
-    EXPECT_EQ(state.sketch_mode->selected_relation, h);
+    EXPECT_EQ(state.active_session().sketch_mode->selected_relation, h);
     EXPECT_NEAR(std::get<sketch::Point>(sk().entities.at(p).geo).pos[0],
                 std::get<sketch::Point>(sk().entities.at(q).geo).pos[0], 1e-6);
     ASSERT_EQ(undo_steps(), 1u);
@@ -203,7 +203,7 @@ TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
     rq.fully_define = true;
     apply_relations_panel_requests(SketchContext{state}, id, rq);
     ASSERT_TRUE(fully_define_preview_valid(ConstSketchContext{state}, id));
-    const FullyDefinePreview& preview = *state.sketch_mode->relations.fully_define;
+    const FullyDefinePreview& preview = *state.active_session().sketch_mode->relations.fully_define;
     ASSERT_EQ(preview.state, FullyDefinePreviewState::Proposal) << preview.message;
     EXPECT_EQ(preview.dof_before, 7u);
     EXPECT_EQ(preview.dof_after, 0u);
@@ -221,13 +221,13 @@ TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
     EXPECT_TRUE(std::holds_alternative<sketch::FullyConstrained>(*sk().solve_state.state));
     ASSERT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "fully define sketch");
-    EXPECT_FALSE(state.sketch_mode->relations.fully_define);
+    EXPECT_FALSE(state.active_session().sketch_mode->relations.fully_define);
 
     rq = {};
     rq.fully_define = true;
     apply_relations_panel_requests(SketchContext{state}, id, rq);
     EXPECT_EQ(state.status_text, "Fully Define: the sketch is already fully defined; nothing to add.");
-    EXPECT_EQ(state.sketch_mode->relations.fully_define->state, FullyDefinePreviewState::Refusal);
+    EXPECT_EQ(state.active_session().sketch_mode->relations.fully_define->state, FullyDefinePreviewState::Refusal);
 }
 
 TEST_F(RelationsPanel, AProposalForAChangedSketchIsDroppedAndNotApplied) {
@@ -241,27 +241,28 @@ TEST_F(RelationsPanel, AProposalForAChangedSketchIsDroppedAndNotApplied) {
     EXPECT_EQ(state.status_text,
               "Fully Define not applied: the sketch changed since the preview. Run Fully Define again.");
     EXPECT_EQ(undo_steps(), 0u);
-    EXPECT_FALSE(state.sketch_mode->relations.fully_define);
+    EXPECT_FALSE(state.active_session().sketch_mode->relations.fully_define);
 }
 
 TEST_F(RelationsPanel, MotionAnalysisFollowsTheSketchAndItsPick) {
     add(sketch::Line{{10, 5}, {30, 5}});
     solve();
     keep_motion_analysis(SketchContext{state}, id);
-    ASSERT_TRUE(state.sketch_mode->relations.motion);
-    EXPECT_EQ(state.sketch_mode->relations.motion->motions.size(), 4u);
+    ASSERT_TRUE(state.active_session().sketch_mode->relations.motion);
+    EXPECT_EQ(state.active_session().sketch_mode->relations.motion->motions.size(), 4u);
     RelationsPanelRequests rq;
     rq.pick_motion = 1;
     apply_relations_panel_requests(SketchContext{state}, id, rq);
-    EXPECT_EQ(state.sketch_mode->relations.motion->selected, 1u);
+    EXPECT_EQ(state.active_session().sketch_mode->relations.motion->selected, 1u);
     apply_relations_panel_requests(SketchContext{state}, id, rq);
-    EXPECT_FALSE(state.sketch_mode->relations.motion->selected) << "the same pick again clears it";
+    EXPECT_FALSE(state.active_session().sketch_mode->relations.motion->selected) << "the same pick again clears it";
 
     for (int i = 0; i < 17; ++i) add(sketch::Line{{0.0 + i, 50}, {3.0 + i, 52}});
     solve();
     ASSERT_EQ(underdefined_dof(sk()), 72u);
     keep_motion_analysis(SketchContext{state}, id);
-    EXPECT_FALSE(state.sketch_mode->relations.motion) << "more than 64 degrees of freedom: no analysis";
+    EXPECT_FALSE(state.active_session().sketch_mode->relations.motion)
+        << "more than 64 degrees of freedom: no analysis";
 }
 
 TEST_F(RelationsPanel, AConicWeightTheRelationsCannotHoldIsRefused) {
@@ -315,7 +316,7 @@ TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
     EXPECT_TRUE(node("No constraints in this sketch."));
     EXPECT_FALSE(node("Show all relations"));
 
-    state.sketch_mode->sketch_selection = {a, b};
+    state.active_session().sketch_mode->sketch_selection = {a, b};
     frame();
     EXPECT_TRUE(node("No constraints on the current selection."));
     EXPECT_TRUE(node("Show all relations"));
@@ -331,7 +332,7 @@ TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
 
     ASSERT_TRUE(ui.request_click("Show all relations"));
     frame();
-    EXPECT_TRUE(state.sketch_mode->sketch_selection.empty());
+    EXPECT_TRUE(state.active_session().sketch_mode->sketch_selection.empty());
     ASSERT_TRUE(ui.request_click("Delete relation " + row));
     frame();
     EXPECT_TRUE(sk().constraints.empty());
@@ -421,7 +422,7 @@ TEST(OtherRelations, ListsWhatDoesNotApplyInItsOwnOrder) {
 TEST_F(RelationsPanelFrame, OtherRelationsAreDisabledAndSayWhatTheyNeed) {
     const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}});
     solve();
-    state.sketch_mode->sketch_selection = {a};
+    state.active_session().sketch_mode->sketch_selection = {a};
     frame();
     ASSERT_TRUE(node("Horizontal"));
     EXPECT_FALSE(node("Horizontal")->disabled);
@@ -439,7 +440,7 @@ TEST_F(RelationsPanelFrame, OtherRelationsAreDisabledAndSayWhatTheyNeed) {
 TEST_F(RelationsPanelFrame, RevolveAxisMarkedAndCleared) {
     const SketchEntityId axis = add(sketch::Line{{0, -10}, {0, 10}}, true);
     solve();
-    state.sketch_mode->sketch_selection = {axis};
+    state.active_session().sketch_mode->sketch_selection = {axis};
     frame();
     EXPECT_TRUE(node("Revolve axis"));
     ASSERT_TRUE(ui.request_click("Mark as Axis"));

@@ -105,12 +105,12 @@ TEST(Sketch3dPlacement, SketchPointsWinOverThePlane) {
 class Sketch3dClicks : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.camera = cad::test::two_mm_top_view({0, 0, 0});
+        state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
         sketch = cmd_new_3d_sketch(SketchContext{state}).value();
-        steps_before = state.part_history.undo_entries.size();
+        steps_before = state.active_session().part_history.undo_entries.size();
     }
-    const sketch::Sketch3d& sk() const { return state.part.sketches_3d.at(sketch).sketch; }
-    std::size_t steps() const { return state.part_history.undo_entries.size() - steps_before; }
+    const sketch::Sketch3d& sk() const { return state.active_session().part.sketches_3d.at(sketch).sketch; }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size() - steps_before; }
     // One frame with the pointer at `p`, clicked or not.
     void frame(Pos2 p, bool click, Sketch3dPanelResult panel = {}, std::optional<Rect> panel_rect = {}) {
         Sketch3dFrameInput in;
@@ -122,7 +122,7 @@ protected:
         painter.clear();
         sketch3d_frame(state, painter, kView, in);
     }
-    Sketch3dModeState& input() { return state.sketch_mode->sketch3d; }
+    Sketch3dModeState& input() { return state.active_session().sketch_mode->sketch3d; }
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
@@ -147,7 +147,7 @@ TEST_F(Sketch3dClicks, TwoLineClicksAddOneLineAndTheNextClickStartsAnother) {
     frame({150, 50}, true);
     EXPECT_EQ(state.status_text, "3D line added");
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "add 3D line");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add 3D line");
     ASSERT_EQ(sk().entities.size(), 1u);
     const auto& line = std::get<sketch::Line3d>(sk().entities.begin()->second);
     expect_point(line.start, {0, 0, 0}, "start");
@@ -182,7 +182,7 @@ TEST_F(Sketch3dClicks, RefusedPlacementsLeaveNoStep) {
     EXPECT_EQ(steps(), after_switch);
 
     // The sketch gone: the text says so and nothing is placed.
-    state.part.sketches_3d.clear();
+    state.active_session().part.sketches_3d.clear();
     frame({120, 70}, true);
     EXPECT_EQ(state.status_text, "3D sketch could not be resolved");
     EXPECT_EQ(steps(), after_switch);
@@ -192,7 +192,7 @@ TEST_F(Sketch3dClicks, PointToolAddsAPointAtTheHoverPoint) {
     frame({110, 80}, true);
     EXPECT_EQ(state.status_text, "3D point added");
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "add 3D point");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add 3D point");
     ASSERT_EQ(sk().entities.size(), 1u);
     expect_point(std::get<sketch::Point3d>(sk().entities.begin()->second).position, {20, 40, 0}, "the point");
     frame({0, 0}, false);
@@ -229,7 +229,7 @@ TEST_F(Sketch3dClicks, PanelChoicesAndCancelsForgetTheWaitingLine) {
         // Back to XY for the next case.
         frame({}, false, {.plane = ActivePlane::XY});
     }
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "switch 3D sketch plane");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "switch 3D sketch plane");
 
     // The plane that is already the working plane records nothing and keeps the line.
     frame({100, 100}, true, {.tool = Sketch3dTool::Line});
@@ -241,7 +241,7 @@ TEST_F(Sketch3dClicks, PanelChoicesAndCancelsForgetTheWaitingLine) {
 
     // Exit leaves 3D sketch mode.
     frame({}, false, {.exit = true});
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
 }
 
 TEST(Sketch3dOverlay, PointsAndLinesOnlyWhereTheyProject) {
@@ -278,27 +278,29 @@ TEST(Sketch3dOverlay, PointsAndLinesOnlyWhereTheyProject) {
 TEST(Sketch3dOverlay, ShownSketchesArePaintedOverTheModel) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.camera = cad::test::two_mm_top_view({0, 0, 0});
+    state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
     const SketchId shown = *cmd_new_3d_sketch(SketchContext{state});
-    state.part.sketches_3d.at(shown).sketch.entities[SketchEntityId::new_id()] = sketch::Line3d{{0, 0, 0}, {20, 0, 0}};
-    state.part.sketches_3d.at(shown).visible = true;
+    state.active_session().part.sketches_3d.at(shown).sketch.entities[SketchEntityId::new_id()] =
+        sketch::Line3d{{0, 0, 0}, {20, 0, 0}};
+    state.active_session().part.sketches_3d.at(shown).visible = true;
     sketch::Sketch3d hidden_sketch;
     hidden_sketch.entities[SketchEntityId::new_id()] = sketch::Point3d{{5, 5, 5}};
-    state.part.sketches_3d.emplace(SketchId::new_id(), Sketch3dNode{"3DSketch9", hidden_sketch, false});
+    state.active_session().part.sketches_3d.emplace(SketchId::new_id(),
+                                                    Sketch3dNode{"3DSketch9", hidden_sketch, false});
     auto painted = [&] {
         RecordingPainter painter;
         draw_sketch_overlays(painter, kView, ConstSketchContext{state});
         return std::pair{painter.all<RecordingPainter::Line>().size(),
                          painter.all<RecordingPainter::CircleFilled>().size()};
     };
-    state.editor_mode = EditorMode::Part;
-    state.selection.clear();
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().selection.clear();
     EXPECT_EQ(painted(), (std::pair<std::size_t, std::size_t>{1, 0}));
     state.show_sketches = false;
     EXPECT_EQ(painted(), (std::pair<std::size_t, std::size_t>{0, 0}));
     state.show_sketches = true;
-    state.editor_mode = EditorMode::Sketch3d;
-    state.active_sketch = shown;
+    state.active_session().editor_mode = EditorMode::Sketch3d;
+    state.active_session().active_sketch = shown;
     EXPECT_EQ(painted(), (std::pair<std::size_t, std::size_t>{0, 0})) << "the edited sketch is left to its frame";
 }
 

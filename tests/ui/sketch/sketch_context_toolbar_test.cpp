@@ -32,10 +32,10 @@ using sketch::PointRoleKind;
 class ContextToolbarTest : public test::SketchModeTest {
 protected:
     std::vector<A> actions(std::vector<SketchSelectionItem> items) {
-        state.sketch_mode->sketch_selection = std::move(items);
-        return context_toolbar_actions(sk(), state.sketch_mode->sketch_selection);
+        state.active_session().sketch_mode->sketch_selection = std::move(items);
+        return context_toolbar_actions(sk(), state.active_session().sketch_mode->sketch_selection);
     }
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
 };
 
 TEST_F(ContextToolbarTest, ButtonsPerSelection) {
@@ -130,7 +130,7 @@ TEST(ContextToolbarFade, OpacityByDistance) {
 TEST_F(ContextToolbarTest, ActionsEditTheSketchOneStepEach) {
     const SketchEntityId line = add(sketch::Line{{0, 0}, {10, 3}});
     const SketchEntityId circle = add(sketch::Circle{{20, 0}, 4});
-    state.sketch_mode->sketch_selection = {line};
+    state.active_session().sketch_mode->sketch_selection = {line};
     run_context_action(state, id, A::Fix);
     EXPECT_TRUE(sk().entities.at(line).fixed);
     run_context_action(state, id, A::Construction);
@@ -138,28 +138,28 @@ TEST_F(ContextToolbarTest, ActionsEditTheSketchOneStepEach) {
     EXPECT_EQ(steps(), 2u);
 
     // Radius on a point item does nothing.
-    state.sketch_mode->sketch_selection = {PointRef{circle, PointRoleKind::Center}};
+    state.active_session().sketch_mode->sketch_selection = {PointRef{circle, PointRoleKind::Center}};
     run_context_action(state, id, A::Radius);
     EXPECT_EQ(steps(), 2u);
 
-    state.sketch_mode->sketch_selection = {circle};
+    state.active_session().sketch_mode->sketch_selection = {circle};
     run_context_action(state, id, A::Diameter);
     EXPECT_EQ(steps(), 3u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "add dimension");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add dimension");
     const auto& [cid, dimension] = *std::ranges::find_if(
         sk().constraints, [](const auto& kv) { return std::holds_alternative<sketch::Diameter>(kv.second); });
     EXPECT_DOUBLE_EQ(std::get<sketch::Diameter>(dimension).value, 8.0);
 
     run_context_action(state, id, A::Delete);
     EXPECT_FALSE(sk().entities.contains(circle));
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "delete sketch entities");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete sketch entities");
 }
 
 TEST_F(ContextToolbarTest, ShownOnlyWithTheSelectToolAndNothingUnderWay) {
     EXPECT_TRUE(context_toolbar_allowed(ConstSketchContext{state}));
-    state.active_tool = SketchTool::Line;
+    state.active_session().sketch_mode->active_tool = SketchTool::Line;
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
-    state.active_tool = SketchTool::Select;
+    state.active_session().sketch_mode->active_tool = SketchTool::Select;
     state.command_palette.open = true;
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
     state.command_palette.open = false;
@@ -203,7 +203,7 @@ TEST(ContextToolbarWidget, NamesItsButtonsAndReportsTheClickedOne) {
 
 TEST_F(ContextToolbarTest, InTheFrameAClickRunsTheButtonOnceAndPutsTheToolbarAway) {
     const SketchEntityId line = add(sketch::Line{{-40, 0}, {40, 0}});
-    state.sketch_mode->sketch_selection = {line};
+    state.active_session().sketch_mode->sketch_selection = {line};
     TestUi ui(true, {400, 200});
     std::optional<Rect> shown;
     const auto step = [&](UiContext& ctx) {
@@ -231,7 +231,7 @@ TEST_F(ContextToolbarTest, InTheFrameAClickRunsTheButtonOnceAndPutsTheToolbarAwa
 
     // Another selection brings it back, now offering Unfix.
     const SketchEntityId other = add(sketch::Line{{-40, 30}, {40, 30}}, false, true);
-    state.sketch_mode->sketch_selection = {other};
+    state.active_session().sketch_mode->sketch_selection = {other};
     ui.frame(step);
     ASSERT_TRUE(shown);
     EXPECT_NE(ui.access().find_by_label("Unfix"), nullptr);

@@ -24,10 +24,10 @@ protected:
     void SetUp() override {
         SketchModeTest::SetUp();
         line = add(sketch::Line{{0, 0}, {40, 0}});
-        state.active_tool = SketchTool::Dimension;
+        state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
         dimension_tool_click(SketchContext{state}, id, {20, 0}, 0.5, {});
         dimension_tool_click(SketchContext{state}, id, {20, 20}, 0.5, {});
-        dimension = *state.sketch_mode->selected_dimension;
+        dimension = *state.active_session().sketch_mode->selected_dimension;
         placed = steps();
     }
     void run(UiContext& ctx) {
@@ -51,8 +51,8 @@ protected:
         const auto& g = std::get<sketch::Line>(sk().entities.at(line).geo);
         return norm(cad::operator-(g.end, g.start));
     }
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
-    const DimensionUiState& d() const { return state.sketch_mode->dimensions; }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    const DimensionUiState& d() const { return state.active_session().sketch_mode->dimensions; }
 
     SketchEntityId line;
     ConstraintId dimension;
@@ -76,7 +76,7 @@ TEST_F(DimensionEditorFrames, TypingAndEnterSetTheValue) {
 
 // A line drawn a hair off 30 shows "30"; typing 30 over it sets 30, as any typed value does.
 TEST_F(DimensionEditorFrames, TheShownValueTypedAgainIsApplied) {
-    state.sketch_mode->dimensions.editor.reset();
+    state.active_session().sketch_mode->dimensions.editor.reset();
     const SketchEntityId other = add(sketch::Line{{0, 10}, {30.0000026, 10}});
     dimension_tool_click(SketchContext{state}, id, {15, 10}, 0.5, {});
     dimension_tool_click(SketchContext{state}, id, {15, 25}, 0.5, {});
@@ -117,20 +117,20 @@ TEST_F(DimensionEditorFrames, EscapeClosesOnlyTheEditor) {
     frames(2);
     EXPECT_FALSE(d().editor);
     EXPECT_EQ(state.status_text, "Dimension input cancelled");
-    EXPECT_EQ(state.active_tool, SketchTool::Dimension);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Dimension);
     EXPECT_EQ(steps(), placed);
     EXPECT_NEAR(length(), 40, 1e-9);
 }
 
 TEST_F(DimensionEditorFrames, ALabelClickSelectsAndASecondOpensTheEditor) {
     cancel_transient_edits(SketchContext{state});
-    state.sketch_mode->selected_dimension.reset();
-    state.active_tool = SketchTool::Select;
+    state.active_session().sketch_mode->selected_dimension.reset();
+    state.active_session().sketch_mode->active_tool = SketchTool::Select;
     frame();
     ASSERT_TRUE(d().label_rects.contains(dimension));
     const Pos2 at = d().label_rects.at(dimension).center();
     click(at);
-    EXPECT_EQ(state.sketch_mode->selected_dimension, dimension);
+    EXPECT_EQ(state.active_session().sketch_mode->selected_dimension, dimension);
     EXPECT_FALSE(d().editor);
     click(at);
     ASSERT_TRUE(d().editor);
@@ -139,7 +139,7 @@ TEST_F(DimensionEditorFrames, ALabelClickSelectsAndASecondOpensTheEditor) {
 
 TEST_F(DimensionEditorFrames, ADraggedLabelLandsAsOneStepAndEscapePutsItBack) {
     cancel_transient_edits(SketchContext{state});
-    state.active_tool = SketchTool::Select;
+    state.active_session().sketch_mode->active_tool = SketchTool::Select;
     frame();
     const Vec2 stored = sk().label_offsets.at(dimension);
     const Pos2 at = d().label_rects.at(dimension).center();
@@ -165,7 +165,7 @@ TEST_F(DimensionEditorFrames, ADraggedLabelLandsAsOneStepAndEscapePutsItBack) {
     ui.release({at.x + 40, at.y});
     frame();
     EXPECT_EQ(steps(), placed + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "move dimension label");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "move dimension label");
     EXPECT_NEAR(sk().label_offsets.at(dimension)[0], stored[0] + 80, 1e-3) << "40 points at 2 mm a point";
 }
 
@@ -189,7 +189,7 @@ TEST_F(DimensionEditorFrames, ReplacingMovesTheLabelOnEnterAndCancelDropsTheMove
     EXPECT_FALSE(d().editor);
     EXPECT_EQ(state.status_text, "Dimension unchanged");
     EXPECT_EQ(steps(), placed + 1);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "move dimension label");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "move dimension label");
     EXPECT_EQ(sk().label_offsets.at(dimension), (Vec2{0, -30}));
     EXPECT_NEAR(length(), 40, 1e-9);
 

@@ -68,7 +68,7 @@ TEST_F(DimensionLabelLayout, AStoredLabelKeepsItsPlaceAndTheAutomaticOneGivesWay
     expect_at(at.at(automatic), c + kDefault + Vec2{1, -1} * kStep, "placed around the stored label");
 
     // A preview (a label being dragged) counts as a stored place for the frame.
-    state.sketch_mode->dimensions.label_preview[id][automatic] = Vec2{-30, 30};
+    state.active_session().sketch_mode->dimensions.label_preview[id][automatic] = Vec2{-30, 30};
     const auto previewed = positions();
     expect_at(previewed.at(automatic), c + Vec2{-30, 30}, "previewed");
     expect_at(previewed.at(stored), c + kDefault, "stored");

@@ -121,22 +121,23 @@ TEST(DimensionLabelText, ShowsUnitsPrefixesEquationsAndDrivenState) {
 
 class DimensionEdit : public test::SketchModeTest {
 protected:
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
     double length(const SketchEntityId& l) {
         const auto& g = std::get<sketch::Line>(sk().entities.at(l).geo);
         return norm(cad::operator-(g.end, g.start));
     }
     // Places the length of a line with its label above it; the new dimension.
     ConstraintId dimension_line(const SketchEntityId& l, Vec2 on, Vec2 label) {
-        state.active_tool = SketchTool::Dimension;
+        state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
         dimension_tool_click(SketchContext{state}, id, on, 0.5, {});
         dimension_tool_click(SketchContext{state}, id, label, 0.5, {});
-        return *state.sketch_mode->selected_dimension;
+        return *state.active_session().sketch_mode->selected_dimension;
         (void)l;
     }
     std::string label_of(const ConstraintId& d) {
-        return *format_dimension_value(sk().constraints.at(d), state.part.units,
-                                       has_dimension_equation(state.part, id, d), sk().driven.contains(d));
+        return *format_dimension_value(sk().constraints.at(d), state.active_session().part.units,
+                                       has_dimension_equation(state.active_session().part, id, d),
+                                       sk().driven.contains(d));
     }
 };
 
@@ -167,19 +168,19 @@ TEST_F(DimensionEdit, TheRectangleOfTheUserPathEndsFullyDefined) {
     EXPECT_NEAR(length(right), 50, 1e-6);
     EXPECT_EQ(label_of(width), "100");
     EXPECT_EQ(label_of(height), "Σ 50");
-    EXPECT_EQ(state.part.dimension_equations.at(id).at(height), "100/2");
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "edit dimension");
+    EXPECT_EQ(state.active_session().part.dimension_equations.at(id).at(height), "100/2");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "edit dimension");
 }
 
 TEST_F(DimensionEdit, ExpressionsBindBareNumbersUnbindAndTheSameTextIsUnchanged) {
     const SketchEntityId l = add(sketch::Line{{0, 0}, {40, 0}});
-    state.part.globals["W"] = "40";
+    state.active_session().part.globals["W"] = "40";
     const ConstraintId d = dimension_line(l, {20, 0}, {20, 10});
     ASSERT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "= W/2"));
     EXPECT_NEAR(length(l), 20, 1e-6);
-    EXPECT_EQ(state.part.dimension_equations.at(id).at(d), "W/2");
+    EXPECT_EQ(state.active_session().part.dimension_equations.at(id).at(d), "W/2");
     open_dimension_editor(SketchContext{state}, id, d);
-    EXPECT_EQ(state.sketch_mode->dimensions.editor->text, "=W/2");
+    EXPECT_EQ(state.active_session().sketch_mode->dimensions.editor->text, "=W/2");
     const std::size_t bound = steps();
 
     EXPECT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "=W/2"));
@@ -188,7 +189,8 @@ TEST_F(DimensionEdit, ExpressionsBindBareNumbersUnbindAndTheSameTextIsUnchanged)
 
     EXPECT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "20"));
     EXPECT_EQ(state.status_text.rfind("Dimension updated; the sketch is under defined (", 0), 0u) << state.status_text;
-    EXPECT_FALSE(has_dimension_equation(state.part, id, d)) << "the same value typed bare drops the binding";
+    EXPECT_FALSE(has_dimension_equation(state.active_session().part, id, d))
+        << "the same value typed bare drops the binding";
     EXPECT_EQ(steps(), bound + 1);
 }
 
@@ -210,7 +212,7 @@ TEST_F(DimensionEdit, ARefusedEditRecordsNothingAndKeepsItsReason) {
     for (const Case& c : cases) {
         EXPECT_FALSE(edit_sketch_dimension(SketchContext{state}, id, d, std::string(c.text)));
         EXPECT_EQ(state.status_text, c.status);
-        EXPECT_EQ(state.sketch_mode->dimensions.edit_error, std::string(c.status));
+        EXPECT_EQ(state.active_session().sketch_mode->dimensions.edit_error, std::string(c.status));
     }
     ASSERT_TRUE(sketch::set_dimension_driven(sk(), d, true));
     EXPECT_FALSE(edit_sketch_dimension(SketchContext{state}, id, d, "30"));
@@ -226,11 +228,11 @@ TEST_F(DimensionEdit, ARefusedEditRecordsNothingAndKeepsItsReason) {
 TEST_F(DimensionEdit, ASketchThatDoublesZoomsTheViewOutAndASmallChangeDoesNot) {
     const SketchEntityId l = add(sketch::Line{{0, 0}, {40, 0}});
     const ConstraintId d = dimension_line(l, {20, 0}, {20, 10});
-    const double distance = state.camera.distance;
+    const double distance = state.active_session().camera.distance;
     ASSERT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "48"));
-    EXPECT_EQ(state.camera.distance, distance) << "20 % more leaves the view";
+    EXPECT_EQ(state.active_session().camera.distance, distance) << "20 % more leaves the view";
     ASSERT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "96"));
-    EXPECT_NEAR(state.camera.distance, 2 * distance, 1e-6);
+    EXPECT_NEAR(state.active_session().camera.distance, 2 * distance, 1e-6);
 }
 
 TEST(EditorPosition, StaysFourPointsInsideTheView) {

@@ -49,7 +49,7 @@ protected:
     }
     void drag_to(Vec2 to) { step({.pointer = pixel(to), .dragging = true}); }
     void release(Vec2 at) { step({.pointer = pixel(at), .button_up = true}); }
-    std::size_t undo_steps() const { return state.part_history.undo_entries.size(); }
+    std::size_t undo_steps() const { return state.active_session().part_history.undo_entries.size(); }
     const sketch::Line& line(SketchEntityId e) { return std::get<sketch::Line>(sk().entities.at(e).geo); }
 };
 
@@ -108,13 +108,13 @@ TEST_F(SketchDragTest, PointDragRecordsOneEditStep) {
     drag_to({60, 20});
     release({60, 20});
     ASSERT_EQ(undo_steps(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "edit sketch");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "edit sketch");
     EXPECT_NEAR(line(a).end[0], 60, 1e-6);
     EXPECT_NEAR(line(b).start[0], 60, 1e-6);
-    EXPECT_FALSE(state.sketch_mode->drag_entities);
-    EXPECT_FALSE(state.sketch_mode->sketch_snapshot);
+    EXPECT_FALSE(state.active_session().sketch_mode->drag_entities);
+    EXPECT_FALSE(state.active_session().sketch_mode->sketch_snapshot);
 
-    ASSERT_TRUE(undo(state.part_history, state.part));
+    ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
     EXPECT_EQ(sk().entities, before.entities) << "one undo takes the whole drag back";
 }
 
@@ -157,14 +157,14 @@ TEST_F(SketchDragTest, EntityDragMovesAndSelects) {
     EXPECT_NEAR(norm(line(a).start - Vec2{10, 40}), 0.0, 1e-9);
     EXPECT_NEAR(norm(line(a).end - Vec2{50, 40}), 0.0, 1e-9);
     EXPECT_EQ(undo_steps(), 1u);
-    EXPECT_EQ(state.sketch_mode->sketch_selection, (std::vector<SketchSelectionItem>{a}));
+    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector<SketchSelectionItem>{a}));
 
     state.pick_filter = PickFilter::Vertices;
     press({30, 40});
-    EXPECT_FALSE(state.sketch_mode->drag_entities) << "Vertices: the middle of a line starts a box";
-    EXPECT_EQ(state.sketch_mode->box_select_active, 1u);
+    EXPECT_FALSE(state.active_session().sketch_mode->drag_entities) << "Vertices: the middle of a line starts a box";
+    EXPECT_EQ(state.active_session().sketch_mode->box_select_active, 1u);
     release({50, 60});
-    EXPECT_EQ(state.sketch_mode->box_select_active, 0u);
+    EXPECT_EQ(state.active_session().sketch_mode->box_select_active, 0u);
 }
 
 TEST_F(SketchDragTest, CancelledDragsLeaveTheSketchAsItWas) {
@@ -209,7 +209,7 @@ TEST_F(SketchDragTest, LongChainFollowsThePointer) {
     move_sketch_drag(SketchContext{state}, id, to);
     const Vec2 now = *sketch::entity_point_by_role(sk().entities.at(w.dragged.entity).geo, w.dragged.role);
     EXPECT_LT(norm(now - to), 1e-6);
-    EXPECT_TRUE(state.sketch_mode->drag_moved);
+    EXPECT_TRUE(state.active_session().sketch_mode->drag_moved);
 }
 
 }  // namespace

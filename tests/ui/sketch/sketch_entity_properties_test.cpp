@@ -46,16 +46,16 @@ protected:
 TEST_F(SketchEntityProperties, SectionsAppearOnceAndOnlyInSketchMode) {
     const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}}), b = add(sketch::Line{{0, 5}, {10, 7}});
     (void)sketch::solve_sketch_after_edit(sk());
-    state.sketch_mode->sketch_selection = {a, b};
+    state.active_session().sketch_mode->sketch_selection = {a, b};
     frame();
     EXPECT_EQ(count("Add Relations"), 1u);
     EXPECT_EQ(count("Parallel"), 1u);
     ASSERT_TRUE(ui.request_click("Parallel"));
     frame();
     ASSERT_EQ(sk().constraints.size(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
 
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     frame();
     EXPECT_FALSE(shown("Add Relations"));
 }
@@ -64,7 +64,7 @@ TEST_F(SketchEntityProperties, RevolveAxisRowsNeedAConstructionLineOrAnAxis) {
     const SketchEntityId plain = add(sketch::Line{{0, 0}, {10, 0}});
     const SketchEntityId axis = add(sketch::Line{{0, -10}, {0, 10}}, true);
     (void)sketch::solve_sketch_after_edit(sk());
-    state.sketch_mode->sketch_selection = {plain};
+    state.active_session().sketch_mode->sketch_selection = {plain};
     frame();
     EXPECT_FALSE(shown("Revolve axis"));
 

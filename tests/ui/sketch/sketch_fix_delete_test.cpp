@@ -32,9 +32,11 @@ using sketch::PointRoleKind;
 
 class FixDeleteTest : public test::SketchModeTest {
 protected:
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
-    std::string last_label() const { return state.part_history.undo_entries.back().label; }
-    void select(std::vector<SketchSelectionItem> items) { state.sketch_mode->sketch_selection = std::move(items); }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::string last_label() const { return state.active_session().part_history.undo_entries.back().label; }
+    void select(std::vector<SketchSelectionItem> items) {
+        state.active_session().sketch_mode->sketch_selection = std::move(items);
+    }
 };
 
 TEST_F(FixDeleteTest, FixAndReleaseCountWhatChanges) {
@@ -103,7 +105,7 @@ TEST_F(FixDeleteTest, DeleteTakesWhatNamesTheEntityAndKeepsTheRest) {
     const ConstraintId stays = sketch::add_constraint(sk(), sketch::Perpendicular{kept, other});
     sk().revolve_axis = gone;
     select({PointRef{gone, PointRoleKind::Start}, gone});
-    state.sketch_mode->selected_relation = parallel;
+    state.active_session().sketch_mode->selected_relation = parallel;
 
     delete_sketch_entities(SketchContext{state}, id);
     EXPECT_EQ(steps(), 1u);
@@ -115,11 +117,11 @@ TEST_F(FixDeleteTest, DeleteTakesWhatNamesTheEntityAndKeepsTheRest) {
     EXPECT_TRUE(sk().constraints.contains(stays));
     EXPECT_FALSE(sk().label_offsets.contains(length));
     EXPECT_FALSE(sk().revolve_axis.has_value());
-    EXPECT_TRUE(state.sketch_mode->sketch_selection.empty());
+    EXPECT_TRUE(state.active_session().sketch_mode->sketch_selection.empty());
 
     // The frame's first step forgets the relation the delete took along.
     sketch_steps::prune_constraint_references(SketchContext{state}, id);
-    EXPECT_FALSE(state.sketch_mode->selected_relation.has_value());
+    EXPECT_FALSE(state.active_session().sketch_mode->selected_relation.has_value());
 
     delete_sketch_entities(SketchContext{state}, id);
     EXPECT_EQ(steps(), 1u) << "nothing selected, nothing recorded";
@@ -186,18 +188,18 @@ TEST_F(FixDeleteTest, UndoForgetsTheEntitiesItTookAway) {
     sketch::remove_entity(without, line);
     const sketch::Sketch with = sk();
     sk() = without;
-    record_undo_and_apply(state.part_history, "add sketch geometry", state.part,
+    record_undo_and_apply(state.active_session().part_history, "add sketch geometry", state.active_session().part,
                           [&](Document& d) { d.sketches.at(id).sketch = with; });
     select({line, PointRef{line, PointRoleKind::End}, kept});
-    state.selection = {SelectionItem::sketch_entity(id, line), SelectionItem::sketch(id)};
-    state.hovered = SelectionItem::sketch_entity(id, line);
+    state.active_session().selection = {SelectionItem::sketch_entity(id, line), SelectionItem::sketch(id)};
+    state.active_session().hovered = SelectionItem::sketch_entity(id, line);
 
     cmd_undo(state);
     ASSERT_FALSE(sk().entities.contains(line));
-    EXPECT_EQ(state.sketch_mode->sketch_selection, std::vector<SketchSelectionItem>{kept});
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection.front().kind, SelectionKind::Sketch);
-    EXPECT_FALSE(state.hovered.has_value());
+    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, std::vector<SketchSelectionItem>{kept});
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection.front().kind, SelectionKind::Sketch);
+    EXPECT_FALSE(state.active_session().hovered.has_value());
 }
 
 }  // namespace

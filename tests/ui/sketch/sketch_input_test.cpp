@@ -39,7 +39,7 @@ protected:
 
     void SetUp() override {
         sketch_id = test::open_sketch_on_top(state, {{line, sketch::Line{{0, 0}, {100, 0}}}});
-        state.camera = cad::test::two_mm_top_view({0, 0, 0});
+        state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
     }
     ViewportResponse fresh_response() const {
         ViewportResponse r;
@@ -54,63 +54,64 @@ protected:
         ui.key(Key::Escape);
         frame();
     }
-    SketchModeState& m() { return *state.sketch_mode; }
-    sketch::Sketch& sketch() { return state.part.sketches.at(sketch_id).sketch; }
-    std::size_t undo_steps() const { return state.part_history.undo_entries.size(); }
+    SketchModeState& m() { return *state.active_session().sketch_mode; }
+    sketch::Sketch& sketch() { return state.active_session().part.sketches.at(sketch_id).sketch; }
+    std::size_t undo_steps() const { return state.active_session().part_history.undo_entries.size(); }
 };
 
 TEST_F(SketchInput_, EscapeInLayers) {
     const std::size_t steps = undo_steps();
-    state.active_tool = SketchTool::Line;
-    state.first_point = SketchPoint{1, 1};
+    state.active_session().sketch_mode->active_tool = SketchTool::Line;
+    state.active_session().sketch_mode->first_point = SketchPoint{1, 1};
     state.status_text = "Line: click the end point";
     escape();
-    EXPECT_FALSE(state.first_point);
-    EXPECT_EQ(state.active_tool, SketchTool::Line) << "the first Escape ends only what is in progress";
+    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Line)
+        << "the first Escape ends only what is in progress";
     EXPECT_EQ(state.status_text, "Line: click the end point");
     escape();
-    EXPECT_EQ(state.active_tool, SketchTool::Select);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Select);
     EXPECT_EQ(state.status_text, "Select");
     state.status_text = "Ready";
     escape();
     EXPECT_EQ(state.status_text, "Ready") << "with Select and nothing in progress Escape does nothing";
     EXPECT_EQ(undo_steps(), steps);
 
-    state.active_tool = SketchTool::Polyline;
+    state.active_session().sketch_mode->active_tool = SketchTool::Polyline;
     m().pending_sketch = sketch_id;
     m().polyline_points = {{0, 0}, {5, 0}, {5, 5}};
     m().polyline_last_point = SketchPoint{5, 5};
     escape();
     EXPECT_EQ(state.status_text, "Polyline kept with 2 segments");
-    EXPECT_EQ(state.active_tool, SketchTool::Polyline);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Polyline);
     EXPECT_TRUE(m().polyline_points.empty());
     escape();
-    EXPECT_EQ(state.active_tool, SketchTool::Select);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Select);
 }
 
 TEST_F(SketchInput_, ThePaletteKeepsTheKeys) {
-    state.active_tool = SketchTool::Circle;
-    state.first_point = SketchPoint{1, 1};
+    state.active_session().sketch_mode->active_tool = SketchTool::Circle;
+    state.active_session().sketch_mode->first_point = SketchPoint{1, 1};
     state.command_palette.open = true;
     escape();
-    EXPECT_TRUE(state.first_point);
+    EXPECT_TRUE(state.active_session().sketch_mode->first_point);
     response.secondary_clicked = true;
     frame();
-    EXPECT_TRUE(state.first_point) << "nor the secondary click";
+    EXPECT_TRUE(state.active_session().sketch_mode->first_point) << "nor the secondary click";
 }
 
 TEST_F(SketchInput_, SecondaryClickAndCancelledDragAddNoStep) {
     const std::size_t steps = undo_steps();
     const sketch::Sketch before = sketch();
-    state.active_tool = SketchTool::Line;
-    state.first_point = SketchPoint{1, 1};
+    state.active_session().sketch_mode->active_tool = SketchTool::Line;
+    state.active_session().sketch_mode->first_point = SketchPoint{1, 1};
     response.secondary_clicked = true;
     frame();
-    EXPECT_FALSE(state.first_point);
-    EXPECT_EQ(state.active_tool, SketchTool::Line);
+    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Line);
     EXPECT_EQ(sketch(), before) << "no line was added";
 
-    state.active_tool = SketchTool::Select;
+    state.active_session().sketch_mode->active_tool = SketchTool::Select;
     m().sketch_snapshot = std::make_pair(sketch_id, before);
     m().drag_entities = SketchDrag{DragPoint{PointRef{line, sketch::PointRoleKind::End}}};
     std::get<sketch::Line>(sketch().entities.at(line).geo).end = {30, 4};
@@ -127,7 +128,7 @@ TEST_F(SketchInput_, UnresolvedPlaneAndVanishedEntities) {
     frame();
     EXPECT_EQ(m().sketch_selection, (std::vector{SketchSelectionItem{line}}));
 
-    state.part.sketches.at(sketch_id).plane = plane_ref::Face{};
+    state.active_session().part.sketches.at(sketch_id).plane = plane_ref::Face{};
     frame();
     EXPECT_EQ(state.status_text, "Sketch plane could not be resolved");
 }
@@ -166,18 +167,18 @@ TEST_F(SketchInput_, AnchorsAndSnappingTools) {
                          SketchTool::Mirror, SketchTool::Fillet, SketchTool::Chamfer, SketchTool::Extend})
         EXPECT_FALSE(is_drawing_tool(t)) << static_cast<int>(t);
 
-    state.first_point = SketchPoint{1, 2};
+    state.active_session().sketch_mode->first_point = SketchPoint{1, 2};
     m().polyline_last_point = SketchPoint{3, 4};
     m().arc_points = {{5, 6}, {7, 8}};
-    state.active_tool = SketchTool::CenterRectangle;
+    state.active_session().sketch_mode->active_tool = SketchTool::CenterRectangle;
     EXPECT_EQ(sketch_tool_anchor(ConstSketchContext{state}), (SketchPoint{1, 2}));
-    state.active_tool = SketchTool::Polyline;
+    state.active_session().sketch_mode->active_tool = SketchTool::Polyline;
     EXPECT_EQ(sketch_tool_anchor(ConstSketchContext{state}), (SketchPoint{3, 4}));
-    state.active_tool = SketchTool::Arc;
+    state.active_session().sketch_mode->active_tool = SketchTool::Arc;
     EXPECT_EQ(sketch_tool_anchor(ConstSketchContext{state}), (SketchPoint{7, 8}));
-    state.active_tool = SketchTool::Spline;
+    state.active_session().sketch_mode->active_tool = SketchTool::Spline;
     EXPECT_FALSE(sketch_tool_anchor(ConstSketchContext{state})) << "no spline point yet";
-    state.active_tool = SketchTool::Select;
+    state.active_session().sketch_mode->active_tool = SketchTool::Select;
     EXPECT_FALSE(sketch_tool_anchor(ConstSketchContext{state}));
 }
 
@@ -227,8 +228,8 @@ TEST_F(SketchInput_, TheFramesLastClickPlacesThePointWithItsOwnCtrl) {
         {{}, Modifiers::with_ctrl(), {104, -4}, "a Ctrl-click last: placed where it was clicked, unsnapped"},
     };
     for (const Case& c : cases) {
-        state.active_tool = SketchTool::Line;
-        state.first_point = SketchPoint{0, 50};
+        state.active_session().sketch_mode->active_tool = SketchTool::Line;
+        state.active_session().sketch_mode->first_point = SketchPoint{0, 50};
         const auto before = sketch().entities;
         ui.press(far, PointerButton::Primary, c.first)
             .release(far, PointerButton::Primary, c.first)

@@ -35,8 +35,8 @@ TEST(SketchMeasures, FitPointsListTheInputInProgressInOrder) {
     EXPECT_TRUE(sketch_fit_points(ConstSketchContext{state}).empty()) << "nothing in progress";
 
     constexpr double inf = std::numeric_limits<double>::infinity();
-    SketchModeState& m = *state.sketch_mode;
-    state.first_point = SketchPoint{1e308, 1e308};
+    SketchModeState& m = *state.active_session().sketch_mode;
+    state.active_session().sketch_mode->first_point = SketchPoint{1e308, 1e308};
     m.polyline_last_point = SketchPoint{2, 0};
     m.polyline_points = {{3, 0}, {inf, 0}};
     m.spline_points = {{4, 0}};
@@ -53,12 +53,13 @@ TEST(SketchMeasures, ZoomToFitFramesTheInputInProgress) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
     ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XZ}));
-    ASSERT_EQ(state.editor_mode, EditorMode::Sketch);
-    state.first_point = SketchPoint{300, 40};
-    state.sketch_mode->spline_points = {{-100, -20}};
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    state.active_session().sketch_mode->first_point = SketchPoint{300, 40};
+    state.active_session().sketch_mode->spline_points = {{-100, -20}};
     const FitBox box = visible_model_box(state);
     ASSERT_TRUE(box.valid());
-    const std::optional<Plane> plane = sketch_plane_frame(state, *state.active_sketch);
+    const std::optional<Plane> plane =
+        sketch_plane_frame(state.active_session(), *state.active_session().active_sketch);
     ASSERT_TRUE(plane);
     for (const Vec2& uv : {Vec2{300, 40}, Vec2{-100, -20}}) {
         const Vec3 p = plane->to_3d(uv);
@@ -118,7 +119,7 @@ TEST(SketchMeasures, EntitySizeByKind) {
 TEST(SketchMeasures, ScreenDirectionsOfVisiblePointsOnly) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.camera = cad::test::two_mm_top_view({0, 0, 0});
+    state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
     const Rect view{{0, 0}, {200, 200}};
 
     // From above, +X of the XY plane runs right on screen and +Y up; the step is 1% of the
@@ -136,10 +137,10 @@ TEST(SketchMeasures, ScreenDirectionsOfVisiblePointsOnly) {
     EXPECT_FALSE(screen_direction_at(ConstSketchContext{state}, view, front, 0, 0, 0, 1));
 
     // A perspective view: a point behind the eye gives none.
-    state.camera = default_camera();
-    state.camera.distance = 50;
-    const Vec3 eye = camera_eye(state.camera);
-    const Vec3 behind = eye + (eye - state.camera.target);
+    state.active_session().camera = default_camera();
+    state.active_session().camera.distance = 50;
+    const Vec3 eye = camera_eye(state.active_session().camera);
+    const Vec3 behind = eye + (eye - state.active_session().camera.target);
     const Plane through_behind{behind, {1, 0, 0}, {0, 1, 0}};
     EXPECT_FALSE(screen_direction_at(ConstSketchContext{state}, view, through_behind, 0, 0, 1, 0));
 }

@@ -100,35 +100,35 @@ protected:
 };
 
 TEST_F(OffsetDragTest, DragPreviewsAndReleaseCreatesOneStep) {
-    state.active_tool = SketchTool::Offset;
-    state.sketch_mode->offset_add_dimensions = false;
+    state.active_session().sketch_mode->active_tool = SketchTool::Offset;
+    state.active_session().sketch_mode->offset_add_dimensions = false;
     const SketchEntityId line = add(Line{{-100, 0}, {100, 0}});
-    state.sketch_mode->sketch_selection = {line};
+    state.active_session().sketch_mode->sketch_selection = {line};
 
     EXPECT_TRUE(frame(true, false, false, {0, 4}, true));
-    ASSERT_TRUE(state.sketch_mode->modify.offset_session);
+    ASSERT_TRUE(state.active_session().sketch_mode->modify.offset_session);
     EXPECT_TRUE(frame(false, true, false, {0, 37}, true));
     // Two millimetres a pixel: four pixels are 8 mm, so the distance goes in steps of 10.
-    EXPECT_DOUBLE_EQ(state.sketch_mode->offset_distance, 40.0);
+    EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->offset_distance, 40.0);
     EXPECT_EQ(state.status_text, "Offset 40 mm: release to create");
-    ASSERT_EQ(state.sketch_mode->modify.offset_session->preview.size(), 1u);
-    EXPECT_TRUE(state.part_history.undo_entries.empty()) << "the preview records nothing";
+    ASSERT_EQ(state.active_session().sketch_mode->modify.offset_session->preview.size(), 1u);
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty()) << "the preview records nothing";
 
     EXPECT_TRUE(frame(false, false, true, {0, -22}, false));
-    EXPECT_FALSE(state.sketch_mode->modify.offset_session);
-    EXPECT_DOUBLE_EQ(state.sketch_mode->offset_distance, -20.0);
+    EXPECT_FALSE(state.active_session().sketch_mode->modify.offset_session);
+    EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->offset_distance, -20.0);
     EXPECT_EQ(state.status_text, "Offset created");
-    ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
-    const auto& copy =
-        std::get<Line>(sk().entities.at(std::get<SketchEntityId>(state.sketch_mode->sketch_selection[0])).geo);
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    const auto& copy = std::get<Line>(
+        sk().entities.at(std::get<SketchEntityId>(state.active_session().sketch_mode->sketch_selection[0])).geo);
     EXPECT_NEAR(copy.start[1], -20.0, 1e-9);
 }
 
 TEST_F(OffsetDragTest, NothingOffsettableSelectedLeavesThePointerAlone) {
     const SketchEntityId dot = add(sketch::Point{{0, 0}});
-    state.sketch_mode->sketch_selection = {dot};
+    state.active_session().sketch_mode->sketch_selection = {dot};
     EXPECT_FALSE(frame(true, false, false, {0, 4}, true));
-    EXPECT_FALSE(state.sketch_mode->modify.offset_session);
+    EXPECT_FALSE(state.active_session().sketch_mode->modify.offset_session);
 }
 
 // A panel drawn in a window of its own, frame by frame.

@@ -37,10 +37,10 @@ bool same_items(const std::vector<SelectionItem>& got, const std::vector<Selecti
 
 class SketchModifyTest : public test::SketchModeTest {
 protected:
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
-    std::size_t redos() const { return state.part_history.redo_entries.size(); }
-    std::string last_label() const { return state.part_history.undo_entries.back().label; }
-    std::vector<SketchSelectionItem>& selection() { return state.sketch_mode->sketch_selection; }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t redos() const { return state.active_session().part_history.redo_entries.size(); }
+    std::string last_label() const { return state.active_session().part_history.undo_entries.back().label; }
+    std::vector<SketchSelectionItem>& selection() { return state.active_session().sketch_mode->sketch_selection; }
     std::size_t curves() {
         std::size_t n = 0;
         for (const auto& [eid, e] : sk().entities) n += !std::holds_alternative<sketch::Point>(e.geo);
@@ -50,7 +50,7 @@ protected:
     void leave_one_redo() {
         const SketchEntityId spare = add(Line{{50, 50}, {60, 50}});
         selection() = {spare};
-        state.sketch_mode->offset_distance = 1.0;
+        state.active_session().sketch_mode->offset_distance = 1.0;
         apply_offset(SketchContext{state}, id, {spare});
         ASSERT_EQ(state.status_text, "Offset created");
         cmd_undo(state);
@@ -91,8 +91,8 @@ TEST_F(SketchModifyTest, TrimRemovesThePieceUnderTheClickAndReselectsThePieces) 
     EXPECT_NEAR(kept.start[0], -10, 1e-9);
     EXPECT_NEAR(kept.end[0], 0, 1e-6);
     EXPECT_EQ(selection()[1], SketchSelectionItem(up));
-    EXPECT_TRUE(
-        same_items(state.selection, {SelectionItem::sketch_entity(id, piece), SelectionItem::sketch_entity(id, up)}));
+    EXPECT_TRUE(same_items(state.active_session().selection,
+                           {SelectionItem::sketch_entity(id, piece), SelectionItem::sketch_entity(id, up)}));
 }
 
 TEST_F(SketchModifyTest, RefusedTrimKeepsDocumentHistoryAndSelection) {
@@ -130,7 +130,7 @@ TEST_F(SketchModifyTest, ExtendLengthensToTheNextCurveAndKeepsTheSelection) {
     EXPECT_EQ(last_label(), "extend entity");
     EXPECT_NEAR(std::get<Line>(sk().entities.at(grow).geo).end[0], 10, 1e-6);
     EXPECT_EQ(selection(), std::vector<SketchSelectionItem>{grow});
-    EXPECT_TRUE(same_items(state.selection, {SelectionItem::sketch_entity(id, grow)}));
+    EXPECT_TRUE(same_items(state.active_session().selection, {SelectionItem::sketch_entity(id, grow)}));
 
     // The wall meets nothing beyond either of its ends.
     extend_at_click(SketchContext{state}, id, {10, 9.9}, 0.5);
@@ -141,8 +141,8 @@ TEST_F(SketchModifyTest, ExtendLengthensToTheNextCurveAndKeepsTheSelection) {
 
 TEST_F(SketchModifyTest, OffsetApplySelectsTheCopiesAndReportsRefusals) {
     const SketchEntityId line = add(Line{{0, 0}, {10, 0}});
-    state.sketch_mode->offset_distance = 2.0;
-    state.sketch_mode->offset_add_dimensions = false;
+    state.active_session().sketch_mode->offset_distance = 2.0;
+    state.active_session().sketch_mode->offset_add_dimensions = false;
     apply_offset(SketchContext{state}, id, {line});
     EXPECT_EQ(state.status_text, "Offset created");
     EXPECT_EQ(last_label(), "offset entities");
@@ -151,12 +151,12 @@ TEST_F(SketchModifyTest, OffsetApplySelectsTheCopiesAndReportsRefusals) {
     EXPECT_NEAR(copy.start[1], 2.0, 1e-9);
 
     const SketchEntityId circle = add(sketch::Circle{{50, 0}, 5});
-    state.sketch_mode->offset_distance = -5.0;
+    state.active_session().sketch_mode->offset_distance = -5.0;
     apply_offset(SketchContext{state}, id, {circle});
     EXPECT_EQ(state.status_text, "offset: distance exceeds the circle radius");
     EXPECT_EQ(steps(), 1u);
 
-    state.part.sketches.erase(id);
+    state.active_session().part.sketches.erase(id);
     apply_offset(SketchContext{state}, id, {circle});
     EXPECT_EQ(state.status_text, "offset: sketch no longer exists");
     EXPECT_EQ(steps(), 1u);
@@ -175,7 +175,7 @@ TEST_F(SketchModifyTest, FilletAndChamferRoundTheSelectedCorner) {
     };
     for (const Case& c : cases) {
         sk() = sketch::new_sketch();
-        state.part_history = {};
+        state.active_session().part_history = {};
         const SketchEntityId a = add(Line{{0, 0}, {20, 0}});
         const SketchEntityId b = add(Line{{0, 0}, {0, 20}});
         selection() = {a, b};
@@ -184,7 +184,7 @@ TEST_F(SketchModifyTest, FilletAndChamferRoundTheSelectedCorner) {
         ASSERT_EQ(steps(), 1u);
         EXPECT_EQ(last_label(), c.label);
         EXPECT_TRUE(selection().empty());
-        EXPECT_TRUE(same_items(state.selection, {SelectionItem::sketch(id)}));
+        EXPECT_TRUE(same_items(state.active_session().selection, {SelectionItem::sketch(id)}));
         std::size_t arcs = 0;
         for (const auto& [eid, e] : sk().entities) arcs += std::holds_alternative<sketch::Arc>(e.geo);
         EXPECT_EQ(arcs, c.arcs) << c.label;
@@ -198,12 +198,14 @@ TEST_F(SketchModifyTest, RefusedCornerLeavesNoStepAndKeepsRedo) {
         std::string status;
     };
     const std::vector<Case> cases = {
-        {apply_fillet, &state.sketch_mode->fillet_radius, "fillet: radius too large for the selected lines"},
-        {apply_chamfer, &state.sketch_mode->chamfer_distance, "chamfer: distance too large for the selected lines"},
+        {apply_fillet, &state.active_session().sketch_mode->fillet_radius,
+         "fillet: radius too large for the selected lines"},
+        {apply_chamfer, &state.active_session().sketch_mode->chamfer_distance,
+         "chamfer: distance too large for the selected lines"},
     };
     for (const Case& c : cases) {
         sk() = sketch::new_sketch();
-        state.part_history = {};
+        state.active_session().part_history = {};
         leave_one_redo();
         const SketchEntityId a = add(Line{{0, 0}, {2, 0}});
         const SketchEntityId b = add(Line{{0, 0}, {0, 2}});
@@ -280,9 +282,10 @@ TEST_F(SketchModifyTest, TrimHoverFollowsTheDocumentRevision) {
     EXPECT_NEAR(std::get<Line>(hover->removed).end[0], 10.0, 1e-9);
 
     // A new cutter recorded as an edit splits the span the hover showed.
-    record_undo_and_apply(state.part_history, "add line", state.part, [&](Document& part) {
-        sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{5, -10}, {5, 10}}});
-    });
+    record_undo_and_apply(state.active_session().part_history, "add line", state.active_session().part,
+                          [&](Document& part) {
+                              sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{5, -10}, {5, 10}}});
+                          });
     hover = trim_hover_at(SketchContext{state}, id, {7, 0.1}, 0.5);
     ASSERT_TRUE(hover);
     EXPECT_NEAR(std::get<Line>(hover->removed).start[0], 5.0, 1e-9);
@@ -303,9 +306,10 @@ TEST_F(SketchModifyTest, ExtendHoverShowsTheExtension) {
     EXPECT_FALSE(extend_hover_at(SketchContext{state}, id, {10, 9.9}, 0.5));
 
     // A nearer wall recorded as an edit stops the extension short of the old one.
-    record_undo_and_apply(state.part_history, "add line", state.part, [&](Document& part) {
-        sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{7, -10}, {7, 10}}});
-    });
+    record_undo_and_apply(state.active_session().part_history, "add line", state.active_session().part,
+                          [&](Document& part) {
+                              sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{7, -10}, {7, 10}}});
+                          });
     hover = extend_hover_at(SketchContext{state}, id, {4.9, 0}, 0.5);
     ASSERT_TRUE(hover);
     EXPECT_NEAR(std::get<Line>(hover->extended).end[0], 7.0, 1e-9);
@@ -317,13 +321,14 @@ TEST_F(SketchModifyTest, PublishingKeepsOtherItemsInOrder) {
     const SketchEntityId a = add(Line{{0, 0}, {1, 0}});
     const SelectionItem body = SelectionItem::body(BodyId::new_id());
     const SelectionItem elsewhere = SelectionItem::sketch_entity(SketchId::new_id(), a);
-    state.selection = {body, SelectionItem::sketch_entity(id, a), elsewhere, SelectionItem::sketch(id)};
+    state.active_session().selection = {body, SelectionItem::sketch_entity(id, a), elsewhere,
+                                        SelectionItem::sketch(id)};
     selection() = {PointRef{a, PointRoleKind::Start}};
     deselect_sketch_items(SketchContext{state}, id);
-    EXPECT_TRUE(same_items(state.selection, {body, elsewhere, SelectionItem::sketch(id)}));
+    EXPECT_TRUE(same_items(state.active_session().selection, {body, elsewhere, SelectionItem::sketch(id)}));
     selection() = {a};
     deselect_sketch_items(SketchContext{state}, id);
-    EXPECT_TRUE(same_items(state.selection, {body, elsewhere, SelectionItem::sketch_entity(id, a)}));
+    EXPECT_TRUE(same_items(state.active_session().selection, {body, elsewhere, SelectionItem::sketch_entity(id, a)}));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(SketchPaint, EntityStrokeByState) {
     const SketchEntityId line = add(sketch::Line{{10, 10}, {30, 10}});
     const ConstraintId horizontal = sketch::add_constraint(
         sk(), sketch::Horizontal{{line, sketch::PointRoleKind::Start}, {line, sketch::PointRoleKind::End}});
-    SketchModeState& mode = *state.sketch_mode;
+    SketchModeState& mode = *state.active_session().sketch_mode;
     const auto hover = [&] { mode.hover = SketchHoverHit{line, 0.1}; };
     const auto select = [&] { mode.sketch_selection = {line}; };
     struct Case {
@@ -102,14 +102,14 @@ TEST_F(SketchPaint, EntityStrokeByState) {
          [&] {
              hover();
              select();
-             state.active_tool = SketchTool::Dimension;
+             state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
              state.theme = ThemeMode::dark;
          },
          {2.4f, {169, 139, 255, 255}}},
         {"hovered with Dimension, light",
          [&] {
              hover();
-             state.active_tool = SketchTool::Dimension;
+             state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
              state.theme = ThemeMode::light;
          },
          {2.4f, {91, 31, 209, 255}}},
@@ -118,7 +118,7 @@ TEST_F(SketchPaint, EntityStrokeByState) {
     for (const Case& c : cases) {
         sk() = clean;
         mode = SketchModeState{};
-        state.active_tool = SketchTool::Select;
+        state.active_session().sketch_mode->active_tool = SketchTool::Select;
         c.setup();
         const R painter = paint();
         std::vector<R::Line> at_line;
@@ -134,7 +134,7 @@ TEST_F(SketchPaint, ThePickedMotionShowsArrowsOnThePointsItMoves) {
     add(sketch::Line{{10, 10}, {30, 10}});
     (void)sketch::solve_sketch_after_edit(sk());
     keep_motion_analysis(SketchContext{state}, id);
-    ASSERT_TRUE(state.sketch_mode->relations.motion);
+    ASSERT_TRUE(state.active_session().sketch_mode->relations.motion);
     const auto heads = [&] {
         const R painter = paint();
         std::size_t n = 0;
@@ -142,7 +142,7 @@ TEST_F(SketchPaint, ThePickedMotionShowsArrowsOnThePointsItMoves) {
         return n;
     };
     EXPECT_EQ(heads(), 0u) << "no motion picked";
-    auto& cache = *state.sketch_mode->relations.motion;
+    auto& cache = *state.active_session().sketch_mode->relations.motion;
     for (std::size_t i = 0; i < cache.motions.size(); ++i) {
         cache.selected = i;
         EXPECT_EQ(heads(), cache.motions[i].arrows.size()) << cache.motions[i].label;
@@ -207,7 +207,7 @@ TEST_F(SketchPaint, ConstructionDashesAndTheirCap) {
     // Ten thousand kilometres in 5 mm dashes would be two billion pieces.
     sk() = sketch::new_sketch();
     add(sketch::Line{{-5e9, 50}, {5e9, 50}}, true);
-    state.camera.distance = 1e12;
+    state.active_session().camera.distance = 1e12;
     const std::size_t capped = lines_in(paint(), {120, 120, 120, 255}).size();
     EXPECT_GT(capped, 0u);
     EXPECT_LE(capped, kMaxDashPieces / 2);
@@ -227,10 +227,10 @@ TEST_F(SketchPaint, PointsLinksAndMarkers) {
     const SketchEntityId linked = add(sketch::Point{{-20, 20}});
     const SketchEntityId line = add(sketch::Line{{10, -10}, {30, -10}});
     sk().vertex_links[linked] = VertexRef{};
-    state.sketch_diagnostics.push_back({"vertex not found", id, linked});
+    state.active_session().sketch_diagnostics.push_back({"vertex not found", id, linked});
     state.theme = ThemeMode::light;
-    state.sketch_mode->sketch_selection = {PointRef{line, sketch::PointRoleKind::Start}};
-    state.sketch_mode->hover = SketchHoverHit{PointRef{line, sketch::PointRoleKind::End}, 0.0};
+    state.active_session().sketch_mode->sketch_selection = {PointRef{line, sketch::PointRoleKind::Start}};
+    state.active_session().sketch_mode->hover = SketchHoverHit{PointRef{line, sketch::PointRoleKind::End}, 0.0};
 
     R painter = paint();
     const auto dots = painter.all<R::CircleFilled>();
@@ -247,7 +247,7 @@ TEST_F(SketchPaint, PointsLinksAndMarkers) {
     EXPECT_EQ(squares[1].rect, (Rect{{186.5f, 86.5f}, {193.5f, 93.5f}}));
     EXPECT_EQ(squares[1].stroke, (Stroke{1.5f, theme_visuals(false).warn_fg_color}));
 
-    state.sketch_mode->sketch_selection = {linked};
+    state.active_session().sketch_mode->sketch_selection = {linked};
     EXPECT_EQ(paint().all<R::RectStroke>()[1].stroke, (Stroke{1.5f, kOrange})) << "selected shows the selection";
     (void)plain;
 }
@@ -266,7 +266,7 @@ TEST_F(SketchPaint, SplineHandles) {
     EXPECT_EQ(painter.all<R::RectStroke>().size(), 3u) << "squares at both ends";
     EXPECT_EQ(painter.all<R::CircleStroke>().size(), 1u) << "a circle at the inner point";
     EXPECT_EQ(lines_in(painter, kFree).size(), 128u) << "64 segments per span";
-    state.sketch_mode->sketch_selection = {one};
+    state.active_session().sketch_mode->sketch_selection = {one};
     EXPECT_EQ(lines_in(paint(), kOrange).front().stroke.width, 1.4f) << "a selected spline's polygon";
 }
 

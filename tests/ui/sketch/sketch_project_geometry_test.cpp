@@ -38,12 +38,12 @@ protected:
     FeatureId block, pin, dome, tilted;
 
     void SetUp() override {
-        block = insert_feature_node(state.part, "Boss1", ExtrudeBoss{});
-        pin = insert_feature_node(state.part, "Boss2", ExtrudeBoss{});
-        dome = insert_feature_node(state.part, "Boss3", ExtrudeBoss{});
-        tilted = insert_feature_node(state.part, "Boss4", ExtrudeBoss{});
+        block = insert_feature_node(state.active_session().part, "Boss1", ExtrudeBoss{});
+        pin = insert_feature_node(state.active_session().part, "Boss2", ExtrudeBoss{});
+        dome = insert_feature_node(state.active_session().part, "Boss3", ExtrudeBoss{});
+        tilted = insert_feature_node(state.active_session().part, "Boss4", ExtrudeBoss{});
         sketch_id = test::open_sketch_on_top(state, {});
-        insert_feature_node(state.part, "Cut1", ExtrudeCut{.sketch = sketch_id});
+        insert_feature_node(state.active_session().part, "Cut1", ExtrudeCut{.sketch = sketch_id});
         record(block, extrude(cad::test::rect_contour(0, 0, 10, 10), 10));
         record(pin, extrude(cad::test::circle_contour(20, 0, 3), 5));
         const Contour half{{CurveSeg::Arc{{40, 0}, {44, 0}, {36, 0}}, CurveSeg::Line{{36, 0}, {44, 0}}}};
@@ -63,12 +63,12 @@ protected:
         return cad::test::ok(kernel->extrude(cad::test::profile_of({contour}), cad::test::distance(height)));
     }
     void record(const FeatureId& feature, ShapeHandle shape) {
-        state.rebuild_result.feature_results[feature] = FeatureOutcome{
+        state.active_session().rebuild_result.feature_results[feature] = FeatureOutcome{
             .body = shape,
             .topology = std::make_shared<const TopologyDescription>(cad::test::ok(kernel->topology(shape)))};
     }
     const TopologyDescription& topology(const FeatureId& f) {
-        return *state.rebuild_result.feature_results.at(f).topology;
+        return *state.active_session().rebuild_result.feature_results.at(f).topology;
     }
     std::uint32_t edge_where(const FeatureId& f, const std::function<bool(const EdgeInfo&)>& pred) {
         const auto& t = topology(f);
@@ -92,10 +92,10 @@ protected:
             return e.curve == CurveKind::Line && e.length > 9 && std::abs(e.midpoint[2] - 5) < 1e-6;
         });
     }
-    void pick(std::vector<SelectionItem> items) { state.selection = std::move(items); }
+    void pick(std::vector<SelectionItem> items) { state.active_session().selection = std::move(items); }
     SelectionItem edge(const FeatureId& f, std::uint32_t i) { return SelectionItem::edge(f.bytes(), i); }
-    sketch::Sketch& sk() { return state.part.sketches.at(sketch_id).sketch; }
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
+    sketch::Sketch& sk() { return state.active_session().part.sketches.at(sketch_id).sketch; }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
 };
 
 TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEntity) {
@@ -111,10 +111,10 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     ASSERT_TRUE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Projected 6 linked sketch entities");
     EXPECT_EQ(steps(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "project geometry");
-    EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection.front().kind, SelectionKind::Sketch);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "project geometry");
+    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection.front().kind, SelectionKind::Sketch);
     EXPECT_EQ(sk().projected_sources.size(), 6u);
     std::size_t lines = 0, circles = 0, arcs = 0;
     for (const auto& [eid, source] : sk().projected_sources) {
@@ -133,8 +133,9 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     pick({edge(pin, top_circle(pin))});
     EXPECT_FALSE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Project Geometry: All selected edges are already projected");
-    ASSERT_TRUE(state.sketch_mode->project_geometry.has_value());
-    EXPECT_EQ(state.sketch_mode->project_geometry->message, "All selected edges are already projected");
+    ASSERT_TRUE(state.active_session().sketch_mode->project_geometry.has_value());
+    EXPECT_EQ(state.active_session().sketch_mode->project_geometry->message,
+              "All selected edges are already projected");
     EXPECT_EQ(steps(), 1u);
 
     // One new edge reads in the singular.
@@ -174,12 +175,12 @@ TEST_F(ProjectGeometryTest, OneEdgeThatCannotBeProjectedRefusesTheWholeSet) {
 }
 
 TEST_F(ProjectGeometryTest, ASourceBuiltAfterTheSketchsConsumerIsRefused) {
-    const FeatureId late = insert_feature_node(state.part, "Boss5", ExtrudeBoss{});
+    const FeatureId late = insert_feature_node(state.active_session().part, "Boss5", ExtrudeBoss{});
     record(late, extrude(cad::test::rect_contour(0, 20, 5, 25), 3));
     pick({edge(late, 0)});
     EXPECT_EQ(project_geometry_problem(ConstSketchContext{state}, sketch_id),
               "Cannot project: edge 0: the source is not upstream of every feature that consumes this sketch");
-    EXPECT_EQ(check_source_upstream(state.part, sketch_id, block), std::nullopt);
+    EXPECT_EQ(check_source_upstream(state.active_session().part, sketch_id, block), std::nullopt);
     // An edge of a feature with no rebuilt result.
     const FeatureId unbuilt = FeatureId::new_id();
     pick({edge(unbuilt, 3)});
@@ -212,7 +213,7 @@ TEST_F(ProjectGeometryTest, ARepairKeepsTheEntityAndItsRelations) {
     pick({edge(block, back)});
     ASSERT_TRUE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Missing projected reference repaired: relinked to the picked edge");
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "reselect projected entity edge");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "reselect projected entity edge");
     const auto& moved = std::get<sketch::Line>(sk().entities.at(line).geo);
     EXPECT_NEAR(moved.start[1], 10.0, 1e-9);
     EXPECT_NEAR(moved.end[1], 10.0, 1e-9);
@@ -222,13 +223,13 @@ TEST_F(ProjectGeometryTest, ARepairKeepsTheEntityAndItsRelations) {
 
 TEST_F(ProjectGeometryTest, CancelClosesTheSessionAndSelectsTheSketch) {
     pick({edge(pin, top_circle(pin))});
-    state.hovered = edge(pin, 0);
+    state.active_session().hovered = edge(pin, 0);
     cancel_project_geometry(SketchContext{state});
-    EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
+    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection.front().kind, SelectionKind::Sketch);
-    EXPECT_FALSE(state.hovered.has_value());
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection.front().kind, SelectionKind::Sketch);
+    EXPECT_FALSE(state.active_session().hovered.has_value());
     EXPECT_EQ(steps(), 0u);
     // Without a session nothing happens.
     state.status_text = "kept";
@@ -250,14 +251,14 @@ TEST_F(ProjectGeometryTest, ThePageAppliesAndCancelsTheSession) {
 
     begin_convert_entities(SketchContext{state}, sketch_id);
     cancel_edit_target(state, *current_edit_target(ConstSketchContext{state}));
-    EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
+    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
 
     // Undo takes the projection back and ends the session that was opened since.
     begin_convert_entities(SketchContext{state}, sketch_id);
     cmd_undo(state);
-    EXPECT_FALSE(state.sketch_mode->project_geometry.has_value());
+    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_TRUE(sk().projected_sources.empty());
 }

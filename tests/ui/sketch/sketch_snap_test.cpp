@@ -60,13 +60,13 @@ struct SnapTest : SketchToolTest {
     // A body of the last rebuild made by a new feature at the end of the history.
     FeatureId add_body(TopologyDescription topology, FeatureDef def = ExtrudeBoss{}) {
         const FeatureId f = FeatureId::new_id();
-        state.part.features.push_back(feature_node(f, std::move(def)));
+        state.active_session().part.features.push_back(feature_node(f, std::move(def)));
         const UuidBytes key = random_uuid_v4();
-        state.rebuild_result.bodies.push_back(BodyEntry{key, BodyId::new_id(), ShapeHandle{}});
-        state.rebuild_result.body_owners[key] = f;
+        state.active_session().rebuild_result.bodies.push_back(BodyEntry{key, BodyId::new_id(), ShapeHandle{}});
+        state.active_session().rebuild_result.body_owners[key] = f;
         FeatureOutcome outcome;
         outcome.topology = std::make_shared<const TopologyDescription>(std::move(topology));
-        state.rebuild_result.feature_results[f] = outcome;
+        state.active_session().rebuild_result.feature_results[f] = outcome;
         return f;
     }
     std::optional<ModelSnapCandidate> model(SketchPoint p) {
@@ -84,10 +84,10 @@ TEST_F(SnapTest, CtrlGivesTheRawPoint) {
     sketch::add_entity(sk(), {sketch::Line{{1, 1}, {5, 1}}, false, false});
     add_body(lines_topology({{5.1, 1.1, 0}}, {}));
     use(SketchTool::Line);
-    state.first_point = SketchPoint{1, 3};
+    state.active_session().sketch_mode->first_point = SketchPoint{1, 3};
     for (SketchPoint p : {SketchPoint{5.05, 1.05}, SketchPoint{0.1, 0.1}}) {
-        const PointPick pick =
-            pick_point_with_inference(ConstSketchContext{state}, id, p, state.first_point, tolerance, true);
+        const PointPick pick = pick_point_with_inference(
+            ConstSketchContext{state}, id, p, state.active_session().sketch_mode->first_point, tolerance, true);
         EXPECT_EQ(pick.position(), p);
         EXPECT_FALSE(pick.snap.pick);
         EXPECT_TRUE(pick.snap.relations.empty());
@@ -179,8 +179,8 @@ TEST_F(SnapTest, ModelCandidatesByClassThenDistanceThenPosition) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state.rebuild_result = {};
-        state.part.features.clear();
+        state.active_session().rebuild_result = {};
+        state.active_session().part.features.clear();
         add_body(c.topology);
         const auto got = model(c.p);
         ASSERT_EQ(got.has_value(), c.want.has_value());
@@ -231,16 +231,16 @@ TEST_F(SnapTest, ALargeBodyAnswersByTheSameRules) {
 TEST_F(SnapTest, HiddenBodiesAndTheCutAwaySideAreIgnored) {
     add_body(lines_topology({{3, 4, 0}}, {}));
     EXPECT_TRUE(model({3.1, 4}));
-    state.section_view_enabled = true;
-    state.section_plane = RefPlane::YZ;  // YZ: the side of positive x is cut away
-    state.section_offset = 0;
+    state.active_session().section_view_enabled = true;
+    state.active_session().section_plane = RefPlane::YZ;  // YZ: the side of positive x is cut away
+    state.active_session().section_offset = 0;
     EXPECT_FALSE(nearest_model_snap(model_snap_bodies(ConstSketchContext{state}),
                                     snap_plane_for(ConstSketchContext{state}, Plane{}), {3.1, 4}, tolerance));
-    state.section_flip = true;
+    state.active_session().section_flip = true;
     EXPECT_TRUE(nearest_model_snap(model_snap_bodies(ConstSketchContext{state}),
                                    snap_plane_for(ConstSketchContext{state}, Plane{}), {3.1, 4}, tolerance));
-    state.section_view_enabled = false;
-    state.part.body_visibility[state.rebuild_result.bodies[0].body] = false;
+    state.active_session().section_view_enabled = false;
+    state.active_session().part.body_visibility[state.active_session().rebuild_result.bodies[0].body] = false;
     EXPECT_FALSE(model({3.1, 4}));
 }
 
@@ -248,14 +248,14 @@ TEST_F(SnapTest, DefiningPointsLinkToVerticesOfBodiesBuiltBeforeTheSketchIsUsed)
     const FeatureId before = add_body(lines_topology({{3, 4, 0}}, {}));
     ExtrudeBoss consumer;
     consumer.sketch = id;
-    state.part.features.push_back(feature_node(FeatureId::new_id(), consumer));
+    state.active_session().part.features.push_back(feature_node(FeatureId::new_id(), consumer));
     use(SketchTool::Line);
     const PointPick pick =
         pick_point_with_inference(ConstSketchContext{state}, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
     EXPECT_TRUE(links_vertex(pick, PointRoleKind::Start, before));
 
     // A body of a feature after the one that uses the sketch would make the sketch its own source.
-    state.rebuild_result = {};
+    state.active_session().rebuild_result = {};
     const FeatureId after = add_body(lines_topology({{3, 4, 0}}, {}));
     const PointPick unlinked =
         pick_point_with_inference(ConstSketchContext{state}, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
@@ -269,15 +269,15 @@ TEST_F(SnapTest, DefiningPointsLinkToVerticesOfBodiesBuiltBeforeTheSketchIsUsed)
 TEST_F(SnapTest, AVertexOfABodyTheSketchChangedLinksToTheBodyBeforeTheChange) {
     const BodyId body = BodyId::new_id();
     const FeatureId base = FeatureId::new_id();
-    state.part.features.push_back(feature_node(base, ExtrudeBoss{}));
+    state.active_session().part.features.push_back(feature_node(base, ExtrudeBoss{}));
     FeatureOutcome before;
     before.body_id = body;
     before.topology = std::make_shared<const TopologyDescription>(lines_topology({{9, 9, 5}, {3, 4, 0}}, {}));
-    state.rebuild_result.feature_results[base] = before;
+    state.active_session().rebuild_result.feature_results[base] = before;
     ExtrudeBoss def;
     def.sketch = id;
     const FeatureId consumer = add_body(lines_topology({{3, 4, 0}, {6, 1, 0}}, {}), def);
-    state.rebuild_result.feature_results[consumer].body_id = body;
+    state.active_session().rebuild_result.feature_results[consumer].body_id = body;
     use(SketchTool::Line);
 
     const PointPick pick =
@@ -321,7 +321,7 @@ TEST_F(SnapTest, AlignmentGuidesToAnchorPoints) {
     };
     use(SketchTool::Point);
     for (const Case& c : cases) {
-        state.sketch_mode->anchor_points = c.anchors;
+        state.active_session().sketch_mode->anchor_points = c.anchors;
         const PointPick first =
             pick_with_model_snap(ConstSketchContext{state}, id, c.p, std::nullopt, tolerance, c.ctrl);
         const auto [pick, guides] =

@@ -30,8 +30,8 @@ using namespace sketch::transform;
 
 class SketchTransformTest : public test::SketchModeTest {
 protected:
-    std::optional<TransformSession>& session() { return state.sketch_mode->modify.transform_session; }
-    std::size_t steps() const { return state.part_history.undo_entries.size(); }
+    std::optional<TransformSession>& session() { return state.active_session().sketch_mode->modify.transform_session; }
+    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
     const Line& line(const SketchEntityId& e) { return std::get<Line>(sk().entities.at(e).geo); }
     void expect_line(const SketchEntityId& e, Vec2 start, Vec2 end) {
         EXPECT_NEAR(line(e).start[0], start[0], 1e-9);
@@ -41,7 +41,7 @@ protected:
     }
     SketchEntityId selected_line(Vec2 a, Vec2 b) {
         const SketchEntityId e = add(Line{a, b});
-        state.sketch_mode->sketch_selection.push_back(e);
+        state.active_session().sketch_mode->sketch_selection.push_back(e);
         return e;
     }
 };
@@ -52,13 +52,13 @@ TEST_F(SketchTransformTest, OpeningNeedsATransformableSelection) {
     EXPECT_FALSE(session());
 
     const SketchEntityId fixed = add(Line{{0, 0}, {1, 0}}, false, true);
-    state.sketch_mode->sketch_selection = {fixed};
+    state.active_session().sketch_mode->sketch_selection = {fixed};
     begin_transform_session(SketchContext{state}, id, Move{}, false);
     EXPECT_EQ(state.status_text, "transform: fixed/reference entities cannot be transformed");
     EXPECT_FALSE(session());
 
     const SketchEntityId free = add(Line{{0, 5}, {1, 5}});
-    state.sketch_mode->sketch_selection = {free, PointRef{free, PointRoleKind::Start}};
+    state.active_session().sketch_mode->sketch_selection = {free, PointRef{free, PointRoleKind::Start}};
     begin_transform_session(SketchContext{state}, id, Move{}, true);
     ASSERT_TRUE(session());
     EXPECT_EQ(session()->entities, std::vector<SketchEntityId>{free});
@@ -91,7 +91,7 @@ TEST_F(SketchTransformTest, CommandsOpenTheirSessionOnAMovableSelection) {
         {{SketchEntityId::new_id()}, false},
     };
     for (const Availability& c : cases) {
-        state.sketch_mode->sketch_selection = c.selection;
+        state.active_session().sketch_mode->sketch_selection = c.selection;
         EXPECT_EQ(is_command_available(state, CommandKind::MoveEntities), c.available) << c.selection.size();
         if (!c.available) {
             EXPECT_EQ(command_unavailable_reason(state, CommandKind::MoveEntities),
@@ -99,7 +99,7 @@ TEST_F(SketchTransformTest, CommandsOpenTheirSessionOnAMovableSelection) {
         }
     }
 
-    state.sketch_mode->sketch_selection = {free};
+    state.active_session().sketch_mode->sketch_selection = {free};
     struct Opens {
         CommandKind command;
         sketch::SketchTransform parameters;
@@ -159,7 +159,7 @@ TEST_F(SketchTransformTest, MoveFollowsThePointerFromTheBasePoint) {
     EXPECT_EQ(state.status_text, "Entities transformed");
     EXPECT_FALSE(session());
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "transform sketch entities");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "transform sketch entities");
     expect_line(e, {3, 3}, {13, 3});
 }
 
@@ -237,7 +237,7 @@ TEST_F(SketchTransformTest, RefusalsAndCancelsRecordNothing) {
     EXPECT_FALSE(session());
 
     begin_transform_session(SketchContext{state}, id, Move{}, false);
-    state.part.sketches.erase(id);
+    state.active_session().part.sketches.erase(id);
     apply_transform_session(SketchContext{state});
     EXPECT_EQ(state.status_text, "transform: sketch no longer exists");
     EXPECT_FALSE(session());

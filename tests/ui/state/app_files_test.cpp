@@ -81,8 +81,9 @@ protected:
         return p;
     }
     void edit() {
-        change_document_units(state,
-                              state.part.units == UnitSystem::Inches ? UnitSystem::Millimeters : UnitSystem::Inches);
+        change_document_units(state.active_session(), state.active_session().part.units == UnitSystem::Inches
+                                                          ? UnitSystem::Millimeters
+                                                          : UnitSystem::Inches);
     }
     void save_as(const fs::path& target) {
         arm_file_dialog(FileDialogContext{state}, DialogKind::Save, target);
@@ -114,17 +115,17 @@ protected:
 
 TEST_F(AppFilesTest, SaveAsWritesThePartAndTheTabFollowsTheFile) {
     edit();
-    ASSERT_TRUE(session_has_unsaved_changes(state));
+    ASSERT_TRUE(session_has_unsaved_changes(state.active_session()));
     const fs::path target = docs() / "bracket.cadpart";
     save_as(target);
 
     auto back = load_part_file(target);
     ASSERT_TRUE(back) << state.status_text;
-    EXPECT_EQ(back->units, state.part.units);
+    EXPECT_EQ(back->units, state.active_session().part.units);
     EXPECT_EQ(state.status_text, "Saved " + target.string());
-    EXPECT_EQ(state.file_path, target);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_EQ(window_title(state), "bracket.cadpart - Korvex CAD");
+    EXPECT_EQ(state.active_session().file_path, target);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(window_title(state.active_session()), "bracket.cadpart - Korvex CAD");
     ASSERT_TRUE(state.last_save.has_value());
     EXPECT_EQ(state.last_save->path, target);
     EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{target});
@@ -136,29 +137,29 @@ TEST_F(AppFilesTest, SaveAsWritesThePartAndTheTabFollowsTheFile) {
 // an undo keeps it. A file opened keeps the name it holds, so the open document and the file stay
 // one and the same to the drawings that record its fingerprint.
 TEST_F(AppFilesTest, TheDocumentIsNamedByItsFile) {
-    ASSERT_EQ(state.part.meta.name, "Part1");
+    ASSERT_EQ(state.active_session().part.meta.name, "Part1");
     edit();
     const fs::path plate = docs() / "plate.cadpart";
     save_as(plate);
-    EXPECT_EQ(state.part.meta.name, "plate");
-    EXPECT_EQ(active_document_title(state), "plate");
+    EXPECT_EQ(state.active_session().part.meta.name, "plate");
+    EXPECT_EQ(active_document_title(state.active_session()), "plate");
     auto back = load_part_file(plate);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->meta.name, "plate");
     execute_app_command(state, AppCommand(CommandKind::Undo));
-    EXPECT_EQ(state.part.meta.name, "plate") << "the units come back, the name stays";
+    EXPECT_EQ(state.active_session().part.meta.name, "plate") << "the units come back, the name stays";
 
     // A failed save keeps the name it had.
     save_as(docs() / "missing" / "other.cadpart");
     EXPECT_TRUE(state.status_text.starts_with("Save failed: ")) << state.status_text;
-    EXPECT_EQ(state.part.meta.name, "plate");
+    EXPECT_EQ(state.active_session().part.meta.name, "plate");
 
     const fs::path copy = docs() / "copy of plate.cadpart";
     fs::copy_file(plate, copy);
     open(copy);
-    ASSERT_EQ(state.file_path, copy) << state.status_text;
-    EXPECT_EQ(state.part.meta.name, "plate");
-    EXPECT_FALSE(session_has_unsaved_changes(state)) << "opening changes nothing in the document";
+    ASSERT_EQ(state.active_session().file_path, copy) << state.status_text;
+    EXPECT_EQ(state.active_session().part.meta.name, "plate");
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << "opening changes nothing in the document";
 }
 
 TEST_F(AppFilesTest, SaveAsExtensionRules) {
@@ -176,11 +177,11 @@ TEST_F(AppFilesTest, SaveAsExtensionRules) {
         save_as(target);
         EXPECT_EQ(fs::exists(target), c.written) << c.name;
         if (c.written) {
-            EXPECT_EQ(state.file_path, target) << c.name;
+            EXPECT_EQ(state.active_session().file_path, target) << c.name;
         } else {
             EXPECT_EQ(state.status_text, refused) << c.name;
             EXPECT_EQ(state.save_failure, refused) << c.name;
-            EXPECT_TRUE(session_has_unsaved_changes(state)) << c.name;
+            EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << c.name;
         }
     }
 }
@@ -199,8 +200,8 @@ TEST_F(AppFilesTest, SaveOfAnUntitledPartAsksWhereAndSaveOfATitledOneDoesNot) {
     edit();
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(dialogs->kinds.size(), 1u) << "a titled part is saved to its file";
-    EXPECT_EQ(load_part_file(target)->units, state.part.units);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_EQ(load_part_file(target)->units, state.active_session().part.units);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 }
 
 // A part kept in one folder and linked into a project: Save writes the file the link leads to,
@@ -212,16 +213,16 @@ TEST_F(AppFilesTest, APartOpenedThroughALinkIsSavedAndBackedUpWhereTheLinkLeads)
     const fs::path link = dir.path() / "project" / "bracket.cadpart";
     fs::create_symlink("../docs/bracket.cadpart", link);
     open(link);
-    ASSERT_EQ(state.file_path, link) << state.status_text;
+    ASSERT_EQ(state.active_session().file_path, link) << state.status_text;
     edit();
-    const auto jobs = serialize_autosave_jobs(state, state.autosave_dir, [] { return 43; });
+    const auto jobs = serialize_autosave_jobs(state.active_session(), state.autosave_dir, [] { return 43; });
     ASSERT_EQ(jobs.jobs.size(), 1u);
     EXPECT_EQ(jobs.jobs[0].target, docs() / "bracket.cadpart.autosave");
 
     execute_app_command(state, AppCommand(CommandKind::Save));
-    EXPECT_FALSE(session_has_unsaved_changes(state)) << state.status_text;
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << state.status_text;
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(load_part_file(real)->units, state.part.units);
+    EXPECT_EQ(load_part_file(real)->units, state.active_session().part.units);
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.path() / "project"), {}), std::vector<fs::path>{link});
 
     // A link to nothing is refused with the reason, and the link is left as it was.
@@ -240,11 +241,11 @@ TEST_F(AppFilesTest, LongNamesSaveUpToTheLimitAndTheStatusSaysWhenTheNameIsTooLo
     const fs::path longest = docs() / (std::string(247, 'n') + ".cadpart");
     edit();
     save_as(longest);
-    ASSERT_EQ(state.file_path, longest) << state.status_text;
+    ASSERT_EQ(state.active_session().file_path, longest) << state.status_text;
     edit();
     execute_app_command(state, AppCommand(CommandKind::Save));
-    EXPECT_FALSE(session_has_unsaved_changes(state)) << state.status_text;
-    EXPECT_EQ(load_part_file(longest)->units, state.part.units);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << state.status_text;
+    EXPECT_EQ(load_part_file(longest)->units, state.active_session().part.units);
 
     const fs::path too_long = docs() / (std::string(248, 'n') + ".cadpart");
     edit();
@@ -252,7 +253,7 @@ TEST_F(AppFilesTest, LongNamesSaveUpToTheLimitAndTheStatusSaysWhenTheNameIsTooLo
     EXPECT_EQ(state.status_text,
               "Save failed: io: cannot save " + too_long.string() +
                   ": the file name is too long (256 bytes; this folder takes names of at most 255 bytes)");
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(docs()), {}), std::vector<fs::path>{longest});
 }
 
@@ -261,8 +262,8 @@ TEST_F(AppFilesTest, AFailedSaveKeepsTheDocumentUnsavedAndShowsWhy) {
     save_as(dir.path() / "no-such-folder" / "x.cadpart");
     EXPECT_TRUE(state.status_text.starts_with("Save failed: io: cannot save ")) << state.status_text;
     EXPECT_EQ(state.save_failure, state.status_text);
-    EXPECT_TRUE(session_has_unsaved_changes(state));
-    EXPECT_FALSE(state.file_path);
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_FALSE(state.active_session().file_path);
     EXPECT_FALSE(state.last_save.has_value());
 
     // The next save that succeeds is recorded and the failure is over.
@@ -280,7 +281,7 @@ TEST_F(AppFilesTest, DialogsThatAreCancelledOrCannotOpen) {
     dialogs->results = {platform::DialogChoice{}};
     execute_app_command(state, AppCommand(CommandKind::SaveAs));
     EXPECT_EQ(state.status_text, "before") << "a cancel changes nothing, not even the status line";
-    EXPECT_FALSE(state.file_path);
+    EXPECT_FALSE(state.active_session().file_path);
 
     dialogs->results = {std::unexpected(std::string("no display for the file chooser"))};
     execute_app_command(state, AppCommand(CommandKind::SaveAs));
@@ -297,7 +298,7 @@ TEST_F(AppFilesTest, DialogsThatAreCancelledOrCannotOpen) {
     EXPECT_EQ(state.status_text, "The open dialog could not be opened: no prepared answer for the open dialog");
     EXPECT_EQ(state.dialog_answers->refused_kind, DialogKind::Open);
     EXPECT_EQ(dialogs->kinds.size(), shown);
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 }
 
 TEST_F(AppFilesTest, SaveAsRemovesTheBackupsTheSavedFileMakesObsolete) {
@@ -308,12 +309,12 @@ TEST_F(AppFilesTest, SaveAsRemovesTheBackupsTheSavedFileMakesObsolete) {
     fs::create_directories(state.autosave_dir);
     std::ofstream(untitled_backup) << "{}";
     std::ofstream(autosave_path_for(first)) << "{}";
-    state.autosave_paths[DocumentKind::Part] = untitled_backup;
+    state.active_session().autosave_paths[DocumentKind::Part] = untitled_backup;
 
     edit();
     const fs::path second = docs() / "second.cadpart";
     save_as(second);
-    EXPECT_EQ(state.file_path, second);
+    EXPECT_EQ(state.active_session().file_path, second);
     EXPECT_FALSE(fs::exists(autosave_path_for(first))) << "the old file's backup";
     EXPECT_FALSE(fs::exists(untitled_backup));
     EXPECT_EQ(state.recent_files.paths, (std::vector<fs::path>{second, first}));
@@ -329,27 +330,27 @@ TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
     state.equations_dialog_open = true;
     state.status_text = "New part";
     open(p);
-    ASSERT_EQ(state.file_path, p) << state.status_text;
+    ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
     EXPECT_EQ(state.explorer.open, 0) << "the explorer a file is opened from closes";
     EXPECT_FALSE(state.part_mode->panel_edit.profile_step) << "the old part's plane pick";
     EXPECT_FALSE(state.equations_dialog_open);
     EXPECT_EQ(state.status_text, "Ready") << "the rebuild's report comes next";
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
-    EXPECT_EQ(state.part.units, UnitSystem::Inches);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
-    EXPECT_TRUE(state.rebuild_pending);
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().rebuild_pending);
     EXPECT_EQ(state.recent_files.paths.front(), p);
 
     // A second file opens beside it; opening the first again switches back without reading.
     const fs::path q = part_file("shaft");
     open(q);
     EXPECT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.file_path, q);
+    EXPECT_EQ(state.active_session().file_path, q);
     state.explorer.open = 1;
     open(p);
     EXPECT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.file_path, p);
+    EXPECT_EQ(state.active_session().file_path, p);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
     EXPECT_EQ(state.explorer.open, 0);
 }
@@ -381,13 +382,13 @@ TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
         {dir.write("docs/a.CADASM", "{}"), "Open failed: "},
         {dir.write("docs/d.CadDraw", "{}"), "Open drawing failed: "},
     };
-    const std::string name = state.part.meta.name;
+    const std::string name = state.active_session().part.meta.name;
     for (const Case& c : cases) {
         open(c.path);
         EXPECT_TRUE(state.status_text.starts_with(c.status)) << c.path << ": " << state.status_text;
         EXPECT_EQ(state.tabs.size(), 1u) << c.path;
-        EXPECT_EQ(state.part.meta.name, name) << c.path;
-        EXPECT_TRUE(session_has_unsaved_changes(state)) << c.path;
+        EXPECT_EQ(state.active_session().part.meta.name, name) << c.path;
+        EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << c.path;
         EXPECT_TRUE(state.recent_files.paths.empty()) << c.path;
     }
 }
@@ -417,7 +418,7 @@ TEST_F(AppFilesTest, OpenRecentOfAMissingOrBrokenFile) {
     EXPECT_EQ(state.recent_files.paths.size(), 3u) << "a file still there stays listed";
 
     execute_app_command(state, command::open_recent(index_of(kept)));
-    EXPECT_EQ(state.file_path, kept);
+    EXPECT_EQ(state.active_session().file_path, kept);
     EXPECT_EQ(state.recent_files.paths.front(), kept);
     EXPECT_EQ(state.tabs.size(), 1u);
 }
@@ -432,11 +433,12 @@ TEST_F(AppFilesTest, APartHoldingANullNumberOpensAndTheStatusSaysItTookItsDefaul
     const fs::path p = docs() / "bracket.cadpart";
     ASSERT_TRUE(save_part_file(d, p));
     open(p);
-    ASSERT_EQ(state.file_path, p) << state.status_text;
+    ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
     EXPECT_EQ(state.status_text,
               "Opened " + p.string() + " \u2014 1 number the file held as null was read as its default");
-    const Vec2 offset =
-        state.part.sketches.at(test::fixed_id<SketchId>(1)).sketch.label_offsets.at(test::fixed_id<ConstraintId>(7));
+    const Vec2 offset = state.active_session()
+                            .part.sketches.at(test::fixed_id<SketchId>(1))
+                            .sketch.label_offsets.at(test::fixed_id<ConstraintId>(7));
     EXPECT_EQ(offset, (Vec2{1.5, 0.0}));
 }
 
@@ -462,24 +464,24 @@ TEST_F(AppFilesTest, NewPartReusesABlankTabAndOtherwiseOpensANumberedOne) {
     state.default_units = UnitSystem::Inches;
     execute_app_command(state, AppCommand(CommandKind::NewPart));
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
-    EXPECT_EQ(state.part.units, UnitSystem::Inches);
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
 
     edit();
     const fs::path backup = state.autosave_dir / "unsaved-7.cadpart";
     fs::create_directories(state.autosave_dir);
     std::ofstream(backup) << "{}";
-    state.autosave_paths[DocumentKind::Part] = backup;
+    state.active_session().autosave_paths[DocumentKind::Part] = backup;
     execute_app_command(state, AppCommand(CommandKind::NewPart));
     EXPECT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.part.meta.name, "Part2");
+    EXPECT_EQ(state.active_session().part.meta.name, "Part2");
     EXPECT_EQ(state.status_text, "New part");
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_FALSE(state.file_path);
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_FALSE(state.active_session().file_path);
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
     EXPECT_TRUE(fs::exists(backup)) << "the edited tab keeps its backup";
 
     // The reset of a tab removes the backups written for its untitled documents.
-    state.autosave_paths[DocumentKind::Part] = backup;
+    state.active_session().autosave_paths[DocumentKind::Part] = backup;
     state.explorer.open = 1;
     state.part_mode->sheet_metal_tables_open = true;
     reset_to_new_part(state);
@@ -521,22 +523,22 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
     execute_app_command(state, command::new_from_template(0));  // broken
     EXPECT_TRUE(state.status_text.starts_with("Open template failed: ")) << state.status_text;
     EXPECT_EQ(state.tabs.size(), 1u);
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "the edited tab is active again, untouched";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "the edited tab is active again, untouched";
 
     execute_app_command(state, command::new_from_template(1));
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.status_text, "New part from template " + (state.templates_dir / "plate.cadpart").string());
-    EXPECT_EQ(state.part.meta.name, "Plate");
-    EXPECT_EQ(state.part.units, UnitSystem::Inches);
-    EXPECT_FALSE(state.file_path);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_EQ(state.active_session().part.meta.name, "Plate");
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
+    EXPECT_FALSE(state.active_session().file_path);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_TRUE(state.recent_files.paths.empty()) << "templates are not recent files";
 
     dialogs->results = {platform::DialogChoice{}};
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(dialogs->kinds, std::vector<DialogKind>{DialogKind::Save}) << "an untitled part saves through Save As";
 
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     cmd_save_as_template(state);
     EXPECT_EQ(state.status_text, "Part templates are unavailable for assemblies");
     EXPECT_EQ(dialogs->kinds.size(), 1u) << "no dialog for a template of an assembly";
@@ -546,52 +548,52 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
 
 // One recorded assembly edit, as every assembly command makes it.
 void edit_assembly(AppState& state, const std::string& component) {
-    record_undo_and_apply(state.assembly_history, "add component", state.assembly, [&](AssemblyDoc& a) {
-        new_component_instance(a, component, RelativePath{component + ".cadpart"});
-    });
+    record_undo_and_apply(
+        state.active_session().assembly_history, "add component", state.active_session().assembly,
+        [&](AssemblyDoc& a) { new_component_instance(a, component, RelativePath{component + ".cadpart"}); });
 }
 
 TEST_F(AppFilesTest, NewAssemblyGivesACleanUntitledAssemblyTab) {
     const fs::path old_backup = state.autosave_dir / "unsaved-7.cadasm";
     fs::create_directories(state.autosave_dir);
     std::ofstream(old_backup) << "{}";
-    state.autosave_paths[DocumentKind::Assembly] = old_backup;
+    state.active_session().autosave_paths[DocumentKind::Assembly] = old_backup;
 
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.assembly, new_assembly_document("Assembly1"));
-    EXPECT_EQ(state.part.meta.name, "Part1");
-    EXPECT_FALSE(state.file_path);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().assembly, new_assembly_document("Assembly1"));
+    EXPECT_EQ(state.active_session().part.meta.name, "Part1");
+    EXPECT_FALSE(state.active_session().file_path);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_EQ(state.status_text, "New assembly");
-    EXPECT_EQ(window_title(state), "Assembly1 - Korvex CAD");
+    EXPECT_EQ(window_title(state.active_session()), "Assembly1 - Korvex CAD");
     EXPECT_FALSE(fs::exists(old_backup)) << "the tab's untitled backups go with its documents";
-    EXPECT_TRUE(state.autosave_paths.empty());
+    EXPECT_TRUE(state.active_session().autosave_paths.empty());
 
     // The title marks the unsaved edit, and undoing it back to the saved state removes the mark.
     edit_assembly(state, "Bracket");
-    EXPECT_EQ(window_title(state), "Assembly1 * - Korvex CAD");
-    ASSERT_TRUE(undo(state.assembly_history, state.assembly));
-    EXPECT_EQ(window_title(state), "Assembly1 - Korvex CAD");
+    EXPECT_EQ(window_title(state.active_session()), "Assembly1 * - Korvex CAD");
+    ASSERT_TRUE(undo(state.active_session().assembly_history, state.active_session().assembly));
+    EXPECT_EQ(window_title(state.active_session()), "Assembly1 - Korvex CAD");
 
     // A second one in the blank assembly tab still takes the next name.
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     EXPECT_EQ(state.tabs.size(), 1u);
-    EXPECT_EQ(state.assembly.meta.name, "Assembly2");
+    EXPECT_EQ(state.active_session().assembly.meta.name, "Assembly2");
 
     // A tab holding work is kept: the new assembly opens beside it, and the edits stay there.
     edit_assembly(state, "Bracket");
-    state.selection = {SelectionItem{}};
+    state.active_session().selection = {SelectionItem{}};
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     ASSERT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.assembly.meta.name, "Assembly3");
-    EXPECT_TRUE(state.assembly.components.empty());
-    EXPECT_TRUE(state.assembly_history.undo_entries.empty());
-    EXPECT_TRUE(state.selection.empty());
+    EXPECT_EQ(state.active_session().assembly.meta.name, "Assembly3");
+    EXPECT_TRUE(state.active_session().assembly.components.empty());
+    EXPECT_TRUE(state.active_session().assembly_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
     ASSERT_TRUE(switch_to_tab(state, 0));
-    EXPECT_EQ(state.assembly.components.size(), 1u);
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_EQ(state.active_session().assembly.components.size(), 1u);
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 }
 
 TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
@@ -607,12 +609,12 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
 
     auto back = load_assembly_file(target);
     ASSERT_TRUE(back) << state.status_text;
-    EXPECT_EQ(*back, state.assembly);
+    EXPECT_EQ(*back, state.active_session().assembly);
     EXPECT_FALSE(fs::exists(docs() / "gearbox.cadpart")) << "the tab's part is not written";
     EXPECT_EQ(state.status_text, "Saved " + target.string());
-    EXPECT_EQ(state.file_path, target);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_EQ(window_title(state), "gearbox.cadasm - Korvex CAD");
+    EXPECT_EQ(state.active_session().file_path, target);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(window_title(state.active_session()), "gearbox.cadasm - Korvex CAD");
     EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{target});
 
     // Titled: Save writes the file again without asking.
@@ -620,7 +622,7 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(dialogs->kinds.size(), 1u);
     EXPECT_EQ(load_assembly_file(target)->components.size(), 2u);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 
     // Another kind's native extension is refused, any other name is written as an assembly.
     edit_assembly(state, "Cover");
@@ -629,7 +631,7 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
               "Save failed: Save assemblies with the .cadasm extension; the selected native extension belongs to a "
               "different document type");
     EXPECT_FALSE(fs::exists(docs() / "gearbox.cadpart"));
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     save_as(docs() / "gearbox.txt");
     EXPECT_TRUE(load_assembly_file(docs() / "gearbox.txt")) << state.status_text;
 }
@@ -639,15 +641,15 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
 TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     const fs::path target = assembly_saved_off_the_frame();
     EXPECT_EQ(state.status_text, "Saving " + target.string());
-    ASSERT_TRUE(state.assembly_save);
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "not saved before the file is there";
+    ASSERT_TRUE(state.active_session().assembly_save);
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "not saved before the file is there";
     edit_assembly(state, "Shaft");  // while the file is written
     ASSERT_TRUE(finish_assembly_save(state, true));
-    EXPECT_FALSE(state.assembly_save);
+    EXPECT_FALSE(state.active_session().assembly_save);
     EXPECT_EQ(state.status_text, "Saved " + target.string());
-    EXPECT_EQ(state.file_path, target);
+    EXPECT_EQ(state.active_session().file_path, target);
     EXPECT_EQ(load_assembly_file(target)->components.size(), 1u) << "the assembly as it was when saved";
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "the edit made meanwhile is not in the file";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "the edit made meanwhile is not in the file";
     EXPECT_FALSE(finish_assembly_save(state, true)) << "nothing left on its way";
     // The file is known to hold the assembly as written, not as edited since: only touched by
     // another program, it is saved over without a question.
@@ -663,16 +665,16 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     execute_app_command(state, AppCommand(CommandKind::Save));
     ASSERT_TRUE(finish_assembly_save(state, true));
     EXPECT_EQ(load_assembly_file(target)->components.size(), 3u);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 
     // A folder that cannot be written: the failure, and the name the file would have given undone.
     edit_assembly(state, "Lid");
     save_as(docs() / "missing-folder" / "other.cadasm");
     ASSERT_TRUE(finish_assembly_save(state, true));
     EXPECT_TRUE(state.status_text.starts_with("Save failed: ")) << state.status_text;
-    EXPECT_EQ(state.assembly.meta.name, "gearbox");
-    EXPECT_EQ(state.file_path, target);
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_EQ(state.active_session().assembly.meta.name, "gearbox");
+    EXPECT_EQ(state.active_session().file_path, target);
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 }
 
 // The file replaced by another program since the tab wrote it: the check on the writing thread,
@@ -689,27 +691,27 @@ TEST_F(AppFilesTest, AnAssemblySaveOffTheFrameOverAReplacedFileIsHeldAndAsks) {
     EXPECT_FALSE(state.save_failure) << "nothing failed: the user is asked";
     ASSERT_TRUE(state.file_changed_prompt);
     EXPECT_EQ(state.file_changed_prompt->kind, DocumentKind::Assembly);
-    EXPECT_EQ(state.file_changed_prompt->session_id, state.id);
+    EXPECT_EQ(state.file_changed_prompt->session_id, state.active_session().id);
     EXPECT_EQ(load_assembly_file(target)->meta.name, "Theirs");
-    EXPECT_TRUE(session_has_unsaved_changes(state));
-    EXPECT_EQ(state.assembly.meta.name, "gearbox");
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(state.active_session().assembly.meta.name, "gearbox");
 
     resolve_file_changed_prompt(state, FileChangedChoice::Overwrite);
     ASSERT_TRUE(finish_assembly_save(state, true));
     EXPECT_EQ(state.status_text, "Saved " + target.string());
     EXPECT_EQ(load_assembly_file(target)->components.size(), 2u);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 }
 
 // The user leaves the tab while its assembly is written: the frame takes the file in all the
 // same, into that tab, and the tab now shown keeps its own document.
 TEST_F(AppFilesTest, AnAssemblySavedInATabTheUserLeftIsTakenInThere) {
     const fs::path target = assembly_saved_off_the_frame();
-    ASSERT_TRUE(state.assembly_save);
-    const std::uint64_t saved_tab = state.id;
+    ASSERT_TRUE(state.active_session().assembly_save);
+    const std::uint64_t saved_tab = state.active_session().id;
     const std::size_t saved_index = state.active_tab;
     push_session_tab(state, new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
-    ASSERT_NE(state.id, saved_tab);
+    ASSERT_NE(state.active_session().id, saved_tab);
 
     const DocumentSession& left = *state.tabs.at(saved_index);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -721,8 +723,8 @@ TEST_F(AppFilesTest, AnAssemblySavedInATabTheUserLeftIsTakenInThere) {
     EXPECT_EQ(state.status_text, "Saved " + target.string());
     EXPECT_EQ(left.file_path, target);
     EXPECT_FALSE(session_has_unsaved_changes(left));
-    EXPECT_FALSE(state.file_path) << "the tab shown keeps its own document";
-    EXPECT_EQ(state.part.meta.name, "Other");
+    EXPECT_FALSE(state.active_session().file_path) << "the tab shown keeps its own document";
+    EXPECT_EQ(state.active_session().part.meta.name, "Other");
     EXPECT_EQ(load_assembly_file(target)->components.size(), 1u);
 }
 
@@ -735,19 +737,19 @@ TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
     const AssemblyDoc on_disk = *load_assembly_file(p);
 
     edit();  // the part tab holds work: the assembly needs a tab of its own
-    state.fit_view_after_rebuild = true;
+    state.active_session().fit_view_after_rebuild = true;
     state.explorer.open = 1;
     open(p);
-    ASSERT_EQ(state.file_path, p) << state.status_text;
+    ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
     EXPECT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.assembly, on_disk);
-    EXPECT_TRUE(state.assembly_history.undo_entries.empty());
-    EXPECT_TRUE(state.part.features.empty()) << "a fresh part beside the assembly";
-    EXPECT_FALSE(state.fit_view_after_rebuild);
-    EXPECT_FALSE(state.rebuild_pending) << "no part to rebuild";
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_EQ(window_title(state), "gearbox.CADASM - Korvex CAD");
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().assembly, on_disk);
+    EXPECT_TRUE(state.active_session().assembly_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part.features.empty()) << "a fresh part beside the assembly";
+    EXPECT_FALSE(state.active_session().fit_view_after_rebuild);
+    EXPECT_FALSE(state.active_session().rebuild_pending) << "no part to rebuild";
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(window_title(state.active_session()), "gearbox.CADASM - Korvex CAD");
     EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{p});
     EXPECT_EQ(state.explorer.open, 0);
 
@@ -756,14 +758,14 @@ TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
     edit_assembly(state, "Extra");
     open(q);
     EXPECT_EQ(state.tabs.size(), 3u);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_EQ(window_title(state), "shaft.cadpart - Korvex CAD");
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_EQ(window_title(state.active_session()), "shaft.cadpart - Korvex CAD");
 
     // The assembly's own file switches back to its tab without reading it again.
     open(p);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
-    EXPECT_EQ(state.editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.assembly.components.size(), 2u) << "the unsaved edit is still there";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    EXPECT_EQ(state.active_session().assembly.components.size(), 2u) << "the unsaved edit is still there";
 
     // A recent assembly that is gone leaves the list.
     const fs::path gone = docs() / "gone.cadasm";
@@ -792,20 +794,20 @@ TEST_F(AppFilesTest, AnUnsavedAssemblyIsListedByTheClosePromptAndSavedByIt) {
 
 TEST_F(AppFilesTest, AutosaveOfAnAssemblyTabBacksUpTheAssembly) {
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
-    EXPECT_TRUE(serialize_autosave_jobs(state, state.autosave_dir, [] { return 41; }).jobs.empty());
+    EXPECT_TRUE(serialize_autosave_jobs(state.active_session(), state.autosave_dir, [] { return 41; }).jobs.empty());
     edit_assembly(state, "Bracket");
 
-    const auto untitled = serialize_autosave_jobs(state, state.autosave_dir, [] { return 41; });
+    const auto untitled = serialize_autosave_jobs(state.active_session(), state.autosave_dir, [] { return 41; });
     ASSERT_EQ(untitled.jobs.size(), 1u);
     EXPECT_EQ(untitled.jobs[0].kind, DocumentKind::Assembly);
     EXPECT_EQ(untitled.jobs[0].target, unsaved_autosave_path(state.autosave_dir, 41, DocumentKind::Assembly));
     auto backed_up = parse_assembly_file_text(untitled.jobs[0].bytes);
     ASSERT_TRUE(backed_up);
-    EXPECT_EQ(backed_up->assembly, state.assembly);
+    EXPECT_EQ(backed_up->assembly, state.active_session().assembly);
 
     save_as(docs() / "frame.cadasm");
     edit_assembly(state, "Shaft");
-    const auto titled = serialize_autosave_jobs(state, state.autosave_dir, [] { return 42; });
+    const auto titled = serialize_autosave_jobs(state.active_session(), state.autosave_dir, [] { return 42; });
     ASSERT_EQ(titled.jobs.size(), 1u);
     EXPECT_EQ(titled.jobs[0].target, autosave_path_for(docs() / "frame.cadasm"));
     EXPECT_EQ(parse_assembly_file_text(titled.jobs[0].bytes)->assembly.components.size(), 2u);
@@ -836,7 +838,7 @@ TEST_F(AppFilesTest, SessionSummariesLeaveEveryTabAsItWas) {
     EXPECT_FALSE(summaries[1].dirty);
     EXPECT_FALSE(summaries[1].active);
     EXPECT_EQ(state.active_tab, 0u);
-    EXPECT_FALSE(state.file_path);
+    EXPECT_FALSE(state.active_session().file_path);
     ASSERT_TRUE(state.tabs[1]);
     EXPECT_EQ(state.tabs[1]->file_path, p);
 }
@@ -847,19 +849,19 @@ TEST_F(AppFilesTest, SessionSummariesReadTheDocumentTheTabShows) {
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     edit_assembly(state, "Bracket");
     edit_assembly(state, "Shaft");
-    SessionSummary assembly = summarize_live_session(state, 0, true);
+    SessionSummary assembly = summarize_live_session(state.active_session(), 0, true);
     EXPECT_EQ(assembly.kind, "Assembly");
     EXPECT_EQ(assembly.document_name, "Assembly1");
     EXPECT_EQ(assembly.edit_counter, 2u);
 
-    state.editor_mode = EditorMode::Drawing;
-    state.file_path = docs() / "frame.cadasm";
-    const SessionSummary unsaved = summarize_live_session(state, 0, true);
+    state.active_session().editor_mode = EditorMode::Drawing;
+    state.active_session().file_path = docs() / "frame.cadasm";
+    const SessionSummary unsaved = summarize_live_session(state.active_session(), 0, true);
     EXPECT_EQ(unsaved.kind, "Drawing");
     EXPECT_EQ(unsaved.path, std::nullopt);
-    EXPECT_EQ(unsaved.document_name, active_document_title(state));
-    state.drawing_mode->drawing_file_path = (docs() / "frame sheet.caddraw").string();
-    const SessionSummary saved = summarize_live_session(state, 0, true);
+    EXPECT_EQ(unsaved.document_name, active_document_title(state.active_session()));
+    state.active_session().drawing_mode->drawing_file_path = (docs() / "frame sheet.caddraw").string();
+    const SessionSummary saved = summarize_live_session(state.active_session(), 0, true);
     EXPECT_EQ(saved.path, (docs() / "frame sheet.caddraw").string());
     EXPECT_EQ(saved.document_name, "frame sheet");
 }
@@ -911,13 +913,14 @@ TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
 
     write_part("block.cadpart", block_part(30));  // the top face rises from 10 to 30
     open_document_file(state, file, false);
-    ASSERT_EQ(state.editor_mode, EditorMode::Assembly) << state.status_text;
-    ASSERT_TRUE(state.assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.assembly_mode->mate_solve_report->unresolved_names, std::vector<std::string>{"Coincident1"});
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly) << state.status_text;
+    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+              std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Coincident1; "
               "conflicting mates: none");
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 }
 
 // ---- small routines --------------------------------------------------------------------------

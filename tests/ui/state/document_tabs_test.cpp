@@ -51,11 +51,11 @@ TEST_F(AppStateTest, StartsWithOneUntitledTabUnderTheGivenDataRoot) {
     const AppState state = make_state();
     EXPECT_EQ(state.status_text, "Ready");
     ASSERT_EQ(state.tabs.size(), 1u);
-    EXPECT_FALSE(state.tabs[0]) << "the active tab's slot stays empty";
+    EXPECT_EQ(state.tabs[0].get(), &state.active_session()) << "the active tab's slot holds the live session";
     EXPECT_EQ(state.active_tab, 0u);
-    EXPECT_EQ(state.part.meta.name, "Part1");
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_TRUE(state.worker.running());
+    EXPECT_EQ(state.active_session().part.meta.name, "Part1");
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_TRUE(state.active_session().worker.running());
 
     const fs::path cad = dir.path() / "cad";
     EXPECT_EQ(state.settings_path, cad / "ui-settings.json");
@@ -66,14 +66,14 @@ TEST_F(AppStateTest, StartsWithOneUntitledTabUnderTheGivenDataRoot) {
               (std::vector<fs::path>{cad / "templates" / "a.cadpart", cad / "templates" / "b.cadpart"}));
 
     EXPECT_EQ(state.theme, ThemeMode::dark);
-    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(state.active_session().display_mode, DisplayMode::Wireframe);
     EXPECT_EQ(state.default_units, UnitSystem::Inches);
     EXPECT_FALSE(state.confirm_delete);
     EXPECT_EQ(state.viewport_aspect, 16.0 / 9.0);
     EXPECT_EQ(state.command_manager_context, 1);
     EXPECT_EQ(state.command_manager_tab, CommandTab::Features);
-    EXPECT_EQ(state.lod_deflection, 0.1);
-    EXPECT_EQ(state.lod_edge_deflection, 1.0 / 24.0);
+    EXPECT_EQ(state.active_session().lod_deflection, 0.1);
+    EXPECT_EQ(state.active_session().lod_edge_deflection, 1.0 / 24.0);
 }
 
 TEST_F(AppStateTest, WithoutAppDataThePathsLieUnderThePerUserRootNotTheTemporaryFolder) {
@@ -131,142 +131,146 @@ TEST_F(AppStateTest, SettingsChangesAreSavedAndAFailedSaveOnlyReportsInTheStatus
 
 TEST_F(AppStateTest, ChangingUnitsRecordsOneUndoStepOnlyWhenTheyDiffer) {
     AppState state = make_state();
-    change_document_units(state, UnitSystem::Millimeters);
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
-    change_document_units(state, UnitSystem::Inches);
-    ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries[0].label, "change units");
-    EXPECT_EQ(state.part.units, UnitSystem::Inches);
+    change_document_units(state.active_session(), UnitSystem::Millimeters);
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    change_document_units(state.active_session(), UnitSystem::Inches);
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries[0].label, "change units");
+    EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
 }
 
 TEST_F(AppStateTest, MaterialEditsRecordOneUndoStepOnlyWhenTheyChangeSomething) {
     AppState state = make_state();
     const BodyId body = BodyId::new_id();
-    ASSERT_TRUE(cad::test::add_custom_material(state.part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
+    ASSERT_TRUE(
+        cad::test::add_custom_material(state.active_session().part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
     auto labels = [&] {
         std::vector<std::string> out;
-        for (const auto& e : state.part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
         return out;
     };
 
-    set_custom_material_command(state, "Teak");  // the part has no such material
-    set_custom_material_command(state, "Walnut");
-    set_custom_material_command(state, "Walnut");
-    EXPECT_EQ(state.part.assigned_custom_material, "Walnut");
+    set_custom_material_command(state.active_session(), "Teak");  // the part has no such material
+    set_custom_material_command(state.active_session(), "Walnut");
+    set_custom_material_command(state.active_session(), "Walnut");
+    EXPECT_EQ(state.active_session().part.assigned_custom_material, "Walnut");
 
-    set_body_material_command(state, body, material::Brass{});
-    set_body_material_command(state, body, material::Brass{});
-    set_body_material_command(state, body, material::Custom{2.0});
-    set_body_material_command(state, body, material::Custom{2.0});
-    set_body_material_command(state, body, material::Custom{3.0});  // another custom density
+    set_body_material_command(state.active_session(), body, material::Brass{});
+    set_body_material_command(state.active_session(), body, material::Brass{});
+    set_body_material_command(state.active_session(), body, material::Custom{2.0});
+    set_body_material_command(state.active_session(), body, material::Custom{2.0});
+    set_body_material_command(state.active_session(), body, material::Custom{3.0});  // another custom density
 
-    const Appearance look = body_display_color(state.part, body);
-    edit_body_appearance_command(state, body, look);
+    const Appearance look = body_display_color(state.active_session().part, body);
+    edit_body_appearance_command(state.active_session(), body, look);
     // Made valid first: NaN and out-of-range values land on the defaults and the range's ends.
-    edit_body_appearance_command(state, body, Appearance{{1.5f, -0.2f, std::nanf("")}, 2.0f});
-    EXPECT_EQ(body_display_color(state.part, body), (Appearance{{1.0f, 0.0f, 0.68f}, 1.0f}));
-    edit_body_appearance_command(state, body, Appearance{{1.0f, 0.0f, 0.68f}, 1.0f});
+    edit_body_appearance_command(state.active_session(), body, Appearance{{1.5f, -0.2f, std::nanf("")}, 2.0f});
+    EXPECT_EQ(body_display_color(state.active_session().part, body), (Appearance{{1.0f, 0.0f, 0.68f}, 1.0f}));
+    edit_body_appearance_command(state.active_session(), body, Appearance{{1.0f, 0.0f, 0.68f}, 1.0f});
 
     EXPECT_EQ(labels(), (std::vector<std::string>{"set custom material", "set body material", "set body material",
                                                   "set body material", "edit body appearance"}));
-    undo(state.part_history, state.part);
-    EXPECT_EQ(body_display_color(state.part, body), look);
+    undo(state.active_session().part_history, state.active_session().part);
+    EXPECT_EQ(body_display_color(state.active_session().part, body), look);
 }
 
 // ---- sessions ----------------------------------------------------------------------------------
 
 TEST_F(AppStateTest, SessionNumbersGrowAndAreNeverReused) {
     AppState state = make_state();
-    const std::uint64_t first = state.id;
+    const std::uint64_t first = state.active_session().id;
     push_session_tab(state, new_part_document("A"), EditorMode::Part, std::nullopt, std::nullopt);
-    const std::uint64_t second = state.id;
+    const std::uint64_t second = state.active_session().id;
     EXPECT_EQ(second, first + 1);
     close_active_session(state);
     push_session_tab(state, new_part_document("B"), EditorMode::Part, std::nullopt, std::nullopt);
-    EXPECT_EQ(state.id, second + 1);
-    EXPECT_NE(state.instance_key, session_of_tab(state, 0)->instance_key);
+    EXPECT_EQ(state.active_session().id, second + 1);
+    EXPECT_NE(state.active_session().instance_key, session_of_tab(state, 0)->instance_key);
 }
 
 TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
     AppState state = make_state();
-    EXPECT_TRUE(session_is_blank(state));
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_TRUE(collect_unsaved_documents(state).empty());
-    EXPECT_EQ(session_tab_title(state), "Part1");
+    EXPECT_TRUE(session_is_blank(state.active_session()));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_TRUE(collect_unsaved_documents(state.active_session()).empty());
+    EXPECT_EQ(session_tab_title(state.active_session()), "Part1");
 
-    record_undo_and_apply(state.part_history, "add sketch", state.part, [](Document& d) {
-        add_sketch(d, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
-    });
-    EXPECT_FALSE(session_is_blank(state));
-    EXPECT_TRUE(session_has_unsaved_changes(state));
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"Part1"}));
+    record_undo_and_apply(state.active_session().part_history, "add sketch", state.active_session().part,
+                          [](Document& d) {
+                              add_sketch(d, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
+                          });
+    EXPECT_FALSE(session_is_blank(state.active_session()));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"Part1"}));
 
-    undo(state.part_history, state.part);
-    EXPECT_FALSE(session_has_unsaved_changes(state)) << "undone back to the saved revision";
-    EXPECT_TRUE(session_is_blank(state));
+    undo(state.active_session().part_history, state.active_session().part);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << "undone back to the saved revision";
+    EXPECT_TRUE(session_is_blank(state.active_session()));
 
-    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, dir / "unsaved-1.cadpart"};
-    EXPECT_TRUE(session_has_unsaved_changes(state));
-    state.restored_from_backup.reset();
+    state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Part, dir / "unsaved-1.cadpart"};
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
+    state.active_session().restored_from_backup.reset();
 
-    state.file_path = dir / "sub" / "bracket.cadpart";
-    EXPECT_FALSE(session_is_blank(state));
-    EXPECT_EQ(session_tab_title(state), "bracket");
-    state.part_history.current_revision = 5;
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"bracket"}));
-    state.file_path = dir / "   .cadpart";
-    EXPECT_EQ(session_tab_title(state), "Part1");
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"Part1"}));
-    state.file_path = fs::path("\xff\xfe.cadpart");
-    EXPECT_EQ(session_tab_title(state), "Part1") << "a name that is not UTF-8 never makes a broken title";
+    state.active_session().file_path = dir / "sub" / "bracket.cadpart";
+    EXPECT_FALSE(session_is_blank(state.active_session()));
+    EXPECT_EQ(session_tab_title(state.active_session()), "bracket");
+    state.active_session().part_history.current_revision = 5;
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"bracket"}));
+    state.active_session().file_path = dir / "   .cadpart";
+    EXPECT_EQ(session_tab_title(state.active_session()), "Part1");
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"Part1"}));
+    state.active_session().file_path = fs::path("\xff\xfe.cadpart");
+    EXPECT_EQ(session_tab_title(state.active_session()), "Part1")
+        << "a name that is not UTF-8 never makes a broken title";
 }
 
 TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
     AppState state = make_state();
-    EXPECT_EQ(state.assembly.meta.name, "Assembly1");
-    EXPECT_EQ(state.assembly_history.limit, 128u);
-    EXPECT_EQ(state.assembly_saved_revision, state.assembly_history.current_revision);
+    EXPECT_EQ(state.active_session().assembly.meta.name, "Assembly1");
+    EXPECT_EQ(state.active_session().assembly_history.limit, 128u);
+    EXPECT_EQ(state.active_session().assembly_saved_revision, state.active_session().assembly_history.current_revision);
 
-    state.editor_mode = EditorMode::Assembly;
-    EXPECT_EQ(session_tab_title(state), "Assembly1");
-    EXPECT_TRUE(session_is_blank(state));
+    state.active_session().editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(session_tab_title(state.active_session()), "Assembly1");
+    EXPECT_TRUE(session_is_blank(state.active_session()));
 
     // An unsaved part does not count in assembly mode, nor an unsaved assembly in part mode.
-    state.part_history.current_revision = 3;
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    state.part_history.current_revision = state.part_saved_revision;
+    state.active_session().part_history.current_revision = 3;
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    state.active_session().part_history.current_revision = state.active_session().part_saved_revision;
 
-    record_undo_and_apply(state.assembly_history, "insert component", state.assembly, [](AssemblyDoc& d) {
-        ComponentInstance bracket;
-        bracket.id = ComponentId::new_id();
-        bracket.name = "Bracket";
-        d.components.push_back(std::move(bracket));
-    });
-    EXPECT_TRUE(session_has_unsaved_changes(state));
-    EXPECT_FALSE(session_is_blank(state));
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"Assembly1"}));
-    state.file_path = dir / "rig.cadasm";
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"rig"}));
+    record_undo_and_apply(state.active_session().assembly_history, "insert component", state.active_session().assembly,
+                          [](AssemblyDoc& d) {
+                              ComponentInstance bracket;
+                              bracket.id = ComponentId::new_id();
+                              bracket.name = "Bracket";
+                              d.components.push_back(std::move(bracket));
+                          });
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_FALSE(session_is_blank(state.active_session()));
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"Assembly1"}));
+    state.active_session().file_path = dir / "rig.cadasm";
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"rig"}));
 
-    state.editor_mode = EditorMode::Part;
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_EQ(document_kind_label(state), "Part1");
-    EXPECT_FALSE(session_is_blank(state)) << "a component makes the tab used in any mode";
+    state.active_session().editor_mode = EditorMode::Part;
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(document_kind_label(state.active_session()), "Part1");
+    EXPECT_FALSE(session_is_blank(state.active_session())) << "a component makes the tab used in any mode";
 
-    state.editor_mode = EditorMode::Assembly;
-    undo(state.assembly_history, state.assembly);
-    EXPECT_FALSE(session_has_unsaved_changes(state)) << "undone back to the saved revision";
-    state.restored_from_backup = RestoredFromBackup{DocumentKind::Assembly, dir / "unsaved-1.cadasm"};
-    EXPECT_TRUE(session_has_unsaved_changes(state));
-    state.restored_from_backup = RestoredFromBackup{DocumentKind::Part, dir / "unsaved-1.cadpart"};
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    state.active_session().editor_mode = EditorMode::Assembly;
+    undo(state.active_session().assembly_history, state.active_session().assembly);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << "undone back to the saved revision";
+    state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Assembly, dir / "unsaved-1.cadasm"};
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
+    state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Part, dir / "unsaved-1.cadpart"};
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
 }
 
 // ---- tabs --------------------------------------------------------------------------------------
 
 // A state with tabs named T0..T{n-1}, the first one live.
 AppState state_with_tabs(AppState state, int n) {
-    state.part.meta.name = "T0";
+    state.active_session().part.meta.name = "T0";
     for (int i = 1; i < n; ++i) {
         push_session_tab(state, new_part_document("T" + std::to_string(i)), EditorMode::Part, std::nullopt,
                          std::nullopt);
@@ -275,36 +279,40 @@ AppState state_with_tabs(AppState state, int n) {
     return state;
 }
 
-std::string live_name(const AppState& state) { return state.part.meta.name; }
+std::string live_name(const AppState& state) { return state.active_session().part.meta.name; }
 
-TEST_F(AppStateTest, SwitchingExchangesTheWholeSessionAndRetargetsTheRepaint) {
+// A switch changes which session is live; none moves, so a session found before still is that tab's.
+TEST_F(AppStateTest, SwitchingMakesAnotherSessionLiveInPlaceAndRetargetsTheRepaint) {
     AppState state = state_with_tabs(make_state(), 2);
     auto repaint = std::make_shared<test::CountingRepaint>();
     state.repaint_context = repaint;
 
-    state.camera.distance = 123.0;
-    state.section_view_enabled = true;
-    state.preview_source = PreviewSource{"k", "err", ExtrudeBoss{}, {}};
-    const std::uint64_t id0 = state.id;
+    state.active_session().camera.distance = 123.0;
+    state.active_session().section_view_enabled = true;
+    state.active_session().preview_source = PreviewSource{"k", "err", ExtrudeBoss{}, {}};
+    const std::uint64_t id0 = state.active_session().id;
+    const DocumentSession* first = &state.active_session();
+    const DocumentSession* second = state.tabs[1].get();
 
     EXPECT_FALSE(switch_to_tab(state, 0)) << "already live";
     EXPECT_FALSE(switch_to_tab(state, 2)) << "out of range";
     ASSERT_TRUE(switch_to_tab(state, 1));
     EXPECT_EQ(live_name(state), "T1");
-    EXPECT_EQ(state.camera.distance, 400.0);
-    EXPECT_FALSE(state.section_view_enabled);
-    EXPECT_FALSE(state.tabs[1]);
-    ASSERT_TRUE(state.tabs[0]);
+    EXPECT_EQ(state.active_session().camera.distance, 400.0);
+    EXPECT_FALSE(state.active_session().section_view_enabled);
+    EXPECT_EQ(&state.active_session(), second);
+    ASSERT_EQ(state.tabs[0].get(), first);
     EXPECT_EQ(state.tabs[0]->id, id0);
+    EXPECT_EQ(state.tabs[0]->camera.distance, 123.0) << "the parked tab keeps its own view";
     EXPECT_EQ(repaint->count.load(), 1);
 
     ASSERT_TRUE(switch_to_tab(state, 0));
-    EXPECT_EQ(state.id, id0);
-    EXPECT_EQ(state.camera.distance, 123.0);
-    EXPECT_TRUE(state.section_view_enabled);
-    ASSERT_TRUE(state.preview_source);
-    EXPECT_EQ(state.preview_source->error, "err");
-    EXPECT_FALSE(state.rebuild_pending) << "a switch requests no rebuild";
+    EXPECT_EQ(state.active_session().id, id0);
+    EXPECT_EQ(state.active_session().camera.distance, 123.0);
+    EXPECT_TRUE(state.active_session().section_view_enabled);
+    ASSERT_TRUE(state.active_session().preview_source);
+    EXPECT_EQ(state.active_session().preview_source->error, "err");
+    EXPECT_FALSE(state.active_session().rebuild_pending) << "a switch requests no rebuild";
 }
 
 // The page, picks and windows open over a tab are its own, as is what the status line keeps for
@@ -328,7 +336,7 @@ TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
     };
 
     AppState state = make_state();
-    state.part.meta.name = "T0";
+    state.active_session().part.meta.name = "T0";
     open_over_live_tab(state);
     push_session_tab(state, new_part_document("T1"), EditorMode::Part, std::nullopt, std::nullopt);
     EXPECT_TRUE(nothing_open(state)) << "a new tab";
@@ -363,16 +371,16 @@ TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
 
 TEST_F(AppStateTest, ANewTabKeepsTheDisplayModeAndRebuildsOnTheNextFrame) {
     AppState state = make_state();
-    state.display_mode = DisplayMode::Wireframe;
+    state.active_session().display_mode = DisplayMode::Wireframe;
     const std::size_t index = push_session_tab(state, new_part_document("Bracket"), EditorMode::Sketch, std::nullopt,
                                                dir / "bracket.cadpart");
     EXPECT_EQ(index, 1u);
     EXPECT_EQ(state.active_tab, 1u);
-    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
-    EXPECT_EQ(state.part.meta.name, "Bracket");
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
-    EXPECT_TRUE(state.rebuild_pending);
-    EXPECT_TRUE(state.worker.running());
+    EXPECT_EQ(state.active_session().display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(state.active_session().part.meta.name, "Bracket");
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    EXPECT_TRUE(state.active_session().rebuild_pending);
+    EXPECT_TRUE(state.active_session().worker.running());
     EXPECT_TRUE(state.tabs[0] && state.tabs[0]->worker.running()) << "a parked tab keeps its worker";
 }
 
@@ -405,14 +413,14 @@ TEST_F(AppStateTest, ClosingATabMakesItsNeighbourLive) {
         EXPECT_EQ(state.tabs.size(), 2u);
         EXPECT_EQ(live_name(state), c.now) << c.live << " " << c.close;
         EXPECT_EQ(state.active_tab, c.index);
-        EXPECT_FALSE(state.tabs[state.active_tab]);
+        for (const auto& tab : state.tabs) EXPECT_TRUE(tab) << "every slot holds its tab";
     }
 }
 
 TEST_F(AppStateTest, ClosingAnUnsavedTabShowsItAndAsksFirst) {
     AppState state = state_with_tabs(make_state(), 2);
     switch_to_tab(state, 1);
-    state.part_history.current_revision = 3;  // an unsaved edit
+    state.active_session().part_history.current_revision = 3;  // an unsaved edit
     switch_to_tab(state, 0);
     request_close_tab(state, 1);
     EXPECT_EQ(state.tabs.size(), 2u);
@@ -423,16 +431,16 @@ TEST_F(AppStateTest, ClosingAnUnsavedTabShowsItAndAsksFirst) {
 
 TEST_F(AppStateTest, ClosingTheOnlyTabLeavesAFreshUntitledPart) {
     AppState state = make_state();
-    state.display_mode = DisplayMode::Shaded;
-    state.part.meta.name = "Old";
-    const std::uint64_t old_id = state.id;
+    state.active_session().display_mode = DisplayMode::Shaded;
+    state.active_session().part.meta.name = "Old";
+    const std::uint64_t old_id = state.active_session().id;
     close_active_session(state);
     EXPECT_EQ(state.tabs.size(), 1u);
-    EXPECT_EQ(state.part.meta.name, "Part1");
-    EXPECT_NE(state.id, old_id);
-    EXPECT_EQ(state.display_mode, DisplayMode::Shaded);
+    EXPECT_EQ(state.active_session().part.meta.name, "Part1");
+    EXPECT_NE(state.active_session().id, old_id);
+    EXPECT_EQ(state.active_session().display_mode, DisplayMode::Shaded);
     EXPECT_EQ(state.status_text, "New part");
-    EXPECT_TRUE(state.worker.running());
+    EXPECT_TRUE(state.active_session().worker.running());
 }
 
 TEST_F(AppStateTest, OpeningReusesABlankTabOrTheTabOfThatFileAndAFailedOpenIsUndone) {
@@ -443,7 +451,7 @@ TEST_F(AppStateTest, OpeningReusesABlankTabOrTheTabOfThatFileAndAFailedOpenIsUnd
     EXPECT_FALSE(reuse.created);
     EXPECT_EQ(state.tabs.size(), 1u);
 
-    state.file_path = file;
+    state.active_session().file_path = file;
     EXPECT_FALSE(prepare_tab_for_open(state, file).created) << "the file is already live";
 
     PreparedTab fresh = prepare_tab_for_open(state, dir / "other.cadpart");
@@ -451,19 +459,19 @@ TEST_F(AppStateTest, OpeningReusesABlankTabOrTheTabOfThatFileAndAFailedOpenIsUnd
     EXPECT_EQ(fresh.previous, 0u);
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.active_tab, 1u);
-    EXPECT_EQ(state.part.meta.name, "Part1");
-    EXPECT_FALSE(state.rebuild_pending);
+    EXPECT_EQ(state.active_session().part.meta.name, "Part1");
+    EXPECT_FALSE(state.active_session().rebuild_pending);
 
     abandon_prepared_tab(state, fresh);
     EXPECT_EQ(state.tabs.size(), 1u);
     EXPECT_EQ(state.active_tab, 0u);
-    EXPECT_EQ(state.file_path, file);
+    EXPECT_EQ(state.active_session().file_path, file);
 }
 
 TEST_F(AppStateTest, FindingATabByPathSwitchesOnlyToAnotherTab) {
     AppState state = state_with_tabs(make_state(), 3);
     switch_to_tab(state, 2);
-    state.file_path = dir / "b.cadpart";
+    state.active_session().file_path = dir / "b.cadpart";
     switch_to_tab(state, 0);
     EXPECT_EQ(tab_index_for_path(state, dir / "b.cadpart"), 2u);
     EXPECT_FALSE(find_tab_by_path(state, dir / "none.cadpart"));
@@ -487,7 +495,7 @@ TEST_F(AppStateTest, NextDocumentNameCountsOnFromTheLargestNumberInUse) {
     };
     for (const Case& c : cases) {
         AppState state = make_state();
-        state.part.meta.name = c.titles[0];
+        state.active_session().part.meta.name = c.titles[0];
         for (std::size_t i = 1; i < c.titles.size(); ++i) {
             push_session_tab(state, new_part_document(c.titles[i]), EditorMode::Part, std::nullopt, std::nullopt);
         }
@@ -501,15 +509,15 @@ TEST_F(AppStateTest, NextDocumentNameCountsTheTabsUntitledDrawings) {
     AppState state = state_with_tabs(make_state(), 2);
     EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing1");
     switch_to_tab(state, 0);
-    state.file_path = dir / "bracket.cadpart";  // the tab's title: "bracket"
-    state.drawing_mode->untitled_name = "Drawing1";
-    state.editor_mode = EditorMode::Drawing;
+    state.active_session().file_path = dir / "bracket.cadpart";  // the tab's title: "bracket"
+    state.active_session().drawing_mode->untitled_name = "Drawing1";
+    state.active_session().editor_mode = EditorMode::Drawing;
     switch_to_tab(state, 1);
     EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing2");
-    state.stashed_drawing = std::make_unique<DrawingModeState>();
-    state.stashed_drawing->untitled_name = "Drawing4";
+    state.active_session().stashed_drawing = std::make_unique<DrawingModeState>();
+    state.active_session().stashed_drawing->untitled_name = "Drawing4";
     EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing5") << "a drawing put aside keeps its name";
-    state.stashed_drawing->drawing_file_path = (dir / "Drawing4.caddraw").string();
+    state.active_session().stashed_drawing->drawing_file_path = (dir / "Drawing4.caddraw").string();
     EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing2") << "a saved drawing goes by its file";
 }
 

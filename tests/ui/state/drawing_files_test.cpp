@@ -76,10 +76,10 @@ protected:
         return p;
     }
     void add_note(const std::string& text) {
-        const DrawingDocument before = collect_drawing_sheets(*state.drawing_mode);
-        state.drawing_mode->working.annotations.annotations.push_back(
+        const DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
+        state.active_session().drawing_mode->working.annotations.annotations.push_back(
             drawing_annotation::Note{{30, 30}, text, 3.5, 0, {}, {}});
-        record_sheets_undo(*state.drawing_mode, before);
+        record_sheets_undo(*state.active_session().drawing_mode, before);
     }
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     AppState state;
@@ -117,16 +117,16 @@ TEST_F(DrawingFilesTest, ACountedDrawingSaveRaisesTheGenerationOnlyWhenItWrote) 
 TEST_F(DrawingFilesTest, OpenGivesACleanDrawingTabTitledByItsFile) {
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(state.status_text, "Opened drawing " + p.string());
-    EXPECT_EQ(drawing_path_of(state), p);
-    EXPECT_FALSE(state.file_path) << "the model is not the drawing's file";
-    EXPECT_EQ(session_tab_title(state), "bracket");
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_TRUE(collect_unsaved_documents(state).empty());
+    EXPECT_EQ(drawing_path_of(state.active_session()), p);
+    EXPECT_FALSE(state.active_session().file_path) << "the model is not the drawing's file";
+    EXPECT_EQ(session_tab_title(state.active_session()), "bracket");
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_TRUE(collect_unsaved_documents(state.active_session()).empty());
     EXPECT_EQ(state.recent_files.paths.front(), p);
-    EXPECT_EQ(state.drawing_mode->working.views.size(), 1u);
-    ASSERT_TRUE(state.drawing_mode->baseline);
+    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
+    ASSERT_TRUE(state.active_session().drawing_mode->baseline);
     // Opening it again switches to the tab instead of reading it twice.
     open_or_activate_files(state, p, false);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
@@ -137,7 +137,7 @@ TEST_F(DrawingFilesTest, BrokenAndStaleDrawings) {
     const fs::path broken = dir.write("docs/broken.caddraw", "{\"format_version\": 1, \"sheets\": ");
     open_or_activate_files(state, broken, false);
     EXPECT_TRUE(state.status_text.starts_with("Open drawing failed: ")) << state.status_text;
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_TRUE(state.recent_files.paths.empty());
 
     DrawingDocument d = one_view_drawing();
@@ -146,45 +146,47 @@ TEST_F(DrawingFilesTest, BrokenAndStaleDrawings) {
     open_or_activate_files(state, stale, false);
     EXPECT_EQ(state.status_text, "Opened drawing " + stale.string() +
                                      " \u2014 source changed or unavailable; saved drawing geometry retained");
-    EXPECT_TRUE(state.drawing_mode->working.source_stale);
+    EXPECT_TRUE(state.active_session().drawing_mode->working.source_stale);
 }
 
 TEST_F(DrawingFilesTest, SaveWritesTheCanvasAndReopensEqual) {
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
     add_note("M6 THRU");
-    EXPECT_TRUE(session_has_unsaved_changes(state));
-    EXPECT_EQ(collect_unsaved_documents(state), std::vector<std::string>{"bracket"});
-    EXPECT_EQ(title_with_dirty_mark(state), "bracket.caddraw *");
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), std::vector<std::string>{"bracket"});
+    EXPECT_EQ(title_with_dirty_mark(state.active_session()), "bracket.caddraw *");
 
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_EQ(state.status_text, "Saved drawing " + p.string());
-    EXPECT_FALSE(session_has_unsaved_changes(state));
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_TRUE(dialogs->requests.empty()) << "a titled drawing saves without asking";
 
     auto reopened = load_drawing_file(p);
     ASSERT_TRUE(reopened) << reopened.error().to_string();
-    EXPECT_TRUE(same_drawing(*reopened, collect_drawing_sheets(*state.drawing_mode)));
+    EXPECT_TRUE(same_drawing(*reopened, collect_drawing_sheets(*state.active_session().drawing_mode)));
 }
 
 TEST_F(DrawingFilesTest, AnUnsavedPartAndItsDrawingOfOneNameAreToldApart) {
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
     add_note("M6 THRU");
-    state.file_path = dir.path() / "docs" / "bracket.cadpart";
-    state.part_history.current_revision = state.part_saved_revision + 1;
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"bracket (part)", "bracket (drawing)"}));
-    state.file_path = dir.path() / "docs" / "plate.cadpart";
-    EXPECT_EQ(collect_unsaved_documents(state), (std::vector<std::string>{"plate", "bracket"})) << "apart by name";
+    state.active_session().file_path = dir.path() / "docs" / "bracket.cadpart";
+    state.active_session().part_history.current_revision = state.active_session().part_saved_revision + 1;
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()),
+              (std::vector<std::string>{"bracket (part)", "bracket (drawing)"}));
+    state.active_session().file_path = dir.path() / "docs" / "plate.cadpart";
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"plate", "bracket"}))
+        << "apart by name";
 }
 
 TEST_F(DrawingFilesTest, SaveAsOfAnUntitledDrawing) {
-    enter_drawing_state(state,
+    enter_drawing_state(state.active_session(),
                         drawing_mode_from_views(one_view_drawing().sheets[0].sheet.layers,
                                                 one_view_drawing().sheets[0].views, std::nullopt),
                         std::nullopt);
-    state.drawing_mode->working.title_block.part = "Bracket";
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "a generated drawing has something to lose";
+    state.active_session().drawing_mode->working.title_block.part = "Bracket";
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a generated drawing has something to lose";
 
     dialogs->results.push_back(platform::DialogChoice{dir.path() / "docs" / "bracket.cadpart"});
     execute_app_command(state, AppCommand(CommandKind::Save));
@@ -195,22 +197,22 @@ TEST_F(DrawingFilesTest, SaveAsOfAnUntitledDrawing) {
     EXPECT_EQ(state.status_text,
               "Save failed: Save drawings with the .caddraw extension; model files are saved separately");
     EXPECT_FALSE(fs::exists(dir.path() / "docs" / "bracket.cadpart"));
-    EXPECT_TRUE(session_has_unsaved_changes(state));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 
     const fs::path target = dir.path() / "docs" / "bracket.CADDRAW";
     dialogs->results.push_back(platform::DialogChoice{target});
     execute_app_command(state, AppCommand(CommandKind::SaveAs));
     EXPECT_EQ(state.status_text, "Saved drawing " + target.string());
-    EXPECT_EQ(drawing_path_of(state), target);
-    EXPECT_FALSE(session_has_unsaved_changes(state));
-    EXPECT_EQ(session_tab_title(state), "bracket");
+    EXPECT_EQ(drawing_path_of(state.active_session()), target);
+    EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+    EXPECT_EQ(session_tab_title(state.active_session()), "bracket");
 }
 
 TEST_F(DrawingFilesTest, AutosaveBacksUpTheCanvasBesideTheDrawingAndRecoveryBringsItBack) {
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
     add_note("backed up");
-    const DrawingDocument canvas = collect_drawing_sheets(*state.drawing_mode);
+    const DrawingDocument canvas = collect_drawing_sheets(*state.active_session().drawing_mode);
 
     auto written = autosave_now(state);
     ASSERT_TRUE(written) << written.error();
@@ -221,34 +223,34 @@ TEST_F(DrawingFilesTest, AutosaveBacksUpTheCanvasBesideTheDrawingAndRecoveryBrin
     EXPECT_TRUE(same_drawing(*read, canvas));
 
     // The next run offers the backup; recovering it gives the drawing back, unsaved.
-    state.editor_mode = EditorMode::Part;
-    *state.drawing_mode = default_drawing_mode_state();
+    state.active_session().editor_mode = EditorMode::Part;
+    *state.active_session().drawing_mode = default_drawing_mode_state();
     state.recovery_candidate = RecoveryCandidate{backup, p};
     answer_recovery(state, RecoveryAnswer::Recover);
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(drawing_path_of(state), p);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.drawing_mode), canvas));
-    EXPECT_TRUE(session_has_unsaved_changes(state)) << "restored and not saved since";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(drawing_path_of(state.active_session()), p);
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.active_session().drawing_mode), canvas));
+    EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "restored and not saved since";
 }
 
 TEST_F(DrawingFilesTest, DrawingCommands) {
-    enter_drawing_state(state, default_drawing_mode_state(), std::nullopt);
+    enter_drawing_state(state.active_session(), default_drawing_mode_state(), std::nullopt);
     // An empty sheet takes no annotation tool; Model View needs no views and says what to do.
     execute_app_command(state, AppCommand(CommandKind::DrawingDimension));
     cmd_choose_drawing_tool(DrawingContext{state}, K::Note);
-    EXPECT_EQ(state.drawing_mode->active_tool, K::Select);
+    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Select);
     cmd_choose_drawing_tool(DrawingContext{state}, K::ModelView);
-    EXPECT_EQ(state.drawing_mode->active_tool, K::ModelView);
+    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::ModelView);
     EXPECT_EQ(state.status_text,
               "Model View: choose the orientation and scale, then click the sheet where the view goes");
 
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
     execute_app_command(state, AppCommand(CommandKind::DrawingDimension));
-    EXPECT_EQ(state.drawing_mode->active_tool, K::Dimension);
+    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Dimension);
     execute_app_command(state, command::drawing_tool(DrawingTool::Note));
-    EXPECT_EQ(state.drawing_mode->active_tool, K::Note);
+    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Note);
 
     state.status_text = "unchanged";
     execute_app_command(state, AppCommand(CommandKind::Undo));
@@ -256,15 +258,15 @@ TEST_F(DrawingFilesTest, DrawingCommands) {
     add_note("one");
     execute_app_command(state, AppCommand(CommandKind::Undo));
     EXPECT_EQ(state.status_text, "Undo drawing edit");
-    EXPECT_TRUE(state.drawing_mode->working.annotations.annotations.empty());
+    EXPECT_TRUE(state.active_session().drawing_mode->working.annotations.annotations.empty());
     execute_app_command(state, AppCommand(CommandKind::Redo));
     EXPECT_EQ(state.status_text, "Redo drawing edit");
-    EXPECT_EQ(state.drawing_mode->working.annotations.annotations.size(), 1u);
+    EXPECT_EQ(state.active_session().drawing_mode->working.annotations.annotations.size(), 1u);
 
     // A drawing changed since it was opened asks before it goes.
     execute_app_command(state, AppCommand(CommandKind::DrawingReturnToModel));
-    EXPECT_TRUE(state.drawing_mode->return_prompt_open);
-    EXPECT_EQ(state.editor_mode, EditorMode::Drawing);
+    EXPECT_TRUE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
 }
 
 }  // namespace

@@ -65,13 +65,14 @@ protected:
         const fs::path p = dir.path() / "docs" / (name + ".cadpart");
         EXPECT_TRUE(save_part_file(d, p));
         open_or_activate_files(state, p, false);
-        EXPECT_EQ(state.file_path, p);
+        EXPECT_EQ(state.active_session().file_path, p);
         return p;
     }
     // One undo step: the units switched between inches and millimetres.
     void edit() {
-        change_document_units(state,
-                              state.part.units == UnitSystem::Inches ? UnitSystem::Millimeters : UnitSystem::Inches);
+        change_document_units(state.active_session(), state.active_session().part.units == UnitSystem::Inches
+                                                          ? UnitSystem::Millimeters
+                                                          : UnitSystem::Inches);
     }
     void save() { execute_app_command(state, AppCommand(CommandKind::Save)); }
     static std::string name_on_disk(const fs::path& p) {
@@ -81,7 +82,7 @@ protected:
     void expect_held(const fs::path& p) {
         EXPECT_EQ(state.status_text, "Not saved: " + p.string() + " was changed by another program");
         EXPECT_FALSE(state.save_failure) << "nothing failed: the user is asked";
-        EXPECT_TRUE(active_document_is_dirty(state));
+        EXPECT_TRUE(active_document_is_dirty(state.active_session()));
         ASSERT_TRUE(state.file_changed_prompt);
         EXPECT_EQ(state.file_changed_prompt->purpose, FileChangedPrompt::Purpose::Save);
         EXPECT_EQ(state.file_changed_prompt->path, p);
@@ -144,7 +145,7 @@ TEST_F(FileOnDisk, AFileOnlyTouchedIsSavedOverWhateverTheTabDidSince) {
     edit();
     save();
     execute_app_command(state, AppCommand(CommandKind::Undo));
-    change_document_units(state, UnitSystem::Feet);
+    change_document_units(state.active_session(), UnitSystem::Feet);
     touch(part);
     save();
     EXPECT_EQ(state.status_text, "Saved " + part.string());
@@ -154,9 +155,9 @@ TEST_F(FileOnDisk, AFileOnlyTouchedIsSavedOverWhateverTheTabDidSince) {
     const fs::path asm_path = dir.path() / "docs" / "undone.cadasm";
     ASSERT_TRUE(save_assembly_file(new_assembly_document("Undone"), asm_path));
     open_or_activate_files(state, asm_path, false);
-    ASSERT_EQ(state.editor_mode, EditorMode::Assembly);
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     const auto add = [&](const char* name) {
-        record_undo_and_apply(state.assembly_history, "add component", state.assembly,
+        record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly,
                               [&](AssemblyDoc& a) { new_component_instance(a, name, RelativePath{"shaft.cadpart"}); });
     };
     add("Shaft");
@@ -174,11 +175,11 @@ TEST_F(FileOnDisk, AFileOnlyTouchedIsSavedOverWhateverTheTabDidSince) {
     const fs::path drawing_path = dir.path() / "docs" / "stale.caddraw";
     ASSERT_TRUE(save_drawing_file(drawing, drawing_path));
     open_or_activate_files(state, drawing_path, false);
-    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
-    ASSERT_TRUE(state.drawing_mode->working.source_stale);
-    const DrawingDocument before = collect_drawing_sheets(*state.drawing_mode);
-    state.drawing_mode->working.title_block.part = "Mine";
-    record_sheets_undo(*state.drawing_mode, before);
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+    ASSERT_TRUE(state.active_session().drawing_mode->working.source_stale);
+    const DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
+    state.active_session().drawing_mode->working.title_block.part = "Mine";
+    record_sheets_undo(*state.active_session().drawing_mode, before);
     touch(drawing_path);
     save();
     EXPECT_EQ(state.status_text, "Saved drawing " + drawing_path.string());
@@ -197,14 +198,14 @@ TEST_F(FileOnDisk, TheAnswersOverwriteLeaveOrSaveElsewhere) {
     resolve_file_changed_prompt(state, FileChangedChoice::Cancel);
     EXPECT_EQ(state.status_text, "Not saved: " + p.string() + " keeps the other program's version");
     EXPECT_EQ(test::read_all(p), theirs);
-    EXPECT_TRUE(active_document_is_dirty(state));
+    EXPECT_TRUE(active_document_is_dirty(state.active_session()));
 
     save();
     expect_held(p);  // asked again
     dialogs->results = {platform::DialogChoice(elsewhere)};
     resolve_file_changed_prompt(state, FileChangedChoice::SaveAs);
     EXPECT_EQ(dialogs->kinds, std::vector<DialogKind>{DialogKind::Save});
-    EXPECT_EQ(state.file_path, elsewhere);
+    EXPECT_EQ(state.active_session().file_path, elsewhere);
     EXPECT_EQ(load_part_file(elsewhere)->units, UnitSystem::Millimeters);
     EXPECT_EQ(test::read_all(p), theirs);
 
@@ -217,7 +218,7 @@ TEST_F(FileOnDisk, TheAnswersOverwriteLeaveOrSaveElsewhere) {
     resolve_file_changed_prompt(state, FileChangedChoice::Overwrite);
     EXPECT_EQ(state.status_text, "Saved " + p.string());
     EXPECT_FALSE(state.file_changed_prompt);
-    EXPECT_FALSE(active_document_is_dirty(state));
+    EXPECT_FALSE(active_document_is_dirty(state.active_session()));
     EXPECT_EQ(name_on_disk(p), "Tab");
     edit();
     save();
@@ -237,15 +238,15 @@ TEST_F(FileOnDisk, OpeningTheOpenFileAgainOffersToReloadItOnceItChanged) {
     EXPECT_EQ(state.file_changed_prompt->purpose, FileChangedPrompt::Purpose::Reload);
     resolve_file_changed_prompt(state, FileChangedChoice::Keep);
     EXPECT_EQ(state.status_text, "Kept this tab's version of " + p.string());
-    EXPECT_EQ(state.part.meta.name, "Tab");
+    EXPECT_EQ(state.active_session().part.meta.name, "Tab");
 
     open_or_activate_files(state, p, false);
     ASSERT_TRUE(state.file_changed_prompt) << "asked again";
     resolve_file_changed_prompt(state, FileChangedChoice::Reload);
     EXPECT_EQ(state.status_text, "Reloaded " + p.string());
-    EXPECT_EQ(state.part.meta.name, "Other");
-    EXPECT_EQ(state.part.features.size(), 53u);
-    EXPECT_FALSE(active_document_is_dirty(state));
+    EXPECT_EQ(state.active_session().part.meta.name, "Other");
+    EXPECT_EQ(state.active_session().part.features.size(), 53u);
+    EXPECT_FALSE(active_document_is_dirty(state.active_session()));
     open_or_activate_files(state, p, false);
     EXPECT_FALSE(state.file_changed_prompt);
 }
@@ -256,15 +257,15 @@ TEST_F(FileOnDisk, AssembliesAndDrawingsAreAskedAboutAlike) {
     AssemblyDoc gearbox = new_assembly_document("Gearbox");
     ASSERT_TRUE(save_assembly_file(gearbox, asm_path));
     open_or_activate_files(state, asm_path, false);
-    ASSERT_EQ(state.editor_mode, EditorMode::Assembly);
-    record_undo_and_apply(state.assembly_history, "add component", state.assembly,
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
+    record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly,
                           [](AssemblyDoc& a) { new_component_instance(a, "Shaft", RelativePath{"shaft.cadpart"}); });
     fs::last_write_time(asm_path, fs::last_write_time(asm_path) + std::chrono::seconds(5));
     save();
     EXPECT_EQ(state.status_text, "Saved " + asm_path.string()) << "only touched";
     new_component_instance(gearbox, "Cover", RelativePath{"cover.cadpart"});
     ASSERT_TRUE(save_assembly_file(gearbox, asm_path));
-    record_undo_and_apply(state.assembly_history, "add component", state.assembly,
+    record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly,
                           [](AssemblyDoc& a) { new_component_instance(a, "Gear", RelativePath{"gear.cadpart"}); });
     save();
     EXPECT_EQ(state.status_text, "Not saved: " + asm_path.string() + " was changed by another program");
@@ -278,12 +279,12 @@ TEST_F(FileOnDisk, AssembliesAndDrawingsAreAskedAboutAlike) {
     DrawingDocument drawing = new_drawing_document();
     ASSERT_TRUE(save_drawing_file(drawing, drawing_path));
     open_or_activate_files(state, drawing_path, false);
-    ASSERT_EQ(state.editor_mode, EditorMode::Drawing);
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     drawing.sheets[0].title_block.part = "Theirs";
     ASSERT_TRUE(save_drawing_file(drawing, drawing_path));
-    const DrawingDocument before = collect_drawing_sheets(*state.drawing_mode);
-    state.drawing_mode->working.title_block.part = "Mine";
-    record_sheets_undo(*state.drawing_mode, before);
+    const DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
+    state.active_session().drawing_mode->working.title_block.part = "Mine";
+    record_sheets_undo(*state.active_session().drawing_mode, before);
     save();
     EXPECT_EQ(state.status_text, "Not saved: " + drawing_path.string() + " was changed by another program");
     ASSERT_TRUE(state.file_changed_prompt);
@@ -326,8 +327,8 @@ TEST_F(FileOnDisk, SaveAsOntoAFileAnotherTabHoldsIsRefused) {
         dialogs->results = {platform::DialogChoice(p)};
         execute_app_command(state, AppCommand(CommandKind::SaveAs));
         EXPECT_EQ(state.status_text, "Save failed: " + refused);
-        EXPECT_FALSE(state.file_path) << "the new part stays untitled";
-        EXPECT_TRUE(active_document_is_dirty(state));
+        EXPECT_FALSE(state.active_session().file_path) << "the new part stays untitled";
+        EXPECT_TRUE(active_document_is_dirty(state.active_session()));
         EXPECT_EQ(fs::exists(p), !moved_away) << "nothing written there";
 
         ASSERT_TRUE(switch_to_tab(state, holder));
@@ -346,8 +347,9 @@ TEST_F(FileOnDisk, AFileAnotherTabWroteIsNotBlamedOnAnotherProgram) {
     const std::size_t first = state.active_tab;
     cmd_new_part(state);
     open_document_file(state, p, false);
-    ASSERT_EQ(state.file_path, p);
-    record_undo_and_apply(state.part_history, "other", state.part, [](Document& d) { d = other_part(2); });
+    ASSERT_EQ(state.active_session().file_path, p);
+    record_undo_and_apply(state.active_session().part_history, "other", state.active_session().part,
+                          [](Document& d) { d = other_part(2); });
     save();
     ASSERT_EQ(state.status_text, "Saved " + p.string());
 
@@ -396,11 +398,11 @@ TEST_F(FileOnDisk, TheQuestionBeforeTheRenameFollowsWhatTheTabKnows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(save_part_file(state.part, own));  // the tab's file as the tab knows it
-        remember_part_file(state, own, disk_stamp(own), state.part, KnownBy::Writing);
+        ASSERT_TRUE(save_part_file(state.active_session().part, own));  // the tab's file as the tab knows it
+        remember_part_file(state.active_session(), own, disk_stamp(own), state.active_session().part, KnownBy::Writing);
         std::error_code ec;
         fs::remove(absent, ec);
-        const std::function<bool()> may_replace = replace_check(state, DocumentKind::Part, c.target);
+        const std::function<bool()> may_replace = replace_check(state.active_session(), DocumentKind::Part, c.target);
         c.meanwhile();
         EXPECT_EQ(may_replace(), c.replaces);
     }

@@ -48,7 +48,7 @@ TEST(MissingService, StopsTheTestProgramNamingTheService) {
          [] {
              install_profile_step_end(nullptr);
              AppState state;
-             ProfileStepEnd{state}();
+             ProfileStepEnd{SketchContext{state}}();
          }},
         {"the viewport behaviour of a mode",
          [] {
@@ -74,7 +74,7 @@ TEST(MissingService, StopsTheTestProgramNamingTheService) {
     (void)file_services();
     (void)sketch_part_services();
     AppState state;
-    ProfileStepEnd{state}();  // no profile step is open: nothing to end
+    ProfileStepEnd{SketchContext{state}}();  // no profile step is open: nothing to end
     for (EditorMode mode :
          {EditorMode::Part, EditorMode::Sketch, EditorMode::Sketch3d, EditorMode::Assembly, EditorMode::Drawing}) {
         (void)viewport_mode(mode);

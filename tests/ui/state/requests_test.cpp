@@ -105,9 +105,11 @@ protected:
         for (int i = 0; i < 10000; ++i) {
             request_background_rebuild(s());
             apply_worker_results(s());
-            const bool busy = s().rebuild_pending || s().rebuild_generations.outstanding() ||
-                              s().preview_generations.outstanding() || s().lod_generations.outstanding() ||
-                              s().section_clip_generations.outstanding() || s().mesh_refine;
+            const bool busy =
+                s().active_session().rebuild_pending || s().active_session().rebuild_generations.outstanding() ||
+                s().active_session().preview_generations.outstanding() ||
+                s().active_session().lod_generations.outstanding() ||
+                s().active_session().section_clip_generations.outstanding() || s().active_session().mesh_refine;
             if (!busy) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -115,8 +117,8 @@ protected:
     }
 
     FeatureId add_boss(const std::string& name = "Boss") {
-        const FeatureId id = insert_feature_node(s().part, name, ExtrudeBoss{});
-        request_rebuild(s());
+        const FeatureId id = insert_feature_node(s().active_session().part, name, ExtrudeBoss{});
+        request_rebuild(s().active_session());
         return id;
     }
 
@@ -134,23 +136,25 @@ protected:
 
 TEST_F(RequestsTest, EditsOfOneFrameSendOneRequestAndItsResultIsApplied) {
     add_boss();
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     request_background_rebuild(s());
-    EXPECT_FALSE(s().rebuild_pending);
-    EXPECT_EQ(s().rebuild_generations.requested, 1u);
+    EXPECT_FALSE(s().active_session().rebuild_pending);
+    EXPECT_EQ(s().active_session().rebuild_generations.requested, 1u);
     EXPECT_EQ(s().status_text, "Rebuilding\u2026");
     request_background_rebuild(s());  // nothing pending: nothing sent
-    EXPECT_EQ(s().rebuild_generations.requested, 1u);
+    EXPECT_EQ(s().active_session().rebuild_generations.requested, 1u);
 
     settle();
     EXPECT_EQ(calls(), 1);
-    EXPECT_EQ(s().rebuild_generations.applied, 1u);
-    EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().part.features[0].status));
-    ASSERT_EQ(s().rebuild_result.bodies.size(), 1u);
-    const UuidBytes key = s().rebuild_result.bodies[0].key;
-    ASSERT_TRUE(s().body_mesh_cache.contains(key));
-    EXPECT_EQ(s().feature_mesh_cache.at(s().part.features[0].id), s().body_mesh_cache.at(key)) << "one shared mesh";
-    EXPECT_EQ(s().rebuild_result.body_owners.at(key), s().part.features[0].id);
+    EXPECT_EQ(s().active_session().rebuild_generations.applied, 1u);
+    EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().active_session().part.features[0].status));
+    ASSERT_EQ(s().active_session().rebuild_result.bodies.size(), 1u);
+    const UuidBytes key = s().active_session().rebuild_result.bodies[0].key;
+    ASSERT_TRUE(s().active_session().body_mesh_cache.contains(key));
+    EXPECT_EQ(s().active_session().feature_mesh_cache.at(s().active_session().part.features[0].id),
+              s().active_session().body_mesh_cache.at(key))
+        << "one shared mesh";
+    EXPECT_EQ(s().active_session().rebuild_result.body_owners.at(key), s().active_session().part.features[0].id);
     EXPECT_EQ(s().status_text, "Ready") << "nothing to report: Rebuilding\u2026 becomes Ready";
 }
 
@@ -175,27 +179,28 @@ TEST_F(RequestsTest, StatusReportsTheRebuildUnlessACommandWaitsForInput) {
     EXPECT_EQ(s().status_text, "Edge Flange: select edges") << "quiet while the command waits";
 
     s().hooks.command_waiting_for_input = nullptr;
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     request_background_rebuild(s());
     EXPECT_EQ(s().status_text, "Rebuilding\u2026");
     settle();
     EXPECT_EQ(s().status_text, "Rebuilt 1 feature(s) in 2.5 ms (0 reused)");
 
-    const FeatureId boss = s().part.features[0].id;
+    const FeatureId boss = s().active_session().part.features[0].id;
     script->report.sheet_metal_warnings = {{boss, "gauge table has no row"}};
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     settle();
     EXPECT_EQ(s().status_text,
               "Rebuilt 1 feature(s) in 2.5 ms (0 reused) \u2014 Warning: Boss: gauge table has no row");
 
     script->report.errors = {{boss, "feature Boss failed: no profile"}};
     script->report.equation_errors = {"unknown name d9"};
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     settle();
     EXPECT_EQ(s().status_text,
               "Rebuild errors \u2014 Boss: feature Boss failed: no profile | Equation: unknown name d9");
-    EXPECT_EQ(s().rebuild_errors, (std::vector<FeatureMessage>{{boss, "feature Boss failed: no profile"}}));
-    EXPECT_EQ(s().rebuild_messages, (std::vector<std::string>{"unknown name d9"}));
+    EXPECT_EQ(s().active_session().rebuild_errors,
+              (std::vector<FeatureMessage>{{boss, "feature Boss failed: no profile"}}));
+    EXPECT_EQ(s().active_session().rebuild_messages, (std::vector<std::string>{"unknown name d9"}));
 }
 
 // A sketch tool reports its outcome and asks for a rebuild in the same frame: the outcome stays
@@ -205,17 +210,17 @@ TEST_F(RequestsTest, WhileASketchIsEditedTheStatusLineKeepsTheSketchMessage) {
     script->report.executed = 1;
     settle();
     for (EditorMode mode : {EditorMode::Sketch, EditorMode::Sketch3d}) {
-        s().editor_mode = mode;
+        s().active_session().editor_mode = mode;
         s().status_text = "Dimension updated (FullyConstrained)";
-        request_rebuild(s());
+        request_rebuild(s().active_session());
         request_background_rebuild(s());
         EXPECT_EQ(s().status_text, "Dimension updated (FullyConstrained)");
         settle();
         EXPECT_EQ(s().status_text, "Dimension updated (FullyConstrained)") << "a rebuilt feature says nothing";
     }
-    const FeatureId boss = s().part.features[0].id;
+    const FeatureId boss = s().active_session().part.features[0].id;
     script->report.errors = {{boss, "feature Boss failed: no profile"}};
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     settle();
     EXPECT_EQ(s().status_text, "Rebuild errors \u2014 Boss: feature Boss failed: no profile");
 }
@@ -230,7 +235,7 @@ TEST_F(RequestsTest, TheSentenceOfTheEditOutlivesTheRebuildItStarted) {
     ASSERT_EQ(s().status_text, "Rebuilt 1 feature(s) in 2.5 ms (0 reused)");
 
     s().status_text = "Extrude1 created";
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     request_background_rebuild(s());
     EXPECT_EQ(s().status_text, "Extrude1 created") << "no Rebuilding\u2026 over it either";
     settle();
@@ -238,19 +243,19 @@ TEST_F(RequestsTest, TheSentenceOfTheEditOutlivesTheRebuildItStarted) {
 
     // Said in an earlier frame, it is old news: the next rebuild reports itself.
     request_background_rebuild(s());
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     settle();
     EXPECT_EQ(s().status_text, "Rebuilt 1 feature(s) in 2.5 ms (0 reused)");
 
-    const FeatureId boss = s().part.features[0].id;
+    const FeatureId boss = s().active_session().part.features[0].id;
     script->report.errors = {{boss, "feature Boss failed: no profile"}};
     s().status_text = "Boss edited";
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     settle();
     EXPECT_EQ(s().status_text, "Boss edited \u2014 Rebuild errors \u2014 Boss: feature Boss failed: no profile");
 
     s().status_text = "Deleted 1 item; 1 dependent feature now reports rebuild errors";
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     settle();
     EXPECT_EQ(s().status_text, "Deleted 1 item; 1 dependent feature now reports rebuild errors");
 }
@@ -264,7 +269,7 @@ TEST_F(RequestsTest, TheTextThatARebuildIsAskedForEndsWithIt) {
     script->report.ms = 2.5;
     settle();
 
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     say_until_rebuilt(s(), "Rebuild requested");
     request_background_rebuild(s());
     EXPECT_EQ(s().status_text, "Rebuilding\u2026");
@@ -273,14 +278,14 @@ TEST_F(RequestsTest, TheTextThatARebuildIsAskedForEndsWithIt) {
 
     s().hooks.command_waiting_for_input = [](const AppState&) { return true; };
     request_background_rebuild(s());
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     say_until_rebuilt(s(), "Rebuild requested");
     settle();
     EXPECT_EQ(s().status_text, "Ready") << "quiet, but the request is over";
 
     s().status_text = "Edge Flange: select edges";
     request_background_rebuild(s());
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     settle();
     EXPECT_EQ(s().status_text, "Edge Flange: select edges");
 }
@@ -290,61 +295,64 @@ TEST_F(RequestsTest, AResultOvertakenByAnEditIsNeverApplied) {
     add_boss();
     request_background_rebuild(s());
     ASSERT_TRUE(script->gate->wait_for_arrivals(1));
-    const JobHandle stale = s().rebuild_generations.job;
-    request_rebuild(s());  // an edit while the rebuild runs
+    const JobHandle stale = s().active_session().rebuild_generations.job;
+    request_rebuild(s().active_session());  // an edit while the rebuild runs
     EXPECT_TRUE(stale->cancelled()) << "the edit stops the rebuild it makes stale";
     script->gate->open();
     // Give the stopped job time to end, then apply without sending the next request.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     apply_worker_results(s());
     EXPECT_EQ(kernel->calls("tessellate_with_edge_deflection"), 0u) << "a stopped rebuild is not tessellated";
-    EXPECT_TRUE(std::holds_alternative<feature_status::Dirty>(s().part.features[0].status));
-    EXPECT_TRUE(s().rebuild_result.bodies.empty());
+    EXPECT_TRUE(std::holds_alternative<feature_status::Dirty>(s().active_session().part.features[0].status));
+    EXPECT_TRUE(s().active_session().rebuild_result.bodies.empty());
     EXPECT_EQ(s().status_text, "Rebuilding\u2026") << "a stale result changes nothing, not even the status";
-    EXPECT_TRUE(s().rebuild_pending);
+    EXPECT_TRUE(s().active_session().rebuild_pending);
 
     settle();
-    EXPECT_EQ(s().rebuild_generations.applied, 2u);
-    EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().part.features[0].status));
+    EXPECT_EQ(s().active_session().rebuild_generations.applied, 2u);
+    EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().active_session().part.features[0].status));
 }
 
 TEST_F(RequestsTest, SolvedSketchesReplaceTheLiveOnesUnlessTheyChangedMeanwhile) {
-    const SketchId sketch = add_sketch(s().part, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
-    s().part.dimension_equations[sketch] = {};
-    request_rebuild(s());
+    const SketchId sketch =
+        add_sketch(s().active_session().part, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
+    s().active_session().part.dimension_equations[sketch] = {};
+    request_rebuild(s().active_session());
     settle();
-    EXPECT_EQ(s().part.sketches.at(sketch).sketch.plane_origin, sketch::PlaneOrigin::ProjectedPartOrigin);
+    EXPECT_EQ(s().active_session().part.sketches.at(sketch).sketch.plane_origin,
+              sketch::PlaneOrigin::ProjectedPartOrigin);
 
     // The sketch changes while the rebuild runs, without a new request: the result is refused and
     // the rebuild asked again.
-    s().part.sketches.at(sketch).sketch.plane_origin = sketch::PlaneOrigin::FaceCentroid;
+    s().active_session().part.sketches.at(sketch).sketch.plane_origin = sketch::PlaneOrigin::FaceCentroid;
     script->gate = std::make_unique<Gate>();
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     request_background_rebuild(s());
     ASSERT_TRUE(script->gate->wait_for_arrivals(1));
-    s().part.sketches.at(sketch).sketch.plane_basis = sketch::PlaneBasis::Legacy;
-    s().part.sketches.at(sketch).sketch.label_offsets[ConstraintId::new_id()] = {1, 2};
+    s().active_session().part.sketches.at(sketch).sketch.plane_basis = sketch::PlaneBasis::Legacy;
+    s().active_session().part.sketches.at(sketch).sketch.label_offsets[ConstraintId::new_id()] = {1, 2};
     script->gate->open();
-    for (int i = 0; i < 5000 && !s().rebuild_pending; ++i) {
+    for (int i = 0; i < 5000 && !s().active_session().rebuild_pending; ++i) {
         apply_worker_results(s());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_TRUE(s().rebuild_pending);
-    EXPECT_EQ(s().part.sketches.at(sketch).sketch.plane_origin, sketch::PlaneOrigin::FaceCentroid);
-    EXPECT_EQ(s().part.sketches.at(sketch).sketch.label_offsets.size(), 1u);
+    EXPECT_TRUE(s().active_session().rebuild_pending);
+    EXPECT_EQ(s().active_session().part.sketches.at(sketch).sketch.plane_origin, sketch::PlaneOrigin::FaceCentroid);
+    EXPECT_EQ(s().active_session().part.sketches.at(sketch).sketch.label_offsets.size(), 1u);
 }
 
 TEST_F(RequestsTest, ASolvedSketchHoldingANaNIsAppliedOnceAndAsksForNoFurtherRebuild) {
     SketchNode node{"Sketch1", new_sketch_for_node(), {}, true};
     node.sketch.label_offsets[ConstraintId::new_id()] = {std::numeric_limits<double>::quiet_NaN(), 1};
-    const SketchId sketch = add_sketch(s().part, std::move(node));
-    s().part.dimension_equations[sketch] = {};
-    request_rebuild(s());
+    const SketchId sketch = add_sketch(s().active_session().part, std::move(node));
+    s().active_session().part.dimension_equations[sketch] = {};
+    request_rebuild(s().active_session());
     settle();
     EXPECT_EQ(calls(), 1) << "one rebuild, not one after every result";
-    EXPECT_FALSE(s().rebuild_pending);
-    EXPECT_EQ(s().rebuild_generations.applied, 1u);
-    EXPECT_EQ(s().part.sketches.at(sketch).sketch.plane_origin, sketch::PlaneOrigin::ProjectedPartOrigin)
+    EXPECT_FALSE(s().active_session().rebuild_pending);
+    EXPECT_EQ(s().active_session().rebuild_generations.applied, 1u);
+    EXPECT_EQ(s().active_session().part.sketches.at(sketch).sketch.plane_origin,
+              sketch::PlaneOrigin::ProjectedPartOrigin)
         << "the solved sketch was applied";
 }
 
@@ -353,26 +361,26 @@ TEST_F(RequestsTest, ARebuildThatThrowsIsReportedAndDoesNotBlockPreviews) {
     add_boss();
     settle();
     EXPECT_EQ(s().status_text, "Rebuild errors \u2014 background rebuild failed: boom");
-    EXPECT_FALSE(s().rebuild_generations.outstanding());
+    EXPECT_FALSE(s().active_session().rebuild_generations.outstanding());
 
     preview_new_feature(PartContext{s()}, ExtrudeBoss{});
-    EXPECT_EQ(s().preview_generations.requested, 1u) << "the preview goes out at once";
+    EXPECT_EQ(s().active_session().preview_generations.requested, 1u) << "the preview goes out at once";
     settle();
-    EXPECT_TRUE(s().preview_display);
+    EXPECT_TRUE(s().active_session().preview_display);
 }
 
 TEST_F(RequestsTest, FitViewAfterTheFirstCleanRebuildOnly) {
     int fits = 0;
     s().hooks.fit_view_to_model = [&](AppState&) { ++fits; };
-    s().fit_view_after_rebuild = true;
+    s().active_session().fit_view_after_rebuild = true;
     script->report.equation_errors = {"bad"};
     add_boss();
     settle();
     EXPECT_EQ(fits, 0);
-    EXPECT_FALSE(s().fit_view_after_rebuild) << "cleared even when the fit is skipped";
+    EXPECT_FALSE(s().active_session().fit_view_after_rebuild) << "cleared even when the fit is skipped";
     script->report.equation_errors.clear();
-    s().fit_view_after_rebuild = true;
-    request_rebuild(s());
+    s().active_session().fit_view_after_rebuild = true;
+    request_rebuild(s().active_session());
     settle();
     EXPECT_EQ(fits, 1);
 }
@@ -386,51 +394,58 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
     for (const bool moved : {false, true}) {
         SCOPED_TRACE(moved ? "view moved" : "view kept");
         fits = 0;
-        s().fit_view_after_rebuild = true;
-        s().body_mesh_cache.clear();
+        s().active_session().fit_view_after_rebuild = true;
+        s().active_session().body_mesh_cache.clear();
         add_boss("Holed");
         std::size_t draft_triangles = 0;
-        for (int i = 0; i < 10000 && (s().rebuild_pending || s().rebuild_generations.outstanding() || s().mesh_refine ||
-                                      draft_triangles == 0);
+        for (int i = 0; i < 10000 && (s().active_session().rebuild_pending ||
+                                      s().active_session().rebuild_generations.outstanding() ||
+                                      s().active_session().mesh_refine || draft_triangles == 0);
              ++i) {
             request_background_rebuild(s());
             apply_worker_results(s());
-            if (s().mesh_refine && draft_triangles == 0) {
-                draft_triangles = s().body_mesh_cache.at(s().rebuild_result.bodies.back().key)->triangle_count();
-                if (moved) s().camera.distance *= 2;
+            if (s().active_session().mesh_refine && draft_triangles == 0) {
+                draft_triangles = s().active_session()
+                                      .body_mesh_cache.at(s().active_session().rebuild_result.bodies.back().key)
+                                      ->triangle_count();
+                if (moved) s().active_session().camera.distance *= 2;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_GT(draft_triangles, 0u);
-        EXPECT_FALSE(s().mesh_refine);
-        const BodyEntry body = s().rebuild_result.bodies.back();
-        const auto shown = s().body_mesh_cache.at(body.key);
+        EXPECT_FALSE(s().active_session().mesh_refine);
+        const BodyEntry body = s().active_session().rebuild_result.bodies.back();
+        const auto shown = s().active_session().body_mesh_cache.at(body.key);
         EXPECT_GT(shown->triangle_count(), draft_triangles);
-        EXPECT_EQ(shown->deflection, s().lod_deflection);
-        EXPECT_EQ(s().rebuild_result.meshes_by_body.at(body.key), *shown);
-        EXPECT_EQ(s().feature_mesh_cache.at(s().rebuild_result.body_owners.at(body.key)), shown);
+        EXPECT_EQ(shown->deflection, s().active_session().lod_deflection);
+        EXPECT_EQ(s().active_session().rebuild_result.meshes_by_body.at(body.key), *shown);
+        EXPECT_EQ(
+            s().active_session().feature_mesh_cache.at(s().active_session().rebuild_result.body_owners.at(body.key)),
+            shown);
         EXPECT_EQ(fits, moved ? 1 : 2);
-        s().part.features.clear();
-        request_rebuild(s());
+        s().active_session().part.features.clear();
+        request_rebuild(s().active_session());
         settle();
     }
 
     // An edit while the draft shows: the refinement is dropped, the edit's rebuild sends meshes.
-    s().fit_view_after_rebuild = true;
-    s().body_mesh_cache.clear();
+    s().active_session().fit_view_after_rebuild = true;
+    s().active_session().body_mesh_cache.clear();
     add_boss("Holed");
-    while (!s().mesh_refine) {
+    while (!s().active_session().mesh_refine) {
         request_background_rebuild(s());
         apply_worker_results(s());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const std::uint64_t drafted = s().mesh_refine->generation;
+    const std::uint64_t drafted = s().active_session().mesh_refine->generation;
     add_boss("Plain");
     request_background_rebuild(s());
-    EXPECT_FALSE(s().mesh_refine);
+    EXPECT_FALSE(s().active_session().mesh_refine);
     settle();
-    EXPECT_GT(s().rebuild_generations.applied, drafted);
-    EXPECT_EQ(s().body_mesh_cache.at(s().rebuild_result.bodies.back().key)->deflection, s().lod_deflection);
+    EXPECT_GT(s().active_session().rebuild_generations.applied, drafted);
+    EXPECT_EQ(
+        s().active_session().body_mesh_cache.at(s().active_session().rebuild_result.bodies.back().key)->deflection,
+        s().active_session().lod_deflection);
 }
 
 // ---- previews --------------------------------------------------------------------------------
@@ -444,29 +459,29 @@ TEST_F(RequestsTest, APreviewIsSentOncePerDefinitionAndItsShapeIsReleasedWhenItG
     boss.distance = 5;
     preview_new_feature(PartContext{s()}, boss);
     settle();
-    ASSERT_TRUE(s().preview_display);
-    EXPECT_TRUE(s().preview_display->mesh);
-    EXPECT_EQ(s().preview_display->instance, s().preview_feature_id);
+    ASSERT_TRUE(s().active_session().preview_display);
+    EXPECT_TRUE(s().active_session().preview_display->mesh);
+    EXPECT_EQ(s().active_session().preview_display->instance, s().active_session().preview_feature_id);
     EXPECT_EQ(kernel->live_shapes(), base + 1) << "only the previewed shape stays alive";
 
-    const std::uint64_t sent = s().preview_generations.requested;
-    s().preview_source->error = "kept";
+    const std::uint64_t sent = s().active_session().preview_generations.requested;
+    s().active_session().preview_source->error = "kept";
     preview_new_feature(PartContext{s()}, boss);
-    EXPECT_EQ(s().preview_generations.requested, sent) << "an unchanged definition sends nothing";
-    EXPECT_EQ(s().preview_source->error, "kept");
-    EXPECT_TRUE(s().preview_display);
+    EXPECT_EQ(s().active_session().preview_generations.requested, sent) << "an unchanged definition sends nothing";
+    EXPECT_EQ(s().active_session().preview_source->error, "kept");
+    EXPECT_TRUE(s().active_session().preview_display);
 
     boss.distance = 6;
     preview_new_feature(PartContext{s()}, boss);
-    EXPECT_FALSE(s().preview_source->error);
-    EXPECT_EQ(s().preview_generations.requested, sent + 1);
+    EXPECT_FALSE(s().active_session().preview_source->error);
+    EXPECT_EQ(s().active_session().preview_generations.requested, sent + 1);
     settle();
-    ASSERT_TRUE(s().preview_display);
+    ASSERT_TRUE(s().active_session().preview_display);
     EXPECT_EQ(kernel->live_shapes(), base + 1);
 
-    cancel_feature_preview(s());
-    EXPECT_FALSE(s().preview_display);
-    EXPECT_FALSE(s().preview_source);
+    cancel_feature_preview(s().active_session());
+    EXPECT_FALSE(s().active_session().preview_display);
+    EXPECT_FALSE(s().active_session().preview_source);
     EXPECT_EQ(kernel->live_shapes(), base);
 }
 
@@ -474,9 +489,9 @@ TEST_F(RequestsTest, AFailingPreviewReportsItsErrorAndLeavesNoShapeAlive) {
     script->fail_preview = "profile is open";
     preview_new_feature(PartContext{s()}, ExtrudeBoss{});
     settle();
-    EXPECT_FALSE(s().preview_display);
-    ASSERT_TRUE(s().preview_source);
-    EXPECT_EQ(s().preview_source->error, "profile is open");
+    EXPECT_FALSE(s().active_session().preview_display);
+    ASSERT_TRUE(s().active_session().preview_source);
+    EXPECT_EQ(s().active_session().preview_source->error, "profile is open");
     EXPECT_EQ(s().status_text, "Preview unavailable: profile is open");
     EXPECT_EQ(kernel->live_shapes(), 0u);
 
@@ -485,24 +500,24 @@ TEST_F(RequestsTest, AFailingPreviewReportsItsErrorAndLeavesNoShapeAlive) {
     changed.distance = 3;
     preview_new_feature(PartContext{s()}, changed);
     settle();
-    EXPECT_TRUE(s().preview_display);
+    EXPECT_TRUE(s().active_session().preview_display);
     EXPECT_EQ(s().status_text, "Ready");
 }
 
 TEST_F(RequestsTest, APreviewWaitsForTheRebuildAndARebuildDropsThePreview) {
     add_boss();
     preview_new_feature(PartContext{s()}, ExtrudeBoss{});
-    EXPECT_EQ(s().preview_generations.requested, 0u) << "held back while a rebuild is pending";
+    EXPECT_EQ(s().active_session().preview_generations.requested, 0u) << "held back while a rebuild is pending";
     settle();
-    EXPECT_FALSE(s().preview_source) << "the rebuild cancelled the preview";
+    EXPECT_FALSE(s().active_session().preview_source) << "the rebuild cancelled the preview";
 
     preview_new_feature(PartContext{s()}, ExtrudeBoss{});
     settle();
-    ASSERT_TRUE(s().preview_display);
-    request_rebuild(s());
+    ASSERT_TRUE(s().active_session().preview_display);
+    request_rebuild(s().active_session());
     request_background_rebuild(s());
-    EXPECT_FALSE(s().preview_display);
-    EXPECT_FALSE(s().preview_generations.outstanding());
+    EXPECT_FALSE(s().active_session().preview_display);
+    EXPECT_FALSE(s().active_session().preview_generations.outstanding());
     settle();
 }
 
@@ -512,17 +527,17 @@ TEST_F(RequestsTest, ANewDefinitionStopsThePreviewInFlightAndGoesAtOnce) {
     boss.distance = 5;
     preview_new_feature(PartContext{s()}, boss);
     ASSERT_TRUE(script->gate->wait_for_arrivals(1));
-    const JobHandle first = s().preview_generations.job;
+    const JobHandle first = s().active_session().preview_generations.job;
     ASSERT_TRUE(first);
 
     boss.distance = 6;
     preview_new_feature(PartContext{s()}, boss);
     EXPECT_TRUE(first->cancelled()) << "the preview nobody waits for any more is stopped";
-    EXPECT_EQ(s().preview_generations.requested, 2u) << "and the new one is sent in the same frame";
+    EXPECT_EQ(s().active_session().preview_generations.requested, 2u) << "and the new one is sent in the same frame";
     script->gate->open();
     settle();
-    ASSERT_TRUE(s().preview_display);
-    EXPECT_EQ(std::get<ExtrudeBoss>(s().preview_display->definition).distance, 6);
+    ASSERT_TRUE(s().active_session().preview_display);
+    EXPECT_EQ(std::get<ExtrudeBoss>(s().active_session().preview_display->definition).distance, 6);
 }
 
 TEST_F(RequestsTest, StoppingARunningPreviewDropsItsResultAndAsksAgainOnlyForANewValue) {
@@ -532,29 +547,29 @@ TEST_F(RequestsTest, StoppingARunningPreviewDropsItsResultAndAsksAgainOnlyForANe
     boss.distance = 5;
     preview_new_feature(PartContext{s()}, boss);
     ASSERT_TRUE(script->gate->wait_for_arrivals(1));
-    const JobHandle job = s().preview_generations.job;
+    const JobHandle job = s().active_session().preview_generations.job;
     ASSERT_TRUE(job);
     job->begin_step("Boss");
 
     EXPECT_TRUE(stop_running_preview(PartContext{s()}));
     EXPECT_TRUE(job->cancelled());
-    EXPECT_FALSE(s().preview_generations.outstanding());
+    EXPECT_FALSE(s().active_session().preview_generations.outstanding());
     EXPECT_EQ(s().status_text, "Preview stopped at Boss; change a value to preview again.");
     EXPECT_FALSE(stop_running_preview(PartContext{s()})) << "nothing runs any more";
     script->gate->open();
     settle();
-    EXPECT_FALSE(s().preview_display) << "the stopped preview's result is never shown";
-    ASSERT_TRUE(s().preview_source) << "the page's definition stays";
+    EXPECT_FALSE(s().active_session().preview_display) << "the stopped preview's result is never shown";
+    ASSERT_TRUE(s().active_session().preview_source) << "the page's definition stays";
 
     // The same values are not previewed again by themselves; a changed one is.
     preview_new_feature(PartContext{s()}, boss);
-    EXPECT_FALSE(s().preview_generations.outstanding());
+    EXPECT_FALSE(s().active_session().preview_generations.outstanding());
     boss.distance = 6;
     preview_new_feature(PartContext{s()}, boss);
-    EXPECT_TRUE(s().preview_generations.outstanding());
+    EXPECT_TRUE(s().active_session().preview_generations.outstanding());
     settle();
-    ASSERT_TRUE(s().preview_display);
-    EXPECT_EQ(std::get<ExtrudeBoss>(s().preview_display->definition).distance, 6);
+    ASSERT_TRUE(s().active_session().preview_display);
+    EXPECT_EQ(std::get<ExtrudeBoss>(s().active_session().preview_display->definition).distance, 6);
 }
 
 TEST_F(RequestsTest, StoppingARunningRebuildDropsItsResultAndSaysSo) {
@@ -563,33 +578,33 @@ TEST_F(RequestsTest, StoppingARunningRebuildDropsItsResultAndSaysSo) {
     add_boss();
     request_background_rebuild(s());
     ASSERT_TRUE(script->gate->wait_for_arrivals(1));
-    const JobHandle job = s().rebuild_generations.job;
+    const JobHandle job = s().active_session().rebuild_generations.job;
     ASSERT_TRUE(job);
     job->begin_step("Boss");
 
     EXPECT_TRUE(stop_running_rebuild(s()));
     EXPECT_TRUE(job->cancelled());
-    EXPECT_FALSE(s().rebuild_generations.outstanding());
+    EXPECT_FALSE(s().active_session().rebuild_generations.outstanding());
     EXPECT_EQ(s().status_text, "Rebuild stopped at Boss; the view shows the model as it was last rebuilt.");
     EXPECT_FALSE(stop_running_rebuild(s())) << "nothing runs any more";
     script->gate->open();
     settle();
-    EXPECT_TRUE(s().rebuild_result.bodies.empty()) << "the stopped rebuild's result is never applied";
+    EXPECT_TRUE(s().active_session().rebuild_result.bodies.empty()) << "the stopped rebuild's result is never applied";
     EXPECT_EQ(s().status_text, "Rebuild stopped at Boss; the view shows the model as it was last rebuilt.");
 
     // A rebuild asked for but not yet sent is stopped too.
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     EXPECT_TRUE(stop_running_rebuild(s()));
-    EXPECT_FALSE(s().rebuild_pending);
+    EXPECT_FALSE(s().active_session().rebuild_pending);
     EXPECT_EQ(s().status_text, "Rebuild stopped; the view shows the model as it was last rebuilt.");
 
     // Escape with no page open does the same.
-    request_rebuild(s());
+    request_rebuild(s().active_session());
     request_background_rebuild(s());
-    const JobHandle escaped = s().rebuild_generations.job;
+    const JobHandle escaped = s().active_session().rebuild_generations.job;
     cancel_active_command(s());
     EXPECT_TRUE(escaped->cancelled());
-    EXPECT_FALSE(s().rebuild_generations.outstanding());
+    EXPECT_FALSE(s().active_session().rebuild_generations.outstanding());
     settle();
 }
 
@@ -615,8 +630,8 @@ TEST_F(RequestsTest, PreviewKeysNameTheTargetAndEveryFieldAndSheetParametersOnly
 
     const std::string boss_key = feature_preview_key(ConstPartContext{s()}, a, fresh);
     const std::string flange_key = feature_preview_key(ConstPartContext{s()}, BaseFlange{}, fresh);
-    s().last_sheet_params = SheetParams{};
-    s().last_sheet_params->thickness_mm = 2.5;
+    s().active_session().last_sheet_params = SheetParams{};
+    s().active_session().last_sheet_params->thickness_mm = 2.5;
     EXPECT_EQ(feature_preview_key(ConstPartContext{s()}, a, fresh), boss_key);
     EXPECT_NE(feature_preview_key(ConstPartContext{s()}, BaseFlange{}, fresh), flange_key);
 }
@@ -636,15 +651,16 @@ TEST(PreviewStatus, OnlyAPreviewUnavailableTextIsCleared) {
 TEST_F(RequestsTest, AFinerMeshOfTheFinalBodyReplacesItsCachedMeshes) {
     add_boss();
     settle();
-    const BodyEntry body = s().rebuild_result.bodies.back();
-    const auto coarse = s().body_mesh_cache.at(body.key);
-    s().worker.submit_lod_request(LodRequest{0.01, 0.01, s().lod_generations.advance(), body.shape});
+    const BodyEntry body = s().active_session().rebuild_result.bodies.back();
+    const auto coarse = s().active_session().body_mesh_cache.at(body.key);
+    s().active_session().worker.submit_lod_request(
+        LodRequest{0.01, 0.01, s().active_session().lod_generations.advance(), body.shape});
     settle();
-    const auto fine = s().body_mesh_cache.at(body.key);
+    const auto fine = s().active_session().body_mesh_cache.at(body.key);
     EXPECT_NE(fine, coarse);
     EXPECT_EQ(fine->deflection, 0.01);
-    EXPECT_EQ(s().feature_mesh_cache.at(s().part.features[0].id), fine);
-    EXPECT_EQ(s().rebuild_result.meshes_by_body.at(body.key), *fine);
+    EXPECT_EQ(s().active_session().feature_mesh_cache.at(s().active_session().part.features[0].id), fine);
+    EXPECT_EQ(s().active_session().rebuild_result.meshes_by_body.at(body.key), *fine);
 }
 
 // ---- section view ----------------------------------------------------------------------------
@@ -653,48 +669,48 @@ TEST_F(RequestsTest, SectionClipsAreCachedPerSettingAndReleasedWhenTheyGo) {
     add_boss();
     settle();
     const std::size_t base = kernel->live_shapes();
-    toggle_section_view(s());
-    s().section_offset = -0.0;
-    request_section_clip(s());
-    const std::uint64_t first = s().section_clip_generations.requested;
+    toggle_section_view(s().active_session());
+    s().active_session().section_offset = -0.0;
+    request_section_clip(s().active_session());
+    const std::uint64_t first = s().active_session().section_clip_generations.requested;
     EXPECT_EQ(first, 1u);
-    ASSERT_EQ(s().section_clip_pending.size(), 1u);
-    EXPECT_FALSE(std::signbit(s().section_clip_pending.begin()->offset)) << "-0.0 is keyed as 0.0";
+    ASSERT_EQ(s().active_session().section_clip_pending.size(), 1u);
+    EXPECT_FALSE(std::signbit(s().active_session().section_clip_pending.begin()->offset)) << "-0.0 is keyed as 0.0";
 
     // The offset changes while the clip is in flight: that clip is given up and the new one sent.
-    s().section_offset = 10.0;
-    request_section_clip(s());
-    EXPECT_EQ(s().section_clip_generations.requested, first + 1);
+    s().active_session().section_offset = 10.0;
+    request_section_clip(s().active_session());
+    EXPECT_EQ(s().active_session().section_clip_generations.requested, first + 1);
     settle();
-    ASSERT_EQ(s().section_clip_cache.size(), 1u);
-    EXPECT_EQ(s().section_clip_cache.begin()->first.offset, 10.0);
-    EXPECT_TRUE(s().section_clip_cache.begin()->second.shape);
-    EXPECT_FALSE(s().section_status_text);
+    ASSERT_EQ(s().active_session().section_clip_cache.size(), 1u);
+    EXPECT_EQ(s().active_session().section_clip_cache.begin()->first.offset, 10.0);
+    EXPECT_TRUE(s().active_session().section_clip_cache.begin()->second.shape);
+    EXPECT_FALSE(s().active_session().section_status_text);
     EXPECT_EQ(kernel->live_shapes(), base + 1) << "the given-up clip's section was released";
 
-    request_section_clip(s());
-    EXPECT_EQ(s().section_clip_generations.requested, first + 1) << "cached: nothing asked again";
+    request_section_clip(s().active_session());
+    EXPECT_EQ(s().active_session().section_clip_generations.requested, first + 1) << "cached: nothing asked again";
 
-    toggle_section_view(s());
-    EXPECT_TRUE(s().section_clip_cache.empty());
-    EXPECT_FALSE(s().section_status_text);
+    toggle_section_view(s().active_session());
+    EXPECT_TRUE(s().active_session().section_clip_cache.empty());
+    EXPECT_FALSE(s().active_session().section_status_text);
     EXPECT_EQ(kernel->live_shapes(), base);
 }
 
 TEST_F(RequestsTest, AHiddenBodyGetsNoClipAndASweepIsReportedAsSkipped) {
     const FeatureId boss = add_boss();
     settle();
-    toggle_section_view(s());
-    s().part.body_visibility[BodyId(boss.bytes())] = false;
-    request_section_clip(s());
-    EXPECT_EQ(s().section_clip_generations.requested, 0u) << "no visible body, nothing to clip";
+    toggle_section_view(s().active_session());
+    s().active_session().part.body_visibility[BodyId(boss.bytes())] = false;
+    request_section_clip(s().active_session());
+    EXPECT_EQ(s().active_session().section_clip_generations.requested, 0u) << "no visible body, nothing to clip";
 
-    s().part.body_visibility.clear();
-    s().part.features[0].def = Sweep{};
-    request_section_clip(s());
+    s().active_session().part.body_visibility.clear();
+    s().active_session().part.features[0].def = Sweep{};
+    request_section_clip(s().active_session());
     settle();
-    EXPECT_TRUE(s().section_clip_cache.empty());
-    EXPECT_EQ(s().section_status_text, "Section view skipped a sweep body (unsafe OCCT clip)");
+    EXPECT_TRUE(s().active_session().section_clip_cache.empty());
+    EXPECT_EQ(s().active_session().section_status_text, "Section view skipped a sweep body (unsafe OCCT clip)");
 }
 
 // ---- tabs and their results --------------------------------------------------------------------
@@ -704,21 +720,21 @@ TEST_F(RequestsTest, ABackgroundTabsResultWaitsForItAndIsAppliedWhenItIsLiveAgai
     request_background_rebuild(s());
     push_session_tab(s(), new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
     settle();  // the new tab's own rebuild; the first tab's result stays in its channel
-    EXPECT_TRUE(s().rebuild_result.bodies.empty());
+    EXPECT_TRUE(s().active_session().rebuild_result.bodies.empty());
     ASSERT_TRUE(switch_to_tab(s(), 0));
-    EXPECT_TRUE(s().rebuild_generations.outstanding());
+    EXPECT_TRUE(s().active_session().rebuild_generations.outstanding());
     settle();
-    EXPECT_EQ(s().part.meta.name, "Part1");
-    EXPECT_EQ(s().rebuild_result.bodies.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().part.features[0].status));
+    EXPECT_EQ(s().active_session().part.meta.name, "Part1");
+    EXPECT_EQ(s().active_session().rebuild_result.bodies.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().active_session().part.features[0].status));
 }
 
 TEST_F(RequestsTest, ClosingTheStateReleasesEveryShapeItsTabsHeld) {
     add_boss();
     settle();
     preview_new_feature(PartContext{s()}, ExtrudeBoss{});
-    toggle_section_view(s());
-    request_section_clip(s());
+    toggle_section_view(s().active_session());
+    request_section_clip(s().active_session());
     settle();
     EXPECT_GT(kernel->live_shapes(), 0u);
     state.reset();

@@ -109,7 +109,7 @@ TEST_F(SelectionState, ClickStatusTexts) {
     };
     for (const Step& s : steps) {
         EXPECT_FALSE(apply_pm_pick(state, s.picked, s.shift, s.ctrl));
-        EXPECT_EQ(state.selection.size(), s.selected) << s.status;
+        EXPECT_EQ(state.active_session().selection.size(), s.selected) << s.status;
         EXPECT_EQ(state.status_text, s.status);
     }
     state.status_text = "Ready";
@@ -139,7 +139,7 @@ TEST_F(SelectionState, ProjectGeometryClickStatusTexts) {
     };
     for (const Step& s : steps) {
         project_geometry_pick(PartContext{state}, s.picked, s.shift, s.ctrl, s.repairing);
-        EXPECT_EQ(state.selection.size(), s.selected) << s.status;
+        EXPECT_EQ(state.active_session().selection.size(), s.selected) << s.status;
         EXPECT_EQ(state.status_text, s.status);
     }
 }
@@ -185,33 +185,36 @@ TEST_F(SelectionState, FeatureFacesAreTheFacesTheFeatureChanged) {
         return t;
     };
     const BodyId body = BodyId::new_id();
-    const FeatureId base = insert_feature_node(state.part, "Base", ExtrudeBoss{});
-    const FeatureId change = insert_feature_node(state.part, "Change", ExtrudeBoss{});
-    const FeatureId same = insert_feature_node(state.part, "Same", ExtrudeBoss{});
+    const FeatureId base = insert_feature_node(state.active_session().part, "Base", ExtrudeBoss{});
+    const FeatureId change = insert_feature_node(state.active_session().part, "Change", ExtrudeBoss{});
+    const FeatureId same = insert_feature_node(state.active_session().part, "Same", ExtrudeBoss{});
     auto record = [&](const FeatureId& f, std::shared_ptr<TopologyDescription> t) {
-        FeatureOutcome& o = state.rebuild_result.feature_results[f];
+        FeatureOutcome& o = state.active_session().rebuild_result.feature_results[f];
         o.body = ShapeHandle{};
         o.body_id = body;
         o.topology = std::move(t);
-        state.rebuild_result.meshes_by_feature[f] = BodyMesh{};
+        state.active_session().rebuild_result.meshes_by_feature[f] = BodyMesh{};
     };
     record(base, topology({face_at(0, 1), face_at(1, 1), face_at(2, 1)}));
     record(change, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
-    EXPECT_EQ(feature_faces_on_body(state, base), (std::vector<std::uint32_t>{0, 1, 2})) << "no predecessor: all";
-    EXPECT_EQ(feature_faces_on_body(state, change), (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_EQ(feature_faces_on_body(state.active_session(), base), (std::vector<std::uint32_t>{0, 1, 2}))
+        << "no predecessor: all";
+    EXPECT_EQ(feature_faces_on_body(state.active_session(), change), (std::vector<std::uint32_t>{1, 3}));
     record(same, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
-    EXPECT_FALSE(feature_faces_on_body(state, same)) << "a feature that changed no face highlights nothing";
-    state.rebuild_result.meshes_by_feature.erase(same);
-    EXPECT_FALSE(feature_faces_on_body(state, same)) << "not tessellated";
+    EXPECT_FALSE(feature_faces_on_body(state.active_session(), same))
+        << "a feature that changed no face highlights nothing";
+    state.active_session().rebuild_result.meshes_by_feature.erase(same);
+    EXPECT_FALSE(feature_faces_on_body(state.active_session(), same)) << "not tessellated";
 
     // Drawn as the second feature's result: the first feature's faces are found again where the
     // second left them; its moved face is not.
-    state.selection = {SelectionItem::feature(base)};
-    state.hovered = SelectionItem::face(change.bytes(), 3);
-    EXPECT_EQ(part_body_highlights(state, change).faces, (std::vector<std::uint32_t>{0, 2, 3}));
-    state.selection = {SelectionItem::feature(change), SelectionItem::face(change.bytes(), 1)};
-    state.hovered.reset();
-    EXPECT_EQ(part_body_highlights(state, change).faces, (std::vector<std::uint32_t>{1, 3, kNoHighlight}));
+    state.active_session().selection = {SelectionItem::feature(base)};
+    state.active_session().hovered = SelectionItem::face(change.bytes(), 3);
+    EXPECT_EQ(part_body_highlights(state.active_session(), change).faces, (std::vector<std::uint32_t>{0, 2, 3}));
+    state.active_session().selection = {SelectionItem::feature(change), SelectionItem::face(change.bytes(), 1)};
+    state.active_session().hovered.reset();
+    EXPECT_EQ(part_body_highlights(state.active_session(), change).faces,
+              (std::vector<std::uint32_t>{1, 3, kNoHighlight}));
 }
 
 // ---- picking a real block ------------------------------------------------------------------------
@@ -249,10 +252,10 @@ protected:
                 for (float x : {-60.0f, 60.0f}) corners->push_back({x, y, z});
         inst.vertex_points = corners;
         instances.push_back(inst);
-        state.camera = cad::test::two_mm_top_view({0, 0, 40});
+        state.active_session().camera = cad::test::two_mm_top_view({0, 0, 40});
     }
     PickTarget pick(double x, double y, PickFilter filter) const {
-        return pick_at_cursor(instances, state.camera, filter, x, y, 400, 200);
+        return pick_at_cursor(instances, state.active_session().camera, filter, x, y, 400, 200);
     }
 
     OcctKernel kernel;
@@ -303,27 +306,27 @@ TEST_F(BlockPick, RoutingHoversClicksAndDrags) {
     };
 
     frame({.hover = Pos2{200, 100}});
-    ASSERT_TRUE(state.hovered);
-    EXPECT_EQ(state.hovered->kind, SelectionKind::Face);
-    EXPECT_TRUE(state.selection.empty()) << "hover selects nothing";
+    ASSERT_TRUE(state.active_session().hovered);
+    EXPECT_EQ(state.active_session().hovered->kind, SelectionKind::Face);
+    EXPECT_TRUE(state.active_session().selection.empty()) << "hover selects nothing";
     frame({.hover = Pos2{200, 100}, .holds_pointer = true});
-    EXPECT_FALSE(state.hovered) << "no hover while navigation holds the pointer";
+    EXPECT_FALSE(state.active_session().hovered) << "no hover while navigation holds the pointer";
 
     frame({.hover = Pos2{200, 100}, .click = Pos2{200, 100}});
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Face);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Face);
     EXPECT_EQ(state.status_text, "Face selected");
 
     frame({.click = Pos2{229, 100}, .shift = true});
-    ASSERT_EQ(state.selection.size(), 2u);
-    EXPECT_EQ(state.selection[1].kind, SelectionKind::Edge);
+    ASSERT_EQ(state.active_session().selection.size(), 2u);
+    EXPECT_EQ(state.active_session().selection[1].kind, SelectionKind::Edge);
     EXPECT_EQ(state.status_text, "Selection window updated");
 
     frame({.click = Pos2{200, 100}, .blocked = true});
-    EXPECT_EQ(state.selection.size(), 2u) << "a click on an overlay does not reach the selection";
+    EXPECT_EQ(state.active_session().selection.size(), 2u) << "a click on an overlay does not reach the selection";
 
     frame({.click = Pos2{20, 20}});
-    EXPECT_TRUE(state.selection.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
     EXPECT_EQ(state.status_text, "Selection cleared");
 
     // A window dragged 2 points from the top face's middle selects like a click there; 3 points
@@ -332,17 +335,17 @@ TEST_F(BlockPick, RoutingHoversClicksAndDrags) {
         frame({.box = {.drag_started = true, .pointer = from}});
         EXPECT_TRUE(state.box_selection.active);
         frame({.box = {.dragging = true, .pointer = to}});
-        EXPECT_FALSE(state.hovered) << "a window under way hovers nothing";
+        EXPECT_FALSE(state.active_session().hovered) << "a window under way hovers nothing";
         frame({.box = {.drag_stopped = true, .pointer = to}});
         EXPECT_FALSE(state.box_selection.active);
     };
     drag({200, 100}, {202, 100});
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Face);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Face);
 
     drag({150, 60}, {250, 140});
     std::size_t faces = 0, edges = 0, vertices = 0, bodies = 0;
-    for (const SelectionItem& item : state.selection) {
+    for (const SelectionItem& item : state.active_session().selection) {
         faces += item.kind == SelectionKind::Face;
         edges += item.kind == SelectionKind::Edge;
         vertices += item.kind == SelectionKind::Vertex;
@@ -359,18 +362,18 @@ TEST_F(BlockPick, RoutingHoversClicksAndDrags) {
     // along the outline, are not touched.
     state.pick_filter = PickFilter::Faces;
     drag({205, 105}, {195, 95});
-    ASSERT_EQ(state.selection.size(), 2u);
-    for (const SelectionItem& item : state.selection) EXPECT_EQ(item.kind, SelectionKind::Face);
+    ASSERT_EQ(state.active_session().selection.size(), 2u);
+    for (const SelectionItem& item : state.active_session().selection) EXPECT_EQ(item.kind, SelectionKind::Face);
     // Left to right the same box holds no face wholly.
     drag({195, 95}, {205, 105});
-    EXPECT_TRUE(state.selection.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
     EXPECT_EQ(state.status_text, "Selection cleared");
 
     // The body filter names the body of the face under the pointer.
     state.pick_filter = PickFilter::Body;
     frame({.click = Pos2{200, 100}});
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Body);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Body);
     EXPECT_EQ(state.status_text, "Body selected");
 }
 
@@ -378,23 +381,24 @@ TEST_F(BlockPick, RoutingHoversClicksAndDrags) {
 // outside it the click is an ordinary selection.
 TEST_F(BlockPick, ProjectGeometryTakesTheClicksOfItsSketch) {
     const SketchId sketch =
-        add_sketch(state.part, SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = sketch;
+        add_sketch(state.active_session().part,
+                   SketchNode{"Sketch1", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sketch;
     begin_convert_entities(SketchContext{state}, sketch);
     const auto click = [&](Pos2 at) { route_part_pointer(state, instances, {.click = at, .view_size = {400, 200}}); };
     click({200, 100});
-    ASSERT_EQ(state.selection.size(), 1u);
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_EQ(state.status_text, "Project Geometry: source selected; Apply when ready");
     click({20, 20});
-    EXPECT_TRUE(state.selection.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
     EXPECT_EQ(state.status_text, "Project Geometry: selection cleared");
 }
 
 // The Top plane lies under the block's bottom face and reaches 200 mm (100 pixels) from the
 // middle of the view.
 TEST_F(BlockPick, AShownPlaneIsPickedWhereNoModelLies) {
-    state.part.standard_plane_visibility.xy = true;
+    state.active_session().part.standard_plane_visibility.xy = true;
     auto frame = [&](PartPointerInput in) {
         in.view_size = {400, 200};
         route_part_pointer(state, instances, in);
@@ -402,27 +406,28 @@ TEST_F(BlockPick, AShownPlaneIsPickedWhereNoModelLies) {
     const SelectionItem top = SelectionItem::reference_plane(0);
 
     frame({.hover = Pos2{120, 100}});
-    ASSERT_TRUE(state.hovered);
-    EXPECT_TRUE(same_selection_item(*state.hovered, top));
+    ASSERT_TRUE(state.active_session().hovered);
+    EXPECT_TRUE(same_selection_item(*state.active_session().hovered, top));
     ASSERT_FALSE(plane_candidates(ConstViewContext{state}).empty());
     EXPECT_TRUE(plane_candidates(ConstViewContext{state}).front().overlay.highlighted)
         << "the hovered plane is drawn lit";
 
     frame({.click = Pos2{120, 100}});
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(state.selection[0], top));
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection[0], top));
     EXPECT_EQ(state.status_text, "Reference plane selected");
 
     frame({.click = Pos2{200, 100}});
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_EQ(state.selection[0].kind, SelectionKind::Face) << "the plane does not take the pointer from the model";
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::Face)
+        << "the plane does not take the pointer from the model";
 
     frame({.click = Pos2{20, 20}});
-    EXPECT_TRUE(state.selection.empty()) << "beyond the plane's square is empty space";
+    EXPECT_TRUE(state.active_session().selection.empty()) << "beyond the plane's square is empty space";
 
     state.pick_filter = PickFilter::Faces;
     frame({.hover = Pos2{120, 100}});
-    EXPECT_FALSE(state.hovered) << "a filter for model elements leaves planes alone";
+    EXPECT_FALSE(state.active_session().hovered) << "a filter for model elements leaves planes alone";
 }
 
 // A plain click on a face keeps where it hit; a modified click or a click on nothing forgets it.
@@ -432,21 +437,21 @@ TEST_F(BlockPick, TheLastPlainFaceClickIsKept) {
         route_part_pointer(state, instances, in);
     };
     frame({.click = Pos2{200, 100}});
-    ASSERT_TRUE(state.last_face_pick);
-    EXPECT_EQ(state.last_face_pick->key, state.selection.at(0).id);
-    EXPECT_EQ(state.last_face_pick->index, state.selection.at(0).index);
-    ASSERT_TRUE(state.last_face_pick->normal);
-    EXPECT_NEAR(std::abs((*state.last_face_pick->normal)[2]), 1.0, 1e-9);
-    EXPECT_NEAR(state.last_face_pick->point[2], 40.0, 1e-6);
+    ASSERT_TRUE(state.active_session().last_face_pick);
+    EXPECT_EQ(state.active_session().last_face_pick->key, state.active_session().selection.at(0).id);
+    EXPECT_EQ(state.active_session().last_face_pick->index, state.active_session().selection.at(0).index);
+    ASSERT_TRUE(state.active_session().last_face_pick->normal);
+    EXPECT_NEAR(std::abs((*state.active_session().last_face_pick->normal)[2]), 1.0, 1e-9);
+    EXPECT_NEAR(state.active_session().last_face_pick->point[2], 40.0, 1e-6);
 
     frame({.click = Pos2{200, 100}, .shift = true});
-    EXPECT_FALSE(state.last_face_pick) << "Shift";
+    EXPECT_FALSE(state.active_session().last_face_pick) << "Shift";
     frame({.click = Pos2{200, 100}});
     frame({.click = Pos2{229, 100}});
-    EXPECT_FALSE(state.last_face_pick) << "a plain click on an edge";
+    EXPECT_FALSE(state.active_session().last_face_pick) << "a plain click on an edge";
     frame({.click = Pos2{200, 100}});
     frame({.click = Pos2{20, 20}});
-    EXPECT_FALSE(state.last_face_pick) << "a click on empty space";
+    EXPECT_FALSE(state.active_session().last_face_pick) << "a click on empty space";
 }
 
 TEST(BoxSelection, ColoursFollowTheDirection) {
@@ -496,33 +501,34 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
         return RebuildReport{};
     };
     AppState state = new_app_state(WorkerServices{kernel, nullptr, rebuild}, (dir.path() / "appdata").string());
-    state.camera = cad::test::two_mm_top_view({5, 10, 30});
+    state.active_session().camera = cad::test::two_mm_top_view({5, 10, 30});
     auto settle = [&] {
         for (int i = 0; i < 10000; ++i) {
             request_background_rebuild(state);
             apply_worker_results(state);
-            if (!state.rebuild_pending && !state.rebuild_generations.outstanding()) return;
+            if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding())
+                return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ADD_FAILURE() << "the worker did not settle";
     };
 
-    const FeatureId owner = insert_feature_node(state.part, "Boss", ExtrudeBoss{});
-    request_rebuild(state);
+    const FeatureId owner = insert_feature_node(state.active_session().part, "Boss", ExtrudeBoss{});
+    request_rebuild(state.active_session());
     settle();
     ASSERT_EQ(part_viewport_scene(ConstViewContext{state}).instances.size(), 1u);
-    ASSERT_TRUE(state.feature_mesh_cache.contains(owner));
+    ASSERT_TRUE(state.active_session().feature_mesh_cache.contains(owner));
 
     // The next rebuild cannot tessellate the body, and neither can the UI thread after it.
     kernel->fail_always("tessellate_with_edge_deflection", KernelError::operation_failed("no mesh"));
     kernel->fail_always("tessellate", KernelError::operation_failed("no mesh"));
-    request_rebuild(state);
+    request_rebuild(state.active_session());
     settle();
     complete_display_meshes(ViewContext{state});
-    EXPECT_FALSE(state.feature_mesh_cache.contains(owner)) << "the earlier rebuild's mesh is gone";
+    EXPECT_FALSE(state.active_session().feature_mesh_cache.contains(owner)) << "the earlier rebuild's mesh is gone";
     const ViewportScene scene = part_viewport_scene(ConstViewContext{state});
     EXPECT_TRUE(scene.instances.empty());
-    EXPECT_EQ(pick_at_cursor(scene.instances, state.camera, PickFilter::All, 200, 100, 400, 200).kind,
+    EXPECT_EQ(pick_at_cursor(scene.instances, state.active_session().camera, PickFilter::All, 200, 100, 400, 200).kind,
               PickTargetKind::None);
 }
 

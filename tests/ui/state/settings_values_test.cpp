@@ -157,7 +157,7 @@ TEST(SettingsValues, AHandEditedFileLosesNoOtherSettingWhenAChangeIsSaved) {
 
     AppState state = test::test_app_state(dir);
     EXPECT_EQ(state.theme, ThemeMode::light) << "the misspelt theme keeps its default";
-    EXPECT_EQ(state.display_mode, DisplayMode::Wireframe);
+    EXPECT_EQ(state.active_session().display_mode, DisplayMode::Wireframe);
     EXPECT_FALSE(state.autosave_enabled);
     EXPECT_EQ(state.autosave_interval, std::chrono::minutes(15));
     EXPECT_EQ(state.default_units, UnitSystem::Inches);

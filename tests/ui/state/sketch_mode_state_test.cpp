@@ -39,10 +39,10 @@ protected:
                                                      {circle, sketch::Circle{{50, 0}, 10}},
                                                      {dot, sketch::Point{{5, 5}}}});
     }
-    SketchModeState& m() { return *state.sketch_mode; }
-    sketch::Sketch& sketch() { return state.part.sketches.at(sketch_id).sketch; }
+    SketchModeState& m() { return *state.active_session().sketch_mode; }
+    sketch::Sketch& sketch() { return state.active_session().part.sketches.at(sketch_id).sketch; }
     void place_polyline(std::size_t n) {
-        state.active_tool = SketchTool::Polyline;
+        state.active_session().sketch_mode->active_tool = SketchTool::Polyline;
         m().pending_sketch = sketch_id;
         for (std::size_t i = 0; i < n; ++i) m().polyline_points.push_back({double(i), 0});
         if (n) m().polyline_last_point = m().polyline_points.back();
@@ -60,7 +60,7 @@ TEST_F(SketchModeState_, SwitchingToolsEndsWhatIsInProgress) {
         place_polyline(c.points);
         set_active_sketch_tool(SketchContext{state}, SketchTool::Line);
         EXPECT_EQ(state.status_text, c.status) << c.points;
-        EXPECT_EQ(state.active_tool, SketchTool::Line);
+        EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Line);
         EXPECT_TRUE(m().polyline_points.empty());
         EXPECT_FALSE(in_transient_interaction(ConstSketchContext{state}));
     }
@@ -73,15 +73,15 @@ TEST_F(SketchModeState_, SwitchingToolsEndsWhatIsInProgress) {
     EXPECT_TRUE(m().polyline_points.empty());
 
     // The same tool again leaves its first click alone.
-    state.first_point = SketchPoint{1, 2};
+    state.active_session().sketch_mode->first_point = SketchPoint{1, 2};
     set_active_sketch_tool(SketchContext{state}, SketchTool::Circle);
-    EXPECT_EQ(state.first_point, (SketchPoint{1, 2}));
+    EXPECT_EQ(state.active_session().sketch_mode->first_point, (SketchPoint{1, 2}));
     set_active_sketch_tool(SketchContext{state}, SketchTool::Rectangle);
-    EXPECT_FALSE(state.first_point);
+    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
 
     // The tool commands of the command manager and the bars switch the same way.
     dispatch_app_command(state, command::sketch_tool(SketchTool::Slot));
-    EXPECT_EQ(state.active_tool, SketchTool::Slot);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Slot);
 }
 
 TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
@@ -109,12 +109,12 @@ TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
         {"three items", {line, circle, dot}, std::nullopt, false},
     };
     for (const Case& c : cases) {
-        state.active_tool = SketchTool::Select;
+        state.active_session().sketch_mode->active_tool = SketchTool::Select;
         m().dimension_target.reset();
         m().dimension_first_pick = {};
         m().sketch_selection = c.selection;
         set_active_sketch_tool(SketchContext{state}, SketchTool::Dimension);
-        EXPECT_EQ(state.active_tool, SketchTool::Dimension) << c.what;
+        EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Dimension) << c.what;
         EXPECT_EQ(m().dimension_target, c.target) << c.what;
         EXPECT_EQ(std::holds_alternative<SketchEntityId>(m().dimension_first_pick), c.first_pick_is_line) << c.what;
         EXPECT_EQ(state.status_text, c.target
@@ -128,25 +128,25 @@ TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
     m().sketch_selection = {dot};
     set_active_sketch_tool(SketchContext{state}, SketchTool::Dimension);
     EXPECT_FALSE(m().dimension_target);
-    EXPECT_EQ(state.active_tool, SketchTool::Dimension);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Dimension);
 }
 
 TEST_F(SketchModeState_, CancellingPutsALiveDragBack) {
     const sketch::Sketch before = sketch();
-    const std::size_t undo_steps = state.part_history.undo_entries.size();
+    const std::size_t undo_steps = state.active_session().part_history.undo_entries.size();
     EXPECT_FALSE(cancel_transient_edits(SketchContext{state})) << "nothing in progress";
-    EXPECT_FALSE(state.rebuild_pending);
+    EXPECT_FALSE(state.active_session().rebuild_pending);
     EXPECT_EQ(sketch(), before);
 
     // A drag moved the line outside undo, as a live drag does between its frames.
     m().sketch_snapshot = std::make_pair(sketch_id, before);
     m().drag_entities = SketchDrag{DragEntities{{line}, {0, 0}}};
     std::get<sketch::Line>(sketch().entities.at(line).geo).end = {99, 99};
-    ASSERT_FALSE(state.rebuild_pending);
+    ASSERT_FALSE(state.active_session().rebuild_pending);
     EXPECT_TRUE(cancel_drag_edits(SketchContext{state}));
     EXPECT_EQ(sketch(), before) << "exactly as before the drag";
-    EXPECT_TRUE(state.rebuild_pending);
-    EXPECT_EQ(state.part_history.undo_entries.size(), undo_steps) << "no undo step";
+    EXPECT_TRUE(state.active_session().rebuild_pending);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), undo_steps) << "no undo step";
     EXPECT_FALSE(m().sketch_snapshot);
     EXPECT_FALSE(m().drag_entities);
 
@@ -156,23 +156,23 @@ TEST_F(SketchModeState_, CancellingPutsALiveDragBack) {
     EXPECT_FALSE(m().sketch_snapshot);
 
     // cancel_drag_edits leaves the creation tools alone.
-    state.first_point = SketchPoint{0, 0};
+    state.active_session().sketch_mode->first_point = SketchPoint{0, 0};
     EXPECT_FALSE(cancel_drag_edits(SketchContext{state}));
-    EXPECT_TRUE(state.first_point);
+    EXPECT_TRUE(state.active_session().sketch_mode->first_point);
     m().box_select_active = 1;
     EXPECT_TRUE(cancel_drag_edits(SketchContext{state}));
-    EXPECT_FALSE(state.first_point) << "a cancel ends everything in progress";
+    EXPECT_FALSE(state.active_session().sketch_mode->first_point) << "a cancel ends everything in progress";
     EXPECT_EQ(m().box_select_active, 0u);
 }
 
 TEST_F(SketchModeState_, ResetKeepsTheToolAndTheOptions) {
-    state.active_tool = SketchTool::Arc;
+    state.active_session().sketch_mode->active_tool = SketchTool::Arc;
     m().arc_points = {{0, 0}};
     m().slot_width = 4.0;
     m().sketch_selection = {line};
     m().hover = SketchHoverHit{SketchSelectionItem{line}, 0.1};
     reset_sketch_tool_state(SketchContext{state});
-    EXPECT_EQ(state.active_tool, SketchTool::Arc);
+    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Arc);
     EXPECT_EQ(m().slot_width, 4.0);
     EXPECT_TRUE(m().arc_points.empty());
     EXPECT_TRUE(m().sketch_selection.empty());
@@ -180,17 +180,17 @@ TEST_F(SketchModeState_, ResetKeepsTheToolAndTheOptions) {
 }
 
 TEST_F(SketchModeState_, ProjectGeometrySessions) {
-    state.first_point = SketchPoint{0, 0};
+    state.active_session().sketch_mode->first_point = SketchPoint{0, 0};
     begin_convert_entities(SketchContext{state}, sketch_id);
     ASSERT_TRUE(m().project_geometry);
     EXPECT_EQ(m().project_geometry->mode, 0);
-    EXPECT_FALSE(state.first_point);
+    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
     EXPECT_EQ(state.status_text, "Project Geometry: select model edges or faces, then Apply");
-    state.selection.push_back(SelectionItem::sketch(sketch_id));
+    state.active_session().selection.push_back(SelectionItem::sketch(sketch_id));
     begin_reselect_projected_edge(SketchContext{state}, sketch_id, line);
     EXPECT_EQ(m().project_geometry->mode, 1);
     EXPECT_EQ(m().project_geometry->projected, line);
-    EXPECT_TRUE(state.selection.empty());
+    EXPECT_TRUE(state.active_session().selection.empty());
     EXPECT_EQ(state.status_text, "Reselect projected edge: pick one replacement model edge, then Apply");
     set_active_sketch_tool(SketchContext{state}, SketchTool::Line);
     EXPECT_FALSE(m().project_geometry) << "a tool switch ends the session";

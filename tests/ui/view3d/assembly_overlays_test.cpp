@@ -89,19 +89,19 @@ protected:
 };
 
 TEST_F(AssemblyClearance, PaintedInAnAssemblyWhileAResultIsHeld) {
-    state.camera = top_camera();
+    state.active_session().camera = top_camera();
     R painter;
-    state.editor_mode = EditorMode::Assembly;
-    paint_assembly_overlays(painter, state, kView);
+    state.active_session().editor_mode = EditorMode::Assembly;
+    paint_assembly_overlays(painter, state.active_session(), kView);
     EXPECT_TRUE(painter.commands().empty()) << "no result yet";
 
-    state.assembly_mode->clearance_result = gap({0, 0, 0}, {10, 0, 0});
-    paint_assembly_overlays(painter, state, kView);
+    state.active_session().assembly_mode->clearance_result = gap({0, 0, 0}, {10, 0, 0});
+    paint_assembly_overlays(painter, state.active_session(), kView);
     EXPECT_EQ(painter.all<R::Line>().size(), 1u);
 
     painter.clear();
-    state.editor_mode = EditorMode::Part;
-    paint_assembly_overlays(painter, state, kView);
+    state.active_session().editor_mode = EditorMode::Part;
+    paint_assembly_overlays(painter, state.active_session(), kView);
     EXPECT_TRUE(painter.commands().empty()) << "a part tab shows no clearance";
 }
 
@@ -195,8 +195,8 @@ class HoveredVertexPaint : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
         state = test::test_app_state(dir);
-        state.camera = top_camera();
-        state.editor_mode = EditorMode::Assembly;
+        state.active_session().camera = top_camera();
+        state.active_session().editor_mode = EditorMode::Assembly;
     }
     AppState state;
     const std::optional<Vec3> hovered = Vec3{40, -20, 0};
@@ -204,11 +204,11 @@ protected:
 
 TEST_F(HoveredVertexPaint, MarkedWhileTheEditorPicksEntitiesOnly) {
     R painter;
-    paint_assembly_overlays(painter, state, kView, hovered);
+    paint_assembly_overlays(painter, state.active_session(), kView, hovered);
     EXPECT_TRUE(painter.commands().empty()) << "the editor is closed";
 
-    state.assembly_mode->mate_editor.open = true;
-    paint_assembly_overlays(painter, state, kView, hovered);
+    state.active_session().assembly_mode->mate_editor.open = true;
+    paint_assembly_overlays(painter, state.active_session(), kView, hovered);
     const auto dots = painter.all<R::CircleFilled>();
     const auto rings = painter.all<R::CircleStroke>();
     ASSERT_EQ(dots.size(), 1u);
@@ -222,8 +222,8 @@ TEST_F(HoveredVertexPaint, MarkedWhileTheEditorPicksEntitiesOnly) {
     EXPECT_EQ(rings[0].stroke.color, Color32::opaque(255, 191, 114));
 
     painter.clear();
-    state.assembly_mode->mate_editor.kind = mate_kind::Lock{};
-    paint_assembly_overlays(painter, state, kView, hovered);
+    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Lock{};
+    paint_assembly_overlays(painter, state.active_session(), kView, hovered);
     EXPECT_TRUE(painter.commands().empty()) << "a Lock mate picks no entities";
 }
 

@@ -85,8 +85,9 @@ bool settle(AppState& state) {
     for (int i = 0; i < 20000; ++i) {
         request_background_rebuild(state);
         apply_worker_results(state);
-        if (!state.rebuild_pending && !state.rebuild_generations.outstanding() &&
-            !state.lod_generations.outstanding() && !state.preview_generations.outstanding()) {
+        if (!state.active_session().rebuild_pending && !state.active_session().rebuild_generations.outstanding() &&
+            !state.active_session().lod_generations.outstanding() &&
+            !state.active_session().preview_generations.outstanding()) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -121,10 +122,10 @@ TEST(BodyLookCapture, BrassPartOverrideColourAndHiddenBodyFromAFileOnDisk) {
     AppState& state = *holder;
     push_session_tab(state, std::move(*opened), EditorMode::Part, std::nullopt, file);
     ASSERT_TRUE(settle(state)) << "the worker did not settle";
-    for (const FeatureNode& node : state.part.features) {
+    for (const FeatureNode& node : state.active_session().part.features) {
         EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(node.status)) << node.name;
     }
-    ASSERT_EQ(state.rebuild_result.bodies.size(), 3u) << "three separate bodies";
+    ASSERT_EQ(state.active_session().rebuild_result.bodies.size(), 3u) << "three separate bodies";
     complete_display_meshes(ViewContext{state});
     const ViewportScene scene = part_viewport_scene(ConstViewContext{state});
     EXPECT_EQ(scene.instances.size(), 2u) << "the hidden body is not in the scene";
@@ -133,7 +134,8 @@ TEST(BodyLookCapture, BrassPartOverrideColourAndHiddenBodyFromAFileOnDisk) {
     apply_capture_textures(capture, *ImGui::GetIO().Fonts);
     ImGui::NewFrame();
     add_viewport_callback(ImGui::GetBackgroundDrawList(), {0, 0}, {kWidth, kHeight}, scene,
-                          cad::test::two_mm_top_view({0, 0, 0}), state.display_mode, viewport_appearance(false));
+                          cad::test::two_mm_top_view({0, 0, 0}), state.active_session().display_mode,
+                          viewport_appearance(false));
     ImGui::Render();
     auto image = capture_gui_frame(capture, *ImGui::GetDrawData(), {kWidth, kHeight}, 1.0f);
     ASSERT_TRUE(image) << image.error();

@@ -163,10 +163,10 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         holder.emplace(std::move(*rebuilt));
-        state().selection = {SelectionItem::feature(block)};
+        state().active_session().selection = {SelectionItem::feature(block)};
     }
     AppState& state() { return *holder; }
-    ExtrudeBoss& boss() { return std::get<ExtrudeBoss>(find_feature(state().part, block)->def); }
+    ExtrudeBoss& boss() { return std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def); }
 
     cad::test::TempDir dir;
     std::optional<AppState> holder;
@@ -178,7 +178,7 @@ void expect_near(const Vec3& got, const Vec3& want) {
 }
 
 TEST_F(BlockHandles, TheExtrudeArrowStartsAtTheProfileCentreAlongTheNormal) {
-    auto handles = feature_drag_handles(state(), block, boss(), std::nullopt);
+    auto handles = feature_drag_handles(state().active_session(), block, boss(), std::nullopt);
     ASSERT_EQ(handles.size(), 1u);
     expect_near(handles[0].origin, {5, 5, 0});
     expect_near(handles[0].direction, {0, 0, 1});
@@ -190,7 +190,7 @@ TEST_F(BlockHandles, TheExtrudeArrowStartsAtTheProfileCentreAlongTheNormal) {
     reversed.reverse = true;
     reversed.direction_2 = true;
     reversed.distance_2 = 4;
-    handles = feature_drag_handles(state(), block, reversed, std::nullopt);
+    handles = feature_drag_handles(state().active_session(), block, reversed, std::nullopt);
     ASSERT_EQ(handles.size(), 2u);
     expect_near(handles[0].direction, {0, 0, -1});
     EXPECT_DOUBLE_EQ(handles[0].value, -10);
@@ -201,18 +201,20 @@ TEST_F(BlockHandles, TheExtrudeArrowStartsAtTheProfileCentreAlongTheNormal) {
 
     ExtrudeBoss through = boss();
     through.end = extrude_end::ThroughAll{};
-    EXPECT_TRUE(feature_drag_handles(state(), block, through, std::nullopt).empty()) << "no depth to drag";
+    EXPECT_TRUE(feature_drag_handles(state().active_session(), block, through, std::nullopt).empty())
+        << "no depth to drag";
     ExtrudeBoss lost = boss();
     lost.sketch = SketchId::new_id();
-    EXPECT_TRUE(feature_drag_handles(state(), block, lost, std::nullopt).empty()) << "a missing sketch";
+    EXPECT_TRUE(feature_drag_handles(state().active_session(), block, lost, std::nullopt).empty())
+        << "a missing sketch";
 }
 
 TEST_F(BlockHandles, EdgeAndFaceHandlesSitOnTheTopology) {
-    const TopologyDescription& topology = *state().rebuild_result.feature_results.at(block).topology;
+    const TopologyDescription& topology = *state().active_session().rebuild_result.feature_results.at(block).topology;
     // A fillet of a reference that no longer resolves falls back to the first edge.
     GeometryRef stale{block, TopoKind::Edge, {}};
     Fillet fillet{.edges = {stale}, .radius = 2};
-    const auto handles = feature_drag_handles(state(), std::nullopt, fillet, std::nullopt);
+    const auto handles = feature_drag_handles(state().active_session(), std::nullopt, fillet, std::nullopt);
     ASSERT_EQ(handles.size(), 1u);
     EXPECT_EQ(handles[0].parameter, 5);
     EXPECT_DOUBLE_EQ(handles[0].value, 2);
@@ -220,15 +222,16 @@ TEST_F(BlockHandles, EdgeAndFaceHandlesSitOnTheTopology) {
     expect_near(handles[0].origin, first.midpoint);
     expect_near(handles[0].direction, topology.faces[first.faces.front()].normal);
 
-    const auto shell =
-        feature_drag_handles(state(), std::nullopt, Shell{.faces = {GeometryRef{block}}, .thickness = 1}, std::nullopt);
+    const auto shell = feature_drag_handles(state().active_session(), std::nullopt,
+                                            Shell{.faces = {GeometryRef{block}}, .thickness = 1}, std::nullopt);
     ASSERT_EQ(shell.size(), 1u);
     EXPECT_EQ(shell[0].parameter, 7);
     EXPECT_NEAR(std::sqrt(dot(shell[0].direction, shell[0].direction)), 1, 1e-12);
 
-    EXPECT_TRUE(feature_drag_handles(state(), std::nullopt, Shell{.thickness = 1}, std::nullopt).empty())
+    EXPECT_TRUE(
+        feature_drag_handles(state().active_session(), std::nullopt, Shell{.thickness = 1}, std::nullopt).empty())
         << "no face to stand on";
-    EXPECT_TRUE(feature_drag_handles(state(), FeatureId::new_id(), fillet, std::nullopt).empty())
+    EXPECT_TRUE(feature_drag_handles(state().active_session(), FeatureId::new_id(), fillet, std::nullopt).empty())
         << "a feature without a result";
 }
 
@@ -247,7 +250,7 @@ TEST(SheetHandles, TheEdgeFlangeLengthHandleSitsAtTheWallsTip) {
                       .angle_deg = 90,
                       .length_mm = 10,
                       .position = EdgeFlangePosition::BendOutside};
-    auto handles = feature_drag_handles(*rebuilt, std::nullopt, flange, std::nullopt);
+    auto handles = feature_drag_handles(rebuilt->active_session(), std::nullopt, flange, std::nullopt);
     ASSERT_EQ(handles.size(), 1u);
     EXPECT_EQ(handles[0].parameter, 2);
     EXPECT_DOUBLE_EQ(handles[0].value, 10);
@@ -255,23 +258,25 @@ TEST(SheetHandles, TheEdgeFlangeLengthHandleSitsAtTheWallsTip) {
     expect_near(handles[0].direction, {0, 0, 1});
 
     flange.options.reverse_direction = true;
-    handles = feature_drag_handles(*rebuilt, std::nullopt, flange, std::nullopt);
+    handles = feature_drag_handles(rebuilt->active_session(), std::nullopt, flange, std::nullopt);
     ASSERT_EQ(handles.size(), 1u);
     EXPECT_NEAR(handles[0].direction[2], -1, 1e-9) << "a reversed flange bends to the other face";
 
     flange.edge.hint.point = {50, 25, 7};
-    EXPECT_TRUE(feature_drag_handles(*rebuilt, std::nullopt, flange, std::nullopt).empty()) << "no such edge";
+    EXPECT_TRUE(feature_drag_handles(rebuilt->active_session(), std::nullopt, flange, std::nullopt).empty())
+        << "no such edge";
 }
 
 TEST_F(BlockHandles, AHoleHasHandlesOnlyAtAPlacement) {
     const Hole blind{.sketch = boss().sketch, .kind = hole_kind::Blind{6, 8}};
-    EXPECT_TRUE(feature_drag_handles(state(), std::nullopt, blind, std::nullopt).empty());
-    EXPECT_FALSE(hole_placement(state(), block, boss().sketch, state().selection)) << "only the feature is selected";
+    EXPECT_TRUE(feature_drag_handles(state().active_session(), std::nullopt, blind, std::nullopt).empty());
+    EXPECT_FALSE(hole_placement(state().active_session(), block, boss().sketch, state().active_session().selection))
+        << "only the feature is selected";
 
     // A counterbore's depth (3, drawn as the hole's) and its recess depth (4) rise along the axis,
     // the normal of the positions sketch's plane.
     const Hole counterbore{.sketch = boss().sketch, .kind = hole_kind::Counterbore{6, 8.0, 11, 3}};
-    const auto handles = feature_drag_handles(state(), std::nullopt, counterbore, Vec3{5, 5, 10});
+    const auto handles = feature_drag_handles(state().active_session(), std::nullopt, counterbore, Vec3{5, 5, 10});
     ASSERT_EQ(handles.size(), 2u);
     EXPECT_EQ(handles[0].parameter, 3);
     EXPECT_TRUE(handles[0].display);
@@ -284,34 +289,38 @@ TEST_F(BlockHandles, AHoleHasHandlesOnlyAtAPlacement) {
         expect_near(h.origin, {5, 5, 10});
         expect_near(h.direction, {0, 0, 1});
     }
-    EXPECT_EQ(feature_drag_handles(state(), std::nullopt, blind, Vec3{5, 5, 10}).size(), 1u) << "a single depth";
+    EXPECT_EQ(feature_drag_handles(state().active_session(), std::nullopt, blind, Vec3{5, 5, 10}).size(), 1u)
+        << "a single depth";
     const Hole through{.sketch = boss().sketch, .kind = hole_kind::Through{6}};
-    EXPECT_TRUE(feature_drag_handles(state(), std::nullopt, through, Vec3{5, 5, 10}).empty()) << "no depth to drag";
+    EXPECT_TRUE(feature_drag_handles(state().active_session(), std::nullopt, through, Vec3{5, 5, 10}).empty())
+        << "no depth to drag";
     // Without a positions sketch to give the plane the axis is +Z.
     const Hole unplaced{.sketch = SketchId::new_id(), .kind = hole_kind::Blind{6, 8}};
-    const auto lone = feature_drag_handles(state(), std::nullopt, unplaced, Vec3{1, 2, 3});
+    const auto lone = feature_drag_handles(state().active_session(), std::nullopt, unplaced, Vec3{1, 2, 3});
     ASSERT_EQ(lone.size(), 1u);
     expect_near(lone[0].direction, {0, 0, 1});
 
     // A face of the block's own result selected after the feature places a handle of the block's
     // own "hole" (the block stands in for a hole feature here: what counts is whose result it is).
-    state().selection.push_back(SelectionItem::face(block.bytes(), 0));
-    const auto at = hole_placement(state(), block, boss().sketch, state().selection);
+    state().active_session().selection.push_back(SelectionItem::face(block.bytes(), 0));
+    const auto at = hole_placement(state().active_session(), block, boss().sketch, state().active_session().selection);
     ASSERT_TRUE(at);
-    expect_near(*at, state().rebuild_result.feature_results.at(block).topology->faces[0].centroid);
-    EXPECT_FALSE(hole_placement(state(), FeatureId::new_id(), SketchId::new_id(), state().selection));
+    expect_near(*at, state().active_session().rebuild_result.feature_results.at(block).topology->faces[0].centroid);
+    EXPECT_FALSE(hole_placement(state().active_session(), FeatureId::new_id(), SketchId::new_id(),
+                                state().active_session().selection));
 }
 
 TEST_F(BlockHandles, ANewHoleIsPlacedAtASelectedPointOfItsPositionsSketch) {
     sketch::Sketch points = sketch::new_sketch();
     const SketchEntityId centre = sketch::add_entity(points, {.geo = sketch::Point{{3, 4}}});
     const SketchId positions =
-        add_sketch(state().part, SketchNode{"Sketch2", std::move(points),
-                                            plane_ref::Offset{PlaneRef{plane_ref::Reference{RefPlane::XY}}, 10}, true});
+        add_sketch(state().active_session().part,
+                   SketchNode{"Sketch2", std::move(points),
+                              plane_ref::Offset{PlaneRef{plane_ref::Reference{RefPlane::XY}}, 10}, true});
     open_property_manager(PartContext{state()}, Hole{.sketch = positions, .kind = hole_kind::Blind{6, 8}}, "Hole1");
-    state().selection.clear();
+    state().active_session().selection.clear();
     EXPECT_TRUE(feature_handles(PartContext{state()}).empty()) << "no point selected";
-    state().selection = {SelectionItem::sketch_entity(positions, centre)};
+    state().active_session().selection = {SelectionItem::sketch_entity(positions, centre)};
     const auto& handles = feature_handles(PartContext{state()});
     ASSERT_EQ(handles.size(), 1u);
     expect_near(handles[0].origin, {3, 4, 10});
@@ -327,15 +336,15 @@ TEST_F(BlockHandles, TheCacheFollowsTheRebuildAndTheDefinition) {
     state().part_mode->handle_cache.handles[0].value = 99;
     EXPECT_DOUBLE_EQ(feature_handles(PartContext{state()})[0].value, 99);
     // A new rebuild, or a changed definition, computes them again.
-    ++state().rebuild_generations.applied;
+    ++state().active_session().rebuild_generations.applied;
     EXPECT_DOUBLE_EQ(feature_handles(PartContext{state()})[0].value, 10);
     boss().distance = 12;
     EXPECT_DOUBLE_EQ(feature_handles(PartContext{state()})[0].value, 12);
 
     // Nothing selected, or something that is no feature: no handles.
-    state().selection = {SelectionItem::edge(block.bytes(), 0)};
+    state().active_session().selection = {SelectionItem::edge(block.bytes(), 0)};
     EXPECT_TRUE(feature_handles(PartContext{state()}).empty());
-    state().selection.clear();
+    state().active_session().selection.clear();
     EXPECT_TRUE(feature_handles(PartContext{state()}).empty());
     // The open new feature's page shows its own definition.
     open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
@@ -344,7 +353,7 @@ TEST_F(BlockHandles, TheCacheFollowsTheRebuildAndTheDefinition) {
 }
 
 TEST_F(BlockHandles, TheValueBoxOpensInTheDisplayUnitOnAFeatureOnly) {
-    state().part.units = UnitSystem::Inches;
+    state().active_session().part.units = UnitSystem::Inches;
     open_handle_value_entry(PartContext{state()}, 0, 25.4, 120, 80);
     ASSERT_TRUE(state().part_mode->dimension_edit);
     EXPECT_EQ(state().part_mode->dimension_edit->initial_text, "1");
@@ -353,13 +362,13 @@ TEST_F(BlockHandles, TheValueBoxOpensInTheDisplayUnitOnAFeatureOnly) {
     EXPECT_EQ(state().part_mode->dimension_edit->x, 120);
     EXPECT_EQ(state().part_mode->dimension_edit->y, 80);
 
-    state().part.units = UnitSystem::Millimeters;
+    state().active_session().part.units = UnitSystem::Millimeters;
     open_handle_value_entry(PartContext{state()}, 5, 2.125, 0, 0);
     EXPECT_EQ(state().part_mode->dimension_edit->text, "2.125") << "replaces the open box";
     EXPECT_EQ(state().part_mode->dimension_edit->dimension, 5);
 
     state().part_mode->dimension_edit.reset();
-    state().selection = {SelectionItem::edge(block.bytes(), 0), SelectionItem::feature(block)};
+    state().active_session().selection = {SelectionItem::edge(block.bytes(), 0), SelectionItem::feature(block)};
     open_handle_value_entry(PartContext{state()}, 0, 10, 0, 0);
     EXPECT_FALSE(state().part_mode->dimension_edit) << "an edge first";
 
@@ -378,12 +387,12 @@ TEST_F(BlockHandles, ADragMovesFromItsStartAndCancelRestoresThePage) {
     drag_feature_handle(PartContext{state()}, 40, 100);  // -60 points: -5 mm, through the sketch plane
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance, 5);
     EXPECT_TRUE(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).reverse);
-    EXPECT_TRUE(state().preview_source) << "previewed while dragging";
+    EXPECT_TRUE(state().active_session().preview_source) << "previewed while dragging";
     drag_feature_handle(PartContext{state()}, 100, 100);
     EXPECT_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working), boss()) << "back at the start exactly";
     cancel_feature_drag(PartContext{state()});
     EXPECT_FALSE(state().part_mode->feature_drag);
-    EXPECT_FALSE(state().preview_source);
+    EXPECT_FALSE(state().active_session().preview_source);
     EXPECT_DOUBLE_EQ(boss().distance, 10);
 
     // A degenerate direction keeps the start value.
@@ -398,8 +407,8 @@ TEST_F(BlockHandles, ADragMovesFromItsStartAndCancelRestoresThePage) {
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 8) << "the page follows";
     cancel_feature_drag(PartContext{state()});
     EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 3);
-    ASSERT_TRUE(state().preview_source) << "previewed again as it was";
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().preview_source->definition).distance, 3);
+    ASSERT_TRUE(state().active_session().preview_source) << "previewed again as it was";
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().active_session().preview_source->definition).distance, 3);
 }
 
 }  // namespace

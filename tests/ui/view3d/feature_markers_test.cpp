@@ -23,21 +23,23 @@ const Rect kMarkerView{{0, 0}, {400, 200}};
 
 class Markers : public ::testing::Test {
 protected:
-    Markers() { state.camera = cad::test::two_mm_top_view({0, 0, 0}); }
+    Markers() { state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0}); }
 
     FeatureId point(Vec3 at) {
-        const FeatureId id = insert_feature_node(state.part, "Point", ReferencePoint{});
-        state.rebuild_result.feature_results[id].point = at;
+        const FeatureId id = insert_feature_node(state.active_session().part, "Point", ReferencePoint{});
+        state.active_session().rebuild_result.feature_results[id].point = at;
         return id;
     }
     FeatureId system(Vec3 origin) {
-        const FeatureId id = insert_feature_node(state.part, "Coordinate System", CoordinateSystem{});
-        state.rebuild_result.feature_results[id].frame = CoordinateSystemValue{origin, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        const FeatureId id = insert_feature_node(state.active_session().part, "Coordinate System", CoordinateSystem{});
+        state.active_session().rebuild_result.feature_results[id].frame =
+            CoordinateSystemValue{origin, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         return id;
     }
     // Where a model point is drawn, moved by (dx, dy) pixels.
     Pos2 screen(Vec3 p, float dx = 0, float dy = 0) const {
-        const auto s = camera_world_to_screen(state.camera, p, kMarkerView.width(), kMarkerView.height());
+        const auto s =
+            camera_world_to_screen(state.active_session().camera, p, kMarkerView.width(), kMarkerView.height());
         return {static_cast<float>((*s)[0]) + dx, static_cast<float>((*s)[1]) + dy};
     }
 
@@ -49,8 +51,8 @@ TEST_F(Markers, NearestWithinEightPixels) {
     const FeatureId a = point({0, 0, 0});
     const FeatureId b = point({20, 0, 0});  // 10 pixels from a
     const FeatureId frame = system({-100, 0, 0});
-    point({0, 0, 0});                                            // on a, later: never nearer than a
-    insert_feature_node(state.part, "Point", ReferencePoint{});  // unresolved: no position
+    point({0, 0, 0});                                                             // on a, later: never nearer than a
+    insert_feature_node(state.active_session().part, "Point", ReferencePoint{});  // unresolved: no position
     struct Case {
         const char* what;
         Pos2 pointer;
@@ -66,25 +68,26 @@ TEST_F(Markers, NearestWithinEightPixels) {
         {"beside the y axis", screen({-100, 30, 0}, 5, 0), frame},
         {"past the end of the x axis", screen({-65 + 20, 0, 0}), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(pick_feature_marker(state, kMarkerView, c.pointer), c.picked) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(pick_feature_marker(state.active_session(), kMarkerView, c.pointer), c.picked) << c.what;
 }
 
 TEST_F(Markers, HiddenAndSuppressedAreNotPicked) {
     const FeatureId hidden = point({0, 0, 0});
-    state.part.datum_visibility[hidden] = false;
+    state.active_session().part.datum_visibility[hidden] = false;
     const FeatureId suppressed = system({0, 0, 0});
-    state.part.features.back().suppressed = true;
+    state.active_session().part.features.back().suppressed = true;
     (void)suppressed;
-    EXPECT_EQ(pick_feature_marker(state, kMarkerView, screen({0, 0, 0})), std::nullopt);
-    state.part.datum_visibility[hidden] = true;
-    EXPECT_EQ(pick_feature_marker(state, kMarkerView, screen({0, 0, 0})), hidden);
+    EXPECT_EQ(pick_feature_marker(state.active_session(), kMarkerView, screen({0, 0, 0})), std::nullopt);
+    state.active_session().part.datum_visibility[hidden] = true;
+    EXPECT_EQ(pick_feature_marker(state.active_session(), kMarkerView, screen({0, 0, 0})), hidden);
 }
 
 TEST_F(Markers, AClickOnAMarkerSelectsItsFeature) {
     const FeatureId p = point({0, 0, 0});
     route_part_pointer(state, {}, {.click = screen({0, 0, 0}, 3, 0), .view_size = kMarkerView.size()});
-    ASSERT_EQ(state.selection.size(), 1u);
-    EXPECT_TRUE(same_selection_item(state.selection[0], SelectionItem::feature(p)));
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection[0], SelectionItem::feature(p)));
     EXPECT_EQ(state.status_text, "Feature selected");
 }
 

@@ -69,7 +69,7 @@ std::vector<sketch::EntityGeo> rectangle(Vec2 a, Vec2 b) {
 }
 
 const TopologyDescription& topology_of(const AppState& state, const FeatureId& feature) {
-    return *state.rebuild_result.feature_results.at(feature).topology;
+    return *state.active_session().rebuild_result.feature_results.at(feature).topology;
 }
 
 std::uint32_t face_with_normal(const AppState& state, const FeatureId& feature, Vec3 normal) {
@@ -177,7 +177,7 @@ TEST(MeasureReport, CircularEdgeOfACylinderInInchesThenItsBody) {
     const FeatureId cylinder = add_extrusion(part, {sketch::Circle{{0, 0}, 5}}, 10);
     auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
     ASSERT_TRUE(state);
-    state->selection = {SelectionItem::edge(cylinder.bytes(), circle_edge(*state, cylinder))};
+    state->active_session().selection = {SelectionItem::edge(cylinder.bytes(), circle_edge(*state, cylinder))};
 
     const MeasureReport report = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(labels(report), (std::vector<std::string>{"Radius (circular edge)", "Diameter (circular edge)",
@@ -198,8 +198,9 @@ TEST(MeasureReport, QuarterArcEdgeAndCylindricalFace) {
         part, {sketch::Line{{0, 0}, {8, 0}}, sketch::Arc{{0, 0}, {8, 0}, {0, 8}}, sketch::Line{{0, 8}, {0, 0}}}, 4);
     auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
     ASSERT_TRUE(state);
-    state->selection = {SelectionItem::edge(quarter.bytes(), circle_edge(*state, quarter)),
-                        SelectionItem::face(quarter.bytes(), face_of_kind(*state, quarter, SurfaceKind::Cylinder))};
+    state->active_session().selection = {
+        SelectionItem::edge(quarter.bytes(), circle_edge(*state, quarter)),
+        SelectionItem::face(quarter.bytes(), face_of_kind(*state, quarter, SurfaceKind::Cylinder))};
     const MeasureReport report = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(text_of(report, "Radius (circular edge)"), "8.000 mm");
     EXPECT_EQ(text_of(report, "Diameter (circular edge)"), "16.000 mm");
@@ -217,8 +218,9 @@ TEST(MeasureReport, PairsAreConsecutiveItemsOnly) {
     const std::uint32_t top = face_with_normal(*state, block, {0, 0, 1});
     const std::uint32_t left = face_with_normal(*state, block, {-1, 0, 0});
     const std::uint32_t right = face_with_normal(*state, block, {1, 0, 0});
-    state->selection = {SelectionItem::face(block.bytes(), top), SelectionItem::face(block.bytes(), left),
-                        SelectionItem::face(block.bytes(), right)};
+    state->active_session().selection = {SelectionItem::face(block.bytes(), top),
+                                         SelectionItem::face(block.bytes(), left),
+                                         SelectionItem::face(block.bytes(), right)};
 
     const MeasureReport report = measure_panel(ConstViewContext{*state});
     // 1-2: perpendicular; 2-3: parallel 20 apart; 1-3 (perpendicular again) is no pair.
@@ -255,17 +257,18 @@ TEST(MeasureReport, EdgesVerticesAndMixedPairs) {
     const SelectionItem far = SelectionItem::vertex(block.bytes(), vertex_at(*state, block, {20, 10, 5}));
     const SelectionItem top = SelectionItem::face(block.bytes(), face_with_normal(*state, block, {0, 0, 1}));
 
-    state->selection = {SelectionItem::edge(block.bytes(), *along_x), SelectionItem::edge(block.bytes(), *upright)};
+    state->active_session().selection = {SelectionItem::edge(block.bytes(), *along_x),
+                                         SelectionItem::edge(block.bytes(), *upright)};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Angle (edge-edge)"), "90.000\u00b0");
 
-    state->selection = {origin, far};
+    state->active_session().selection = {origin, far};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-vertex)"), "22.913 mm");  // sqrt(525)
 
-    state->selection = {top, origin};
+    state->active_session().selection = {top, origin};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"), "5.000 mm");
 
     // A face and an edge make no pair row, only the body's.
-    state->selection = {top, SelectionItem::edge(block.bytes(), *along_x)};
+    state->active_session().selection = {top, SelectionItem::edge(block.bytes(), *along_x)};
     EXPECT_EQ(labels(measure_panel(ConstViewContext{*state})),
               (std::vector<std::string>{"Bounding box", "Volume", "Surface area", "Center of mass"}));
 }
@@ -279,11 +282,11 @@ TEST(MeasureReport, ReferencePointsAndCoordinateSystems) {
     // What the rebuild records for a reference point and a coordinate system.
     const FeatureId point = FeatureId::new_id();
     const FeatureId frame = FeatureId::new_id();
-    state->rebuild_result.feature_results[point].point = Vec3{3, 4, 5};
-    state->rebuild_result.feature_results[frame].frame = CoordinateSystemValue{.origin = {-1, 0, 2}};
+    state->active_session().rebuild_result.feature_results[point].point = Vec3{3, 4, 5};
+    state->active_session().rebuild_result.feature_results[frame].frame = CoordinateSystemValue{.origin = {-1, 0, 2}};
     const SelectionItem origin = SelectionItem::vertex(block.bytes(), vertex_at(*state, block, {0, 0, 0}));
 
-    state->selection = {SelectionItem::feature(point), origin};
+    state->active_session().selection = {SelectionItem::feature(point), origin};
     MeasureReport report = measure_panel(ConstViewContext{*state});
     const std::vector<std::string> names = labels(report);
     ASSERT_GE(names.size(), 4u);
@@ -293,14 +296,14 @@ TEST(MeasureReport, ReferencePointsAndCoordinateSystems) {
     EXPECT_EQ(text_of(report, "Reference point Y"), "4.000 mm");
     EXPECT_EQ(text_of(report, "Distance (point-point)"), "7.071 mm");
 
-    state->selection = {SelectionItem::feature(frame), SelectionItem::feature(point)};
+    state->active_session().selection = {SelectionItem::feature(frame), SelectionItem::feature(point)};
     report = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(text_of(report, "Coordinate origin X"), "-1.000 mm");
     EXPECT_EQ(text_of(report, "Distance (point-point)"), "6.403 mm");  // (4, 4, 3)
 
     // A feature with a face: point rule applies and the face resolves to nothing.
-    state->selection = {SelectionItem::feature(point),
-                        SelectionItem::face(block.bytes(), face_with_normal(*state, block, {0, 0, 1}))};
+    state->active_session().selection = {
+        SelectionItem::feature(point), SelectionItem::face(block.bytes(), face_with_normal(*state, block, {0, 0, 1}))};
     EXPECT_FALSE(text_of(measure_panel(ConstViewContext{*state}), "Distance (point-point)"));
     EXPECT_FALSE(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"));
 }
@@ -313,17 +316,18 @@ TEST(MeasureReport, VertexToFacesOfAnotherBody) {
     const FeatureId other = add_extrusion(part, rectangle({30, 0}, {40, 10}), 5, false);
     auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
     ASSERT_TRUE(state);
-    ASSERT_EQ(state->rebuild_result.bodies.size(), 3u);
+    ASSERT_EQ(state->active_session().rebuild_result.bodies.size(), 3u);
     const SelectionItem vertex = SelectionItem::vertex(other.bytes(), vertex_at(*state, other, {30, 10, 5}));
 
     // The block's right face (x = 20), picked after the vertex: the distance to that face.
-    state->selection = {vertex, SelectionItem::face(block.bytes(), face_with_normal(*state, block, {1, 0, 0}))};
+    state->active_session().selection = {
+        vertex, SelectionItem::face(block.bytes(), face_with_normal(*state, block, {1, 0, 0}))};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"), "10.000 mm");
 
     // The cylinder's side: the distance to its surface, (60, 10) from the axis less the radius,
     // not to a plane through some point of it.
-    state->selection = {SelectionItem::face(cylinder.bytes(), face_of_kind(*state, cylinder, SurfaceKind::Cylinder)),
-                        vertex};
+    state->active_session().selection = {
+        SelectionItem::face(cylinder.bytes(), face_of_kind(*state, cylinder, SurfaceKind::Cylinder)), vertex};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Distance (vertex-face)"),
               fmt::format("{:.3f} mm", std::hypot(60.0, 10.0) - 5.0));
 }
@@ -348,7 +352,7 @@ TEST(MeasureReport, NoTargetGivesTheWholePartsMass) {
     EXPECT_NEAR((*report.centre_of_mass)[0], (10.0 * 1000 + 35.0 * 500) / 1500, 1e-6);
 
     // Only a sketch entity picked: no target, the same whole-part rows without the box.
-    state->selection = {SelectionItem::sketch_entity(sketch, SketchEntityId::new_id())};
+    state->active_session().selection = {SelectionItem::sketch_entity(sketch, SketchEntityId::new_id())};
     report = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(labels(report),
               (std::vector<std::string>{"Volume", "Surface area", "Mass", "Center of mass", "Principal inertia"}));
@@ -363,7 +367,7 @@ TEST(MeasureReport, PartBoxSpansEveryBodyOfAFeatureThatOwnsSeveral) {
     ASSERT_TRUE(state);
     // Both bodies filed under one feature, as a feature that makes several bodies files them:
     // the per-feature map holds one mesh, the per-body map each.
-    PartRebuildResult& result = state->rebuild_result;
+    PartRebuildResult& result = state->active_session().rebuild_result;
     ASSERT_EQ(result.bodies.size(), 2u);
     for (const BodyEntry& body : result.bodies) result.body_owners[body.key] = a;
     result.meshes_by_feature.erase(b);
@@ -371,7 +375,7 @@ TEST(MeasureReport, PartBoxSpansEveryBodyOfAFeatureThatOwnsSeveral) {
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Bounding box"), "40.000 x 10.000 x 5.000 mm");
 
     // A face of that feature: the box of every body it owns.
-    state->selection = {SelectionItem::face(a.bytes(), face_with_normal(*state, a, {0, 0, 1}))};
+    state->active_session().selection = {SelectionItem::face(a.bytes(), face_with_normal(*state, a, {0, 0, 1}))};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Bounding box"), "40.000 x 10.000 x 5.000 mm");
 }
 
@@ -383,18 +387,19 @@ TEST(MeasureReport, StaleAndFailingItems) {
     ASSERT_TRUE(state);
 
     // A face index past the list adds nothing of its own; the body's rows stay.
-    state->selection = {SelectionItem::face(block.bytes(), 999), SelectionItem::face(block.bytes(), 0)};
+    state->active_session().selection = {SelectionItem::face(block.bytes(), 999),
+                                         SelectionItem::face(block.bytes(), 0)};
     EXPECT_EQ(labels(measure_panel(ConstViewContext{*state})),
               (std::vector<std::string>{"Bounding box", "Volume", "Surface area", "Center of mass"}));
 
     // A face of a feature with no result shape: the part's last solid.
     const FeatureId shapeless = FeatureId::new_id();
-    state->rebuild_result.feature_results[shapeless];
-    state->selection = {SelectionItem::face(shapeless.bytes(), 0)};
+    state->active_session().rebuild_result.feature_results[shapeless];
+    state->active_session().selection = {SelectionItem::face(shapeless.bytes(), 0)};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Volume"), "1000.000 mm\u00b3");
 
     // A shape the kernel no longer holds: the message, the rows before it stay.
-    state->rebuild_result.feature_results[shapeless].body = ShapeHandle(987654321);
+    state->active_session().rebuild_result.feature_results[shapeless].body = ShapeHandle(987654321);
     const MeasureReport failed = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(labels(failed), (std::vector<std::string>{"Bounding box"}));
     ASSERT_TRUE(failed.message);
@@ -407,7 +412,7 @@ TEST(MeasureReport, Messages) {
     EXPECT_EQ(measure_panel(ConstViewContext{state}).message, std::string(kMeasureNothingYet));
     EXPECT_TRUE(measure_panel(ConstViewContext{state}).rows.empty());
 
-    state.selection = {SelectionItem::reference_plane(1)};
+    state.active_session().selection = {SelectionItem::reference_plane(1)};
     EXPECT_EQ(measure_panel(ConstViewContext{state}).message, std::string(kMeasureNothingMeasurable));
 }
 
@@ -420,7 +425,7 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
     auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
     ASSERT_TRUE(state);
     const FeatureId point = FeatureId::new_id();
-    state->rebuild_result.feature_results[point].point = Vec3{1, 2, 3};
+    state->active_session().rebuild_result.feature_results[point].point = Vec3{1, 2, 3};
     TestUi ui;
     auto frame = [&] { ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, ViewContext{*state}); }); };
 
@@ -434,13 +439,14 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
 
     // Each input change recomputes.
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"selection", [&] { state->selection = {SelectionItem::face(block.bytes(), 0)}; }},
-        {"units", [&] { state->part.units = UnitSystem::Inches; }},
-        {"material", [&] { set_part_material(state->part, material::Aluminum{}); }},
-        {"result shape", [&] { state->rebuild_result.feature_results[block].body = ShapeHandle(987654321); }},
+        {"selection", [&] { state->active_session().selection = {SelectionItem::face(block.bytes(), 0)}; }},
+        {"units", [&] { state->active_session().part.units = UnitSystem::Inches; }},
+        {"material", [&] { set_part_material(state->active_session().part, material::Aluminum{}); }},
+        {"result shape",
+         [&] { state->active_session().rebuild_result.feature_results[block].body = ShapeHandle(987654321); }},
         {"reference point moved",
          [&] {
-             state->rebuild_result.feature_results[point].point = Vec3{1, 2, 4};
+             state->active_session().rebuild_result.feature_results[point].point = Vec3{1, 2, 4};
          }},
     };
     for (const auto& [name, change] : changes) {
@@ -521,9 +527,9 @@ TEST(MeasurePanel, TheCommandsOpenItBesideTheView) {
     EXPECT_FALSE(panel_shown());
 
     // Mass Properties drops the selection, so the panel weighs the whole part.
-    app.state.selection = {SelectionItem::reference_plane(0)};
+    app.state.active_session().selection = {SelectionItem::reference_plane(0)};
     execute_app_command(app.state, AppCommand(CommandKind::ShowMassProperties));
-    EXPECT_TRUE(app.state.selection.empty());
+    EXPECT_TRUE(app.state.active_session().selection.empty());
     EXPECT_TRUE(app.state.measure_tool_active);
     EXPECT_TRUE(panel_shown());
 }

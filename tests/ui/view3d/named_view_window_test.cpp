@@ -29,32 +29,32 @@ protected:
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
 
-    const NamedViewDialog& dialog() { return viewport_windows(state).named_view_dialog; }
+    const NamedViewDialog& dialog() { return viewport_windows(state.active_session()).named_view_dialog; }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& [name, view] : state.part.named_views) out.push_back(name);
+        for (const auto& [name, view] : state.active_session().part.named_views) out.push_back(name);
         return out;
     }
 };
 
 TEST_F(NamedViewWindow, TheProposedNameIsTheFirstFreeOne) {
-    EXPECT_EQ(free_named_view_name(state), "View1");
+    EXPECT_EQ(free_named_view_name(state.active_session()), "View1");
     ASSERT_TRUE(save_named_view(ViewContext{state}, "View1"));
     ASSERT_TRUE(save_named_view(ViewContext{state}, "View3"));
-    EXPECT_EQ(free_named_view_name(state), "View2");
+    EXPECT_EQ(free_named_view_name(state.active_session()), "View2");
     ASSERT_TRUE(save_named_view(ViewContext{state}, "View2"));
-    EXPECT_EQ(free_named_view_name(state), "View4");
+    EXPECT_EQ(free_named_view_name(state.active_session()), "View4");
 }
 
 // A name sent to the field replaces its text and is reported as a change with the name before;
 // of two names sent in one frame the second holds. A frame without one reports nothing.
 TEST_F(NamedViewWindow, ANameSentToTheFieldIsReportedAsAChange) {
     ASSERT_TRUE(save_named_view(ViewContext{state}, "View1"));
-    named_view_name_at(state, 0);
+    named_view_name_at(state.active_session(), 0);
     TestUi ui;
     const auto body = [&](UiContext& ctx) {
         ImGui::Begin("Rename Named View");
-        named_view_name_body(ctx, state);
+        named_view_name_body(ctx, state.active_session());
         ImGui::End();
     };
     ui.frame(body);
@@ -81,25 +81,26 @@ TEST_F(NamedViewWindow, ANameSentToTheFieldIsReportedAsAChange) {
 
 TEST_F(NamedViewWindow, SaveFromTheMenuRowThenOk) {
     ASSERT_TRUE(save_named_view(ViewContext{state}, "View1"));
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     apply_heads_up_hit(state, HeadsUpHit{HeadsUpHitKind::SaveViewRow, 0, 8, true});
     ASSERT_EQ(dialog(), NamedViewDialog(NamedViewSave{"View2"}));
 
     // Refused names keep the window open with the text as typed.
     for (const char* refused : {"  ", "View1"}) {
-        std::get<NamedViewSave>(viewport_windows(state).named_view_dialog).name = refused;
+        std::get<NamedViewSave>(viewport_windows(state.active_session()).named_view_dialog).name = refused;
         EXPECT_FALSE(accept_named_view_dialog(ViewContext{state})) << refused;
         EXPECT_EQ(dialog(), NamedViewDialog(NamedViewSave{refused}));
     }
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
 
-    state.camera.yaw = 0.75;
-    std::get<NamedViewSave>(viewport_windows(state).named_view_dialog).name = "Detail";
+    state.active_session().camera.yaw = 0.75;
+    std::get<NamedViewSave>(viewport_windows(state.active_session()).named_view_dialog).name = "Detail";
     EXPECT_TRUE(accept_named_view_dialog(ViewContext{state}));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog()));
     EXPECT_EQ(names(), (std::vector<std::string>{"Detail", "View1"}));
-    EXPECT_EQ(state.part.named_views.at("Detail").eye, named_view_from_camera(state.camera).eye);
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part.named_views.at("Detail").eye,
+              named_view_from_camera(state.active_session().camera).eye);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
     EXPECT_EQ(state.status_text, "Saved named view 'Detail'");
 }
 
@@ -109,16 +110,16 @@ TEST_F(NamedViewWindow, RenameFromTheSpotThenOkOrCancel) {
     apply_heads_up_hit(state, HeadsUpHit{HeadsUpHitKind::RenameSpot, 0, 1, true});
     ASSERT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Side", 1}));
 
-    cancel_named_view_dialog(state);
+    cancel_named_view_dialog(state.active_session());
     EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog()));
     EXPECT_EQ(names(), (std::vector<std::string>{"Back", "Side"}));
 
-    named_view_name_at(state, 1);
-    std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Back";
+    named_view_name_at(state.active_session(), 1);
+    std::get<NamedViewRename>(viewport_windows(state.active_session()).named_view_dialog).edited_name = "Back";
     EXPECT_FALSE(accept_named_view_dialog(ViewContext{state})) << "the name of another view";
     EXPECT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Back", 1}));
 
-    std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Left";
+    std::get<NamedViewRename>(viewport_windows(state.active_session()).named_view_dialog).edited_name = "Left";
     EXPECT_TRUE(accept_named_view_dialog(ViewContext{state}));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog()));
     EXPECT_EQ(names(), (std::vector<std::string>{"Back", "Left"}));
@@ -128,48 +129,49 @@ TEST_F(NamedViewWindow, RenameFromTheSpotThenOkOrCancel) {
 TEST_F(NamedViewWindow, AViewThatWentAwayOrNeverWasChangesNothing) {
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Back"));
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Side"));
-    named_view_name_at(state, 2);
+    named_view_name_at(state.active_session(), 2);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog())) << "no view at that position";
 
-    named_view_name_at(state, 1);
-    std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Left";
+    named_view_name_at(state.active_session(), 1);
+    std::get<NamedViewRename>(viewport_windows(state.active_session()).named_view_dialog).edited_name = "Left";
     ASSERT_TRUE(delete_named_view(ViewContext{state}, 1));
-    const std::size_t steps = state.part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
     EXPECT_FALSE(accept_named_view_dialog(ViewContext{state}));
     EXPECT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Left", 1}));
     EXPECT_EQ(names(), (std::vector<std::string>{"Back"}));
-    EXPECT_EQ(state.part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
 }
 
 TEST_F(NamedViewWindow, InAssemblyModeTheViewsAreTheAssemblys) {
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Part view"));
-    const std::size_t part_steps = state.part_history.undo_entries.size();
-    state.editor_mode = EditorMode::Assembly;
-    EXPECT_EQ(free_named_view_name(state), "View1");
-    EXPECT_TRUE(named_view_names(state).empty()) << "the part's views are not offered";
+    const std::size_t part_steps = state.active_session().part_history.undo_entries.size();
+    state.active_session().editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(free_named_view_name(state.active_session()), "View1");
+    EXPECT_TRUE(named_view_names(state.active_session()).empty()) << "the part's views are not offered";
 
-    state.camera.yaw = 0.5;
+    state.active_session().camera.yaw = 0.5;
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Top"));
-    EXPECT_EQ(state.assembly.named_views.at("Top").eye, named_view_from_camera(state.camera).eye);
+    EXPECT_EQ(state.active_session().assembly.named_views.at("Top").eye,
+              named_view_from_camera(state.active_session().camera).eye);
     EXPECT_FALSE(save_named_view(ViewContext{state}, "Top"));
     EXPECT_EQ(state.status_text, "Named view 'Top' already exists");
-    named_view_name_at(state, 0);
-    std::get<NamedViewRename>(viewport_windows(state).named_view_dialog).edited_name = "Above";
+    named_view_name_at(state.active_session(), 0);
+    std::get<NamedViewRename>(viewport_windows(state.active_session()).named_view_dialog).edited_name = "Above";
     ASSERT_TRUE(accept_named_view_dialog(ViewContext{state}));
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Spare"));
     ASSERT_TRUE(delete_named_view_by_name(ViewContext{state}, "Spare"));
 
-    EXPECT_EQ(named_view_names(state), (std::vector<std::string>{"Above"}));
+    EXPECT_EQ(named_view_names(state.active_session()), (std::vector<std::string>{"Above"}));
     EXPECT_EQ(names(), (std::vector<std::string>{"Part view"})) << "the part is left alone";
-    EXPECT_EQ(state.part_history.undo_entries.size(), part_steps);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), part_steps);
     std::vector<std::string> labels;
-    for (const auto& entry : state.assembly_history.undo_entries) labels.push_back(entry.label);
+    for (const auto& entry : state.active_session().assembly_history.undo_entries) labels.push_back(entry.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"save named view 'Top'", "rename named view 'Top'",
                                                 "save named view 'Spare'", "delete named view 'Spare'"}));
-    ASSERT_TRUE(undo(state.assembly_history, state.assembly));
-    ASSERT_TRUE(undo(state.assembly_history, state.assembly));
-    ASSERT_TRUE(undo(state.assembly_history, state.assembly));
-    EXPECT_EQ(named_view_names(state), (std::vector<std::string>{"Top"}));
+    ASSERT_TRUE(undo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(undo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(undo(state.active_session().assembly_history, state.active_session().assembly));
+    EXPECT_EQ(named_view_names(state.active_session()), (std::vector<std::string>{"Top"}));
 }
 
 }  // namespace

@@ -55,11 +55,11 @@ TEST(NormalTo, StatusTextsOfTheRefusals) {
     };
     for (const Case& c : cases) {
         AppState state = test::test_app_state(dir);
-        state.editor_mode = c.mode;
-        state.selection = c.selection;
+        state.active_session().editor_mode = c.mode;
+        state.active_session().selection = c.selection;
         EXPECT_FALSE(normal_to_selection(ViewContext{state})) << c.name;
         EXPECT_EQ(state.status_text, c.status) << c.name;
-        EXPECT_EQ(state.camera, default_camera()) << c.name;
+        EXPECT_EQ(state.active_session().camera, default_camera()) << c.name;
     }
 }
 
@@ -75,14 +75,16 @@ TEST(NormalTo, StandardPlanesLookFromTheirNormals) {
     };
     for (const Case& c : cases) {
         AppState state = test::test_app_state(dir);
-        ASSERT_EQ(state.camera.projection, Projection::Perspective);
-        state.selection = {SelectionItem::reference_plane(c.plane)};
+        ASSERT_EQ(state.active_session().camera.projection, Projection::Perspective);
+        state.active_session().selection = {SelectionItem::reference_plane(c.plane)};
         EXPECT_TRUE(normal_to_selection(ViewContext{state})) << int(c.plane);
         EXPECT_EQ(state.status_text, "View normal to selection");
-        EXPECT_EQ(state.camera.projection, Projection::Orthographic) << "perspective turns orthographic";
-        expect_near(normalized(camera_eye(state.camera) - state.camera.target), c.from, "from");
-        expect_near(camera_basis(state.camera).up, c.up, "up");
-        EXPECT_EQ(state.camera.target, (Vec3{0, 0, 0}));
+        EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic)
+            << "perspective turns orthographic";
+        expect_near(normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target),
+                    c.from, "from");
+        expect_near(camera_basis(state.active_session().camera).up, c.up, "up");
+        EXPECT_EQ(state.active_session().camera.target, (Vec3{0, 0, 0}));
     }
 }
 
@@ -93,7 +95,7 @@ TEST(NormalTo, SketchesAndFacesOfARebuiltBlock) {
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(rebuilt);
     AppState& state = *rebuilt;
-    const auto& outcome = state.rebuild_result.feature_results.at(block);
+    const auto& outcome = state.active_session().rebuild_result.feature_results.at(block);
     ASSERT_TRUE(outcome.topology);
 
     // The top face of the block: planar, normal +Z.
@@ -103,28 +105,30 @@ TEST(NormalTo, SketchesAndFacesOfARebuiltBlock) {
         if (f.surface == SurfaceKind::Plane && f.normal[2] > 0.99) top = i;
     }
     ASSERT_TRUE(top);
-    state.selection = {SelectionItem::face(block.bytes(), *top)};
+    state.active_session().selection = {SelectionItem::face(block.bytes(), *top)};
     ASSERT_TRUE(normal_to_selection(ViewContext{state}));
     EXPECT_EQ(state.status_text, "View normal to selection");
-    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
-    expect_near(normalized(camera_eye(state.camera) - state.camera.target), {0, 0, 1}, "along +Z");
-    EXPECT_NEAR(state.camera.target[2], 40, 1e-6);
+    EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic);
+    expect_near(normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target), {0, 0, 1},
+                "along +Z");
+    EXPECT_NEAR(state.active_session().camera.target[2], 40, 1e-6);
 
     // A face index the body does not have.
-    state.selection = {SelectionItem::face(block.bytes(), 999)};
+    state.active_session().selection = {SelectionItem::face(block.bytes(), 999)};
     EXPECT_FALSE(normal_to_selection(ViewContext{state}));
     EXPECT_EQ(state.status_text, kSelectOne);
 
     // The block's sketch, selected in part mode and as the active sketch in sketch mode.
-    const SketchId sketch = state.part.sketches.begin()->first;
-    state.camera = default_camera();
-    state.selection = {SelectionItem::sketch(sketch)};
+    const SketchId sketch = state.active_session().part.sketches.begin()->first;
+    state.active_session().camera = default_camera();
+    state.active_session().selection = {SelectionItem::sketch(sketch)};
     EXPECT_TRUE(normal_to_selection(ViewContext{state}));
-    expect_near(normalized(camera_eye(state.camera) - state.camera.target), {0, 0, 1}, "sketch on the top plane");
-    state.camera = default_camera();
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = sketch;
-    state.selection.clear();
+    expect_near(normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target), {0, 0, 1},
+                "sketch on the top plane");
+    state.active_session().camera = default_camera();
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sketch;
+    state.active_session().selection.clear();
     EXPECT_TRUE(normal_to_selection(ViewContext{state}));
     EXPECT_EQ(state.status_text, "View normal to active sketch");
 }
@@ -145,16 +149,16 @@ TEST(NormalTo, CurvedFaceTurnsOnlyToTheClickOnIt) {
     const FeatureId cylinder = insert_feature_node(part, "Boss-Extrude1", std::move(boss));
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(rebuilt);
-    const auto& faces = rebuilt->rebuild_result.feature_results.at(cylinder).topology->faces;
+    const auto& faces = rebuilt->active_session().rebuild_result.feature_results.at(cylinder).topology->faces;
     const auto curved =
         std::find_if(faces.begin(), faces.end(), [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
     ASSERT_NE(curved, faces.end());
     const auto curved_index = static_cast<std::uint32_t>(curved - faces.begin());
-    rebuilt->selection = {SelectionItem::face(cylinder.bytes(), curved_index)};
-    const Camera before = rebuilt->camera;
+    rebuilt->active_session().selection = {SelectionItem::face(cylinder.bytes(), curved_index)};
+    const Camera before = rebuilt->active_session().camera;
     EXPECT_FALSE(normal_to_selection(ViewContext{*rebuilt}));
     EXPECT_EQ(rebuilt->status_text, "Click the curved face directly, then press Space for Normal To");
-    EXPECT_EQ(rebuilt->camera, before);
+    EXPECT_EQ(rebuilt->active_session().camera, before);
 
     // A click that hit another face (or another body) does not stand in for this one.
     PickHit hit{.normal = Vec3{1, 0, 0}, .key = cylinder.bytes(), .t = 50, .point = {20, 0, 15}, .index = curved_index};
@@ -163,41 +167,42 @@ TEST(NormalTo, CurvedFaceTurnsOnlyToTheClickOnIt) {
         PickHit other = hit;
         other.key = key;
         other.index = index;
-        rebuilt->last_face_pick = other;
+        rebuilt->active_session().last_face_pick = other;
         EXPECT_FALSE(normal_to_selection(ViewContext{*rebuilt})) << what;
         EXPECT_EQ(rebuilt->status_text, "Click the curved face directly, then press Space for Normal To") << what;
-        EXPECT_EQ(rebuilt->camera, before) << what;
+        EXPECT_EQ(rebuilt->active_session().camera, before) << what;
     }
 
     // The click on the face itself gives the point and normal to look along.
-    rebuilt->last_face_pick = hit;
+    rebuilt->active_session().last_face_pick = hit;
     EXPECT_TRUE(normal_to_selection(ViewContext{*rebuilt}));
     EXPECT_EQ(rebuilt->status_text, "View normal to selection");
-    expect_near(rebuilt->camera.target, {20, 0, 15}, "looks at the hit point");
-    expect_near(normalized(camera_eye(rebuilt->camera) - rebuilt->camera.target), {1, 0, 0}, "along the hit normal");
-    EXPECT_EQ(rebuilt->camera.projection, Projection::Orthographic);
+    expect_near(rebuilt->active_session().camera.target, {20, 0, 15}, "looks at the hit point");
+    expect_near(normalized(camera_eye(rebuilt->active_session().camera) - rebuilt->active_session().camera.target),
+                {1, 0, 0}, "along the hit normal");
+    EXPECT_EQ(rebuilt->active_session().camera.projection, Projection::Orthographic);
 }
 
 TEST(NamedViews, RestoreRefuseAndDeleteAsOneUndoStep) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.part.named_views["B side"] =
+    state.active_session().part.named_views["B side"] =
         NamedView{{1, 2, 3}, {1, 2, 103}, {0, 1, 0}, NamedViewProjection::Orthographic, 0.5};
-    state.part.named_views["A broken"] =
+    state.active_session().part.named_views["A broken"] =
         NamedView{{5, 5, 5}, {5, 5, 5}, {0, 0, 1}, NamedViewProjection::Perspective, 0.5};
-    EXPECT_EQ(named_view_names(state), (std::vector<std::string>{"A broken", "B side"}));
+    EXPECT_EQ(named_view_names(state.active_session()), (std::vector<std::string>{"A broken", "B side"}));
 
     EXPECT_TRUE(apply_named_view(ViewContext{state}, 1));
     EXPECT_EQ(state.status_text, "Restored named view 'B side'");
-    EXPECT_EQ(state.camera.target, (Vec3{1, 2, 3}));
-    EXPECT_DOUBLE_EQ(state.camera.distance, 100);
-    EXPECT_EQ(state.camera.projection, Projection::Orthographic);
-    EXPECT_DOUBLE_EQ(state.camera.fov_y, 0.5);
+    EXPECT_EQ(state.active_session().camera.target, (Vec3{1, 2, 3}));
+    EXPECT_DOUBLE_EQ(state.active_session().camera.distance, 100);
+    EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic);
+    EXPECT_DOUBLE_EQ(state.active_session().camera.fov_y, 0.5);
 
-    const Camera before = state.camera;
+    const Camera before = state.active_session().camera;
     EXPECT_FALSE(apply_named_view(ViewContext{state}, 0));
     EXPECT_EQ(state.status_text, "Named view 'A broken' contains an invalid camera pose");
-    EXPECT_EQ(state.camera, before);
+    EXPECT_EQ(state.active_session().camera, before);
 
     state.status_text = "Ready";
     EXPECT_FALSE(apply_named_view(ViewContext{state}, 2));
@@ -206,11 +211,11 @@ TEST(NamedViews, RestoreRefuseAndDeleteAsOneUndoStep) {
 
     EXPECT_TRUE(delete_named_view(ViewContext{state}, 1));
     EXPECT_EQ(state.status_text, "Deleted named view 'B side'");
-    EXPECT_FALSE(state.part.named_views.contains("B side"));
-    ASSERT_EQ(state.part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.part_history.undo_entries.back().label, "delete named view 'B side'");
-    ASSERT_TRUE(undo(state.part_history, state.part));
-    EXPECT_TRUE(state.part.named_views.contains("B side"));
+    EXPECT_FALSE(state.active_session().part.named_views.contains("B side"));
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete named view 'B side'");
+    ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
+    EXPECT_TRUE(state.active_session().part.named_views.contains("B side"));
     EXPECT_FALSE(delete_named_view(ViewContext{state}, 5));
 }
 

@@ -183,18 +183,18 @@ protected:
     void SetUp() override {
         state = ui::test::test_app_state(dir);
         entry = BodyEntry{key_of(9), body, ShapeHandle{5}};
-        state.rebuild_result.bodies = {entry};
-        state.rebuild_result.body_owners[entry.key] = owner;
+        state.active_session().rebuild_result.bodies = {entry};
+        state.active_session().rebuild_result.body_owners[entry.key] = owner;
         mesh = std::make_shared<const BodyMesh>();
-        state.body_mesh_cache[entry.key] = mesh;
+        state.active_session().body_mesh_cache[entry.key] = mesh;
         FeatureOutcome outcome;
         TopologyDescription topology;
         topology.vertices = {{1.5, 2.5, 3.5}, {-1, 0, 1e-3}};
         outcome.topology = std::make_shared<const TopologyDescription>(std::move(topology));
-        state.rebuild_result.feature_results[owner] = outcome;
+        state.active_session().rebuild_result.feature_results[owner] = outcome;
     }
     PartSceneContext context(std::span<const SelectionItem> selection = {}, SelectionItem hovered = {}) const {
-        return PartSceneContext{.state = state,
+        return PartSceneContext{.state = state.active_session(),
                                 .selection = selection,
                                 .hovered = hovered,
                                 .highlight = true,
@@ -225,21 +225,21 @@ TEST_F(PartScene, InstanceSharesTheCachedMeshUnderTheOwnersKey) {
     EXPECT_EQ(*instance->vertex_points, (std::vector<Vec3f>{{1.5f, 2.5f, 3.5f}, {-1.0f, 0.0f, 1e-3f}}));
 
     // The body's own appearance.
-    state.part.body_appearances[body] = Appearance{{0.1f, 0.2f, 0.3f}, 0.8f};
+    state.active_session().part.body_appearances[body] = Appearance{{0.1f, 0.2f, 0.3f}, 0.8f};
     EXPECT_EQ(rgb(*part_scene_instances(context(), entry)), (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
 }
 
 TEST_F(PartScene, BodiesWithoutOwnerOrMeshAreLeftOut) {
-    state.body_mesh_cache.clear();
+    state.active_session().body_mesh_cache.clear();
     EXPECT_FALSE(part_scene_instances(context(), entry)) << "no mesh under either key";
-    state.feature_mesh_cache[owner] = mesh;
+    state.active_session().feature_mesh_cache[owner] = mesh;
     ASSERT_TRUE(part_scene_instances(context(), entry)) << "the owner's mesh serves";
-    state.rebuild_result.body_owners.clear();
+    state.active_session().rebuild_result.body_owners.clear();
     EXPECT_FALSE(part_scene_instances(context(), entry)) << "no owner";
 
     // No topology: the vertices cannot be picked.
-    state.rebuild_result.body_owners[entry.key] = owner;
-    state.rebuild_result.feature_results.clear();
+    state.active_session().rebuild_result.body_owners[entry.key] = owner;
+    state.active_session().rebuild_result.feature_results.clear();
     EXPECT_TRUE(part_scene_instances(context(), entry)->vertex_points->empty());
 }
 
@@ -290,22 +290,22 @@ TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithTheVerticesItKeeps) {
     auto clipped = std::make_shared<const BodyMesh>();
     // The clip as its result is kept when it comes, under the settings of the moment.
     const auto set_clip = [&](std::shared_ptr<const BodyMesh> m) {
-        const SectionClipKey key = section_clip_key(state, entry.shape);
-        state.section_clip_cache.insert_or_assign(
-            key, SectionClipCacheEntry{{}, std::move(m), section_vertex_points(state, owner, key)});
+        const SectionClipKey key = section_clip_key(state.active_session(), entry.shape);
+        state.active_session().section_clip_cache.insert_or_assign(
+            key, SectionClipCacheEntry{{}, std::move(m), section_vertex_points(state.active_session(), owner, key)});
     };
-    state.section_offset = -0.0;
+    state.active_session().section_offset = -0.0;
     set_clip(clipped);
 
     auto off = part_scene_instances(context(), entry);
     EXPECT_EQ(off->mesh, mesh) << "the cache is not consulted with the section view off";
-    EXPECT_EQ(cached_section_entry(state, entry.shape), nullptr);
+    EXPECT_EQ(cached_section_entry(state.active_session(), entry.shape), nullptr);
 
-    state.section_view_enabled = true;
+    state.active_session().section_view_enabled = true;
     auto on = part_scene_instances(context(), entry);
     EXPECT_EQ(on->mesh, clipped);
-    EXPECT_EQ(cached_section_entry(state, ShapeHandle{6}), nullptr) << "another shape";
-    state.section_offset = 1.0;
+    EXPECT_EQ(cached_section_entry(state.active_session(), ShapeHandle{6}), nullptr) << "another shape";
+    state.active_session().section_offset = 1.0;
     EXPECT_EQ(part_scene_instances(context(), entry)->mesh, mesh) << "other section settings";
 
     // The default side is the one below the plane; the flip keeps the other. NaN is never picked.
@@ -317,14 +317,14 @@ TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithTheVerticesItKeeps) {
         for (const Vec3f& p : *instance->vertex_points) offered.push_back(!std::isnan(p[0]));
         return offered;
     };
-    state.section_offset = 2.0;
+    state.active_session().section_offset = 2.0;
     EXPECT_EQ(vertices(), (std::vector<bool>{false, true})) << "z = 3.5 is taken away, z = 0.001 kept";
-    state.section_flip = true;
+    state.active_session().section_flip = true;
     EXPECT_EQ(vertices(), (std::vector<bool>{true, false}));
-    state.section_offset = 1e-3;
+    state.active_session().section_offset = 1e-3;
     EXPECT_EQ(vertices(), (std::vector<bool>{true, true})) << "a vertex in the plane stays";
     EXPECT_EQ((*part_scene_instances(context(), entry)->vertex_points)[1], (Vec3f{-1.0f, 0.0f, 1e-3f}));
-    state.rebuild_result.feature_results.clear();
+    state.active_session().rebuild_result.feature_results.clear();
     EXPECT_EQ(vertices(), (std::vector<bool>{false})) << "without vertices, none: not the mesh's nodes";
 }
 
@@ -341,19 +341,21 @@ TEST_F(PartScene, APickNearASectionsCapTakesTheBodyFace) {
     const auto topology = kernel->topology(block.get());
     ASSERT_TRUE(topology);
     entry.shape = block.get();
-    state.rebuild_result.bodies = {entry};
-    state.rebuild_result.feature_results[owner].topology = std::make_shared<const TopologyDescription>(*topology);
-    state.section_view_enabled = true;
-    state.section_offset = 5;  // the block's lower half stays, capped at z = 5
+    state.active_session().rebuild_result.bodies = {entry};
+    state.active_session().rebuild_result.feature_results[owner].topology =
+        std::make_shared<const TopologyDescription>(*topology);
+    state.active_session().section_view_enabled = true;
+    state.active_session().section_offset = 5;  // the block's lower half stays, capped at z = 5
 
     SectionClipRequest request;
-    request.jobs.push_back(SectionClipJob{nullptr, section_clip_key(state, entry.shape), false, false});
+    request.jobs.push_back(
+        SectionClipJob{nullptr, section_clip_key(state.active_session(), entry.shape), false, false});
     SectionClipResult clip = run_section_clip_job(std::move(request), kernel);
     ASSERT_TRUE(clip.outcomes.front().mesh) << clip.outcomes.front().error.value_or("");
     const SectionClipKey key = clip.outcomes.front().key;
-    state.section_clip_cache.insert_or_assign(
+    state.active_session().section_clip_cache.insert_or_assign(
         key, SectionClipCacheEntry{std::move(clip.outcomes.front().section_shape), clip.outcomes.front().mesh,
-                                   section_vertex_points(state, owner, key)});
+                                   section_vertex_points(state.active_session(), owner, key)});
     const std::vector<SceneInstance> instances{*part_scene_instances(context(), entry)};
 
     Camera camera = default_camera();

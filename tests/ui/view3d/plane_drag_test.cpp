@@ -69,23 +69,23 @@ TEST_F(PlaneDragState_, StatusTextsAndRelease) {
     for (const Case& c : cases) {
         begin_plane_drag(ViewContext{state}, top);
         new_plane_status(ViewContext{state}, c.offset);
-        const std::size_t steps = state.part_history.undo_entries.size();
+        const std::size_t steps = state.active_session().part_history.undo_entries.size();
         finish_plane_drag(state);
         EXPECT_FALSE(state.plane_drag);
         if (!c.created) {
             EXPECT_EQ(state.status_text, "Plane drag released without an offset \u2014 nothing created") << c.offset;
-            EXPECT_EQ(state.part_history.undo_entries.size(), steps) << c.offset;
+            EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps) << c.offset;
             continue;
         }
         ++planes;
-        ASSERT_EQ(state.part.features.size(), planes) << c.offset;
-        const FeatureNode& node = state.part.features.back();
+        ASSERT_EQ(state.active_session().part.features.size(), planes) << c.offset;
+        const FeatureNode& node = state.active_session().part.features.back();
         const std::string name = "Plane" + std::to_string(planes);
         EXPECT_EQ(node.name, name);
         EXPECT_EQ(state.status_text, name + " created \u2014 New Sketch on it is in its properties panel");
-        ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1);
-        EXPECT_EQ(state.part_history.undo_entries.back().label, "add feature");
-        EXPECT_TRUE(state.rebuild_pending);
+        ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+        EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
+        EXPECT_TRUE(state.active_session().rebuild_pending);
         const auto* plane = std::get_if<ReferencePlane>(&node.def);
         ASSERT_TRUE(plane);
         const auto* offset = std::get_if<plane_ref::Offset>(&plane->plane);
@@ -94,7 +94,7 @@ TEST_F(PlaneDragState_, StatusTextsAndRelease) {
         EXPECT_EQ(*offset->base, PlaneRef(plane_ref::Reference{RefPlane::XY}));
     }
     finish_plane_drag(state);
-    EXPECT_EQ(state.part.features.size(), planes) << "a release without a drag makes nothing";
+    EXPECT_EQ(state.active_session().part.features.size(), planes) << "a release without a drag makes nothing";
 }
 
 TEST_F(PlaneDragState_, DragPreviewAndLabel) {
@@ -116,25 +116,25 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        state->camera = oblique_camera();
+        state->active_session().camera = oblique_camera();
         instances = part_viewport_scene(ConstViewContext{*state}).instances;
         ASSERT_FALSE(instances.empty());
     }
     // The index of the block's face whose normal is `normal`.
     std::uint32_t face_with_normal(const Vec3& normal) const {
-        const auto& faces = state->rebuild_result.feature_results.at(block).topology->faces;
+        const auto& faces = state->active_session().rebuild_result.feature_results.at(block).topology->faces;
         for (std::uint32_t i = 0; i < faces.size(); ++i)
             if (norm(faces[i].normal - normal) < 1e-9) return i;
         ADD_FAILURE() << "no such face";
         return 0;
     }
     PlaneRef face_ref(std::uint32_t index) const {
-        const FaceInfo& f = state->rebuild_result.feature_results.at(block).topology->faces[index];
+        const FaceInfo& f = state->active_session().rebuild_result.feature_results.at(block).topology->faces[index];
         return plane_ref::Face{GeometryRef{block, TopoKind::Face, TopoHint{f.centroid, f.normal, f.area, index}}};
     }
     // The pixel over a world point.
     Pos2 pixel(const Vec3& p) const {
-        const auto s = camera_world_to_screen(state->camera, p, kViewSize.x, kViewSize.y);
+        const auto s = camera_world_to_screen(state->active_session().camera, p, kViewSize.x, kViewSize.y);
         EXPECT_TRUE(s);
         return s ? Pos2{static_cast<float>((*s)[0]), static_cast<float>((*s)[1])} : Pos2{};
     }
@@ -161,7 +161,7 @@ TEST_F(RebuiltBlock, ResolvesPlaneReferences) {
          plane_ref::Face{GeometryRef{FeatureId::new_id(), TopoKind::Face, TopoHint{}}}, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto plane = resolve_ui_plane_ref(*state, c.ref);
+        const auto plane = resolve_ui_plane_ref(state->active_session(), c.ref);
         ASSERT_EQ(plane.has_value(), c.origin.has_value()) << c.what;
         if (!plane) continue;
         EXPECT_LT(norm(plane->origin - *c.origin), 1e-9) << c.what;
@@ -170,7 +170,7 @@ TEST_F(RebuiltBlock, ResolvesPlaneReferences) {
         EXPECT_NEAR(norm(plane->x_axis), 1.0, 1e-12) << c.what;
     }
     // The right face's normal is world X: its x axis comes from world Y instead.
-    const auto right = resolve_ui_plane_ref(*state, face_ref(face_with_normal({1, 0, 0})));
+    const auto right = resolve_ui_plane_ref(state->active_session(), face_ref(face_with_normal({1, 0, 0})));
     EXPECT_LT(norm(right->x_axis - Vec3{0, 1, 0}), 1e-9);
 }
 
@@ -191,7 +191,7 @@ TEST_F(RebuiltBlock, PicksThePlanarFaceAndWhereADragStarts) {
         << "nothing of the model there, no plane shown";
 
     // The Top plane shown, beside the block: the plane starts the drag.
-    state->part.standard_plane_visibility.xy = true;
+    state->active_session().part.standard_plane_visibility.xy = true;
     auto plane = plane_drag_source(ConstViewContext{*state}, instances, beside, kViewSize);
     ASSERT_TRUE(plane);
     EXPECT_EQ(plane->ref, PlaneRef(plane_ref::Reference{RefPlane::XY}));
@@ -199,8 +199,8 @@ TEST_F(RebuiltBlock, PicksThePlanarFaceAndWhereADragStarts) {
     // Over the block the face hides the plane, unless the plane is the selection.
     EXPECT_TRUE(std::holds_alternative<plane_ref::Face>(
         plane_drag_source(ConstViewContext{*state}, instances, on_top, kViewSize)->ref));
-    state->part.standard_plane_visibility.xy = false;
-    state->selection = {SelectionItem::reference_plane(2)};  // the Front plane, shown as selected
+    state->active_session().part.standard_plane_visibility.xy = false;
+    state->active_session().selection = {SelectionItem::reference_plane(2)};  // the Front plane, shown as selected
     const auto selected = plane_drag_source(ConstViewContext{*state}, instances, pixel({10, 0, 20}), kViewSize);
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->ref, PlaneRef(plane_ref::Reference{RefPlane::XZ}));
@@ -230,12 +230,12 @@ TEST_F(RebuiltBlock, CtrlDragUpFromTheTopFaceMakesAPlane) {
     EXPECT_EQ(state->status_text, "New plane at +28.3 mm \u2014 release to create");
     EXPECT_TRUE(step(press - Pos2{0, 10}, false, true, true));
     EXPECT_FALSE(state->plane_drag);
-    ASSERT_EQ(state->part.features.size(), 2u);
-    const FeatureNode plane = state->part.features.back();
+    ASSERT_EQ(state->active_session().part.features.size(), 2u);
+    const FeatureNode plane = state->active_session().part.features.back();
     EXPECT_EQ(plane.name, "Plane1");
 
     ASSERT_TRUE(cad::test::settle(*state));
-    const auto& result = state->rebuild_result.feature_results.at(plane.id);
+    const auto& result = state->active_session().rebuild_result.feature_results.at(plane.id);
     ASSERT_TRUE(result.plane) << "the rebuild builds the new plane";
     EXPECT_NEAR(result.plane->origin[2], 40 + 28.28, 1e-9);
     EXPECT_LT(norm(result.plane->normal() - Vec3{0, 0, 1}), 1e-9);

@@ -35,13 +35,14 @@ TEST(ToggleReferencePlanes, PartPlanesChangeAsOneNamedUndoStep) {
         {"none shown shows all three", {false, false, false}, {true, true, true}, "show reference planes"},
     };
     for (const Case& c : cases) {
-        state.part.standard_plane_visibility = c.before;
-        const std::size_t steps = state.part_history.undo_entries.size();
+        state.active_session().part.standard_plane_visibility = c.before;
+        const std::size_t steps = state.active_session().part_history.undo_entries.size();
         execute_app_command(state, AppCommand(CommandKind::ToggleReferencePlanes));
-        EXPECT_EQ(state.part.standard_plane_visibility, c.after) << c.what;
-        ASSERT_EQ(state.part_history.undo_entries.size(), steps + 1) << c.what;
-        EXPECT_EQ(state.part_history.undo_entries.back().label, c.label) << c.what;
-        EXPECT_EQ(state.part_history.undo_entries.back().snapshot.standard_plane_visibility, c.before) << c.what;
+        EXPECT_EQ(state.active_session().part.standard_plane_visibility, c.after) << c.what;
+        ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1) << c.what;
+        EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, c.label) << c.what;
+        EXPECT_EQ(state.active_session().part_history.undo_entries.back().snapshot.standard_plane_visibility, c.before)
+            << c.what;
         EXPECT_EQ(reference_planes_ticked(ConstViewContext{state}), c.after.xy) << c.what;
     }
 }
@@ -53,36 +54,37 @@ TEST(ToggleReferencePlanes, HiddenPlanesLeaveTheSelection) {
     const SelectionItem top = SelectionItem::reference_plane(0), right = SelectionItem::reference_plane(1);
 
     // Right is selected but hidden (the selection keeps it drawn): hiding Top does not touch it.
-    state.part.standard_plane_visibility = {true, false, false};
-    state.selection = {top, face, right};
+    state.active_session().part.standard_plane_visibility = {true, false, false};
+    state.active_session().selection = {top, face, right};
     cmd_toggle_reference_planes(ViewContext{state});
-    ASSERT_EQ(state.selection.size(), 2u);
-    EXPECT_TRUE(same_selection_item(state.selection[0], face));
-    EXPECT_TRUE(same_selection_item(state.selection[1], right));
+    ASSERT_EQ(state.active_session().selection.size(), 2u);
+    EXPECT_TRUE(same_selection_item(state.active_session().selection[0], face));
+    EXPECT_TRUE(same_selection_item(state.active_session().selection[1], right));
 
     // Showing removes nothing.
     cmd_toggle_reference_planes(ViewContext{state});
-    EXPECT_EQ(state.selection.size(), 2u);
+    EXPECT_EQ(state.active_session().selection.size(), 2u);
 }
 
 TEST(ToggleReferencePlanes, AssemblyFlagsChangeWithoutUndo) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.editor_mode = EditorMode::Assembly;
-    state.part.standard_plane_visibility = {true, true, true};
+    state.active_session().editor_mode = EditorMode::Assembly;
+    state.active_session().part.standard_plane_visibility = {true, true, true};
     state.assembly_plane_visibility = {0, 1, 0};  // only Top, kept second
-    state.selection = {SelectionItem::reference_plane(0), SelectionItem::reference_plane(2)};
+    state.active_session().selection = {SelectionItem::reference_plane(0), SelectionItem::reference_plane(2)};
 
     cmd_toggle_reference_planes(ViewContext{state});
     EXPECT_EQ(state.assembly_plane_visibility, (std::array<std::uint8_t, 3>{0, 0, 0}));
-    ASSERT_EQ(state.selection.size(), 1u) << "Top was shown and is now hidden; Front was hidden already";
-    EXPECT_EQ(state.selection[0].plane, 2);
+    ASSERT_EQ(state.active_session().selection.size(), 1u)
+        << "Top was shown and is now hidden; Front was hidden already";
+    EXPECT_EQ(state.active_session().selection[0].plane, 2);
     EXPECT_FALSE(reference_planes_ticked(ConstViewContext{state}));
 
     cmd_toggle_reference_planes(ViewContext{state});
     EXPECT_EQ(state.assembly_plane_visibility, (std::array<std::uint8_t, 3>{1, 1, 1}));
-    EXPECT_EQ(state.part.standard_plane_visibility, (StandardPlaneVisibility{true, true, true}));
-    EXPECT_TRUE(state.part_history.undo_entries.empty());
+    EXPECT_EQ(state.active_session().part.standard_plane_visibility, (StandardPlaneVisibility{true, true, true}));
+    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
 }
 
 }  // namespace

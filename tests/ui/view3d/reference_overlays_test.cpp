@@ -131,7 +131,7 @@ TEST(DragAndPagePreview, ColoursAndLabels) {
 
 class OverlayState : public cad::test::TempDirTest {
 protected:
-    void SetUp() override { state.camera = top_camera(); }
+    void SetUp() override { state.active_session().camera = top_camera(); }
     R paint() {
         R painter;
         draw_reference_overlays(painter, state, kView);
@@ -141,28 +141,28 @@ protected:
 };
 
 TEST_F(OverlayState, ShownCoordinateSystemsDragAndPageHook) {
-    const FeatureId shown = insert_feature_node(state.part, "CS1", CoordinateSystem{});
-    const FeatureId hidden = insert_feature_node(state.part, "CS2", CoordinateSystem{});
-    const FeatureId suppressed = insert_feature_node(state.part, "CS3", CoordinateSystem{});
+    const FeatureId shown = insert_feature_node(state.active_session().part, "CS1", CoordinateSystem{});
+    const FeatureId hidden = insert_feature_node(state.active_session().part, "CS2", CoordinateSystem{});
+    const FeatureId suppressed = insert_feature_node(state.active_session().part, "CS3", CoordinateSystem{});
     for (const FeatureId& id : {shown, hidden, suppressed})
-        state.rebuild_result.feature_results[id].frame = frame_at({20, 20, 0});
-    state.part.datum_visibility[hidden] = false;
-    find_feature(state.part, suppressed)->suppressed = true;
+        state.active_session().rebuild_result.feature_results[id].frame = frame_at({20, 20, 0});
+    state.active_session().part.datum_visibility[hidden] = false;
+    find_feature(state.active_session().part, suppressed)->suppressed = true;
     const R one = paint();
     EXPECT_EQ(one.all<R::Line>().size(), 3u) << "the one shown system";
     ASSERT_EQ(one.all<R::CircleFilled>().size(), 1u);
     EXPECT_EQ(one.all<R::CircleFilled>()[0].center, (Pos2{210, 90}));
 
-    state.part.standard_plane_visibility = {};
-    const FeatureId plane = insert_feature_node(state.part, "Plane1", ReferencePlane{});
-    state.rebuild_result.feature_results[plane].plane = Plane{{0, 0, 5}, {1, 0, 0}, {0, 1, 0}};
+    state.active_session().part.standard_plane_visibility = {};
+    const FeatureId plane = insert_feature_node(state.active_session().part, "Plane1", ReferencePlane{});
+    state.active_session().rebuild_result.feature_results[plane].plane = Plane{{0, 0, 5}, {1, 0, 0}, {0, 1, 0}};
     R planes;
     draw_reference_planes(planes, ConstViewContext{state}, kView);
     ASSERT_EQ(planes.all<R::Text>().size(), 1u) << "no standard plane, the feature's plane still";
     EXPECT_EQ(planes.all<R::Text>()[0].text, "Plane1");
 
-    state.camera = default_camera();
-    state.camera.distance = 1500;
+    state.active_session().camera = default_camera();
+    state.active_session().camera.distance = 1500;
     state.plane_drag = PlaneDragState{plane_ref::Reference{RefPlane::XY}, Plane{}, -4.0};
     state.hooks.overlays.reference_geometry_preview = [](ConstPartContext) {
         ReferenceGeometryPreview p;
@@ -182,9 +182,9 @@ TEST_F(OverlayState, VisibleSketchesInTheFlatStyle) {
     const SketchEntityId construction = SketchEntityId::new_id();
     s.entities.emplace(construction, sketch::Entity{sketch::Line{{0, -20}, {-40, -20}}, true});
     const SketchId id = SketchId::new_id();
-    state.part.sketches.emplace(
+    state.active_session().part.sketches.emplace(
         id, SketchNode{.name = "Sketch1", .sketch = s, .plane = plane_ref::Reference{RefPlane::XY}, .visible = true});
-    state.part.sketches.emplace(
+    state.active_session().part.sketches.emplace(
         SketchId::new_id(),
         SketchNode{.name = "Sketch2", .sketch = s, .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
     auto lines = [&] {
@@ -203,12 +203,12 @@ TEST_F(OverlayState, VisibleSketchesInTheFlatStyle) {
     });
     EXPECT_EQ(dashes, 4) << "5 mm at 2 mm per pixel";
 
-    state.selection = {SelectionItem::sketch(id)};
+    state.active_session().selection = {SelectionItem::sketch(id)};
     EXPECT_EQ(lines().front().stroke, (Stroke{2.0f, Color32{80, 180, 255, 255}}));
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = id;
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = id;
     EXPECT_TRUE(lines().empty()) << "sketch mode paints the sketch it edits";
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     state.show_sketches = false;
     EXPECT_TRUE(lines().empty());
 }
@@ -217,15 +217,15 @@ TEST_F(OverlayState, WhichFloatingBarShows) {
     EXPECT_EQ(floating_bar_for(state), FloatingBar::None) << "a part on its own";
     state.hooks.overlays.in_context_part = [](const DocumentSession&) { return std::optional<std::string>("Bracket"); };
     EXPECT_EQ(floating_bar_for(state), FloatingBar::ExitEditPart);
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     EXPECT_EQ(floating_bar_for(state), FloatingBar::FinishSketch);
-    state.editor_mode = EditorMode::Assembly;
+    state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(floating_bar_for(state), FloatingBar::None) << "no mate kinds offered";
     state.hooks.overlays.quick_mate_offered = [](const DocumentSession&) { return true; };
     state.hooks.overlays.quick_mate_bar = [](UiContext&, AssemblyContext) {};
     EXPECT_EQ(floating_bar_for(state), FloatingBar::QuickMate);
 
-    state.editor_mode = EditorMode::Sketch3d;
+    state.active_session().editor_mode = EditorMode::Sketch3d;
     struct Dialog {
         const char* what;
         std::function<void(AppState&)> open, close;
@@ -253,16 +253,16 @@ TEST_F(OverlayState, WhichFloatingBarShows) {
         EXPECT_EQ(floating_bar_for(state), FloatingBar::FinishSketch) << d.what;
     }
 
-    state.active_sketch = SketchId::new_id();
+    state.active_session().active_sketch = SketchId::new_id();
     finish_sketch(state);
-    EXPECT_EQ(state.editor_mode, EditorMode::Part);
-    EXPECT_FALSE(state.active_sketch);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+    EXPECT_FALSE(state.active_session().active_sketch);
     int hooked = 0;
     state.hooks.overlays.exit_sketch = [&](AppState&) { ++hooked; };
-    state.editor_mode = EditorMode::Sketch;
+    state.active_session().editor_mode = EditorMode::Sketch;
     finish_sketch(state);
     EXPECT_EQ(hooked, 1);
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch) << "the hook decides";
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << "the hook decides";
 }
 
 // The view cube stands clear of the explorer: in the part of the view the explorer leaves, so the

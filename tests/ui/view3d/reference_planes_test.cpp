@@ -174,8 +174,8 @@ TEST(PlaneCandidates, ShownOrSelectedStandardPlanes) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
     EXPECT_TRUE(plane_candidates(ConstViewContext{state}).empty()) << "all hidden";
-    state.part.standard_plane_visibility.xz = true;
-    state.selection = {SelectionItem::reference_plane(0)};
+    state.active_session().part.standard_plane_visibility.xz = true;
+    state.active_session().selection = {SelectionItem::reference_plane(0)};
     const auto planes = plane_candidates(ConstViewContext{state});
     ASSERT_EQ(planes.size(), 2u);
     EXPECT_EQ(planes[0].standard, 0);
@@ -189,20 +189,20 @@ TEST(PlaneCandidates, AReferencePlaneFeatureOnceTheRebuildBuiltIt) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
     const FeatureId plane =
-        insert_feature_node(state.part, "Plane1",
+        insert_feature_node(state.active_session().part, "Plane1",
                             ReferencePlane{plane_ref::Offset{Box<PlaneRef>(plane_ref::Reference{RefPlane::XY}), 10.0}});
-    const FeatureId other = insert_feature_node(state.part, "Point1", ReferencePoint{});
+    const FeatureId other = insert_feature_node(state.active_session().part, "Point1", ReferencePoint{});
     EXPECT_TRUE(plane_candidates(ConstViewContext{state}).empty()) << "not built by the last rebuild";
 
-    state.rebuild_result.feature_results[plane].plane = Plane{{0, 0, 10}, {1, 0, 0}, {0, 1, 0}};
-    state.rebuild_result.feature_results[other].plane = Plane{};
+    state.active_session().rebuild_result.feature_results[plane].plane = Plane{{0, 0, 10}, {1, 0, 0}, {0, 1, 0}};
+    state.active_session().rebuild_result.feature_results[other].plane = Plane{};
     const auto planes = plane_candidates(ConstViewContext{state});
     ASSERT_EQ(planes.size(), 1u) << "only reference plane features";
     EXPECT_EQ(planes[0].feature, plane);
     EXPECT_EQ(planes[0].overlay.name, "Plane1");
     EXPECT_EQ(planes[0].overlay.origin, (Vec3{0, 0, 10}));
 
-    set_datum_visible(state.part, plane, false);
+    set_datum_visible(state.active_session().part, plane, false);
     EXPECT_TRUE(plane_candidates(ConstViewContext{state}).empty()) << "a hidden plane is no candidate";
 }
 
@@ -222,11 +222,12 @@ TEST(PlaneCandidates, AllThreeWhileASketchWaitsForItsPlane) {
     const auto top = pick_plane_overlay(planes, down);
     ASSERT_TRUE(top && top->candidate.standard);
     EXPECT_EQ(*top->candidate.standard, 0);
-    state.selection = {SelectionItem::reference_plane(*top->candidate.standard)};
+    state.active_session().selection = {SelectionItem::reference_plane(*top->candidate.standard)};
     EXPECT_TRUE(create_profile_sketch(state));
-    EXPECT_EQ(state.editor_mode, EditorMode::Sketch);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     EXPECT_EQ(state.status_text, "Sketch on Top");
-    EXPECT_FALSE(state.part.standard_plane_visibility.xy) << "picking a plane does not show it for good";
+    EXPECT_FALSE(state.active_session().part.standard_plane_visibility.xy)
+        << "picking a plane does not show it for good";
 }
 
 TEST(PlaneCandidates, ProfileWaitsOfferThePlanesButTheHoleWizardDoesNot) {

@@ -77,7 +77,7 @@ TEST_F(SelectionToolbarRequests, APlainFaceOrEdgeClickWithNoPageAsksForTheBar) {
 
     // Clearing the selection takes the bar away with it.
     request_selection_toolbar(state, {40, 30}, SelectionKind::Face, false, false);
-    state.selection = {SelectionItem{}};
+    state.active_session().selection = {SelectionItem{}};
     clear_selection(PartContext{state});
     EXPECT_FALSE(state.part_mode->selection_toolbar);
 

@@ -289,7 +289,7 @@ TEST(TopologyLabels, MergedBlocksRebuiltByTheKernel) {
     find_feature(part, upper)->name = "Boss-Extrude2";
     auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
     ASSERT_TRUE(state) << "the worker did not settle";
-    const FeatureOutcomes& results = state->rebuild_result.feature_results;
+    const FeatureOutcomes& results = state->active_session().rebuild_result.feature_results;
     ASSERT_TRUE(results.contains(lower) && results.contains(upper));
     const TopologyDescription& first = *results.at(lower).topology;
     const TopologyDescription& final_body = *results.at(upper).topology;
@@ -305,7 +305,7 @@ TEST(TopologyLabels, MergedBlocksRebuiltByTheKernel) {
     const auto final_lower_end = find_face(final_body, {-1, 0, 0}, [](const FaceInfo& f) { return f.centroid[0] < 1; });
     const auto final_upper_end = find_face(final_body, {1, 0, 0}, [](const FaceInfo& f) { return f.centroid[0] > 29; });
     ASSERT_TRUE(lower_end && final_lower_end && final_upper_end);
-    const Document& doc = state->part;
+    const Document& doc = state->active_session().part;
     EXPECT_EQ(topology_item_label(doc, results, "Face", TopoKind::Face, upper, *final_lower_end),
               fmt::format("Face {} of Boss-Extrude1", *lower_end + 1));
     EXPECT_EQ(topology_item_label(doc, results, "Face", TopoKind::Face, upper, *final_upper_end),

@@ -107,51 +107,51 @@ TEST(SectionHandle, ADragBackRestoresTheOffsetExactlyAndADoubleClickFlipsTheSide
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.camera = fine_top_view();
-    state.camera.target = {0, 0, 0};
-    camera_set_standard_view(state.camera, StandardView::Front);
-    state.section_view_enabled = true;
-    state.section_plane = RefPlane::XY;  // XY: the handle moves up the screen with the offset
-    state.section_offset = 2;
-    const auto handle = section_handle_position(state, kHandleView);
+    state.active_session().camera = fine_top_view();
+    state.active_session().camera.target = {0, 0, 0};
+    camera_set_standard_view(state.active_session().camera, StandardView::Front);
+    state.active_session().section_view_enabled = true;
+    state.active_session().section_plane = RefPlane::XY;  // XY: the handle moves up the screen with the offset
+    state.active_session().section_offset = 2;
+    const auto handle = section_handle_position(state.active_session(), kHandleView);
     ASSERT_TRUE(handle);
 
     HandlePointer far;
     far.drag_started = true;
     far.press = handle->at + Pos2{60, 0};
     far.pointer = far.press;
-    EXPECT_FALSE(section_handle_step(state, kHandleView, far));
-    EXPECT_FALSE(state.section_drag_active);
+    EXPECT_FALSE(section_handle_step(state.active_session(), kHandleView, far));
+    EXPECT_FALSE(state.active_session().section_drag_active);
 
     HandlePointer in;
     in.drag_started = true;
     in.press = handle->at + Pos2{3, 0};
     in.pointer = *in.press + handle->per_mm * 4.0f;
-    EXPECT_TRUE(section_handle_step(state, kHandleView, in));
-    EXPECT_TRUE(state.section_drag_active);
-    EXPECT_NEAR(state.section_offset, 6, 1e-5);
+    EXPECT_TRUE(section_handle_step(state.active_session(), kHandleView, in));
+    EXPECT_TRUE(state.active_session().section_drag_active);
+    EXPECT_NEAR(state.active_session().section_offset, 6, 1e-5);
     in.drag_started = false;
     in.pointer = in.press;
-    EXPECT_TRUE(section_handle_step(state, kHandleView, in));
-    EXPECT_EQ(state.section_offset, 2);
+    EXPECT_TRUE(section_handle_step(state.active_session(), kHandleView, in));
+    EXPECT_EQ(state.active_session().section_offset, 2);
     in.drag_stopped = true;
-    section_handle_step(state, kHandleView, in);
-    EXPECT_FALSE(state.section_drag_active);
+    section_handle_step(state.active_session(), kHandleView, in);
+    EXPECT_FALSE(state.active_session().section_drag_active);
 
     // A double click on the handle flips the kept side and drops the clips; one beside it does not.
-    state.section_status_text = "Section: 1 body";
+    state.active_session().section_status_text = "Section: 1 body";
     HandlePointer twice;
     twice.double_clicked = true;
     twice.pointer = handle->at + Pos2{60, 0};
-    EXPECT_FALSE(section_handle_step(state, kHandleView, twice));
-    EXPECT_FALSE(state.section_flip);
+    EXPECT_FALSE(section_handle_step(state.active_session(), kHandleView, twice));
+    EXPECT_FALSE(state.active_session().section_flip);
     twice.pointer = handle->at + Pos2{3, 0};
-    EXPECT_TRUE(section_handle_step(state, kHandleView, twice));
-    EXPECT_TRUE(state.section_flip);
-    EXPECT_FALSE(state.section_status_text);
-    EXPECT_EQ(state.section_offset, 2);
-    EXPECT_TRUE(section_handle_step(state, kHandleView, twice));
-    EXPECT_FALSE(state.section_flip);
+    EXPECT_TRUE(section_handle_step(state.active_session(), kHandleView, twice));
+    EXPECT_TRUE(state.active_session().section_flip);
+    EXPECT_FALSE(state.active_session().section_status_text);
+    EXPECT_EQ(state.active_session().section_offset, 2);
+    EXPECT_TRUE(section_handle_step(state.active_session(), kHandleView, twice));
+    EXPECT_FALSE(state.active_session().section_flip);
 }
 
 // A 10 mm block rebuilt by the real kernel, its Extrude selected, seen from the front at five
@@ -164,20 +164,20 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         holder.emplace(std::move(*rebuilt));
-        state().selection = {SelectionItem::feature(block)};
-        state().camera = fine_top_view();
-        state().camera.target = {5, 5, 5};
-        camera_set_standard_view(state().camera, StandardView::Front);
-        const auto base = world_to_screen(state().camera, kHandleView, {5, 5, 0});
-        const auto tip = world_to_screen(state().camera, kHandleView, {5, 5, 10});
+        state().active_session().selection = {SelectionItem::feature(block)};
+        state().active_session().camera = fine_top_view();
+        state().active_session().camera.target = {5, 5, 5};
+        camera_set_standard_view(state().active_session().camera, StandardView::Front);
+        const auto base = world_to_screen(state().active_session().camera, kHandleView, {5, 5, 0});
+        const auto tip = world_to_screen(state().active_session().camera, kHandleView, {5, 5, 10});
         ASSERT_TRUE(base && tip);
         arrow_base = *base;
         arrow_tip = *tip;
         middle = Pos2{(base->x + tip->x) / 2, (base->y + tip->y) / 2};
     }
     AppState& state() { return *holder; }
-    double depth() { return std::get<ExtrudeBoss>(find_feature(state().part, block)->def).distance; }
-    std::size_t steps() const { return holder->part_history.undo_entries.size(); }
+    double depth() { return std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def).distance; }
+    std::size_t steps() const { return holder->active_session().part_history.undo_entries.size(); }
     FeatureHandleFrame step(const HandlePointer& in) {
         return feature_handles_step(PartContext{state()}, kHandleView, in);
     }
@@ -223,7 +223,7 @@ TEST_F(BlockInView, DraggingTheDepthArrowRecordsOneStepOnRelease) {
     step(drag);
     EXPECT_FALSE(state().part_mode->feature_drag);
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(state().part_history.undo_entries.back().label, "drag feature depth");
+    EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, "drag feature depth");
     EXPECT_NEAR(depth(), 20, 1e-3);
 }
 
@@ -270,7 +270,7 @@ TEST_F(BlockInView, TheLabelTakesThePointerAndIsDrawnAndNamedInTheDisplayUnit) {
 
     TestUi ui;
     RecordingPainter painter;
-    state().part.units = UnitSystem::Inches;
+    state().active_session().part.units = UnitSystem::Inches;
     const auto paint = [&] {
         ui.frame([&](UiContext& ctx) {
             ImGui::Begin("View");
@@ -353,7 +353,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     EXPECT_FALSE(state().part_mode->dimension_edit);
     EXPECT_EQ(state().status_text, "Dimension updated");
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(state().part_history.undo_entries.back().label, "edit feature depth");
+    EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, "edit feature depth");
     EXPECT_EQ(depth(), 20);
 
     open_handle_value_entry(PartContext{state()}, 0, 20, 200, 100);
@@ -376,11 +376,11 @@ TEST_F(BlockInView, TheValueBoxGoesWhenItsHandleIsNoLongerShown) {
     frame();
     EXPECT_TRUE(state().part_mode->dimension_edit);
 
-    state().selection = {SelectionItem::face(block.bytes(), 0)};
+    state().active_session().selection = {SelectionItem::face(block.bytes(), 0)};
     frame();
     EXPECT_FALSE(state().part_mode->dimension_edit) << "the selection moved to a face";
 
-    state().selection = {SelectionItem::feature(block)};
+    state().active_session().selection = {SelectionItem::feature(block)};
     open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
     PanelEditState::ProfileStep waiting;
     waiting.kind = ProfileCommandKind::Sketch;

@@ -27,14 +27,14 @@ protected:
         const std::filesystem::path block = write_block("Block.cadpart");
         for (int i = 0; i < 2; ++i)
             ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{30.0 * i, 0, 0}));
-        state.assembly_history.undo_entries.clear();
+        state.active_session().assembly_history.undo_entries.clear();
     }
     std::vector<ComponentId> ids;
 };
 
 TEST_F(ViewportComponentMenu, EntriesActOnTheClickedComponent) {
     using A = ComponentMenuAction;
-    std::optional<ComponentMenuInputs> facts = component_menu_inputs(state, ids[1]);
+    std::optional<ComponentMenuInputs> facts = component_menu_inputs(state.active_session(), ids[1]);
     ASSERT_TRUE(facts);
     EXPECT_EQ(facts->name, "Block<2>");
     EXPECT_FALSE(facts->sub_assembly);
@@ -42,27 +42,27 @@ TEST_F(ViewportComponentMenu, EntriesActOnTheClickedComponent) {
     EXPECT_FALSE(facts->isolation_active);
 
     run_component_menu_action(state, ids[1], A::Hide);
-    EXPECT_FALSE(component_is_visible(state.assembly, ids[1]));
-    EXPECT_TRUE(component_is_visible(state.assembly, ids[0]));
-    EXPECT_FALSE(component_menu_inputs(state, ids[1])->shown);
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[1]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[0]));
+    EXPECT_FALSE(component_menu_inputs(state.active_session(), ids[1])->shown);
     run_component_menu_action(state, ids[1], A::Show);
-    EXPECT_TRUE(component_is_visible(state.assembly, ids[1]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[1]));
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component", "show component"}));
 
     // Isolate takes the clicked component, not what was selected before.
     select_component(AssemblyContext{state}, ids[0]);
     run_component_menu_action(state, ids[1], A::Isolate);
-    EXPECT_EQ(state.assembly_mode->selected_component, ids[1]);
-    EXPECT_EQ(component_session(state).isolated_components, (std::set<ComponentId>{ids[1]}));
-    EXPECT_TRUE(component_menu_inputs(state, ids[0])->isolation_active);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[1]);
+    EXPECT_EQ(component_session(state.active_session()).isolated_components, (std::set<ComponentId>{ids[1]}));
+    EXPECT_TRUE(component_menu_inputs(state.active_session(), ids[0])->isolation_active);
     run_component_menu_action(state, ids[1], A::ExitIsolate);
-    EXPECT_FALSE(component_session(state).isolated_components);
+    EXPECT_FALSE(component_session(state.active_session()).isolated_components);
 
     run_component_menu_action(state, ids[1], A::MateToOrigin);
-    EXPECT_EQ(state.assembly.mates.size(), 3u);
+    EXPECT_EQ(state.active_session().assembly.mates.size(), 3u);
     EXPECT_EQ(undo_labels().back(), "mate to origin");
 
-    EXPECT_FALSE(component_menu_inputs(state, ComponentId::new_id()));
+    EXPECT_FALSE(component_menu_inputs(state.active_session(), ComponentId::new_id()));
 }
 
 TEST_F(ViewportComponentMenu, EditPartRefusesASubAssembly) {
@@ -71,11 +71,12 @@ TEST_F(ViewportComponentMenu, EditPartRefusesASubAssembly) {
     const std::filesystem::path frame = dir / "Frame.cadasm";
     ASSERT_TRUE(save_assembly_file(inner, frame));
     const ComponentId sub = insert_component_file(AssemblyContext{state}, frame, Vec3{0, 60, 0});
-    ASSERT_TRUE(component_menu_inputs(state, sub)->sub_assembly);
-    state.assembly_mode->selected_component.reset();
+    ASSERT_TRUE(component_menu_inputs(state.active_session(), sub)->sub_assembly);
+    state.active_session().assembly_mode->selected_component.reset();
     run_component_menu_action(state, sub, ComponentMenuAction::EditPart);
-    EXPECT_FALSE(state.assembly_mode->selected_component) << "nothing was selected for an edit that cannot happen";
-    EXPECT_FALSE(state.assembly_mode->in_context_edit);
+    EXPECT_FALSE(state.active_session().assembly_mode->selected_component)
+        << "nothing was selected for an edit that cannot happen";
+    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
 }
 
 }  // namespace

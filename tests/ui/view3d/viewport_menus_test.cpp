@@ -93,20 +93,22 @@ TEST(ViewportMenus, FaceFactsComeFromTheLastRebuild) {
     topology.faces.push_back(FaceInfo{{}, {5, 6, 40}, 1, {0, 0, 1}, SurfaceKind::Plane});
     topology.faces.push_back(FaceInfo{{}, {0, 0, 0}, 1, {1, 0, 0}, SurfaceKind::Cylinder});
     topology.faces.push_back(FaceInfo{{}, {0, 0, 0}, 1, {0, 0.6, 0.8}, SurfaceKind::Plane});
-    state.rebuild_result.feature_results[feature].topology = std::make_shared<const TopologyDescription>(topology);
+    state.active_session().rebuild_result.feature_results[feature].topology =
+        std::make_shared<const TopologyDescription>(topology);
 
-    const auto top = face_menu_facts(state, SelectionItem::face(feature.bytes(), 0));
+    const auto top = face_menu_facts(state.active_session(), SelectionItem::face(feature.bytes(), 0));
     ASSERT_TRUE(top);
     EXPECT_TRUE(top->planar);
     EXPECT_EQ(top->plane_direction, 0);
     EXPECT_EQ(top->offset, 40);
-    const auto side = face_menu_facts(state, SelectionItem::face(feature.bytes(), 1));
+    const auto side = face_menu_facts(state.active_session(), SelectionItem::face(feature.bytes(), 1));
     ASSERT_TRUE(side);
     EXPECT_FALSE(side->planar);
     EXPECT_FALSE(side->plane_direction) << "a curved face is no section plane";
-    EXPECT_EQ(face_menu_facts(state, SelectionItem::face(feature.bytes(), 2))->plane_direction, std::nullopt);
-    EXPECT_FALSE(face_menu_facts(state, SelectionItem::face(feature.bytes(), 3)));
-    EXPECT_FALSE(face_menu_facts(state, SelectionItem::feature(feature)));
+    EXPECT_EQ(face_menu_facts(state.active_session(), SelectionItem::face(feature.bytes(), 2))->plane_direction,
+              std::nullopt);
+    EXPECT_FALSE(face_menu_facts(state.active_session(), SelectionItem::face(feature.bytes(), 3)));
+    EXPECT_FALSE(face_menu_facts(state.active_session(), SelectionItem::feature(feature)));
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ protected:
 };
 
 TEST_F(ViewportPanelFrames, MiddleDragOrbitsWheelZoomsStatusFollows) {
-    Camera& camera = app.state.camera;
+    Camera& camera = app.state.active_session().camera;
     const Camera start = camera;
     const Pos2 p{700, 400};
     ui.move(p);
@@ -273,8 +273,8 @@ TEST_F(ViewportPanelFrames, MiddleDragOrbitsWheelZoomsStatusFollows) {
 }
 
 TEST_F(ViewportPanelFrames, DrawingModeTakesNoInput) {
-    app.state.editor_mode = EditorMode::Drawing;
-    const Camera start = app.state.camera;
+    app.state.active_session().editor_mode = EditorMode::Drawing;
+    const Camera start = app.state.active_session().camera;
     const Pos2 p{700, 400};
     ui.move(p);
     frame();
@@ -284,18 +284,18 @@ TEST_F(ViewportPanelFrames, DrawingModeTakesNoInput) {
     frame();
     ui.scroll({0, 50});
     frame();
-    EXPECT_EQ(app.state.camera, start);
+    EXPECT_EQ(app.state.active_session().camera, start);
     EXPECT_EQ(app.state.status_text, "Ready");
 }
 
 TEST_F(ViewportPanelFrames, FocusLossCancelsTheSectionDrag) {
-    app.state.section_drag_active = true;
-    app.state.section_status_text = "Offset 10 mm";
+    app.state.active_session().section_drag_active = true;
+    app.state.active_session().section_status_text = "Offset 10 mm";
     viewport_drag_end(app.state, true, false, false, true);
-    EXPECT_TRUE(app.state.section_drag_active) << "a middle release alone cancels nothing";
+    EXPECT_TRUE(app.state.active_session().section_drag_active) << "a middle release alone cancels nothing";
     viewport_drag_end(app.state, false, false, false, false);
-    EXPECT_FALSE(app.state.section_drag_active);
-    EXPECT_FALSE(app.state.section_status_text);
+    EXPECT_FALSE(app.state.active_session().section_drag_active);
+    EXPECT_FALSE(app.state.active_session().section_status_text);
     EXPECT_EQ(app.state.status_text, "Section drag cancelled");
 }
 

@@ -47,21 +47,23 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
     cad::test::add_block(part, {-60, -40}, {60, 40}, 40);
     auto state = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(state) << "the rebuild did not settle";
-    ASSERT_EQ(state->rebuild_result.bodies.size(), 1u);
+    ASSERT_EQ(state->active_session().rebuild_result.bodies.size(), 1u);
 
-    state->camera.distance = 5000;
-    state->camera.target = {300, -200, 50};
+    state->active_session().camera.distance = 5000;
+    state->active_session().camera.target = {300, -200, 50};
     state->viewport_aspect = 1.6;
     fit_view_to_model(*state);
-    EXPECT_NEAR(state->camera.target[0], 0, 1e-3);
-    EXPECT_NEAR(state->camera.target[1], 0, 1e-3);
-    EXPECT_NEAR(state->camera.target[2], 20, 1e-3);
-    const double half = std::min(state->camera.fov_y / 2, std::atan(std::tan(state->camera.fov_y / 2) * 1.6));
-    EXPECT_NEAR(state->camera.distance, std::sqrt(120.0 * 120 + 80 * 80 + 40 * 40) / 2 / std::sin(half) * 1.2, 1e-2);
+    EXPECT_NEAR(state->active_session().camera.target[0], 0, 1e-3);
+    EXPECT_NEAR(state->active_session().camera.target[1], 0, 1e-3);
+    EXPECT_NEAR(state->active_session().camera.target[2], 20, 1e-3);
+    const double half = std::min(state->active_session().camera.fov_y / 2,
+                                 std::atan(std::tan(state->active_session().camera.fov_y / 2) * 1.6));
+    EXPECT_NEAR(state->active_session().camera.distance,
+                std::sqrt(120.0 * 120 + 80 * 80 + 40 * 40) / 2 / std::sin(half) * 1.2, 1e-2);
     for (double x : {-60.0, 60.0}) {
         for (double y : {-40.0, 40.0}) {
             for (double z : {0.0, 40.0}) {
-                const auto p = camera_world_to_screen(state->camera, {x, y, z}, 1600, 1000);
+                const auto p = camera_world_to_screen(state->active_session().camera, {x, y, z}, 1600, 1000);
                 ASSERT_TRUE(p);
                 EXPECT_TRUE((*p)[0] > 0 && (*p)[0] < 1600 && (*p)[1] > 0 && (*p)[1] < 1000)
                     << x << " " << y << " " << z;
@@ -70,12 +72,13 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
     }
 
     // Hidden, the block gives nothing to fit.
-    state->part.body_visibility.insert_or_assign(state->rebuild_result.bodies.front().body, false);
-    const Camera before = state->camera;
-    state->camera.distance = 777;
+    state->active_session().part.body_visibility.insert_or_assign(
+        state->active_session().rebuild_result.bodies.front().body, false);
+    const Camera before = state->active_session().camera;
+    state->active_session().camera.distance = 777;
     fit_view_to_model(*state);
-    EXPECT_EQ(state->camera.distance, 777);
-    EXPECT_EQ(state->camera.target, before.target);
+    EXPECT_EQ(state->active_session().camera.distance, 777);
+    EXPECT_EQ(state->active_session().camera.target, before.target);
 }
 
 // A sketch opens framed on its own geometry, and is framed again only when part of it leaves
@@ -86,20 +89,21 @@ TEST(ZoomToFit, ASketchIsFramedOnItsGeometryAndKeptInView) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, {0, 0}, {400, 300});
     const SketchId id = SketchId::new_id();
-    state.part.sketches.emplace(
+    state.active_session().part.sketches.emplace(
         id,
         SketchNode{
             .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XY}, .visible = false});
-    camera_set_standard_view(state.camera, StandardView::Top);
-    state.camera.target = {0, 0, 0};
-    state.camera.distance = 100;
+    camera_set_standard_view(state.active_session().camera, StandardView::Top);
+    state.active_session().camera.target = {0, 0, 0};
+    state.active_session().camera.distance = 100;
     const double aspect = 1.2;
     // Whether every corner lies within the view's half extents at its target.
     const auto all_in_view = [&] {
-        const CameraBasis basis = camera_basis(state.camera);
-        const double half_height = state.camera.distance * std::tan(state.camera.fov_y / 2);
+        const CameraBasis basis = camera_basis(state.active_session().camera);
+        const double half_height =
+            state.active_session().camera.distance * std::tan(state.active_session().camera.fov_y / 2);
         for (const Vec3& corner : {Vec3{0, 0, 0}, Vec3{400, 0, 0}, Vec3{0, 300, 0}, Vec3{400, 300, 0}}) {
-            const Vec3 offset = cad::operator-(corner, state.camera.target);
+            const Vec3 offset = cad::operator-(corner, state.active_session().camera.target);
             if (std::abs(dot(offset, basis.right)) > half_height * aspect ||
                 std::abs(dot(offset, basis.up)) > half_height)
                 return false;
@@ -107,20 +111,20 @@ TEST(ZoomToFit, ASketchIsFramedOnItsGeometryAndKeptInView) {
         return true;
     };
     ASSERT_FALSE(all_in_view()) << "the view starts too close";
-    keep_sketch_in_view(state, id, aspect);
+    keep_sketch_in_view(state.active_session(), id, aspect);
     EXPECT_TRUE(all_in_view()) << "a sketch past the view's edge is framed again";
-    EXPECT_NEAR(state.camera.target[0], 200, 1e-9);
-    EXPECT_NEAR(state.camera.target[1], 150, 1e-9);
-    const Camera framed = state.camera;
-    keep_sketch_in_view(state, id, aspect);
-    EXPECT_EQ(state.camera.distance, framed.distance) << "in view, it stays";
+    EXPECT_NEAR(state.active_session().camera.target[0], 200, 1e-9);
+    EXPECT_NEAR(state.active_session().camera.target[1], 150, 1e-9);
+    const Camera framed = state.active_session().camera;
+    keep_sketch_in_view(state.active_session(), id, aspect);
+    EXPECT_EQ(state.active_session().camera.distance, framed.distance) << "in view, it stays";
 
-    state.camera.target = {1000, 0, 0};
-    state.camera.distance = 5000;
-    fit_view_to_sketch(state, id, aspect);
+    state.active_session().camera.target = {1000, 0, 0};
+    state.active_session().camera.distance = 5000;
+    fit_view_to_sketch(state.active_session(), id, aspect);
     EXPECT_TRUE(all_in_view());
-    EXPECT_LT(state.camera.distance, 1000) << "framed up close, not left far away";
-    EXPECT_NEAR(state.camera.yaw, framed.yaw, 1e-12) << "the direction kept";
+    EXPECT_LT(state.active_session().camera.distance, 1000) << "framed up close, not left far away";
+    EXPECT_NEAR(state.active_session().camera.yaw, framed.yaw, 1e-12) << "the direction kept";
 }
 
 TEST(ZoomToFit, CountsTheEditedSketchAndThePreview) {
@@ -129,45 +133,45 @@ TEST(ZoomToFit, CountsTheEditedSketchAndThePreview) {
     sketch::Sketch s = sketch::new_sketch();
     sketch::add_corner_rectangle(s, {-10, -10}, {50, 30});
     const SketchId id = SketchId::new_id();
-    state.part.sketches.emplace(
+    state.active_session().part.sketches.emplace(
         id,
         SketchNode{
             .name = "Sketch1", .sketch = std::move(s), .plane = plane_ref::Reference{RefPlane::XZ}, .visible = false});
 
     // Outside the sketch, a hidden sketch does not count.
-    state.camera.distance = 999;
+    state.active_session().camera.distance = 999;
     fit_view_to_model(state);
-    EXPECT_EQ(state.camera.distance, 999);
+    EXPECT_EQ(state.active_session().camera.distance, 999);
 
     // Shown, it counts while sketches are shown: a flat box on the front plane.
-    state.part.sketches.at(id).visible = true;
+    state.active_session().part.sketches.at(id).visible = true;
     state.show_sketches = false;
     fit_view_to_model(state);
-    EXPECT_EQ(state.camera.distance, 999) << "sketches hidden";
+    EXPECT_EQ(state.active_session().camera.distance, 999) << "sketches hidden";
     state.show_sketches = true;
     fit_view_to_model(state);
-    EXPECT_NEAR(state.camera.target[0], 20, 1e-9);
-    EXPECT_NEAR(state.camera.target[2], 10, 1e-9);
+    EXPECT_NEAR(state.active_session().camera.target[0], 20, 1e-9);
+    EXPECT_NEAR(state.active_session().camera.target[2], 10, 1e-9);
 
     // Edited, it counts although sketches are hidden.
-    state.part.sketches.at(id).visible = false;
+    state.active_session().part.sketches.at(id).visible = false;
     state.show_sketches = false;
-    state.camera = Camera{};
-    state.editor_mode = EditorMode::Sketch;
-    state.active_sketch = id;
+    state.active_session().camera = Camera{};
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = id;
     fit_view_to_model(state);
-    EXPECT_NEAR(state.camera.target[0], 20, 1e-9);
-    EXPECT_NEAR(state.camera.target[1], 0, 1e-9);
-    EXPECT_NEAR(state.camera.target[2], 10, 1e-9);
+    EXPECT_NEAR(state.active_session().camera.target[0], 20, 1e-9);
+    EXPECT_NEAR(state.active_session().camera.target[1], 0, 1e-9);
+    EXPECT_NEAR(state.active_session().camera.target[2], 10, 1e-9);
 
     // The preview widens the box.
-    state.editor_mode = EditorMode::Part;
+    state.active_session().editor_mode = EditorMode::Part;
     auto mesh = std::make_shared<BodyMesh>();
     mesh->positions = {{-100, -100, -100}, {100, 100, 100}};
-    state.preview_display = PreviewDisplay{};
-    state.preview_display->mesh = mesh;
+    state.active_session().preview_display = PreviewDisplay{};
+    state.active_session().preview_display->mesh = mesh;
     fit_view_to_model(state);
-    EXPECT_EQ(state.camera.target, (Vec3{0, 0, 0}));
+    EXPECT_EQ(state.active_session().camera.target, (Vec3{0, 0, 0}));
 }
 
 // A part whose final body shows a mesh of the given deflection, 150 mm across.
@@ -179,10 +183,10 @@ void show_body(AppState& state, double deflection) {
     BodyEntry body;
     body.key = UuidBytes{1};
     body.body = BodyId(owner.bytes());
-    state.rebuild_result.bodies = {body};
-    state.rebuild_result.body_owners[body.key] = owner;
-    state.body_mesh_cache[body.key] = mesh;
-    state.feature_mesh_cache[owner] = mesh;
+    state.active_session().rebuild_result.bodies = {body};
+    state.active_session().rebuild_result.body_owners[body.key] = owner;
+    state.active_session().body_mesh_cache[body.key] = mesh;
+    state.active_session().feature_mesh_cache[owner] = mesh;
 }
 
 TEST(LevelOfDetail, ResubmitsOnlyOutsideTheFactorOfTwo) {
@@ -198,16 +202,20 @@ TEST(LevelOfDetail, ResubmitsOnlyOutsideTheFactorOfTwo) {
     };
     for (const Case& c : cases) {
         AppState state = test::test_app_state(dir);
-        state.camera.distance = 400;
+        state.active_session().camera.distance = 400;
         const double size = 150;
-        const double at_mesh = lod_base_deflection(size, camera_pixels_per_unit(state.camera, kHeight));
-        state.camera.distance = 400 / c.zoom_in;
+        const double at_mesh =
+            lod_base_deflection(size, camera_pixels_per_unit(state.active_session().camera, kHeight));
+        state.active_session().camera.distance = 400 / c.zoom_in;
         show_body(state, at_mesh);
-        EXPECT_EQ(request_lod_retessellation(state, kHeight), c.sent) << c.name;
-        EXPECT_EQ(state.lod_generations.outstanding(), c.sent) << c.name;
-        EXPECT_DOUBLE_EQ(state.lod_deflection, lod_base_deflection(size, camera_pixels_per_unit(state.camera, kHeight)))
+        EXPECT_EQ(request_lod_retessellation(state.active_session(), kHeight), c.sent) << c.name;
+        EXPECT_EQ(state.active_session().lod_generations.outstanding(), c.sent) << c.name;
+        EXPECT_DOUBLE_EQ(state.active_session().lod_deflection,
+                         lod_base_deflection(size, camera_pixels_per_unit(state.active_session().camera, kHeight)))
             << c.name;
-        EXPECT_DOUBLE_EQ(state.lod_pixels_per_unit, camera_pixels_per_unit(state.camera, kHeight)) << c.name;
+        EXPECT_DOUBLE_EQ(state.active_session().lod_pixels_per_unit,
+                         camera_pixels_per_unit(state.active_session().camera, kHeight))
+            << c.name;
     }
 }
 
@@ -217,30 +225,30 @@ TEST(LevelOfDetail, WaitsForTheTabsOtherWork) {
         const char* name;
         void (*busy)(AppState&);
     } cases[] = {
-        {"a level of detail in flight", [](AppState& s) { s.lod_generations.advance(); }},
-        {"a rebuild in flight", [](AppState& s) { s.rebuild_generations.advance(); }},
-        {"a rebuild pending", [](AppState& s) { s.rebuild_pending = true; }},
-        {"a preview in flight", [](AppState& s) { s.preview_generations.advance(); }},
+        {"a level of detail in flight", [](AppState& s) { s.active_session().lod_generations.advance(); }},
+        {"a rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }},
+        {"a rebuild pending", [](AppState& s) { s.active_session().rebuild_pending = true; }},
+        {"a preview in flight", [](AppState& s) { s.active_session().preview_generations.advance(); }},
     };
     for (const Case& c : cases) {
         AppState state = test::test_app_state(dir);
         show_body(state, 0.0);  // an unknown deflection always asks
         c.busy(state);
-        const GenerationPair lod = state.lod_generations;
-        EXPECT_FALSE(request_lod_retessellation(state, 600)) << c.name;
-        EXPECT_EQ(state.lod_generations, lod) << c.name;
+        const GenerationPair lod = state.active_session().lod_generations;
+        EXPECT_FALSE(request_lod_retessellation(state.active_session(), 600)) << c.name;
+        EXPECT_EQ(state.active_session().lod_generations, lod) << c.name;
     }
 
     // One request, then none while it is in flight.
     AppState state = test::test_app_state(dir);
     show_body(state, 0.0);
-    EXPECT_TRUE(request_lod_retessellation(state, 600));
-    EXPECT_FALSE(request_lod_retessellation(state, 600));
-    EXPECT_EQ(state.lod_generations.requested, 1u);
+    EXPECT_TRUE(request_lod_retessellation(state.active_session(), 600));
+    EXPECT_FALSE(request_lod_retessellation(state.active_session(), 600));
+    EXPECT_EQ(state.active_session().lod_generations.requested, 1u);
 
     AppState empty = test::test_app_state(dir);
-    EXPECT_FALSE(request_lod_retessellation(empty, 600)) << "a part without bodies";
-    EXPECT_FALSE(empty.lod_generations.outstanding());
+    EXPECT_FALSE(request_lod_retessellation(empty.active_session(), 600)) << "a part without bodies";
+    EXPECT_FALSE(empty.active_session().lod_generations.outstanding());
 }
 
 }  // namespace

@@ -34,6 +34,12 @@ ProcessResult run_process(const std::filesystem::path& program, const std::vecto
             auto eq = kv.find('=');
             if (eq != std::string::npos) merged[kv.substr(0, eq)] = kv.substr(eq + 1);
         }
+    } else {
+        // Under the sanitizer run a child of its own environment is still checked as every other
+        // program is: with the run's suppressions, its halt on the first report, and the leak
+        // check's options that keep its tracer from crashing at exit.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* v = std::getenv(name)) merged[name] = v;
     }
     for (auto& [k, v] : env) merged[k] = v;
     std::vector<std::string> env_strings;

@@ -15,8 +15,9 @@ struct ProcessResult {
     std::string err;
 };
 
-// `env` replaces the child's environment entirely when `clear_env` is set, otherwise it is
-// added to (and overrides) the parent's.
+// `env` replaces the child's environment entirely when `clear_env` is set (all but the
+// sanitizers' options, which belong to the test run rather than to the environment under test),
+// otherwise it is added to (and overrides) the parent's.
 ProcessResult run_process(const std::filesystem::path& program, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env = {}, bool clear_env = false);
 

@@ -498,10 +498,6 @@ bool ViewportRenderer::DrawnView::matches(const ViewportPaintCallback& next, int
     return true;
 }
 
-bool ViewportRenderer::holds_view(const ViewportPaintCallback& frame, int width_px, int height_px) const {
-    return held_picture(frame, width_px, height_px).has_value();
-}
-
 std::optional<std::uint64_t> ViewportRenderer::held_picture(const ViewportPaintCallback& frame, int width_px,
                                                             int height_px) const {
     for (const HeldPicture& picture : held_)

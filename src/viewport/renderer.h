@@ -103,8 +103,6 @@ public:
     // Records the draws in their fixed order into the bound framebuffer (multisampled, float depth).
     void paint(const ViewportPaintCallback& frame) const;
 
-    // True when render_view of this frame at this size would keep a picture it holds.
-    bool holds_view(const ViewportPaintCallback& frame, int width_px, int height_px) const;
     // The number of the held picture render_view of this frame would return (each picture drawn
     // gets one of its own), or nothing when it would draw.
     std::optional<std::uint64_t> held_picture(const ViewportPaintCallback& frame, int width_px, int height_px) const;

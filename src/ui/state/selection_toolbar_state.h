@@ -7,6 +7,8 @@
 
 #include "ui/kit/geometry.h"
 #include "ui/state/app_command.h"
+#include "ui/state/selection_item.h"
+#include "viewport/camera.h"
 
 namespace cad::ui {
 
@@ -20,10 +22,14 @@ struct SelectionToolbarButton {
     friend bool operator==(const SelectionToolbarButton&, const SelectionToolbarButton&) = default;
 };
 
+// The bar belongs to one picked face or edge seen in one view: it shows while that item is the
+// whole selection and the view is the one it was picked in (the bar stands beside a point of the
+// model, which another view moves elsewhere).
 struct SelectionToolbarRequest {
     Pos2 at;  // the clicked point, in view coordinates
     SelectionToolbarKind kind = SelectionToolbarKind::Face;
-    std::uint64_t camera_key = 0;                 // the view it was asked in; another view withdraws it
+    SelectionItem item;                           // the face or edge it was asked for
+    Camera camera;                                // the view it was asked in
     std::vector<SelectionToolbarButton> buttons;  // as last drawn
     friend bool operator==(const SelectionToolbarRequest&, const SelectionToolbarRequest&) = default;
 };

@@ -88,8 +88,8 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     // waiting for its edge or sketch.
     if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
     if (state.active_session().editor_mode == EditorMode::Part)
-        request_selection_toolbar(state, at, items.empty() ? std::nullopt : std::optional(items.front().kind),
-                                  on_marker, in.shift || in.ctrl);
+        request_selection_toolbar(state, at, items.empty() ? std::nullopt : std::optional(items.front()), on_marker,
+                                  in.shift || in.ctrl);
     if (in.shift || in.ctrl || items.empty() || items.front().kind != SelectionKind::Face) return;
     const std::optional<PickHit> hit =
         face_hit_at(instances, state.active_session().camera, at.x, at.y, in.view_size.x, in.view_size.y);

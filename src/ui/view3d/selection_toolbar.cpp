@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -40,21 +39,6 @@ constexpr float kSeparatorRoom = 5.0f;  // two separators on the face bar: 10 po
 // The face bar's groups: Sketch | Boss, Cut | Shell, Draft, Hole.
 bool separator_before(SelectionToolbarKind kind, std::size_t item) {
     return kind == SelectionToolbarKind::Face && (item == 1 || item == 3);
-}
-
-// The view a request was made in: the bar stands beside a point of the model, which another view
-// moves elsewhere.
-std::uint64_t camera_key(const Camera& camera) {
-    std::uint64_t key = 1469598103934665603ULL;
-    auto mix = [&](double v) {
-        key ^= std::bit_cast<std::uint64_t>(v);
-        key *= 1099511628211ULL;
-    };
-    for (double v : {camera.target[0], camera.target[1], camera.target[2], camera.distance, camera.yaw, camera.pitch,
-                     camera.fov_y})
-        mix(v);
-    mix(static_cast<double>(camera.projection));
-    return key;
 }
 
 // No page, no sketch, no part edited inside an assembly: what the bar's commands start from.
@@ -93,21 +77,19 @@ Pos2 selection_toolbar_corner(const Rect& view, Pos2 clicked, Pos2 bar_size) {
     return corner;
 }
 
-void request_selection_toolbar(AppState& state, Pos2 at, std::optional<SelectionKind> picked, bool from_marker,
+void request_selection_toolbar(AppState& state, Pos2 at, const std::optional<SelectionItem>& picked, bool from_marker,
                                bool modifier) {
     std::optional<SelectionToolbarRequest>& request = state.part_mode->selection_toolbar;
     request.reset();
     if (from_marker || modifier || !picked) return;
-    if (*picked != SelectionKind::Face && *picked != SelectionKind::Edge) return;
+    if (picked->kind != SelectionKind::Face && picked->kind != SelectionKind::Edge) return;
     // A click a command or a page took (a plane pick, a Jog's side) leaves its page open.
-    const std::optional<EditTarget> target = current_edit_target(ConstSketchContext{state});
-    if (target &&
-        !(target->kind == EditTargetKind::FeatureEdit && !edit_target_is_active_edit(ConstPartContext{state}, *target)))
-        return;
+    if (!plain_part_mode(state)) return;
     request = SelectionToolbarRequest{
         .at = at,
-        .kind = *picked == SelectionKind::Face ? SelectionToolbarKind::Face : SelectionToolbarKind::Edge,
-        .camera_key = camera_key(state.active_session().camera),
+        .kind = picked->kind == SelectionKind::Face ? SelectionToolbarKind::Face : SelectionToolbarKind::Edge,
+        .item = *picked,
+        .camera = state.active_session().camera,
         .buttons = {}};
 }
 
@@ -122,8 +104,10 @@ bool selection_toolbar_allowed(const AppState& state) { return plain_part_mode(s
 
 bool selection_toolbar_shown(const AppState& state) {
     const std::optional<SelectionToolbarRequest>& request = state.part_mode->selection_toolbar;
-    return request && request->camera_key == camera_key(state.active_session().camera) &&
-           !state.active_session().camera.animation && plain_part_mode(state);
+    if (!request || !plain_part_mode(state)) return false;
+    const DocumentSession& tab = state.active_session();
+    return tab.camera == request->camera && tab.selection.size() == 1 &&
+           same_selection_item(tab.selection.front(), request->item);
 }
 
 bool show_selection_toolbar(UiContext& ctx, AppState& state, const Rect& view) {

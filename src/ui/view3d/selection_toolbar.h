@@ -18,7 +18,7 @@
 namespace cad::ui {
 
 struct AppState;
-enum class SelectionKind : std::uint8_t;
+struct SelectionItem;
 
 struct SelectionToolbarItem {
     CommandKind command;
@@ -44,12 +44,13 @@ Pos2 selection_toolbar_corner(const Rect& view, Pos2 clicked, Pos2 bar_size);
 // After a click in the part view at `at` (view coordinates) that picked `picked`: a plain click
 // (no Shift or Ctrl) on a face or an edge, not on a feature marker, that leaves no page open asks
 // for the bar there; any other click withdraws it.
-void request_selection_toolbar(AppState& state, Pos2 at, std::optional<SelectionKind> picked, bool from_marker,
+void request_selection_toolbar(AppState& state, Pos2 at, const std::optional<SelectionItem>& picked, bool from_marker,
                                bool modifier);
 
 // Whether a bar may show now: plain part mode (no page, no sketch, no part edited in context).
 bool selection_toolbar_allowed(const AppState& state);
-// Whether the bar shows: a request, and the bar allowed.
+// Whether the bar shows: a request whose face or edge is still the whole selection, in the view it
+// was picked in, and the bar allowed.
 bool selection_toolbar_shown(const AppState& state);
 
 // The command of the bar's button under a point of the view (view coordinates), as the bar was

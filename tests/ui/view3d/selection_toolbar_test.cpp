@@ -47,24 +47,27 @@ protected:
 };
 
 TEST_F(SelectionToolbarRequests, APlainFaceOrEdgeClickWithNoPageAsksForTheBar) {
+    const SelectionItem face = SelectionItem::face({}, 2);
     struct Case {
         const char* what;
-        std::optional<SelectionKind> picked;
+        std::optional<SelectionItem> picked;
         bool from_marker;
         bool modifier;
         std::optional<SelectionToolbarKind> want;
     };
     const Case cases[] = {
-        {"a face", SelectionKind::Face, false, false, SelectionToolbarKind::Face},
-        {"an edge", SelectionKind::Edge, false, false, SelectionToolbarKind::Edge},
-        {"a vertex", SelectionKind::Vertex, false, false, std::nullopt},
+        {"a face", face, false, false, SelectionToolbarKind::Face},
+        {"an edge", SelectionItem::edge({}, 3), false, false, SelectionToolbarKind::Edge},
+        {"a vertex", SelectionItem::vertex({}, 1), false, false, std::nullopt},
         {"nothing", std::nullopt, false, false, std::nullopt},
-        {"a face with Shift or Ctrl", SelectionKind::Face, false, true, std::nullopt},
-        {"a feature marker", SelectionKind::Feature, true, false, std::nullopt},
+        {"a face with Shift or Ctrl", face, false, true, std::nullopt},
+        {"a feature marker", SelectionItem::feature(FeatureId::new_id()), true, false, std::nullopt},
     };
     for (const Case& c : cases) {
-        state.part_mode->selection_toolbar =
-            SelectionToolbarRequest{.at = {1, 1}, .kind = SelectionToolbarKind::Edge, .camera_key = 0, .buttons = {}};
+        state.part_mode->selection_toolbar = SelectionToolbarRequest{};
+        // The selection the click left, as the view's pick makes it before asking.
+        state.active_session().selection.clear();
+        if (c.picked) state.active_session().selection = {*c.picked};
         request_selection_toolbar(state, {40, 30}, c.picked, c.from_marker, c.modifier);
         const auto& request = state.part_mode->selection_toolbar;
         EXPECT_EQ(request.has_value(), c.want.has_value()) << c.what;
@@ -76,16 +79,28 @@ TEST_F(SelectionToolbarRequests, APlainFaceOrEdgeClickWithNoPageAsksForTheBar) {
     }
 
     // Clearing the selection takes the bar away with it.
-    request_selection_toolbar(state, {40, 30}, SelectionKind::Face, false, false);
-    state.active_session().selection = {SelectionItem{}};
+    state.active_session().selection = {face};
+    request_selection_toolbar(state, {40, 30}, face, false, false);
     clear_selection(PartContext{state});
     EXPECT_FALSE(state.part_mode->selection_toolbar);
 
+    // The bar follows its face: another selection (a feature picked in the tree) or another view
+    // hides it.
+    state.active_session().selection = {face};
+    request_selection_toolbar(state, {40, 30}, face, false, false);
+    ASSERT_TRUE(selection_toolbar_shown(state));
+    state.active_session().selection = {SelectionItem::feature(FeatureId::new_id())};
+    EXPECT_FALSE(selection_toolbar_shown(state)) << "another selection";
+    state.active_session().selection = {face};
+    state.active_session().camera.distance *= 2;
+    EXPECT_FALSE(selection_toolbar_shown(state)) << "another view";
+
     // A page open after the click: no request, and a standing one no longer shows.
-    request_selection_toolbar(state, {40, 30}, SelectionKind::Face, false, false);
+    state.active_session().camera.distance /= 2;
+    request_selection_toolbar(state, {40, 30}, face, false, false);
     state.part_mode->set_draft(FeatureDraft{.name = "Extrude1"});
     EXPECT_FALSE(selection_toolbar_shown(state));
-    request_selection_toolbar(state, {40, 30}, SelectionKind::Face, false, false);
+    request_selection_toolbar(state, {40, 30}, face, false, false);
     EXPECT_FALSE(state.part_mode->selection_toolbar) << "a face the open page took";
 }
 

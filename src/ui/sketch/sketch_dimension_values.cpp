@@ -252,6 +252,8 @@ bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const Co
     keep_sketch_in_view(state.session, sketch, state.viewport_aspect);
     d.edit_error.reset();
     request_rebuild(state.session);
+    // The solve state in words, not as the solver's record ("UnderConstrained { dof: 3 }"), which
+    // a user cannot read.
     state.status_text = fmt::format("Dimension updated; {}", solve_status_sentence(status));
     return true;
 }

@@ -14,6 +14,7 @@
 #include "sketch/solve_entry.h"
 #include "sketch/trim.h"
 #include "ui/sketch/sketch_hit.h"
+#include "ui/sketch/sketch_prompts.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 
@@ -43,26 +44,6 @@ auto edit_on_copy(SketchContext state, const SketchId& id, std::string_view labe
     sketch::solve_sketch_after_edit(copy);
     record(state.session.part_history, state.session.part, label, id, std::move(copy));
     return std::move(*result);
-}
-
-// The Fillet and Chamfer prompt for the selection, none when the corner is ready or nothing is
-// selected.
-std::optional<std::string> corner_hint(const sketch::Sketch& sketch, const std::vector<SketchEntityId>& entities,
-                                       bool corner) {
-    const auto is_line = [&](const SketchEntityId& id) {
-        const auto it = sketch.entities.find(id);
-        return it != sketch.entities.end() && std::holds_alternative<sketch::Line>(it->second.geo);
-    };
-    switch (entities.size()) {
-        case 0: return std::nullopt;
-        case 1: return "Pick the second line of the corner, or click its corner point.";
-        case 2:
-            if (!is_line(entities[0]) || !is_line(entities[1])) return "Pick two lines; one of these is not a line.";
-            if (!corner) return "These two lines do not meet at a corner.";
-            return std::nullopt;
-        default:
-            return fmt::format("{} entities selected: pick exactly two lines that meet at a corner.", entities.size());
-    }
 }
 
 // Tries the tool on a copy of the sketch first, so that a refusal is reported without leaving an
@@ -233,7 +214,7 @@ ModifySelection modify_selection(const sketch::Sketch& sketch, const std::vector
         if (line && it->second.construction) out.construction_lines.push_back(id);
     }
     out.corner = out.entities.size() == 2 && sketch::lines_share_endpoint(sketch, out.entities[0], out.entities[1]);
-    out.hint = corner_hint(sketch, out.entities, out.corner);
+    out.hint = corner_selection_problem(sketch, out.entities);
     return out;
 }
 

@@ -172,7 +172,8 @@ bool cancel_drag_edits(SketchContext state) {
 
 void begin_convert_entities(SketchContext state, const SketchId& sketch) {
     sketch_cancel_transient(state);
-    // Property-manager pages are not kept in the state yet: there is none to close.
+    // An open feature page is kept, not closed: the session's panel stands in front of it and it
+    // comes back with its draft after Apply or Cancel.
     state.sketch_mode.project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
     state.part_mode.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, false};
     state.status_text = "Project Geometry: select model edges or faces, then Apply";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numbers>
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -326,12 +327,37 @@ void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::option
     hole.wizard = hole_wizard_spec_from_ui(state.part_mode.hole_wizard);
 }
 
+namespace {
+
+// A hole of no standard size that changes type keeps its diameter, and the new type's own values
+// start from M6 (a counterbore 11 x 6, a countersink 11 at 90 degrees, the M6 coarse tapping), not
+// from the size the state made from the hole happens to fall back to.
+void custom_hole_type_values(HoleWizardState& s, double diameter) {
+    if (wizard_type_of(s) == T::Tapped) {
+        s.standard = HoleStandard::IsoMetric;
+        s.metric_size = 6;
+        s.fine = false;
+        apply_standard_values(s);
+        return;
+    }
+    s.diameter = diameter;
+    s.cb_diameter = 11;
+    s.cb_depth = 6;
+    s.cs_diameter = 11;
+    s.cs_angle = std::numbers::pi / 2;
+}
+
+}  // namespace
+
 bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole) {
     HoleWizardState s = hole_wizard_state_from_hole(hole.kind, hole.wizard);
+    const std::uint8_t type_before = hole_type_row_index(s);
+    const double diameter_before = s.diameter;
     ImGui::PushID("hole-edit");
     const bool changed = hole_wizard_page(ctx, s, state.part.units, !hole.wizard.has_value());
     ImGui::PopID();
     if (!changed) return false;
+    if (!hole.wizard && hole_type_row_index(s) != type_before) custom_hole_type_values(s, diameter_before);
     hole.kind = hole_spec_from_ui(s);
     hole.wizard = hole_wizard_spec_from_ui(s);
     return true;

@@ -183,7 +183,7 @@ bool change_hole_type(HoleWizardState& s, std::uint8_t row_index) {
 }
 
 std::string hole_summary(const HoleWizardState& s, UnitSystem units) {
-    return fmt::format("{}  |  {:.2}{}  |  {}", hole_size_label(s), mm_to_unit(s.diameter, units), unit_suffix(units),
+    return fmt::format("{}  |  {:.2f}{}  |  {}", hole_size_label(s), mm_to_unit(s.diameter, units), unit_suffix(units),
                        end_word(s));
 }
 
@@ -247,7 +247,7 @@ bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool
 
     type_rows(ctx, s, units);
     if (wizard_type_of(s) == T::Tapped) {
-        label(ctx, fmt::format("Tap drill: {:.3}{}", mm_to_unit(s.diameter, units), unit_suffix(units)));
+        label(ctx, fmt::format("Tap drill: {:.3f}{}", mm_to_unit(s.diameter, units), unit_suffix(units)));
     } else {
         pm_positive_length_row(ctx, "Diameter", s.diameter, units);
     }

@@ -351,6 +351,7 @@ void custom_hole_type_values(HoleWizardState& s, double diameter) {
 
 bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole) {
     HoleWizardState s = hole_wizard_state_from_hole(hole.kind, hole.wizard);
+    const HoleWizardState made = s;
     const std::uint8_t type_before = hole_type_row_index(s);
     const double diameter_before = s.diameter;
     ImGui::PushID("hole-edit");
@@ -358,8 +359,18 @@ bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole) {
     ImGui::PopID();
     if (!changed) return false;
     if (!hole.wizard && hole_type_row_index(s) != type_before) custom_hole_type_values(s, diameter_before);
+    const HoleKind stored = hole.kind;
     hole.kind = hole_spec_from_ui(s);
     hole.wizard = hole_wizard_spec_from_ui(s);
+    // A thread that no row of the tables names stays as stored until a size or standard is picked.
+    const auto* before = std::get_if<hole_kind::Tapped>(&stored);
+    auto* after = std::get_if<hole_kind::Tapped>(&hole.kind);
+    const bool same_size = s.standard == made.standard && s.metric_size == made.metric_size &&
+                           s.inch_size == made.inch_size && s.pipe_size == made.pipe_size && s.fine == made.fine;
+    if (before && after && same_size && after->thread != before->thread) {
+        after->thread = before->thread;
+        hole.wizard.reset();
+    }
     return true;
 }
 

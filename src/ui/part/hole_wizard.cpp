@@ -349,6 +349,8 @@ void custom_hole_type_values(HoleWizardState& s, double diameter) {
 
 }  // namespace
 
+// The stored hole gets the wizard's own type page, so that a hole reads and edits the same before
+// and after it is made; a tapped hole's drill therefore follows its thread's size.
 bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole) {
     HoleWizardState s = hole_wizard_state_from_hole(hole.kind, hole.wizard);
     const HoleWizardState made = s;

@@ -147,7 +147,8 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
     settle();
     const auto first_box = [&]() -> const ui::AccessNode* {
         for (const ui::AccessNode& n : shell->ui().access().nodes())
-            if (n.role == ui::AccessRole::CheckBox && n.label.starts_with("centroid (29.9, 19.9), area ")) return &n;
+            if (n.role == ui::AccessRole::CheckBox && n.label.starts_with("centroid (29.875, 19.875), area "))
+                return &n;
         return nullptr;
     };
     ASSERT_TRUE(first_box()) << "the first contour's box";

@@ -4,7 +4,7 @@
 // before it is saved (the rollback bar moved above the block's extrusion empties both); a click
 // on another component is refused with the reason and selects nothing. In the assembly itself the
 // part commands ask for Edit Part instead of waiting for a pick no click can give; in context the
-// Sketch takes the face that is clicked.
+// ribbon's Assembly tab offers Edit Part to go back, and Sketch takes the face that is clicked.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -110,6 +110,9 @@ TEST_F(EditInContextProgram, PartCommandsAskForEditPartAndSketchOnAFaceInContext
     // Edit Part on Left, then Sketch on its top face: the sketch opens on that face.
     ok(qa, "pick_world", {{"x", 0}, {"y", 0}, {"z", 40}});
     ASSERT_EQ(settled_state(qa)["data"]["assembly"]["selected"], Json::array({"Left"}));
+    ASSERT_EQ(ok(qa, "command", {{"name", "Edit Part"}})["mode"], "Part");
+    // The ribbon keeps its Assembly tab while the part is edited there: its Edit Part leads back.
+    EXPECT_EQ(ok(qa, "click", {{"role", "Button"}, {"name", "Edit Part"}})["mode"], "Assembly");
     ASSERT_EQ(ok(qa, "command", {{"name", "Edit Part"}})["mode"], "Part");
     const Json waiting = ok(qa, "command", {{"name", "Sketch"}});
     EXPECT_EQ(status_of(waiting), "Sketch: select a plane or planar face to sketch on");

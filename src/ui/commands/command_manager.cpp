@@ -10,6 +10,7 @@
 #include "ui/commands/shortcut_bars.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_icon_ids.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/plane_visibility.h"
@@ -72,7 +73,12 @@ constexpr float kMoreReserve = 64.0f + 16.0f;
 
 std::vector<CommandTab> visible_command_tabs(const DocumentSession& state) {
     const auto tabs = context_tabs(command_manager_context(state.editor_mode, state.part));
-    return {tabs.begin(), tabs.end()};
+    std::vector<CommandTab> shown(tabs.begin(), tabs.end());
+    // A part edited inside its assembly keeps the Assembly tab, whose Edit Part leads back.
+    if (state.assembly_mode && state.assembly_mode->in_context_edit &&
+        std::ranges::find(shown, CommandTab::Assembly) == shown.end())
+        shown.push_back(CommandTab::Assembly);
+    return shown;
 }
 
 std::vector<CommandGroup> command_manager_groups(const DocumentSession& state, CommandTab tab) {

@@ -216,9 +216,9 @@ bool contour_list(UiContext& ctx, ConstPartContext state, ExtrudeFields f) {
         bool checked = matches_any(c, working);
         ImGui::PushID(static_cast<int>(i));
         // Sketch coordinates in millimetres whatever the display unit: the text identifies a
-        // contour, it is not a value to type.
+        // contour, it is not a value to type. Three decimals, never an exponent ("1.23e+03").
         const std::string text =
-            fmt::format("centroid ({:.3}, {:.3}), area {:.3} mm²", c.centroid[0], c.centroid[1], c.area);
+            fmt::format("centroid ({:.3f}, {:.3f}), area {:.3f} mm²", c.centroid[0], c.centroid[1], c.area);
         // The text is too long for the narrow left panel: the box is named by it and the text
         // beside the box wraps at the panel's edge, a click on it toggling the box as usual.
         const Response box = checkbox(ctx, "##" + text, checked);

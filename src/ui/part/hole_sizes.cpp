@@ -178,6 +178,34 @@ std::optional<HoleWizardSpec> hole_wizard_spec_from_ui(const HoleWizardState& s)
     return wizard;
 }
 
+namespace {
+
+// The size and series of the state's standard whose thread row is `thread`, so that a tapped
+// hole stored without its size (an older file) shows its own thread and keeps it when edited.
+void select_thread_row(HoleWizardState& s, const ThreadSpec& thread) {
+    const std::size_t sizes = hole_size_names(s.standard).size();
+    for (std::size_t i = 0; i < sizes; ++i) {
+        for (const bool fine : {false, true}) {
+            HoleWizardState probe = s;
+            const auto index = static_cast<std::uint8_t>(i);
+            switch (s.standard) {
+                case HoleStandard::IsoMetric: probe.metric_size = index; break;
+                case HoleStandard::AnsiInch: probe.inch_size = index; break;
+                case HoleStandard::AnsiNpt: probe.pipe_size = index; break;
+            }
+            probe.fine = fine;
+            if (thread_of(probe).designation != thread.designation) continue;
+            s.metric_size = probe.metric_size;
+            s.inch_size = probe.inch_size;
+            s.pipe_size = probe.pipe_size;
+            s.fine = fine;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 HoleWizardState hole_wizard_state_from_hole(const HoleKind& stored, const std::optional<HoleWizardSpec>& wizard) {
     HoleWizardState s = hole_wizard_state_default();
     s.up_to_next = std::holds_alternative<hole_kind::UpToNext>(stored);
@@ -204,6 +232,7 @@ HoleWizardState hole_wizard_state_from_hole(const HoleKind& stored, const std::o
             } else if constexpr (std::is_same_v<K, hole_kind::Tapped>) {
                 s.diameter = k.tap_drill;
                 s.standard = k.thread.standard;
+                select_thread_row(s, k.thread);
                 s.thread_depth = k.thread_depth;
                 s.drill_depth = k.drill_depth;
                 s.cosmetic = k.cosmetic;

@@ -291,6 +291,7 @@ protected:
         double degrees = r.angle * kRadToDeg;
         if (!frame.is_edit()) {
             if (pm_angle_row(ctx, "Angle", degrees, 0, 360)) r.angle = degrees * kDegToRad;
+            // The axis in the document's unit, as the Edit Feature page words it, not bare millimetre pairs.
             weak_text(ctx, revolve_axis_description(r.axis_origin, r.axis_dir, state.session.part.units));
             if (!r.cut) checkbox(ctx, "Merge into existing body", r.merge_result);
             return;

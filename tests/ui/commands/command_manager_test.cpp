@@ -1,7 +1,8 @@
 // The command manager: flyout cells, the groups each tab shows per mode (Sketch-tab filter,
 // placement overrides), group widths, folding into "More", the tab of a title, shortcut and hover
 // texts, and the bar itself in a headless frame: buttons as accessibility nodes, greyed buttons
-// that never dispatch, available ones that do, tab headers, and a narrow bar with only "More".
+// that never dispatch, available ones that do, tab headers, and a narrow bar with only "More";
+// a part edited in its assembly keeps the Assembly tab.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "ui/kit/context_services.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -112,6 +114,15 @@ TEST_F(CommandManager, TabsAndGroupsFollowTheEditorMode) {
     EXPECT_EQ(cell_titles(annotate, "Dimensions").front(), "Select");
     EXPECT_EQ(cell_titles(annotate, "Centers"), (std::vector<std::string>{"Centerline", "Center Mark"}));
 
+    state.active_session().editor_mode = EditorMode::Assembly;
+    EXPECT_EQ(visible_command_tabs(state.active_session()),
+              (std::vector<T>{T::Assembly, T::Sketch, T::Features, T::Evaluate}));
+
+    // A part edited in the context of its assembly: the part's tabs, then Assembly once.
+    state.active_session().editor_mode = EditorMode::Part;
+    state.active_session().assembly_mode->in_context_edit.emplace();
+    EXPECT_EQ(visible_command_tabs(state.active_session()),
+              (std::vector<T>{T::Sketch, T::Features, T::Evaluate, T::SheetMetal, T::Assembly}));
     state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(visible_command_tabs(state.active_session()),
               (std::vector<T>{T::Assembly, T::Sketch, T::Features, T::Evaluate}));

@@ -247,8 +247,8 @@ TEST_F(ExtrudeSection, ContourListSelectsContoursAndFoldsAllBackToAbsent) {
     const auto body = page(def);
     ui.frame(body);
     ASSERT_TRUE(shown(ui, "Extrusion contours:"));
-    const std::string first = "centroid (5, 5), area 100 mm²";
-    const std::string second = "centroid (30, 5), area 200 mm²";
+    const std::string first = "centroid (5.000, 5.000), area 100.000 mm²";
+    const std::string second = "centroid (30.000, 5.000), area 200.000 mm²";
     ASSERT_TRUE(shown(ui, first));
     ASSERT_TRUE(shown(ui, second));
     EXPECT_EQ(ui.access().find_by_label(first)->toggled, std::optional(true)) << "absent means every contour";
@@ -275,7 +275,7 @@ TEST_F(ExtrudeSection, ContourListSelectsContoursAndFoldsAllBackToAbsent) {
     // An edited sketch shows its new contour in the next frame.
     sketch::add_corner_rectangle(state().active_session().part.sketches.at(two_contours).sketch, {50, 0}, {51, 1});
     ui.frame(body);
-    EXPECT_TRUE(shown(ui, "centroid (50.5, 0.5), area 1 mm²"));
+    EXPECT_TRUE(shown(ui, "centroid (50.500, 0.500), area 1.000 mm²"));
 
     // A single contour shows no list and leaves the stored selection alone.
     boss.sketch = single_contour;

@@ -5,8 +5,14 @@
 // - "Edit Positions" on the Positions step goes back to the positions sketch;
 // - an existing hole's page: it names the hole's specification; a fit picked in its list opens
 //   the edit with the new clearance and a new specification line, the part waits for Accept,
-//   which records one "edit feature" step.
+//   which records one "edit feature" step;
+// - a hole of no standard size that changes type keeps its diameter and takes the M6 values of
+//   the new type (counterbore 11 x 6, countersink 11 at 90 degrees, the M6 tapping).
+// - a tapped hole stored without a standard size (an older file) shows and keeps its own thread
+//   when another of its values is edited.
 #include <gtest/gtest.h>
+
+#include <numbers>
 
 #include <imgui.h>
 
@@ -144,6 +150,88 @@ TEST_F(HoleFeaturePage, AFitPickedOnAnExistingHoleIsOneEditStep) {
               HoleKind(hole_kind::Through{3.6}));
     ASSERT_EQ(undo_count(), before + 1);
     EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "edit feature");
+}
+
+TEST_F(HoleFeaturePage, ACustomHoleChangingTypeKeepsItsDiameterAndStartsFromM6) {
+    const struct {
+        std::string_view type;
+        HoleKind expected;
+    } cases[] = {
+        {"Counterbore",
+         hole_kind::Counterbore{.diameter = 7.5, .depth_or_through = {}, .cb_diameter = 11, .cb_depth = 6}},
+        {"Countersink",
+         hole_kind::Countersink{
+             .diameter = 7.5, .depth_or_through = {}, .cs_diameter = 11, .cs_angle = std::numbers::pi / 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const FeatureId id = insert_feature_node(app.state.active_session().part, "Hole1",
+                                                 Hole{.sketch = positions, .kind = hole_kind::Through{7.5}});
+        frame();
+        app.state.active_session().selection = {SelectionItem::feature(id)};
+        frames(2);
+        click(c.type);
+        ASSERT_TRUE(app.state.part_mode->record_edit());
+        EXPECT_EQ(std::get<Hole>(app.state.part_mode->record_edit()->definition).kind, c.expected);
+        app.state.part_mode->close_edit();
+        app.state.active_session().selection.clear();
+        app.state.active_session().part.features.pop_back();
+        frame();
+    }
+
+    const FeatureId id = insert_feature_node(app.state.active_session().part, "Hole1",
+                                             Hole{.sketch = positions, .kind = hole_kind::Through{7.5}});
+    frame();
+    app.state.active_session().selection = {SelectionItem::feature(id)};
+    frames(2);
+    click("Tapped");
+    ASSERT_TRUE(app.state.part_mode->record_edit());
+    const auto* tapped =
+        std::get_if<hole_kind::Tapped>(&std::get<Hole>(app.state.part_mode->record_edit()->definition).kind);
+    ASSERT_NE(tapped, nullptr);
+    EXPECT_EQ(tapped->thread.designation, "M6x1.0");
+    EXPECT_DOUBLE_EQ(tapped->tap_drill, 5.0);
+}
+
+TEST_F(HoleFeaturePage, ATappedHoleWithoutAStandardSizeKeepsItsThread) {
+    // A thread of the metric table, and one that no row names.
+    const struct {
+        ThreadSpec thread;
+        std::string_view summary;
+    } cases[] = {
+        {{HoleStandard::IsoMetric, ThreadForm::Straight, "M10x1.5", 10, 1.5},
+         "M10x1.5  |  8.40 mm  |  depth controlled"},
+        {{HoleStandard::IsoMetric, ThreadForm::Straight, "M7x1", 7, 1}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thread.designation);
+        const FeatureId id = insert_feature_node(
+            app.state.active_session().part, "Hole1",
+            Hole{.sketch = positions,
+                 .kind = hole_kind::Tapped{
+                     .tap_drill = 8.4, .thread = c.thread, .thread_depth = 12, .drill_depth = 16, .cosmetic = true}});
+        frame();
+        app.state.active_session().selection = {SelectionItem::feature(id)};
+        frames(2);
+        if (!c.summary.empty()) {
+            EXPECT_NE(node(c.summary), nullptr) << "the page names the stored thread";
+        }
+        click("Cosmetic thread");
+        ASSERT_TRUE(app.state.part_mode->record_edit());
+        const Hole& edited = std::get<Hole>(app.state.part_mode->record_edit()->definition);
+        const auto* tapped = std::get_if<hole_kind::Tapped>(&edited.kind);
+        ASSERT_NE(tapped, nullptr);
+        EXPECT_EQ(tapped->thread, c.thread);
+        EXPECT_DOUBLE_EQ(tapped->tap_drill, 8.4);
+        EXPECT_EQ(tapped->thread_depth, 12.0);
+        EXPECT_EQ(tapped->drill_depth, 16.0);
+        EXPECT_FALSE(tapped->cosmetic);
+        EXPECT_FALSE(edited.wizard) << "a drill of no standard size names no size";
+        app.state.part_mode->close_edit();
+        app.state.active_session().selection.clear();
+        app.state.active_session().part.features.pop_back();
+        frame();
+    }
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ TEST(HoleWizardRules, EndConditionsAndSummary) {
     apply_hole_end_condition(s, 2);
     EXPECT_TRUE(s.up_to_next);
     EXPECT_EQ(hole_end_choice(s), 2);
-    EXPECT_EQ(hole_summary(s, UnitSystem::Millimeters), "M3 Normal fit  |  3.4 mm  |  Up to Next");
+    EXPECT_EQ(hole_summary(s, UnitSystem::Millimeters), "M3 Normal fit  |  3.40 mm  |  Up to Next");
 
     HoleWizardState cb = with_type(2);
     cb.plain_depth = 9;
@@ -244,7 +244,13 @@ TEST(HoleWizardRules, EndConditionsAndSummary) {
 
     HoleWizardState t = with_type(4);
     apply_standard_values(t);
-    EXPECT_EQ(hole_summary(t, UnitSystem::Millimeters), "M3x0.5  |  2.5 mm  |  depth controlled");
+    EXPECT_EQ(hole_summary(t, UnitSystem::Millimeters), "M3x0.5  |  2.50 mm  |  depth controlled");
+
+    HoleWizardState m12 = hole_wizard_state_default();
+    m12.metric_size = 9;
+    apply_standard_values(m12);
+    EXPECT_EQ(hole_summary(m12, UnitSystem::Millimeters), "M12 Normal fit  |  13.50 mm  |  Through All")
+        << "two decimals, not two significant digits";
 }
 
 }  // namespace

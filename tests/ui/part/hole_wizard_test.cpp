@@ -88,7 +88,7 @@ TEST_F(HolePage, StandardRowsOfferWhatTheTypeAllows) {
     EXPECT_TRUE(changed);
     EXPECT_EQ(state.metric_size, 6);
     EXPECT_DOUBLE_EQ(state.diameter, 6.6);
-    EXPECT_NE(node("M6 Normal fit  |  6.6 mm  |  Through All"), nullptr);
+    EXPECT_NE(node("M6 Normal fit  |  6.60 mm  |  Through All"), nullptr);
 
     // Each standard keeps its own size.
     pick("Hole standard", "ANSI inch");
@@ -100,8 +100,8 @@ TEST_F(HolePage, StandardRowsOfferWhatTheTypeAllows) {
     EXPECT_EQ(state.hole_type, 4);
     EXPECT_NE(node("Thread series"), nullptr);
     EXPECT_EQ(node("End condition"), nullptr) << "tapped holes are depth controlled";
-    EXPECT_NE(node("M6x1.0  |  5 mm  |  depth controlled"), nullptr);
-    EXPECT_NE(node("Tap drill: 5 mm"), nullptr);
+    EXPECT_NE(node("M6x1.0  |  5.00 mm  |  depth controlled"), nullptr);
+    EXPECT_NE(node("Tap drill: 5.000 mm"), nullptr);
     EXPECT_TRUE(listed("Hole standard", "ANSI inch pipe (NPT)", "ISO metric"));
     pick("Hole standard", "ANSI inch pipe (NPT)");
     EXPECT_EQ(node("Hole fit"), nullptr);

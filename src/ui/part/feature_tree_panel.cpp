@@ -13,6 +13,7 @@
 #include "platform/user_files.h"
 #include "ui/kit/box_list_rows.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/font_setup.h"
 #include "ui/kit/input_queries.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/symbol_assets.h"
@@ -317,12 +318,9 @@ void keyboard_focus_after_frame(UiContext& ctx, PartContext state, const Rect& p
 }
 
 void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& palette) {
-    label(ctx, "Configurations", kHeadingStyle);
+    label(ctx, "Configurations", kTitleStyle);
     configuration_dropdown(ctx, state);
-    configuration_popups(ctx, state);
-    ImGui::Dummy(ImVec2(0, 3));
     ImGui::Separator();
-    ImGui::Dummy(ImVec2(0, 3));
     const Document& doc = state.session.part;
     struct Row {
         std::string name;
@@ -349,6 +347,12 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
         if (r.response.clicked && !row.active)
             switch_to = row.base ? std::nullopt : std::optional<std::string>(row.name);
     }
+    ImGui::Separator();
+    if (button(ctx, "+ New configuration").clicked) {
+        state.part_mode.tree.new_configuration_open = true;
+        state.part_mode.tree.new_configuration_name.clear();
+    }
+    configuration_popups(ctx, state);
     if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
 }
 
@@ -443,11 +447,11 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
         n->label = std::string(cancel_name);
     // The title stands beside the buttons when it fits there; otherwise on its own lines below
     // them, wrapped at the panel's edge, never cut by it.
-    const FontSystem::Resolved heading = ctx.text_style_font(kHeadingStyle);
+    const FontSystem::Resolved heading = ctx.text_style_font(kTitleStyle);
     const float title_width =
         heading.font ? heading.font->CalcTextSizeA(heading.size, FLT_MAX, 0.0f, title.c_str()).x : 0.0f;
     same_line_if_fits(title_width);
-    wrapped_label(ctx, title, kHeadingStyle);
+    wrapped_label(ctx, title, kTitleStyle);
     if (reason) {
         // Wrapped at the panel's edge as the title is: a long prompt is read whole.
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));

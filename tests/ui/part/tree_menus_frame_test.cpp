@@ -5,7 +5,9 @@
 // - a sketch row's Delete is greyed with its reason while a sketch is open;
 // - the part row's Material submenu sets the part's material as one step;
 // - a standard plane's menu offers Insert Sketch and Show Plane;
-// - "+New configuration" clicked twice closes its row again and changes nothing.
+// - "+New configuration" clicked twice closes its row again and changes nothing;
+// - the Configurations tab's own "+ New configuration" under the rows opens the same row, and
+//   Create there adds the configuration as one step.
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
@@ -144,6 +146,22 @@ TEST_F(TreeMenusFrame, NewConfigurationTwiceClosesTheRowAgain) {
     EXPECT_FALSE(node("Create"));
     EXPECT_TRUE(app.state.active_session().part.configurations.empty());
     EXPECT_TRUE(labels().empty());
+}
+
+TEST_F(TreeMenusFrame, TheConfigurationListEndsWithItsNewConfigurationButton) {
+    request("Configurations");
+    const AccessNode* base = node("Default");
+    const AccessNode* add = node("+ New configuration");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(base->bounds && add->bounds);
+    EXPECT_GT(add->bounds->top, base->bounds->bottom) << "below the rows";
+    request("+ New configuration");
+    ASSERT_TRUE(app.state.part_mode->tree.new_configuration_open);
+    app.state.part_mode->tree.new_configuration_name = "Short";
+    request("Create");
+    EXPECT_TRUE(app.state.active_session().part.configurations.contains("Short"));
+    EXPECT_EQ(labels(), std::vector<std::string>{"new configuration"});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 //   feature as one step and closes the menu;
 // - a sketch row's Delete is greyed with its reason while a sketch is open;
 // - the part row's Material submenu sets the part's material as one step;
-// - a standard plane's menu offers Insert Sketch and Show Plane;
+// - a standard plane's menu offers Insert Sketch and Show Plane, and its eye names the plane;
 // - "+New configuration" clicked twice closes its row again and changes nothing;
 // - the Configurations tab's own "+ New configuration" under the rows opens the same row, and
 //   Create there adds the configuration as one step.
@@ -134,6 +134,10 @@ TEST_F(TreeMenusFrame, PartMaterialAndPlaneMenus) {
     open_menu("Top", top);
     EXPECT_NE(node("Insert Sketch"), nullptr);
     EXPECT_NE(node("Show Plane"), nullptr) << "the standard planes start hidden";
+    std::vector<std::string> eyes;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.description.starts_with("Show the ")) eyes.push_back(n.description);
+    EXPECT_EQ(eyes, (std::vector<std::string>{"Show the Front plane", "Show the Top plane", "Show the Right plane"}));
 }
 
 TEST_F(TreeMenusFrame, NewConfigurationTwiceClosesTheRowAgain) {

@@ -551,10 +551,8 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
                                        "Jog from inside that sketch."
                                      : "No sketches are available. Create a bend-line sketch on the sheet first.");
             ImGui::Dummy(ImVec2(0, 6));
-            if (chosen) {
-                state.active_session().selection = {SelectionItem::sketch(*chosen)};
-                state.active_session().hovered.reset();
-            }
+            // Selected as a tree row would be, so that the waiting command takes the sketch.
+            if (chosen) set_selected_feature(PartContext{state}, TreeKey::sketch(*chosen), SelectionItem::sketch(*chosen));
         }
         prompt_note(ctx, p.note);
         return;

@@ -5,6 +5,7 @@
 // - a sketch row's Delete is greyed with its reason while a sketch is open;
 // - the part row's Material submenu sets the part's material as one step;
 // - a standard plane's menu offers Insert Sketch and Show Plane, and its eye names the plane;
+// - a waiting Jog's "Use {}" button hands that sketch to the Jog, as a tree click would;
 // - "+New configuration" clicked twice closes its row again and changes nothing;
 // - the Configurations tab's own "+ New configuration" under the rows opens the same row, and
 //   Create there adds the configuration as one step.
@@ -12,6 +13,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "support/sheet_part.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_tree_panel.h"
@@ -138,6 +140,18 @@ TEST_F(TreeMenusFrame, PartMaterialAndPlaneMenus) {
     for (const AccessNode& n : ui.access().nodes())
         if (n.description.starts_with("Show the ")) eyes.push_back(n.description);
     EXPECT_EQ(eyes, (std::vector<std::string>{"Show the Front plane", "Show the Top plane", "Show the Right plane"}));
+}
+
+TEST_F(TreeMenusFrame, AJogCandidateButtonHandsItsSketchToTheJog) {
+    const SketchId id =
+        cad::test::add_sketch_at(app.state.active_session().part, "JogLine", 0, {sketch::Line{{0, 0}, {10, 0}}});
+    app.state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
+    frame();
+    request("Use JogLine");
+    ASSERT_EQ(app.state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(app.state.active_session().selection.front(), SelectionItem::sketch(id)));
+    // The part has no sheet, so the Jog refuses the sketch; what matters is that it was asked.
+    EXPECT_TRUE(app.state.status_text.starts_with("Jog: ")) << app.state.status_text;
 }
 
 TEST_F(TreeMenusFrame, NewConfigurationTwiceClosesTheRowAgain) {

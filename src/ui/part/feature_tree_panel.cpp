@@ -12,6 +12,7 @@
 #include "document/part_edits.h"
 #include "platform/user_files.h"
 #include "ui/kit/box_list_rows.h"
+#include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/input_queries.h"
@@ -27,6 +28,7 @@
 #include "ui/part/part_commands.h"
 #include "ui/part/tree_menus.h"
 #include "ui/part/tree_rows.h"
+#include "ui/sketch/sketch_project_geometry.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_services.h"
@@ -36,6 +38,7 @@
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
@@ -507,10 +510,45 @@ std::size_t line_count(const sketch::Sketch& sk, bool only_solid) {
     }));
 }
 
+// Project Geometry waits for model edges in the view; its page counts what Apply would do. While
+// a broken link is reselected it asks for one replacement edge instead.
+void project_geometry_prompt(UiContext& ctx, AppState& state, const SketchId& sketch) {
+    const auto& session = state.active_session().sketch_mode->project_geometry;
+    std::vector<SelectionItem>& selection = state.active_session().selection;
+    const bool relink = session && session->mode == 1;
+    if (relink) {
+        prompt_text(ctx, {"Select replacement edge",
+                          "Pick exactly one model edge in the graphics area. It must convert to the same "
+                          "sketch-entity kind as the broken link.",
+                          ""});
+        const auto model_items = std::count_if(selection.begin(), selection.end(), [](const SelectionItem& item) {
+            return item.kind == SelectionKind::Face || item.kind == SelectionKind::Edge;
+        });
+        label(ctx, fmt::format("Selected model item: {}", model_items == 1 ? "1" : "none"));
+    } else {
+        prompt_text(ctx, {"Select model geometry",
+                          "Pick edges or faces in the graphics area. A face projects all of its boundary edges.", ""});
+        const ProjectionPlan plan = plan_projection(ConstSketchContext{state}, sketch);
+        label(ctx, fmt::format("Selected source edges: {}", plan.picked));
+        label(ctx, fmt::format("New linked entities: {}", plan.entities.size()));
+        if (plan.already_projected > 0) weak_label(ctx, fmt::format("Already projected: {}", plan.already_projected));
+    }
+    if (button(ctx, "Clear selection").clicked) selection.clear();
+    ImGui::Dummy(ImVec2(0, 6));
+    prompt_note(ctx, relink ? "Apply relinks the existing entity without changing its ID or attached constraints. "
+                              "Cancel leaves the document unchanged."
+                            : "Apply creates the linked sketch geometry as one undo step. Cancel leaves the "
+                              "document unchanged.");
+}
+
 }  // namespace
 
 void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
+    if (target.kind == K::ProjectGeometry) {
+        project_geometry_prompt(ctx, state, SketchId(target.id));
+        return;
+    }
     static constexpr std::array<Prompt, 4> kSheetPrompts{{
         {"Select flange edges",
          "Pick a straight outside edge, or preselect a connected edge chain, on the sheet-metal body.",

@@ -590,7 +590,8 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
                                      : "No sketches are available. Create a bend-line sketch on the sheet first.");
             ImGui::Dummy(ImVec2(0, 6));
             // Selected as a tree row would be, so that the waiting command takes the sketch.
-            if (chosen) set_selected_feature(PartContext{state}, TreeKey::sketch(*chosen), SelectionItem::sketch(*chosen));
+            if (chosen)
+                set_selected_feature(PartContext{state}, TreeKey::sketch(*chosen), SelectionItem::sketch(*chosen));
         }
         prompt_note(ctx, p.note);
         return;

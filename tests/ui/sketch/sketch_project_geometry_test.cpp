@@ -292,8 +292,8 @@ TEST_F(ProjectGeometryTest, ThePageBodyCountsWhatApplyWouldDo) {
     ASSERT_TRUE(apply_project_geometry(SketchContext{state}, sketch_id));
     begin_convert_entities(SketchContext{state}, sketch_id);
     pick({edge(pin, top_circle(pin)), SelectionItem::face(block.bytes(), top)});
-    EXPECT_EQ(shown(), (std::vector<std::string>{"Selected source edges: 5", "New linked entities: 4",
-                                                 "Already projected: 1"}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Selected source edges: 5", "New linked entities: 4", "Already projected: 1"}));
 
     ASSERT_TRUE(ui.request_click("Clear selection"));
     shown();

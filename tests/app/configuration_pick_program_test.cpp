@@ -2,7 +2,8 @@
 // driven only through the test mode's verbs and read back from its state reports and the file it
 // saves. Fillet1 suppressed in the base configuration stays suppressed when "Default" is picked
 // again in the Configuration combo, and so does a suppression in a named configuration picked
-// again.
+// again. The Configurations list ends with its own "+ New configuration" button, which opens the
+// name row under the list.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +70,19 @@ TEST_F(ConfigurationPickProgram, PickingTheActiveConfigurationAgainKeepsItsSuppr
     ASSERT_GT(plain, whole + 1);
     pick_configuration(qa, "Plain");
     EXPECT_NEAR(test::volume(test::settled_state(qa)), plain, 1e-6) << "Hole1 stays suppressed in Plain";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(ConfigurationPickProgram, TheListsOwnNewConfigurationButtonAddsOne) {
+    START_PROGRAM(qa, dir, saved_filleted_block(dir.path()));
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ok(qa, "click", {{"role", "Tab"}, {"name", "Configurations"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "+ New configuration"}});
+    ok(qa, "set_value", {{"name", "New configuration name"}, {"value", "Long"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Create"}});
+    const Document saved = test::saved_part(qa);
+    EXPECT_TRUE(saved.configurations.contains("Long"));
+    EXPECT_EQ(saved.active_config, std::optional<std::string>("Long")) << "a new configuration starts active";
     ok(qa, "quit", {{"discard", true}});
 }
 

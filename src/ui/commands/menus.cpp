@@ -105,6 +105,7 @@ constexpr std::array kToolsRows{
     check("Measure", E::Measure, K::ToggleMeasure),
     cmd("Sheet Metal Tables\u2026", K::OpenSheetMetalTables),
     icon_row("Equations\u2026", E::Equations, 75),
+    // The Design Table window has no other way in; it stands beside the Equations it extends.
     icon_row("Design Table\u2026", E::DesignTable, 100),
     separator(),
     cmd("Customize\u2026", K::Customize),

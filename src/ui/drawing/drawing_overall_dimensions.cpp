@@ -104,7 +104,7 @@ std::string add_overall_dimensions(DrawingModeState& state, std::string_view lab
 void overall_dimension_menu_body(UiContext& ctx, std::string& status, DrawingModeState& state) {
     const std::vector<OverallDimensionChoice> choices = overall_dimension_choices();
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (i == 4) ImGui::Dummy(ImVec2(0, 6));
+        if (i == 4) ImGui::Separator();
         if (button(ctx, choices[i].label).clicked) {
             status = add_overall_dimensions(state, choices[i].label, choices[i].requests);
             ImGui::CloseCurrentPopup();

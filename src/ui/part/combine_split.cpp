@@ -259,6 +259,7 @@ std::optional<std::string> combine_result_problem(PartContext state, const Combi
 void apply_combine_split_answers(AppState& state, const CombineSplitAnswers& answers) {
     bool close = answers.close;
     if (answers.combine) {
+        // Refused here, with its reason, rather than committed as a feature that leaves nothing.
         if (auto problem = combine_result_problem(PartContext{state}, *answers.combine)) {
             state.status_text = "Cannot combine: " + *problem;
         } else {

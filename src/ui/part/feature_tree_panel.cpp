@@ -12,7 +12,9 @@
 #include "document/part_edits.h"
 #include "platform/user_files.h"
 #include "ui/kit/box_list_rows.h"
+#include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/font_setup.h"
 #include "ui/kit/input_queries.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/symbol_assets.h"
@@ -26,6 +28,7 @@
 #include "ui/part/part_commands.h"
 #include "ui/part/tree_menus.h"
 #include "ui/part/tree_rows.h"
+#include "ui/sketch/sketch_project_geometry.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_services.h"
@@ -35,6 +38,7 @@
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
@@ -317,12 +321,9 @@ void keyboard_focus_after_frame(UiContext& ctx, PartContext state, const Rect& p
 }
 
 void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& palette) {
-    label(ctx, "Configurations", kHeadingStyle);
+    label(ctx, "Configurations", kTitleStyle);
     configuration_dropdown(ctx, state);
-    configuration_popups(ctx, state);
-    ImGui::Dummy(ImVec2(0, 3));
     ImGui::Separator();
-    ImGui::Dummy(ImVec2(0, 3));
     const Document& doc = state.session.part;
     struct Row {
         std::string name;
@@ -349,6 +350,12 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
         if (r.response.clicked && !row.active)
             switch_to = row.base ? std::nullopt : std::optional<std::string>(row.name);
     }
+    ImGui::Separator();
+    if (button(ctx, "+ New configuration").clicked) {
+        state.part_mode.tree.new_configuration_open = true;
+        state.part_mode.tree.new_configuration_name.clear();
+    }
+    configuration_popups(ctx, state);
     if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
 }
 
@@ -443,11 +450,11 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
         n->label = std::string(cancel_name);
     // The title stands beside the buttons when it fits there; otherwise on its own lines below
     // them, wrapped at the panel's edge, never cut by it.
-    const FontSystem::Resolved heading = ctx.text_style_font(kHeadingStyle);
+    const FontSystem::Resolved heading = ctx.text_style_font(kTitleStyle);
     const float title_width =
         heading.font ? heading.font->CalcTextSizeA(heading.size, FLT_MAX, 0.0f, title.c_str()).x : 0.0f;
     same_line_if_fits(title_width);
-    wrapped_label(ctx, title, kHeadingStyle);
+    wrapped_label(ctx, title, kTitleStyle);
     if (reason) {
         // Wrapped at the panel's edge as the title is: a long prompt is read whole.
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));
@@ -503,10 +510,45 @@ std::size_t line_count(const sketch::Sketch& sk, bool only_solid) {
     }));
 }
 
+// Project Geometry waits for model edges in the view; its page counts what Apply would do. While
+// a broken link is reselected it asks for one replacement edge instead.
+void project_geometry_prompt(UiContext& ctx, AppState& state, const SketchId& sketch) {
+    const auto& session = state.active_session().sketch_mode->project_geometry;
+    std::vector<SelectionItem>& selection = state.active_session().selection;
+    const bool relink = session && session->mode == 1;
+    if (relink) {
+        prompt_text(ctx, {"Select replacement edge",
+                          "Pick exactly one model edge in the graphics area. It must convert to the same "
+                          "sketch-entity kind as the broken link.",
+                          ""});
+        const auto model_items = std::count_if(selection.begin(), selection.end(), [](const SelectionItem& item) {
+            return item.kind == SelectionKind::Face || item.kind == SelectionKind::Edge;
+        });
+        label(ctx, fmt::format("Selected model item: {}", model_items == 1 ? "1" : "none"));
+    } else {
+        prompt_text(ctx, {"Select model geometry",
+                          "Pick edges or faces in the graphics area. A face projects all of its boundary edges.", ""});
+        const ProjectionPlan plan = plan_projection(ConstSketchContext{state}, sketch);
+        label(ctx, fmt::format("Selected source edges: {}", plan.picked));
+        label(ctx, fmt::format("New linked entities: {}", plan.entities.size()));
+        if (plan.already_projected > 0) weak_label(ctx, fmt::format("Already projected: {}", plan.already_projected));
+    }
+    if (button(ctx, "Clear selection").clicked) selection.clear();
+    ImGui::Dummy(ImVec2(0, 6));
+    prompt_note(ctx, relink ? "Apply relinks the existing entity without changing its ID or attached constraints. "
+                              "Cancel leaves the document unchanged."
+                            : "Apply creates the linked sketch geometry as one undo step. Cancel leaves the "
+                              "document unchanged.");
+}
+
 }  // namespace
 
 void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
+    if (target.kind == K::ProjectGeometry) {
+        project_geometry_prompt(ctx, state, SketchId(target.id));
+        return;
+    }
     static constexpr std::array<Prompt, 4> kSheetPrompts{{
         {"Select flange edges",
          "Pick a straight outside edge, or preselect a connected edge chain, on the sheet-metal body.",
@@ -547,10 +589,9 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
                                        "Jog from inside that sketch."
                                      : "No sketches are available. Create a bend-line sketch on the sheet first.");
             ImGui::Dummy(ImVec2(0, 6));
-            if (chosen) {
-                state.active_session().selection = {SelectionItem::sketch(*chosen)};
-                state.active_session().hovered.reset();
-            }
+            // Selected as a tree row would be, so that the waiting command takes the sketch.
+            if (chosen)
+                set_selected_feature(PartContext{state}, TreeKey::sketch(*chosen), SelectionItem::sketch(*chosen));
         }
         prompt_note(ctx, p.note);
         return;

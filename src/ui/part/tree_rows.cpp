@@ -377,7 +377,7 @@ Rect row_text(TreeFrame&, TreeRow& row, std::string_view text, Color32 colour, f
     return Rect::from_min_size(at, {extent.x, extent.y});
 }
 
-bool row_eye(TreeFrame& frame, TreeRow& row, bool item_shown) {
+bool row_eye(TreeFrame& frame, TreeRow& row, bool item_shown, std::string_view hover) {
     if (item_shown && !row.hovered) return false;
     row_gap(row, 4);
     const Response r = content_item(frame, row, "eye", {16, 16});
@@ -390,7 +390,9 @@ bool row_eye(TreeFrame& frame, TreeRow& row, bool item_shown) {
         n.bounds = AccessBounds::from(r.rect);
         n.add_action(AccessAction::Click);
     }
-    if (r.hovered) ImGui::SetTooltip("%s", item_shown ? "Hide" : "Show");
+    const std::string text(hover.empty() ? (item_shown ? "Hide" : "Show") : hover);
+    if (AccessNode* n = frame.ctx.access().active() ? frame.ctx.access().find(r.id) : nullptr) n->description = text;
+    if (r.hovered) ImGui::SetTooltip("%s", text.c_str());
     IconStyle style;
     style.color = frame.palette[r.hovered ? kPaletteText : kPaletteMuted];
     style.accent = style.color;

@@ -104,7 +104,7 @@ void row_icon(TreeFrame& frame, TreeRow& row, TreeIcon icon);
 // Text at `size` points in `colour`; its rectangle.
 Rect row_text(TreeFrame& frame, TreeRow& row, std::string_view text, Color32 colour, float size = 12.5f);
 // The Show/Hide eye: drawn only for hidden items and hovered rows; true when clicked.
-bool row_eye(TreeFrame& frame, TreeRow& row, bool item_shown);
+bool row_eye(TreeFrame& frame, TreeRow& row, bool item_shown, std::string_view hover = {});
 
 // The rename field in place of the name. The answer: still open, ended with no change, or a new
 // trimmed name to commit. Escape ends it; losing focus commits a changed, non-blank name.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
 #include "document/bodies.h"
 #include "document/part_edits.h"
 #include "ui/part/body_material_menu.h"
@@ -103,7 +105,7 @@ void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
         else toggle_reference_plane_visibility(state, plane);
         return;
     }
-    if (row_eye(frame, row, shown)) {
+    if (row_eye(frame, row, shown, fmt::format("{} the {} plane", shown ? "Hide" : "Show", name))) {
         StandardPlaneVisibility after = before;
         (plane == 0 ? after.xy : plane == 1 ? after.yz : after.xz) = !shown;
         tree_row_end(frame, row);
@@ -143,6 +145,7 @@ void body_row(TreeFrame& frame, PartContext state, const TreeBody& body) {
     TreeRow row = tree_row_begin(frame, rs, body.name);
     row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Body);
+    const bool over_icon = ImGui::IsItemHovered();
     if (is_sheet_body(state.session.part, body.id)) {
         row_text(frame, row, "SM", frame.palette[kMuted]);
         row_gap(row, 4);
@@ -155,7 +158,7 @@ void body_row(TreeFrame& frame, PartContext state, const TreeBody& body) {
         return;
     }
     row_text(frame, row, body.name, frame.palette[kText]);
-    set_hover(row, "Click to select; double-click or F2 to rename");
+    set_hover(row, over_icon ? "Select body" : "Click to select; double-click or F2 to rename");
     if (row_clicked(row)) {
         state.session.selection = {SelectionItem::body(body.id)};
         state.session.hovered.reset();
@@ -186,6 +189,10 @@ void body_folder(TreeFrame& frame, PartContext state, std::string_view title, st
     bool toggle = row_prologue(frame, row, rs);
     row_icon(frame, row, TreeIcon::Folder);
     row_text(frame, row, label, frame.palette[kText]);
+    // The cut list holds the sheet-metal bodies; its header says with which sheet.
+    if (folder == 2)
+        set_hover(row, "Sheet-metal bodies. " +
+                           sheet_metal_summary_text(state.session.part.sheet_params, state.session.part.units));
     toggle = toggle || row.response.clicked;
     tree_row_end(frame, row);
     if (toggle) collapsed = !collapsed;

@@ -12,6 +12,7 @@
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/sketch/sketch_prompts.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/state/part_mode_state.h"
@@ -40,6 +41,27 @@ constexpr StatusBarPalette kDarkPalette{
 
 bool has_error_status(const FeatureNode& node) { return std::holds_alternative<feature_status::Error>(node.status); }
 
+// The assembly's last mate solve; never solved and nothing solvable both read as idle.
+DocumentStatusValue assembly_solve_status(const DocumentSession& state) {
+    using S = DocumentStatus;
+    if (!state.assembly_mode || !state.assembly_mode->mate_solve_report) return {S::SolverIdle};
+    return std::visit(
+        [](const auto& outcome) -> DocumentStatusValue {
+            using O = std::decay_t<decltype(outcome)>;
+            if constexpr (std::is_same_v<O, solve_outcome::NothingSolvable>) {
+                return {S::SolverIdle};
+            } else if constexpr (std::is_same_v<O, solve_outcome::UnderConstrained>) {
+                return {S::UnderConstrained, outcome.remaining_dof};
+            } else if constexpr (std::is_same_v<O, solve_outcome::FullyConstrained>) {
+                return {S::FullyConstrained};
+            } else {
+                static_assert(std::is_same_v<O, solve_outcome::Inconsistent>);
+                return {S::Inconsistent};
+            }
+        },
+        state.assembly_mode->mate_solve_report->outcome);
+}
+
 }  // namespace
 
 const StatusBarPalette& status_bar_palette(bool dark) { return dark ? kDarkPalette : kLightPalette; }
@@ -47,7 +69,8 @@ const StatusBarPalette& status_bar_palette(bool dark) { return dark ? kDarkPalet
 DocumentStatusValue document_status(const DocumentSession& state) {
     using S = DocumentStatus;
     if (state.rebuild_generations.outstanding()) return {S::Rebuilding};
-    if (state.rebuild_pending) return {S::RebuildPending};
+    if (state.rebuild_pending || (state.assembly_mode && state.assembly_mode->assembly_changed))
+        return {S::RebuildPending};
     const bool failed = !state.rebuild_errors.empty() || !state.rebuild_messages.empty() ||
                         std::ranges::any_of(state.part.features, has_error_status);
     if (failed) return {S::RebuildError};
@@ -55,7 +78,7 @@ DocumentStatusValue document_status(const DocumentSession& state) {
         case EditorMode::Part:
         case EditorMode::Drawing: return {S::Ready};
         case EditorMode::Sketch3d: return {S::SolverIdle};
-        case EditorMode::Assembly: return {S::SolverIdle};
+        case EditorMode::Assembly: return assembly_solve_status(state);
         case EditorMode::Sketch: break;
     }
     const auto it = state.active_sketch ? state.part.sketches.find(*state.active_sketch) : state.part.sketches.end();

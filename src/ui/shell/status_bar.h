@@ -44,9 +44,9 @@ struct DocumentStatusValue {
     friend bool operator==(const DocumentStatusValue&, const DocumentStatusValue&) = default;
 };
 
-// The first that applies: a rebuild in flight, one pending, a failed last rebuild, then by the
-// editor mode the active sketch's solve state (the assembly's mates are never solved yet, so an
-// assembly reads "Solver idle").
+// The first that applies: a rebuild in flight, one pending (or an assembly refresh waiting), a
+// failed last rebuild, then by the editor mode the active sketch's solve state or the assembly's
+// last mate solve ("Solver idle" while its mates were never solved).
 DocumentStatusValue document_status(const DocumentSession& state);
 // "Rebuilding", "Under-constrained (3 DOF)", "Ready", …
 std::string model_status_text(const DocumentStatusValue& value);

@@ -91,7 +91,7 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     if (state.combine_split_open) combine_split_window(ctx, state);
     if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
     if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
-    // The shortcut-bar customiser goes here.
+    // The shortcut-bar customiser is drawn by the frame before its own keys, so Escape closes it first.
     if (state.help_topic != HelpTopic::None) help_topic_window(ctx, state);
 }
 

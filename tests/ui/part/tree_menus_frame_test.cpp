@@ -4,12 +4,16 @@
 //   feature as one step and closes the menu;
 // - a sketch row's Delete is greyed with its reason while a sketch is open;
 // - the part row's Material submenu sets the part's material as one step;
-// - a standard plane's menu offers Insert Sketch and Show Plane;
-// - "+New configuration" clicked twice closes its row again and changes nothing.
+// - a standard plane's menu offers Insert Sketch and Show Plane, and its eye names the plane;
+// - a waiting Jog's "Use {}" button hands that sketch to the Jog, as a tree click would;
+// - "+New configuration" clicked twice closes its row again and changes nothing;
+// - the Configurations tab's own "+ New configuration" under the rows opens the same row, and
+//   Create there adds the configuration as one step.
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "support/sheet_part.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_tree_panel.h"
@@ -132,6 +136,22 @@ TEST_F(TreeMenusFrame, PartMaterialAndPlaneMenus) {
     open_menu("Top", top);
     EXPECT_NE(node("Insert Sketch"), nullptr);
     EXPECT_NE(node("Show Plane"), nullptr) << "the standard planes start hidden";
+    std::vector<std::string> eyes;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.description.starts_with("Show the ")) eyes.push_back(n.description);
+    EXPECT_EQ(eyes, (std::vector<std::string>{"Show the Front plane", "Show the Top plane", "Show the Right plane"}));
+}
+
+TEST_F(TreeMenusFrame, AJogCandidateButtonHandsItsSketchToTheJog) {
+    const SketchId id =
+        cad::test::add_sketch_at(app.state.active_session().part, "JogLine", 0, {sketch::Line{{0, 0}, {10, 0}}});
+    app.state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
+    frame();
+    request("Use JogLine");
+    ASSERT_EQ(app.state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(same_selection_item(app.state.active_session().selection.front(), SelectionItem::sketch(id)));
+    // The part has no sheet, so the Jog refuses the sketch; what matters is that it was asked.
+    EXPECT_TRUE(app.state.status_text.starts_with("Jog: ")) << app.state.status_text;
 }
 
 TEST_F(TreeMenusFrame, NewConfigurationTwiceClosesTheRowAgain) {
@@ -144,6 +164,22 @@ TEST_F(TreeMenusFrame, NewConfigurationTwiceClosesTheRowAgain) {
     EXPECT_FALSE(node("Create"));
     EXPECT_TRUE(app.state.active_session().part.configurations.empty());
     EXPECT_TRUE(labels().empty());
+}
+
+TEST_F(TreeMenusFrame, TheConfigurationListEndsWithItsNewConfigurationButton) {
+    request("Configurations");
+    const AccessNode* base = node("Default");
+    const AccessNode* add = node("+ New configuration");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(base->bounds && add->bounds);
+    EXPECT_GT(add->bounds->top, base->bounds->bottom) << "below the rows";
+    request("+ New configuration");
+    ASSERT_TRUE(app.state.part_mode->tree.new_configuration_open);
+    app.state.part_mode->tree.new_configuration_name = "Short";
+    request("Create");
+    EXPECT_TRUE(app.state.active_session().part.configurations.contains("Short"));
+    EXPECT_EQ(labels(), std::vector<std::string>{"new configuration"});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The status bar's decisions and its row in the real frame, headless:
 // - the document status (a rebuild in flight wins over a failed one, an origin-only sketch is
-//   empty, drawings are ready, assemblies idle) and its texts, the work-state line with the
+//   empty, drawings are ready, an assembly by its last mate solve) and its texts, the work-state line with the
 //   "to rebuild" count and no line after a failed rebuild;
 // - the snapshot: problem count and first problem ("Equations" when only equations failed), the
 //   saved label for four seconds from the save, timed by the clock handed in;
@@ -80,6 +80,23 @@ TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
     EXPECT_EQ(document_status(state.active_session()).status, S::Ready);
     state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(document_status(state.active_session()).status, S::SolverIdle) << "mates never solved";
+    // The assembly reads its last mate solve.
+    std::optional<AssemblySolveReport>& report = state.active_session().assembly_mode->mate_solve_report;
+    const std::vector<std::pair<AssemblySolveOutcome, DocumentStatusValue>> solves{
+        {solve_outcome::NothingSolvable{}, {S::SolverIdle}},
+        {solve_outcome::UnderConstrained{4}, {S::UnderConstrained, 4}},
+        {solve_outcome::FullyConstrained{}, {S::FullyConstrained}},
+        {solve_outcome::Inconsistent{}, {S::Inconsistent}},
+    };
+    for (const auto& [outcome, expected] : solves) {
+        report.emplace();
+        report->outcome = outcome;
+        EXPECT_EQ(document_status(state.active_session()), expected);
+    }
+    state.active_session().assembly_mode->assembly_changed = true;
+    EXPECT_EQ(document_status(state.active_session()).status, S::RebuildPending) << "a refresh waits";
+    state.active_session().assembly_mode->assembly_changed = false;
+    report.reset();
     state.active_session().editor_mode = EditorMode::Sketch;
     EXPECT_EQ(document_status(state.active_session()).status, S::SolverIdle) << "no active sketch";
 

@@ -7,7 +7,8 @@
 // - a refusal records no undo step; the repair keeps the entity's id and its relations and
 //   refuses an edge of another kind; cancelling selects the sketch again;
 // - the left panel's page: it shows while the session is open, refuses Apply with the problem,
-//   applies and cancels the session; undo ends a session that is open.
+//   applies and cancels the session; undo ends a session that is open; its body counts the
+//   source edges, the new and the already linked entities, and clears the selection.
 #include "ui/sketch/sketch_project_geometry.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,10 @@
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
 #include "ui/commands/undo_redo.h"
+#include "ui/kit/font_setup.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/edit_target_actions.h"
+#include "ui/part/feature_tree_panel.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/sketch_mode_state.h"
@@ -261,6 +265,47 @@ TEST_F(ProjectGeometryTest, ThePageAppliesAndCancelsTheSession) {
     EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_TRUE(sk().projected_sources.empty());
+}
+
+TEST_F(ProjectGeometryTest, ThePageBodyCountsWhatApplyWouldDo) {
+    TestUi ui;
+    install_fonts(ui.ctx());
+    const auto shown = [&] {
+        const EditTarget target = *current_edit_target(ConstSketchContext{state});
+        ui.frame([&](UiContext& ctx) {
+            ImGui::Begin("page");
+            edit_target_page_body(ctx, state, target);
+            ImGui::End();
+        });
+        std::vector<std::string> labels;
+        for (const AccessNode& n : ui.access().nodes())
+            if (n.label.starts_with("Selected ") || n.label.starts_with("New ") || n.label.starts_with("Already "))
+                labels.push_back(n.label);
+        return labels;
+    };
+    const std::uint32_t top = face_where(block, [](const FaceInfo& f) { return f.centroid[2] > 9.9; });
+    pick({SelectionItem::face(block.bytes(), top)});
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Selected source edges: 4", "New linked entities: 4"}))
+        << "a face counts with its four edges";
+
+    pick({edge(pin, top_circle(pin))});
+    ASSERT_TRUE(apply_project_geometry(SketchContext{state}, sketch_id));
+    begin_convert_entities(SketchContext{state}, sketch_id);
+    pick({edge(pin, top_circle(pin)), SelectionItem::face(block.bytes(), top)});
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Selected source edges: 5", "New linked entities: 4", "Already projected: 1"}));
+
+    ASSERT_TRUE(ui.request_click("Clear selection"));
+    shown();
+    EXPECT_TRUE(state.active_session().selection.empty());
+
+    // Reselecting a broken link asks for exactly one model item.
+    cancel_project_geometry(SketchContext{state});
+    begin_reselect_projected_edge(SketchContext{state}, sketch_id, sk().projected_sources.begin()->first);
+    pick({edge(pin, top_circle(pin)), edge(block, 0)});
+    EXPECT_EQ(shown(), std::vector<std::string>{"Selected model item: none"});
+    pick({edge(block, 0)});
+    EXPECT_EQ(shown(), std::vector<std::string>{"Selected model item: 1"});
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //   segment far from its origin, and not beyond the segment's end;
 // - the strictly nearest marker wins, the earlier feature on a tie (two points at one place);
 // - hidden, suppressed and unresolved markers are never picked;
-// - a click over a marker selects its feature, even over a body.
+// - a click over a marker selects its feature, even over a body, but not while a command waits
+//   for edges (Edge Flange, Miter Flange, Hem).
 #include "ui/view3d/feature_markers.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "document/history.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/view3d/pointer_routing.h"
 
 namespace cad::ui {
@@ -89,6 +91,25 @@ TEST_F(Markers, AClickOnAMarkerSelectsItsFeature) {
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(state.active_session().selection[0], SelectionItem::feature(p)));
     EXPECT_EQ(state.status_text, "Feature selected");
+}
+
+TEST_F(Markers, ACommandWaitingForEdgesLooksPastTheMarkers) {
+    point({0, 0, 0});
+    PanelEditState& edit = state.part_mode->panel_edit;
+    const auto click = [&] {
+        state.active_session().selection.clear();
+        route_part_pointer(state, {}, {.click = screen({0, 0, 0}), .view_size = kMarkerView.size()});
+        return state.active_session().selection.size();
+    };
+    edit.edge_flange_waiting = true;
+    EXPECT_EQ(click(), 0u) << "Edge Flange";
+    edit.edge_flange_waiting = false;
+    for (SheetMetalPickKind kind : {SheetMetalPickKind::MiterFlange, SheetMetalPickKind::Hem}) {
+        edit.pending_sheet_metal = kind;
+        EXPECT_EQ(click(), 0u) << static_cast<int>(kind);
+    }
+    edit.pending_sheet_metal = SheetMetalPickKind::Jog;
+    EXPECT_EQ(click(), 1u) << "a Jog waits for a sketch: the marker is picked";
 }
 
 }  // namespace

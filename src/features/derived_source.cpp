@@ -95,6 +95,7 @@ std::expected<Document, std::string> source_part_document(std::string_view text,
     if (!envelope)
         return std::unexpected(fmt::format("derived source {} is invalid: {}", shown, envelope.error().to_string()));
     const std::uint32_t version = envelope->format_version;
+    // Up to the newest version this build writes: a source part holding a weldment is version 13.
     if (version < 1 || version > kLatestPartFormatVersion)
         return std::unexpected(fmt::format("derived source {} has unsupported format_version {}", shown, version));
     auto file = parse_native_part_file_fx(text);

@@ -128,6 +128,7 @@ void record_sheet_metal_bends(Document& document, const FeatureBuilder& builder,
                                                  def.options.fixed_side == JogFixedSide::Right))
                     add(generated_edge(id, *hint, 0), def.angle_deg * kDegToRad, def.options.radius_mm.value_or(R));
             } else if constexpr (std::is_same_v<Def, ConvertToSheetMetal> || std::is_same_v<Def, InsertBends>) {
+                // The override the user set on a conversion's bend is carried like any other, not dropped.
                 auto position = position_of(document, id);
                 if (!position) return;
                 auto records = builder.converted_sheet_bends(document, outcomes, *position, node, carried);

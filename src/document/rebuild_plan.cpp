@@ -296,6 +296,7 @@ std::expected<BodyId, CadError> resolve_feature_body(const Document& document, c
             CadError::dangling_reference(fmt::format("referenced feature '{}' is suppressed", node->name)));
     }
     if (auto body = body_of(feature)) return *body;
+    // Named as the user knows the feature, not by its id, here and in the error-state text below.
     return std::unexpected(
         CadError::dangling_reference(fmt::format("referenced feature '{}' has no rebuilt body", node->name)));
 }

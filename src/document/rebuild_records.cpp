@@ -152,7 +152,8 @@ BuiltFeature build_feature_locked(const FeatureBuilder& builder, GeometryKernel&
 }
 
 BodyId extra_shape_body_id(const FeatureNode& node, std::size_t k) {
-    // A weldment's first member is its body; extra shape k is member k + 1.
+    // A weldment's first member is its body; extra shape k is member k + 1, under an id of its
+    // own rather than the weldment's, so that a pick, a visibility or a material reaches one member.
     if (std::holds_alternative<Weldment>(node.def)) return weldment_member_body_id(node.id, k + 1);
     if (const auto* move = std::get_if<MoveCopyBody>(&node.def)) {
         if (move->copies != 0) {

@@ -18,8 +18,7 @@
 namespace cad {
 
 // The bodies that exist at one point of a rebuild, oldest first, with an index from body id to
-// position. Members of a weldment are separate entries sharing the weldment's id and are not
-// indexed until the index is rebuilt after a removal.
+// position. A weldment's further members are entries of their own ids (weldment_member_body_id).
 struct LiveBodies {
     std::vector<BodyEntry> entries;
     std::unordered_map<BodyId, std::size_t> index;

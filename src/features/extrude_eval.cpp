@@ -125,7 +125,7 @@ std::expected<ShapeHandle, CadError> body_list(const FeatureBuildContext& contex
             continue;
         }
         // A further body of the feature: a Move/Copy Body's moved bodies and copies, a split's
-        // second piece; of a weldment's members, which share its id, the first one is the body.
+        // second piece, a weldment's further members (each under its own id).
         for (std::size_t k = 0; k < outcome.extra_shapes.size(); ++k) {
             if (extra_shape_body_id(feature, k) == body) {
                 candidate = outcome.extra_shapes[k];

@@ -122,7 +122,10 @@ SheetOwners sheet_entity_owners(const DrawingSheetPage& page) {
     std::vector<ViewBox> section_boxes;
     for (const ViewBox& b : boxes) {
         const auto view = std::ranges::find(page.views, b.view, &DrawingView::id);
-        if (view != page.views.end() && view->section) section_boxes.push_back(b);
+        // A view named "SECTION..." is a section view too, also where its file holds no section
+        // definition.
+        if (view != page.views.end() && (view->section || view->name.starts_with("SECTION")))
+            section_boxes.push_back(b);
     }
     std::optional<ViewBox> flat_box;
     if (page.flat_pattern_view)

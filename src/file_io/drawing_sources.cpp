@@ -81,6 +81,8 @@ std::vector<std::filesystem::path> recorded_part_paths(const std::vector<Drawing
                                                        const std::filesystem::path& drawing_folder) {
     std::vector<std::filesystem::path> out;
     out.reserve(parts.size());
+    // Normalised like the component paths, not only joined: "../parts/a" must compare equal to the
+    // same file reached from the assembly's folder.
     for (const DrawingPartDependency& part : parts) out.push_back(stored_path_on(drawing_folder, part.path));
     return out;
 }

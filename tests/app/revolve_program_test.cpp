@@ -8,7 +8,8 @@
 // - saved and opened again, the feature and the volume read back.
 // Then Edit Feature on a saved half ring turned about the centerline at x = 40: the page shows
 // the axis it turns about, a new angle is only previewed until Accept, Cancel leaves the half
-// ring, and Accept makes the quarter ring one undo step.
+// ring, and Accept makes the quarter ring one undo step. With nothing selected, Revolve takes the
+// sketch row the tree made current.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -121,6 +122,24 @@ TEST_F(RevolveProgram, EditFeatureShowsItsAxisCancelKeepsTheRingAcceptIsOneStep)
     EXPECT_NEAR(std::get<Revolve>(saved_part(qa).features[0].def).angle, std::numbers::pi / 2, 1e-12);
     ok(qa, "command", {{"name", "Undo"}});
     EXPECT_NEAR(volume(settled_state(qa)), half_ring, half_ring * 1e-6) << "one undo step";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+// The sketch row last clicked in the tree stays the profile when a click beside the model has
+// emptied the selection.
+TEST_F(RevolveProgram, TheTreesCurrentSketchIsTheProfileWithNothingSelected) {
+    const fs::path fixture = save_fixture(dir / "ring.cadpart");
+    START_PROGRAM(qa, dir, fixture);
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}});
+    ok(qa, "click_viewport", {{"x", 0.05}, {"y", 0.95}});
+    Json state = settled_state(qa);
+    ASSERT_TRUE(state["data"]["part"]["selection"].empty()) << state.dump(2);
+    const Json started = ok(qa, "command", {{"name", "Revolve"}});
+    EXPECT_EQ(status_of(started),
+              "Revolve: profile Sketch1; axis pre-selected: Centerline: sketch Y axis (vertical through origin)")
+        << started.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -1,5 +1,5 @@
-// Which view owns each sheet entity (section hatch going to the section before a smaller view
-// beside it), the view under a point and the view of an annotation.
+// Which view owns each sheet entity (section hatch going to the section, by definition or by name,
+// before a smaller view beside it), the view under a point and the view of an annotation.
 
 #include "drawing/view_ownership.h"
 
@@ -90,6 +90,23 @@ TEST(ViewOwnership, HatchGoesToTheSectionBesideASmallerView) {
     EXPECT_EQ(owner(owners, 0, 1), 1u) << "on the section's edge, over the gap to the small view";
     EXPECT_EQ(owner(owners, 0, 2), 2u) << "out of the section's reach: the view that holds it";
     EXPECT_FALSE(owner(owners, 0, 3));
+
+    // A view is a section view by its definition or by a name that begins with "SECTION"; the
+    // hatch line over the gap shows which: a plain view loses it to the smaller one.
+    const struct {
+        std::string name;
+        bool defined;
+        ViewId owner_over_gap;
+    } cases[] = {{"Drawing View1", true, 1},
+                 {"SECTION", false, 1},
+                 {"SECTION B-B", false, 1},
+                 {"Section B-B", false, 2},
+                 {"SECTIO", false, 2}};
+    for (const auto& c : cases) {
+        page.views[0].name = c.name;
+        page.views[0].section = c.defined ? std::optional(SectionViewSpec{}) : std::nullopt;
+        EXPECT_EQ(owner(sheet_entity_owners(page), 0, 1), c.owner_over_gap) << c.name;
+    }
 }
 
 TEST(ViewOwnership, FlatPatternLayers) {

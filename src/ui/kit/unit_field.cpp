@@ -82,6 +82,8 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
             while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
             if (text.ends_with("°")) text.remove_suffix(std::string_view("°").size());
         }
+        // "12 mm" reads, and a text that does not read is refused aloud rather than ignored: the
+        // sketch's dimension editor reads the same text, and one text has one reading in a window.
         FieldReading read = read_field_value(text, look.rule, scope_for(ctx, text));
         if (read.refusal) {
             buf.refusal = std::move(read.refusal);

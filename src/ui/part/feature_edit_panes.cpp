@@ -16,6 +16,7 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/hole_lists.h"
 #include "ui/part/option_panes.h"
+#include "ui/state/plane_summary.h"
 
 namespace cad::ui {
 
@@ -246,7 +247,7 @@ std::string split_plane_text(const PlaneRef& plane, UnitSystem units) {
     if (std::holds_alternative<plane_ref::Face>(v)) return "(face)";
     if (const auto* o = std::get_if<plane_ref::Offset>(&v))
         return fmt::format("Offset {:.3f}{}", o->distance / mm_per_unit(units), unit_suffix(units));
-    return plane_ref_description(plane);
+    return plane_definition_summary(plane);
 }
 
 void split_plane_row(UiContext& ctx, const PlaneRef& plane, UnitSystem units) {

@@ -96,8 +96,8 @@ void imported_path_row(UiContext& ctx, std::string_view path);
 // The tool names joined with ", ", or "(none)".
 std::string combine_tools_text(std::span<const std::string> tools);
 void combine_tools_row(UiContext& ctx, std::span<const std::string> tools);
-// "XY", "YZ", "XZ"; "(face)"; "Offset 12.500 mm" in the display unit; else the plane's
-// description.
+// "XY", "YZ", "XZ"; "(face)"; "Offset 12.500 mm" in the display unit; else the sentence that
+// says how the plane is made ("Through three points.").
 std::string split_plane_text(const PlaneRef& plane, UnitSystem units);
 void split_plane_row(UiContext& ctx, const PlaneRef& plane, UnitSystem units);
 

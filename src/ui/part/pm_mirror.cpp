@@ -54,6 +54,10 @@ public:
         return finish_mirror(state_, context.state.part);
     }
     void prune_references(PmPickContext& context) override { prune_mirror_state(state_, context.state.part); }
+    // Faces while the plane box takes picks; the seeds come from the tree and the lists.
+    [[nodiscard]] std::optional<PickFilter> pick_filter() const override {
+        return state_.active_box == 0 ? std::optional(PickFilter::Faces) : std::nullopt;
+    }
     // Draws the page of the command and writes its changes back into it.
     void page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
 

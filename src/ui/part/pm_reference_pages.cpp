@@ -63,6 +63,18 @@ public:
         return finish_reference_axis(state, context);
     }
     void prune_references(PmPickContext& context) override { prune_axis_picks(state, context); }
+    // What the way the axis is made takes: an edge, or faces for two planes or a cylinder; points
+    // (and the first pick that chooses the way) may be anything.
+    [[nodiscard]] std::optional<PickFilter> pick_filter() const override {
+        if (!state.kind) return std::nullopt;
+        switch (*state.kind) {
+            case AxisKind::OneLineEdge: return PickFilter::Edges;
+            case AxisKind::TwoPlanes:
+            case AxisKind::CylindricalFace: return PickFilter::Faces;
+            case AxisKind::TwoPoints: return std::nullopt;
+        }
+        return std::nullopt;
+    }
 };
 
 // Opens the command with the selection taken over as if picked; what the picks say is not shown.

@@ -136,6 +136,11 @@ bool begin_revolve(AppState& state, bool cut) {
         if (item.kind == SelectionKind::Sketch && state.active_session().part.sketches.contains(SketchId(item.id)))
             return open_revolve_for_sketch(PartContext{state}, SketchId(item.id), cut);
     }
+    // With nothing selected, the sketch row the tree made current is the profile.
+    if (const auto& current = state.part_mode->tree.current_key;
+        state.active_session().selection.empty() && current && current->kind == TreeKeyKind::Sketch &&
+        state.active_session().part.sketches.contains(SketchId(current->id)))
+        return open_revolve_for_sketch(PartContext{state}, SketchId(current->id), cut);
     return begin_extrude_feature(state, cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve);
 }
 

@@ -104,7 +104,6 @@ void offset_surface_row(UiContext& ctx, PartContext state, const OffsetSurface& 
 
 void draft_row(UiContext& ctx, PartContext state, const Draft& draft) {
     if (wrapped_button(ctx, "Create Draft", true).clicked) open_named(state, draft, "Draft");
-    if (wrapped_button(ctx, "Cancel").clicked) close_feature_command(state);
 }
 
 void new_sketch_row(UiContext& ctx, AppState& state, const SelectionItem& face) {

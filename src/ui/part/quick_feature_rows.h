@@ -42,7 +42,7 @@ void fillet_chamfer_row(UiContext& ctx, PartContext state, const std::vector<Sel
 void shell_row(UiContext& ctx, PartContext state, const Shell& shell);
 // "Preview Offset Surface", "Create Offset Surface", "Cancel".
 void offset_surface_row(UiContext& ctx, PartContext state, const OffsetSurface& offset);
-// "Create Draft", "Cancel".
+// "Create Draft": the row previews nothing, so it offers nothing to cancel.
 void draft_row(UiContext& ctx, PartContext state, const Draft& draft);
 // A sketch on "XY", "YZ", "XZ" or the "Selected planar face" (the face item handed in), then
 // "Create Sketch"; the face choice is disabled unless that face is planar. The choice is kept by

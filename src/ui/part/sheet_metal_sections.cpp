@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -164,26 +165,65 @@ std::string k_factor_text(double k_factor) {
     return text;
 }
 
+namespace {
+
+// The K-factor's typed text between frames, while the user types it.
+struct KFactorTyping {
+    std::string text;
+    bool asked = false;  // a double click or Ctrl+click on the drag field: typed into from the next frame
+    bool typing = false;
+};
+
+}  // namespace
+
 bool k_factor_row(UiContext& ctx, double& k_factor) {
     const double before = k_factor;
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("K-factor");
     ImGui::SameLine();
     const WidgetId wid = ImGui::GetID("##K-factor");
-    bool edited = false;
-    if (auto text = ctx.access().take_set_value_text(wid)) {
-        if (auto v = number_with_percent_parser(*text)) {
-            k_factor = *v;
-            edited = true;
+    KFactorTyping& typing = ctx.storage().get_or_insert<KFactorTyping>(wid);
+    // Typed text goes through the one reader the assistive tools' value goes through, so "44%"
+    // is 0.44 at the keyboard as well; text that does not read leaves the value.
+    const auto take = [&](std::string_view text) {
+        if (auto v = number_with_percent_parser(text)) k_factor = std::clamp(*v, 0.0, 1.0);
+    };
+    // The text field has an identity of its own, so that the drag field's release is not its end.
+    const WidgetId typed_id = ImGui::GetID("##K-factor-typed");
+    for (const WidgetId id : {wid, typed_id}) {
+        if (auto text = ctx.access().take_set_value_text(id)) {
+            take(*text);
+            typing.typing = false;
         }
     }
-    // As many decimals as the shown text has.
-    std::string format = k_factor_text(k_factor);
-    if (ImGui::DragScalar("##K-factor", ImGuiDataType_Double, &k_factor, 0.01f, nullptr, nullptr,
-                          fmt::format("%.{}f", format.size() - format.find('.') - 1).c_str()))
-        edited = true;
-    if (edited) k_factor = std::clamp(k_factor, 0.0, 1.0);
-    const Response r = last_item_response(ctx, true, true);
+    Response r;
+    if (typing.typing || typing.asked) {
+        if (typing.asked) {
+            typing.text = k_factor_text(k_factor);
+            ImGui::SetKeyboardFocusHere();
+            typing.asked = false;
+            typing.typing = true;
+        }
+        const bool enter = ImGui::InputText("##K-factor-typed", &typing.text,
+                                            ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        r = last_item_response(ctx, true, true);
+        if (enter || ImGui::IsItemDeactivated()) {
+            take(typing.text);
+            typing.typing = false;
+        }
+    } else {
+        // As many decimals as the shown text has.
+        const std::string shown = k_factor_text(k_factor);
+        double dragged = k_factor;
+        if (ImGui::DragScalar("##K-factor", ImGuiDataType_Double, &dragged, 0.01f, nullptr, nullptr,
+                              fmt::format("%.{}f", shown.size() - shown.find('.') - 1).c_str(),
+                              ImGuiSliderFlags_NoInput))
+            k_factor = std::clamp(dragged, 0.0, 1.0);
+        if (ImGui::IsItemHovered() && (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) ||
+                                       (ImGui::GetIO().KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left))))
+            typing.asked = true;
+        r = last_item_response(ctx, true, true);
+    }
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::Slider;

@@ -31,8 +31,8 @@ SheetParams default_sheet_params();
 // bend radius, or 1 mm while the part has no sheet parameters.
 double part_sheet_bend_radius(const Document& part);
 
-// "K-factor": a drag field from 0 to 1, 0.01 per point, shown with 2 to 4 decimals; typed text
-// may end in "%".
+// "K-factor": a drag field from 0 to 1, 0.01 per point, shown with 2 to 4 decimals; text typed
+// after a double click or Ctrl+click (or set by assistive tools) may end in "%".
 bool k_factor_row(UiContext& ctx, double& k_factor);
 // The K-factor as the field shows it: at least 2 and at most 4 decimals.
 std::string k_factor_text(double k_factor);

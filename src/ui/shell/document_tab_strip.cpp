@@ -67,6 +67,8 @@ std::optional<std::string> parent_folder_name(const fs::path& path) {
     return folder.string();
 }
 
+// Tabs that share a name are told apart by their files' folders before any number: "plate (jobs)"
+// says which file a tab holds, "plate #3" only where it sits.
 std::vector<std::string> tab_labels(std::span<const TabNameSource> names) {
     std::unordered_map<std::string_view, std::size_t> uses;
     for (const TabNameSource& n : names) ++uses[n.name];

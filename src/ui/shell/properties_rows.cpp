@@ -62,6 +62,8 @@ void offset_distance_row(UiContext& ctx, DocumentSession& state, const SketchId&
                       .suffix = std::string(" ") + std::string(unit_suffix(units)),
                       .id = "##offset_distance"};
     const Response response = labelled_number_field(ctx, "Distance", field);
+    // One step per drag, not per frame: a few seconds of dragging would otherwise fill the undo
+    // history's 128 entries and push the user's earlier steps out of it.
     // The field remembers, for as long as it is held, that its drag has recorded its step.
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID recorded = ImGui::GetID("##offset_distance_recorded");

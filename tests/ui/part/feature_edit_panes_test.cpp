@@ -83,6 +83,9 @@ TEST(FeatureEditPanes, TextsOfToolsAndSplitPlanes) {
         {plane_ref::Offset{top, 12.5}, {UnitSystem::Millimeters, "Offset 12.500 mm"}},
         {plane_ref::Offset{top, 25.4}, {UnitSystem::Inches, "Offset 1.000 in"}},
         {plane_ref::Offset{top, -30}, {UnitSystem::Centimeters, "Offset -3.000 cm"}},
+        {plane_ref::AtAngle{top, LineRef(line_ref::ReferenceAxis{FeatureId{}}), 30},
+         {UnitSystem::Millimeters, "At 30 degrees to its base plane, about an edge or axis."}},
+        {plane_ref::Datum{FeatureId{}}, {UnitSystem::Millimeters, "On another datum plane, following its edits."}},
     };
     for (const auto& [plane, expected] : cases) EXPECT_EQ(split_plane_text(plane, expected.first), expected.second);
 }

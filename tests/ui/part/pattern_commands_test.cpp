@@ -1,8 +1,8 @@
 // The Mirror, Linear Pattern and Circular Pattern commands on a real rebuilt block with a small
 // boss: how each kind of pick is routed (plane, seed, direction slot, axis) and refused, the
-// openers taking the selection over, what finishing commits or why it cannot, the full-turn
-// refusal, the values remembered for the next pattern, the clean-up after deletions, and the
-// pages in a real toolkit frame. Everything here is reached through the commands' own
+// openers taking the selection over, the Mirror's pick filter, what finishing commits or why it
+// cannot, the full-turn refusal, the values remembered for the next pattern, the clean-up after
+// deletions, and the pages in a real toolkit frame. Everything here is reached through the commands' own
 // operations and the page frame, as the graphics area and the pages reach them.
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_mirror_pattern.h"
@@ -197,6 +197,12 @@ TEST_F(PatternCommands, OpeningMirrorTakesTheSelectionOverSilently) {
     EXPECT_EQ(s->active_box, 1);
     EXPECT_EQ(state().status_text, "Mirror: check the preview, then OK");
     EXPECT_EQ(state().active_session().selection.size(), 3u) << "the selection itself is left alone";
+
+    // The graphics area gives faces while the plane box takes picks, the user's choice after.
+    state().pick_filter = PickFilter::Edges;
+    EXPECT_EQ(pm_command_pick_filter(*state().part_mode), std::nullopt);
+    s->active_box = 0;
+    EXPECT_EQ(pm_command_pick_filter(*state().part_mode), PickFilter::Faces);
 }
 
 TEST_F(PatternCommands, PruningDropsWhatWasDeletedButNeverAStandardPlane) {

@@ -9,7 +9,8 @@
 // - the finished definition (directions, reverse, merge, axis reference) and its refusals;
 // - pruning references that went away;
 // - the opener: 3D sketch mode, a selected sketch, a selected plane, nothing selected, another
-//   command open; a profile drawn for the command goes away again on Cancel.
+//   command open, the tree's current sketch with nothing selected; a profile drawn for the
+//   command goes away again on Cancel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -420,6 +421,19 @@ TEST_F(RevolveCommandTest, StartingTheCommand) {
     ASSERT_TRUE(state.part_mode->panel_edit.profile_step);
     EXPECT_TRUE(state.part_mode->panel_edit.profile_step->waiting_for_pick());
     EXPECT_EQ(state.status_text, "Revolved Cut: select a plane, face or sketch");
+    cancel_profile_feature(state);
+
+    // With nothing selected, the sketch the tree made current is the profile.
+    state.part_mode->tree.current_key = TreeKey::sketch(profile);
+    ASSERT_TRUE(begin_revolve(state, true));
+    pm = open_revolve_state(*state.part_mode);
+    ASSERT_TRUE(pm) << state.status_text;
+    EXPECT_EQ(pm->profile, profile);
+    cancel_property_manager(PartContext{state});
+    // ... but a selection without a sketch still asks for a plane.
+    state.active_session().selection = {SelectionItem::feature(FeatureId::new_id())};
+    ASSERT_TRUE(begin_revolve(state, true));
+    EXPECT_FALSE(state.part_mode->command());
     cancel_profile_feature(state);
     (void)line;
 }

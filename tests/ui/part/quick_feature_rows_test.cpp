@@ -194,6 +194,7 @@ TEST_F(QuickRows, CreateAddsOrOpens) {
     const Draft draft{{top}, {0, 0, 1}, 0.1, {0, 0, 0}, {0, 0, 1}, std::nullopt};
     frame([&](UiContext& ctx) { draft_row(ctx, PartContext{*state}, draft); }, "Create Draft");
     EXPECT_EQ(state->part_mode->draft()->definition, FeatureDef(draft));
+    EXPECT_FALSE(ui.access().find_by_label("Cancel")) << "the draft row previews nothing to cancel";
     EXPECT_EQ(state->active_session().part.features.size(), 3u) << "pages only";
     EXPECT_EQ(undo_steps(), steps + 2);
 }

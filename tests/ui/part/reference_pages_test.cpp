@@ -9,7 +9,8 @@
 // - the stored direction of an edge made canonical, and what each set of references builds;
 // - Axis picks: the first pick choosing the kind, replacement, a pick of another class refused,
 //   a kind chosen on the page dropping the picks, cylindrical and conical faces, sketch points,
-//   reference point features, pruning; the axis check's own prompt and its build message;
+//   reference point features, pruning; the axis check's own prompt and its build message; the
+//   pick filter the Axis asks of the graphics area for each kind;
 // - both pages drawn in a real toolkit frame, the choice list reaching the command as a pick.
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_reference.h"
@@ -25,6 +26,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/reference_checks.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 
@@ -405,6 +407,23 @@ TEST_F(ReferencePages, FirstAxisPickChoosesTheKindAndLaterPicksFollowIt) {
     EXPECT_EQ(axis_pick(vertex({0, 0, 10})),
               "Axis: removed Vertex " + std::to_string(vertex_at({0, 0, 10}) + 1) + " of Boss-Extrude1");
     EXPECT_EQ(axis.kind, AxisKind::TwoPoints);
+}
+
+TEST_F(ReferencePages, TheAxisAsksTheGraphicsAreaForWhatItsKindTakes) {
+    AxisCommandState& axis = open_axis();
+    state.pick_filter = PickFilter::Vertices;
+    const std::pair<std::optional<AxisKind>, std::optional<PickFilter>> cases[] = {
+        {std::nullopt, std::nullopt},
+        {AxisKind::OneLineEdge, PickFilter::Edges},
+        {AxisKind::TwoPlanes, PickFilter::Faces},
+        {AxisKind::TwoPoints, std::nullopt},
+        {AxisKind::CylindricalFace, PickFilter::Faces},
+    };
+    for (const auto& [kind, filter] : cases) {
+        axis.kind = kind;
+        EXPECT_EQ(pm_command_pick_filter(*state.part_mode), filter) << (kind ? static_cast<int>(*kind) : -1);
+        EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), filter.value_or(PickFilter::Vertices));
+    }
 }
 
 TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest) {

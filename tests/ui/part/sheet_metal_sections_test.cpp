@@ -1,7 +1,8 @@
 // The sheet-metal sections of the feature pages in real frames:
 // - Sheet Metal Setup: a new thickness carries the radius that followed it (or raises one below
-//   half of it), the K-factor reads percentages and clamps, a read-only thickness shows in the
-//   display unit, automatic relief pins the relief sizes to the thickness and hides their rows;
+//   half of it), the K-factor reads percentages and clamps (set by assistive tools or typed at
+//   the keyboard), a read-only thickness shows in the display unit, automatic relief pins the
+//   relief sizes to the thickness and hides their rows;
 // - the flange options: "Tangent to bend" only for square flanges (or when already chosen), the
 //   default radius toggle starts the flange's own radius from the sheet's, the custom relief type
 //   starts from the sheet's relief kind, the miter flange offers three positions;
@@ -115,6 +116,39 @@ TEST_F(SheetMetalSections, KFactorReadsPercentagesAndStaysInRange) {
         set_value("K-factor", typed);
         EXPECT_DOUBLE_EQ(p.k_factor, expected) << typed;
         EXPECT_EQ(changed, expected != 0.44) << typed;
+    }
+}
+
+// Typed at the keyboard (Ctrl+click, then text and Enter), the field reads what assistive
+// tools hand it: a percentage, and text that is no number leaves the value.
+TEST_F(SheetMetalSections, KFactorTypedAtTheKeyboardReadsPercentages) {
+    const std::pair<std::string, double> cases[] = {{"40%", 0.4}, {"abc", 0.44}, {"1.5", 1.0}};
+    for (const auto& [typed, expected] : cases) {
+        SheetParams p = default_sheet_params();
+        bool relief = false;
+        const auto body = [&](UiContext& ctx) {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(400, 400));
+            ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
+            sheet_metal_setup_section(ctx, p, relief, UnitSystem::Millimeters);
+            ImGui::End();
+        };
+        ui.frame(body);
+        ui.frame(body);
+        const AccessNode* field = node("K-factor");
+        ASSERT_TRUE(field && field->bounds);
+        const Pos2 inside{static_cast<float>(field->bounds->left + 5), static_cast<float>(field->bounds->top + 5)};
+        ui.advance(1.0);  // the last case's presses are no part of this double click
+        ui.move(inside).frame(body);
+        ui.press(inside).frame(body);
+        ui.release(inside).frame(body);
+        ui.press(inside).frame(body);
+        ui.release(inside).frame(body);
+        ui.frame(body);
+        ui.text(typed).frame(body);
+        ui.key(Key::Enter).frame(body);
+        ui.frame(body);
+        EXPECT_DOUBLE_EQ(p.k_factor, expected) << typed;
     }
 }
 

@@ -52,10 +52,17 @@ struct SaveError {
     friend bool operator==(const SaveError&, const SaveError&) = default;
 };
 
+// The refusal of Save As while a part is edited in its assembly: the tab's file is the
+// assembly's, and Save already writes the part to its own file.
+inline constexpr std::string_view kSaveAsInContextRefusal =
+    "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save the "
+    "assembly under a new name";
+
 // Writes the live document to `target` (made absolute against the current folder) and does the
 // bookkeeping of a successful save: backups, "Saved {path}", the last save, the tab's path, the
 // saved revision, the recent files. In assembly mode the assembly is written, else the part.
-// Refusals: "Save parts with the .cadpart extension; the selected native extension belongs to a
+// Refusals: "Finish or cancel the component move before saving" during a component move in
+// assembly mode; kSaveAsInContextRefusal while a part is edited in context; "Save parts with the .cadpart extension; the selected native extension belongs to a
 // different document type" for a part given another kind's extension (and the same for an
 // assembly); "Save drawings with the .caddraw extension; model files are saved separately" for
 // a drawing given any other extension. A drawing's save says "Saved drawing {path}", becomes the

@@ -86,7 +86,8 @@ TEST(DocumentJson, DocumentReadingRules) {
         {with_members(R"("material": "Custom")"), "invalid type: unit variant, expected struct variant"},
         {with_members(R"("units": {})"), "expected value"},
         {with_members(R"("units": {"Meters": null, "Feet": null})"), "expected value"},
-        {with_members(R"("material": {"Custom": 5})"), "invalid type: integer `5`, expected struct variant Material::Custom"},
+        {with_members(R"("material": {"Custom": 5})"),
+         "invalid type: integer `5`, expected struct variant Material::Custom"},
         {with_members(R"("material": {"Custom": []})"),
          "invalid length 0, expected struct variant Material::Custom with 1 element"},
     };

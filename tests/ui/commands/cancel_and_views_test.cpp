@@ -1,7 +1,7 @@
 // Escape and the selection reset: Escape closes the feature command (its preview goes, a late
 // preview result is ignored, "Preview unavailable…" turns back to "Ready"), in drawing mode it
-// only cancels the drawing tool; in an assembly it closes the mate editor; clearing the selection reports only when there was something.
-// Named views: names are trimmed and refused when empty or taken, the pose comes from the camera
+// only cancels the drawing tool; in an assembly it closes the mate editor; clearing the selection reports only when
+// there was something. Named views: names are trimmed and refused when empty or taken, the pose comes from the camera
 // with a finite up vector when looking straight down, renames are case-sensitive and one step.
 #include <gtest/gtest.h>
 

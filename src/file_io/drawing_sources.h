@@ -55,7 +55,8 @@ std::filesystem::path source_path_on_disk(const std::filesystem::path& recorded,
                                           const std::optional<std::filesystem::path>& drawing_file);
 
 // The part file of every unsuppressed component, resolved against the assembly's folder, in
-// component order.
+// component order. Suppressed ones are left out: the source record of an assembly leaves them out
+// too, and counting them here would keep such a sheet stale for ever.
 std::vector<std::filesystem::path> resolved_component_part_paths(const std::vector<ComponentInstance>& components,
                                                                  const std::filesystem::path& assembly_folder);
 

@@ -4,6 +4,7 @@
 //   same click selects again.
 // - Under the same prompts the keys reach nothing below (Delete does not ask to delete the
 //   selection, Ctrl+Z does not undo), and Escape answers Cancel.
+// - Escape ends a command that waits: a Hem waiting for its edge, the assembly's mate editor.
 // - Leaving a part edited in its assembly with unsaved changes, "Save Part Changes" is listed
 //   among the test mode's dialogs and holds the window the same way.
 // - The Crash Recovery window's close button is a control the test mode can press: it skips the
@@ -31,6 +32,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/requests.h"
 
@@ -203,6 +205,19 @@ TEST_F(MainWindow, EscapeCancelsAHemWaitingForItsEdge) {
     frames(3);
     EXPECT_EQ(state.status_text, "Hem cancelled");
     EXPECT_FALSE(state.part_mode->panel_edit.pending_sheet_metal);
+}
+
+// Escape closes the assembly's mate editor, as its Cancel button does.
+TEST_F(MainWindow, EscapeClosesTheMateEditor) {
+    ui::AppState& state = app->state;
+    OPEN_WINDOW_FOR_KEYS(x, found);
+    state.active_session().editor_mode = ui::EditorMode::Assembly;
+    state.active_session().assembly_mode->mate_editor.open = true;
+    frames(3);
+    x.tap(*found, XK_Escape);
+    frames(3);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_EQ(state.status_text, "Mate draft cancelled");
 }
 
 TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {

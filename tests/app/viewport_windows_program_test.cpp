@@ -4,7 +4,8 @@
 // - the rename spot of that view's row opens "Rename Named View"; an empty name keeps the window
 //   open, a new one and OK renames the view;
 // - in an assembly a right click on a component opens its menu: Hide hides that component as
-//   one "hide component" step, Isolate selects and isolates the other one;
+//   one "hide component" step, Isolate selects and isolates the other one, and the Exit Isolate
+//   command says that all components show again;
 // - in an assembly the named view saved is the assembly's, and History on the explorer's rail
 //   lists the assembly's steps: a click on the earlier one takes the assembly back there.
 #include <gtest/gtest.h>
@@ -92,6 +93,10 @@ TEST_F(ViewportWindowsProgram, ARightClickOnAComponentOpensItsMenu) {
     state = settled_state(qa);
     EXPECT_EQ(state["data"]["assembly"]["selected"], Json::array({"Block<1>"})) << state.dump(2);
     EXPECT_TRUE(test::status_of(state).starts_with("Isolated 1 component")) << state.dump(2);
+    // The Exit Isolate command says that every component shows again.
+    ok(qa, "command", {{"name", "Exit Isolate"}});
+    state = settled_state(qa);
+    EXPECT_EQ(test::status_of(state), "Exit Isolate \u2014 all components shown") << state.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -81,6 +81,15 @@ TEST(DocumentJson, DocumentReadingRules) {
          "missing field `name`"},
         {with_members(R"("gauge_table": [{"gauge": 10.0, "thickness_mm": 1}])"),
          "invalid type: floating point `10.0`, expected u32"},
+        // A variant's two forms: a data-carrying one named bare, an empty object, two members,
+        // and a struct variant's payload described by the variant's spelled name.
+        {with_members(R"("material": "Custom")"), "invalid type: unit variant, expected struct variant"},
+        {with_members(R"("units": {})"), "expected value"},
+        {with_members(R"("units": {"Meters": null, "Feet": null})"), "expected value"},
+        {with_members(R"("material": {"Custom": 5})"),
+         "invalid type: integer `5`, expected struct variant Material::Custom"},
+        {with_members(R"("material": {"Custom": []})"),
+         "invalid length 0, expected struct variant Material::Custom with 1 element"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(read_error<Document>(text), message) << text;
 

@@ -65,6 +65,8 @@ public:
     KernelResult<ShapeHandle> revolve_surface(const Profile& profile, const Vec3& axis_origin,
                                               const Vec3& axis_direction, double angle) override;
     KernelResult<ShapeHandle> offset_surface(ShapeHandle body, std::uint32_t face, double distance) override;
+    // The surface features (Extrude Surface, Knit, Thicken) build on these three, so this kernel
+    // offers them rather than the interface's unsupported answers.
     KernelResult<ShapeHandle> extrude_surface(const Profile& profile, const ExtrudeParams& params) override;
     KernelResult<ShapeHandle> knit(const std::vector<ShapeHandle>& bodies, double tolerance) override;
     KernelResult<ShapeHandle> thicken(ShapeHandle body, double thickness, bool symmetric) override;

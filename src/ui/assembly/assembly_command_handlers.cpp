@@ -132,7 +132,7 @@ void register_assembly_commands(CommandTable& table) {
     table.add({K::ExitIsolate,
                "ExitIsolate",
                {83},
-               [](AppState& state, const AppCommand&) { cmd_exit_isolate(state.active_session()); },
+               [](AppState& state, const AppCommand&) { cmd_exit_isolate(AssemblyContext{state}); },
                poll_from<no_isolate_active>});
     table.add({K::BeginExplodedView,
                "BeginExplodedView",

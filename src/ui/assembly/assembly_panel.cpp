@@ -186,8 +186,7 @@ void assembly_panel(UiContext& ctx, AppState& state) {
         label(ctx, *model.isolate);
         ImGui::SameLine();
         if (button(ctx, "Exit Isolate").clicked) {
-            cmd_exit_isolate(state.active_session());
-            state.status_text = "Exit Isolate — all components shown";
+            cmd_exit_isolate(AssemblyContext{state});
         }
         spaced_separator(6.0f);
     }

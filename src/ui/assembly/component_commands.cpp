@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -256,7 +257,10 @@ void cmd_isolate_components(AssemblyContext state) {
     component_session(state.session).isolated_components = std::move(isolated);
 }
 
-void cmd_exit_isolate(DocumentSession& state) { component_session(state).isolated_components.reset(); }
+void cmd_exit_isolate(AssemblyContext state) {
+    if (!std::exchange(component_session(state.session).isolated_components, std::nullopt)) return;
+    state.status_text = "Exit Isolate \u2014 all components shown";
+}
 
 // ---- selection
 

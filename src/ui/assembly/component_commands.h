@@ -86,8 +86,9 @@ void suppress_component(AssemblyContext state, const std::vector<ComponentId>& i
 // Isolates the selected components: "Isolated 1 component — Exit Isolate restores the view" or
 // "Isolated {n} components — …". Nothing without a selection or outside assembly mode.
 void cmd_isolate_components(AssemblyContext state);
-// Shows every component again.
-void cmd_exit_isolate(DocumentSession& state);
+// Shows every component again: "Exit Isolate — all components shown"; nothing (not even the
+// status line) while nothing is isolated.
+void cmd_exit_isolate(AssemblyContext state);
 
 // ---- selection ---------------------------------------------------------------------------------
 

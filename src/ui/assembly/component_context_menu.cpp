@@ -108,8 +108,7 @@ void run_component_context_action(AppState& state, const ComponentMenuFacts& f, 
                                               component_menu_targets(state.active_session(), f.id), !f.visible);
         case A::IsolateOrExit: {
             if (component_session(state.active_session()).isolated_components) {
-                cmd_exit_isolate(state.active_session());
-                state.status_text = "Exit Isolate \u2014 all components shown";
+                cmd_exit_isolate(AssemblyContext{state});
                 return;
             }
             // Several targets are the selection already; one is made the selection first.

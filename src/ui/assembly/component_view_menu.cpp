@@ -71,7 +71,7 @@ void run_component_menu_action(AppState& state, const ComponentId& id, Component
         case A::Isolate:
             select_component(AssemblyContext{state}, id);
             return cmd_isolate_components(AssemblyContext{state});
-        case A::ExitIsolate: return cmd_exit_isolate(state.active_session());
+        case A::ExitIsolate: return cmd_exit_isolate(AssemblyContext{state});
         case A::MateToOrigin: return cmd_mate_to_origin(AssemblyContext{state}, id);
     }
 }

@@ -21,10 +21,12 @@
 #include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/interference_commands.h"
+#include "ui/part/pm_command.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/edit_target.h"
 #include "ui/state/file_on_disk.h"
 #include "ui/state/file_services.h"
 #include "ui/state/part_mode_state.h"
@@ -308,13 +310,18 @@ void request_exit_edit_part(AppState& state) {
     std::optional<std::string> busy;
     if (const ActivePmCommand* open = state.part_mode->new_command()) {
         busy = command_of_feature_name(open->feature_name);
-    } else if (state.part_mode->draft()) {
-        busy = "feature creation";
-    } else if (state.part_mode->open_edit()) {
-        busy = "feature edit";
+    } else {
+        // A profile command, a feature's creation or edit, or a sheet-metal command waiting for
+        // its edge: leaving would drop it with the part.
+        busy = pm_excluding_activity(ConstPartContext{state});
     }
     if (busy) {
         state.status_text = fmt::format("Finish or cancel the {} before leaving Edit Part", *busy);
+        return;
+    }
+    if (const auto target = current_edit_target(ConstSketchContext{state});
+        target && target->kind != EditTargetKind::FeatureEdit) {
+        state.status_text = "Finish or cancel the open feature page before leaving Edit Part";
         return;
     }
     if (!part_is_dirty(state.active_session())) return finish_edit_part_in_context(state);

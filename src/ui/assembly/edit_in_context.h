@@ -53,8 +53,11 @@ void cmd_edit_part_in_context(AppState& state);
 // own file. Status "Saved {path}" or "Save failed: {error}". False when nothing was written.
 bool save_part_in_context(AppState& state);
 
-// Exit Edit Part: leaves a sketch first, refuses while a feature page or edit is open, returns
-// at once when the part is clean and otherwise opens the "Save Part Changes" prompt.
+// Exit Edit Part: leaves a sketch first, refuses ("Finish or cancel the {command} before leaving
+// Edit Part") while a feature page, a profile command, a feature's creation or edit or a
+// sheet-metal command is open, and ("... the open feature page ...") while the left panel edits
+// anything but a selected feature; returns at once when the part is clean and otherwise opens
+// the "Save Part Changes" prompt.
 void request_exit_edit_part(AppState& state);
 // The prompt's answer: Save (then return when the save left the part clean), Don't Save
 // (return, the changes dropped) or Cancel (stay in the part).

@@ -1,5 +1,6 @@
 #include "ui/commands/cancel_command.h"
 
+#include "ui/assembly/mate_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/model_drawing.h"
@@ -8,6 +9,7 @@
 #include "ui/part/feature_edit.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -40,6 +42,11 @@ void cancel_active_command(AppState& state) {
             target &&
             (target->kind == EditTargetKind::EdgeFlangePick || target->kind == EditTargetKind::SheetMetalPick)) {
             cancel_edit_target(state, *target);
+            return;
+        }
+        // The mate editor comes next, as its Cancel button would close it.
+        if (state.active_session().assembly_mode->mate_editor.open) {
+            reset_mate_editor(AssemblyContext{state});
             return;
         }
     }

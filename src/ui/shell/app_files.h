@@ -52,24 +52,32 @@ struct SaveError {
     friend bool operator==(const SaveError&, const SaveError&) = default;
 };
 
+// The refusal of Save As while a part is edited in its assembly: the tab's file is the
+// assembly's, and Save already writes the part to its own file.
+inline constexpr std::string_view kSaveAsInContextRefusal =
+    "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save the "
+    "assembly under a new name";
+
 // Writes the live document to `target` (made absolute against the current folder) and does the
 // bookkeeping of a successful save: backups, "Saved {path}", the last save, the tab's path, the
 // saved revision, the recent files. In assembly mode the assembly is written, else the part.
-// Refusals: "Save parts with the .cadpart extension; the selected native extension belongs to a
-// different document type" for a part given another kind's extension (and the same for an
-// assembly); "Save drawings with the .caddraw extension; model files are saved separately" for
-// a drawing given any other extension. A drawing's save says "Saved drawing {path}", becomes the
-// drawing's file and its baseline. A new name that another open tab holds (its file, its
-// drawing's, the part it edits in its assembly; also one gone from the disk) is refused: "{file}
-// is open in the {tab} tab: close that tab first, or save under another name". A save over the
-// tab's own file that another program changed since the tab read or wrote it writes nothing: it
-// is held ("Not saved: {path} was changed by another program", or "... was saved from the {tab}
-// tab ..." when another tab wrote it) and the "File Changed on Disk" prompt asks
-// (file_on_disk.h). That check runs just before the rename, under the save lock every instance
-// of the program takes, so a second instance saving the same file at once is held too.
-// With a window to wake, an assembly is written off the frame ("Saving {path}"), from a copy
-// taken now: the frame after the write does that bookkeeping, or reports the failure as below
-// (finish_assembly_save); a save asked for meanwhile waits for it first.
+// Refusals: "Finish or cancel the component move before saving" during a component move in
+// assembly mode; kSaveAsInContextRefusal while a part is edited in context; "Save parts with
+// the .cadpart extension; the selected native extension belongs to a different document type"
+// for a part given another kind's extension (and the same for an assembly); "Save drawings with
+// the .caddraw extension; model files are saved separately" for a drawing given any other
+// extension. A drawing's save says "Saved drawing {path}", becomes the drawing's file and its
+// baseline. A new name that another open tab holds (its file, its drawing's, the part it edits
+// in its assembly; also one gone from the disk) is refused: "{file} is open in the {tab} tab:
+// close that tab first, or save under another name". A save over the tab's own file that
+// another program changed since the tab read or wrote it writes nothing: it is held ("Not
+// saved: {path} was changed by another program", or "... was saved from the {tab} tab ..."
+// when another tab wrote it) and the "File Changed on Disk" prompt asks (file_on_disk.h). That
+// check runs just before the rename, under the save lock every instance of the program takes,
+// so a second instance saving the same file at once is held too. With a window to wake, an
+// assembly is written off the frame ("Saving {path}"), from a copy taken now: the frame after
+// the write does that bookkeeping, or reports the failure as below (finish_assembly_save); a
+// save asked for meanwhile waits for it first.
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target);
 // Once a frame: the bookkeeping of an assembly written off the frame, once the write is done
 // (true then); `wait` waits for it (the close prompt's Save, which must know the outcome).

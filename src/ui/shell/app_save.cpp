@@ -273,6 +273,9 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     if (state.active_session().editor_mode == EditorMode::Assembly &&
         component_move_in_progress(state.active_session()))
         return std::unexpected(refusal("Finish or cancel the component move before saving"));
+    // Written here, the part would take the tab's file, which is the assembly's.
+    if (state.active_session().assembly_mode->in_context_edit)
+        return std::unexpected(refusal(std::string(kSaveAsInContextRefusal)));
     const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);
     if (target.empty()) {
         return std::unexpected(SaveError{SaveError::Kind::Io, "the path is empty"});
@@ -382,9 +385,7 @@ void cmd_save_document(AppState& state) {
 
 void cmd_save_document_as(AppState& state) {
     if (state.active_session().assembly_mode->in_context_edit) {
-        state.status_text =
-            "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
-            "the assembly under a new name";
+        state.status_text = kSaveAsInContextRefusal;
         return;
     }
     const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);

@@ -26,9 +26,7 @@ std::optional<std::string_view> close_prompt_open(const AppState& s) {
     return reason_unless(!s.close_prompt_open, "Answer the open Save Changes prompt first");
 }
 std::optional<std::string_view> editing_in_context(const DocumentSession& s) {
-    return reason_unless(!s.assembly_mode->in_context_edit.has_value(),
-                         "Save As is not available while editing a part in context: Save writes the part; Exit "
-                         "Edit Part to save the assembly under a new name");
+    return reason_unless(!s.assembly_mode->in_context_edit.has_value(), kSaveAsInContextRefusal);
 }
 std::optional<std::string_view> not_a_part(const DocumentSession& s) {
     return reason_unless(part_or_sketch(s), kNotAvailableHere);

@@ -135,6 +135,10 @@ void request_close_tab(AppState& state, std::size_t index) {
         close_active_session(state);
         return;
     }
+    // The close prompt replaces every other question: one prompt at a time takes the input.
+    state.parked_command.reset();
+    state.save_part_changes_prompt.reset();
+    if (state.active_session().drawing_mode) state.active_session().drawing_mode->return_prompt_open = false;
     state.close_pending_tab = state.active_tab;
     state.close_prompt_open = true;
 }

@@ -172,7 +172,12 @@ TEST_F(ComponentCommandsTest, IsolateShowsOnlyTheSelectionUntilExitIsolate) {
     ASSERT_TRUE(is_command_available(state, AppCommand(CommandKind::ExitIsolate)));
     execute_app_command(state, AppCommand(CommandKind::ExitIsolate));
     EXPECT_TRUE(component_visible_under_isolation(state.active_session(), ids[1]));
+    EXPECT_EQ(state.status_text, "Exit Isolate \u2014 all components shown");
     EXPECT_EQ(undo_count(), 0u) << "isolation is a view, not an edit";
+    // Without isolation there is nothing to leave: the status line stays.
+    state.status_text = "Ready";
+    cmd_exit_isolate(AssemblyContext{state});
+    EXPECT_EQ(state.status_text, "Ready");
 }
 
 TEST_F(ComponentCommandsTest, SubassemblyIsTheCadasmExtensionInAnyCase) {

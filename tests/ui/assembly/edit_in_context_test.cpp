@@ -7,12 +7,14 @@
 // - saved, the mates are solved again on the saved part;
 // - a component showing another configuration than the file's keeps the file's on save;
 // - a part file another program changed meanwhile is not saved over without a word;
+// - leaving is refused while a command is still open on the part;
 // - autosave backs up the edited part beside its own file and the assembly beside its own;
 // - the camera mapping between the two frames and the instance matching.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "assembly/assembly_patterns.h"
@@ -29,6 +31,8 @@
 #include "ui/shell/autosave.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/edit_target.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/selection.h"
 #include "ui/view3d/pick_candidates.h"
 #include "ui/view3d/viewport_panel.h"
@@ -154,6 +158,42 @@ TEST_F(EditInContextTest, EnteringAndLeavingAtOnceChangesNothing) {
     EXPECT_NEAR(state.active_session().camera.distance, camera.distance, 1e-9);
     EXPECT_NEAR(state.active_session().camera.yaw, camera.yaw, 1e-9);
     EXPECT_NEAR(state.active_session().camera.pitch, camera.pitch, 1e-9);
+}
+
+// A command still open on the part is not dropped by leaving: Exit Edit Part refuses, naming it,
+// and the edit stays.
+TEST_F(EditInContextTest, LeavingIsRefusedWhileACommandIsOpenOnThePart) {
+    enter(left);
+    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    struct Case {
+        std::function<void(PanelEditState&)> open;
+        std::string status;
+    };
+    const Case cases[] = {
+        {[](PanelEditState& e) { e.profile_step = PanelEditState::ProfileStep{}; },
+         "Finish or cancel the profile command before leaving Edit Part"},
+        {[](PanelEditState& e) { e.edge_flange_waiting = true; },
+         "Finish or cancel the Edge Flange before leaving Edit Part"},
+        {[](PanelEditState& e) { e.pending_sheet_metal = SheetMetalPickKind::MiterFlange; },
+         "Finish or cancel the Miter Flange before leaving Edit Part"},
+        {[](PanelEditState& e) { e.pending_sheet_metal = SheetMetalPickKind::Hem; },
+         "Finish or cancel the Hem before leaving Edit Part"},
+        {[](PanelEditState& e) { e.pending_sheet_metal = SheetMetalPickKind::Jog; },
+         "Finish or cancel the open feature page before leaving Edit Part"},
+        {[](PanelEditState& e) { e.command_page_title = "Measure"; },
+         "Finish or cancel the open feature page before leaving Edit Part"},
+    };
+    for (const Case& c : cases) {
+        PanelEditState& panel = state.part_mode->panel_edit;
+        c.open(panel);
+        request_exit_edit_part(state);
+        EXPECT_EQ(state.status_text, c.status);
+        EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit) << c.status;
+        EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+        panel = PanelEditState{};
+    }
+    request_exit_edit_part(state);
+    EXPECT_EQ(state.status_text, "Back in top; Left unchanged");
 }
 
 TEST_F(EditInContextTest, PickingAnotherComponentIsRefusedWhileEditing) {
@@ -362,6 +402,15 @@ TEST_F(EditInContextTest, SaveWhileEditingWritesThePartNotTheAssembly) {
     EXPECT_EQ(state.status_text,
               "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
               "the assembly under a new name");
+    // The write behind Save As (the test mode's save_as reaches it directly) refuses too, and the
+    // tab keeps the assembly's file.
+    const std::filesystem::path elsewhere = dir / "elsewhere.cadpart";
+    const auto tab_file = state.active_session().file_path;
+    const auto written = write_document_to_path(state, elsewhere);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().text, kSaveAsInContextRefusal);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    EXPECT_EQ(state.active_session().file_path, tab_file);
     request_exit_edit_part(state);  // clean after the save: no prompt
     EXPECT_EQ(state.status_text, "Back in top; Left rebuilt from its saved part");
 }

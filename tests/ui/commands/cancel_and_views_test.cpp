@@ -1,7 +1,7 @@
 // Escape and the selection reset: Escape closes the feature command (its preview goes, a late
 // preview result is ignored, "Preview unavailable…" turns back to "Ready"), in drawing mode it
-// only cancels the drawing tool; clearing the selection reports only when there was something.
-// Named views: names are trimmed and refused when empty or taken, the pose comes from the camera
+// only cancels the drawing tool; in an assembly it closes the mate editor; clearing the selection reports only when
+// there was something. Named views: names are trimmed and refused when empty or taken, the pose comes from the camera
 // with a finite up vector when looking straight down, renames are case-sensitive and one step.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/commands/cancel_command.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -80,6 +81,19 @@ TEST_F(CancelAndViews, EscapeCancelsASheetMetalCommandWaitingForItsEdge) {
         cancel_active_command(state);
         EXPECT_EQ(state.status_text, text);
     }
+}
+
+TEST_F(CancelAndViews, EscapeClosesTheMateEditor) {
+    state.active_session().editor_mode = EditorMode::Assembly;
+    state.active_session().assembly_mode->mate_editor.open = true;
+    cancel_active_command(state);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_EQ(state.status_text, "Mate draft cancelled");
+    state.active_session().assembly_mode->mate_editor.open = true;
+    state.active_session().assembly_mode->mate_editor.editing = true;
+    cancel_active_command(state);
+    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_EQ(state.status_text, "Mate edit cancelled");
 }
 
 TEST_F(CancelAndViews, ClearingTheSelectionReportsOnlyWhenThereWasSomething) {

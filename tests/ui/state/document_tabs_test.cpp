@@ -422,11 +422,18 @@ TEST_F(AppStateTest, ClosingAnUnsavedTabShowsItAndAsksFirst) {
     switch_to_tab(state, 1);
     state.active_session().part_history.current_revision = 3;  // an unsaved edit
     switch_to_tab(state, 0);
+    // Questions left open over the tabs give way to the close prompt.
+    state.parked_command = AppCommand(CommandKind::Open);
+    state.save_part_changes_prompt = SavePartChangesPrompt{"Bracket", "Cart", std::nullopt};
+    state.tabs[1]->drawing_mode->return_prompt_open = true;
     request_close_tab(state, 1);
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(live_name(state), "T1");
     EXPECT_TRUE(state.close_prompt_open);
     EXPECT_EQ(state.close_pending_tab, 1u);
+    EXPECT_FALSE(state.parked_command);
+    EXPECT_FALSE(state.save_part_changes_prompt);
+    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open);
 }
 
 TEST_F(AppStateTest, ClosingTheOnlyTabLeavesAFreshUntitledPart) {

@@ -56,6 +56,20 @@ std::string main_label(const DocumentSession& session, const std::string& name) 
     return name;
 }
 
+// A part edited in its assembly goes by its own file's stem, shown even where the name is not
+// valid UTF-8; without a stem, by the part's name.
+std::string in_context_part_label(const DocumentSession& session) {
+    const std::string stem = session.assembly_mode->in_context_edit->part_path.stem().native();
+    if (stem.empty()) return session.part.meta.name;
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < stem.size()) {
+        const auto c = decode_utf8(stem, pos);
+        out += c ? encode_utf8(*c) : std::string("\xEF\xBF\xBD");
+    }
+    return out;
+}
+
 // Two unsaved documents of one tab that go by the same name (a part and its drawing, both
 // "plate") are told apart by what they are, so the prompt never lists one name twice.
 void tell_apart(std::vector<std::string>& labels, std::string_view first_kind, std::string_view second_kind) {
@@ -118,7 +132,9 @@ std::string untitled_drawing_name(const DrawingModeState& mode) {
 }  // namespace
 
 std::string document_kind_label(const DocumentSession& session) {
-    return session.editor_mode == EditorMode::Assembly ? session.assembly.meta.name : session.part.meta.name;
+    const bool assembly = session.editor_mode == EditorMode::Assembly ||
+                          (session.editor_mode != EditorMode::Drawing && session.assembly_mode->in_context_edit);
+    return assembly ? session.assembly.meta.name : session.part.meta.name;
 }
 
 std::string session_tab_title(const DocumentSession& session) {
@@ -146,22 +162,23 @@ bool session_has_unsaved_changes(const DocumentSession& session) {
 std::vector<std::string> collect_unsaved_documents(const DocumentSession& session) {
     std::vector<std::string> labels;
     if (session.assembly_mode->in_context_edit) {
-        if (part_unsaved(session)) labels.push_back(session.part.meta.name);
+        if (part_unsaved(session)) labels.push_back(in_context_part_label(session));
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
         tell_apart(labels, "part", "assembly");
         return labels;
     }
     if (session.editor_mode == EditorMode::Drawing) {
-        if (drawing_model_unsaved(session)) {
-            labels.push_back(main_label(
-                session, drawing_model_is_assembly(session) ? session.assembly.meta.name : session.part.meta.name));
-        }
+        // The drawing on show comes first, then the model it was made from.
         if (drawing_is_unsaved(session)) {
             const auto path = drawing_path_of(session);
             const auto stem = path ? usable_file_stem(*path) : std::nullopt;
             labels.push_back(stem ? *stem : untitled_drawing_name(*session.drawing_mode));
         }
-        tell_apart(labels, drawing_model_is_assembly(session) ? "assembly" : "part", "drawing");
+        if (drawing_model_unsaved(session)) {
+            labels.push_back(main_label(
+                session, drawing_model_is_assembly(session) ? session.assembly.meta.name : session.part.meta.name));
+        }
+        tell_apart(labels, "drawing", drawing_model_is_assembly(session) ? "assembly" : "part");
     } else if (session.editor_mode == EditorMode::Assembly) {
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
     } else if (part_unsaved(session)) {

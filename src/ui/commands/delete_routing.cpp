@@ -220,22 +220,30 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
                               part_items, delete_absorbed, delete_children)),
                           part_delete_label(part_items));
     }
-    // Each mate is its own step of the assembly's history, re-solved without it.
-    for (const DeleteTarget& t : targets)
-        if (t.kind == DeleteTargetKind::Mate) delete_mate_command(AssemblyContext{state}, MateId(t.id));
-    for (const DeleteTarget& t : targets)
-        if (t.kind == DeleteTargetKind::ComponentPattern)
-            (void)delete_component_pattern_command(AssemblyContext{state}, PatternId(t.id));
-    // The components go together, as one step of the assembly's history.
+    // The components go together, as one step of the assembly's history; one that went since
+    // the request is left out.
     std::vector<ComponentId> components;
     for (const DeleteTarget& t : targets)
-        if (t.kind == DeleteTargetKind::Component) components.emplace_back(t.id);
+        if (t.kind == DeleteTargetKind::Component && find_component(state.active_session().assembly, ComponentId(t.id)))
+            components.emplace_back(t.id);
     if (!components.empty()) delete_components_command(AssemblyContext{state}, components);
+    // Then each mate, pattern and reference mesh in the order asked, each its own step.
     for (const DeleteTarget& t : targets) {
-        if (t.kind != DeleteTargetKind::ReferenceMesh) continue;
-        const MeshRefId id(t.id);
-        if (!state.active_session().part.reference_meshes.contains(id)) continue;
-        undo_delete_reference_mesh(state.active_session().part_history, state.active_session().part, id);
+        switch (t.kind) {
+            case DeleteTargetKind::Mate: delete_mate_command(AssemblyContext{state}, MateId(t.id)); break;
+            case DeleteTargetKind::ComponentPattern:
+                (void)delete_component_pattern_command(AssemblyContext{state}, PatternId(t.id));
+                break;
+            case DeleteTargetKind::ReferenceMesh: {
+                const MeshRefId id(t.id);
+                if (!state.active_session().part.reference_meshes.contains(id)) break;
+                undo_delete_reference_mesh(state.active_session().part_history, state.active_session().part, id);
+                // Undo reads the file again.
+                state.part_mode->reference_mesh_cache.loaded.erase(id);
+                break;
+            }
+            default: break;
+        }
     }
     DrawingModeState& drawing = *state.active_session().drawing_mode;
     for (const DeleteTarget& t : targets) {

@@ -191,6 +191,29 @@ TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) 
     EXPECT_EQ(state.active_session().assembly.components[0].id, plate);
 }
 
+// The components go first: a mate of a deleted component goes with it, not as a step of its own.
+TEST_F(DeleteRouting, ComponentsGoBeforeTheirMates) {
+    state.active_session().editor_mode = EditorMode::Assembly;
+    const ComponentId plate =
+        new_component_instance(state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId pin = new_component_instance(state.active_session().assembly, "pin", RelativePath{"pin.cadpart"});
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Coincident1";
+    mate.kind = mate_kind::Coincident{};
+    mate.a = {plate, EntityRef{MateEntityKind::Plane, "origin:top"}};
+    mate.b = {pin, EntityRef{MateEntityKind::Plane, "origin:top"}};
+    state.active_session().assembly.mates.push_back(mate);
+
+    const std::vector<DeleteTarget> targets = {DeleteTarget{DeleteTargetKind::Mate, mate.id.bytes()},
+                                               DeleteTarget{DeleteTargetKind::Component, pin.bytes()}};
+    execute_delete_targets(state, targets, false, false);
+    EXPECT_TRUE(state.active_session().assembly.mates.empty());
+    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u) << "one step, the components'";
+    EXPECT_EQ(state.status_text, "Deleted component");
+}
+
 TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {
     using A = DeleteAnswer;
     struct Case {

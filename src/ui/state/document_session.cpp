@@ -124,7 +124,8 @@ bool drawing_model_unsaved(const DocumentSession& session) {
     return drawing_model_is_assembly(session) ? assembly_unsaved(session) : part_unsaved(session);
 }
 
-// An untitled drawing's name in lists and on its tab.
+// An untitled drawing's name in lists and on its tab: its own number ("Drawing1", "Drawing2"),
+// not its title block's text, so that two new drawings of one model never share a name.
 std::string untitled_drawing_name(const DrawingModeState& mode) {
     return mode.untitled_name.empty() ? std::string("Drawing1") : mode.untitled_name;
 }
@@ -138,6 +139,8 @@ std::string document_kind_label(const DocumentSession& session) {
 }
 
 std::string session_tab_title(const DocumentSession& session) {
+    // A drawing without a file of its own is named after the model file it was made from, which
+    // the tab also holds, before its number; never after its title block's text.
     if (session.editor_mode == EditorMode::Drawing) {
         if (auto path = drawing_path_of(session)) {
             if (auto stem = usable_file_stem(*path)) return *stem;

@@ -163,8 +163,20 @@ void cmd_delete_selection(AppState& state) {
             if (!state.active_session().sketch_mode->sketch_selection.empty())
                 return delete_sketch_entities(SketchContext{state}, *state.active_session().active_sketch);
             return sketch_steps::delete_selected_relation(SketchContext{state}, *state.active_session().active_sketch);
-        // Drawing items are selected on the sheet and go through the drawing's own delete.
-        case EditorMode::Drawing: return cmd_drawing_delete(DrawingContext{state});
+        // A selected view is asked about like every other deletion; a dimension or annotation
+        // goes at once through the drawing's own delete.
+        case EditorMode::Drawing: {
+            const DrawingModeState& m = *state.active_session().drawing_mode;
+            const bool item_selected = m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target ||
+                                       m.selected_note;
+            if (!item_selected && m.selected_view &&
+                std::ranges::any_of(m.working.views, [&](const DrawingView& v) { return v.id == *m.selected_view; })) {
+                const DeleteTarget target{DeleteTargetKind::DrawingView, {}, *m.selected_view};
+                collect_delete_candidates(state, std::span<const DeleteTarget>(&target, 1));
+                return;
+            }
+            return cmd_drawing_delete(DrawingContext{state});
+        }
         // The selected components, asked about as the component menu's Delete asks.
         case EditorMode::Assembly: {
             std::vector<DeleteTarget> targets;

@@ -167,8 +167,8 @@ void cmd_delete_selection(AppState& state) {
         // goes at once through the drawing's own delete.
         case EditorMode::Drawing: {
             const DrawingModeState& m = *state.active_session().drawing_mode;
-            const bool item_selected = m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target ||
-                                       m.selected_note;
+            const bool item_selected =
+                m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note;
             if (!item_selected && m.selected_view &&
                 std::ranges::any_of(m.working.views, [&](const DrawingView& v) { return v.id == *m.selected_view; })) {
                 const DeleteTarget target{DeleteTargetKind::DrawingView, {}, *m.selected_view};

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "platform/user_files.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/assembly_save_state.h"
 #include "ui/state/drawing_mode_state.h"
@@ -59,15 +60,8 @@ std::string main_label(const DocumentSession& session, const std::string& name) 
 // A part edited in its assembly goes by its own file's stem, shown even where the name is not
 // valid UTF-8; without a stem, by the part's name.
 std::string in_context_part_label(const DocumentSession& session) {
-    const std::string stem = session.assembly_mode->in_context_edit->part_path.stem().native();
-    if (stem.empty()) return session.part.meta.name;
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < stem.size()) {
-        const auto c = decode_utf8(stem, pos);
-        out += c ? encode_utf8(*c) : std::string("\xEF\xBF\xBD");
-    }
-    return out;
+    const std::filesystem::path stem = session.assembly_mode->in_context_edit->part_path.stem();
+    return stem.empty() ? session.part.meta.name : lossy_path_text(stem);
 }
 
 // Two unsaved documents of one tab that go by the same name (a part and its drawing, both

@@ -163,7 +163,7 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
     }
 
     // The Measure tool's report stands beside the Properties panel, in every mode. It opens at its
-    // full width at once, not sliding open, so that its report is never laid out in a sliver.
+    // full width at once rather than sliding open, so its report reads in the frame that asked.
     if (state.measure_tool_active) {
         begin_side_panel(ctx, layout, PanelSide::Right, "Measure", sizes.right);
         assembly_measure_panel(ctx, ViewContext{state});

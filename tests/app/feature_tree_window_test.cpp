@@ -1,7 +1,8 @@
 // The feature tree in the real window, driven through the X server: on a rebuilt block part a
 // click on the feature's row selects it, F2 with a typed name and Enter renames it (the tree and
 // the document read the new name, one undo step), and the arrow keys move the selection to the
-// neighbouring rows and stop at the last one.
+// neighbouring rows and stop at the last one. A pick in the tree keeps F5 from the view until a
+// click in the view takes the keys back.
 #include "ui/part/feature_tree_panel.h"
 
 // The X11 headers come last: they define macros such as None.
@@ -71,6 +72,30 @@ TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
     x.tap(*w, XK_Down);
     frames(3);
     EXPECT_EQ(state.active_session().selection[0].id, feature.bytes()) << "the last row keeps the selection";
+}
+
+TEST_F(AccessibleMainWindow, APickInTheTreeHoldsTheViewKeysUntilAClickInTheView) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    add_block_and_rebuild();
+    frames(3);
+    ui::AppState& state = app->state;
+    const Camera before = state.active_session().camera;
+
+    ASSERT_TRUE(click(x, *w, "Boss-Extrude1"));
+    x.tap(*w, XK_F5);
+    frames(3);
+    EXPECT_EQ(state.active_session().camera, before) << "F5 right after a pick in the tree";
+
+    ASSERT_TRUE(click(x, *w, "3D viewport"));
+    x.tap(*w, XK_F5);
+    frames(3);
+    for (int i = 0; i < 120 && state.active_session().camera.animation; ++i) frames(1);
+    const auto [top_yaw, top_pitch] = standard_view_angles(StandardView::Top);
+    EXPECT_NEAR(state.active_session().camera.pitch, top_pitch, 1e-9) << "F5 once the view has the keys";
+    EXPECT_NEAR(wrap_angle(state.active_session().camera.yaw - top_yaw), 0, 1e-9);
 }
 
 }  // namespace

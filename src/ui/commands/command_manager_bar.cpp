@@ -84,6 +84,8 @@ void draw_group(UiContext& ctx, const AppState& state, CommandTab tab, const Com
                 const IconPalette& palette, std::optional<AppCommand>& picked) {
     const Pos2 top = cursor();
     ImGui::BeginGroup();
+    // Laid out by the tab rather than the mode: the Sketch tab's pair of sketch-creation buttons
+    // is offered outside a sketch.
     if (tab == CommandTab::Sketch) {
         sketch_group_body(ctx, state, group, width, picked);
     } else {

@@ -163,8 +163,20 @@ void cmd_delete_selection(AppState& state) {
             if (!state.active_session().sketch_mode->sketch_selection.empty())
                 return delete_sketch_entities(SketchContext{state}, *state.active_session().active_sketch);
             return sketch_steps::delete_selected_relation(SketchContext{state}, *state.active_session().active_sketch);
-        // Drawing items are selected on the sheet and go through the drawing's own delete.
-        case EditorMode::Drawing: return cmd_drawing_delete(DrawingContext{state});
+        // A selected view is asked about like every other deletion; a dimension or annotation
+        // goes at once through the drawing's own delete.
+        case EditorMode::Drawing: {
+            const DrawingModeState& m = *state.active_session().drawing_mode;
+            const bool item_selected =
+                m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note;
+            if (!item_selected && m.selected_view &&
+                std::ranges::any_of(m.working.views, [&](const DrawingView& v) { return v.id == *m.selected_view; })) {
+                const DeleteTarget target{DeleteTargetKind::DrawingView, {}, *m.selected_view};
+                collect_delete_candidates(state, std::span<const DeleteTarget>(&target, 1));
+                return;
+            }
+            return cmd_drawing_delete(DrawingContext{state});
+        }
         // The selected components, asked about as the component menu's Delete asks.
         case EditorMode::Assembly: {
             std::vector<DeleteTarget> targets;
@@ -220,22 +232,30 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
                               part_items, delete_absorbed, delete_children)),
                           part_delete_label(part_items));
     }
-    // Each mate is its own step of the assembly's history, re-solved without it.
-    for (const DeleteTarget& t : targets)
-        if (t.kind == DeleteTargetKind::Mate) delete_mate_command(AssemblyContext{state}, MateId(t.id));
-    for (const DeleteTarget& t : targets)
-        if (t.kind == DeleteTargetKind::ComponentPattern)
-            (void)delete_component_pattern_command(AssemblyContext{state}, PatternId(t.id));
-    // The components go together, as one step of the assembly's history.
+    // The components go together, as one step of the assembly's history; one that went since
+    // the request is left out.
     std::vector<ComponentId> components;
     for (const DeleteTarget& t : targets)
-        if (t.kind == DeleteTargetKind::Component) components.emplace_back(t.id);
+        if (t.kind == DeleteTargetKind::Component && find_component(state.active_session().assembly, ComponentId(t.id)))
+            components.emplace_back(t.id);
     if (!components.empty()) delete_components_command(AssemblyContext{state}, components);
+    // Then each mate, pattern and reference mesh in the order asked, each its own step.
     for (const DeleteTarget& t : targets) {
-        if (t.kind != DeleteTargetKind::ReferenceMesh) continue;
-        const MeshRefId id(t.id);
-        if (!state.active_session().part.reference_meshes.contains(id)) continue;
-        undo_delete_reference_mesh(state.active_session().part_history, state.active_session().part, id);
+        switch (t.kind) {
+            case DeleteTargetKind::Mate: delete_mate_command(AssemblyContext{state}, MateId(t.id)); break;
+            case DeleteTargetKind::ComponentPattern:
+                (void)delete_component_pattern_command(AssemblyContext{state}, PatternId(t.id));
+                break;
+            case DeleteTargetKind::ReferenceMesh: {
+                const MeshRefId id(t.id);
+                if (!state.active_session().part.reference_meshes.contains(id)) break;
+                undo_delete_reference_mesh(state.active_session().part_history, state.active_session().part, id);
+                // Undo reads the file again.
+                state.part_mode->reference_mesh_cache.loaded.erase(id);
+                break;
+            }
+            default: break;
+        }
     }
     DrawingModeState& drawing = *state.active_session().drawing_mode;
     for (const DeleteTarget& t : targets) {

@@ -40,7 +40,8 @@ std::optional<SheetEdgeHit> nearest_visible_sheet_edge(std::span<const DrawingVi
     for (const DrawingView& view : views)
         for (std::size_t i = 0; i < view.edges.size(); ++i) {
             const ViewEdge& edge = view.edges[i];
-            if (!edge.visible) continue;
+            // A lone point is no edge to snap to.
+            if (!edge.visible || edge.points.size() < 2) continue;
             const auto hit = closest_point_on_polyline(edge.points, point);
             if (!hit || !(hit->distance <= tolerance)) continue;
             if (!best || hit->distance < best->distance) best = SheetEdgeHit{hit->point, view.id, i, hit->distance};

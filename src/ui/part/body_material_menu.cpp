@@ -65,6 +65,8 @@ void material_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice&
     }
 }
 
+// All twelve materials, plain Aluminum and Custom too: a body may be given any material a part
+// can have, where the part's own list keeps to the ten stock rows.
 std::vector<Material> body_material_choices(const Document& document, const BodyId& body) {
     std::vector<Material> out;
     [&]<std::size_t... I>(std::index_sequence<I...>) { (out.emplace_back(std::in_place_index<I>), ...); }

@@ -20,7 +20,9 @@ namespace cad::ui {
 
 struct PartContext;
 
-// The dimension indices of the in-view handles and box, and the words their undo labels use.
+// The dimension indices of the in-view handles and box, and the words their undo labels use. A
+// hole's two handles run along its axis, so they drive its depth and counterbore depth (3, 4),
+// not its diameter.
 inline constexpr std::array<std::string_view, 8> kFeatureDimensionNames{
     "depth", "depth 2", "flange length", "depth", "counterbore depth", "radius", "distance", "thickness"};
 

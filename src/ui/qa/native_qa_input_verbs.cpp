@@ -248,6 +248,8 @@ std::expected<QaStep, std::string> qa_click_viewport_in(QaVerbContext& cx, const
 
 std::expected<QaStep, std::string> qa_pick_world_in(QaVerbContext& cx, const UiQaBounds& viewport,
                                                     const qa::PickWorld& request) {
+    // The asked point is projected to its pixel: the click then picks what the view shows there,
+    // so no search along the pick ray is needed.
     const auto p = qa_world_to_screen(cx.state.active_session().camera, viewport, request.point);
     if (!p) return std::unexpected(p.error());
     cx.command.outcome.data = json::JsonValue::object({{"normalized", normalized_json(*p)}});

@@ -16,6 +16,7 @@
 #include "ui/part/offset_plane_window.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/shell/windows_and_dialogs.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/part_mode_state.h"
@@ -30,8 +31,11 @@ constexpr std::size_t kBorderEntry = 0;
 constexpr std::size_t kPanelFillEntry = 1;
 constexpr float kSheetMetalTablesWidth = 560.0f;
 
-DocumentTabKind tab_kind(EditorMode mode) {
-    switch (mode) {
+// A part edited in the context of its assembly is still the assembly's tab.
+DocumentTabKind tab_kind(const DocumentSession& session) {
+    if (session.editor_mode != EditorMode::Drawing && session.assembly_mode->in_context_edit)
+        return DocumentTabKind::Assembly;
+    switch (session.editor_mode) {
         case EditorMode::Assembly: return DocumentTabKind::Assembly;
         case EditorMode::Drawing: return DocumentTabKind::Drawing;
         case EditorMode::Part:
@@ -96,7 +100,7 @@ std::vector<DocumentTabEntry> document_tab(const AppState& state) {
         e.index = i;
         e.dirty = session_has_unsaved_changes(*session);
         e.active = i == state.active_tab;
-        e.kind = tab_kind(session->editor_mode);
+        e.kind = tab_kind(*session);
         names.push_back({e.name, e.path});
         entries.push_back(std::move(e));
     }

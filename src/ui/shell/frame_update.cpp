@@ -111,6 +111,14 @@ bool prompt_or_window_open(const AppState& state, const FrameServices& services)
     return services.new_document_window_open && services.new_document_window_open(state);
 }
 
+// The feature tree holds the keys from a pick in it until a click elsewhere, while it is shown:
+// an open page or sketch edit stands in its place.
+bool tree_holds_keys(UiContext& ctx, const AppState& state, const FrameServices& services) {
+    if (state.active_session().editor_mode != EditorMode::Part) return false;
+    if (services.has_edit_target && services.has_edit_target(ConstSketchContext{state})) return false;
+    return tree_owns_keyboard(ctx, ConstPartContext{state});
+}
+
 // The text field that holds the keyboard, as the toolkit tells it.
 bool text_field_has_focus() { return ImGui::GetIO().WantTextInput; }
 
@@ -154,7 +162,8 @@ void show_panels(CadApp& app, UiContext& ctx, ViewportResponse& response) {
         end_panel();
     }
 
-    // The Measure tool's report stands beside the Properties panel, in every mode.
+    // The Measure tool's report stands beside the Properties panel, in every mode. It opens at its
+    // full width at once rather than sliding open, so its report reads in the frame that asked.
     if (state.measure_tool_active) {
         begin_side_panel(ctx, layout, PanelSide::Right, "Measure", sizes.right);
         assembly_measure_panel(ctx, ViewContext{state});
@@ -243,13 +252,15 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
 
     // Keys the frame reads itself.
     const bool prompt_open = prompt_or_window_open(state, sv);
-    const bool captured =
-        keyboard_captured(KeyboardGateInputs{.widget_has_focus = widget_focus,
-                                             .focus_on_tree_row = tree_owns_keyboard(ctx, ConstPartContext{state}),
-                                             .prompt_or_window_open = prompt_open,
-                                             .popup_at_start = popup_at_start},
-                          [&] { return ctx_popup_open(ctx); });
-    const bool busy = captured;  // the tree's selection, which also makes the keyboard busy, is not kept yet
+    const bool tree_keys = tree_holds_keys(ctx, state, sv);
+    const bool captured = keyboard_captured(KeyboardGateInputs{.widget_has_focus = widget_focus,
+                                                               .focus_on_tree_row = tree_keys,
+                                                               .prompt_or_window_open = prompt_open,
+                                                               .popup_at_start = popup_at_start},
+                                            [&] { return ctx_popup_open(ctx); });
+    // A tree that holds the keys after a pick keeps the view's keys (F1 to F7, F, Space, Escape)
+    // for itself.
+    const bool busy = captured || tree_keys;
     // A window selection under way in the view holds Space back.
     const bool space_blocked = busy || widget_focus || state.box_selection.active;
     const FrameInputA keys_a = ctx_frame_input_a(ctx, captured, busy);
@@ -278,10 +289,12 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     if (keys_b.normal_to_selection) call_if(sv.normal_to_selection, ViewContext{state});
 
     if (state.active_session().editor_mode != EditorMode::Assembly && ctx.input().key_pressed(Key::Enter)) {
+        // Enter on a feature just picked in the tree opens it, so the tree's hold on the keys
+        // does not stop Enter.
         call_if(sv.enter_pressed, state,
                 EnterKeyGate{.no_modifier = ctx.input().modifiers().none(),
                              .widget_has_focus = widget_focus,
-                             .keyboard_busy = busy,
+                             .keyboard_busy = captured,
                              .modal_or_popup_open = prompt_open || popup_at_start});
     }
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "platform/user_files.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/assembly_save_state.h"
 #include "ui/state/drawing_mode_state.h"
@@ -54,6 +55,13 @@ std::string main_label(const DocumentSession& session, const std::string& name) 
         if (auto stem = usable_file_stem(*session.file_path)) return *stem;
     }
     return name;
+}
+
+// A part edited in its assembly goes by its own file's stem, shown even where the name is not
+// valid UTF-8; without a stem, by the part's name.
+std::string in_context_part_label(const DocumentSession& session) {
+    const std::filesystem::path stem = session.assembly_mode->in_context_edit->part_path.stem();
+    return stem.empty() ? session.part.meta.name : lossy_path_text(stem);
 }
 
 // Two unsaved documents of one tab that go by the same name (a part and its drawing, both
@@ -110,7 +118,8 @@ bool drawing_model_unsaved(const DocumentSession& session) {
     return drawing_model_is_assembly(session) ? assembly_unsaved(session) : part_unsaved(session);
 }
 
-// An untitled drawing's name in lists and on its tab.
+// An untitled drawing's name in lists and on its tab: its own number ("Drawing1", "Drawing2"),
+// not its title block's text, so that two new drawings of one model never share a name.
 std::string untitled_drawing_name(const DrawingModeState& mode) {
     return mode.untitled_name.empty() ? std::string("Drawing1") : mode.untitled_name;
 }
@@ -118,10 +127,14 @@ std::string untitled_drawing_name(const DrawingModeState& mode) {
 }  // namespace
 
 std::string document_kind_label(const DocumentSession& session) {
-    return session.editor_mode == EditorMode::Assembly ? session.assembly.meta.name : session.part.meta.name;
+    const bool assembly = session.editor_mode == EditorMode::Assembly ||
+                          (session.editor_mode != EditorMode::Drawing && session.assembly_mode->in_context_edit);
+    return assembly ? session.assembly.meta.name : session.part.meta.name;
 }
 
 std::string session_tab_title(const DocumentSession& session) {
+    // A drawing without a file of its own is named after the model file it was made from, which
+    // the tab also holds, before its number; never after its title block's text.
     if (session.editor_mode == EditorMode::Drawing) {
         if (auto path = drawing_path_of(session)) {
             if (auto stem = usable_file_stem(*path)) return *stem;
@@ -146,22 +159,23 @@ bool session_has_unsaved_changes(const DocumentSession& session) {
 std::vector<std::string> collect_unsaved_documents(const DocumentSession& session) {
     std::vector<std::string> labels;
     if (session.assembly_mode->in_context_edit) {
-        if (part_unsaved(session)) labels.push_back(session.part.meta.name);
+        if (part_unsaved(session)) labels.push_back(in_context_part_label(session));
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
         tell_apart(labels, "part", "assembly");
         return labels;
     }
     if (session.editor_mode == EditorMode::Drawing) {
-        if (drawing_model_unsaved(session)) {
-            labels.push_back(main_label(
-                session, drawing_model_is_assembly(session) ? session.assembly.meta.name : session.part.meta.name));
-        }
+        // The drawing on show comes first, then the model it was made from.
         if (drawing_is_unsaved(session)) {
             const auto path = drawing_path_of(session);
             const auto stem = path ? usable_file_stem(*path) : std::nullopt;
             labels.push_back(stem ? *stem : untitled_drawing_name(*session.drawing_mode));
         }
-        tell_apart(labels, drawing_model_is_assembly(session) ? "assembly" : "part", "drawing");
+        if (drawing_model_unsaved(session)) {
+            labels.push_back(main_label(
+                session, drawing_model_is_assembly(session) ? session.assembly.meta.name : session.part.meta.name));
+        }
+        tell_apart(labels, "drawing", drawing_model_is_assembly(session) ? "assembly" : "part");
     } else if (session.editor_mode == EditorMode::Assembly) {
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
     } else if (part_unsaved(session)) {

@@ -16,10 +16,12 @@
 #include "document/assembly_doc.h"
 #include "document/history.h"
 #include "document/undo.h"
+#include "support/generated_drawing_mode.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
+#include "ui/drawing/drawing_files.h"
 #include "ui/part/deletion_plan.h"
 #include "ui/part/feature_edit.h"
 #include "ui/state/assembly_mode_state.h"
@@ -189,6 +191,49 @@ TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) 
     answer_confirm_delete(state, DeleteAnswer::Yes);
     ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
     EXPECT_EQ(state.active_session().assembly.components[0].id, plate);
+}
+
+// The components go first: a mate of a deleted component goes with it, not as a step of its own.
+TEST_F(DeleteRouting, ComponentsGoBeforeTheirMates) {
+    state.active_session().editor_mode = EditorMode::Assembly;
+    const ComponentId plate =
+        new_component_instance(state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId pin = new_component_instance(state.active_session().assembly, "pin", RelativePath{"pin.cadpart"});
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Coincident1";
+    mate.kind = mate_kind::Coincident{};
+    mate.a = {plate, EntityRef{MateEntityKind::Plane, "origin:top"}};
+    mate.b = {pin, EntityRef{MateEntityKind::Plane, "origin:top"}};
+    state.active_session().assembly.mates.push_back(mate);
+
+    const std::vector<DeleteTarget> targets = {DeleteTarget{DeleteTargetKind::Mate, mate.id.bytes()},
+                                               DeleteTarget{DeleteTargetKind::Component, pin.bytes()}};
+    execute_delete_targets(state, targets, false, false);
+    EXPECT_TRUE(state.active_session().assembly.mates.empty());
+    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u) << "one step, the components'";
+    EXPECT_EQ(state.status_text, "Deleted component");
+}
+
+// In a drawing the Delete command asks about a selected view as about anything else; a selected
+// dimension goes at once.
+TEST_F(DeleteRouting, ADrawingViewIsAskedAboutBeforeItGoes) {
+    DrawingView front;
+    front.id = 4;
+    front.name = "Front";
+    front.edges.push_back(ViewEdge{{{10, 10}, {60, 10}}, true, std::nullopt, std::nullopt});
+    enter_drawing_state(state.active_session(), drawing_mode_from_views({}, {front}, std::nullopt), std::nullopt);
+    state.confirm_delete = true;
+    state.active_session().drawing_mode->selected_view = 4;
+    ASSERT_TRUE(is_command_available(state, K::Delete));
+    execute_app_command(state, AppCommand(K::Delete));
+    ASSERT_TRUE(state.pending_delete) << "Delete asks first";
+    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete->candidates[0].name, "FRONT");
+    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u) << "nothing gone yet";
+    answer_confirm_delete(state, DeleteAnswer::Yes);
+    EXPECT_TRUE(state.active_session().drawing_mode->working.views.empty());
 }
 
 TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {

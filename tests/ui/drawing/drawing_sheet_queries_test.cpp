@@ -139,6 +139,9 @@ TEST(DrawingSheetQueries, BalloonPickTakesTheNearestVisibleEdgeEarliestOnTies) {
     EXPECT_EQ(right->point, (Point2{30, 5}));
     EXPECT_EQ(nearest_visible_sheet_edge(views, {28, 5}, 1.999), std::nullopt);
     EXPECT_TRUE(nearest_visible_sheet_edge(views, {28, 5}, 2)) << "the reach is inclusive";
+
+    const std::vector<DrawingView> lone = {view(1, {edge({{5, 5}})})};
+    EXPECT_EQ(nearest_visible_sheet_edge(lone, {5, 5}, 4), std::nullopt) << "a lone point is no edge";
 }
 
 TEST(DrawingSheetQueries, BomRowKeysTellConfigurationsApart) {

@@ -12,6 +12,7 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
@@ -97,6 +98,9 @@ TEST_F(DocumentTabStrip, EntriesFollowTheSessions) {
     EXPECT_EQ(entries[1].index, 1u);
     EXPECT_TRUE(entries[1].active);
     EXPECT_EQ(entries[1].kind, DocumentTabKind::Part) << "a part in sketch mode is still a part";
+
+    state.active_session().assembly_mode->in_context_edit.emplace();
+    EXPECT_EQ(document_tab(state)[1].kind, DocumentTabKind::Assembly) << "a part edited in its assembly";
 }
 
 TEST_F(DocumentTabStrip, ADrawingTabNamesItsFileWithTheExtension) {

@@ -18,6 +18,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
@@ -395,6 +396,29 @@ TEST_F(FrameKeys, OpenPromptOrFocusedFieldHoldsTheKeys) {
     ui.key(Key::F5);
     frame();
     EXPECT_TRUE(no_command_ran()) << "F5 with a text field focused";
+}
+
+// After a pick in the feature tree the tree holds the keys: the view's shortcuts wait until a
+// click elsewhere, while the Ctrl shortcuts still act.
+TEST_F(FrameKeys, APickInTheTreeKeepsTheViewKeys) {
+    app.state.part_mode->tree.has_keyboard_focus = true;
+    ui.key(Key::F5).key(Key::Escape);
+    frame();
+    ui.key(Key::F);
+    frame();
+    ui.key(Key::Space);
+    frame();
+    EXPECT_TRUE(no_command_ran());
+    EXPECT_EQ(cancels, 0) << "Escape is the tree's";
+    const std::uint64_t requested = app.state.active_session().rebuild_generations.requested;
+    ui.key(Key::B, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
+    frame();
+    EXPECT_EQ(app.state.active_session().rebuild_generations.requested, requested + 1);
+
+    app.state.part_mode->tree.has_keyboard_focus = false;
+    ui.key(Key::F5);
+    frame();
+    expect_view(StandardView::Top, "F5 once the tree lets the keys go");
 }
 
 TEST_F(FrameKeys, NewDocumentWindowSwallowsCtrlNAndEscape) {

@@ -15,6 +15,7 @@
 #include "support/custom_materials.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
@@ -264,6 +265,25 @@ TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Part, dir / "unsaved-1.cadpart"};
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
+}
+
+// A part edited in the context of the tab's assembly: the tab is the assembly's, and the close
+// prompt lists the part by its own file, then the assembly.
+TEST_F(AppStateTest, APartEditedInContextListsItsFileThenTheAssembly) {
+    AppState state = make_state();
+    DocumentSession& tab = state.active_session();
+    tab.part.meta.name = "Bracket";
+    tab.assembly_mode->in_context_edit.emplace();
+    tab.assembly_mode->in_context_edit->part_path = dir / "parts" / "bracket-v2.cadpart";
+    EXPECT_EQ(document_kind_label(tab), "Assembly1");
+    tab.part_history.current_revision = 2;
+    tab.assembly_history.current_revision = 3;
+    EXPECT_EQ(collect_unsaved_documents(tab), (std::vector<std::string>{"bracket-v2", "Assembly1"}));
+    tab.assembly_mode->in_context_edit->part_path = dir / "\xff.cadpart";
+    EXPECT_EQ(collect_unsaved_documents(tab), (std::vector<std::string>{"\xEF\xBF\xBD", "Assembly1"}))
+        << "a name that is not UTF-8 still shows";
+    tab.assembly_mode->in_context_edit->part_path.clear();
+    EXPECT_EQ(collect_unsaved_documents(tab), (std::vector<std::string>{"Bracket", "Assembly1"}));
 }
 
 // ---- tabs --------------------------------------------------------------------------------------

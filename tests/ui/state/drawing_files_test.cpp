@@ -174,9 +174,9 @@ TEST_F(DrawingFilesTest, AnUnsavedPartAndItsDrawingOfOneNameAreToldApart) {
     state.active_session().file_path = dir.path() / "docs" / "bracket.cadpart";
     state.active_session().part_history.current_revision = state.active_session().part_saved_revision + 1;
     EXPECT_EQ(collect_unsaved_documents(state.active_session()),
-              (std::vector<std::string>{"bracket (part)", "bracket (drawing)"}));
+              (std::vector<std::string>{"bracket (drawing)", "bracket (part)"}));
     state.active_session().file_path = dir.path() / "docs" / "plate.cadpart";
-    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"plate", "bracket"}))
+    EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"bracket", "plate"}))
         << "apart by name";
 }
 

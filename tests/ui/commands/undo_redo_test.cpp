@@ -150,7 +150,8 @@ TEST_F(UndoRedo, AnOpenProjectGeometrySessionIsAllTheKeyTakesBack) {
     undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
     for (auto step : {cmd_undo, cmd_redo}) {
         if (step == cmd_redo) cmd_undo(state);  // the units change, to redo
-        state.active_session().sketch_mode->project_geometry = ProjectGeometrySession{.sketch = sketch, .projected = std::nullopt};
+        state.active_session().sketch_mode->project_geometry =
+            ProjectGeometrySession{.sketch = sketch, .projected = std::nullopt};
         const UnitSystem units = state.active_session().part.units;
         const std::size_t undo_len = state.active_session().part_history.undo_entries.size();
         step(state);

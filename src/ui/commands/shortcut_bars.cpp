@@ -275,7 +275,8 @@ bool pressed_with(const InputState& in, Key key, const Pred& modifiers_ok) {
 void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
     const InputState& in = ctx.input();
     const ShortcutKeyInput keys{
-        .text_captured = ImGui::GetIO().WantTextInput,
+        // The feature tree holding the keyboard takes S and Ctrl+K as it takes the frame's keys.
+        .text_captured = ImGui::GetIO().WantTextInput || state.part_mode->tree.has_keyboard_focus,
         .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
         .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),

@@ -18,6 +18,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
@@ -395,6 +396,17 @@ TEST_F(FrameKeys, OpenPromptOrFocusedFieldHoldsTheKeys) {
     ui.key(Key::F5);
     frame();
     EXPECT_TRUE(no_command_ran()) << "F5 with a text field focused";
+}
+
+TEST_F(FrameKeys, SOpensTheShortcutBarUnlessTheTreeHasTheKeyboard) {
+    app.state.part_mode->tree.has_keyboard_focus = true;
+    ui.key(Key::S);
+    frame();
+    EXPECT_FALSE(app.state.command_palette.open) << "the feature tree has the keyboard";
+    app.state.part_mode->tree.has_keyboard_focus = false;
+    ui.key(Key::S);
+    frame();
+    EXPECT_TRUE(app.state.command_palette.open);
 }
 
 TEST_F(FrameKeys, NewDocumentWindowSwallowsCtrlNAndEscape) {

@@ -131,6 +131,12 @@ TEST_F(CommandManager, TheTabOfATitleIsOneThatIsOfferedNow) {
 
 TEST_F(CommandManager, ButtonsShowAsPressedWhileTheirStateHolds) {
     DocumentSession& tab = state.active_session();
+    const auto in_drawing_with = [&](DrawingToolKind tool) {
+        return [&tab, tool] {
+            tab.editor_mode = EditorMode::Drawing;
+            tab.drawing_mode->active_tool = tool;
+        };
+    };
     struct Case {
         const char* what;
         AppCommand command;
@@ -141,26 +147,13 @@ TEST_F(CommandManager, ButtonsShowAsPressedWhileTheirStateHolds) {
         {"isolation", AppCommand(CommandKind::IsolateComponents),
          [&] { component_session(tab).isolated_components = std::set<ComponentId>{}; }},
         {"the measure tool", AppCommand(CommandKind::ToggleMeasure), [&] { state.measure_tool_active = true; }},
-        {"the drawing's note tool", command::drawing_tool(DrawingTool::Note),
-         [&] {
-             tab.editor_mode = EditorMode::Drawing;
-             tab.drawing_mode->active_tool = DrawingToolKind::Note;
-         }},
+        {"the drawing's note tool", command::drawing_tool(DrawingTool::Note), in_drawing_with(DrawingToolKind::Note)},
         {"the drawing's dimension tool", AppCommand(CommandKind::DrawingDimension),
-         [&] {
-             tab.editor_mode = EditorMode::Drawing;
-             tab.drawing_mode->active_tool = DrawingToolKind::Dimension;
-         }},
+         in_drawing_with(DrawingToolKind::Dimension)},
         {"the sketch Centerline standing for the drawing's", command::sketch_tool(SketchTool::Centerline),
-         [&] {
-             tab.editor_mode = EditorMode::Drawing;
-             tab.drawing_mode->active_tool = DrawingToolKind::Centerline;
-         }},
+         in_drawing_with(DrawingToolKind::Centerline)},
         {"the drawing's section tool", AppCommand(CommandKind::ToggleSectionView),
-         [&] {
-             tab.editor_mode = EditorMode::Drawing;
-             tab.drawing_mode->active_tool = DrawingToolKind::Section;
-         }},
+         in_drawing_with(DrawingToolKind::Section)},
     };
     for (const Case& c : cases) {
         state.show_sketches = false;
@@ -173,7 +166,7 @@ TEST_F(CommandManager, ButtonsShowAsPressedWhileTheirStateHolds) {
         EXPECT_TRUE(command_is_active(state, c.command)) << c.what;
     }
     // A sketch tool other than the three stands for no drawing tool.
-    tab.drawing_mode->active_tool = DrawingToolKind::Select;
+    in_drawing_with(DrawingToolKind::Select)();
     EXPECT_FALSE(command_is_active(state, command::sketch_tool(SketchTool::Line)));
     EXPECT_TRUE(command_is_active(state, command::sketch_tool(SketchTool::Select)));
 }

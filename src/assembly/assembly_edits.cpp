@@ -62,11 +62,6 @@ float safe_unit_value(float value, float fallback) {
 
 bool names_component(const MateSide& side, const ComponentId& id) { return side.first == id; }
 
-bool mate_references(const MateDef& mate, const ComponentId& id) {
-    return names_component(mate.a, id) || names_component(mate.b, id) ||
-           (mate.mirror_plane && names_component(*mate.mirror_plane, id));
-}
-
 CadError no_such_display_state(std::string_view name) {
     return CadError::other(fmt::format("no such display state '{}'", name));
 }
@@ -97,6 +92,11 @@ void write_override(std::map<ComponentId, Value>& entries, const ComponentId& id
 }
 
 }  // namespace
+
+bool mate_references(const MateDef& mate, const ComponentId& id) {
+    return names_component(mate.a, id) || names_component(mate.b, id) ||
+           (mate.mirror_plane && names_component(*mate.mirror_plane, id));
+}
 
 // ---- what a component shows
 

@@ -68,6 +68,9 @@ ComponentId insert_component(AssemblyDoc& document, std::string_view base_name, 
 // empty goes) and the patterns seeded on it. Configurations keep their sets. False, changing
 // nothing, when no component has the id.
 bool delete_component(AssemblyDoc& document, const ComponentId& id);
+// Whether the mate names the component on either side or as its mirror plane: the mates that
+// delete_component takes with the component.
+bool mate_references(const MateDef& mate, const ComponentId& id);
 
 // No emptiness or uniqueness check.
 bool rename_component(AssemblyDoc& document, const ComponentId& id, std::string name);

@@ -5,9 +5,10 @@
 //   feature suppressed, or with the rollback bar raised, shows "Ready";
 // - the "New part" of the tab that replaced the last one gives way to the rebuild of the file
 //   opened into it;
-// - the Sketch command's plane pick and the Equations window belong to their tab: a tab switched
-//   to shows neither, the tab switched back to shows both, and a closed tab takes them along, so
-//   that neither the next Part1 nor a file opened after shows them.
+// - a plane pick and the Equations window belong to their tab: a tab switched to shows neither,
+//   the tab switched back to shows both, and a closed tab takes them along, so that neither the
+//   next Part1 nor a file opened after shows them;
+// - a Sketch waiting for its plane outlasts the view commands and ends with any other command.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -90,18 +91,20 @@ TEST_F(TabLifetimeProgram, AClosedTabTakesItsPlanePickAndItsEquationsWindowAlong
     QaRun& qa = started(save_plate(dir / "plate.cadpart"));
     if (HasFailure()) return;
     // The plane pick's page, which takes the left panel's place (it is not drawn while the
-    // Equations window is open over the view).
+    // Equations window is open over the view). An Extrude's pick, since the New Part that opens
+    // the second tab ends a plain Sketch's wait, as every command but the view ones does.
     const auto plane_pick_shown = [&] {
-        return qa_shows(qa, "Label", "Select a plane or a planar face to sketch on.");
+        return qa_shows(qa, "Label",
+                        "Select a plane or a planar face to sketch the profile on, or an existing sketch.");
     };
     const auto equations_open = [&] { return modal_open(settled_state(qa), "equations"); };
     const auto open_equations = [&] {
         ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
         ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
     };
-    // Sketch waits for its plane, and the Equations window opens over it.
+    // Extrude waits for its plane, and the Equations window opens over it.
     const auto open_both = [&] {
-        ok(qa, "command", {{"name", "Sketch"}});
+        ok(qa, "command", {{"name", "Extrude"}});
         EXPECT_TRUE(plane_pick_shown());
         open_equations();
         EXPECT_TRUE(equations_open());
@@ -133,6 +136,21 @@ TEST_F(TabLifetimeProgram, AClosedTabTakesItsPlanePickAndItsEquationsWindowAlong
     EXPECT_FALSE(equations_open());
     EXPECT_FALSE(plane_pick_shown());
     EXPECT_TRUE(qa_shows(qa, "TreeItem", "Hole")) << "the opened part's tree in the panel";
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(TabLifetimeProgram, ASketchWaitingForItsPlaneOutlastsViewCommandsOnly) {
+    QaRun& qa = started(save_plate(dir / "plate.cadpart"));
+    if (HasFailure()) return;
+    const auto waiting = [&] { return qa_shows(qa, "Label", "Select a plane or a planar face to sketch on."); };
+    ok(qa, "command", {{"name", "Sketch"}});
+    EXPECT_TRUE(waiting());
+    for (const char* view : {"Zoom to Fit", "Top", "Wireframe"}) {
+        ok(qa, "command", {{"name", view}});
+        EXPECT_TRUE(waiting()) << view;
+    }
+    ok(qa, "command", {{"name", "Rebuild"}});
+    EXPECT_FALSE(waiting()) << "Rebuild ends the wait before it runs";
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -205,7 +205,8 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
     }
 
     // Pattern instances repeat the seed's bodies at their own placements; the exploded view
-    // moves only the seed.
+    // moves only the seed. An instance body's id is derived from the seed mesh's pick id and the
+    // instance, so no per-frame table of fresh ids has to be kept in step with the meshes.
     for (const ComponentPattern& pattern : assembly.patterns) {
         auto meshes = state.session.assembly_mode->component_meshes.find(pattern.seed);
         if (meshes == state.session.assembly_mode->component_meshes.end()) continue;

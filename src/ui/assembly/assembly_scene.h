@@ -54,7 +54,8 @@ Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId
 
 // Every place the assembly draws the component: its world placement first, then, for each
 // component pattern it seeds in pattern order, every placement that pattern reports. Pattern
-// instances are not pushed by the exploded view. Never empty.
+// instances are not pushed by the exploded view. Never empty. No rigid-motion test of these
+// matrices is kept: nothing asks for one, and each comes from a normalised rotation.
 std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, const ComponentId& component);
 
 // The scene of the active assembly, components in document order, then the pattern instances

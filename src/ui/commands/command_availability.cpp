@@ -101,6 +101,8 @@ bool is_command_available(const AppState& state, const AppCommand& command) { re
 
 bool is_row_available(const AppState& state, const CommandSpec& row) { return !record_answer(state, row.command); }
 
+// An available command has no reason of its own (Delete, Customize, a ready flange): each gets
+// the generic sentence rather than one that would describe a refusal that is not there.
 std::string_view command_unavailable_reason(const AppState& state, const AppCommand& command) {
     const std::optional<CommandUnavailable> answer = why_unavailable(state, command);
     return answer ? answer->reason : kNotAvailableHere;

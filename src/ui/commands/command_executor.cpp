@@ -4,8 +4,10 @@
 
 #include "ui/assembly/component_drag.h"
 #include "ui/commands/app_command_availability.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/command_table.h"
 #include "ui/state/document_session.h"
+#include "ui/state/edit_target.h"
 #include "ui/state/open_prompt.h"
 #include "ui/state/part_mode_state.h"
 
@@ -24,6 +26,27 @@ bool exempt_from_availability(const AppCommand& c) {
 bool replaces_document(const AppCommand& c) {
     return c.kind == K::NewPart || c.kind == K::NewAssembly || c.kind == K::Open || c.kind == K::OpenRecent ||
            c.kind == K::NewFromTemplate;
+}
+
+// View and window commands leave a Sketch command waiting for its plane alone; every other
+// command ends that wait first, giving back the pick filter it had put aside.
+bool leaves_sketch_pick(const AppCommand& c) {
+    switch (c.kind) {
+        case K::Customize:
+        case K::Options:
+        case K::DocumentProperties:
+        case K::OpenCommandPalette:
+        case K::StandardView:
+        case K::NormalToSketch:
+        case K::ZoomToFit:
+        case K::ToggleSketches:
+        case K::ToggleReferencePlanes:
+        case K::ToggleSectionView:
+        case K::DisplayMode:
+        case K::NewSketchXY:
+        case K::ToggleMeasure: return true;
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -59,6 +82,8 @@ void install_command_dispatch() { install_app_command_dispatch(dispatch_to_execu
 
 void execute_app_command(AppState& state, const AppCommand& command) {
     if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
+    if (!leaves_sketch_pick(command) && is_sketch_plane_pick(state.part_mode->panel_edit))
+        end_profile_step(SketchContext{state});
     // The wing that owns the command registered its handler at start-up.
     if (const CommandHandler handler = command_handler(command.kind)) handler(state, command);
 }

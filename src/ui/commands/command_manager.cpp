@@ -12,6 +12,8 @@
 #include "ui/kit/context_services.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_icon_ids.h"
+#include "ui/state/component_state.h"
+#include "ui/state/drawing_mode_state.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/plane_visibility.h"
 
@@ -150,17 +152,47 @@ std::optional<CommandTab> command_tab_of_title(const DocumentSession& state, std
     return std::nullopt;
 }
 
-bool command_is_active(ConstViewContext view, const AppCommand& command) {
+namespace {
+
+// The drawing tool a drawing-mode click uses now, when the tab shows a drawing.
+std::optional<DrawingToolKind> active_drawing_tool(const DocumentSession& state) {
+    if (state.editor_mode != EditorMode::Drawing || !state.drawing_mode) return std::nullopt;
+    return state.drawing_mode->active_tool;
+}
+
+// The drawing tool that a sketch tool's button stands for in drawing mode.
+std::optional<DrawingToolKind> drawing_tool_for(SketchTool tool) {
+    switch (tool) {
+        case SketchTool::Select: return DrawingToolKind::Select;
+        case SketchTool::Centerline: return DrawingToolKind::Centerline;
+        case SketchTool::Dimension: return DrawingToolKind::Dimension;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool command_is_active(const AppState& app, const AppCommand& command) {
+    const ConstViewContext view{app};
     const DocumentSession& state = view.session;
-    // Drawing tools, sketch and component visibility, isolation, in-context editing and the
-    // measure panel press their buttons once their modes keep that state.
+    const std::optional<DrawingToolKind> drawing_tool = active_drawing_tool(state);
     switch (command.kind) {
+        case K::DrawingDimension: return drawing_tool == DrawingToolKind::Dimension;
+        // The two enumerations share their numbering.
+        case K::DrawingTool: return drawing_tool == static_cast<DrawingToolKind>(command.drawing_tool());
         // The tool a click in the sketch will use shows, so that a tool left on by an earlier
         // command (the hole centres' Point) is not met unawares.
         case K::SketchTool:
-            return state.editor_mode == EditorMode::Sketch && state.sketch_mode->active_tool == command.sketch_tool();
+            if (state.editor_mode == EditorMode::Sketch) return state.sketch_mode->active_tool == command.sketch_tool();
+            return drawing_tool && drawing_tool == drawing_tool_for(command.sketch_tool());
+        case K::ToggleSketches: return view.show_sketches;
         case K::ToggleReferencePlanes: return any_standard_plane_shown(view);
-        case K::ToggleSectionView: return state.editor_mode != EditorMode::Drawing && state.section_view_enabled;
+        case K::ToggleSectionView:
+            return state.editor_mode == EditorMode::Drawing ? drawing_tool == DrawingToolKind::Section
+                                                            : state.section_view_enabled;
+        case K::IsolateComponents: return component_session(state).isolated_components.has_value();
+        case K::EditPart: return state.assembly_mode->in_context_edit.has_value();
+        case K::ToggleMeasure: return app.measure_tool_active;
         default: return false;
     }
 }

@@ -52,7 +52,7 @@ GroupFold fold_command_groups(std::span<const float> widths, float available);
 std::optional<CommandTab> command_tab_of_title(const DocumentSession& state, std::string_view title);
 
 // Whether the command's button shows as pressed (its availability aside).
-bool command_is_active(ConstViewContext state, const AppCommand& command);
+bool command_is_active(const AppState& state, const AppCommand& command);
 
 // The longer hover text that some command bar buttons show instead of their title.
 std::optional<std::string_view> command_bar_description(const DocumentSession& state, const AppCommand& command);

@@ -143,8 +143,8 @@ bool command_button_with(UiContext& ctx, const AppState& state, const ButtonFace
 bool command_button(UiContext& ctx, const AppState& state, const CommandSpec& row, CommandButtonKind kind, float width,
                     bool arrow) {
     const bool available = is_row_available(state, row);
-    const ButtonFace face{row.command, row.title, available,
-                          available && command_is_active(ConstViewContext{state}, row.command), std::nullopt};
+    const ButtonFace face{row.command, row.title, available, available && command_is_active(state, row.command),
+                          std::nullopt};
     return command_button_with(ctx, state, face, layout_of(ctx, row, kind, width, arrow), arrow,
                                [&] { return command_button_hover_text(state, row, kind); });
 }

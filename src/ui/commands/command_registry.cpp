@@ -166,6 +166,7 @@ constexpr std::array<CommandSpec, kCommandRowCount> kRows{{
     {K::NewConfiguration, "New Configuration", {"config", "configuration", "new", "create"}, "Configurations", std::nullopt, std::nullopt},  // 155
     {K::SwitchToBaseConfiguration, "Switch to Default Configuration", {"config", "configuration", "switch", "default", "base"}, "Configurations", std::nullopt, std::nullopt},  // 156
     {K::DeleteActiveConfiguration, "Delete Active Configuration", {"config", "configuration", "delete", "remove"}, "Configurations", std::nullopt, std::nullopt},  // 157
+    // One row beyond the menus' list: the palette's way to the assembly panel's Measure Clearance button.
     {K::MeasureClearance, "Measure Clearance", {"evaluate", "clearance", "distance", "gap", "assembly"}, "Interference Detection", std::nullopt, std::nullopt},  // 158
 }};
 // clang-format on

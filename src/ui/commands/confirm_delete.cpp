@@ -6,8 +6,10 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "assembly/assembly_edits.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "drawing/view_edit.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/delete_routing.h"
 #include "ui/drawing/drawing_panel_texts.h"
@@ -81,6 +83,26 @@ void part_consequences(const Document& part, const FeatureOutcomes& outcomes, co
         consequence(rows, feature_name_for_delete(part, id), "child feature, fails to rebuild");
 }
 
+// A component takes the mates that name it and the patterns it seeds with it.
+void component_consequences(const AssemblyDoc& assembly, const ComponentId& id, std::vector<ConfirmDeleteRow>& rows) {
+    for (const MateDef& mate : assembly.mates)
+        if (mate_references(mate, id)) consequence(rows, mate.name, "mate, deleted");
+    for (const ComponentPattern& pattern : assembly.patterns)
+        if (pattern.seed == id) consequence(rows, pattern.name, "component pattern, deleted");
+}
+
+// A view takes its dimensions and annotations with it, counted by deleting it from a copy.
+void view_consequences(const DrawingModeState& drawing, ViewId view, std::vector<ConfirmDeleteRow>& rows) {
+    DrawingSheetPage copy = drawing.working;
+    const auto deleted = delete_drawing_view(copy, view);
+    if (!deleted) return;
+    const auto counted = [&](std::uint64_t n, std::string_view noun) {
+        if (n > 0) consequence(rows, fmt::format("{} {}{}", n, noun, n == 1 ? "" : "s"), "deleted");
+    };
+    counted(deleted->dimensions_removed, "dimension");
+    counted(deleted->annotations_removed, "annotation");
+}
+
 bool answered_yes(const PendingDelete& pending, const DeleteTarget& t) {
     return std::ranges::any_of(pending.confirmed, [&](const DeleteTarget& c) { return same_delete_target(c, t); });
 }
@@ -117,7 +139,8 @@ std::span<const DrawingView> sheet_views(const DrawingModeState& drawing, std::u
 }  // namespace
 
 ConfirmDeleteBody confirm_delete_body(const Document& part, const FeatureOutcomes& outcomes,
-                                      const PendingDelete& pending, const DrawingModeState* drawing) {
+                                      const PendingDelete& pending, const DrawingModeState* drawing,
+                                      const AssemblyDoc* assembly) {
     ConfirmDeleteBody body;
     const auto& items = pending.candidates;
     if (pending.index < items.size()) {
@@ -132,10 +155,14 @@ ConfirmDeleteBody confirm_delete_body(const Document& part, const FeatureOutcome
         std::string text = fmt::format("{} ({})", c.name, delete_kind_label(c.target.kind));
         if (i < pending.index) text += answered_yes(pending, c.target) ? " \u2014 will be deleted" : " \u2014 kept";
         body.rows.push_back({std::move(text), i == pending.index, false});
-        // Components, mates and drawing items have no document to take anything with them yet.
-        if (i == pending.index && is_part_target(c.target))
-            part_consequences(part, outcomes, pending, c.target, body.rows);
-        if (i == pending.index && drawing && c.target.kind == DeleteTargetKind::DrawingSheet) {
+        if (i != pending.index) continue;
+        // Mates, component patterns and reference meshes take nothing with them.
+        if (is_part_target(c.target)) part_consequences(part, outcomes, pending, c.target, body.rows);
+        if (assembly && c.target.kind == DeleteTargetKind::Component)
+            component_consequences(*assembly, ComponentId(c.target.id), body.rows);
+        if (drawing && c.target.kind == DeleteTargetKind::DrawingView)
+            view_consequences(*drawing, c.target.number, body.rows);
+        if (drawing && c.target.kind == DeleteTargetKind::DrawingSheet) {
             for (DeletedViewRow& row : deleted_sheet_view_rows(sheet_views(*drawing, c.target.number)))
                 consequence(body.rows, std::move(row.name), row.note);
         }
@@ -172,7 +199,7 @@ void confirm_delete_dialog(UiContext& ctx, AppState& state) {
     PendingDelete& pending = *state.pending_delete;
     const ConfirmDeleteBody body =
         confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results, pending,
-                            &*state.active_session().drawing_mode);
+                            &*state.active_session().drawing_mode, &state.active_session().assembly);
 
     DeleteAnswer clicked = DeleteAnswer::None;
     bool open = true;

@@ -41,11 +41,13 @@ struct ConfirmDeleteBody {
 };
 
 // What the window shows for the confirmation, with its current options. A sheet in question
-// lists the views of `drawing` it takes with it.
+// lists the views of `drawing` it takes with it, a view its dimensions and annotations, and a
+// component the mates and component patterns of `assembly` that go with it.
 // `outcomes` are the part's last rebuild results, from which the plan works out the references an
 // earlier feature takes over.
 ConfirmDeleteBody confirm_delete_body(const Document& part, const FeatureOutcomes& outcomes,
-                                      const PendingDelete& pending, const DrawingModeState* drawing = nullptr);
+                                      const PendingDelete& pending, const DrawingModeState* drawing = nullptr,
+                                      const AssemblyDoc* assembly = nullptr);
 
 // The name of a 2D sketch, else of a 3D sketch, else "(deleted sketch)".
 std::string sketch_name_for_delete(const Document& part, const SketchId& id);

@@ -14,6 +14,7 @@
 #include "ui/commands/command_tabs.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"
 #include "ui/state/open_prompt.h"
@@ -274,7 +275,8 @@ bool pressed_with(const InputState& in, Key key, const Pred& modifiers_ok) {
 void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
     const InputState& in = ctx.input();
     const ShortcutKeyInput keys{
-        .text_captured = ImGui::GetIO().WantTextInput,
+        // The feature tree holding the keyboard takes S and Ctrl+K as it takes the frame's keys.
+        .text_captured = ImGui::GetIO().WantTextInput || state.part_mode->tree.has_keyboard_focus,
         .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
         .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),
@@ -314,8 +316,11 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .widget_focus = wants_text,
         .save_changes_prompt = state.close_prompt_open,
         .new_document_dialog = new_document_window_open(state),
-        .tool_window = state.combine_split_open || state.equations_dialog_open || state.part_mode->design_table.open ||
-                       state.command_palette.open || state.pending_delete.has_value(),
+        .tool_window = state.pending_commands.offset_plane_window_open || state.combine_split_open ||
+                       state.equations_dialog_open || state.part_mode->design_table.open ||
+                       state.part_mode->sheet_metal_tables_open || state.command_palette.open ||
+                       state.active_session().assembly_mode->assembly_windows_state.fastener_window.open ||
+                       state.pending_delete.has_value(),
         .modal = modal_open || open_prompt_title(state).has_value(),
         .customize_window = state.customize.open,
         .toolkit_wants_text = wants_text,

@@ -146,11 +146,11 @@ void step_part_history(AppState& state, Direction direction) {
     const std::optional<OpenSketch> context = open_sketch(state.active_session());
     // What a sketch tool has in progress refers to the sketch as it was: it ends, nothing kept.
     cancel_transient_edits(SketchContext{state});
-    if (!pending_list.empty()) cancel_project_geometry(SketchContext{state});
     const std::set<SketchId> sketches_before = keys_of(state.active_session().part.sketches);
     const std::set<SketchId> sketches_3d_before = keys_of(state.active_session().part.sketches_3d);
 
-    // The status names the edit stepped over: "Undo delete feature", "Redo add feature".
+    // The status names the edit stepped over ("Undo delete feature", "Redo add feature"), so the
+    // user can tell which of several edits went back.
     const std::string said = step_text(verb, pending_list);
     const bool stepped = undoing ? undo(state.active_session().part_history, state.active_session().part)
                                  : redo(state.active_session().part_history, state.active_session().part);
@@ -210,7 +210,20 @@ std::optional<OpenSketch> open_sketch(const DocumentSession& state) {
     return std::nullopt;
 }
 
+namespace {
+
+// Undo and Redo first end an open Project Geometry or projected-edge repair session, and do
+// nothing else: the key that takes back the session must not also take back an edit.
+bool ended_project_geometry(AppState& state) {
+    if (!state.active_session().sketch_mode->project_geometry) return false;
+    cancel_project_geometry(SketchContext{state});
+    return true;
+}
+
+}  // namespace
+
 void cmd_undo(AppState& state) {
+    if (ended_project_geometry(state)) return;
     switch (state.active_session().editor_mode) {
         case EditorMode::Assembly: return step_assembly_history(state, Direction::Undo);
         case EditorMode::Drawing: return cmd_drawing_undo(DrawingContext{state});
@@ -221,6 +234,7 @@ void cmd_undo(AppState& state) {
 }
 
 void cmd_redo(AppState& state) {
+    if (ended_project_geometry(state)) return;
     switch (state.active_session().editor_mode) {
         case EditorMode::Assembly: return step_assembly_history(state, Direction::Redo);
         case EditorMode::Drawing: return cmd_drawing_redo(DrawingContext{state});

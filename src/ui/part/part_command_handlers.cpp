@@ -56,16 +56,19 @@ std::optional<std::string_view> sheet_metal_tables_unavailable(const AppState& s
 }
 
 // Flanges and bends; the part-or-sketch tests run in a fixed order.
-std::optional<std::string_view> flange_or_bend_unavailable(const DocumentSession& s, const AppCommand& command) {
+std::optional<std::string_view> flange_or_bend_unavailable(const AppState& state, const AppCommand& command) {
+    const DocumentSession& s = state.active_session();
     const EditorMode mode = s.editor_mode;
     const bool bend = command.kind == K::BeginJog || command.kind == K::BeginSketchedBend;
     if (mode == EditorMode::Sketch3d) return kExit3dSketch;
     if (mode == EditorMode::Assembly) return kSheetMetalOnly;
     if (mode == EditorMode::Drawing) return "Return to the sheet-metal part first";
     if (!is_sheet_metal(s)) {
-        // No Base Flange page exists yet, so the part-mode case is always the plain one.
-        return mode == EditorMode::Sketch ? "Exit the sketch and create a Base Flange first"
-                                          : "Create a Base Flange first";
+        if (mode == EditorMode::Sketch) return "Exit the sketch and create a Base Flange first";
+        const FeatureDraft* draft = state.part_mode->draft();
+        return draft && std::holds_alternative<BaseFlange>(draft->definition)
+                   ? "Accept or cancel the open Base Flange first"
+                   : "Create a Base Flange first";
     }
     if (flat_pattern_shown(s)) return kFlatPatternShown;
     if (sheet_from_conversion(s)) return "Not available yet on a part made by Convert to Sheet Metal or Insert Bends";

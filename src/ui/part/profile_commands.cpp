@@ -12,6 +12,7 @@
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "features/plane_eval.h"
+#include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/hole_sizes.h"
@@ -466,6 +467,19 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
 
 // ---- back to the sketch
 
+namespace {
+
+// Why the open edit's page values cannot be taken as they stand: a field holding a text it
+// refused, or values that do not make a feature.
+std::optional<std::string> open_edit_refusal(const AppState& state, const FeatureEdit& edit) {
+    const EditTarget target{EditTargetKind::FeatureEdit, edit.feature.bytes(), 0};
+    if (const auto& refused = state.part_mode->panel_edit.field_refusal; refused && refused->target == target)
+        return refused->reason;
+    return check_feature_edit_state(state.active_session().part, edit, edit.sheet_working);
+}
+
+}  // namespace
+
 bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
     const FeatureNode* node = find_feature(state.active_session().part, feature);
     if (!node) return false;
@@ -491,10 +505,15 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
         state.status_text = "Exit the current sketch before editing another feature's source";
         return false;
     }
-    // The open edit of this feature is kept, not lost, before its sketch takes the panel.
-    if (const FeatureEdit* open = state.part_mode->open_edit();
-        open && open->feature == feature && !commit_feature_edit(PartContext{state}, feature))
-        return false;
+    // The open edit of this feature is kept, not lost, before its sketch takes the panel; values
+    // the page refuses stop here with the reason, rather than being dropped without a word.
+    if (const FeatureEdit* open = state.part_mode->open_edit(); open && open->feature == feature) {
+        if (auto refused = open_edit_refusal(state, *open)) {
+            state.status_text = "Cannot edit sketch: " + *refused;
+            return false;
+        }
+        if (!commit_feature_edit(PartContext{state}, feature)) return false;
+    }
 
     cancel_feature_preview(state.active_session());
     state.part_mode->close_edit();

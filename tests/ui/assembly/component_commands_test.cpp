@@ -24,6 +24,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -231,6 +232,14 @@ TEST_F(ComponentCommandsTest, PartTabNamesTheTabEditingTheComponentsPart) {
     refresh_assembly(state);
     EXPECT_EQ(component_part_tab(state, ids[1]), (ComponentPartTab{"Block.cadpart", true}));
     EXPECT_FALSE(component_part_tab(state, ComponentId::new_id()));
+
+    // A tab showing its drawing is named by the drawing's file, as its tab is.
+    DocumentSession& part_session = *state.tabs[part_tab];
+    part_session.editor_mode = EditorMode::Drawing;
+    part_session.drawing_mode->drawing_file_path = (dir / "Block sheet.caddraw").string();
+    EXPECT_EQ(component_part_tab(state, ids[1]), (ComponentPartTab{"Block sheet.caddraw", true}));
+    part_session.drawing_mode->drawing_file_path.reset();
+    EXPECT_EQ(component_part_tab(state, ids[1])->title, document_kind_label(part_session));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // its name row and changes nothing else; unavailable commands are dropped silently, except a
 // drawing refused under an open feature page, which says why;
 // commands that would replace an unsaved document wait for the prompt's answer, which refuses
-// every other command meanwhile.
+// every other command meanwhile; a Sketch waiting for its plane survives view commands only.
 #include "ui/commands/command_executor.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -166,6 +167,24 @@ TEST_F(Executor, ViewCommandsMoveTheCameraAndSetTheDisplayMode) {
     EXPECT_TRUE(state.active_session().section_view_enabled);
     dispatch_app_command(state, K::ToggleSectionView);
     EXPECT_FALSE(state.active_session().section_view_enabled);
+}
+
+TEST_F(Executor, ViewCommandsLeaveASketchWaitingForItsPlaneAndOtherCommandsEndIt) {
+    make_unsaved();  // a step for Undo to take back
+    state.pick_filter = PickFilter::Edges;
+    dispatch_app_command(state, K::NewSketchXY);
+    ASSERT_TRUE(is_sketch_plane_pick(state.part_mode->panel_edit)) << state.status_text;
+    state.pick_filter = PickFilter::Faces;  // as the wait may narrow it
+    for (const AppCommand& view :
+         {AppCommand(K::ZoomToFit), command::standard_view(StandardView::Top), AppCommand(K::ToggleSketches)}) {
+        dispatch_app_command(state, view);
+        EXPECT_TRUE(is_sketch_plane_pick(state.part_mode->panel_edit));
+        EXPECT_EQ(state.pick_filter, PickFilter::Faces);
+    }
+    dispatch_app_command(state, K::Undo);
+    EXPECT_FALSE(is_sketch_plane_pick(state.part_mode->panel_edit)) << "Undo ends the wait first";
+    EXPECT_EQ(state.pick_filter, PickFilter::Edges) << "and gives back the filter put aside";
+    EXPECT_FALSE(state.active_session().part.globals.contains("w")) << "then undoes: " << state.status_text;
 }
 
 TEST_F(Executor, RebuildAsksForARebuildOnlyWhenNoneIsInFlight) {

@@ -18,6 +18,8 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/component_state.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -136,6 +138,48 @@ TEST_F(CommandManager, TheTabOfATitleIsOneThatIsOfferedNow) {
     state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_EQ(command_tab_of_title(state.active_session(), "Save"), CommandTab::Drawing);
     EXPECT_EQ(command_tab_of_title(state.active_session(), "Extrude"), std::nullopt);
+}
+
+TEST_F(CommandManager, ButtonsShowAsPressedWhileTheirStateHolds) {
+    DocumentSession& tab = state.active_session();
+    const auto in_drawing_with = [&](DrawingToolKind tool) {
+        return [&tab, tool] {
+            tab.editor_mode = EditorMode::Drawing;
+            tab.drawing_mode->active_tool = tool;
+        };
+    };
+    struct Case {
+        const char* what;
+        AppCommand command;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"sketches shown", AppCommand(CommandKind::ToggleSketches), [&] { state.show_sketches = true; }},
+        {"isolation", AppCommand(CommandKind::IsolateComponents),
+         [&] { component_session(tab).isolated_components = std::set<ComponentId>{}; }},
+        {"the measure tool", AppCommand(CommandKind::ToggleMeasure), [&] { state.measure_tool_active = true; }},
+        {"the drawing's note tool", command::drawing_tool(DrawingTool::Note), in_drawing_with(DrawingToolKind::Note)},
+        {"the drawing's dimension tool", AppCommand(CommandKind::DrawingDimension),
+         in_drawing_with(DrawingToolKind::Dimension)},
+        {"the sketch Centerline standing for the drawing's", command::sketch_tool(SketchTool::Centerline),
+         in_drawing_with(DrawingToolKind::Centerline)},
+        {"the drawing's section tool", AppCommand(CommandKind::ToggleSectionView),
+         in_drawing_with(DrawingToolKind::Section)},
+    };
+    for (const Case& c : cases) {
+        state.show_sketches = false;
+        state.measure_tool_active = false;
+        component_session(tab).isolated_components.reset();
+        tab.editor_mode = EditorMode::Part;
+        tab.drawing_mode->active_tool = DrawingToolKind::Select;
+        EXPECT_FALSE(command_is_active(state, c.command)) << c.what;
+        c.set();
+        EXPECT_TRUE(command_is_active(state, c.command)) << c.what;
+    }
+    // A sketch tool other than the three stands for no drawing tool.
+    in_drawing_with(DrawingToolKind::Select)();
+    EXPECT_FALSE(command_is_active(state, command::sketch_tool(SketchTool::Line)));
+    EXPECT_TRUE(command_is_active(state, command::sketch_tool(SketchTool::Select)));
 }
 
 TEST(CommandGroupFold, GroupsThatDoNotFitGoUnderMore) {

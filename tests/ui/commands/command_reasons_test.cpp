@@ -16,6 +16,7 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/part/feature_commit.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
@@ -123,6 +124,16 @@ TEST_F(Availability, ReasonsByModeAndPart) {
     }
     // Even a command that is always available has a sentence.
     EXPECT_EQ(reason(K::ZoomToFit), "Not available in the current context");
+
+    // A Base Flange still open on its page is what the flange commands wait for.
+    state.active_session().editor_mode = P;
+    state.active_session().part.sheet_params.reset();
+    open_property_manager(PartContext{state}, BaseFlange{}, "BaseFlange1");
+    EXPECT_EQ(reason(K::BeginEdgeFlange), "Accept or cancel the open Base Flange first");
+    EXPECT_EQ(reason(K::BeginJog), "Accept or cancel the open Base Flange first");
+    close_property_manager(PartContext{state});
+    open_property_manager(PartContext{state}, Fillet{}, "Fillet1");
+    EXPECT_EQ(reason(K::BeginHem), "Create a Base Flange first") << "another page is no Base Flange";
 }
 
 TEST_F(Availability, FlatPatternReasonFollowsTheRebuildAndSheetBodiesMakeItAvailable) {

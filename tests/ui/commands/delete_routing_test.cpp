@@ -188,6 +188,23 @@ TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) 
     EXPECT_TRUE(same_delete_target(state.pending_delete->candidates[0].target,
                                    DeleteTarget{DeleteTargetKind::Component, pin.bytes()}));
     EXPECT_EQ(state.pending_delete->candidates[0].name, "pin");
+    // The window names the mates and patterns that go with the component.
+    AssemblyDoc& assembly = state.active_session().assembly;
+    const auto mate = [](std::string name, ComponentId a, ComponentId b) {
+        MateDef m;
+        m.id = MateId::new_id();
+        m.name = std::move(name);
+        m.a = {a, {}};
+        m.b = {b, {}};
+        return m;
+    };
+    assembly.mates.push_back(mate("Concentric1", plate, pin));
+    assembly.mates.push_back(mate("Coincident2", plate, plate));
+    assembly.patterns.push_back(ComponentPattern{PatternId::new_id(), "Pins", pin, LinearPatternDef{}});
+    EXPECT_EQ(confirm_delete_body(state.active_session().part, {}, *state.pending_delete, nullptr, &assembly).rows,
+              (std::vector<ConfirmDeleteRow>{{"pin (Component)", true, false},
+                                             {"Concentric1 \u2014 mate, deleted", false, true},
+                                             {"Pins \u2014 component pattern, deleted", false, true}}));
     answer_confirm_delete(state, DeleteAnswer::Yes);
     ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
     EXPECT_EQ(state.active_session().assembly.components[0].id, plate);

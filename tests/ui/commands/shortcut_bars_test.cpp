@@ -21,6 +21,8 @@
 #include "ui/commands/command_tabs.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -368,6 +370,18 @@ TEST_F(BarsOnState, UndoKeysAreHeldByTheStateAndByAFocusedTextField) {
     open_command_palette(state.command_palette, std::nullopt);
     EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << "the palette";
     close_command_palette(state.command_palette);
+    // The tool windows without a focused field hold the keys too.
+    const std::pair<const char*, bool*> windows[] = {
+        {"New Sketch on Offset Plane", &state.pending_commands.offset_plane_window_open},
+        {"Sheet Metal Tables", &state.part_mode->sheet_metal_tables_open},
+        {"Toolbox Fastener", &state.active_session().assembly_mode->assembly_windows_state.fastener_window.open},
+    };
+    for (const auto& [name, open] : windows) {
+        *open = true;
+        EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << name;
+        *open = false;
+    }
+    EXPECT_FALSE(shortcut_keys_blocked(ui.ctx(), state, false));
 
     ui.click({20, 10}, body);
     ui.key(Key::Z, Modifiers::with_ctrl());

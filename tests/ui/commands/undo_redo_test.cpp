@@ -5,7 +5,7 @@
 // that absorbs it, and a re-created sketch is selected, and what the step took away leaves the
 // selection; assembly mode steps the assembly's own history and leaves the part alone, drawing
 // mode has no history yet, and an assembly step has the mates checked again; the refusal texts
-// while a command waits for input.
+// while a command waits for input; an open Project Geometry session is ended and nothing else.
 #include "ui/commands/undo_redo.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {
@@ -142,6 +143,26 @@ TEST_F(UndoRedo, UndoingTheActiveSketchReturnsToPartMode) {
 // A command drawing its profile, or with its page open over the sketch, waits on that sketch:
 // a step that takes the sketch away ends the command too, so that nothing is left open that the
 // user can neither see nor finish. While the sketch stays, the command goes on.
+TEST_F(UndoRedo, AnOpenProjectGeometrySessionIsAllTheKeyTakesBack) {
+    const SketchId sketch = add_sketch_step();
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sketch;
+    undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
+    for (auto step : {cmd_undo, cmd_redo}) {
+        if (step == cmd_redo) cmd_undo(state);  // the units change, to redo
+        state.active_session().sketch_mode->project_geometry =
+            ProjectGeometrySession{.sketch = sketch, .projected = std::nullopt};
+        const UnitSystem units = state.active_session().part.units;
+        const std::size_t undo_len = state.active_session().part_history.undo_entries.size();
+        step(state);
+        EXPECT_FALSE(state.active_session().sketch_mode->project_geometry);
+        EXPECT_EQ(state.status_text, "Project Geometry cancelled");
+        EXPECT_EQ(state.active_session().part.units, units) << "no edit was stepped over";
+        EXPECT_EQ(state.active_session().part_history.undo_entries.size(), undo_len);
+        EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    }
+}
+
 TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
     using Step = PanelEditState::ProfileStep;
     for (const ProfileCommandKind kind : {ProfileCommandKind::Boss, ProfileCommandKind::HoleWizard}) {

@@ -19,6 +19,7 @@
 #include "support/annotated_drawing.h"
 #include "support/box_view.h"
 #include "support/view_selection.h"
+#include "ui/commands/confirm_delete.h"
 #include "ui/drawing/drawing_annotation_edits.h"
 #include "ui/drawing/drawing_symbol_edit.h"
 #include "ui/drawing/drawing_undo.h"
@@ -291,6 +292,23 @@ TEST(DrawingDeleteView, NamesTheViewInCapitalsWithWhatWentWithIt) {
     EXPECT_EQ(delete_drawing_view(s, 2).value(), "Deleted view VIEW 2 with its 1 dimension");
     EXPECT_TRUE(undo_drawing_sheets(s));
     EXPECT_EQ(s.working.views.size(), 1u);
+}
+
+TEST(DrawingDeleteView, TheConfirmationCountsWhatGoesWithTheView) {
+    DrawingModeState s = annotated_state({center_mark(3)}, {linear_dimension(0)});
+    s.working.views = {test::box_view(1, {50, 50}), test::box_view(2, {150, 50})};
+    PendingDelete pending;
+    pending.candidates = {{"A", {DeleteTargetKind::DrawingView, {}, 1}}, {"B", {DeleteTargetKind::DrawingView, {}, 2}}};
+    const Document part;
+    EXPECT_EQ(confirm_delete_body(part, FeatureOutcomes{}, pending, &s).rows,
+              (std::vector<ConfirmDeleteRow>{{"A (Drawing View)", true, false},
+                                             {"1 dimension \u2014 deleted", false, true},
+                                             {"1 annotation \u2014 deleted", false, true},
+                                             {"B (Drawing View)", false, false}}));
+    pending.index = 1;
+    EXPECT_EQ(confirm_delete_body(part, FeatureOutcomes{}, pending, &s).rows.size(), 2u)
+        << "a view with nothing attached has no consequence rows";
+    EXPECT_EQ(s.working.views.size(), 2u) << "the count is taken on a copy";
 }
 
 TEST(DrawingDeleteView, OnlyViewSelected) {

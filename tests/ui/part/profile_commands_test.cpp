@@ -712,6 +712,27 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
     EXPECT_FALSE(edit_feature_source_sketch(state, body));
     cancel_profile_feature(state);
 
+    // An open edit whose values the page refuses stays open, with the reason; nothing is built.
+    {
+        ExtrudeBoss flat = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
+        flat.distance = 0;
+        state.part_mode->set_record_edit(feature_edit_of(body, flat));
+        const std::size_t steps = state.active_session().part_history.undo_entries.size();
+        EXPECT_FALSE(edit_feature_source_sketch(state, body));
+        EXPECT_TRUE(state.status_text.starts_with("Cannot edit sketch: ")) << state.status_text;
+        EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+        EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+
+        state.part_mode->set_record_edit(
+            feature_edit_of(body, std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def)));
+        state.part_mode->panel_edit.field_refusal = PanelEditState::FieldRefusal{
+            EditTarget{EditTargetKind::FeatureEdit, body.bytes(), 0}, "Extrude1 Distance: 'abc' is not a number"};
+        EXPECT_FALSE(edit_feature_source_sketch(state, body));
+        EXPECT_EQ(state.status_text, "Cannot edit sketch: Extrude1 Distance: 'abc' is not a number");
+        EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
+        state.part_mode->panel_edit.field_refusal.reset();
+    }
+
     // An open edit of the feature is committed first, as one step.
     ExtrudeBoss deeper = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
     deeper.distance = 25;

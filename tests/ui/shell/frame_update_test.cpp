@@ -421,6 +421,17 @@ TEST_F(FrameKeys, APickInTheTreeKeepsTheViewKeys) {
     expect_view(StandardView::Top, "F5 once the tree lets the keys go");
 }
 
+TEST_F(FrameKeys, SOpensTheShortcutBarUnlessTheTreeHasTheKeyboard) {
+    app.state.part_mode->tree.has_keyboard_focus = true;
+    ui.key(Key::S);
+    frame();
+    EXPECT_FALSE(app.state.command_palette.open) << "the feature tree has the keyboard";
+    app.state.part_mode->tree.has_keyboard_focus = false;
+    ui.key(Key::S);
+    frame();
+    EXPECT_TRUE(app.state.command_palette.open);
+}
+
 TEST_F(FrameKeys, NewDocumentWindowSwallowsCtrlNAndEscape) {
     ui.key(Key::N, Modifiers::with_ctrl()).key(Key::Escape, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame();

@@ -259,11 +259,14 @@ TEST_F(ProjectGeometryTest, ThePageAppliesAndCancelsTheSession) {
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
 
-    // Undo takes the projection back and ends the session that was opened since.
+    // Undo first ends the session that was opened since, and only that; the next one takes the
+    // projection back.
     begin_convert_entities(SketchContext{state}, sketch_id);
     cmd_undo(state);
     EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
+    EXPECT_FALSE(sk().projected_sources.empty());
+    cmd_undo(state);
     EXPECT_TRUE(sk().projected_sources.empty());
 }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "app_fixture.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/part_mode_state.h"
+#include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {
 namespace {
@@ -270,6 +273,72 @@ TEST_F(ViewportPanelFrames, MiddleDragOrbitsWheelZoomsStatusFollows) {
     EXPECT_EQ(camera.yaw, before_pan.yaw);
     EXPECT_NE(camera.target, before_pan.target);
     EXPECT_EQ(app.state.status_text, "Panning viewport");
+}
+
+// A window or menu over the view keeps a drag and the wheel in the view from moving the camera;
+// the pointer stays in the view's lower right, clear of the palette.
+TEST_F(ViewportPanelFrames, ThePaletteOrAContextMenuKeepsTheViewStill) {
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> open;
+    };
+    const std::vector<Case> cases{
+        {"command palette", [](AppState& s) { s.command_palette.open = true; }},
+        {"component menu", [](AppState& s) { viewport_windows(s.active_session()).component_menu = ComponentId{}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app = ui::test::test_app(dir);
+        Camera& camera = app.state.active_session().camera;
+        const Camera start = camera;
+        c.open(app.state);
+        const Pos2 p{880, 640};
+        ui.move(p);
+        frame();
+        ui.press(p, PointerButton::Middle);
+        frame();
+        ui.move({p.x + 20, p.y + 10});
+        frame();
+        ui.move({p.x + 40, p.y + 20});
+        frame();
+        ui.release({p.x + 40, p.y + 20}, PointerButton::Middle);
+        frame();
+        ui.scroll({0, 50});
+        frame();
+        EXPECT_EQ(camera, start);
+    }
+}
+
+// Escape in the part view empties the selection, except while the New Document window is open or
+// the feature tree holds the keys.
+TEST_F(ViewportPanelFrames, EscapeClearsThePartSelection) {
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> set;
+        bool cleared;
+    };
+    const std::vector<Case> cases{
+        {"nothing else open", [](AppState&) {}, true},
+        {"New Document open", [](AppState& s) { s.new_document_open = true; }, false},
+        {"tree holds the keys", [](AppState& s) { s.part_mode->tree.has_keyboard_focus = true; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app = ui::test::test_app(dir);
+        const SelectionItem face = SelectionItem::face(InstanceKey{}, 3);
+        app.state.active_session().selection = {face};
+        c.set(app.state);
+        ui.move({880, 640});
+        frame();
+        ui.key(Key::Escape);
+        frame();
+        if (c.cleared) {
+            EXPECT_TRUE(app.state.active_session().selection.empty());
+            EXPECT_EQ(app.state.status_text, "Selection cleared");
+        } else {
+            ASSERT_EQ(app.state.active_session().selection.size(), 1u);
+        }
+    }
 }
 
 TEST_F(ViewportPanelFrames, DrawingModeTakesNoInput) {

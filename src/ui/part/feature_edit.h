@@ -21,6 +21,7 @@ namespace cad::ui {
 struct PartContext;
 
 // The dimension indices of the in-view handles and box, and the words their undo labels use.
+// Indices 3 and 4 name what they set on a hole, its depth and its counterbore's, not a diameter.
 inline constexpr std::array<std::string_view, 8> kFeatureDimensionNames{
     "depth", "depth 2", "flange length", "depth", "counterbore depth", "radius", "distance", "thickness"};
 

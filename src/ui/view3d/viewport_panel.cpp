@@ -658,8 +658,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         DrawListPainter painter(ctx, draw);
         viewport_mode(state.active_session().editor_mode).paint(frame, painter);
     }
+    // The finer mesh is asked for by the view's height in physical pixels, as the screen shows it.
     if (state.active_session().editor_mode != EditorMode::Assembly)
-        request_lod_retessellation(state.active_session(), rect.height());
+        request_lod_retessellation(state.active_session(),
+                                   static_cast<double>(in.pixels_per_point()) * std::max(rect.height(), 0.0f));
     {
         DrawListPainter painter(ctx, draw);
         view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);

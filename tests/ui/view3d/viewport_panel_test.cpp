@@ -341,6 +341,20 @@ TEST_F(ViewportPanelFrames, EscapeClearsThePartSelection) {
     }
 }
 
+// The level of detail follows the view's height in physical pixels: twice the pixels per point,
+// twice the pixels per millimetre asked for.
+TEST_F(ViewportPanelFrames, LevelOfDetailCountsPhysicalPixels) {
+    const auto pixels_per_unit = [&](float pixels_per_point) {
+        CadApp fresh = ui::test::test_app(dir);
+        TestUi sharp{false, {1280, 800}, pixels_per_point};
+        sharp.frame([&](UiContext& ctx) { cad_app_update(fresh, ctx, window); });
+        return fresh.state.active_session().lod_pixels_per_unit;
+    };
+    const double single = pixels_per_unit(1.0f);
+    ASSERT_GT(single, 0.0);
+    EXPECT_NEAR(pixels_per_unit(2.0f), 2.0 * single, 1e-9 * single);
+}
+
 TEST_F(ViewportPanelFrames, DrawingModeTakesNoInput) {
     app.state.active_session().editor_mode = EditorMode::Drawing;
     const Camera start = app.state.active_session().camera;

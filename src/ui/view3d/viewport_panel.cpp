@@ -181,9 +181,13 @@ namespace {
 // The palette, a context menu of the view, the value box of a feature handle, or a click that
 // only closed a toolbar menu.
 bool viewport_busy(const AppState& state, bool click_closed_menu) {
-    return state.command_palette.open || state.face_menu_item.has_value() ||
-           viewport_windows(state.active_session()).component_menu.has_value() ||
-           state.part_mode->dimension_edit.has_value() || click_closed_menu;
+    // Each menu counts in the mode that draws it (and closes it when its pop-up is gone).
+    const EditorMode mode = state.active_session().editor_mode;
+    const bool face_menu = mode == EditorMode::Part && state.face_menu_item.has_value();
+    const bool component_menu =
+        mode == EditorMode::Assembly && viewport_windows(state.active_session()).component_menu.has_value();
+    return state.command_palette.open || face_menu || component_menu || state.part_mode->dimension_edit.has_value() ||
+           click_closed_menu;
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "app_fixture.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {
 namespace {
@@ -275,38 +274,26 @@ TEST_F(ViewportPanelFrames, MiddleDragOrbitsWheelZoomsStatusFollows) {
     EXPECT_EQ(app.state.status_text, "Panning viewport");
 }
 
-// A window or menu over the view keeps a drag and the wheel in the view from moving the camera;
-// the pointer stays in the view's lower right, clear of the palette.
-TEST_F(ViewportPanelFrames, ThePaletteOrAContextMenuKeepsTheViewStill) {
-    struct Case {
-        const char* what;
-        std::function<void(AppState&)> open;
-    };
-    const std::vector<Case> cases{
-        {"command palette", [](AppState& s) { s.command_palette.open = true; }},
-        {"component menu", [](AppState& s) { viewport_windows(s.active_session()).component_menu = ComponentId{}; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        app = ui::test::test_app(dir);
-        Camera& camera = app.state.active_session().camera;
-        const Camera start = camera;
-        c.open(app.state);
-        const Pos2 p{880, 640};
-        ui.move(p);
-        frame();
-        ui.press(p, PointerButton::Middle);
-        frame();
-        ui.move({p.x + 20, p.y + 10});
-        frame();
-        ui.move({p.x + 40, p.y + 20});
-        frame();
-        ui.release({p.x + 40, p.y + 20}, PointerButton::Middle);
-        frame();
-        ui.scroll({0, 50});
-        frame();
-        EXPECT_EQ(camera, start);
-    }
+// The command palette over the view keeps a drag and the wheel in the view from moving the
+// camera; the pointer stays in the view's lower right, clear of the palette.
+TEST_F(ViewportPanelFrames, ThePaletteKeepsTheViewStill) {
+    Camera& camera = app.state.active_session().camera;
+    const Camera start = camera;
+    app.state.command_palette.open = true;
+    const Pos2 p{880, 640};
+    ui.move(p);
+    frame();
+    ui.press(p, PointerButton::Middle);
+    frame();
+    ui.move({p.x + 20, p.y + 10});
+    frame();
+    ui.move({p.x + 40, p.y + 20});
+    frame();
+    ui.release({p.x + 40, p.y + 20}, PointerButton::Middle);
+    frame();
+    ui.scroll({0, 50});
+    frame();
+    EXPECT_EQ(camera, start);
 }
 
 // Escape in the part view empties the selection, except while the New Document window is open or

@@ -178,16 +178,14 @@ ViewportAppearance viewport_appearance(bool dark) {
 
 namespace {
 
-// The palette, a context menu of the view, the value box of a feature handle, or a click that
-// only closed a toolbar menu.
+// The palette, a context menu of the view, or a click that only closed a toolbar menu.
 bool viewport_busy(const AppState& state, bool click_closed_menu) {
     // Each menu counts in the mode that draws it (and closes it when its pop-up is gone).
     const EditorMode mode = state.active_session().editor_mode;
     const bool face_menu = mode == EditorMode::Part && state.face_menu_item.has_value();
     const bool component_menu =
         mode == EditorMode::Assembly && viewport_windows(state.active_session()).component_menu.has_value();
-    return state.command_palette.open || face_menu || component_menu || state.part_mode->dimension_edit.has_value() ||
-           click_closed_menu;
+    return state.command_palette.open || face_menu || component_menu || click_closed_menu;
 }
 
 }  // namespace
@@ -473,8 +471,11 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape, uncovered);
     if (overlays.took_click) response.clicked = false;
 
-    // 9. Busy: a window or menu standing over the view keeps the pointer from navigating it.
-    const bool busy = viewport_busy(state, overlays.closed_menu);
+    // 9. Busy: a window or menu standing over the view keeps the pointer from navigating it. The
+    // value box of a feature handle does too, but its handle stays live: the box hangs on it and
+    // follows the value the handle shows.
+    const bool handles_busy = viewport_busy(state, overlays.closed_menu);
+    const bool busy = handles_busy || state.part_mode->dimension_edit.has_value();
 
     // 10-11. Escape while no text field holds the keyboard, and focus loss, end the drags before
     // navigation.
@@ -486,7 +487,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                         .rect = rect,
                         .hover = hover,
                         .escape = escape,
-                        .busy = busy,
+                        .busy = handles_busy,
                         .over_controls = overlays.over_controls(),
                         .over_explorer = over_explorer,
                         .activity = ViewportActivity::Idle,

@@ -2,8 +2,8 @@
 // eight corners of the block, a click on the view cube's Top face turns the view to Top
 // (orthographic), and Space with the block's top face selected turns the view orthographic along
 // +Z. The heads-up toolbar publishes its six buttons as accessibility nodes. Escape over the view
-// empties the selection. A settled view is
-// drawn once and kept, and a tab shown again shows the picture it was left with.
+// empties the selection. A settled view is drawn once and kept, and a tab shown again shows the
+// picture it was left with.
 #include <imgui.h>
 #include <imgui_internal.h>
 

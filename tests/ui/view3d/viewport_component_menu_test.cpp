@@ -86,8 +86,7 @@ TEST_F(ViewportComponentMenu, OneOfSeveralSelectedActsForThemAll) {
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component"}));
     run_component_menu_action(state, ids[0], A::Show);
     run_component_menu_action(state, ids[1], A::Isolate);
-    EXPECT_EQ(component_session(state.active_session()).isolated_components,
-              (std::set<ComponentId>{ids[0], ids[1]}));
+    EXPECT_EQ(component_session(state.active_session()).isolated_components, (std::set<ComponentId>{ids[0], ids[1]}));
     run_component_menu_action(state, ids[1], A::ExitIsolate);
 
     // A right click on the third, unselected, component takes the selection over.

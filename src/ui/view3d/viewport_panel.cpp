@@ -624,11 +624,12 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         // A right-click on a face opens its menu; the menu acts after it was drawn.
         std::optional<SelectionItem> menu_face;
         const bool right_click = response.secondary_clicked && !overlays.over_controls() && !over_explorer;
-        if (right_click && state.active_session().hovered &&
+        // The face menu is the part's: in a sketch the right click ends Project Geometry instead.
+        if (right_click && part_mode && state.active_session().hovered &&
             state.active_session().hovered->kind == SelectionKind::Face) {
             menu_face = state.active_session().hovered;
             // The face the menu acts on is the selection from the right click on.
-            if (part_mode) state.active_session().selection = {*menu_face};
+            state.active_session().selection = {*menu_face};
         } else if (right_click && part_mode && response.pointer) {
             // Empty space of a part edited in its assembly: the component under the pointer says
             // why it cannot be picked.

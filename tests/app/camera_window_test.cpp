@@ -1,8 +1,9 @@
 // The camera in the real window on a rebuilt block, driven through the X server: F frames all
 // eight corners of the block, a click on the view cube's Top face turns the view to Top
 // (orthographic), and Space with the block's top face selected turns the view orthographic along
-// +Z. The heads-up toolbar publishes its six buttons as accessibility nodes. A settled view is
-// drawn once and kept, and a tab shown again shows the picture it was left with.
+// +Z. The heads-up toolbar publishes its six buttons as accessibility nodes. Escape over the view
+// empties the selection. A settled view is drawn once and kept, and a tab shown again shows the
+// picture it was left with.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -122,6 +123,22 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     const Vec3 eye = normalized(camera_eye(state.active_session().camera) - state.active_session().camera.target);
     EXPECT_NEAR(eye[2], 1.0, 1e-9);
     EXPECT_NEAR(state.active_session().camera.target[2], 40, 1e-6);
+}
+
+// Escape with the pointer over the view empties the selection of the part, as a click on nothing
+// would.
+TEST_F(CameraWindow, EscapeInTheViewClearsTheSelection) {
+    OPEN_WINDOW_FOR_KEYS(x, found);
+    ASSERT_NO_FATAL_FAILURE(add_rebuilt_block());
+    ui::AppState& state = app->state;
+    const ui::Rect view = view_rect();
+    state.active_session().selection = {ui::SelectionItem::feature(block)};
+    x.move_pointer(*found, static_cast<int>(view.center().x), static_cast<int>(view.center().y));
+    frames(2);
+    x.tap(*found, XK_Escape);
+    frames(3);
+    EXPECT_TRUE(state.active_session().selection.empty());
+    EXPECT_EQ(state.status_text, "Selection cleared");
 }
 
 // The view of a settled window is drawn once and kept while nothing in it changes; back from

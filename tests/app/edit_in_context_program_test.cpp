@@ -90,6 +90,21 @@ TEST_F(EditInContextProgram, TheAssemblyIsDrawnAroundTheEditedPart) {
               "Spacer is another component: in-context references are not supported. Use a face, edge or plane of "
               "Right (Exit Edit Part to work on Spacer)");
     EXPECT_TRUE(settled_state(qa)["data"]["selection"]["items"].empty());
+    // A right click on the spacer gives the same reason; one on the part's top face makes that
+    // face the selection, for the menu it opens.
+    ok(qa, "command", {{"name", "Reference Planes"}});
+    ok(qa, "pick_world", {{"x", 60}, {"y", 10}, {"z", 20}});
+    const Json side = settled_state(qa)["data"]["selection"]["items"];
+    ASSERT_EQ(side.size(), 1u) << side.dump();
+    const Json right_refused = ok(qa, "pick_world", {{"x", -200}, {"y", 150}, {"z", 20}, {"button", "secondary"}});
+    EXPECT_EQ(status_of(right_refused),
+              "Spacer is another component: in-context references are not supported. Use a face, edge or plane of "
+              "Right (Exit Edit Part to work on Spacer)");
+    ok(qa, "pick_world", {{"x", 20}, {"y", 10}, {"z", 40}, {"button", "secondary"}});
+    const Json top = settled_state(qa)["data"]["selection"]["items"];
+    ASSERT_EQ(top.size(), 1u) << top.dump();
+    EXPECT_TRUE(top[0].get<std::string>().starts_with("Face")) << top.dump();
+    EXPECT_NE(top, side);
     ok(qa, "quit", {{"discard", true}});
 }
 

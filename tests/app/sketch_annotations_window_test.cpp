@@ -5,7 +5,8 @@
 //   to the pointer; its Fix button fixes the line (one "fix" step, a fixed-geometry badge);
 //   Delete then takes the line away in one undo step, badges and all;
 // - Project Geometry on a block: a click on its top face picks the face's four edges, Apply
-//   projects them as four linked entities in one step and closes the page.
+//   projects them as four linked entities in one step and closes the page; a right click in the
+//   view ends it instead.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,6 +134,33 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
     EXPECT_EQ(state.active_session().part.sketches.at(id).sketch.projected_sources.size(), 4u);
     EXPECT_FALSE(state.active_session().sketch_mode->project_geometry);
     EXPECT_EQ(node("Apply project geometry"), nullptr) << "the page closed";
+}
+
+// A right click in the view ends Project Geometry, also over a face of the model.
+TEST_F(SketchAnnotationsWindow, ARightClickEndsProjectGeometry) {
+    OPEN_WINDOW_FOR_KEYS(x, w);
+    shell->ui().access().set_enabled(true);
+    add_block_and_rebuild();
+    ui::AppState& state = app->state;
+    ASSERT_FALSE(state.active_session().body_mesh_cache.empty()) << "the block was rebuilt";
+    open_sketch_on_top(sketch::new_sketch(), "Sketch2");
+    frames(3);
+    ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ConvertEntities));
+    frames(2);
+    ASSERT_TRUE(state.active_session().sketch_mode->project_geometry);
+
+    const ui::AccessNode* view = node(ui::kViewportImageName);
+    ASSERT_TRUE(view && view->bounds);
+    const int cx = static_cast<int>((view->bounds->left + view->bounds->right) / 2);
+    const int cy = static_cast<int>((view->bounds->top + view->bounds->bottom) / 2);
+    move(x, *w, cx, cy);
+    x.button(*w, cx, cy, 3, true);
+    frames(2);
+    x.button(*w, cx, cy, 3, false, Button3Mask);
+    frames(3);
+    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry);
+    EXPECT_EQ(state.status_text, "Project Geometry cancelled");
+    EXPECT_FALSE(state.face_menu_item) << "no face menu opened in the sketch";
 }
 
 }  // namespace

@@ -174,6 +174,29 @@ TEST(FeatureJson, ReadErrors) {
     EXPECT_EQ(read_error(R"({"Extrude": {}})"), "unknown variant `Extrude`, expected one of " + all);
 }
 
+// The framing of a definition and of a unit variant in object form: what stands around the one
+// key, and what a unit variant's value may be.
+TEST(FeatureJson, DefinitionFramingErrors) {
+    const std::string sketch = "\"" + sid(1).to_string() + "\"";
+    const std::string kind = R"({"Through": {"diameter": 5}})";
+    const std::string edge = ref_text(edge_ref(1, 0));
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"{}", "expected value"},
+        {R"(["Hole", {}])", "expected value"},
+        {R"({"Hole": {}})", "missing field `sketch`"},
+        {R"({"Wrap": null})", "invalid type: null, expected struct WrapFeature"},
+        {R"({"Hole": [)" + sketch + ", " + kind + ", null, 1]}", "trailing characters"},
+        {R"({"Hole": [)" + sketch + ", " + kind + ",]}", "trailing comma"},
+        {R"({"Hem": {"edge": )" + edge + R"(, "length_mm": 1, "hem_type": {"Closed": 0}}})",
+         "invalid type: integer `0`, expected unit"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_error(c.text), c.message) << c.text;
+}
+
 // The array form's length error names each kind's field count, which is also the number of
 // members its object form has; a kind that gains or loses a field shows here.
 TEST(FeatureJson, EveryKindsArrayFormNamesItsFieldCount) {

@@ -15,6 +15,7 @@
 #include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_selection.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/assembly/interference_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
@@ -183,7 +184,8 @@ void cmd_refresh_assembly(AssemblyContext state) {
 
 void cmd_rebuild_now(AppState& state) {
     if (state.active_session().editor_mode != EditorMode::Assembly) return;
-    if (component_edit_active(state.active_session())) {
+    // The same edits that make the command unavailable: a drag, a pending move, the mate editor.
+    if (assembly_edit_in_progress(state.active_session())) {
         state.status_text = "Finish or cancel the active assembly edit before rebuilding";
         return;
     }

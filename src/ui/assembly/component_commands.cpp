@@ -106,13 +106,6 @@ bool component_visible_under_isolation(const DocumentSession& state, const Compo
     return !isolated || isolated->contains(id);
 }
 
-bool component_edit_active(const DocumentSession& state) {
-    const ComponentSessionState& components = component_session(state);
-    const AssemblyWindowsState& windows = state.assembly_mode->assembly_windows_state;
-    return components.appearance_preview || components.placing_part || windows.explode_editor.open ||
-           windows.pattern_dialog.open;
-}
-
 bool component_is_subassembly(const DocumentSession& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly, id);
     if (!component) return false;

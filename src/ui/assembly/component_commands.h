@@ -35,9 +35,6 @@ void clear_assembly_measurements(DocumentSession& state);
 std::vector<ComponentId> selected_component_ids(const DocumentSession& state);
 // True without isolation, else whether the isolated set holds the id.
 bool component_visible_under_isolation(const DocumentSession& state, const ComponentId& id);
-// A component edit is under way that Rebuild must not pull the models from under: a colour
-// preview, a part waiting to be placed, the explode-step editor or the pattern dialog open.
-bool component_edit_active(const DocumentSession& state);
 // The component's file ends in ".cadasm", letter case ignored.
 bool component_is_subassembly(const DocumentSession& state, const ComponentId& id);
 

@@ -316,6 +316,7 @@ void smart_mate(AssemblyContext state) {
     // that holds nothing.
     const bool skipped =
         std::find(report.unresolved_ids.begin(), report.unresolved_ids.end(), mate.id) != report.unresolved_ids.end();
+    // Nothing resolved is no over-constraint: the text says what missed instead.
     if (skipped || status == -1) {
         state.status_text = report.unresolved_names.empty()
                                 ? std::string("VarizEzev rejected — no active constraint could be solved")

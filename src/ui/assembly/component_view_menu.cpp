@@ -4,10 +4,12 @@
 
 #include "assembly/assembly_edits.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_context_menu.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {
@@ -59,9 +61,11 @@ std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& 
 
 void run_component_menu_action(AppState& state, const ComponentId& id, ComponentMenuAction action) {
     using A = ComponentMenuAction;
+    // The clicked component, or every selected one when it is one of several selected.
+    const std::vector<ComponentId> targets = component_menu_targets(state.active_session(), id);
     switch (action) {
-        case A::Hide: return cmd_show_hidden_components(state.active_session(), {id}, false);
-        case A::Show: return cmd_show_hidden_components(state.active_session(), {id}, true);
+        case A::Hide: return cmd_show_hidden_components(state.active_session(), targets, false);
+        case A::Show: return cmd_show_hidden_components(state.active_session(), targets, true);
         case A::Open: return dispatch_app_command(state, command::open_component_part(id));
         case A::EditPart:
             // The entry is disabled for a sub-assembly; a stale click must not edit one anyway.
@@ -69,7 +73,7 @@ void run_component_menu_action(AppState& state, const ComponentId& id, Component
             select_component(AssemblyContext{state}, id);
             return dispatch_app_command(state, AppCommand(K::EditPart));
         case A::Isolate:
-            select_component(AssemblyContext{state}, id);
+            if (targets.size() < 2) select_component(AssemblyContext{state}, id);
             return cmd_isolate_components(AssemblyContext{state});
         case A::ExitIsolate: return cmd_exit_isolate(AssemblyContext{state});
         case A::MateToOrigin: return cmd_mate_to_origin(AssemblyContext{state}, id);
@@ -81,6 +85,11 @@ void viewport_component_menu(UiContext& ctx, AppState& state, const std::optiona
     std::optional<ComponentId>& open = viewport_windows(state.active_session()).component_menu;
     if (open_for && find_component(state.active_session().assembly, *open_for)) {
         open = *open_for;
+        // A component outside the selection becomes the active one, carrying the triad; one of
+        // the selection keeps the selection, which the menu then acts on.
+        const AssemblyModeState& mode = *state.active_session().assembly_mode;
+        if (mode.selected_component != *open_for && !mode.selected_components.contains(*open_for))
+            select_component(AssemblyContext{state}, *open_for);
         ImGui::OpenPopup(kPopup);
     }
     if (!open) return;

@@ -495,6 +495,8 @@ void reset_mate_editor(AssemblyContext state) {
     state.session.assembly_mode->mate_editor = MateEditorState{};
     state.session.assembly_mode->mate_rejection.reset();
     state.status_text = editing ? "Mate edit cancelled" : "Mate draft cancelled";
+    // The mates panel goes back to the status of the mates as they stand.
+    state.session.assembly_mode->mate_solve_report = mates_need_solve_message(state);
 }
 
 const MateRejection* current_mate_rejection(const DocumentSession& state) {

@@ -272,8 +272,10 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
 HeadsUpEarly heads_up_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
                             bool escape) {
     const HeadsUpMenu menu = open_menu(state);
-    const HeadsUpHit hit = heads_up_hit_test(viewport, menu, pointer, state.active_session().part.named_views.size());
-    const HeadsUpLayout layout = heads_up_layout(viewport, menu, state.active_session().part.named_views.size());
+    // The named views of the document shown: the assembly's in assembly mode.
+    const std::size_t named_views = named_view_names(state.active_session()).size();
+    const HeadsUpHit hit = heads_up_hit_test(viewport, menu, pointer, named_views);
+    const HeadsUpLayout layout = heads_up_layout(viewport, menu, named_views);
     HeadsUpEarly early;
     early.over = hit.inside || (pointer && layout.bar_rect.contains(*pointer));
     if (menu == HeadsUpMenu::None) return early;

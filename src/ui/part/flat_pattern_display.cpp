@@ -240,9 +240,16 @@ void toggle_flat_pattern(PartContext state) {
 void drop_flat_pattern_display(DocumentSession& state) { state.flat_pattern.mesh.reset(); }
 
 void refresh_flat_pattern_display(PartContext state) {
-    const FlatPatternDisplay& display = state.session.flat_pattern;
+    FlatPatternDisplay& display = state.session.flat_pattern;
     if (!display.shown || display.generation == state.session.rebuild_generations.applied) return;
-    if (!flattening_precondition(state)) return;
+    // A rebuild still to come decides; one that left the part unready for an unfold (errors, an
+    // open page, another mode) turns the view off instead of showing the folded part under it.
+    if (state.session.rebuild_pending || state.session.rebuild_generations.outstanding()) return;
+    if (!flattening_precondition(state)) {
+        display.shown = false;
+        display.mesh.reset();
+        return;
+    }
     build_flat_pattern_display(state);
 }
 

@@ -62,8 +62,9 @@ void toggle_flat_pattern(PartContext state);
 // makes the display stale, and the first frame after that rebuild builds it again.
 void drop_flat_pattern_display(DocumentSession& state);
 
-// Once per frame: rebuilds the display when it is shown, the part is ready for it and a newer
-// rebuild was applied than the one it shows. Cheap otherwise.
+// Once per frame: rebuilds the display when it is shown and a newer rebuild was applied than the
+// one it shows, or switches it off when that rebuild left the part unready for an unfold. Cheap
+// otherwise.
 void refresh_flat_pattern_display(PartContext state);
 
 }  // namespace cad::ui

@@ -17,6 +17,7 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -103,8 +104,10 @@ bool can_close_window(AppState& state) {
     if (state.close_confirmed) return true;
     if (collect_unsaved_tabs(state).empty()) return true;
     if (state.close_prompt_open && !state.close_pending_tab) return false;
+    // The close prompt takes the place of every other question the window was asking.
     state.parked_command.reset();
     state.save_part_changes_prompt.reset();
+    if (const auto& drawing = state.active_session().drawing_mode) drawing->return_prompt_open = false;
     state.close_pending_tab.reset();
     state.close_prompt_open = true;
     return false;

@@ -299,14 +299,16 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     f.tolerance = sketch_pick_tolerance(state.session.camera, view.height());
     SketchModeState& m = state.sketch_mode;
 
+    // The command palette and the shortcut-bar popups own the keyboard and the pointer while open.
+    const bool palette_open = state.command_palette_open;
     if (m.project_geometry && m.project_geometry->sketch == sketch) {
+        // A right click ends Project Geometry; its picks are the view's.
+        if (!palette_open && response.secondary_clicked) cancel_project_geometry_session(state);
         paint_sketch(painter, state, view, f.frame, sketch);
         paint_projection_preview(painter, state, view, f.frame);
         return;
     }
 
-    // The command palette and the shortcut-bar popups own the keyboard and the pointer while open.
-    const bool palette_open = state.command_palette_open;
     if (!palette_open) sketch_keyboard(ctx, state, sketch);
     if (!palette_open && response.secondary_clicked) {
         sketch_cancel_transient(state);

@@ -48,6 +48,8 @@ bool status_line_held(const AppState& state) {
 void request_rebuild(DocumentSession& state) {
     state.rebuild_generations.give_up();
     state.rebuild_pending = true;
+    // The flat-pattern picture stays until the rebuild replaces it or turns the view off, so the
+    // view does not go blank while the rebuild runs.
 }
 
 void reset_rebuild_state(AppState& state) {

@@ -101,6 +101,7 @@ ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std:
     const HeadsUpEarly toolbar =
         hooks.early ? hooks.early(state, s.toolbar_area, pointer, primary_clicked, escape) : HeadsUpEarly{};
     s.over_heads_up = toolbar.over;
+    s.closed_menu = toolbar.consumed_click;
     s.took_click = toolbar.consumed_click || (primary_clicked && toolbar.over);
     s.cube = view_cube_hit_test(s.cube_area, state.active_session().camera, s.over_heads_up ? std::nullopt : pointer);
     if (primary_clicked && !s.took_click && s.cube.takes_pointer()) {

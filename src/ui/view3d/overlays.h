@@ -85,8 +85,9 @@ struct ViewOverlayState {
     bool over_heads_up = false;
     ViewCubeHover cube;
     bool took_click = false;
-    Rect cube_area;     // the part of the view the cube stands in: what the explorer leaves of it
-    Rect toolbar_area;  // the part the toolbar is centred in: the whole view, or what an open explorer leaves
+    bool closed_menu = false;  // this frame's click only closed the toolbar's open menu
+    Rect cube_area;            // the part of the view the cube stands in: what the explorer leaves of it
+    Rect toolbar_area;         // the part the toolbar is centred in: the whole view, or what an open explorer leaves
     [[nodiscard]] bool over_controls() const { return over_heads_up || cube.takes_pointer(); }
 };
 // `pointer` in screen points; none while the view is not hovered. `uncovered` is the part of the

@@ -80,6 +80,8 @@ std::optional<SceneInstance> part_scene_instances(const PartSceneContext& contex
     SceneInstance instance;
     if (const SectionClipCacheEntry* clipped = cached_section_entry(state, body.shape); clipped && clipped->mesh) {
         instance.mesh = clipped->mesh;
+        // The body's vertices on the kept side stay pickable under their own indices (the cut-away
+        // ones are NaN), so a section view does not take vertex picks away.
         instance.vertex_points = clipped->vertex_points;
         // The cap and the edges round it are the cut's, no face or edge of the body.
         instance.named_ids_end = kSectionOwnIdBase;

@@ -18,6 +18,7 @@
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/state/viewport_windows_state.h"
 #include "ui/view3d/box_selection.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/floating_bars.h"
@@ -173,19 +174,35 @@ ViewportAppearance viewport_appearance(bool dark) {
     return a;
 }
 
+// ---- the busy flag --------------------------------------------------------------------------------
+
+namespace {
+
+// The palette, a context menu of the view, or a click that only closed a toolbar menu.
+bool viewport_busy(const AppState& state, bool click_closed_menu) {
+    // Each menu counts in the mode that draws it (and closes it when its pop-up is gone).
+    const EditorMode mode = state.active_session().editor_mode;
+    const bool face_menu = mode == EditorMode::Part && state.face_menu_item.has_value();
+    const bool component_menu =
+        mode == EditorMode::Assembly && viewport_windows(state.active_session()).component_menu.has_value();
+    return state.command_palette.open || face_menu || component_menu || click_closed_menu;
+}
+
+}  // namespace
+
 // ---- ending interactions ------------------------------------------------------------------------
 
 namespace {
 
 void cancel_viewport_drags(AppState& state) {
-    if (state.box_selection.active) {
-        state.box_selection.active = false;
-        state.status_text = "Selection cancelled";
-    }
     if (state.active_session().section_drag_active) {
         state.active_session().section_drag_active = false;
         state.active_session().section_status_text.reset();
         state.status_text = "Section drag cancelled";
+    }
+    if (state.box_selection.active) {
+        state.box_selection.active = false;
+        state.status_text = "Selection cancelled";
     }
     cancel_plane_drag(ViewContext{state});
     // The modes' drags: a feature handle's, then a sketch drag or selection box (the sketch is
@@ -433,9 +450,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // 5. Camera animation.
     const bool animating = camera_advance_animation(state.active_session().camera, in.delta_time());
 
-    // 6-9. Hover position, the band the explorer takes, the fit aspect and the busy flag. The
-    // windows that make the view busy are not part of this program yet; the toolbar and the view
-    // cube are asked below.
+    // 6-8. Hover position, the band the explorer takes and the fit aspect.
     std::optional<Pos2> hover;
     if (response.hovered) {
         if (auto p = in.hover_pos()) hover = *p - rect.min;
@@ -446,20 +461,25 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     const bool over_explorer =
         response.hovered && pointer_over_explorer(rect, in.hover_pos(), explorer_open, in.pixels_per_point());
     state.viewport_aspect = viewport_fit_aspect(rect.width(), rect.height(), explorer_width);
-    const bool busy = false;
-
-    // 10-11. Escape while no text field holds the keyboard, and focus loss, end the drags before
-    // navigation.
-    const bool escape = input.escape && !ImGui::GetIO().WantTextInput;
-    viewport_drag_end(state, input.has_focus, escape, false, false);
 
     // The heads-up toolbar and the view cube take the pointer and the click before navigation
     // and picking see them; a click they used is no click on the model.
+    const bool escape = input.escape && !ImGui::GetIO().WantTextInput;
     const std::optional<Pos2> pointer = response.hovered ? in.hover_pos() : std::nullopt;
     const bool primary_click = response.clicked;
     const Rect uncovered{rect.min, {std::max(rect.min.x, rect.max.x - explorer_width), rect.max.y}};
     const ViewOverlayState overlays = view_overlays_early(state, rect, pointer, primary_click, escape, uncovered);
     if (overlays.took_click) response.clicked = false;
+
+    // 9. Busy: a window or menu standing over the view keeps the pointer from navigating it. The
+    // value box of a feature handle does too, but its handle stays live: the box hangs on it and
+    // follows the value the handle shows.
+    const bool handles_busy = viewport_busy(state, overlays.closed_menu);
+    const bool busy = handles_busy || state.part_mode->dimension_edit.has_value();
+
+    // 10-11. Escape while no text field holds the keyboard, and focus loss, end the drags before
+    // navigation.
+    viewport_drag_end(state, input.has_focus, escape, false, false);
     ViewportMode& mode = viewport_mode(state.active_session().editor_mode);
     ViewportFrame frame{.ctx = ctx,
                         .state = state,
@@ -467,7 +487,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                         .rect = rect,
                         .hover = hover,
                         .escape = escape,
-                        .busy = busy,
+                        .busy = handles_busy,
                         .over_controls = overlays.over_controls(),
                         .over_explorer = over_explorer,
                         .activity = ViewportActivity::Idle,
@@ -509,6 +529,12 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         state.active_session().sketch_mode->drag_entities && state.active_session().sketch_mode->drag_held_still;
     if (!held_still) update_activity_status(state.status_text, step.activity);
     if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls() || over_explorer));
+
+    // 13. Escape in part mode empties the selection, unless the feature tree holds the keys or
+    // the New Document window is open.
+    if (escape && state.active_session().editor_mode == EditorMode::Part && !state.part_mode->tree.has_keyboard_focus &&
+        !state.new_document_open)
+        clear_selection(PartContext{state});
 
     // 15. Display meshes and the section view.
     if (state.active_session().editor_mode != EditorMode::Assembly) {
@@ -597,9 +623,18 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         if (!same_hover || !same_selection) scene = part_viewport_scene(ConstViewContext{state});
         // A right-click on a face opens its menu; the menu acts after it was drawn.
         std::optional<SelectionItem> menu_face;
-        if (response.secondary_clicked && state.active_session().hovered &&
-            state.active_session().hovered->kind == SelectionKind::Face)
+        const bool right_click = response.secondary_clicked && !overlays.over_controls() && !over_explorer;
+        // The face menu is the part's: in a sketch the right click ends Project Geometry instead.
+        if (right_click && part_mode && state.active_session().hovered &&
+            state.active_session().hovered->kind == SelectionKind::Face) {
             menu_face = state.active_session().hovered;
+            // The face the menu acts on is the selection from the right click on.
+            state.active_session().selection = {*menu_face};
+        } else if (right_click && part_mode && response.pointer) {
+            // Empty space of a part edited in its assembly: the component under the pointer says
+            // why it cannot be picked.
+            in_context_component_click(ViewContext{state}, *response.pointer - rect.min, rect.size());
+        }
         viewport_face_menu(ctx, state, menu_face);
     } else {
         // A mode that draws its own model steps the pointer over it (the assembly).
@@ -629,8 +664,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         DrawListPainter painter(ctx, draw);
         viewport_mode(state.active_session().editor_mode).paint(frame, painter);
     }
+    // The finer mesh is asked for by the view's height in physical pixels, as the screen shows it.
     if (state.active_session().editor_mode != EditorMode::Assembly)
-        request_lod_retessellation(state.active_session(), rect.height());
+        request_lod_retessellation(state.active_session(),
+                                   static_cast<double>(in.pixels_per_point()) * std::max(rect.height(), 0.0f));
     {
         DrawListPainter painter(ctx, draw);
         view_overlays_paint(ctx, painter, state, rect, pointer, primary_click, overlays);

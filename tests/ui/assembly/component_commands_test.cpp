@@ -18,6 +18,7 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"
+#include "ui/assembly/mate_commands.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/app_files.h"
@@ -210,6 +211,13 @@ TEST_F(ComponentCommandsTest, RebuildWaitsForAnOpenComponentEdit) {
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
     set_selected_components_appearance(state.active_session());
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
+
+    // The mate editor open: the command itself refuses too, whoever calls it.
+    state.status_text.clear();
+    cmd_begin_mate(AssemblyContext{state});
+    cmd_rebuild_now(state);
+    EXPECT_EQ(state.status_text, "Finish or cancel the active assembly edit before rebuilding");
+    EXPECT_FALSE(state.active_session().assembly_mode->component_model_cache.empty());
 }
 
 TEST_F(ComponentCommandsTest, PartTabNamesTheTabEditingTheComponentsPart) {

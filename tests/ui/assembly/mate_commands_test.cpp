@@ -15,6 +15,7 @@
 #include "cad_core/rotation.h"
 #include "mate_test_fixture.h"
 #include "support/solve_mates.h"
+#include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_selection.h"
 #include "ui/assembly/mate_editor.h"
@@ -130,10 +131,20 @@ TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     state.active_session().assembly_mode->mate_editor.alignment = MateAlignment::Closest;
     EXPECT_NE(current_mate_rejection(state.active_session()), nullptr);
 
+    // Cancel: the mates panel reports the mates as they stand again, not the refused solve.
+    state.active_session().assembly_mode->mate_solve_report =
+        state.active_session().assembly_mode->mate_rejection->report;
     reset_mate_editor(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate draft cancelled");
     EXPECT_FALSE(state.active_session().assembly_mode->mate_rejection);
     EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    const std::optional<AssemblySolveReport>& shown = state.active_session().assembly_mode->mate_solve_report;
+    const std::optional<AssemblySolveReport> standing = mates_need_solve_message(AssemblyContext{state});
+    ASSERT_EQ(shown.has_value(), standing.has_value());
+    if (shown) {
+        EXPECT_EQ(mate_solve_status(*shown), mate_solve_status(*standing));
+        EXPECT_EQ(shown->unresolved_names, standing->unresolved_names);
+    }
 }
 
 TEST_F(MateFixture, NothingSolvableIsRefusedAsNoActiveConstraint) {

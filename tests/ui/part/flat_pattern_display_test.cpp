@@ -110,12 +110,23 @@ TEST_F(FlatPatternDisplayTest, TheUnfoldRunsOncePerAppliedRebuild) {
     EXPECT_EQ(state->active_session().flat_pattern.unfolds, 4u);
     EXPECT_TRUE(state->active_session().flat_pattern.mesh);
 
+    // A rebuild that leaves errors switches the view off rather than show the folded part.
+    apply_newer_rebuild();
+    state->active_session().rebuild_errors.push_back({FeatureId{}, "Edge-Flange1 failed"});
+    refresh_flat_pattern_display(PartContext{*state});
+    EXPECT_FALSE(flat_pattern_shown(state->active_session()));
+    EXPECT_FALSE(state->active_session().flat_pattern.mesh);
+    EXPECT_EQ(state->active_session().flat_pattern.unfolds, 4u);
+    state->active_session().rebuild_errors.clear();
+
+    toggle_flat_pattern(PartContext{*state});
+    ASSERT_TRUE(flat_pattern_shown(state->active_session()));
     toggle_flat_pattern(PartContext{*state});
     EXPECT_FALSE(flat_pattern_shown(state->active_session()));
     EXPECT_FALSE(state->active_session().flat_pattern.mesh);
     apply_newer_rebuild();
     refresh_flat_pattern_display(PartContext{*state});
-    EXPECT_EQ(state->active_session().flat_pattern.unfolds, 4u);
+    EXPECT_EQ(state->active_session().flat_pattern.unfolds, 5u);
     for (const SceneInstance& instance : part_viewport_scene(ConstViewContext{*state}).instances)
         EXPECT_NE(instance.key, state->active_session().instance_key) << "the flat sheet is still drawn";
 }

@@ -1,6 +1,6 @@
 // The close gate and the save prompts: closing with nothing unsaved goes through; with unsaved
 // work the close is refused once and the prompt opens for the window (widening a prompt open for
-// one tab, dropping a parked command); the answers Save (kept open while anything stays
+// one tab, dropping a parked command and the other prompts); the answers Save (kept open while anything stays
 // unsaved), Don't Save (every tab's backups deleted, the window closes) and Cancel, for the
 // window and for one tab; and the prompt windows' texts and buttons, clicked through the
 // accessibility table.
@@ -11,6 +11,7 @@
 #include "ui/shell/autosave.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -42,11 +43,13 @@ TEST_F(ClosePrompts, GateRefusesOnceAndOpensThePromptForTheWindow) {
     ui::test::edit_part(state);
     state.parked_command = AppCommand(CommandKind::Open);
     state.save_part_changes_prompt = SavePartChangesPrompt{"bolt", "frame", std::nullopt};
+    state.active_session().drawing_mode->return_prompt_open = true;
     EXPECT_FALSE(can_close_window(state));
     EXPECT_TRUE(state.close_prompt_open);
     EXPECT_FALSE(state.close_pending_tab);
     EXPECT_FALSE(state.parked_command) << "the parked Open is dropped";
     EXPECT_FALSE(state.save_part_changes_prompt);
+    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open) << "the drawing's own question is closed";
     EXPECT_FALSE(can_close_window(state)) << "asked again: nothing changes";
 
     // A prompt open for one tab becomes the window's.

@@ -27,6 +27,7 @@
 #include "ui/sketch/sketch_overlays.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/part_context.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/view_drag_state.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/overlays.h"
@@ -245,6 +246,8 @@ TEST_F(OverlayState, WhichFloatingBarShows) {
         {"customiser", [](AppState& s) { s.customize.open = true; }, [](AppState& s) { s.customize.open = false; }},
         {"save part changes", [](AppState& s) { s.save_part_changes_prompt = SavePartChangesPrompt{}; },
          [](AppState& s) { s.save_part_changes_prompt.reset(); }},
+        {"sheet-metal tables", [](AppState& s) { s.part_mode->sheet_metal_tables_open = true; },
+         [](AppState& s) { s.part_mode->sheet_metal_tables_open = false; }},
     };
     for (const Dialog& d : dialogs) {
         d.open(state);

@@ -1,7 +1,10 @@
 // What the assembly view's component menu does with the component it was opened for:
 // - its facts: the component's name, shown or hidden, isolation on or off, a part or not;
-// - Hide and Show change that one component as one undo step each;
-// - Isolate makes it the selection and isolates it, Exit Isolate shows everything again;
+// - Hide and Show change that one component as one undo step each, or every selected one when
+//   it is one of several selected;
+// - Isolate makes it the selection and isolates it (several selected are isolated together),
+//   Exit Isolate shows everything again;
+// - a right click on a component outside the selection makes it the selection;
 // - Mate to Origin mates it to the origin planes;
 // - Edit Part refuses a sub-assembly even when the click reaches it;
 // - a component the assembly does not have has no facts.
@@ -14,6 +17,7 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_view_menu.h"
+#include "ui/kit/test_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/viewport_menus.h"
 
@@ -63,6 +67,38 @@ TEST_F(ViewportComponentMenu, EntriesActOnTheClickedComponent) {
     EXPECT_EQ(undo_labels().back(), "mate to origin");
 
     EXPECT_FALSE(component_menu_inputs(state.active_session(), ComponentId::new_id()));
+}
+
+// Opened on one of several selected components, the menu acts on all of them; opened on a
+// component outside the selection, it makes that one the selection first.
+TEST_F(ViewportComponentMenu, OneOfSeveralSelectedActsForThemAll) {
+    using A = ComponentMenuAction;
+    const std::filesystem::path block = dir / "Block.cadpart";
+    ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{60, 0, 0}));
+    select_component(AssemblyContext{state}, ids[0]);
+    state.active_session().assembly_mode->selected_components = {ids[1]};
+    state.active_session().assembly_history.undo_entries.clear();
+
+    run_component_menu_action(state, ids[1], A::Hide);
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[0]));
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[1]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[2]));
+    EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component"}));
+    run_component_menu_action(state, ids[0], A::Show);
+    run_component_menu_action(state, ids[1], A::Isolate);
+    EXPECT_EQ(component_session(state.active_session()).isolated_components, (std::set<ComponentId>{ids[0], ids[1]}));
+    run_component_menu_action(state, ids[1], A::ExitIsolate);
+
+    // A right click on the third, unselected, component takes the selection over.
+    TestUi ui(false);
+    ui.frame([&](UiContext& ctx) { viewport_component_menu(ctx, state, ids[2]); });
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[2]);
+    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
+    // On a selected one the selection stays.
+    state.active_session().assembly_mode->selected_components = {ids[0]};
+    ui.frame([&](UiContext& ctx) { viewport_component_menu(ctx, state, ids[0]); });
+    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[2]);
+    EXPECT_EQ(state.active_session().assembly_mode->selected_components, (std::set<ComponentId>{ids[0]}));
 }
 
 TEST_F(ViewportComponentMenu, EditPartRefusesASubAssembly) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "app_fixture.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -270,6 +272,74 @@ TEST_F(ViewportPanelFrames, MiddleDragOrbitsWheelZoomsStatusFollows) {
     EXPECT_EQ(camera.yaw, before_pan.yaw);
     EXPECT_NE(camera.target, before_pan.target);
     EXPECT_EQ(app.state.status_text, "Panning viewport");
+}
+
+// The command palette over the view keeps a drag and the wheel in the view from moving the
+// camera; the pointer stays in the view's lower right, clear of the palette.
+TEST_F(ViewportPanelFrames, ThePaletteKeepsTheViewStill) {
+    Camera& camera = app.state.active_session().camera;
+    const Camera start = camera;
+    app.state.command_palette.open = true;
+    const Pos2 p{880, 640};
+    ui.move(p);
+    frame();
+    ui.press(p, PointerButton::Middle);
+    frame();
+    ui.move({p.x + 20, p.y + 10});
+    frame();
+    ui.move({p.x + 40, p.y + 20});
+    frame();
+    ui.release({p.x + 40, p.y + 20}, PointerButton::Middle);
+    frame();
+    ui.scroll({0, 50});
+    frame();
+    EXPECT_EQ(camera, start);
+}
+
+// Escape in the part view empties the selection, except while the New Document window is open or
+// the feature tree holds the keys.
+TEST_F(ViewportPanelFrames, EscapeClearsThePartSelection) {
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> set;
+        bool cleared;
+    };
+    const std::vector<Case> cases{
+        {"nothing else open", [](AppState&) {}, true},
+        {"New Document open", [](AppState& s) { s.new_document_open = true; }, false},
+        {"tree holds the keys", [](AppState& s) { s.part_mode->tree.has_keyboard_focus = true; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app = ui::test::test_app(dir);
+        const SelectionItem face = SelectionItem::face(InstanceKey{}, 3);
+        app.state.active_session().selection = {face};
+        c.set(app.state);
+        ui.move({880, 640});
+        frame();
+        ui.key(Key::Escape);
+        frame();
+        if (c.cleared) {
+            EXPECT_TRUE(app.state.active_session().selection.empty());
+            EXPECT_EQ(app.state.status_text, "Selection cleared");
+        } else {
+            ASSERT_EQ(app.state.active_session().selection.size(), 1u);
+        }
+    }
+}
+
+// The level of detail follows the view's height in physical pixels: twice the pixels per point,
+// twice the pixels per millimetre asked for.
+TEST_F(ViewportPanelFrames, LevelOfDetailCountsPhysicalPixels) {
+    const auto pixels_per_unit = [&](float pixels_per_point) {
+        CadApp fresh = ui::test::test_app(dir);
+        TestUi sharp{false, {1280, 800}, pixels_per_point};
+        sharp.frame([&](UiContext& ctx) { cad_app_update(fresh, ctx, window); });
+        return fresh.state.active_session().lod_pixels_per_unit;
+    };
+    const double single = pixels_per_unit(1.0f);
+    ASSERT_GT(single, 0.0);
+    EXPECT_NEAR(pixels_per_unit(2.0f), 2.0 * single, 1e-9 * single);
 }
 
 TEST_F(ViewportPanelFrames, DrawingModeTakesNoInput) {

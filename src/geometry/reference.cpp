@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -12,10 +13,12 @@ namespace {
 
 bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-// A key whose integer order is the IEEE total order on doubles: -NaN, -inf, the negative
-// numbers, -0, +0, the positive numbers, +inf, +NaN. A NaN computed from an invalid operation
-// carries the sign bit on x86, so it sorts before every number.
+// A key whose integer order is the order scores sort in: -inf, the negative numbers, -0, +0,
+// the positive numbers, +inf, then every NaN. A NaN computed from an invalid operation carries
+// the sign bit on x86, and the bare total order would put it before every number: an element
+// whose centroid is not a number would take every reference of its kind.
 std::int64_t total_order_key(double x) {
+    if (std::isnan(x)) return INT64_MAX;
     std::int64_t bits;
     static_assert(sizeof bits == sizeof x);
     std::memcpy(&bits, &x, sizeof bits);
@@ -87,8 +90,11 @@ std::optional<BestTwo> best_two(const GeometryRef& ref, const TopologyDescriptio
         case TopoKind::Vertex: count = topology.vertices.size(); break;
     }
     if (count == 0) return std::nullopt;
-    // A face hint whose direction is zero or not finite scores NaN against every face, and NaN
-    // sorts before every real score: the corrupt hint would take the first face. It matches none.
+    // A hint whose point is not finite, or whose measure is infinite, scores NaN or infinity
+    // against every element alike, so no tie is seen and the first element would take it. It
+    // matches none.
+    if (!finite3(ref.hint.point) || ref.hint.measure == std::numeric_limits<double>::infinity()) return std::nullopt;
+    // So does a face hint whose direction is zero or not finite: it scores NaN against every face.
     if (ref.kind == TopoKind::Face && ref.hint.direction) {
         const Vec3& d = *ref.hint.direction;
         if (!finite3(d) || !(dot(d, d) > 0)) return std::nullopt;

@@ -175,6 +175,17 @@ TEST_F(RevolveTest, FullTurnOfRectangleGivesTube) {
     EXPECT_NEAR(ok(kernel.conservative_bounds(neg)).max[1], 0, 1e-6);
 }
 
+// A turn past a full one sweeps the whole solid of revolution, never just the excess: the
+// library alone turns 2 pi + 5e-10 into a sliver and 7 radians into a 41-degree wedge.
+TEST_F(RevolveTest, MoreThanAFullTurnIsAFullTurn) {
+    const Profile p = profile_of({rect_contour(2, 0, 4, 3)}, Plane{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
+    const double full = kPi * (16 - 4) * 3;
+    for (const double angle : {2 * kPi + 5e-10, 2 * kPi + 1e-9, 7.0, -2 * kPi - 5e-10, -7.0}) {
+        const ShapeHandle h = ok(kernel.revolve(p, {0, 0, 0}, {0, 0, 1}, angle));
+        EXPECT_NEAR(ok(kernel.mass_properties(h)).volume, full, 1e-6) << angle;
+    }
+}
+
 TEST_F(RevolveTest, ArgumentChecks) {
     const Profile p = profile_of({rect_contour(2, 0, 4, 3)}, Plane{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
     struct Case {

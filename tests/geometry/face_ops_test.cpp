@@ -145,6 +145,9 @@ TEST_F(FaceOpsTest, RevolveSurface) {
     ASSERT_EQ(t.faces.size(), 1u);
     EXPECT_EQ(t.faces[0].surface, SurfaceKind::Cylinder);
     EXPECT_NEAR(t.faces[0].area, 2 * kPi * 5 * 10, 1e-6);
+    // A hair past a full turn is still the whole tube, not a sliver of the excess.
+    const ShapeHandle past = ok(kernel.revolve_surface(line, {0, 0, 0}, {0, 0, 1}, 2 * kPi + 5e-10));
+    EXPECT_NEAR(ok(kernel.topology(past)).faces[0].area, 2 * kPi * 5 * 10, 1e-6);
     EXPECT_EQ(kernel.revolve_surface(line, {0, 0, 0}, {0, 0, 1e-10}, 1).error().to_string(),
               "invalid input: revolve axis direction is degenerate");
     EXPECT_EQ(kernel.revolve_surface(line, {0, 0, 0}, {0, 0, 1}, 1e-9).error().to_string(),

@@ -124,6 +124,32 @@ TEST(ReferenceResolveTest, AFaceHintWithoutAUsableDirectionMatchesNothing) {
     EXPECT_EQ(resolve_geometry_ref({FeatureId::new_id(), TopoKind::Face, hint}, box), top);
 }
 
+// A score that is not a number sorts after every real one, whatever the NaN's sign, and a hint
+// that scores every element alike (a point that is not a number, an infinite measure) names none.
+TEST(ReferenceResolveTest, NaNScoresNeverWin) {
+    const TopologyDescription box = describe_topology(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+    const std::uint32_t top = top_face(box);
+    const GeometryRef ref{FeatureId::new_id(), TopoKind::Face, face_hint(box, top)};
+    volatile double zero = 0;
+    const double computed_nan = zero / zero;  // carries the sign bit on x86
+    for (const double bad : {computed_nan, -computed_nan}) {
+        TopologyDescription broken = box;
+        broken.faces[top == 0 ? 1 : 0].centroid = {bad, bad, bad};
+        EXPECT_EQ(resolve_geometry_ref(ref, broken), top) << std::signbit(bad);
+    }
+    for (const Vec3 point : {Vec3{computed_nan, 0, 0}, Vec3{0, INFINITY, 0}}) {
+        const GeometryRef corrupt{FeatureId::new_id(), TopoKind::Edge, TopoHint{point, std::nullopt, 10, 3}};
+        EXPECT_EQ(resolve_geometry_ref(corrupt, box), std::nullopt);
+    }
+    GeometryRef endless = ref;
+    endless.hint.measure = INFINITY;
+    EXPECT_EQ(resolve_geometry_ref(endless, box), std::nullopt);
+    // A measure that is not a number only drops the area term.
+    GeometryRef unmeasured = ref;
+    unmeasured.hint.measure = computed_nan;
+    EXPECT_EQ(resolve_geometry_ref(unmeasured, box), top);
+}
+
 TEST(ReferenceResolveTest, LineAndCircleQueries) {
     const TopologyDescription box = describe_topology(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
     auto line = line_edge_of_topology(box, 0);

@@ -1,6 +1,6 @@
 // resolve_geometry_ref keeps only the two best candidates in one pass. These tests hold it to
-// the plain rule it replaces: score every candidate, stable-sort by the IEEE total order, and
-// decide between the first two.
+// the plain rule it replaces: score every candidate, stable-sort by the IEEE total order with
+// every NaN after the numbers, and decide between the first two.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ namespace {
 
 bool total_less(double a, double b) {
     auto key = [](double x) {
+        if (std::isnan(x)) return INT64_MAX;
         std::int64_t bits;
         std::memcpy(&bits, &x, sizeof bits);
         return bits < 0 ? bits ^ INT64_MAX : bits;
@@ -50,7 +51,13 @@ std::optional<std::uint32_t> sorted_choice(const GeometryRef& ref, const Topolog
             break;
     }
     if (scored.empty()) return std::nullopt;
-    // A face hint without a usable direction designates nothing.
+    // A hint that scores every candidate alike designates nothing.
+    const Vec3& p = ref.hint.point;
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) ||
+        ref.hint.measure == std::numeric_limits<double>::infinity()) {
+        return std::nullopt;
+    }
+    // Nor does a face hint without a usable direction.
     if (ref.kind == TopoKind::Face && ref.hint.direction) {
         const Vec3& d = *ref.hint.direction;
         const bool usable = std::isfinite(d[0]) && std::isfinite(d[1]) && std::isfinite(d[2]) && dot(d, d) > 0;
@@ -74,8 +81,8 @@ using cad::test::kNaN;
 
 // Values drawn from small sets so that equal scores, scores just inside and just outside the
 // 1e-4 tie margin, and NaN scores of both signs come up often. A computed NaN (0 x inf from a
-// zero normal, inf - inf) has its sign bit set on this hardware, a literal quiet NaN does not,
-// and the total order puts the two at opposite ends.
+// zero normal, inf - inf) has its sign bit set on this hardware, a literal quiet NaN does not;
+// both sort after every number.
 struct Draw {
     std::mt19937_64 rng;
     template <class T>
@@ -131,7 +138,7 @@ TopoHint random_hint(Draw& draw, std::size_t largest_count) {
 TEST(ResolveGeometryRefOnePass, AgreesWithTheSortedChoiceOnRandomTopologies) {
     Draw draw{std::mt19937_64{20240611}};
     // How often each way of deciding came up, so that the draws are seen to reach them all.
-    int none = 0, ties_kept = 0, ties_refused = 0, nan_best = 0, plain = 0;
+    int none = 0, ties_kept = 0, ties_refused = 0, nan_seen = 0, plain = 0;
     for (int round = 0; round < 30000; ++round) {
         const TopologyDescription t = random_topology(draw);
         const std::size_t largest = std::max({t.faces.size(), t.edges.size(), t.vertices.size()});
@@ -157,8 +164,8 @@ TEST(ResolveGeometryRefOnePass, AgreesWithTheSortedChoiceOnRandomTopologies) {
                 continue;
             }
             std::stable_sort(scores.begin(), scores.end(), total_less);
-            if (std::isnan(scores[0])) {
-                ++nan_best;
+            if (std::isnan(scores.back())) {
+                ++nan_seen;
             } else if (std::abs(scores[1] - scores[0]) < 1e-4) {
                 ++(expected ? ties_kept : ties_refused);
             } else {
@@ -169,7 +176,7 @@ TEST(ResolveGeometryRefOnePass, AgreesWithTheSortedChoiceOnRandomTopologies) {
     EXPECT_GT(none, 100);
     EXPECT_GT(ties_kept, 100);
     EXPECT_GT(ties_refused, 100);
-    EXPECT_GT(nan_best, 100);
+    EXPECT_GT(nan_seen, 100);
     EXPECT_GT(plain, 100);
 }
 

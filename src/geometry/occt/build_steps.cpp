@@ -8,8 +8,10 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "geometry/occt/occt_store.h"
 
@@ -56,6 +58,11 @@ gp_Ax1 make_axis(const Vec3& origin, const Vec3& direction) {
     const double len = norm(direction);
     return gp_Ax1(gp_Pnt(origin[0], origin[1], origin[2]),
                   gp_Dir(direction[0] / len, direction[1] / len, direction[2] / len));
+}
+
+double revolution_angle(double angle) {
+    constexpr double kFullTurn = 2.0 * std::numbers::pi;
+    return std::clamp(angle, -kFullTurn, kFullTurn);
 }
 
 namespace {

@@ -35,6 +35,10 @@ double sampled_diagonal(const std::optional<SampledBox>& box);
 KernelResult<TopoDS_Shape> make_prism(const TopoDS_Shape& shape, const Vec3& vector);
 // Axis through origin along direction / |direction|; callers pass a tested direction.
 gp_Ax1 make_axis(const Vec3& origin, const Vec3& direction);
+// The turn a revolution is built with. The library turns a profile by more than a full turn
+// only by the excess (a turn a hair past 360 degrees gives a sliver), so a turn beyond a full
+// one either way is a full turn: the solid it sweeps.
+double revolution_angle(double angle);
 // a minus b; labels "boolean cut (hole)" (not done) and "boolean cut" (empty result).
 KernelResult<TopoDS_Shape> cut_shapes(const TopoDS_Shape& a, const TopoDS_Shape& b);
 // a and b united; labels "sweep: union of per-segment legs" (not done) and "boolean union"

@@ -59,7 +59,7 @@ KernelResult<TopoDS_Shape> combine_by_depth(const Profile& profile, const SolidO
 KernelResult<TopoDS_Shape> revolve_face(const TopoDS_Face& face, const Vec3& origin, const Vec3& direction,
                                         double angle) {
     return occt_guarded("revolve", [&]() -> KernelResult<TopoDS_Shape> {
-        BRepPrimAPI_MakeRevol revol(face, make_axis(origin, direction), angle, Standard_False);
+        BRepPrimAPI_MakeRevol revol(face, make_axis(origin, direction), revolution_angle(angle), Standard_False);
         revol.Build();
         if (!revol.IsDone()) return std::unexpected(KernelError::step_failed("revolve"));
         return revol.Shape();

@@ -124,7 +124,8 @@ KernelResult<ShapeHandle> OcctKernel::revolve_surface(const Profile& profile, co
     auto result = occt_guarded("revolve surface", [&]() -> KernelResult<TopoDS_Shape> {
         auto wire = build_contour_wire(profile.plane, profile.contours[0]);
         if (!wire) return std::unexpected(wire.error());
-        BRepPrimAPI_MakeRevol revol(*wire, make_axis(axis_origin, axis_direction), angle, Standard_False);
+        BRepPrimAPI_MakeRevol revol(*wire, make_axis(axis_origin, axis_direction), revolution_angle(angle),
+                                    Standard_False);
         revol.Build();
         if (!revol.IsDone()) return std::unexpected(KernelError::step_failed("revolve surface"));
         BRep_Builder builder;

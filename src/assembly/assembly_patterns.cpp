@@ -25,7 +25,13 @@ Matrix4 about_point(Matrix4 linear, const Vec3& origin) {
     return linear;
 }
 
-std::uint32_t stored_count_at_least_one(std::uint32_t count) { return std::max<std::uint32_t>(count, 1); }
+// The stored count, 0 read as 1 and held at kMaxPatternOccurrences: the Pattern dialog makes 2 to
+// 500 occurrences and brings a larger stored count to 500 when shown, and a file holding more (up
+// to 2^32 - 1) would make the display, the picks and the bill of materials walk billions of
+// instances, freezing the program as the file opens.
+std::uint32_t stored_count_at_least_one(std::uint32_t count) {
+    return std::clamp<std::uint32_t>(count, 1, kMaxPatternOccurrences);
+}
 
 Matrix4 linear_transform(const LinearPatternDef& def, double k) {
     const Vec3& d = def.direction;

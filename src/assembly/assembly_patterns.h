@@ -24,13 +24,16 @@
 
 namespace cad {
 
-// Occurrences including the seed: the stored count (0 read as 1) of a linear or circular
-// pattern; always 2 for a mirror.
+// The most occurrences a linear or circular pattern has, whatever count it stores.
+inline constexpr std::uint32_t kMaxPatternOccurrences = 500;
+
+// Occurrences including the seed: the stored count (0 read as 1, above kMaxPatternOccurrences
+// read as that many) of a linear or circular pattern; always 2 for a mirror.
 std::uint32_t pattern_instance_count(const ComponentPatternKind& kind);
 
 // P_k. A direction, axis or normal shorter than 1e-10 gives the identity, so every instance of
-// such a pattern lies on the seed. A circular pattern steps total_angle / count, so the last
-// instance stops one step short of the total angle.
+// such a pattern lies on the seed. A circular pattern steps total_angle / count (the count as
+// pattern_instance_count reads it), so the last instance stops one step short of the total angle.
 Matrix4 pattern_instance_transform(const ComponentPatternKind& kind, std::uint32_t k);
 
 // {pattern id, k}, present only for 0 < k < n.

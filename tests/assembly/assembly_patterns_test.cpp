@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "assembly/assembly_patterns.h"
@@ -62,6 +63,10 @@ TEST(PatternCount, StoredCountWithZeroAsOneAndTwoForAMirror) {
         {circular({0, 0, 0}, {0, 0, 1}, 360, 6), 6, 5},
         {mirror({0, 0, 0}, {1, 0, 0}), 2, 1},
         {mirror({0, 0, 0}, {0, 0, 0}), 2, 1},
+        // Past what the Pattern dialog makes, a stored count is held at 500 occurrences.
+        {linear({1, 0, 0}, 5, 500), 500, 499},
+        {linear({1, 0, 0}, 5, 501), 500, 499},
+        {circular({0, 0, 0}, {0, 0, 1}, 360, 4294967295u), 500, 499},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pattern_instance_count(c.kind), c.count);
@@ -86,6 +91,9 @@ TEST(PatternTransform, EachKindMovesTheSeedAsDescribed) {
     // Four occurrences over 360 degrees: the last instance at 270, never at 360.
     const ComponentPatternKind quarters = circular({0, 0, 0}, {0, 0, 1}, 360, 4);
     expect_near(apply(pattern_instance_transform(quarters, 3), {1, 0, 0}), {0, -1, 0});
+    // A stored count held at 500 divides by 500: the last instance one step short of 360 degrees.
+    expect_near(apply(pattern_instance_transform(circular({0, 0, 0}, {0, 0, 1}, 360, 4294967295u), 499), {1, 0, 0}),
+                {std::cos(2 * std::numbers::pi * 499 / 500), std::sin(2 * std::numbers::pi * 499 / 500), 0});
     // A stored count of 0 divides by 1.
     expect_near(apply(pattern_instance_transform(circular({0, 0, 0}, {0, 0, 1}, 90, 0), 1), {1, 0, 0}), {0, 1, 0});
 

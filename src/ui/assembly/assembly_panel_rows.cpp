@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "ui/kit/page_text.h"
 #include "ui/state/status_texts.h"
@@ -72,11 +73,11 @@ std::vector<ExplodeStepRow> explode_step_summaries(const AssemblyDoc& assembly, 
 ComponentPatternRow component_pattern_row(const AssemblyDoc& assembly, const ComponentPattern& pattern) {
     const std::string seed = component_instance_label(assembly, pattern.seed).value_or("(missing)");
     std::string kind;
-    if (const auto* linear = std::get_if<LinearPatternDef>(&pattern.kind)) {
-        // A stored count of 0 still shows the seed itself.
-        kind = fmt::format("Linear ×{}", linear->count == 0 ? 1u : linear->count);
-    } else if (const auto* circular = std::get_if<CircularPatternDef>(&pattern.kind)) {
-        kind = fmt::format("Circular ×{}", circular->count == 0 ? 1u : circular->count);
+    // The occurrences the pattern has: a stored count of 0 still shows the seed itself.
+    if (std::holds_alternative<LinearPatternDef>(pattern.kind)) {
+        kind = fmt::format("Linear ×{}", pattern_instance_count(pattern.kind));
+    } else if (std::holds_alternative<CircularPatternDef>(pattern.kind)) {
+        kind = fmt::format("Circular ×{}", pattern_instance_count(pattern.kind));
     } else {
         kind = "Mirror";
     }

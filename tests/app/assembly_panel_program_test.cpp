@@ -4,6 +4,8 @@
 // with one row per mate; in centimetres the interference row reads 12.346 cm³, and in inches the
 // exploded view editor lists the step as 1 in along -Z. In a run of its own, the left panel shows
 // the mates section, and the kind list of a new mate offers the kinds with their default values.
+// In a third, "New state" makes and switches to the next free display state, and refuses a name
+// that is taken with the refusal's own words.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -126,6 +128,24 @@ TEST_F(AssemblyPanelProgram, ANewMatesKindListOffersEachKindWithItsDefaultValue)
         ok(qa, "click", {{"role", "ComboBox"}, {"name", "Kind"}});
         EXPECT_EQ(click(qa, "ListBoxOption", kind)["ok"], true) << kind;
     }
+
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(AssemblyPanelProgram, NewStateMakesTheNextFreeDisplayStateAndRefusesATakenName) {
+    const fs::path part = test::saved_block_part(dir.path());
+    const fs::path assembly = save_assembly(dir.path());
+    QaRun qa(dir, part);
+    open_pair(qa, assembly);
+    if (HasFatalFailure()) return;
+
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Display States"}});
+    EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "New state"}})),
+              "Added display state Display State 1");
+    ok(qa, "set_value", {{"name", "New display state"}, {"value", " Display State 1 "}});
+    EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "New state"}})),
+              "display state 'Display State 1' already exists");
+    EXPECT_EQ(ok(qa, "state")["edit_counter"], 2) << "the first New state made and switched; the second nothing";
 
     ok(qa, "quit", {{"discard", true}});
 }

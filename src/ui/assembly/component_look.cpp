@@ -216,9 +216,11 @@ std::string unique_display_state_name(const DocumentSession& state) {
 void display_state_panel_action(AssemblyContext state) {
     std::string name(trim_unicode_whitespace(component_session(state.session).display_state_name_input));
     if (name.empty()) name = unique_display_state_name(state.session);
+    // A name that is taken already is refused by the add, whose message stands: switching to that
+    // state under "Added display state" would report a state made that was not.
+    const bool taken = state.session.assembly.display_states.contains(name);
     add_display_state(state, name);
-    // A name that existed already is taken as the one meant.
-    if (state.session.assembly.display_states.contains(name)) {
+    if (!taken && state.session.assembly.display_states.contains(name)) {
         activate_display_state(state, name);
         state.status_text = "Added display state " + name;
     }

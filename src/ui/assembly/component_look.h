@@ -61,7 +61,8 @@ void activate_display_state(AssemblyContext state, const std::optional<std::stri
 // "Display State {n}", the first n from 1 that is not taken.
 std::string unique_display_state_name(const DocumentSession& state);
 // The panel's "New state": the typed name (trimmed) or the next free one, created and
-// activated: "Added display state {name}". A name that exists already is activated the same way.
+// activated: "Added display state {name}". A name that exists already is refused with the add's
+// message and nothing is switched.
 void display_state_panel_action(AssemblyContext state);
 
 // ---- configurations -----------------------------------------------------------------------

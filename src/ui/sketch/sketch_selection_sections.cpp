@@ -4,8 +4,12 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "cad_core/format.h"
+#include "ui/kit/accessibility.h"
+#include "ui/kit/page_widgets.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/relations_panel_widgets.h"
@@ -101,12 +105,16 @@ void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weig
     };
     const std::string key = "conic_weight_drag" + conic.to_string();
     const WidgetId memory = ImHashStr(key.c_str());
-    label(ctx, "Conic weight");
+    const Response named = label(ctx, "Conic weight");
     ImGui::SameLine();
-    const Held* held = ctx.storage().get<Held>(memory);
-    double value = held ? held->value : weight;
     static constexpr double kMin = 1e-6;
     static constexpr double kMax = std::numeric_limits<double>::max();
+    // A value sent by the test mode or an assistive client is typed in one go, outside any drag.
+    std::optional<double> sent;
+    if (auto number = take_set_value_number(ctx, ImGui::GetID("##conic_weight")); number && std::isfinite(*number))
+        sent = std::clamp(*number, kMin, kMax);
+    const Held* held = ctx.storage().get<Held>(memory);
+    double value = sent ? *sent : held ? held->value : weight;
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::DragScalar("##conic_weight", ImGuiDataType_Double, &value, 0.05f, &kMin, &kMax, "%.4g",
                       ImGuiSliderFlags_AlwaysClamp);
@@ -115,8 +123,18 @@ void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weig
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::SpinButton;
-        n.label = "Conic weight";
+        n.has_label = false;
+        n.labelled_by.push_back(named.id);
+        n.value = format_number(value);
         n.bounds = AccessBounds::from(r.rect);
+        n.add_action(AccessAction::Focus);
+        n.add_action(AccessAction::SetValue);
+        n.focused = r.has_focus;
+    }
+    if (sent) {
+        if (*sent != weight) request = std::pair{conic, *sent};
+        ctx.storage().remove<Held>(memory);
+        return;
     }
     if (ImGui::IsItemActive()) {
         ctx.storage().insert(memory, Held{value});

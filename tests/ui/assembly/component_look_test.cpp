@@ -124,18 +124,19 @@ TEST_F(ComponentLookTest, DisplayStatePanelNamesAndActivates) {
     EXPECT_EQ(state.status_text, "Added display state Display State 2");
 
     const std::size_t steps = undo_count();
+    // A taken name is refused: its message stands, nothing is switched or recorded.
     component_session(state.active_session()).display_state_name_input = "  Display State 1 ";
     display_state_panel_action(AssemblyContext{state});
-    EXPECT_EQ(state.active_session().assembly.active_display_state, "Display State 1") << "a taken name is activated";
-    EXPECT_EQ(state.status_text, "Added display state Display State 1");
+    EXPECT_EQ(state.active_session().assembly.active_display_state, "Display State 2");
+    EXPECT_EQ(state.status_text, "display state 'Display State 1' already exists");
     EXPECT_TRUE(component_session(state.active_session()).display_state_name_input.empty());
-    EXPECT_EQ(undo_count(), steps + 1) << "only the switch is recorded";
+    EXPECT_EQ(undo_count(), steps);
 
     rename_display_state_command(AssemblyContext{state}, "Display State 1", "Display State 3");
     EXPECT_EQ(state.status_text, "display state 'Display State 3' already exists");
     delete_display_state_command(AssemblyContext{state}, "Nope");
     EXPECT_EQ(state.status_text, "no such display state 'Nope'");
-    EXPECT_EQ(undo_count(), steps + 1);
+    EXPECT_EQ(undo_count(), steps);
 
     add_display_state(AssemblyContext{state}, "  spaced  ");
     EXPECT_TRUE(state.active_session().assembly.display_states.contains("  spaced  ")) << "names are stored as given";

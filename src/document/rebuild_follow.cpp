@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "cad_core/variant.h"
@@ -249,6 +250,7 @@ bool ReferenceFollower::follow(Document& document, const FeatureOutcomes& outcom
     if (now.empty()) return false;
 
     std::vector<ReferenceHolder> moved;
+    const std::size_t first_new = followed.size();
     for_each_geometry_ref(document, [&](const ReferenceHolder& holder, GeometryRef& ref) {
         const auto it = now.find(ref.owning_feature);
         if (it == now.end()) return;
@@ -268,6 +270,14 @@ bool ReferenceFollower::follow(Document& document, const FeatureOutcomes& outcom
         ref = std::move(after);
         if (named_another) moved.push_back(holder);
     });
+    // A bend record holds a copy of its feature's edge reference, written when the feature was
+    // built: it follows with it, or the flat pattern would look for the edge where it used to be.
+    for (const FollowedReference& entry : std::span(followed).subspan(first_new)) {
+        const auto* feature = std::get_if<FeatureId>(&entry.holder);
+        if (feature == nullptr) continue;
+        for (BendRecord& bend : document.bends)
+            if (bend.feature == *feature && bend.edge_ref == entry.before) bend.edge_ref = entry.after;
+    }
     // The descriptions the hints now match are the ones a later pass starts from.
     for (auto& [owner, described] : now) before_[owner] = std::move(described);
     for (const ReferenceHolder& holder : moved) mark_holder(document, holder);

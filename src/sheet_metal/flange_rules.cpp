@@ -19,6 +19,7 @@ namespace {
 constexpr double kVirtualSharpLimit = 3.141591653589793;
 constexpr double kTangentBendLimit = 1.5707963257948965;
 
+// In lower case, not as the length-reference list spells them: the name sits inside a sentence.
 std::string_view reference_name(FlangeLengthReference reference) {
     switch (reference) {
         case FlangeLengthReference::OuterVirtualSharp: return "outer virtual sharp";

@@ -1,7 +1,8 @@
 // The status bar in the real main window: a block rebuilt on the worker with the real kernel
 // leaves the rebuild line in the row (as its accessibility node reads it), and a part whose
 // second feature fails shows the error count, which a click through the X server turns into the
-// "Whats Wrong" window listing that feature; a line longer than the row, hovered with the real
+// "Whats Wrong" window listing that feature, whose Go to feature selects it and hands its tree
+// row the keyboard; a line longer than the row, hovered with the real
 // pointer, shows the whole of it in a tooltip wrapped inside the window.
 #include "main_window_fixture.h"
 
@@ -11,6 +12,7 @@
 #include "document/undo.h"
 #include "sketch/builders.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad {
@@ -104,8 +106,28 @@ TEST_F(StatusBarWindow, AClickOnTheErrorCountOpensWhatsWrong) {
     EXPECT_TRUE(state.whats_wrong_open);
     const ui::AccessNode* title = node("Boss-Extrude2");
     ASSERT_NE(title, nullptr) << "the window lists the failing feature";
-    EXPECT_NE(node("Go to feature"), nullptr);
     EXPECT_NE(node("Close"), nullptr);
+
+    // Go to feature selects the failing feature and hands its tree row the keyboard.
+    const ui::AccessNode* go = node("Go to feature");
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(go->bounds);
+    const int gx = static_cast<int>((go->bounds->left + go->bounds->right) / 2);
+    const int gy = static_cast<int>((go->bounds->top + go->bounds->bottom) / 2);
+    move(x, *w, gx, gy);
+    frames(2);
+    x.button(*w, gx, gy, Button1, true);
+    frames(2);
+    x.button(*w, gx, gy, Button1, false, Button1Mask);
+    frames(3);
+    const FeatureId failing = state.active_session().rebuild_errors.front().feature;
+    ASSERT_EQ(state.active_session().selection.size(), 1u);
+    EXPECT_TRUE(ui::same_selection_item(state.active_session().selection.front(), ui::SelectionItem::feature(failing)));
+    const ui::FeatureTreeState& tree = state.part_mode->tree;
+    EXPECT_EQ(tree.current_key, ui::TreeKey::feature(failing));
+    EXPECT_FALSE(tree.scroll_to_key) << "the tree drew the row and used the request";
+    EXPECT_FALSE(tree.focus_key);
+    EXPECT_TRUE(tree.has_keyboard_focus);
 }
 
 TEST_F(StatusBarWindow, TheWholeOfALongLineShowsWrappedInsideTheWindowOnHover) {

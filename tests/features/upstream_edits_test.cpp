@@ -1,6 +1,8 @@
 // Upstream edits on real parts: an edited history rebuilt the way the program rebuilds after an
 // edit (the features from the edited one on, on the state of the previous rebuild) gives the
-// model a rebuild from scratch of the same history gives, and the hand figure.
+// model a rebuild from scratch of the same history gives, and the hand figure; a sheet-metal
+// part's bend records name their edges as a rebuild from scratch does, so its flat pattern
+// develops after a thinner sheet.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "document/rebuild_release.h"
 #include "document/reference_takeover.h"
 #include "part_harness.h"
+#include "sheet_metal/flat_pattern_entry.h"
 #include "support/sheet_part.h"
 
 namespace cad {
@@ -534,6 +537,18 @@ TEST_P(UpstreamEdit, RebuildsAsFromScratch) {
     }
     if (c.volume) {
         EXPECT_NEAR(edited.volume, *c.volume, 1e-6 * *c.volume);
+    }
+    // The bend records name their edges where they are now, so the flat pattern finds them.
+    ASSERT_EQ(p.h.doc.bends.size(), copy.bends.size());
+    for (std::size_t i = 0; i < copy.bends.size(); ++i) {
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(p.h.doc.bends[i].edge_ref.hint.point[axis], copy.bends[i].edge_ref.hint.point[axis], 1e-9)
+                << "bend " << i;
+    }
+    if (!copy.bends.empty()) {
+        const auto live_flat = flat_pattern(p.h.doc);
+        ASSERT_TRUE(flat_pattern(copy).has_value());
+        EXPECT_TRUE(live_flat.has_value()) << live_flat.error().text();
     }
     release_rebuild_state(*p.h.kernel, scratch.state);
     release_rebuild_state(*p.h.kernel, live.state);

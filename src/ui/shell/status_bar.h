@@ -84,6 +84,8 @@ struct StatusBarSnapshot {
     std::optional<std::chrono::milliseconds> saved_label_left;
 };
 
+// Counted on the steady clock, not the wall clock: setting the system time neither ends the label
+// early nor keeps it.
 inline constexpr std::chrono::seconds kSavedLabelDuration{4};
 
 StatusBarSnapshot status_bar_snapshot(const AppState& state, SteadyTime now);

@@ -7,7 +7,9 @@
 #include "document/history.h"
 #include "ui/kit/input_queries.h"
 #include "ui/kit/status_widgets.h"
+#include "ui/part/part_commands.h"
 #include "ui/shell/status_bar.h"
+#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 
@@ -77,7 +79,11 @@ void whats_wrong_window(AppState& state, UiContext& ctx) {
 
     if (requests.go_to_feature && state.active_session().editor_mode == EditorMode::Part &&
         find_feature(state.active_session().part, *requests.go_to_feature)) {
-        state.active_session().selection = {SelectionItem::feature(*requests.go_to_feature)};
+        const TreeKey row = TreeKey::feature(*requests.go_to_feature);
+        set_selected_feature(PartContext{state}, row, SelectionItem::feature(*requests.go_to_feature));
+        // The tree scrolls the row into view and takes the keyboard when it next draws it.
+        state.part_mode->tree.scroll_to_key = row;
+        state.part_mode->tree.focus_key = row;
     }
     if (requests.open_equations) state.equations_dialog_open = true;
     if (requests.close) state.whats_wrong_open = false;

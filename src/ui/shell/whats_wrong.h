@@ -32,7 +32,7 @@ void whats_wrong_panel(UiContext& ctx, const std::vector<ProblemRow>& rows,
 
 // FrameServices::whats_wrong_window: the window at (420, 200), 420 wide; Escape with the pointer
 // inside it, "Close" or "Open Equations" close it; a picked feature that still exists becomes the
-// selection in part mode.
+// selection in part mode, and the tree scrolls to its row and takes the keyboard.
 void whats_wrong_window(AppState& state, UiContext& ctx);
 
 }  // namespace cad::ui

@@ -235,6 +235,7 @@ std::string replace_id_tokens(const Document& document, std::string_view text) {
     out = replace_tokens(out, "FeatureId(", [&](std::string_view token) {
         for (const FeatureNode& f : document.features)
             if (id_text_begins_with(f.id.bytes(), token)) return f.name;
+        // A feature deleted in this session keeps the name the user knew it by rather than "(deleted)".
         for (const auto& [id, name] : document.deleted_feature_names.names)
             if (id_text_begins_with(id.bytes(), token)) return name;
         return std::string("(deleted)");

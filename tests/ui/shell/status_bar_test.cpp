@@ -565,6 +565,11 @@ TEST_F(StatusBarFrame, TheErrorsButtonOpensWhatsWrongAndItsButtonsAct) {
     frame();
     ASSERT_EQ(app.state.active_session().selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(app.state.active_session().selection.front(), SelectionItem::feature(boss)));
+    // The tree is asked to show that row and take the keyboard the next time it draws it.
+    const FeatureTreeState& tree = app.state.part_mode->tree;
+    EXPECT_EQ(tree.current_key, TreeKey::feature(boss));
+    EXPECT_EQ(tree.scroll_to_key, TreeKey::feature(boss));
+    EXPECT_EQ(tree.focus_key, TreeKey::feature(boss));
     EXPECT_TRUE(app.state.whats_wrong_open);
 
     const AccessNode* close = node("Close");

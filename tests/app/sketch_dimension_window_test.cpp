@@ -4,8 +4,10 @@
 // - a rectangle held level and plumb with a fixed corner: the bottom typed 100, the side typed
 //   "=100/2" leaves it fully defined with the labels 100 and "Σ 50";
 // - on such a rectangle, dimensioned 100 by 50, a length of the top, which the sketch already
-//   fixes, is placed as driven. (The status texts of these steps are checked where no rebuild
-//   follows them: the window's rebuild replaces them in the same frame.)
+//   fixes, is placed as driven;
+// - digits typed on a selected label open its value box holding every one of them: the box's
+//   field, focused a frame later, adds the next key after them rather than over them. (The status texts of these steps
+//   are checked where no rebuild follows them: the window's rebuild replaces them in the same frame.)
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -265,6 +267,42 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     frames(2);
     EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(
         *state.active_session().sketch_mode->selected_dimension));
+}
+
+TEST_F(SketchDimensionWindow, DigitsTypedOnASelectedLabelAllReachTheValueBox) {
+    OPEN_WINDOW_FOR_KEYS(x, w);
+    sketch::Sketch s = sketch::new_sketch();
+    const SketchEntityId line = sketch::add_entity(s, {sketch::Line{{-40, 0}, {40, 0}}});
+    using R = sketch::PointRoleKind;
+    const ConstraintId length = sketch::add_constraint(s, sketch::Distance{{line, R::Start}, {line, R::End}, 80.0});
+    s.label_offsets[length] = Vec2{0, 20};
+    sketch_id = open_sketch_on_top(std::move(s));
+    frames(4);
+    ui::SketchModeState& m = *app->state.active_session().sketch_mode;
+    const auto box = m.dimensions.label_rects.find(length);
+    ASSERT_NE(box, m.dimensions.label_rects.end()) << "the label is drawn";
+    const ui::Pos2 centre = box->second.center();
+    const int px = static_cast<int>(centre.x), py = static_cast<int>(centre.y);
+    move(x, *w, px, py);
+    x.button(*w, px, py, 1, true);
+    frames(2);
+    x.button(*w, px, py, 1, false, Button1Mask);
+    frames(30);  // past the double-click time
+    ASSERT_EQ(m.selected_dimension, length) << "the click selects the label";
+    ASSERT_FALSE(m.dimensions.editor);
+
+    type(x, *w, {XK_1, XK_2});
+    ASSERT_TRUE(m.dimensions.editor);
+    EXPECT_EQ(m.dimensions.editor->text, "12");
+    type(x, *w, {XK_BackSpace});
+    ASSERT_TRUE(m.dimensions.editor);
+    EXPECT_EQ(m.dimensions.editor->text, "1");
+    type(x, *w, {XK_5, XK_Return});
+    frames(3);
+    EXPECT_FALSE(m.dimensions.editor) << app->state.status_text;
+    const auto& l =
+        std::get<sketch::Line>(app->state.active_session().part.sketches.at(sketch_id).sketch.entities.at(line).geo);
+    EXPECT_NEAR(norm(cad::operator-(l.end, l.start)), 15.0, 1e-6);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //   cut, the click removes exactly that piece as one undo step (the status texts are checked
 //   without a window: the rebuild each edit asks for writes its own);
 // - Sketch Fillet: a click on the corner point picks both lines, the panel's "Apply Fillet"
-//   rounds the corner with the panel's radius as one step;
+//   rounds the corner with the panel's radius as one step; Backspace, Delete and X typed in the
+//   radius field edit the field and leave the selected lines alone;
 // - Mirror: clicks pick the line and the construction axis, the panel's "Mirror" adds the copy;
 // - Move Entities: clicks on the base point and the destination set the delta, or it is typed in
 //   millimetres whatever the part's unit; the transform panel's "Apply" moves the line by it as
@@ -24,6 +25,8 @@
 #include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
+
+#include <X11/keysym.h>
 
 namespace cad {
 namespace {
@@ -138,6 +141,42 @@ TEST_F(SketchModifyWindow, FilletFromTheCornerClickAndThePanel) {
     EXPECT_NEAR(norm(arc->start - arc->center), 10.0, 1e-6);
     const auto& bottom = std::get<sketch::Line>(sketch().entities.at(lines[0]).geo);
     EXPECT_NEAR(std::min(bottom.start[0], bottom.end[0]), 30.0, 1e-6) << "the line now starts at the tangent point";
+}
+
+TEST_F(SketchModifyWindow, KeysTypedInTheRadiusFieldLeaveTheSelectedLinesAlone) {
+    OPEN_WINDOW_FOR_KEYS(x, w);
+    open_sketch({{{20, 20}, {100, 20}}, {{20, 20}, {20, 100}}}, ui::SketchTool::Fillet);
+    ui::AppState& state = app->state;
+    if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
+    const auto corner = pixel_of({20, 20});
+    ASSERT_TRUE(corner);
+    click_at(x, *w, *corner);
+    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u);
+    const std::size_t entities = sketch().entities.size();
+    const std::size_t before = steps();
+
+    // The field is named by its caption; a click in it gives it the keyboard.
+    const ui::AccessNode* field = node("Fillet radius");
+    ASSERT_TRUE(field && field->bounds);
+    EXPECT_EQ(field->value, "5 mm");
+    click_at(x, *w,
+             Pixel{static_cast<int>((field->bounds->left + field->bounds->right) / 2),
+                   static_cast<int>((field->bounds->top + field->bounds->bottom) / 2)});
+    x.tap_with_ctrl(*w, XK_a);
+    frames(2);
+    for (KeySym k : {XK_8, XK_BackSpace, XK_x, XK_BackSpace, XK_Delete, XK_7, XK_Return}) {
+        x.tap(*w, k);
+        frames(2);
+    }
+    EXPECT_EQ(sketch().entities.size(), entities) << "nothing was deleted";
+    EXPECT_EQ(steps(), before) << "nothing was recorded";
+    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u);
+    for (const auto& [id, e] : sketch().entities) {
+        if (id != sketch().origin) {
+            EXPECT_FALSE(e.construction);
+        }
+    }
+    EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->fillet_radius, 7.0);
 }
 
 TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {

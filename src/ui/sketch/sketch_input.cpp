@@ -87,6 +87,9 @@ void sketch_keyboard(UiContext& ctx, SketchContext state, const SketchId& sketch
         }
     }
     if (dimension_editor_open(state)) return;
+    // Backspace, Delete and X in a focused field (a tool's radius or width) edit its text; they
+    // must not delete or change the selected geometry as well.
+    if (ImGui::GetIO().WantTextInput) return;
     if (in.key_pressed(Key::Delete) || in.key_pressed(Key::Backspace)) delete_selected_relation(state, sketch);
     if (in.key_pressed(Key::X) && !state.sketch_mode.sketch_selection.empty())
         sketch_toggle_construction(state, sketch);

@@ -87,8 +87,16 @@ void dimension_editor_window(UiContext& ctx, SketchContext state, const Rect& vi
         name_window_for_access(ctx, "Edit Dimension");
         // The id of the field must be the one asked about above: it lives in this window.
         const ImGuiID field = ImGui::GetID(kFieldLabel);
-        request.focus_request = ImGui::GetActiveID() != field;
+        const bool was_active = ImGui::GetActiveID() == field;
+        request.focus_request = !was_active;
         sketch_value_box(request, ctx);
+        // A field focused from code selects its text, but an editor opened by typing on a selected
+        // label already holds what was typed: the next key goes after it, not over it.
+        if (!was_active && !d.seed && ImGui::GetActiveID() == field)
+            if (ImGuiInputTextState* text = ImGui::GetInputTextState(field)) {
+                text->Stb.cursor = text->CurLenW;
+                text->ClearSelection();
+            }
         // The value shown is selected once the field holds the focus, so that the first key typed
         // replaces it; the focus arrives a frame or two after it was asked for.
         if (d.seed && d.seed->select_all && !request.changed && ImGui::GetActiveID() == field)

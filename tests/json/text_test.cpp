@@ -79,6 +79,34 @@ TEST(TextEscape, FoundStringsQuoteLikeTheErrorTexts) {
     EXPECT_EQ(found_string_text("\xc3\xa9"), "string \"\xc3\xa9\"");
 }
 
+// A character that shows nothing in the message is named by its code, so a stray byte-order
+// mark or zero-width space in a value can be seen; letters, signs and the blank stay as typed.
+TEST(TextEscape, FoundStringsNameTheCharactersThatPrintNothing) {
+    const struct {
+        const char* text;
+        const char* quoted;
+    } cases[] = {
+        {"\x7f", "\\u{7f}"},
+        {"\xc2\x85", "\\u{85}"},  // next line (a control)
+        {"a\xc2\xa0"
+         "b",
+         "a\\u{a0}b"},                       // no-break space
+        {"\xc2\xad", "\\u{ad}"},             // soft hyphen
+        {"\xe2\x80\x8b", "\\u{200b}"},       // zero-width space
+        {"\xe2\x80\xa8", "\\u{2028}"},       // line separator
+        {"\xe3\x80\x80", "\\u{3000}"},       // ideographic space
+        {"\xef\xbb\xbfx", "\\u{feff}x"},     // byte-order mark
+        {"\xee\x80\x80", "\\u{e000}"},       // private use
+        {"\xf3\xa0\x80\x81", "\\u{e0001}"},  // language tag
+        {"a b", "a b"},
+        {"\xc2\xa1", "\xc2\xa1"},                  // inverted exclamation mark
+        {"\xe2\x82\xac", "\xe2\x82\xac"},          // euro sign
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // emoji
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(found_string_text(c.text), std::string("string \"") + c.quoted + "\"") << c.quoted;
+}
+
 UuidBytes sample_bytes() {
     UuidBytes b{};
     for (int i = 0; i < 16; ++i) b[i] = static_cast<std::uint8_t>(0x10 * (i % 16) + i);

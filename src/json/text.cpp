@@ -193,6 +193,9 @@ void append_debug_quoted(std::string& out, std::string_view text) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         std::size_t len = utf8_length(c);
         if (i + len > text.size()) len = 1;
+        // A lead byte without its continuation bytes stands alone, so no byte after it is lost.
+        for (std::size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) len = 1;
         const std::uint32_t cp = code_point(text, i, len);
         switch (c) {
             case '"':

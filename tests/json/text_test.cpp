@@ -87,21 +87,23 @@ TEST(TextEscape, FoundStringsNameTheCharactersThatPrintNothing) {
         const char* quoted;
     } cases[] = {
         {"\x7f", "\\u{7f}"},
-        {"\xc2\x85", "\\u{85}"},  // next line (a control)
-        {"a\xc2\xa0"
-         "b",
-         "a\\u{a0}b"},                       // no-break space
-        {"\xc2\xad", "\\u{ad}"},             // soft hyphen
-        {"\xe2\x80\x8b", "\\u{200b}"},       // zero-width space
-        {"\xe2\x80\xa8", "\\u{2028}"},       // line separator
-        {"\xe3\x80\x80", "\\u{3000}"},       // ideographic space
-        {"\xef\xbb\xbfx", "\\u{feff}x"},     // byte-order mark
-        {"\xee\x80\x80", "\\u{e000}"},       // private use
-        {"\xf3\xa0\x80\x81", "\\u{e0001}"},  // language tag
+        {"\u0085", "\\u{85}"},         // next line (a control)
+        {"a\u00a0b", "a\\u{a0}b"},     // no-break space
+        {"\u00ad", "\\u{ad}"},         // soft hyphen
+        {"\u200b", "\\u{200b}"},       // zero-width space
+        {"\u2028", "\\u{2028}"},       // line separator
+        {"\u3000", "\\u{3000}"},       // ideographic space
+        {"\ufeffx", "\\u{feff}x"},     // byte-order mark
+        {"\ue000", "\\u{e000}"},       // private use
+        {"\U000E0001", "\\u{e0001}"},  // language tag
         {"a b", "a b"},
-        {"\xc2\xa1", "\xc2\xa1"},                  // inverted exclamation mark
-        {"\xe2\x82\xac", "\xe2\x82\xac"},          // euro sign
-        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // emoji
+        {"\u00a1", "\u00a1"},          // inverted exclamation mark
+        {"\u20ac", "\u20ac"},          // euro sign
+        {"\U0001F600", "\U0001F600"},  // emoji
+        // A cut sequence: its bytes stand alone and the letter after them stays.
+        {"\xe2\x80"
+         "A",
+         "\xe2\\u{80}A"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(found_string_text(c.text), std::string("string \"") + c.quoted + "\"") << c.quoted;

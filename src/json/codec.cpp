@@ -82,6 +82,8 @@ bool read_f32(JsonReader& r, float& out) {
     if (null_number(r, c)) return read_null_number(r);
     if (!starts_number(c)) return r.invalid_type("f32");
     Number n;
+    // Beyond the 32-bit range is "number out of range", as for a 64-bit number, rather than an
+    // unchecked conversion: an infinite colour or roughness would only come back as null on save.
     if (!r.read_number(n, true)) return false;
     out = n.f32;
     return true;

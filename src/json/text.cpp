@@ -91,6 +91,42 @@ std::size_t utf8_length(unsigned char lead) {
     return 1;
 }
 
+// The code point of a well-formed sequence of `len` bytes (its lead byte alone when len is 1).
+std::uint32_t code_point(std::string_view text, std::size_t i, std::size_t len) {
+    const auto byte = [&](std::size_t k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + k]));
+    };
+    switch (len) {
+        case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+        case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        case 4: return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+        default: return byte(0);
+    }
+}
+
+// Characters that show nothing, or not themselves, when printed: controls, format characters,
+// spaces other than the plain one, line and paragraph separators, private use and the
+// noncharacters of the Basic Multilingual Plane. Unassigned code points and combining marks are
+// printed as they are: telling those apart needs the whole Unicode character table.
+bool prints_nothing(std::uint32_t cp) {
+    struct Range {
+        std::uint32_t first, last;
+    };
+    static constexpr Range kRanges[] = {
+        {0x0000, 0x001F},   {0x007F, 0x00A0},   {0x00AD, 0x00AD},   {0x0600, 0x0605},    {0x061C, 0x061C},
+        {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},    {0x1680, 0x1680},
+        {0x180E, 0x180E},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x2064},    {0x2066, 0x206F},
+        {0x3000, 0x3000},   {0xE000, 0xF8FF},   {0xFDD0, 0xFDEF},   {0xFEFF, 0xFEFF},    {0xFFF9, 0xFFFB},
+        {0xFFFE, 0xFFFF},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},  {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F}, {0xF0000, 0x10FFFF},
+    };
+    for (const Range& r : kRanges) {
+        if (cp < r.first) return false;
+        if (cp <= r.last) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void append_u64(std::string& out, std::uint64_t value) {
@@ -157,9 +193,10 @@ void append_debug_quoted(std::string& out, std::string_view text) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         std::size_t len = utf8_length(c);
         if (i + len > text.size()) len = 1;
-        std::uint32_t cp = c;
-        if (len == 2) cp = (c & 0x1F) << 6 | (text[i + 1] & 0x3F);
-        bool printable = true;
+        // A lead byte without its continuation bytes stands alone, so no byte after it is lost.
+        for (std::size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) len = 1;
+        const std::uint32_t cp = code_point(text, i, len);
         switch (c) {
             case '"':
                 out.append("\\\"");
@@ -187,8 +224,7 @@ void append_debug_quoted(std::string& out, std::string_view text) {
                 continue;
             default: break;
         }
-        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) printable = false;
-        if (!printable) {
+        if (prints_nothing(cp)) {
             out.append("\\u{");
             char buf[8];
             auto res = std::to_chars(buf, buf + sizeof buf, cp, 16);

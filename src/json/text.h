@@ -33,8 +33,8 @@ std::string found_float_text(double value);
 void append_escaped(std::string& out, std::string_view text);
 
 // A found string as read errors quote it: `string "..."` with the quote, backslash, tab,
-// carriage return, line feed and NUL as backslash escapes and other non-printable characters
-// as \u{hex}.
+// carriage return, line feed and NUL as backslash escapes and the characters that print nothing
+// (controls, format characters, spaces other than the blank, separators, private use) as \u{hex}.
 std::string found_string_text(std::string_view text);
 
 // The debug forms (one-line texts that name values, never parsed): the shortest digits that read

@@ -79,6 +79,36 @@ TEST(TextEscape, FoundStringsQuoteLikeTheErrorTexts) {
     EXPECT_EQ(found_string_text("\xc3\xa9"), "string \"\xc3\xa9\"");
 }
 
+// A character that shows nothing in the message is named by its code, so a stray byte-order
+// mark or zero-width space in a value can be seen; letters, signs and the blank stay as typed.
+TEST(TextEscape, FoundStringsNameTheCharactersThatPrintNothing) {
+    const struct {
+        const char* text;
+        const char* quoted;
+    } cases[] = {
+        {"\x7f", "\\u{7f}"},
+        {"\u0085", "\\u{85}"},         // next line (a control)
+        {"a\u00a0b", "a\\u{a0}b"},     // no-break space
+        {"\u00ad", "\\u{ad}"},         // soft hyphen
+        {"\u200b", "\\u{200b}"},       // zero-width space
+        {"\u2028", "\\u{2028}"},       // line separator
+        {"\u3000", "\\u{3000}"},       // ideographic space
+        {"\ufeffx", "\\u{feff}x"},     // byte-order mark
+        {"\ue000", "\\u{e000}"},       // private use
+        {"\U000E0001", "\\u{e0001}"},  // language tag
+        {"a b", "a b"},
+        {"\u00a1", "\u00a1"},          // inverted exclamation mark
+        {"\u20ac", "\u20ac"},          // euro sign
+        {"\U0001F600", "\U0001F600"},  // emoji
+        // A cut sequence: its bytes stand alone and the letter after them stays.
+        {"\xe2\x80"
+         "A",
+         "\xe2\\u{80}A"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(found_string_text(c.text), std::string("string \"") + c.quoted + "\"") << c.quoted;
+}
+
 UuidBytes sample_bytes() {
     UuidBytes b{};
     for (int i = 0; i < 16; ++i) b[i] = static_cast<std::uint8_t>(0x10 * (i % 16) + i);

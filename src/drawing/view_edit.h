@@ -53,9 +53,10 @@ void translate_entity(DrawingEntity& entity, Point2 offset);
 void translate_annotation(DrawingAnnotation& annotation, Point2 offset);
 
 // A decoration of a view before and after its definition moved. Ownership finds decorations by
-// exact equality with what the definition draws, and a translated copy can differ from the
-// redrawn one in the last bit ((c + k) + d is not (c + d) + k), so a moved decoration is drawn
-// again from the moved definition instead of translated.
+// exact equality with what the definition draws, and so do the break edits with the marks of a
+// broken view; a translated copy can differ from the redrawn one in the last bit ((c + k) + d is
+// not (c + d) + k), so a moved decoration or break mark is drawn again from the moved definition
+// instead of translated.
 struct DecorationMove {
     ViewId owner = 0;
     DrawingEntity before;

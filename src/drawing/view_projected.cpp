@@ -94,9 +94,27 @@ std::expected<void, std::string> place_projected_view(DrawingSheet& sheet, std::
     if (std::hypot(t.x, t.y) < 1e-9) return {};
 
     remove_edge_polylines(sheet, view->edges);
+    const std::vector<DrawingEntity> old_marks =
+        view->broken ? break_marks(view->edges, *view->broken) : std::vector<DrawingEntity>{};
     for (ViewEdge& edge : view->edges)
         for (Point2& q : edge.points) q = {q.x + t.x, q.y + t.y};
     add_edge_polylines(sheet, view->edges);
+    // A broken view takes its breaks and marks along: left behind, the marks would stay on the
+    // sheet and removing the break would put the cut-out length back at the old place.
+    if (view->broken) {
+        const double along = view->broken->axis == BreakAxis::Horizontal ? t.x : t.y;
+        for (auto& [start, end] : view->broken->breaks) {
+            start += along;
+            end += along;
+        }
+        const std::vector<DrawingEntity> new_marks = break_marks(view->edges, *view->broken);
+        const auto layer = std::ranges::find(sheet.layers, "BREAK_LINE", &Layer::name);
+        if (layer != sheet.layers.end())
+            for (std::size_t k = 0; k < old_marks.size() && k < new_marks.size(); ++k) {
+                const auto mark = std::ranges::find(layer->entities, old_marks[k]);
+                if (mark != layer->entities.end()) *mark = new_marks[k];
+            }
+    }
     return {};
 }
 

@@ -32,7 +32,8 @@ std::optional<Point2> auxiliary_view_direction(const SheetBox& box, Point2 start
 
 // Moves the projected view `id` so that its box sits `distance` + 20 mm beside its parent's box
 // on the side its projection names (centred on the parent across that side; both axes for a diagonal
-// view). Its edges and their polylines on "VISIBLE" and "HIDDEN" move together; labels stay.
+// view). Its edges and their polylines on "VISIBLE" and "HIDDEN" move together, and so do the
+// breaks and break marks of a broken view; labels stay.
 // A failure changes nothing.
 std::expected<void, std::string> place_projected_view(DrawingSheet& sheet, std::vector<DrawingView>& views, ViewId id,
                                                       double distance);

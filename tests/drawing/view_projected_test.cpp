@@ -131,6 +131,37 @@ TEST(ProjectedView, MovesBesideTheParentOnItsSide) {
     }
 }
 
+TEST(ProjectedView, ABrokenViewTakesItsBreakAlong) {
+    Page page = projected_page(ProjectionSide::Right);
+    DrawingView& child = page.views[1];
+    remove_edge_polylines(page.sheet, child.edges);
+    child.edges = {ViewEdge{{{200, 200}, {230, 200}}, true, 3, std::nullopt},
+                   ViewEdge{{{200, 206}, {230, 206}}, true, 4, std::nullopt}};
+    add_edge_polylines(page.sheet, child.edges);
+    const std::vector<ViewEdge> whole = child.edges;
+    std::vector<Dimension> none;
+    ASSERT_TRUE(add_view_break(page.sheet, page.views, none, 2,
+                               BrokenViewSpec{BreakAxis::Horizontal, {{210, 215}}, 2, BreakStyle::Zigzag}));
+    const Point2 was = page.views[1].edges[0].points[0];
+
+    ASSERT_TRUE(place_projected_view(page.sheet, page.views, 2, 3.3));
+    const DrawingView& moved = page.views[1];
+    const Point2 t{moved.edges[0].points[0].x - was.x, moved.edges[0].points[0].y - was.y};
+    ASSERT_NE(t.x, 0);
+    EXPECT_EQ(moved.broken->breaks, (std::vector<std::pair<double, double>>{{210 + t.x, 215 + t.x}}));
+    const auto marks = [&] { return std::ranges::find(page.sheet.layers, "BREAK_LINE", &Layer::name)->entities; };
+    EXPECT_EQ(marks(), break_marks(moved.edges, *moved.broken)) << "the marks went with the view";
+
+    // Taken out again, the break restores the whole view where it now stands.
+    ASSERT_TRUE(remove_view_break(page.sheet, page.views, none, 2));
+    EXPECT_TRUE(marks().empty());
+    ASSERT_EQ(page.views[1].edges.size(), 2 * whole.size());
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+        EXPECT_DOUBLE_EQ(page.views[1].edges[2 * k].points.front().x, whole[k].points.front().x + t.x);
+        EXPECT_DOUBLE_EQ(page.views[1].edges[2 * k + 1].points.back().x, whole[k].points.back().x + t.x);
+    }
+}
+
 TEST(ProjectedView, AViewInPlaceLeavesTheSheetAlone) {
     Page page = projected_page(ProjectionSide::Right);
     ASSERT_TRUE(place_projected_view(page.sheet, page.views, 2, 0));

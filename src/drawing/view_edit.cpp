@@ -289,8 +289,11 @@ std::expected<ViewDeltas, CadError> move_view(DrawingSheetPage& page, ViewId id,
         return std::unexpected(CadError::other("move view: the view no longer exists"));
     const Point2 drag = constrain_view_drag(page, id, dx, dy);
     ViewDeltas deltas = view_move_deltas(page, id, drag.x, drag.y);
-    if (deltas.empty()) return deltas;
+    if (!deltas.empty()) apply_view_deltas(page, deltas);
+    return deltas;
+}
 
+void apply_view_deltas(DrawingSheetPage& page, const ViewDeltas& deltas) {
     // Who owns what is decided on the page as it was, before anything moves.
     const SheetOwners owners = sheet_entity_owners(page);
     std::vector<std::optional<ViewId>> annotation_owners;
@@ -312,7 +315,6 @@ std::expected<ViewDeltas, CadError> move_view(DrawingSheetPage& page, ViewId id,
         if (annotation_owners[i])
             if (auto u = delta_of(deltas, *annotation_owners[i]))
                 translate_annotation(page.annotations.annotations[i], *u);
-    return deltas;
 }
 
 }  // namespace cad

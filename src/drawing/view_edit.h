@@ -98,4 +98,9 @@ Point2 constrain_view_drag(const DrawingSheetPage& page, ViewId view, double dx,
 // views that moved and by how much, empty when nothing moved.
 std::expected<ViewDeltas, CadError> move_view(DrawingSheetPage& page, ViewId view, double dx, double dy);
 
+// Moves each view of `deltas` by its delta, unconstrained, with what it owns on the sheet, its
+// stored origin, the detail circles drawn on it and the annotations that belong to it. Ownership
+// is read on the page as it was before anything moves.
+void apply_view_deltas(DrawingSheetPage& page, const ViewDeltas& deltas);
+
 }  // namespace cad

@@ -1,11 +1,16 @@
 #include "drawing/sheet_composer.h"
 
+#include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "cad_core/unicode.h"
 #include "drawing/dimension_render.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_annotations.h"
+#include "drawing/drawing_geometry.h"
+#include "drawing/drawing_layout.h"
 #include "drawing/drawing_tables.h"
 #include "drawing/drawing_view_utilities.h"
 #include "drawing/face_shading.h"
@@ -39,6 +44,17 @@ std::expected<void, CadError> check_overall_dimensions(const DrawingSheetPage& p
             return std::unexpected(CadError::other("overall dimension: orientation does not match this page metadata"));
     }
     return {};
+}
+
+// The caption a flat pattern was placed with, 22 mm below its outline's corner. The composed
+// labels are laid out anew from the views' label rule, which gives a flat-pattern view none, so
+// without this the caption would never print.
+std::optional<drawing_entity::Text> flat_pattern_caption(const DrawingSheetPage& page) {
+    if (!page.flat_pattern_view) return std::nullopt;
+    const DrawingView* view = find_view(page.views, page.flat_pattern_view->view_id);
+    const Point2 at = page.flat_pattern_view->origin;
+    if (!view || !std::isfinite(at.x) || !std::isfinite(at.y)) return std::nullopt;
+    return drawing_entity::Text{{at.x, at.y - 22}, ascii_upper(view->name), 2.5, 0.0, TextRole::Auto};
 }
 
 }  // namespace
@@ -90,6 +106,7 @@ std::expected<DrawingSheet, CadError> compose_sheet(const DrawingSheetPage& page
     section_hatch_layer(sheet, page.views, s);
     view_label_texts(sheet, page.views, s);
     add_view_labels(sheet, page.views, s);
+    if (auto caption = flat_pattern_caption(page)) sheet_layer_mut(sheet, "VIEW_LABELS").entities.push_back(*caption);
     face_shading_layer(sheet.layers, page.views, page.view_shading);
     return sheet;
 }

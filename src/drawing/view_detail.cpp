@@ -17,6 +17,7 @@
 #include "drawing/drawing_pens.h"
 #include "drawing/sheet_layer_filters.h"
 #include "drawing/sheet_point_checks.h"
+#include "drawing/view_broken.h"
 #include "drawing/view_labels.h"
 
 namespace cad {
@@ -261,6 +262,18 @@ std::expected<void, std::string> edit_detail_view(DrawingSheet& sheet, std::vect
     auto built = build_detail_view(views, detail_def, id);
     if (!built) return std::unexpected(std::move(built.error()));
     built->view.name = it->name;
+    // A broken detail view keeps its break through the edit, or the edit is refused while the
+    // break no longer fits; dropped, the break's marks would stay behind on the sheet.
+    std::vector<DrawingEntity> new_marks;
+    if (it->broken) {
+        auto broken = apply_view_break(built->view, *it->broken);
+        if (!broken)
+            return std::unexpected(
+                fmt::format("detail view: the break on {} no longer fits it: {}", it->name, broken.error()));
+        built->view.edges = std::move(broken->edges);
+        built->view.broken = it->broken;
+        new_marks = std::move(broken->marks);
+    }
 
     const auto old = detail_decorations(*it->detail);
     std::vector<Layer> layers = sheet.layers;
@@ -274,7 +287,16 @@ std::expected<void, std::string> edit_detail_view(DrawingSheet& sheet, std::vect
         return std::unexpected(fmt::format(
             "detail view: the sheet geometry of {} was changed elsewhere; recreate the detail view", it->name));
     DrawingSheet copy{std::move(layers)};
+    if (it->broken) {
+        const auto old_marks = break_marks(it->edges, *it->broken);
+        const auto marks = std::ranges::find(copy.layers, "BREAK_LINE", &Layer::name);
+        if (marks != copy.layers.end()) remove_equal_entities(marks->entities, old_marks);
+    }
     draw_detail_view(copy, *built);
+    if (!new_marks.empty()) {
+        Layer& marks = ensure_sheet_layer(copy, "BREAK_LINE");
+        marks.entities.insert(marks.entities.end(), new_marks.begin(), new_marks.end());
+    }
     sheet.layers = std::move(copy.layers);
     *it = std::move(built->view);
     return {};

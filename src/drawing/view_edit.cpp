@@ -9,6 +9,7 @@
 
 #include "cad_core/fatal.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/view_broken.h"
 #include "drawing/view_detail.h"
 #include "drawing/view_labels.h"
 #include "drawing/view_ownership.h"
@@ -144,6 +145,11 @@ std::vector<DecorationMove> decoration_moves(std::span<const DrawingView> views,
         d.name = v.name;
         d.section = v.section;
         d.detail = v.detail;
+        // Break marks follow from the edges and the breaks together.
+        if (v.broken && delta_of(deltas, v.id)) {
+            d.edges = v.edges;
+            d.broken = v.broken;
+        }
         definitions.push_back(std::move(d));
     }
     move_views(definitions, deltas);
@@ -152,6 +158,13 @@ std::vector<DecorationMove> decoration_moves(std::span<const DrawingView> views,
     std::vector<DecorationMove> out;
     for (std::size_t k = 0; k < before.size() && k < after.size(); ++k)
         if (!(before[k].entity == after[k].entity)) out.push_back({before[k].owner, before[k].entity, after[k].entity});
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (!definitions[i].broken) continue;
+        const auto old_marks = break_marks(views[i].edges, *views[i].broken);
+        const auto new_marks = break_marks(definitions[i].edges, *definitions[i].broken);
+        for (std::size_t k = 0; k < old_marks.size() && k < new_marks.size(); ++k)
+            out.push_back({views[i].id, old_marks[k], new_marks[k]});
+    }
     return out;
 }
 
@@ -276,8 +289,11 @@ std::expected<ViewDeltas, CadError> move_view(DrawingSheetPage& page, ViewId id,
         return std::unexpected(CadError::other("move view: the view no longer exists"));
     const Point2 drag = constrain_view_drag(page, id, dx, dy);
     ViewDeltas deltas = view_move_deltas(page, id, drag.x, drag.y);
-    if (deltas.empty()) return deltas;
+    if (!deltas.empty()) apply_view_deltas(page, deltas);
+    return deltas;
+}
 
+void apply_view_deltas(DrawingSheetPage& page, const ViewDeltas& deltas) {
     // Who owns what is decided on the page as it was, before anything moves.
     const SheetOwners owners = sheet_entity_owners(page);
     std::vector<std::optional<ViewId>> annotation_owners;
@@ -299,7 +315,6 @@ std::expected<ViewDeltas, CadError> move_view(DrawingSheetPage& page, ViewId id,
         if (annotation_owners[i])
             if (auto u = delta_of(deltas, *annotation_owners[i]))
                 translate_annotation(page.annotations.annotations[i], *u);
-    return deltas;
 }
 
 }  // namespace cad

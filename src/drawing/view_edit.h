@@ -53,9 +53,10 @@ void translate_entity(DrawingEntity& entity, Point2 offset);
 void translate_annotation(DrawingAnnotation& annotation, Point2 offset);
 
 // A decoration of a view before and after its definition moved. Ownership finds decorations by
-// exact equality with what the definition draws, and a translated copy can differ from the
-// redrawn one in the last bit ((c + k) + d is not (c + d) + k), so a moved decoration is drawn
-// again from the moved definition instead of translated.
+// exact equality with what the definition draws, and so do the break edits with the marks of a
+// broken view; a translated copy can differ from the redrawn one in the last bit ((c + k) + d is
+// not (c + d) + k), so a moved decoration or break mark is drawn again from the moved definition
+// instead of translated.
 struct DecorationMove {
     ViewId owner = 0;
     DrawingEntity before;
@@ -96,5 +97,10 @@ Point2 constrain_view_drag(const DrawingSheetPage& page, ViewId view, double dx,
 // "move view: the view no longer exists" (page unchanged). The drag is constrained first; the
 // views that moved and by how much, empty when nothing moved.
 std::expected<ViewDeltas, CadError> move_view(DrawingSheetPage& page, ViewId view, double dx, double dy);
+
+// Moves each view of `deltas` by its delta, unconstrained, with what it owns on the sheet, its
+// stored origin, the detail circles drawn on it and the annotations that belong to it. Ownership
+// is read on the page as it was before anything moves.
+void apply_view_deltas(DrawingSheetPage& page, const ViewDeltas& deltas);
 
 }  // namespace cad

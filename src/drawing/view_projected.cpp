@@ -6,6 +6,7 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_pens.h"
 #include "drawing/view_broken.h"
+#include "drawing/view_edit.h"
 #include "drawing/view_labels.h"
 #include "drawing/view_section.h"
 
@@ -62,10 +63,10 @@ std::optional<Point2> auxiliary_view_direction(const SheetBox& box, Point2 start
     return std::nullopt;
 }
 
-std::expected<void, std::string> place_projected_view(DrawingSheet& sheet, std::vector<DrawingView>& views, ViewId id,
-                                                      double distance) {
+std::expected<void, std::string> place_projected_view(DrawingSheetPage& page, ViewId id, double distance) {
     if (!std::isfinite(distance) || distance < 0)
         return std::unexpected("projected view: distance must be finite and non-negative");
+    std::vector<DrawingView>& views = page.views;
     const auto view = std::ranges::find_if(views, [id](const DrawingView& v) { return v.id == id; });
     if (view == views.end()) return std::unexpected("projected view: view no longer exists");
     if (!view->projected) return std::unexpected("projected view: view is not a projected view");
@@ -93,10 +94,9 @@ std::expected<void, std::string> place_projected_view(DrawingSheet& sheet, std::
     const Point2 t{target.x - now.x, target.y - now.y};
     if (std::hypot(t.x, t.y) < 1e-9) return {};
 
-    remove_edge_polylines(sheet, view->edges);
-    for (ViewEdge& edge : view->edges)
-        for (Point2& q : edge.points) q = {q.x + t.x, q.y + t.y};
-    add_edge_polylines(sheet, view->edges);
+    // Moved as a drag moves it, not only its edges: with its stored origin left behind the next
+    // refresh would put the view back, and its breaks, break marks and detail circles would stay.
+    apply_view_deltas(page, ViewDeltas{{id, t}});
     return {};
 }
 

@@ -32,10 +32,10 @@ std::optional<Point2> auxiliary_view_direction(const SheetBox& box, Point2 start
 
 // Moves the projected view `id` so that its box sits `distance` + 20 mm beside its parent's box
 // on the side its projection names (centred on the parent across that side; both axes for a diagonal
-// view). Its edges and their polylines on "VISIBLE" and "HIDDEN" move together; labels stay.
-// A failure changes nothing.
-std::expected<void, std::string> place_projected_view(DrawingSheet& sheet, std::vector<DrawingView>& views, ViewId id,
-                                                      double distance);
+// view). The view moves as a drag would move it alone: its edges with their polylines, its breaks
+// and break marks, its stored origin, the detail circles drawn on it and the annotations that
+// belong to it; composed labels follow by themselves. A failure changes nothing.
+std::expected<void, std::string> place_projected_view(DrawingSheetPage& page, ViewId id, double distance);
 
 // The unit sheet direction from the parent's centre outwards across the auxiliary view's edge,
 // in the parent's unbroken coordinates; towards `reference` (a point in the parent's sheet

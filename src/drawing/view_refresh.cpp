@@ -303,6 +303,16 @@ std::expected<ViewRefresh, CadError> refresh_drawing_views(const DrawingSheetPag
             auto built = build_detail_view(r.next.views, *v.detail, id);
             if (!built) return std::unexpected(CadError::other(std::move(built.error())));
             built->view.name = v.name;
+            // Built again from its parent, a broken detail view is cut again: its break is the
+            // user's, like that of a view regenerated from edges.
+            if (v.broken) {
+                auto broken = apply_view_break(built->view, *v.broken);
+                if (!broken) return std::unexpected(break_refit_error(v.name, CadError::other(broken.error())));
+                built->view.edges = std::move(broken->edges);
+                built->view.broken = v.broken;
+                Layer& marks = ensure_sheet_layer(r.next.sheet, "BREAK_LINE");
+                for (DrawingEntity& e : broken->marks) marks.entities.push_back(std::move(e));
+            }
             draw_detail_view(r.next.sheet, *built);
             r.next.views[i] = std::move(built->view);
             continue;

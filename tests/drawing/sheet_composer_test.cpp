@@ -15,6 +15,7 @@
 
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_tables.h"
+#include "drawing/view_labels.h"
 #include "support/fixed_ids.h"
 #include "support/special_values.h"
 
@@ -202,6 +203,29 @@ TEST(SheetComposer, ViewLabelsAreLaidOutOnce) {
     auto plain = compose_sheet(plate_page());
     ASSERT_TRUE(plain);
     EXPECT_EQ(layers_named(*plain, "VIEW_LABELS"), 0u);
+}
+
+// A flat pattern's caption prints: the labels laid out anew give its view none by their rule, so
+// the composer writes it below the outline's corner, where the flat pattern was placed, also
+// after the view was dragged elsewhere.
+TEST(SheetComposer, AFlatPatternKeepsItsCaption) {
+    DrawingSheetPage page = plate_page();
+    DrawingView flat{.id = 7, .name = "Flat Pattern", .scale = 1};
+    flat.edges = {edge({{20, 40}, {120, 40}, {120, 90}, {20, 90}, {20, 40}}, true)};
+    add_edge_polylines(page.sheet, flat.edges);
+    page.views.push_back(flat);
+    page.flat_pattern_view = FlatPatternViewSpec{7, {20, 40}, 1};
+    const Text caption{{20, 18}, "FLAT PATTERN", 2.5, 0, TextRole::Auto};
+    page.sheet.layers.push_back(Layer{"VIEW_LABELS", {caption}});
+    auto sheet = compose_sheet(page);
+    ASSERT_TRUE(sheet) << sheet.error().to_string();
+    ASSERT_EQ(layers_named(*sheet, "VIEW_LABELS"), 1u);
+    EXPECT_EQ(std::ranges::count(layer_named(*sheet, "VIEW_LABELS")->entities, DrawingEntity{caption}), 1);
+
+    page.flat_pattern_view->origin = {60, 140};
+    sheet = compose_sheet(page);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(text_position(*layer_named(*sheet, "VIEW_LABELS"), "FLAT PATTERN"), (Point2{60, 118}));
 }
 
 TEST(SheetComposer, UnusablePaperScaleComposesAtOne) {

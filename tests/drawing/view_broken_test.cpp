@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "drawing/sheet_rescale.h"
 #include "drawing/view_detail.h"
+#include "drawing/view_edit.h"
 #include "drawing/view_labels.h"
 
 namespace cad {
@@ -235,6 +239,50 @@ TEST(ViewBroken, PointsMapThroughOldAndNewBreaks) {
     // A new axis: undone on x, applied on y.
     BreakChange turn{{}, {}, {}, add.new_spec, BrokenViewSpec{BreakAxis::Vertical, {{0, 20}}, 10}, 4};
     EXPECT_EQ(map_point_through_breaks(turn, {45, 30}), (Point2{60, 20}));
+}
+
+// A broken view dragged or rescaled afterwards: editing or removing its break still finds the
+// marks on the sheet, which are compared exactly with what the break draws. Translated, the marks
+// of these odd coordinates came out one unit off and stayed behind.
+TEST(ViewBroken, MarksOfAMovedViewGoWithItsBreak) {
+    struct Case {
+        const char* what;
+        std::function<void(DrawingSheetPage&)> move;
+        std::optional<BrokenViewSpec> edited;
+    };
+    const BrokenViewSpec first{BreakAxis::Horizontal, {{10.1, 30.3}}, 4.1, BreakStyle::Straight};
+    const BrokenViewSpec second{BreakAxis::Horizontal, {{12.7, 35.9}}, 3.3, BreakStyle::Zigzag};
+    auto drag = [](DrawingSheetPage& page) { ASSERT_TRUE(move_view(page, 4, 0.1, 0.09)); };
+    auto rescale = [](DrawingSheetPage& page) { ASSERT_TRUE(rescale_sheet(page, 0.3)); };
+    const std::vector<Case> cases{{"dragged, then the break removed", drag, std::nullopt},
+                                  {"dragged, then the break edited", drag, second},
+                                  {"rescaled, then the break removed", rescale, std::nullopt},
+                                  {"rescaled, then the break edited", rescale, second}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingSheetPage page;
+        DrawingView view{.id = 4, .name = "Front", .scale = 1};
+        view.edges = {edge({{0.2, 0.3}, {50.9, 0.3}}), edge({{0.2, 10.1}, {50.9, 10.1}})};
+        page.views.push_back(view);
+        add_edge_polylines(page.sheet, page.views[0].edges);
+        ASSERT_TRUE(add_view_break(page.sheet, page.views, page.dimensions, 4, first));
+        c.move(page);
+        if (c.edited) {
+            // The edited breaks sit where the moved view has them.
+            BrokenViewSpec edited = *c.edited;
+            const double shift = page.views[0].broken->breaks[0].first - first.breaks[0].first;
+            for (auto& [start, end] : edited.breaks) start += shift, end += shift;
+            ASSERT_TRUE(edit_view_break(page.sheet, page.views, page.dimensions, 4, edited));
+        } else {
+            ASSERT_TRUE(remove_view_break(page.sheet, page.views, page.dimensions, 4));
+        }
+        const DrawingView& now = page.views[0];
+        const std::vector<DrawingEntity> expected =
+            now.broken ? break_marks(now.edges, *now.broken) : std::vector<DrawingEntity>{};
+        const auto marks = std::ranges::find(page.sheet.layers, "BREAK_LINE", &Layer::name);
+        ASSERT_NE(marks, page.sheet.layers.end());
+        EXPECT_EQ(marks->entities, expected);
+    }
 }
 
 TEST(ViewBroken, DependentViewsFollowTheBreak) {

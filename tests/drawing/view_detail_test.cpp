@@ -10,6 +10,7 @@
 #include <limits>
 #include <numbers>
 
+#include "drawing/view_broken.h"
 #include "drawing/view_labels.h"
 
 namespace cad {
@@ -139,6 +140,33 @@ TEST(ViewDetail, EditRebuildsInPlaceAndRemovesTheLaterDuplicate) {
     EXPECT_EQ(page.sheet.layers[2].entities, (std::vector<DrawingEntity>{old[1], marker, now[0], now[1]}));
     EXPECT_EQ(std::get<drawing_entity::Text>(now[3]).value, "DETAIL A (3:1)");
     EXPECT_EQ(page.sheet.layers[3].entities, (std::vector<DrawingEntity>{now[3]}));
+}
+
+// A detail view the user broke stays broken through an edit, its marks redrawn; while the break
+// no longer fits the edited view the edit is refused and changes nothing.
+TEST(ViewDetail, EditKeepsTheBreakOfABrokenDetail) {
+    Page page = parent_page();
+    ASSERT_TRUE(create_detail_view(page.sheet, page.views, 1, {50, 50}, 10, 2, U'A', {60, 60}));
+    const BrokenViewSpec cut{BreakAxis::Horizontal, {{85, 95}}, 2, BreakStyle::Straight};
+    ASSERT_TRUE(add_view_break(page.sheet, page.views, page.dimensions, 2, cut));
+    auto marks = [&] { return std::ranges::find(page.sheet.layers, "BREAK_LINE", &Layer::name)->entities; };
+
+    ASSERT_TRUE(edit_detail_view(page.sheet, page.views, page.dimensions, 2, 10, 3));
+    const DrawingView& edited = page.views.back();
+    ASSERT_EQ(edited.broken, cut);
+    const auto whole = build_detail_view(page.views, *edited.detail, 2);
+    ASSERT_TRUE(whole);
+    const auto expected = apply_view_break(whole->view, cut);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(edited.edges, expected->edges);
+    EXPECT_EQ(marks(), expected->marks) << "the old marks went, the new ones came";
+
+    const Page before = page;
+    EXPECT_EQ(edit_detail_view(page.sheet, page.views, page.dimensions, 2, 10, 0.4).error(),
+              "detail view: the break on DETAIL A no longer fits it: broken view: break interval falls outside the "
+              "view's extents");
+    EXPECT_EQ(page.sheet, before.sheet);
+    EXPECT_EQ(page.views, before.views);
 }
 
 TEST(ViewDetail, EditRefusals) {

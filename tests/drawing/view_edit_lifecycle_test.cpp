@@ -167,7 +167,7 @@ Built build_every_kind(OcctKernel& kernel) {
         v.projected = ProjectedViewSpec{b.model, ProjectionSide::Up};
         add_edge_polylines(page.sheet, v.edges);
         page.views.push_back(v);
-        EXPECT_TRUE(place_projected_view(page.sheet, page.views, v.id, 10));
+        EXPECT_TRUE(place_projected_view(page, v.id, 10));
         b.again[v.id] = edges_of(x, -1.0 * z);
         return v.id;
     });

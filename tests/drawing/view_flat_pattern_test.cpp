@@ -84,7 +84,10 @@ TEST(FlatPatternView, RefusalsBeforeAnythingIsBuilt) {
     for (const Case& c : {Case{0, {0, 0}, plate(), "flat-pattern view: scale must be finite and positive"},
                           Case{-1, {0, 0}, plate(), "flat-pattern view: scale must be finite and positive"},
                           Case{kInf, {0, 0}, plate(), "flat-pattern view: scale must be finite and positive"},
-                          Case{1, {kInf, 0}, plate(), "flat-pattern view: placement must be finite"}}) {
+                          Case{1, {kInf, 0}, plate(), "flat-pattern view: placement must be finite"},
+                          // The flat pattern is drawn before its outline is measured, so its own
+                          // refusal of a contour that is not finite comes first.
+                          Case{1, {0, 0}, no_outline, "flat pattern requires finite closed contours"}}) {
         std::vector<Layer> layers;
         std::vector<DrawingView> views;
         EXPECT_EQ(place_flat_pattern_view(layers, views, "F", c.pattern, c.scale, c.placement).error(), c.message);

@@ -14,6 +14,7 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_pens.h"
 #include "drawing/view_broken.h"
+#include "drawing/view_detail.h"
 #include "drawing/view_labels.h"
 #include "support/special_values.h"
 #include "support/standard_view_lookup.h"
@@ -24,10 +25,7 @@ namespace {
 using cad::test::kInf;
 using cad::test::kNaN;
 
-struct Page {
-    DrawingSheet sheet;
-    std::vector<DrawingView> views;
-};
+using Page = DrawingSheetPage;
 
 // Parent 1 spans (0, 0) to (40, 20), with stray non-finite points that the boxes must ignore;
 // projected view 2 is a 10 x 6 box (visible outline, hidden diagonal) far from where it belongs.
@@ -110,7 +108,7 @@ TEST(ProjectedView, MovesBesideTheParentOnItsSide) {
         SCOPED_TRACE(static_cast<int>(c.side));
         Page page = projected_page(c.side);
         const std::vector<ViewEdge> before = page.views[1].edges;
-        ASSERT_TRUE(place_projected_view(page.sheet, page.views, 2, c.distance));
+        ASSERT_TRUE(place_projected_view(page, 2, c.distance));
         const auto box = view_extents(page.views[1]);
         ASSERT_TRUE(box);
         EXPECT_NEAR(box->min.x, c.expected.min.x, 1e-12);
@@ -131,13 +129,59 @@ TEST(ProjectedView, MovesBesideTheParentOnItsSide) {
     }
 }
 
+// Moved beside its parent, a view takes along what hangs on it, as a drag would: its stored
+// origin (or the next refresh puts it back), the circle of a detail taken from it, and its break
+// with the marks, so the break can still be taken out where the view now stands.
+TEST(ProjectedView, AMovedViewTakesWhatHangsOnItAlong) {
+    Page page = projected_page(ProjectionSide::Right);
+    DrawingView& child = page.views[1];
+    remove_edge_polylines(page.sheet, child.edges);
+    child.edges = {ViewEdge{{{200, 200}, {230, 200}}, true, 3, std::nullopt},
+                   ViewEdge{{{200, 206}, {230, 206}}, true, 4, std::nullopt}};
+    add_edge_polylines(page.sheet, child.edges);
+    const std::vector<ViewEdge> whole = child.edges;
+    page.view_origins[2] = {190, 195};
+    DrawingView detail{.id = 3, .name = "DETAIL A", .scale = 2};
+    detail.detail = DetailViewSpec{2, {205, 203}, 2, 2, U'A', {300, 300}};
+    page.views.push_back(detail);
+    Layer& callouts = ensure_sheet_layer(page.sheet, "DETAIL_CALLOUT");
+    const auto drawn = detail_decorations(*detail.detail);
+    callouts.entities = {drawn[0], drawn[1]};
+    ASSERT_TRUE(add_view_break(page.sheet, page.views, page.dimensions, 2,
+                               BrokenViewSpec{BreakAxis::Horizontal, {{210, 215}}, 2, BreakStyle::Zigzag}));
+    const Point2 was = page.views[1].edges[0].points[0];
+
+    ASSERT_TRUE(place_projected_view(page, 2, 3.3));
+    const DrawingView& moved = page.views[1];
+    const Point2 t{moved.edges[0].points[0].x - was.x, moved.edges[0].points[0].y - was.y};
+    ASSERT_NE(t.x, 0);
+    EXPECT_EQ(page.view_origins.at(2), (Point2{190 + t.x, 195 + t.y}));
+    EXPECT_EQ(page.views[2].detail->center, (Point2{205 + t.x, 203 + t.y}));
+    EXPECT_EQ(page.views[2].detail->placement, (Point2{300, 300})) << "the detail itself stays";
+    const auto layer = [&](std::string_view name) -> const std::vector<DrawingEntity>& {
+        return std::ranges::find(page.sheet.layers, name, &Layer::name)->entities;
+    };
+    const auto redrawn = detail_decorations(*page.views[2].detail);
+    EXPECT_EQ(layer("DETAIL_CALLOUT"), (std::vector<DrawingEntity>{redrawn[0], redrawn[1]}));
+    EXPECT_EQ(moved.broken->breaks, (std::vector<std::pair<double, double>>{{210 + t.x, 215 + t.x}}));
+    EXPECT_EQ(layer("BREAK_LINE"), break_marks(moved.edges, *moved.broken));
+
+    ASSERT_TRUE(remove_view_break(page.sheet, page.views, page.dimensions, 2));
+    EXPECT_TRUE(layer("BREAK_LINE").empty());
+    ASSERT_EQ(page.views[1].edges.size(), 2 * whole.size());
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+        EXPECT_DOUBLE_EQ(page.views[1].edges[2 * k].points.front().x, whole[k].points.front().x + t.x);
+        EXPECT_DOUBLE_EQ(page.views[1].edges[2 * k + 1].points.back().x, whole[k].points.back().x + t.x);
+    }
+}
+
 TEST(ProjectedView, AViewInPlaceLeavesTheSheetAlone) {
     Page page = projected_page(ProjectionSide::Right);
-    ASSERT_TRUE(place_projected_view(page.sheet, page.views, 2, 0));
+    ASSERT_TRUE(place_projected_view(page, 2, 0));
     // A second copy of one of its polylines would be lost by a remove-and-add of an unmoved view.
     ensure_sheet_layer(page.sheet, "VISIBLE").entities.emplace_back(edge_polyline(page.views[1].edges[0]));
     const Page placed = page;
-    ASSERT_TRUE(place_projected_view(page.sheet, page.views, 2, 0));
+    ASSERT_TRUE(place_projected_view(page, 2, 0));
     EXPECT_TRUE(same(page.sheet, placed.sheet));
     EXPECT_TRUE(same(page.views, placed.views));
 }
@@ -173,7 +217,7 @@ TEST(ProjectedView, RefusalsChangeNothing) {
         Page page = projected_page(ProjectionSide::Up);
         if (c.edit) c.edit(page);
         const Page before = page;
-        const auto placed = place_projected_view(page.sheet, page.views, c.id, c.distance);
+        const auto placed = place_projected_view(page, c.id, c.distance);
         ASSERT_FALSE(placed);
         EXPECT_EQ(placed.error(), c.message);
         EXPECT_TRUE(same(page.sheet, before.sheet));

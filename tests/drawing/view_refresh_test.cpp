@@ -237,6 +237,35 @@ TEST(ViewRefresh, DetailViewsAreRebuiltFromTheirRegeneratedParent) {
     EXPECT_EQ(entity_count(alone->page.sheet, "VISIBLE"), entity_count(page.sheet, "VISIBLE"));
 }
 
+// A detail view the user broke is rebuilt from its regenerated parent and broken again, its
+// old marks replaced; a break that no longer fits fails the refresh as for any broken view.
+TEST(ViewRefresh, ABrokenDetailViewKeepsItsBreak) {
+    DrawingSheetPage page = plate_page();
+    const auto a = create_detail_view(page.sheet, page.views, 1, {110, 110}, 5, 2, U'A', {0, 0});
+    ASSERT_TRUE(a) << a.error();
+    const BrokenViewSpec cut{BreakAxis::Horizontal, {{18, 22}}, 1, BreakStyle::Straight};
+    ASSERT_TRUE(add_view_break(page.sheet, page.views, page.dimensions, *a, cut));
+
+    const auto r = refresh_drawing_views(page, {{1, edges_of(plate_projection(40, 20, 11, 3.5))}});
+    ASSERT_TRUE(r) << r.error().to_string();
+    const DrawingView& detail = r->page.views[2];
+    ASSERT_EQ(detail.broken, cut);
+    const auto whole = build_detail_view(r->page.views, *detail.detail, detail.id);
+    ASSERT_TRUE(whole);
+    const auto expected = apply_view_break(whole->view, cut);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(detail.edges, expected->edges);
+    const Layer* marks = find_layer(r->page.sheet, "BREAK_LINE");
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(marks->entities, expected->marks) << "the old marks went, the new ones came";
+
+    // The hole shrank out of the break's reach.
+    const auto small = refresh_drawing_views(page, {{1, edges_of(plate_projection(40, 20, 10, 0.5))}});
+    ASSERT_FALSE(small);
+    EXPECT_TRUE(small.error().to_string().starts_with("update: the break on DETAIL A no longer fits it: broken view: "))
+        << small.error().to_string();
+}
+
 TEST(ViewRefresh, FailuresLeaveThePageAsItWas) {
     DrawingSheetPage page = plate_page();
     const ProjectedPolyline lone{{{1, 1}, {kNaN, 2}}, false};

@@ -328,6 +328,8 @@ DrawingToolAnswer symbol_click(DrawingModeState& state, double x, double y) {
 std::optional<ViewId> view_at_point(const DrawingModeState& state, double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     // The working copy is the active page of the snapshot, so its views are the page's views.
+    // The first view whose widened box holds the point wins, as the canvas's pick rule gives;
+    // the drawing model's own lookups (entity owners, annotations) take the smallest box instead.
     const double t = scaled_pick_radius(state);
     for (const DrawingView& view : state.working.views) {
         const auto box = view_extents(view);

@@ -270,7 +270,7 @@ std::expected<std::string, std::string> apply_projected_move(DrawingModeState& s
     DrawingSheetPage& page = state.working;
     const DrawingView* before = find_working_view(state, *target);
     const std::vector<ViewEdge> edges_before = before ? before->edges : std::vector<ViewEdge>{};
-    if (auto placed = place_projected_view(page.sheet, page.views, *target, fields.projected.distance); !placed)
+    if (auto placed = place_projected_view(page, *target, fields.projected.distance); !placed)
         return std::unexpected(std::move(placed.error()));
     const DrawingView* view = find_working_view(state, *target);
     if (!view) return std::unexpected("Projected view move failed: view disappeared");

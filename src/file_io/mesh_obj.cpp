@@ -20,11 +20,11 @@ bool all_digits(std::string_view s) {
 }
 
 // Whether a face corner's position field names an index at all (resolve_obj_index gives one or
-// refuses it), without resolving it.
+// refuses it). Against the largest count no relative index falls before the first element, so
+// only the fields that the read drops (empty, not a number, too long for 64 bits) say no.
 bool names_position(std::string_view corner) {
-    std::string_view field = corner.substr(0, corner.find('/'));
-    if (!field.empty() && (field.front() == '+' || field.front() == '-')) field.remove_prefix(1);
-    return all_digits(field);
+    const auto index = resolve_obj_index(corner.substr(0, corner.find('/')), UINT64_MAX);
+    return !index || index->has_value();
 }
 
 // The refusal of a file whose faces fan out to more triangles than the guard lets through.

@@ -147,10 +147,15 @@ TEST(Obj, ElementListsAreCountedBeforeAnyIsKept) {
 }
 
 // The count before the read takes a face's corners as the read does: a field without a position
-// index is no corner, so this quadrilateral is two triangles, at the guard.
+// index is no corner, so this quadrilateral is two triangles, at the guard, and a number too long
+// for 64 bits, signed or not, is no corner either.
 TEST(Obj, FaceCountsSkipCornersWithoutAPosition) {
     const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 // 3 + /1 4 # 5 6\n";
     EXPECT_TRUE(parse_obj(quad, kLabel, 2));
+    const std::string corners = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 99999999999999999999 -99999999999999999999\n";
+    auto triangle = parse_obj(corners, kLabel, 1);
+    ASSERT_TRUE(triangle) << triangle.error().to_string();
+    EXPECT_EQ(triangle->triangles.size(), 1u);
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ std::vector<std::string> design_table_column_choices(const Document& document,
     return out;
 }
 
+// Names only, as the window's layout lists them; a "name = value" list would contradict that layout.
 std::string base_globals_text(const EquationValues& base_values) {
     if (base_values.empty()) return "Base globals: (none)";
     std::string names;

@@ -67,6 +67,7 @@ std::optional<std::string> parent_folder_name(const fs::path& path) {
     const fs::path parent = path.parent_path();
     if (parent.empty()) return std::nullopt;
     const fs::path folder = parent.filename();
+    // A last step "." or ".." names no folder, so the whole parent text stands in for it as for a root.
     if (folder.empty() || folder == "." || folder == "..") return parent.string();
     return folder.string();
 }

@@ -81,6 +81,8 @@ std::optional<RelationRow> build_relation_row(const sketch::Sketch& sketch, cons
     RelationRow row;
     row.id = id;
     row.label = sketch::relation_display_label(c, sketch, names);
+    // In the relation's subject order, repeats kept (not sorted): the first dangling subject is the
+    // first in that order, and hovering highlights the same entities either way.
     row.entities = sketch::constraint_entity_ids(c);
     for (const SketchEntityId& e : row.entities)
         if (auto d = dangling.find(e); d != dangling.end()) {

@@ -8,7 +8,7 @@
 // - the sheet scale chosen as 1:2 in the properties panel reads "1:2" in the state report's
 //   drawing member, which the part mode before it leaves null;
 // - on the sheet, the Centerline command picks two parallel edges of the view into a centerline,
-//   which Select then picks.
+//   which Select then picks; Smart Dimension there places the length of an edge.
 #include <gtest/gtest.h>
 
 #include <variant>
@@ -112,7 +112,7 @@ TEST_F(DrawingPanelsProgram, BannerTreeFitAndScale) {
     EXPECT_EQ(qa.finish().exit_code, 0);
 }
 
-TEST_F(DrawingPanelsProgram, TheCenterlineCommandDrawsACenterlineOnTheSheet) {
+TEST_F(DrawingPanelsProgram, TheSketchCenterlineAndSmartDimensionActOnTheSheet) {
     const test::BlockDrawing made = test::make_block_drawing(dir.path(), [](DrawingSheetPage&) {});
     ASSERT_FALSE(HasFailure());
     START_PROGRAM(qa, dir, made.part, {{"CAD_QA_REAL_INPUT", "1"}});
@@ -130,6 +130,11 @@ TEST_F(DrawingPanelsProgram, TheCenterlineCommandDrawsACenterlineOnTheSheet) {
 
     ok(qa, "command", {{"name", "Select"}});
     EXPECT_EQ(click(150, 120), "Selected center annotation") << "the centerline runs at y 120";
+
+    // Smart Dimension: the long edge, then the label below it on blank paper.
+    ok(qa, "command", {{"name", "Smart Dimension"}});
+    EXPECT_EQ(click(150, 80), "Dimension: click to place the length, or pick a second item");
+    EXPECT_EQ(click(150, 60), "Placed linear dimension 120.000");
 
     ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
     EXPECT_EQ(qa.finish().exit_code, 0);

@@ -4,7 +4,6 @@
 #include <array>
 #include <variant>
 
-#include "ui/drawing/drawing_tools.h"
 #include "ui/sketch/dxf_import_command.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_dxf_export.h"
@@ -101,13 +100,6 @@ void register_sketch_commands(CommandTable& table) {
                "SketchTool",
                {4, kSketchToolIcon},
                [](AppState& state, const AppCommand& command) {
-                   DocumentSession& tab = state.active_session();
-                   if (tab.editor_mode == EditorMode::Drawing) {
-                       // On a sheet the command chooses the sheet's tool; the sketch's stays.
-                       if (const auto kind = drawing_tool_for_sketch_tool(command.sketch_tool()))
-                           set_drawing_tool(*tab.drawing_mode, *kind);
-                       return;
-                   }
                    set_active_sketch_tool(SketchContext{state}, command.sketch_tool());
                },
                poll_from<sketch_tool_unavailable>});

@@ -6,7 +6,9 @@
 // - the dimension selected on the sheet and H7 applied in the properties panel reports the fit
 //   with its limits;
 // - the sheet scale chosen as 1:2 in the properties panel reads "1:2" in the state report's
-//   drawing member, which the part mode before it leaves null.
+//   drawing member, which the part mode before it leaves null;
+// - on the sheet, the Centerline command picks two parallel edges of the view into a centerline,
+//   which Select then picks; Smart Dimension there places the length of an edge.
 #include <gtest/gtest.h>
 
 #include <variant>
@@ -105,6 +107,34 @@ TEST_F(DrawingPanelsProgram, BannerTreeFitAndScale) {
     ASSERT_EQ(drawing["dimensions"].size(), 1u);
     EXPECT_EQ(drawing["dimensions"][0]["tolerance"], (Json{{"Fit", {{"designation", "H7"}}}}));
     EXPECT_NEAR(drawing["dimensions"][0]["value"].get<double>(), 120.0, 1e-6);
+
+    ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST_F(DrawingPanelsProgram, TheSketchCenterlineAndSmartDimensionActOnTheSheet) {
+    const test::BlockDrawing made = test::make_block_drawing(dir.path(), [](DrawingSheetPage&) {});
+    ASSERT_FALSE(HasFailure());
+    START_PROGRAM(qa, dir, made.part, {{"CAD_QA_REAL_INPUT", "1"}});
+    ASSERT_EQ(ok(qa, "open", {{"path", made.drawing.string()}})["mode"], "Drawing");
+    // The block's top view spans x 90..210 and y 80..160: its long edges lie at y 80 and 160.
+    const auto click = [&](double x, double y) {
+        return ok(qa, "drawing_click", {{"x_mm", x}, {"y_mm", y}})["status"].get<std::string>();
+    };
+    ok(qa, "command", {{"name", "Centerline"}});
+    EXPECT_EQ(click(150, 80), "Centerline: click the second parallel edge");
+    EXPECT_EQ(click(150, 160), "Placed centerline");
+    const Json annotations = ok(qa, "state")["data"]["drawing"]["annotations"]["annotations"];
+    ASSERT_EQ(annotations.size(), 1u) << annotations.dump(2);
+    EXPECT_TRUE(annotations[0].contains("Centerline")) << annotations.dump(2);
+
+    ok(qa, "command", {{"name", "Select"}});
+    EXPECT_EQ(click(150, 120), "Selected center annotation") << "the centerline runs at y 120";
+
+    // Smart Dimension: the long edge, then the label below it on blank paper.
+    ok(qa, "command", {{"name", "Smart Dimension"}});
+    EXPECT_EQ(click(150, 80), "Dimension: click to place the length, or pick a second item");
+    EXPECT_EQ(click(150, 60), "Placed linear dimension 120.000");
 
     ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
     EXPECT_EQ(qa.finish().exit_code, 0);

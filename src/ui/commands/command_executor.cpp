@@ -4,6 +4,7 @@
 
 #include "ui/assembly/component_drag.h"
 #include "ui/commands/app_command_availability.h"
+#include "ui/drawing/drawing_tools.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/command_table.h"
 #include "ui/state/document_session.h"
@@ -84,6 +85,13 @@ void execute_app_command(AppState& state, const AppCommand& command) {
     if (!exempt_from_availability(command) && !is_command_available(state, command)) return;
     if (!leaves_sketch_pick(command) && is_sketch_plane_pick(state.part_mode->panel_edit))
         end_profile_step(SketchContext{state});
+    // On a sheet, Select, Centerline and Smart Dimension choose the sheet's own tools; the sketch
+    // wing that owns the command lies below the drawing wing, so the choice is made here.
+    if (command.kind == K::SketchTool && state.active_session().editor_mode == EditorMode::Drawing) {
+        if (const auto kind = drawing_tool_for_sketch_tool(command.sketch_tool()))
+            set_drawing_tool(*state.active_session().drawing_mode, *kind);
+        return;
+    }
     // The wing that owns the command registered its handler at start-up.
     if (const CommandHandler handler = command_handler(command.kind)) handler(state, command);
 }

@@ -8,6 +8,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_tabs.h"
 #include "ui/commands/shortcut_bars.h"
+#include "ui/drawing/drawing_tools.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
 #include "ui/state/assembly_mode_state.h"
@@ -160,16 +161,6 @@ std::optional<DrawingToolKind> active_drawing_tool(const DocumentSession& state)
     return state.drawing_mode->active_tool;
 }
 
-// The drawing tool that a sketch tool's button stands for in drawing mode.
-std::optional<DrawingToolKind> drawing_tool_for(SketchTool tool) {
-    switch (tool) {
-        case SketchTool::Select: return DrawingToolKind::Select;
-        case SketchTool::Centerline: return DrawingToolKind::Centerline;
-        case SketchTool::Dimension: return DrawingToolKind::Dimension;
-        default: return std::nullopt;
-    }
-}
-
 }  // namespace
 
 bool command_is_active(const AppState& app, const AppCommand& command) {
@@ -184,7 +175,7 @@ bool command_is_active(const AppState& app, const AppCommand& command) {
         // command (the hole centres' Point) is not met unawares.
         case K::SketchTool:
             if (state.editor_mode == EditorMode::Sketch) return state.sketch_mode->active_tool == command.sketch_tool();
-            return drawing_tool && drawing_tool == drawing_tool_for(command.sketch_tool());
+            return drawing_tool && drawing_tool == drawing_tool_for_sketch_tool(command.sketch_tool());
         case K::ToggleSketches: return view.show_sketches;
         case K::ToggleReferencePlanes: return any_standard_plane_shown(view);
         case K::ToggleSectionView:

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cad_core/unicode.h"
+#include "ui/state/app_command.h"
 
 namespace cad::ui {
 
@@ -46,6 +47,15 @@ void clear_pending_picks(DrawingModeState& state) {
     state.view_drag = ViewDrag{};
     state.section_line_state = section_line::None{};
     state.reattach = ReattachState{};
+}
+
+std::optional<DrawingToolKind> drawing_tool_for_sketch_tool(SketchTool tool) {
+    switch (tool) {
+        case SketchTool::Select: return DrawingToolKind::Select;
+        case SketchTool::Centerline: return DrawingToolKind::Centerline;
+        case SketchTool::Dimension: return DrawingToolKind::Dimension;
+        default: return std::nullopt;
+    }
 }
 
 void set_drawing_tool(DrawingModeState& state, DrawingToolKind kind) {

@@ -2,11 +2,15 @@
 // Choosing the active drawing tool: what a tool change clears, the defaults each tool starts
 // with, and the label a new section view is proposed. UI thread; pure operations on the state.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
+
+enum class SketchTool : std::uint8_t;
 
 // Clears every pending pick of every tool: the dimension picks, the detail progress, the
 // centerline, angular and set picks, the symbol anchor, the break and auxiliary picks, the
@@ -17,6 +21,10 @@ void clear_pending_picks(DrawingModeState& state);
 // Makes `kind` the active tool: pending picks cleared, the selected note too unless `kind` is
 // an annotation or dimension tool, then the tool's defaults filled in.
 void set_drawing_tool(DrawingModeState& state, DrawingToolKind kind);
+
+// The drawing tool a sketch tool's command stands for on a sheet: Select, Centerline and Smart
+// Dimension choose the sheet's own; no other sketch tool has a meaning there.
+std::optional<DrawingToolKind> drawing_tool_for_sketch_tool(SketchTool tool);
 
 // The same as choosing Select: the view tools end this way after placing one view.
 void reset_drawing_tool_state(DrawingModeState& state);

@@ -3,7 +3,8 @@
 // its name row and changes nothing else; unavailable commands are dropped silently, except a
 // drawing refused under an open feature page, which says why;
 // commands that would replace an unsaved document wait for the prompt's answer, which refuses
-// every other command meanwhile; a Sketch waiting for its plane survives view commands only.
+// every other command meanwhile; a Sketch waiting for its plane survives view commands only; on a
+// sheet the sketch Select, Centerline and Smart Dimension choose the sheet's own tools.
 #include "ui/commands/command_executor.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -109,6 +111,36 @@ TEST_F(Executor, SheetCommandsActInDrawingModeAndNeedViewsBeyondAddSheet) {
         EXPECT_EQ(state.status_text, "Ready") << command_debug_text(AppCommand(kind));
     }
     EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
+}
+
+TEST_F(Executor, OnASheetTheSketchSelectCenterlineAndDimensionChooseTheSheetsTools) {
+    DocumentSession& tab = state.active_session();
+    tab.editor_mode = EditorMode::Drawing;
+    DrawingModeState& mode = *tab.drawing_mode;
+    mode.working.views.push_back(DrawingView{});
+    mode.working.views.back().id = ViewId{1};
+    mode.working.sheet.layers.push_back(Layer{"VISIBLE", {}});
+    const SketchTool sketch_tool = tab.sketch_mode->active_tool;
+    const struct {
+        SketchTool tool;
+        DrawingToolKind chosen;
+    } cases[] = {
+        {SketchTool::Centerline, DrawingToolKind::Centerline},
+        {SketchTool::Dimension, DrawingToolKind::Dimension},
+        {SketchTool::Select, DrawingToolKind::Select},
+    };
+    for (const auto& c : cases) {
+        mode.active_tool = DrawingToolKind::Note;
+        mode.angular_first_edge = EdgePoint{};
+        dispatch_app_command(state, command::sketch_tool(c.tool));
+        EXPECT_EQ(mode.active_tool, c.chosen) << static_cast<int>(c.tool);
+        EXPECT_FALSE(mode.angular_first_edge) << "a tool change clears the pending picks";
+    }
+    EXPECT_EQ(tab.sketch_mode->active_tool, sketch_tool) << "no sketch is being edited";
+    // Any other sketch tool means nothing on a sheet.
+    mode.active_tool = DrawingToolKind::Note;
+    dispatch_app_command(state, command::sketch_tool(SketchTool::Line));
+    EXPECT_EQ(mode.active_tool, DrawingToolKind::Note);
 }
 
 TEST_F(Executor, PanelCommandsWithoutARowSkipTheAvailabilityCheck) {

@@ -5,6 +5,8 @@
 // - a click on the earlier row takes the part back to the block alone;
 // - "Templates" lists the template; after a save, clicking it makes a new part from it in a tab
 //   of its own, and the saved part stays as it was.
+// - on Home, a recent document reached through a symbolic link opens like the file itself, and a
+//   recent entry that is a folder is listed as missing and cannot be clicked.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +21,8 @@
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "support/temp_dir.h"
+
+#include <fstream>
 
 namespace cad {
 namespace {
@@ -83,6 +87,32 @@ TEST_F(ExplorerProgram, HistoryJumpAndANewPartFromATemplate) {
     auto saved = load_part_file(bracket);
     ASSERT_TRUE(saved) << saved.error().to_string();
     EXPECT_EQ(saved->features.size(), 2u);
+
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+TEST_F(ExplorerProgram, HomeOpensALinkedDocumentAndRefusesAFolder) {
+    const fs::path bracket = save_bracket(dir / "bracket.cadpart");
+    fs::create_directories(dir / "shelf");
+    fs::create_symlink(bracket, dir / "shelf" / "linked.cadpart");
+    fs::create_directories(dir / "shelf" / "folder.cadpart");
+    fs::create_directories(dir / "roaming" / "cad");
+    std::ofstream(dir / "roaming" / "cad" / "recent-files.json")
+        << Json{{"paths", {(dir / "shelf" / "linked.cadpart").string(), (dir / "shelf" / "folder.cadpart").string()}}}
+               .dump();
+
+    START_PROGRAM(qa, dir, fs::path());
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Home"}});
+    const Json refused = qa.call("click", {{"role", "Button"}, {"name", "folder.cadpart (missing)"}});
+    EXPECT_FALSE(refused["ok"].get<bool>()) << refused.dump(2);
+    EXPECT_NE(refused.value("error", "").find("is disabled"), std::string::npos) << refused.dump(2);
+
+    ok(qa, "click", {{"role", "Button"}, {"name", "linked.cadpart"}});
+    const Json state = settled_state(qa);
+    EXPECT_EQ(state["file_path"], (dir / "shelf" / "linked.cadpart").string()) << state.dump(2);
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1"}));
 
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);

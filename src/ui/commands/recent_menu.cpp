@@ -14,11 +14,12 @@
 namespace cad::ui {
 
 bool recent_entry_present(const std::filesystem::path& path) {
+    // The link is followed: a link to a document opens as that document, so it is not "missing";
+    // a link to nothing or to a folder is absent like the folder itself.
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (error) return false;
-    return std::filesystem::exists(status) && !std::filesystem::is_directory(status) &&
-           !std::filesystem::is_symlink(status);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 std::string format_recent_entry(const std::filesystem::path& path) {

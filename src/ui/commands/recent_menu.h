@@ -21,8 +21,8 @@ struct RecentMenuRow {
     friend bool operator==(const RecentMenuRow&, const RecentMenuRow&) = default;
 };
 
-// A path names an existing file: its metadata can be read and it is neither a folder nor a
-// symbolic link. Any failure to read it counts as absent.
+// A path names an existing file: its metadata, through any symbolic link, can be read and it is
+// not a folder. Any failure to read it counts as absent. The menu and the explorer both use it.
 bool recent_entry_present(const std::filesystem::path& path);
 // The path as text, without the extended-length prefix: "\\?\UNC\" becomes "\\", "\\?\" goes.
 std::string format_recent_entry(const std::filesystem::path& path);

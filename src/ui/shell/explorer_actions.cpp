@@ -16,6 +16,7 @@
 #include "platform/user_files.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/history_change.h"
+#include "ui/commands/recent_menu.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -32,11 +33,6 @@ struct FolderReports {
 FolderReports& folder_reports() {
     static FolderReports reports;
     return reports;
-}
-
-bool file_exists(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::exists(p, ec);
 }
 
 bool is_folder(const std::filesystem::path& p) {
@@ -79,7 +75,7 @@ void build_explorer_lists(ExplorerDiskLists& lists, std::span<const std::filesys
     lists.documents.clear();
     lists.documents.reserve(recent.size());
     for (const std::filesystem::path& p : recent) {
-        lists.documents.push_back({p, format_recent_entry(p.string()), file_exists(p)});
+        lists.documents.push_back({p, format_recent_entry(p), recent_entry_present(p)});
     }
     lists.folders = recent_folders(recent);
     lists.built = true;
@@ -92,7 +88,7 @@ bool refresh_explorer_lists(ExplorerDiskLists& lists, std::span<const std::files
 }
 
 std::string open_folder_failure_text(const std::filesystem::path& folder, std::string_view error) {
-    return fmt::format("Could not open folder {}: {}", format_recent_entry(folder.string()), error);
+    return fmt::format("Could not open folder {}: {}", format_recent_entry(folder), error);
 }
 
 void open_folder(PartContext state, const std::filesystem::path& folder) {

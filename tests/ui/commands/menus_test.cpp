@@ -127,6 +127,21 @@ TEST(RecentRows, MissingFilesAndFoldersStayListedAsMissing) {
     EXPECT_EQ(rows[0], (RecentMenuRow{present.string(), true}));
     EXPECT_EQ(rows[1], (RecentMenuRow{deleted.string() + " (missing \u2014 click to remove)", false}));
     EXPECT_FALSE(rows[2].present) << "a folder is not a document";
+
+    // A link is read through: to a document it is that document, to nothing or to a folder it is
+    // missing.
+    const auto linked = dir.path() / "linked.cadpart";
+    const auto dangling = dir.path() / "dangling.cadpart";
+    const auto folder_link = dir.path() / "folder.cadpart";
+    std::filesystem::create_symlink(present, linked);
+    std::filesystem::create_symlink(deleted, dangling);
+    std::filesystem::create_directory_symlink(dir.path(), folder_link);
+    const std::vector<std::filesystem::path> links{linked, dangling, folder_link};
+    const std::vector<RecentMenuRow> link_rows = recent_menu_rows(links);
+    ASSERT_EQ(link_rows.size(), 3u);
+    EXPECT_EQ(link_rows[0], (RecentMenuRow{linked.string(), true}));
+    EXPECT_FALSE(link_rows[1].present);
+    EXPECT_FALSE(link_rows[2].present);
 }
 
 TEST(RecentRows, ExtendedLengthPrefixesAreNotShown) {

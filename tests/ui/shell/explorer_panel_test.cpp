@@ -162,17 +162,19 @@ TEST(ExplorerLists, BuiltWhenMissingOrWhenTheRecentListChanged) {
     cad::test::TempDir dir;
     const fs::path here = dir.write("here.cadpart", "x");
     ExplorerDiskLists lists;
-    std::vector<fs::path> recent{here, dir / "gone.cadpart"};
+    fs::create_directories(dir / "folder.cadpart");
+    std::vector<fs::path> recent{here, dir / "gone.cadpart", dir / "folder.cadpart"};
     EXPECT_TRUE(refresh_explorer_lists(lists, recent));
-    ASSERT_EQ(lists.documents.size(), 2u);
+    ASSERT_EQ(lists.documents.size(), 3u);
     EXPECT_TRUE(lists.documents[0].exists);
     EXPECT_FALSE(lists.documents[1].exists);
+    EXPECT_FALSE(lists.documents[2].exists) << "a folder is no document: the Home page must not offer to open it";
     EXPECT_EQ(lists.documents[0].display, here.string());
     EXPECT_EQ(lists.folders, std::vector<fs::path>{dir.path()});
     EXPECT_FALSE(refresh_explorer_lists(lists, recent));
     recent.pop_back();
     EXPECT_TRUE(refresh_explorer_lists(lists, recent));
-    EXPECT_EQ(lists.documents.size(), 1u);
+    EXPECT_EQ(lists.documents.size(), 2u);
 }
 
 // ---- texts ------------------------------------------------------------------------------------

@@ -22,20 +22,19 @@ bool recent_entry_present(const std::filesystem::path& path) {
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-std::string format_recent_entry(const std::filesystem::path& path) {
-    const std::string text = path.string();
+std::string format_recent_entry(std::string_view path_text) {
     constexpr std::string_view kUnc = "\\\\?\\UNC\\";
     constexpr std::string_view kLong = "\\\\?\\";
-    if (text.starts_with(kUnc)) return "\\\\" + text.substr(kUnc.size());
-    if (text.starts_with(kLong)) return text.substr(kLong.size());
-    return text;
+    if (path_text.starts_with(kUnc)) return "\\\\" + std::string(path_text.substr(kUnc.size()));
+    if (path_text.starts_with(kLong)) return std::string(path_text.substr(kLong.size()));
+    return std::string(path_text);
 }
 
 std::vector<RecentMenuRow> recent_menu_rows(std::span<const std::filesystem::path> recent_files) {
     std::vector<RecentMenuRow> rows;
     rows.reserve(recent_files.size());
     for (const std::filesystem::path& path : recent_files) {
-        RecentMenuRow row{format_recent_entry(path), recent_entry_present(path)};
+        RecentMenuRow row{format_recent_entry(path.string()), recent_entry_present(path)};
         if (!row.present) row.label = fmt::format("{} (missing \u2014 click to remove)", row.label);
         rows.push_back(std::move(row));
     }

@@ -24,8 +24,10 @@ struct RecentMenuRow {
 // A path names an existing file: its metadata, through any symbolic link, can be read and it is
 // not a folder. Any failure to read it counts as absent. The menu and the explorer both use it.
 bool recent_entry_present(const std::filesystem::path& path);
-// The path as text, without the extended-length prefix: "\\?\UNC\" becomes "\\", "\\?\" goes.
-std::string format_recent_entry(const std::filesystem::path& path);
+// The display text of a stored path: an extended-length prefix is taken off ("\\?\UNC\srv\x"
+// reads "\\srv\x", "\\?\C:\x" reads "C:\x"); every other text, and so every ordinary path of
+// this system, is returned as it is. The menu, Home and the explorer all show paths so.
+std::string format_recent_entry(std::string_view path_text);
 // One row per path, in list order; an absent one reads "{path} (missing — click to remove)".
 std::vector<RecentMenuRow> recent_menu_rows(std::span<const std::filesystem::path> recent_files);
 

@@ -75,7 +75,7 @@ void build_explorer_lists(ExplorerDiskLists& lists, std::span<const std::filesys
     lists.documents.clear();
     lists.documents.reserve(recent.size());
     for (const std::filesystem::path& p : recent) {
-        lists.documents.push_back({p, format_recent_entry(p), recent_entry_present(p)});
+        lists.documents.push_back({p, format_recent_entry(p.string()), recent_entry_present(p)});
     }
     lists.folders = recent_folders(recent);
     lists.built = true;
@@ -88,7 +88,7 @@ bool refresh_explorer_lists(ExplorerDiskLists& lists, std::span<const std::files
 }
 
 std::string open_folder_failure_text(const std::filesystem::path& folder, std::string_view error) {
-    return fmt::format("Could not open folder {}: {}", format_recent_entry(folder), error);
+    return fmt::format("Could not open folder {}: {}", format_recent_entry(folder.string()), error);
 }
 
 void open_folder(PartContext state, const std::filesystem::path& folder) {

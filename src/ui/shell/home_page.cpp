@@ -9,6 +9,7 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/unicode.h"
+#include "ui/commands/recent_menu.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
@@ -162,14 +163,6 @@ void history(UiContext& ctx, const HomePageInputs& in, const TreePalette& palett
 }
 
 }  // namespace
-
-std::string format_recent_entry(std::string_view path_text) {
-    constexpr std::string_view kUnc = "\\\\?\\UNC\\";
-    constexpr std::string_view kLong = "\\\\?\\";
-    if (path_text.starts_with(kUnc)) return "\\\\" + std::string(path_text.substr(kUnc.size()));
-    if (path_text.starts_with(kLong)) return std::string(path_text.substr(kLong.size()));
-    return std::string(path_text);
-}
 
 std::string recent_document_row_label(const ExplorerRecentDocument& document) {
     // The file name alone, not the whole path: the path is the row's hover text.

@@ -78,10 +78,6 @@ struct HomePageInputs {
 
 // ---- texts ------------------------------------------------------------------------------------
 
-// The display text of a stored path: an extended-length prefix is taken off ("\\?\UNC\srv\x"
-// reads "\\srv\x", "\\?\C:\x" reads "C:\x"); every other text, and so every ordinary path of
-// this system, is returned as it is.
-std::string format_recent_entry(std::string_view path_text);
 
 // A recent document's row on the full Home page: its file name ("Untitled" without one or when
 // it is not valid UTF-8), followed by " (missing)" when the file is gone.

@@ -408,7 +408,7 @@ TEST(TopMenuPanel, AChosenCommandThatCannotRunIsDropped) {
         ui.frame(body);
         ui.frame(body);
     }
-    const std::string row = format_recent_entry(recent[0]) + " (missing \u2014 click to remove)";
+    const std::string row = format_recent_entry(recent[0].string()) + " (missing \u2014 click to remove)";
     ASSERT_NE(ui.access().find_by_label(row), nullptr);
     EXPECT_FALSE(is_command_available(state, command::open_recent(0)));
     const std::string status = state.status_text;

@@ -24,6 +24,7 @@
 #include "app_fixture.h"
 #include "document/undo.h"
 #include "file_io/part_file.h"
+#include "ui/commands/recent_menu.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"

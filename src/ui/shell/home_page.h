@@ -78,7 +78,6 @@ struct HomePageInputs {
 
 // ---- texts ------------------------------------------------------------------------------------
 
-
 // A recent document's row on the full Home page: its file name ("Untitled" without one or when
 // it is not valid UTF-8), followed by " (missing)" when the file is gone.
 std::string recent_document_row_label(const ExplorerRecentDocument& document);

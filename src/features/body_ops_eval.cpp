@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/vec_checks.h"
+#include "document/history.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
@@ -76,6 +77,14 @@ FeatureBuildResult combine_feature(const FeatureBuildContext& context, const Fea
         auto report = kernel.boolean_with_report(current.get(), *shape, op);
         if (!report) return kernel_failure(node, std::move(report.error()));
         current.advance(report->result);
+        // A subtraction whose tool lies beside the body would consume the tool body and change
+        // nothing: refused as the other cuts are, rather than reported as done.
+        if (op == BooleanOp::Cut && cut_removed_nothing(*report)) {
+            const FeatureNode* owner = find_feature(context.document, feature_id_of(tool));
+            return fail(node, fmt::format("combine: the tool body '{}' does not intersect the target body; no "
+                                          "material would be removed",
+                                          owner ? owner->name : feature_id_of(tool).debug()));
+        }
         history = history ? compose_histories(*history, report->body) : std::move(report->body);
         tool_shapes.push_back(*shape);
     }

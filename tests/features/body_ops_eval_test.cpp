@@ -245,6 +245,27 @@ TEST_F(BodyOps, CombineRefusalsLeaveEveryBodyInPlace) {
     }
 }
 
+TEST_F(BodyOps, SubtractingABodyBesideTheTargetIsRefusedNotReportedAsDone) {
+    const BodyId target = block({0, 0}, {10, 10}, 10);
+    const BodyId overlapping = block({5, 0}, {15, 10}, 10);
+    const BodyId beside = block({50, 50}, {60, 60}, 10);
+    const std::string missed =
+        "combine: the tool body 'Block' does not intersect the target body; no material would be removed";
+    for (const std::vector<BodyId>& tools : {std::vector{beside}, std::vector{overlapping, beside}}) {
+        SCOPED_TRACE(tools.size());
+        const std::size_t before = h.kernel->live_shapes();
+        const FeatureId id =
+            h.add("Combine", Combine{.op = CombineOp::Subtract, .target_body = target, .tool_bodies = tools});
+        EXPECT_EQ(failure(id, shape(target)), feature_error(id, missed));
+        EXPECT_EQ(h.kernel->live_shapes(), before) << "every tool body and the target stay as they were";
+    }
+    // Adding a body beside the target still makes the two-lump body the user asked for.
+    const FeatureId add = h.add("Combine", Combine{.op = CombineOp::Add, .target_body = target, .tool_bodies = {beside}});
+    auto out = run(add, shape(target));
+    ASSERT_TRUE(out.has_value()) << out.error().to_string();
+    EXPECT_NEAR(h.volume(*out->body), 2000, 1e-6);
+}
+
 TEST_F(BodyOps, CombineFailingAtTheSecondToolKeepsTheFirstTool) {
     // The first Boolean succeeds; then the second tool cannot be found, or its Boolean fails.
     // The first tool must survive: the combine reports nothing removed.

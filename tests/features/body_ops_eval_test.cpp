@@ -260,7 +260,8 @@ TEST_F(BodyOps, SubtractingABodyBesideTheTargetIsRefusedNotReportedAsDone) {
         EXPECT_EQ(h.kernel->live_shapes(), before) << "every tool body and the target stay as they were";
     }
     // Adding a body beside the target still makes the two-lump body the user asked for.
-    const FeatureId add = h.add("Combine", Combine{.op = CombineOp::Add, .target_body = target, .tool_bodies = {beside}});
+    const FeatureId add =
+        h.add("Combine", Combine{.op = CombineOp::Add, .target_body = target, .tool_bodies = {beside}});
     auto out = run(add, shape(target));
     ASSERT_TRUE(out.has_value()) << out.error().to_string();
     EXPECT_NEAR(h.volume(*out->body), 2000, 1e-6);

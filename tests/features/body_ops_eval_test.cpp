@@ -566,6 +566,29 @@ TEST_F(BodyOps, DeleteNamesItsBodiesAndKeepNamesEveryOtherBodyThatExists) {
     }
 }
 
+TEST_F(BodyOps, DeleteOrKeepOfABodyThatIsGoneIsRefused) {
+    const BodyId a = block({0, 0}, {10, 10}, 10);
+    const BodyId b = block({20, 0}, {30, 10}, 10);
+    // b's feature suppressed upstream: the rebuild keeps no record of it.
+    h.outcomes.erase(feature_id_of(b));
+    const BodyId never = body_id_of(FeatureId::new_id());
+    struct Case {
+        DeleteKeepBody def;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{.bodies = {b}}, "Delete Body: body 'Block' no longer exists"},
+        {{.bodies = {a, b}}, "Delete Body: body 'Block' no longer exists"},
+        {{.bodies = {b}, .keep = true}, "Keep Body: body 'Block' no longer exists"},
+        {{.bodies = {never}}, fmt::format("Delete Body: body {} no longer exists", feature_id_of(never).debug())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const FeatureId id = h.add("Delete", c.def);
+        EXPECT_EQ(failure(id, shape(a)), feature_error(id, c.message));
+    }
+}
+
 TEST(CollectBodyHandles, AllInOrderOrTheFirstMissingBody) {
     NullKernel kernel;
     Document doc;

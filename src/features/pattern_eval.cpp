@@ -36,7 +36,7 @@ std::vector<FeatureId> seed_list(const FeatureId& first, std::span<const Feature
     return out;
 }
 
-// Whether the body kept its volume, as the mirror's check measures it.
+// Whether the body kept its volume (to a millionth of it, or of 1 mm^3 for a small one).
 bool same_volume(GeometryKernel& kernel, ShapeHandle before, ShapeHandle after) {
     const auto mass_before = kernel.mass_properties(before);
     const auto mass_after = kernel.mass_properties(after);
@@ -77,10 +77,7 @@ std::expected<void, CadError> check_mirror_result(const FeatureBuildContext& con
     GeometryKernel& kernel = context.kernel;
     const FeatureNode* seed_node = find_feature(context.document, seed);
     const std::string name = seed_node ? seed_node->name : "the feature";
-    const auto mass_before = kernel.mass_properties(before);
-    const auto mass_after = kernel.mass_properties(after);
-    if (mass_before && mass_after &&
-        std::abs(mass_after->volume - mass_before->volume) <= std::max(std::abs(mass_before->volume), 1.0) * 1e-6) {
+    if (same_volume(kernel, before, after)) {
         return fail(node, fmt::format("the mirrored copy of '{}' does not change the body: it misses the body or "
                                       "lands on the original; choose another mirror plane",
                                       name));

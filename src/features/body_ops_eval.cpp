@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/vec_checks.h"
+#include "document/history.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
@@ -76,6 +77,14 @@ FeatureBuildResult combine_feature(const FeatureBuildContext& context, const Fea
         auto report = kernel.boolean_with_report(current.get(), *shape, op);
         if (!report) return kernel_failure(node, std::move(report.error()));
         current.advance(report->result);
+        // A subtraction whose tool lies beside the body would consume the tool body and change
+        // nothing: refused as the other cuts are, rather than reported as done.
+        if (op == BooleanOp::Cut && cut_removed_nothing(*report)) {
+            const FeatureNode* owner = find_feature(context.document, feature_id_of(tool));
+            return fail(node, fmt::format("combine: the tool body '{}' does not intersect the target body; no "
+                                          "material would be removed",
+                                          owner ? owner->name : feature_id_of(tool).debug()));
+        }
         history = history ? compose_histories(*history, report->body) : std::move(report->body);
         tool_shapes.push_back(*shape);
     }
@@ -232,13 +241,8 @@ FeatureBuildResult move_copy_body_feature(const FeatureBuildContext& context, co
 
 // ---- Delete/Keep Body ----------------------------------------------------------------------
 
-FeatureBuildResult delete_keep_body_feature(const FeatureBuildContext& context, const FeatureNode&,
+FeatureBuildResult delete_keep_body_feature(const FeatureBuildContext& context, const FeatureNode& node,
                                             const DeleteKeepBody& bodies) {
-    FeatureBuildOutput out;
-    if (!bodies.keep) {
-        out.removed_bodies = bodies.bodies;
-        return out;
-    }
     // The bodies that exist, in history order of the features that built them.
     std::vector<BodyId> existing;
     const auto collect = [&](const BodyId& id) {
@@ -251,6 +255,19 @@ FeatureBuildResult delete_keep_body_feature(const FeatureBuildContext& context, 
         if (outcome.body && outcome.body_id) collect(*outcome.body_id);
         // Further bodies under their own ids: Move/Copy Body copies, a split's second piece.
         for (std::size_t k = 0; k < outcome.extra_shapes.size(); ++k) collect(extra_shape_body_id(feature, k));
+    }
+    // A named body that is gone (its feature suppressed, rolled back or deleted upstream) would
+    // leave the delete doing nothing, or the keep removing every body: refused, naming it.
+    for (const BodyId& id : bodies.bodies) {
+        if (std::find(existing.begin(), existing.end(), id) != existing.end()) continue;
+        const FeatureNode* owner = find_feature(context.document, feature_id_of(id));
+        return fail(node, fmt::format("{}: body {} no longer exists", feature_def_label(node.def),
+                                      owner ? fmt::format("'{}'", owner->name) : feature_id_of(id).debug()));
+    }
+    FeatureBuildOutput out;
+    if (!bodies.keep) {
+        out.removed_bodies = bodies.bodies;
+        return out;
     }
     for (const BodyId& id : existing)
         if (std::find(bodies.bodies.begin(), bodies.bodies.end(), id) == bodies.bodies.end())

@@ -88,6 +88,13 @@ std::unexpected<CadError> kernel_failure(const FeatureNode& node, KernelError er
     return std::unexpected(kernel_error_to_feature_error(node, std::move(error)));
 }
 
+bool cut_removed_nothing(const BooleanOutcome& report) {
+    const auto gone = [](const auto& entry) { return entry.second.empty(); };
+    return !report.tool.faces.empty() && !report.body.faces.empty() &&
+           std::all_of(report.tool.faces.begin(), report.tool.faces.end(), gone) &&
+           std::none_of(report.body.faces.begin(), report.body.faces.end(), gone);
+}
+
 FeatureBuildResult body_answer(ShapeHandle body) {
     FeatureBuildOutput out;
     out.body = body;

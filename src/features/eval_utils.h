@@ -73,6 +73,10 @@ FeatureBuildResult body_answer(ShapeHandle body);
 // The kernel's shape as the answer's body, or the kernel's refusal as the node's error.
 FeatureBuildResult body_answer(const FeatureNode& node, KernelResult<ShapeHandle> made);
 
+// Whether a cut's report shows a tool that took nothing: no tool face bounds the result and
+// every face of the body is still there (a tool around a whole lump of the body takes that lump).
+bool cut_removed_nothing(const BooleanOutcome& report);
+
 // "{label}: {detail}" as the node's feature error.
 CadError labelled_feature_error(const FeatureNode& node, std::string detail);
 CadError jog_feature_error(const FeatureNode& node, std::string_view text);

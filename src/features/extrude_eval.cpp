@@ -333,13 +333,8 @@ FeatureBuildResult extrude_cut_feature(const FeatureBuildContext& context, const
     }
     auto result = kernel.boolean_with_report(target, tool.get(), BooleanOp::Cut);
     if (!result) return std::unexpected(kernel_error_to_feature_error(node, std::move(result.error())));
-    // No face of the tool bounds the result and every face of the body is still there: the tool
-    // lies beside the body and took nothing (a tool around a whole lump of it takes that lump).
-    const auto& tool_faces = result->tool.faces;
-    const auto& body_faces = result->body.faces;
-    const auto gone = [](const auto& entry) { return entry.second.empty(); };
-    if (!tool_faces.empty() && !body_faces.empty() && std::all_of(tool_faces.begin(), tool_faces.end(), gone) &&
-        std::none_of(body_faces.begin(), body_faces.end(), gone)) {
+    // A tool beside the body took nothing.
+    if (cut_removed_nothing(*result)) {
         kernel.release_shape(result->result);
         return fail(node, "cut does not intersect the target body; no material would be removed");
     }

@@ -1,7 +1,9 @@
 #include "features/pattern_eval.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -34,10 +36,26 @@ std::vector<FeatureId> seed_list(const FeatureId& first, std::span<const Feature
     return out;
 }
 
+// Whether the body kept its volume (to a millionth of it, or of 1 mm^3 for a small one).
+bool same_volume(GeometryKernel& kernel, ShapeHandle before, ShapeHandle after) {
+    const auto mass_before = kernel.mass_properties(before);
+    const auto mass_after = kernel.mass_properties(after);
+    return mass_before && mass_after &&
+           std::abs(mass_after->volume - mass_before->volume) <= std::max(std::abs(mass_before->volume), 1.0) * 1e-6;
+}
+
+// The instances applied to the body. When none of them changed it (every copy beside the body,
+// or on the seed's own place) the pattern is refused rather than reported as made.
 FeatureBuildResult applied(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle body,
-                           std::span<const PatternInstance> instances) {
+                           std::span<const PatternInstance> instances, std::string_view kind) {
     auto result = apply_pattern_instances(context, node, body, instances);
     if (!result) return std::unexpected(std::move(result.error()));
+    if (!instances.empty() && *result != body && same_volume(context.kernel, body, *result)) {
+        context.kernel.release_shape(*result);
+        return fail(node, fmt::format("{} pattern: no instance changes the body; every copy misses the body or "
+                                      "lands on the seed",
+                                      kind));
+    }
     return body_answer(*result);
 }
 
@@ -59,10 +77,7 @@ std::expected<void, CadError> check_mirror_result(const FeatureBuildContext& con
     GeometryKernel& kernel = context.kernel;
     const FeatureNode* seed_node = find_feature(context.document, seed);
     const std::string name = seed_node ? seed_node->name : "the feature";
-    const auto mass_before = kernel.mass_properties(before);
-    const auto mass_after = kernel.mass_properties(after);
-    if (mass_before && mass_after &&
-        std::abs(mass_after->volume - mass_before->volume) <= std::max(std::abs(mass_before->volume), 1.0) * 1e-6) {
+    if (same_volume(kernel, before, after)) {
         return fail(node, fmt::format("the mirrored copy of '{}' does not change the body: it misses the body or "
                                       "lands on the original; choose another mirror plane",
                                       name));
@@ -133,7 +148,7 @@ FeatureBuildResult linear_pattern_feature(const FeatureBuildContext& context, co
             add_instances(instances, seeds, translation_matrix(offset));
         }
     }
-    return applied(context, node, *body, instances);
+    return applied(context, node, *body, instances, "linear");
 }
 
 FeatureBuildResult circular_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
@@ -173,7 +188,7 @@ FeatureBuildResult circular_pattern_feature(const FeatureBuildContext& context, 
                       multiply_transforms(translation_matrix(origin),
                                           multiply_transforms(rotation, translation_matrix(-origin))));
     }
-    return applied(context, node, *body, instances);
+    return applied(context, node, *body, instances, "circular");
 }
 
 FeatureBuildResult sketch_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
@@ -194,7 +209,7 @@ FeatureBuildResult sketch_pattern_feature(const FeatureBuildContext& context, co
         const Vec3 place = plane.origin + points[k][0] * plane.x_axis + points[k][1] * plane.y_axis;
         instances.push_back(PatternInstance{pattern.feature, translation_matrix(place - seed_place)});
     }
-    return applied(context, node, *body, instances);
+    return applied(context, node, *body, instances, "sketch");
 }
 
 FeatureBuildResult curve_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
@@ -231,7 +246,7 @@ FeatureBuildResult curve_pattern_feature(const FeatureBuildContext& context, con
         instances.push_back(
             PatternInstance{pattern.feature, pattern.align_tangent ? multiply_transforms(moved, turn) : moved});
     }
-    return applied(context, node, *body, instances);
+    return applied(context, node, *body, instances, "curve");
 }
 
 FeatureBuildResult fill_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
@@ -241,7 +256,7 @@ FeatureBuildResult fill_pattern_feature(const FeatureBuildContext& context, cons
     auto offsets = fill_pattern_layout(pattern.origin, pattern.x_axis, pattern.y_axis, pattern.width, pattern.height,
                                        pattern.spacing, pattern.margin, pattern.layout, pattern.stagger_angle);
     if (!offsets) return fail(node, std::move(offsets.error()));
-    return applied(context, node, *body, offset_instances(pattern.feature, *offsets));
+    return applied(context, node, *body, offset_instances(pattern.feature, *offsets), "fill");
 }
 
 FeatureBuildResult table_pattern_feature(const FeatureBuildContext& context, const FeatureNode& node,
@@ -258,7 +273,7 @@ FeatureBuildResult table_pattern_feature(const FeatureBuildContext& context, con
         rows = std::move(*parsed);
     }
     if (rows.empty()) return fail(node, "table pattern needs at least one row");
-    return applied(context, node, *body, offset_instances(pattern.feature, rows));
+    return applied(context, node, *body, offset_instances(pattern.feature, rows), "table");
 }
 
 FeatureBuildResult mirror_feature(const FeatureBuildContext& context, const FeatureNode& node, const Mirror& mirror) {

@@ -126,6 +126,8 @@ std::expected<RevolveAxis, CadError> revolve_axis(const FeatureBuildContext& con
     return RevolveAxis{projected->origin, direction};
 }
 
+// The angles arrive in radians, as the feature's file form and its pages store them, and go to
+// the kernel unchanged; they are not degrees to convert.
 std::expected<RevolveInput, CadError> revolve_profile(const FeatureNode& node, const Profile& profile,
                                                       const RevolveAxis& axis, double angle,
                                                       const RevolveDirection& direction) {

@@ -314,7 +314,8 @@ TEST_F(LongJobsProgram, ADrawingOfAHeavyPartIsProjectedWhileTheWindowAnswers) {
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole"}});
     ok(qa, "command", {{"name", "Circular Pattern"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Origin Z axis"}});
-    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "2"}});
+    // Three, not two: a half turn would put the copy on a hole the forty already cut.
+    ok(qa, "set_value", {{"name", "Number of Instances"}, {"value", "3"}});
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     settled_state(qa);
 

@@ -245,6 +245,28 @@ TEST_F(BodyOps, CombineRefusalsLeaveEveryBodyInPlace) {
     }
 }
 
+TEST_F(BodyOps, SubtractingABodyBesideTheTargetIsRefusedNotReportedAsDone) {
+    const BodyId target = block({0, 0}, {10, 10}, 10);
+    const BodyId overlapping = block({5, 0}, {15, 10}, 10);
+    const BodyId beside = block({50, 50}, {60, 60}, 10);
+    const std::string missed =
+        "combine: the tool body 'Block' does not intersect the target body; no material would be removed";
+    for (const std::vector<BodyId>& tools : {std::vector{beside}, std::vector{overlapping, beside}}) {
+        SCOPED_TRACE(tools.size());
+        const std::size_t before = h.kernel->live_shapes();
+        const FeatureId id =
+            h.add("Combine", Combine{.op = CombineOp::Subtract, .target_body = target, .tool_bodies = tools});
+        EXPECT_EQ(failure(id, shape(target)), feature_error(id, missed));
+        EXPECT_EQ(h.kernel->live_shapes(), before) << "every tool body and the target stay as they were";
+    }
+    // Adding a body beside the target still makes the two-lump body the user asked for.
+    const FeatureId add =
+        h.add("Combine", Combine{.op = CombineOp::Add, .target_body = target, .tool_bodies = {beside}});
+    auto out = run(add, shape(target));
+    ASSERT_TRUE(out.has_value()) << out.error().to_string();
+    EXPECT_NEAR(h.volume(*out->body), 2000, 1e-6);
+}
+
 TEST_F(BodyOps, CombineFailingAtTheSecondToolKeepsTheFirstTool) {
     // The first Boolean succeeds; then the second tool cannot be found, or its Boolean fails.
     // The first tool must survive: the combine reports nothing removed.
@@ -541,6 +563,29 @@ TEST_F(BodyOps, DeleteNamesItsBodiesAndKeepNamesEveryOtherBodyThatExists) {
         only_removed.removed_bodies = k.removed;
         EXPECT_EQ(*out, only_removed) << "nothing but removed bodies";
         EXPECT_EQ(h.kernel->total_calls(), calls) << "no geometry";
+    }
+}
+
+TEST_F(BodyOps, DeleteOrKeepOfABodyThatIsGoneIsRefused) {
+    const BodyId a = block({0, 0}, {10, 10}, 10);
+    const BodyId b = block({20, 0}, {30, 10}, 10);
+    // b's feature suppressed upstream: the rebuild keeps no record of it.
+    h.outcomes.erase(feature_id_of(b));
+    const BodyId never = body_id_of(FeatureId::new_id());
+    struct Case {
+        DeleteKeepBody def;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{.bodies = {b}}, "Delete Body: body 'Block' no longer exists"},
+        {{.bodies = {a, b}}, "Delete Body: body 'Block' no longer exists"},
+        {{.bodies = {b}, .keep = true}, "Keep Body: body 'Block' no longer exists"},
+        {{.bodies = {never}}, fmt::format("Delete Body: body {} no longer exists", feature_id_of(never).debug())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const FeatureId id = h.add("Delete", c.def);
+        EXPECT_EQ(failure(id, shape(a)), feature_error(id, c.message));
     }
 }
 

@@ -423,6 +423,33 @@ TEST_F(PatternEval, MirrorChecksTheCopyAgainstTheBody) {
     EXPECT_EQ(result->body, h.body);
 }
 
+TEST_F(PatternEval, APatternWhoseCopiesAllMissTheBodyIsRefused) {
+    const FeatureId seed = pocket({10, 10}, 3, 2);
+    const std::string missed = "pattern: no instance changes the body; every copy misses the body or lands on the seed";
+    struct Case {
+        const char* word;
+        FeatureDef def;
+    };
+    const Case cases[] = {
+        {"linear", LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 200}},
+        {"linear", LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 0}},
+        {"circular",
+         CircularPattern{
+             .feature = seed, .axis_origin = {50, 50, 0}, .axis_dir = {0, 0, 1}, .count = 3, .total_angle = 0}},
+        {"curve", CurvePattern{.feature = seed, .curve_start = {0, 0, 0}, .curve_end = {10, 0, 0}, .count = 3}},
+        {"table", TablePattern{.feature = seed, .offsets = {{{0, 0, 0}}, {{500, 0, 0}}, {{0, -300, 0}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const FeatureId id = h.add("Pattern", c.def);
+        EXPECT_EQ(fail_leaving_store(id), feature_error(id, fmt::format("{} {}", c.word, missed)));
+    }
+    // One copy on the plate is enough, even when the others fall beside it.
+    const FeatureId partly =
+        h.add("Pattern", TablePattern{.feature = seed, .offsets = {{{0, 0, 0}}, {{500, 0, 0}}, {{30, 0, 0}}}});
+    EXPECT_EQ(floors_at(build_adding_one_shape(partly), 8), (std::set{at(10, 10), at(40, 10)}));
+}
+
 TEST_F(PatternEval, RevolvedSeedsArePatternedAndMirrored) {
     const FeatureId seed = dimple(20, 30);
     const double ball = 2.0 / 3.0 * kPi * 27;

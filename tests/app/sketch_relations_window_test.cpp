@@ -3,11 +3,14 @@
 //   row shows in the panel with its hover text and the lines end up parallel; Coincident on the two ends of one line
 //   is refused with its message and no undo step;
 // - on a free line, "Remaining freedom" opens on its motions, Fully Define proposes, Apply lands
-//   one undo step and leaves the sketch fully defined, and Fully Define then refuses.
+//   one undo step and leaves the sketch fully defined, and Fully Define then refuses;
+// - Reselect subjects on a Parallel refuses a circle for its second line with the kind it needs,
+//   then takes another line as one undo step under the relation's own id.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "sketch/edit.h"
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
 #include "ui/state/sketch_mode_state.h"
@@ -107,6 +110,45 @@ TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
         }
     }
     EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+}
+
+TEST_F(MainWindow, ReselectSubjectsFromTheRelationsPanel) {
+    shell->ui().access().set_enabled(true);
+    OPEN_WINDOW_FOR_KEYS(x, w);
+    ui::AppState& state = app->state;
+    sketch::Sketch s = sketch::new_sketch();
+    const SketchEntityId a = SketchEntityId::new_id(), b = SketchEntityId::new_id();
+    const SketchEntityId c = SketchEntityId::new_id(), circle = SketchEntityId::new_id();
+    s.entities[a] = {sketch::Line{{-50, 0}, {50, 0}}};
+    s.entities[b] = {sketch::Line{{-50, 30}, {50, 30}}};
+    s.entities[c] = {sketch::Line{{-40, -30}, {40, -20}}};
+    s.entities[circle] = {sketch::Circle{{0, 60}, 10}};
+    const ConstraintId parallel = sketch::add_constraint(s, sketch::Parallel{a, b});
+    (void)sketch::solve_sketch_after_edit(s);
+    const SketchId id = open_sketch_on_top(std::move(s));
+    state.active_session().sketch_mode->selected_relation = parallel;
+    frames(3);
+
+    ASSERT_TRUE(click(x, *w, "Reselect subjects"));
+    EXPECT_EQ(state.status_text, "Reselecting subjects: pick 2 replacement(s) in order (Line, Line), then Apply.");
+    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    state.active_session().sketch_mode->sketch_selection = {a, circle};
+    frames(2);
+    ASSERT_TRUE(click(x, *w, "Apply"));
+    EXPECT_EQ(state.status_text, "Subject 2: needs a Line, not a Circle.");
+    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps) << "a refusal changes nothing";
+
+    state.active_session().sketch_mode->sketch_selection = {a, c};
+    frames(2);
+    ASSERT_TRUE(click(x, *w, "Apply"));
+    EXPECT_EQ(state.status_text, "Relation subjects reselected");
+    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "reselect relation subjects");
+    const sketch::Sketch& sk = state.active_session().part.sketches.at(id).sketch;
+    ASSERT_TRUE(sk.constraints.contains(parallel)) << "the relation keeps its id";
+    EXPECT_EQ(sk.constraints.at(parallel), sketch::Constraint(sketch::Parallel{a, c}));
+    const auto& lc = std::get<sketch::Line>(sk.entities.at(c).geo);
+    EXPECT_NEAR(lc.end[1] - lc.start[1], 0.0, 1e-6) << "the new subject is made parallel";
 }
 
 }  // namespace

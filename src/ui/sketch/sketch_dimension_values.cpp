@@ -211,6 +211,7 @@ bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const Co
 
     const auto solved = sketch::set_dimension_value(*edited, dimension, parsed->value);
     if (!solved) return reject(state, solved.error().text());
+    // In words, like the accepted edit's line, rather than the solver's name ("Inconsistent solve").
     if (std::holds_alternative<sketch::OverConstrained>(solved->state) ||
         std::holds_alternative<sketch::Inconsistent>(solved->state))
         return reject(state, "with this value " + solve_status_sentence(solved->state));

@@ -234,6 +234,8 @@ void start_drag(SketchContext state, const Rect& view, const SketchPointerFrame&
     select_item_under_pointer(state, sketch_id, *grab, tolerance, frame.add, frame.toggle);
 }
 
+// Logged rather than shown: a refused frame keeps the handle where the last good frame left it,
+// and the next pointer move tries again, so a status line would only flicker while dragging.
 void log_rejected(std::string_view what, const CadError& error) {
     log_target("ui::sketch_drag")->debug("{} error={}", what, error.to_string());
 }

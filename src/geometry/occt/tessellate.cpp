@@ -51,7 +51,8 @@ namespace cad {
 namespace {
 
 // Plane faces triangulated by the library's Delabella algorithm, every other surface by its default
-// (Watson) one; used for shapes with a plane of many holes (has_plane_with_many_holes). A plane needs no nodes inside
+// (Watson) one; used when the mesher is handed a plane of many holes (has_plane_with_many_holes), one
+// whose boundary the clipping did not triangulate. A plane needs no nodes inside
 // its boundary, so both algorithms give the same nodes and the same number of triangles there, with the same
 // deflection; but the default's insertion of the boundary nodes looks up circumcircles in a cell grid, which on a face
 // with a few hundred holes takes seconds where Delabella's sweep takes milliseconds. On curved surfaces the default's
@@ -70,9 +71,9 @@ private:
 };
 
 // Whether a planar face of the shape has so many holes that the default triangulator's time
-// shows: only such shapes take the Delabella path, so that a part of a few holes keeps the very
-// triangles it always had (picks and tests that aim at a shared edge of two triangles land
-// where they did).
+// shows: only such shapes have faces triangulated other than by the mesher's default algorithm, so
+// that a part of a few holes keeps the very triangles it always had (picks and tests that aim at a
+// shared edge of two triangles land where they did).
 bool is_plane_with_many_holes(const TopoDS_Face& face) {
     constexpr int kManyWires = 17;
     int wires = 0;

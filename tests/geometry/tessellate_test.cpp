@@ -357,7 +357,8 @@ TEST(TessellateTest, PlanarFacesWithManyHolesCoverTheirFaceAsTheDefaultMesherDoe
     }
     std::vector<Points> nodes(topology.faces.size());
     for (std::size_t f = 0; f < used.size(); ++f) {
-        for (std::uint32_t i : used[f]) nodes[f].push_back({mesh.positions[i][0], mesh.positions[i][1], mesh.positions[i][2]});
+        for (std::uint32_t i : used[f])
+            nodes[f].push_back({mesh.positions[i][0], mesh.positions[i][1], mesh.positions[i][2]});
     }
 
     // The same shape meshed by the library's default algorithm for every face.
@@ -385,7 +386,8 @@ TEST(TessellateTest, PlanarFacesWithManyHolesCoverTheirFaceAsTheDefaultMesherDoe
             double most = 0;
             for (const auto& a : from) {
                 double nearest = std::numeric_limits<double>::infinity();
-                for (const auto& b : to) nearest = std::min<double>(nearest, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+                for (const auto& b : to)
+                    nearest = std::min<double>(nearest, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
                 most = std::max(most, nearest);
             }
             return most;

@@ -328,8 +328,8 @@ std::vector<gp_Pnt> edge_points(const TopoDS_Edge& edge, const MeshDeflections& 
     const double precise_linear = std::max(0.5 * linear, Precision::Confusion());
     const double precise_angular = std::max(0.5 * defl.angular, Precision::Angular());
     const GeomAbs_CurveType type = curve.GetType();
-    const bool conic = type == GeomAbs_Circle || type == GeomAbs_Ellipse || type == GeomAbs_Parabola ||
-                       type == GeomAbs_Hyperbola;
+    const bool conic =
+        type == GeomAbs_Circle || type == GeomAbs_Ellipse || type == GeomAbs_Parabola || type == GeomAbs_Hyperbola;
     const double min_size = std::max(IMeshTools_Parameters::RelMinSize() * defl.linear, Precision::Confusion());
     GCPnts_TangentialDeflection sampler(curve, curve.FirstParameter(), curve.LastParameter(), precise_angular,
                                         precise_linear, conic ? 4 : 2, Precision::PConfusion(), min_size);
@@ -341,8 +341,8 @@ std::vector<gp_Pnt> edge_points(const TopoDS_Edge& edge, const MeshDeflections& 
 // the plane's parameters, cut into triangles by ear clipping. A plane needs no nodes inside, and
 // the mesher's checks and refinement of a face with hundreds of holes take far longer than the
 // clipping. Nothing when the face's boundary does not make a simple polygon with holes.
-Handle(Poly_Triangulation) triangulate_plane_from_boundary(const TopoDS_Face& face, const MeshDeflections& defl,
-                                                           EdgeSampling sampling) {
+Handle(Poly_Triangulation)
+    triangulate_plane_from_boundary(const TopoDS_Face& face, const MeshDeflections& defl, EdgeSampling sampling) {
     TopLoc_Location surface_location;
     Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, surface_location));
     if (plane.IsNull()) return {};
@@ -433,8 +433,8 @@ Handle(Poly_Triangulation) triangulate_plane_from_boundary(const TopoDS_Face& fa
 // strip zipped between the two circles' points, each side of its triangles along the cylinder's
 // straight lines, which lie on it. Nothing for any other cylinder face (a part of a turn, a
 // boundary that is not two circles at constant heights).
-Handle(Poly_Triangulation) triangulate_cylinder_strip(const TopoDS_Face& face, const MeshDeflections& defl,
-                                                      EdgeSampling sampling) {
+Handle(Poly_Triangulation)
+    triangulate_cylinder_strip(const TopoDS_Face& face, const MeshDeflections& defl, EdgeSampling sampling) {
     TopLoc_Location surface_location;
     Handle(Geom_CylindricalSurface) surface =
         Handle(Geom_CylindricalSurface)::DownCast(BRep_Tool::Surface(face, surface_location));

@@ -14,6 +14,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -267,7 +269,11 @@ TEST(TessellateTest, ParallelMeshEqualsSequentialMesh) {
         ShapeHandle shape;
         double deflection;
     };
-    for (const Case& c : {Case{rounded, 0.05}, Case{rounded, 0.5}, Case{sphere, 0.01}}) {
+    // A plate of many holes, whose planes and walls are triangulated from their boundaries.
+    Profile dense = profile_of({rect_contour(0, 0, 80, 40)});
+    for (int i = 0; i < 40; ++i) dense.contours.push_back(circle_contour(5.0 + 10.0 * (i % 8), 5.0 + 7.5 * (i / 8), 2));
+    const ShapeHandle many = ok(k.extrude(dense, distance(6)));
+    for (const Case& c : {Case{rounded, 0.05}, Case{rounded, 0.5}, Case{sphere, 0.01}, Case{many, 0.1}}) {
         const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(k, c.shape);
         PoisonGuard lock(occt_process_lock());
         BRepTools::Clean(shape);
@@ -284,10 +290,10 @@ TEST(TessellateTest, ParallelMeshEqualsSequentialMesh) {
     }
 }
 
-// The planar faces of a plate with many holes, triangulated by another algorithm than curved
-// faces: each covers its face exactly (the rectangle less the holes' polygons), no triangle lies in
-// a hole or is turned over, and the faces have as many nodes and triangles as the library's
-// default mesher gives them.
+// The planar faces of a plate with many holes and the holes' walls, triangulated from their
+// boundaries rather than by the mesher: each plane covers its face exactly (the rectangle less the
+// holes' polygons), no triangle lies in a hole or is turned over, and every face has the very nodes
+// and as many triangles as the library's default mesher gives it.
 TEST(TessellateTest, PlanarFacesWithManyHolesCoverTheirFaceAsTheDefaultMesherDoes) {
     OcctKernel k;
     constexpr double pitch = 16.0 / 3, radius = 2, width = 20 + 9 * pitch, height = 20 + 5 * pitch;
@@ -337,6 +343,24 @@ TEST(TessellateTest, PlanarFacesWithManyHolesCoverTheirFaceAsTheDefaultMesherDoe
     }
     EXPECT_EQ(caps, 2);
 
+    // The display mesh is made on a copy: the part's own faces carry no triangulation whose
+    // edges' polygons a later run of the mesher would not find.
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        TopLoc_Location location;
+        ASSERT_TRUE(BRep_Tool::Triangulation(TopoDS::Face(f.Current()), location).IsNull());
+    }
+    // Each face's nodes.
+    using Points = std::vector<std::array<float, 3>>;
+    std::vector<std::set<std::uint32_t>> used(topology.faces.size());
+    for (std::size_t t = 0; t < mesh.face_ids.size(); ++t) {
+        for (int c = 0; c < 3; ++c) used[mesh.face_ids[t]].insert(mesh.indices[3 * t + c]);
+    }
+    std::vector<Points> nodes(topology.faces.size());
+    for (std::size_t f = 0; f < used.size(); ++f) {
+        for (std::uint32_t i : used[f])
+            nodes[f].push_back({mesh.positions[i][0], mesh.positions[i][1], mesh.positions[i][2]});
+    }
+
     // The same shape meshed by the library's default algorithm for every face.
     BRepTools::Clean(shape);
     BRepMesh_IncrementalMesh reference(shape, 0.1, Standard_False, mesh_deflections(0.1, 0.1).angular, Standard_False);
@@ -350,6 +374,27 @@ TEST(TessellateTest, PlanarFacesWithManyHolesCoverTheirFaceAsTheDefaultMesherDoe
         ASSERT_FALSE(tri.IsNull());
         EXPECT_EQ(static_cast<std::size_t>(tri->NbTriangles()), triangles[static_cast<std::size_t>(f - 1)])
             << "face " << f - 1;
+        // The very nodes the mesher gives every face: the same points on each edge, from the
+        // same deflections.
+        Points expected;
+        for (int n = 1; n <= tri->NbNodes(); ++n) {
+            const gp_Pnt q = tri->Node(n).Transformed(location.Transformation());
+            expected.push_back({static_cast<float>(q.X()), static_cast<float>(q.Y()), static_cast<float>(q.Z())});
+        }
+        // (The mesher keeps a node of its own on each side of a cylinder's seam.)
+        const auto farthest = [](const Points& from, const Points& to) {
+            double most = 0;
+            for (const auto& a : from) {
+                double nearest = std::numeric_limits<double>::infinity();
+                for (const auto& b : to)
+                    nearest = std::min<double>(nearest, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+                most = std::max(most, nearest);
+            }
+            return most;
+        };
+        const Points& got = nodes[static_cast<std::size_t>(f - 1)];
+        EXPECT_LT(farthest(got, expected), 1e-5) << "face " << f - 1;
+        EXPECT_LT(farthest(expected, got), 1e-5) << "face " << f - 1;
         // A plane keeps the same boundary nodes: the same area, up to the display mesh's floats.
         if (topology.faces[static_cast<std::size_t>(f - 1)].surface != SurfaceKind::Plane) continue;
         double reference_area = 0;
@@ -361,6 +406,61 @@ TEST(TessellateTest, PlanarFacesWithManyHolesCoverTheirFaceAsTheDefaultMesherDoe
         }
         EXPECT_NEAR(std::abs(area[static_cast<std::size_t>(f - 1)]), reference_area, 1e-5 * reference_area)
             << "face " << f - 1;
+    }
+}
+
+// A part whose planes have fewer than sixteen holes is shown with the library mesher's own
+// triangles, left on its faces; from sixteen holes on, its display mesh is made on a copy.
+TEST(TessellateTest, APlaneOfFewHolesKeepsTheMeshersOwnTriangles) {
+    OcctKernel k;
+    for (const int holes : {15, 16}) {
+        SCOPED_TRACE(holes);
+        Profile plate = profile_of({rect_contour(0, 0, 90, 20)});
+        for (int i = 0; i < holes; ++i) plate.contours.push_back(circle_contour(4.0 + 5.5 * i, 10, 2));
+        const ShapeHandle holed = ok(k.extrude(plate, distance(5)));
+        const TopoDS_Shape shape = *OcctKernelAccess::stored_shape(k, holed);
+        PoisonGuard lock(occt_process_lock());
+        BRepTools::Clean(shape);
+        const BodyMesh mesh = ok(tessellate_shape(shape, 0.1, 1.0 / 24.0));
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(shape, TopAbs_FACE, faces);
+        int meshed = 0;
+        for (int f = 1; f <= faces.Extent(); ++f) {
+            TopLoc_Location location;
+            meshed += BRep_Tool::Triangulation(TopoDS::Face(faces(f)), location).IsNull() ? 0 : 1;
+        }
+        if (holes == 16) {
+            EXPECT_EQ(meshed, 0);
+            continue;
+        }
+        EXPECT_EQ(meshed, faces.Extent());
+
+        // The library's mesher alone, its triangles read face after face.
+        BRepTools::Clean(shape);
+        BRepMesh_IncrementalMesh reference(shape, 0.1, Standard_False, mesh_deflections(0.1, 0.1).angular,
+                                           Standard_False);
+        ASSERT_TRUE(reference.IsDone());
+        std::vector<std::uint32_t> indices;
+        std::vector<Vec3f> positions;
+        for (int f = 1; f <= faces.Extent(); ++f) {
+            const TopoDS_Face& face = TopoDS::Face(faces(f));
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, location);
+            ASSERT_FALSE(tri.IsNull());
+            const auto base = static_cast<std::uint32_t>(positions.size());
+            for (int n = 1; n <= tri->NbNodes(); ++n) {
+                const gp_Pnt q = tri->Node(n).Transformed(location.Transformation());
+                positions.push_back({static_cast<float>(q.X()), static_cast<float>(q.Y()), static_cast<float>(q.Z())});
+            }
+            for (int t = 1; t <= tri->NbTriangles(); ++t) {
+                int a = 0, b = 0, c = 0;
+                tri->Triangle(t).Get(a, b, c);
+                if (face.Orientation() == TopAbs_REVERSED) std::swap(b, c);
+                for (const int n : {a, b, c}) indices.push_back(base + static_cast<std::uint32_t>(n - 1));
+            }
+        }
+        EXPECT_EQ(mesh.indices, indices);
+        EXPECT_EQ(mesh.positions, positions);
     }
 }
 
@@ -474,11 +574,11 @@ TEST(TessellateTest, FacesMeshKeepsTheDisplayMeshAndCoversEveryFace) {
     EXPECT_EQ(k.tessellate_faces(shape, kDeflection).error().to_string(), "stale shape handle ShapeHandle(1)");
 }
 
-// The draft of a plate of many holes, as made and placed elsewhere (turned and moved, as a
-// pattern's instance is): a closed surface, every triangle wound as the surface's normal at its
-// corners points, each planar face covering its face less only the coarse holes' slivers, and each
-// hole's wall its cylinder.
-TEST(TessellateTest, DraftOfAPlateOfManyHolesIsClosedAndCoversItsFaces) {
+// The draft and the display mesh of a plate of many holes, as made and placed elsewhere (turned and
+// moved, as a pattern's instance is): each a closed surface, every triangle wound as the surface's
+// normal at its corners points, each planar face covering its face less only the holes' slivers of
+// its deflection, and each hole's wall its cylinder.
+TEST(TessellateTest, DraftAndDisplayMeshOfAPlateOfManyHolesAreClosedAndCoverTheirFaces) {
     OcctKernel k;
     Profile plate = profile_of({rect_contour(0, 0, 120, 60)});
     constexpr int kHoles = 100;
@@ -490,10 +590,23 @@ TEST(TessellateTest, DraftOfAPlateOfManyHolesIsClosedAndCoversItsFaces) {
     turn_and_move.m = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, -3, 2, 1};
     const ShapeHandle placed = ok(k.transform_shape(made, turn_and_move));
 
-    for (const ShapeHandle shape : {made, placed}) {
-        SCOPED_TRACE(shape == made ? "as made" : "placed");
-        const TopologyDescription topology = ok(k.topology(shape));
-        const std::optional<BodyMesh> draft = ok(k.tessellate_draft(shape, 0.8, 8.0 / 24.0));
+    struct Case {
+        const char* name;
+        ShapeHandle shape;
+        bool draft;
+        double deflection, edge_deflection;
+    };
+    for (const Case& c :
+         {Case{"draft as made", made, true, 0.8, 8.0 / 24}, Case{"draft placed", placed, true, 0.8, 8.0 / 24},
+          Case{"display as made", made, false, 0.1, 1.0 / 24}, Case{"display placed", placed, false, 0.1, 1.0 / 24}}) {
+        SCOPED_TRACE(c.name);
+        const TopologyDescription topology = ok(k.topology(c.shape));
+        std::optional<BodyMesh> draft;
+        if (c.draft) {
+            draft = ok(k.tessellate_draft(c.shape, c.deflection, c.edge_deflection));
+        } else {
+            draft = ok(k.tessellate_with_edge_deflection(c.shape, c.deflection, c.edge_deflection));
+        }
         ASSERT_TRUE(draft.has_value());
         expect_valid_mesh(*draft, topology.faces.size(), topology.edges.size());
 
@@ -545,10 +658,10 @@ TEST(TessellateTest, DraftOfAPlateOfManyHolesIsClosedAndCoversItsFaces) {
             if (topology.faces[f].surface != SurfaceKind::Plane || area[f] < 1000) continue;
             ++caps;
             // A hole's polygon has at most the circle's area; each of its sides cuts off no more
-            // than the draft's deflection's sliver.
+            // than the deflection's sliver.
             const double full = 120.0 * 60.0 - kHoles * std::numbers::pi * kRadius * kRadius;
             EXPECT_GT(area[f], full - 1e-3) << "face " << f;
-            EXPECT_LT(area[f], full + kHoles * 2 * std::numbers::pi * kRadius * 0.8) << "face " << f;
+            EXPECT_LT(area[f], full + kHoles * 2 * std::numbers::pi * kRadius * c.deflection) << "face " << f;
         }
         EXPECT_EQ(caps, 2);
         EXPECT_EQ(walls, kHoles);

@@ -15,11 +15,13 @@
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
+#include <GeomAbs_CurveType.hxx>
 #include <GeomLib.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
 #include <IMeshTools_Parameters.hxx>
+#include <OSD_Parallel.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Precision.hxx>
@@ -49,7 +51,8 @@ namespace cad {
 namespace {
 
 // Plane faces triangulated by the library's Delabella algorithm, every other surface by its default
-// (Watson) one; used for shapes with a plane of many holes (has_plane_with_many_holes). A plane needs no nodes inside
+// (Watson) one; used when the mesher is handed a plane of many holes (has_plane_with_many_holes), one
+// whose boundary the clipping did not triangulate. A plane needs no nodes inside
 // its boundary, so both algorithms give the same nodes and the same number of triangles there, with the same
 // deflection; but the default's insertion of the boundary nodes looks up circumcircles in a cell grid, which on a face
 // with a few hundred holes takes seconds where Delabella's sweep takes milliseconds. On curved surfaces the default's
@@ -68,9 +71,9 @@ private:
 };
 
 // Whether a planar face of the shape has so many holes that the default triangulator's time
-// shows: only such shapes take the Delabella path, so that a part of a few holes keeps the very
-// triangles it always had (picks and tests that aim at a shared edge of two triangles land
-// where they did).
+// shows: only such shapes have faces triangulated other than by the mesher's default algorithm, so
+// that a part of a few holes keeps the very triangles it always had (picks and tests that aim at a
+// shared edge of two triangles land where they did).
 bool is_plane_with_many_holes(const TopoDS_Face& face) {
     constexpr int kManyWires = 17;
     int wires = 0;
@@ -287,10 +290,16 @@ BodyMesh read_body_mesh(const TopoDS_Shape& meshed, const MeshDeflections& defl,
 
 // ---- draft meshes ----------------------------------------------------------------------------
 
+// How the points of an edge that no triangulation reached are sampled along its curve: with the
+// deflections asked (a draft's), or as the library's mesher samples an edge it meshes (half the
+// deflections, at least four points on a conic, no step shorter than a tenth of the deflection),
+// so that a display mesh made partly without the mesher has the nodes the mesher would give it.
+enum class EdgeSampling : std::uint8_t { Asked, AsMesher };
+
 // The points of an edge from first to last parameter: the polygon a triangulation of one of its
 // faces left on it, so that a face triangulated from these points meets that face without a crack;
-// else sampled along the curve with the mesher's deflections. Global coordinates.
-std::vector<gp_Pnt> edge_points(const TopoDS_Edge& edge, const MeshDeflections& defl) {
+// else sampled along the curve. Global coordinates.
+std::vector<gp_Pnt> edge_points(const TopoDS_Edge& edge, const MeshDeflections& defl, EdgeSampling sampling) {
     std::vector<gp_Pnt> points;
     Handle(Poly_PolygonOnTriangulation) polygon;
     Handle(Poly_Triangulation) tri;
@@ -305,7 +314,25 @@ std::vector<gp_Pnt> edge_points(const TopoDS_Edge& edge, const MeshDeflections& 
         return points;
     }
     BRepAdaptor_Curve curve(edge);
-    GCPnts_TangentialDeflection sampler(curve, defl.angular, defl.linear, 2, 1e-9, 1e-7);
+    if (sampling == EdgeSampling::Asked) {
+        GCPnts_TangentialDeflection sampler(curve, defl.angular, defl.linear, 2, 1e-9, 1e-7);
+        for (int i = 1; i <= sampler.NbPoints(); ++i) points.push_back(sampler.Value(i));
+        return points;
+    }
+    // The mesher widens an edge's deflection to reach vertices that lie off the curve's ends.
+    double linear = defl.linear;
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(edge, first, last);
+    if (!first.IsNull()) linear = std::max(linear, BRep_Tool::Pnt(first).Distance(curve.Value(curve.FirstParameter())));
+    if (!last.IsNull()) linear = std::max(linear, BRep_Tool::Pnt(last).Distance(curve.Value(curve.LastParameter())));
+    const double precise_linear = std::max(0.5 * linear, Precision::Confusion());
+    const double precise_angular = std::max(0.5 * defl.angular, Precision::Angular());
+    const GeomAbs_CurveType type = curve.GetType();
+    const bool conic =
+        type == GeomAbs_Circle || type == GeomAbs_Ellipse || type == GeomAbs_Parabola || type == GeomAbs_Hyperbola;
+    const double min_size = std::max(IMeshTools_Parameters::RelMinSize() * defl.linear, Precision::Confusion());
+    GCPnts_TangentialDeflection sampler(curve, curve.FirstParameter(), curve.LastParameter(), precise_angular,
+                                        precise_linear, conic ? 4 : 2, Precision::PConfusion(), min_size);
     for (int i = 1; i <= sampler.NbPoints(); ++i) points.push_back(sampler.Value(i));
     return points;
 }
@@ -314,7 +341,8 @@ std::vector<gp_Pnt> edge_points(const TopoDS_Edge& edge, const MeshDeflections& 
 // the plane's parameters, cut into triangles by ear clipping. A plane needs no nodes inside, and
 // the mesher's checks and refinement of a face with hundreds of holes take far longer than the
 // clipping. Nothing when the face's boundary does not make a simple polygon with holes.
-Handle(Poly_Triangulation) triangulate_plane_from_boundary(const TopoDS_Face& face, const MeshDeflections& defl) {
+Handle(Poly_Triangulation)
+    triangulate_plane_from_boundary(const TopoDS_Face& face, const MeshDeflections& defl, EdgeSampling sampling) {
     TopLoc_Location surface_location;
     Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, surface_location));
     if (plane.IsNull()) return {};
@@ -334,7 +362,7 @@ Handle(Poly_Triangulation) triangulate_plane_from_boundary(const TopoDS_Face& fa
         for (BRepTools_WireExplorer e(TopoDS::Wire(w.Value()), face); e.More(); e.Next()) {
             const TopoDS_Edge& edge = e.Current();
             if (BRep_Tool::Degenerated(edge)) continue;
-            std::vector<gp_Pnt> points = edge_points(edge, defl);
+            std::vector<gp_Pnt> points = edge_points(edge, defl, sampling);
             if (e.Orientation() == TopAbs_REVERSED) std::reverse(points.begin(), points.end());
             // The last point is the next edge's first.
             for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -405,7 +433,8 @@ Handle(Poly_Triangulation) triangulate_plane_from_boundary(const TopoDS_Face& fa
 // strip zipped between the two circles' points, each side of its triangles along the cylinder's
 // straight lines, which lie on it. Nothing for any other cylinder face (a part of a turn, a
 // boundary that is not two circles at constant heights).
-Handle(Poly_Triangulation) triangulate_cylinder_strip(const TopoDS_Face& face, const MeshDeflections& defl) {
+Handle(Poly_Triangulation)
+    triangulate_cylinder_strip(const TopoDS_Face& face, const MeshDeflections& defl, EdgeSampling sampling) {
     TopLoc_Location surface_location;
     Handle(Geom_CylindricalSurface) surface =
         Handle(Geom_CylindricalSurface)::DownCast(BRep_Tool::Surface(face, surface_location));
@@ -430,7 +459,7 @@ Handle(Poly_Triangulation) triangulate_cylinder_strip(const TopoDS_Face& face, c
             seam = true;
             continue;
         }
-        for (const gp_Pnt& p : edge_points(edge, defl)) {
+        for (const gp_Pnt& p : edge_points(edge, defl, sampling)) {
             double u = 0, v = 0;
             ElSLib::Parameters(cylinder, p, u, v);
             auto row =
@@ -493,12 +522,15 @@ Handle(Poly_Triangulation) triangulate_cylinder_strip(const TopoDS_Face& face, c
     return tri;
 }
 
-// A draft mesh: the library's mesher on every face but the planes of many holes and the whole
-// turns of cylinders, which are triangulated from their boundaries' points after it (the points of
-// edges the mesher reached come from the faces it meshed). A face that does not triangulate so
-// goes back to the mesher.
-KernelResult<void> mesh_draft(const TopoDS_Shape& shape, const MeshDeflections& defl) {
-    std::vector<TopoDS_Face> direct;
+// The library's mesher on every face but the planes of many holes and the whole turns of
+// cylinders, which are triangulated from their boundaries' points after it (the points of edges the
+// mesher reached come from the faces it meshed), on the mesher's threads face by face, the planes
+// first: on a plate of many holes the mesher spends most of its time on those few faces, and its
+// own bookkeeping on the many small walls. A face that does not triangulate so goes back to the
+// mesher.
+KernelResult<void> mesh_split(const TopoDS_Shape& shape, const MeshDeflections& defl, EdgeSampling sampling,
+                              MeshThreads threads) {
+    std::vector<TopoDS_Face> planes, cylinders;
     BRep_Builder builder;
     TopoDS_Compound others;
     builder.MakeCompound(others);
@@ -506,42 +538,65 @@ KernelResult<void> mesh_draft(const TopoDS_Shape& shape, const MeshDeflections& 
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
     for (int k = 1; k <= faces.Extent(); ++k) {
         const TopoDS_Face& face = TopoDS::Face(faces(k));
-        const GeomAbs_SurfaceType type = BRepAdaptor_Surface(face, Standard_False).GetType();
-        if (type == GeomAbs_Cylinder || is_plane_with_many_holes(face)) {
-            direct.push_back(face);
+        if (is_plane_with_many_holes(face)) {
+            planes.push_back(face);
+        } else if (BRepAdaptor_Surface(face, Standard_False).GetType() == GeomAbs_Cylinder) {
+            cylinders.push_back(face);
         } else {
             builder.Add(others, face);
         }
     }
-    if (direct.empty()) return run_mesher(shape, defl, MeshThreads::Parallel);
-    if (auto meshed = run_mesher(others, defl, MeshThreads::Parallel); !meshed) return meshed;
+    if (planes.empty() && cylinders.empty()) return run_mesher(shape, defl, threads);
+    if (auto meshed = run_mesher(others, defl, threads); !meshed) return meshed;
+    std::vector<TopoDS_Face> direct = std::move(planes);
+    const std::size_t plane_count = direct.size();
+    direct.insert(direct.end(), cylinders.begin(), cylinders.end());
+    // Each face reads only its own edges' points and the mesh the mesher left: the triangulations
+    // are made side by side and put on the faces afterwards, on this thread.
+    std::vector<Handle(Poly_Triangulation)> made(direct.size());
+    OSD_Parallel::For(
+        0, static_cast<int>(direct.size()),
+        [&](int i) {
+            const auto k = static_cast<std::size_t>(i);
+            try {
+                made[k] = k < plane_count ? triangulate_plane_from_boundary(direct[k], defl, sampling)
+                                          : triangulate_cylinder_strip(direct[k], defl, sampling);
+            } catch (const Standard_Failure&) {
+                made[k].Nullify();
+            }
+        },
+        threads == MeshThreads::Sequential);
     TopoDS_Compound left;
     builder.MakeCompound(left);
     bool any_left = false;
-    for (const TopoDS_Face& face : direct) {
-        Handle(Poly_Triangulation) tri = BRepAdaptor_Surface(face, Standard_False).GetType() == GeomAbs_Plane
-                                             ? triangulate_plane_from_boundary(face, defl)
-                                             : triangulate_cylinder_strip(face, defl);
-        if (tri.IsNull()) {
-            builder.Add(left, face);
+    for (std::size_t k = 0; k < direct.size(); ++k) {
+        if (made[k].IsNull()) {
+            builder.Add(left, direct[k]);
             any_left = true;
             continue;
         }
-        builder.UpdateFace(face, tri);
+        builder.UpdateFace(direct[k], made[k]);
     }
-    if (any_left) return run_mesher(left, defl, MeshThreads::Parallel);
+    if (any_left) return run_mesher(left, defl, threads);
     return {};
 }
 
-// A copy of the topology (the geometry shared, no mesh taken along) meshed as a draft is, so that
-// the shape's own faces and edges keep what they had: no coarse mesh for the display mesh to
-// start from, and the display triangles left in place under any other mesh.
-KernelResult<TopoDS_Shape> draft_meshed_copy(const TopoDS_Shape& source, const MeshDeflections& defl,
-                                             const char* step) {
+// A copy of the topology (the geometry shared, no mesh taken along) meshed in parts, so that the
+// shape's own faces and edges keep what they had: no coarse mesh for the display mesh to start
+// from, the display triangles left in place under any other mesh, and no face left carrying a
+// triangulation that its edges' polygons do not describe for a later run of the mesher.
+KernelResult<TopoDS_Shape> split_meshed_copy(const TopoDS_Shape& source, const MeshDeflections& defl,
+                                             EdgeSampling sampling, MeshThreads threads, const char* step) {
     BRepBuilderAPI_Copy copy(source, Standard_False, Standard_False);
     if (!copy.IsDone()) return std::unexpected(KernelError::step_failed(step));
-    if (auto meshed = mesh_draft(copy.Shape(), defl); !meshed) return std::unexpected(meshed.error());
+    if (auto meshed = mesh_split(copy.Shape(), defl, sampling, threads); !meshed)
+        return std::unexpected(meshed.error());
     return copy.Shape();
+}
+
+KernelResult<TopoDS_Shape> draft_meshed_copy(const TopoDS_Shape& source, const MeshDeflections& defl,
+                                             const char* step) {
+    return split_meshed_copy(source, defl, EdgeSampling::Asked, MeshThreads::Parallel, step);
 }
 
 }  // namespace
@@ -550,6 +605,15 @@ KernelResult<BodyMesh> tessellate_shape(const TopoDS_Shape& shape, double face_d
                                         MeshThreads threads) {
     const MeshDeflections defl = mesh_deflections(face_deflection, edge_deflection);
     return occt_guarded("tessellate", [&]() -> KernelResult<BodyMesh> {
+        // A plane of many holes is what the mesher takes longest over, and the walls of its holes
+        // cost mostly the mesher's bookkeeping: those faces are triangulated from their boundaries,
+        // with the nodes the mesher would give them. A part of few holes keeps the mesher's own
+        // triangles, on its own faces.
+        if (has_plane_with_many_holes(shape)) {
+            auto copy = split_meshed_copy(shape, defl, EdgeSampling::AsMesher, threads, "tessellate");
+            if (!copy) return std::unexpected(copy.error());
+            return read_body_mesh(*copy, defl);
+        }
         if (auto meshed = run_mesher(shape, defl, threads); !meshed) return std::unexpected(meshed.error());
         return read_body_mesh(shape, defl);
     });

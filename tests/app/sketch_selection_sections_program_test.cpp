@@ -4,7 +4,8 @@
 // - the construction line picked offers "Mark as Axis"; marking it says so and writes the
 //   sketch's revolve axis; "Unmark as Axis" on the same line and "Clear Axis" each take it off;
 // - the conic picked offers its weight, which the test mode can type like any number field; the
-//   weight is written to the sketch, held at its floor of 1e-6.
+//   weight is written to the sketch, held at its floor of 1e-6, and a weight typed below the floor
+//   or not finite says what became of it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -80,9 +81,13 @@ TEST_F(SketchSelectionSectionsProgram, RevolveAxisButtonsAndConicWeight) {
     EXPECT_EQ(status_of(ok(qa, "set_value", {{"name", "Conic weight"}, {"value", 0.8}})), "Conic weight updated");
     const auto& conic = std::get<sketch::Conic>(sketch_of(saved_part(qa), f).entities.at(f.conic).geo);
     EXPECT_DOUBLE_EQ(conic.weight, 0.8);
-    // The field holds its floor: a weight typed below it is written as the floor.
-    EXPECT_EQ(status_of(ok(qa, "set_value", {{"name", "Conic weight"}, {"value", -3}})), "Conic weight updated");
+    // The field holds its floor: a weight typed below it is written as the floor, and the status
+    // line says so rather than "updated", also when the floor is the weight already.
+    EXPECT_EQ(status_of(ok(qa, "set_value", {{"name", "Conic weight"}, {"value", -3}})),
+              "Conic weight: -3 is below 0.000001; 0.000001 is used");
     EXPECT_DOUBLE_EQ(std::get<sketch::Conic>(sketch_of(saved_part(qa), f).entities.at(f.conic).geo).weight, 1e-6);
+    EXPECT_EQ(status_of(ok(qa, "set_value", {{"name", "Conic weight"}, {"value", 0}})),
+              "Conic weight: 0 is below 0.000001; 0.000001 is used");
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -303,9 +303,12 @@ void apply_selection_section_requests(SketchContext state, const SketchId& sketc
         request_rebuild(state.session);
         state.status_text = *rq.revolve_axis ? "Revolve axis marked" : "Revolve axis cleared";
     }
+    // A typed weight the field could not take as typed says what it took instead, or why nothing.
     if (rq.conic_weight) {
         const auto refused = edit_conic_weight(state, sketch, rq.conic_weight->first, rq.conic_weight->second);
-        state.status_text = refused ? *refused : "Conic weight updated";
+        state.status_text = refused ? *refused : rq.conic_weight_note.value_or("Conic weight updated");
+    } else if (rq.conic_weight_note) {
+        state.status_text = *rq.conic_weight_note;
     }
 }
 

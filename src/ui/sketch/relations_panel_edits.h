@@ -45,6 +45,7 @@ struct RelationsPanelRequests {
     std::optional<RelationCommand> add_relation;
     std::optional<std::optional<SketchEntityId>> revolve_axis;
     std::optional<std::pair<SketchEntityId, double>> conic_weight;
+    std::optional<std::string> conic_weight_note;  // what became of a typed weight out of range
 };
 
 // "Replace with Vertical" and its kin: Horizontal <-> Vertical, Parallel <-> Perpendicular on the

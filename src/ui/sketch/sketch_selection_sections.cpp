@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "cad_core/format.h"
 #include "ui/kit/accessibility.h"
@@ -99,9 +102,10 @@ void revolve_axis_menu(UiContext& ctx, const std::optional<SketchEntityId>& line
 }
 
 void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weight,
-                        std::optional<std::pair<SketchEntityId, double>>& request) {
+                        std::optional<std::pair<SketchEntityId, double>>& request, std::optional<std::string>& note) {
     struct Held {
         double value = 0.0;
+        std::optional<double> typed_below;  // the typed weight the floor replaced, in the last frame
     };
     const std::string key = "conic_weight_drag" + conic.to_string();
     const WidgetId memory = ImHashStr(key.c_str());
@@ -109,16 +113,31 @@ void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weig
     ImGui::SameLine();
     static constexpr double kMin = 1e-6;
     static constexpr double kMax = std::numeric_limits<double>::max();
+    // A weight typed below the floor is taken as the floor, and the status line says so: the
+    // user never reads "updated" for a weight other than the one typed.
+    const auto floor_note = [&](double typed) {
+        return fmt::format("Conic weight: {} is below {}; {} is used", format_number(typed), format_number(kMin),
+                           format_number(kMin));
+    };
     // A value sent by the test mode or an assistive client is typed in one go, outside any drag.
     std::optional<double> sent;
-    if (auto number = take_set_value_number(ctx, ImGui::GetID("##conic_weight")); number && std::isfinite(*number))
-        sent = std::clamp(*number, kMin, kMax);
+    if (auto number = take_set_value_number(ctx, ImGui::GetID("##conic_weight"))) {
+        if (!std::isfinite(*number)) {
+            note = "Conic weight: value must be finite";
+        } else {
+            if (*number < kMin) note = floor_note(*number);
+            sent = std::clamp(*number, kMin, kMax);
+        }
+    }
     const Held* held = ctx.storage().get<Held>(memory);
     double value = sent ? *sent : held ? held->value : weight;
     ImGui::SetNextItemWidth(-1.0f);
-    ImGui::DragScalar("##conic_weight", ImGuiDataType_Double, &value, 0.05f, &kMin, &kMax, "%.4g",
-                      ImGuiSliderFlags_AlwaysClamp);
-    value = std::max(value, kMin);
+    // Not clamped by the toolkit: a typed entry below the floor must be seen to be noted. A drag
+    // stays within the bounds all the same.
+    ImGui::DragScalar("##conic_weight", ImGuiDataType_Double, &value, 0.05f, &kMin, &kMax, "%.4g");
+    std::optional<double> typed_below;
+    if (!sent && !(value >= kMin)) typed_below = value;
+    value = std::isfinite(value) ? std::max(value, kMin) : held ? held->value : weight;
     Response r = last_item_response(ctx, true);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
@@ -137,12 +156,17 @@ void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weig
         return;
     }
     if (ImGui::IsItemActive()) {
-        ctx.storage().insert(memory, Held{value});
+        ctx.storage().insert(memory, Held{value, typed_below});
         return;
     }
     // The edit is over: report it once, and only when it changed the weight. `value` started from
     // the held one and carries a typed entry that Enter committed in this very frame.
-    if (held && value != weight) request = std::pair{conic, value};
+    if (held) {
+        if (!typed_below) typed_below = held->typed_below;
+        if (typed_below)
+            note = std::isfinite(*typed_below) ? floor_note(*typed_below) : "Conic weight: value must be finite";
+        if (value != weight) request = std::pair{conic, value};
+    }
     ctx.storage().remove<Held>(memory);
 }
 
@@ -168,7 +192,7 @@ void sketch_selection_sections(UiContext& ctx, SketchContext state, const Sketch
                 conic_id = *id;
             }
     if (line || live->revolve_axis) revolve_axis_menu(ctx, line, live->revolve_axis, rq.revolve_axis);
-    if (conic) conic_weight_field(ctx, conic_id, conic->weight, rq.conic_weight);
+    if (conic) conic_weight_field(ctx, conic_id, conic->weight, rq.conic_weight, rq.conic_weight_note);
 }
 
 }  // namespace cad::ui

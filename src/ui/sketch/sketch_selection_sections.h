@@ -38,9 +38,11 @@ void relation_context_menu(UiContext& ctx, const std::vector<RelationCommand>& a
 void revolve_axis_menu(UiContext& ctx, const std::optional<SketchEntityId>& line,
                        const std::optional<SketchEntityId>& axis,
                        std::optional<std::optional<SketchEntityId>>& request);
-// Reports {conic, weight} once a drag or typed edit ends on a value other than `weight`.
+// Reports {conic, weight} once a drag or typed edit ends on a value other than `weight`. A typed
+// weight below the field's floor is taken as the floor and `note` says so ("Conic weight: -3 is
+// below 1e-06; 1e-06 is used"); a typed weight that is not finite is refused there.
 void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weight,
-                        std::optional<std::pair<SketchEntityId, double>>& request);
+                        std::optional<std::pair<SketchEntityId, double>>& request, std::optional<std::string>& note);
 
 // The three sections for the current sketch selection, as the relations panel shows them.
 void sketch_selection_sections(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq);

@@ -19,6 +19,7 @@
 #include "ui/qa/native_qa.h"
 #include "ui/shell/cad_app.h"
 #include "ui/state/app_state.h"
+#include "ui/worker/background_job.h"
 
 namespace cad::app {
 

@@ -29,8 +29,6 @@
 #include <variant>
 #include <vector>
 
-#include "assembly/mate_entities.h"
-#include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
 #include "cad_core/job_control.h"
 #include "cad_core/vec.h"
@@ -38,6 +36,8 @@
 #include "document/document.h"
 #include "document/rebuild_records.h"
 #include "document/undo.h"
+#include "geometry/kernel_values.h"
+#include "geometry/owned_shape.h"
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
 #include "ui/state/selection_item.h"

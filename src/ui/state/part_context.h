@@ -25,7 +25,6 @@
 #include "ui/state/context_refs.h"
 #include "ui/state/profile_step_end.h"
 #include "ui/worker/rebuild_worker.h"
-#include "ui/worker/worker_mailbox.h"
 
 namespace cad::ui {
 

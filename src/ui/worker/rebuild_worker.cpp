@@ -15,6 +15,10 @@
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
 #include "document/rebuild.h"
+#include "ui/worker/background_job.h"
+#include "ui/worker/worker_jobs.h"
+#include "ui/worker/worker_mailbox.h"
+#include "ui/worker/worker_messages.h"
 
 namespace cad::ui {
 
@@ -198,6 +202,10 @@ RebuildWorker& RebuildWorker::operator=(RebuildWorker&& other) noexcept {
     }
     return *this;
 }
+
+void RebuildWorker::set_repaint_context(RepaintHandle target) { repaint_->set(std::move(target)); }
+
+void RebuildWorker::notify_repaint() { repaint_->notify(); }
 
 void RebuildWorker::submit_rebuild_box(RebuildRequest request) {
     submit_rebuild_request(std::make_unique<RebuildRequest>(std::move(request)));

@@ -19,20 +19,14 @@
 // thread, which join_retired_threads (background_job.h) waits for at the program's end.
 
 #include <chrono>
-#include <condition_variable>
-#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 
 #include "geometry/kernel.h"
-#include "ui/worker/background_job.h"
-#include "ui/worker/worker_jobs.h"
-#include "ui/worker/worker_mailbox.h"
-#include "ui/worker/worker_messages.h"
+#include "ui/worker/worker_types.h"
 
 namespace cad::ui {
 
@@ -71,8 +65,8 @@ public:
     void submit_section_clip_request(SectionClipRequest request);
 
     // Replaces the stored repaint target.
-    void set_repaint_context(RepaintHandle target) { repaint_->set(std::move(target)); }
-    void notify_repaint() { repaint_->notify(); }
+    void set_repaint_context(RepaintHandle target);
+    void notify_repaint();
 
     // The oldest result, or nothing; never blocks.
     std::optional<WorkerResult> try_recv_worker_result();

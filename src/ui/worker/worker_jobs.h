@@ -28,11 +28,9 @@
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
 #include "ui/worker/worker_messages.h"
+#include "ui/worker/worker_types.h"
 
 namespace cad::ui {
-
-// The one call through which the worker rebuilds a part, a seam for tests.
-using RebuildPartFunction = std::function<RebuildReport(Document&, GeometryKernel&, RebuildState&)>;
 
 // What the rebuild job keeps from one request to the next.
 struct WorkerCache {

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "ui/worker/worker_messages.h"
+#include "ui/worker/worker_types.h"
 
 namespace cad::ui {
 
@@ -54,14 +55,6 @@ private:
     JobHandle running_;
     JobHandle refining_;
 };
-
-// Whatever the worker asks to repaint the window through; any thread may call it.
-class RepaintTarget {
-public:
-    virtual ~RepaintTarget() = default;
-    virtual void request_repaint() = 0;
-};
-using RepaintHandle = std::shared_ptr<RepaintTarget>;
 
 // One mutex over an optional repaint target.
 class RepaintContext {

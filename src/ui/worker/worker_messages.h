@@ -34,6 +34,7 @@
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
 #include "geometry/owned_shape.h"
+#include "ui/worker/worker_types.h"
 
 namespace cad::ui {
 
@@ -72,17 +73,6 @@ struct LodRequest {
     JobHandle job{};
 };
 
-// What names one clipped body in the section-view cache. The offset compares by its bits (a
-// negative zero is made positive where keys are made), so keys order and compare exactly.
-struct SectionClipKey {
-    ShapeHandle shape;
-    double offset = 0.0;
-    std::uint8_t plane = 0;  // 0 XY, 1 YZ, 2 XZ
-    bool flip = false;       // keep the other side of the plane
-    friend bool operator==(const SectionClipKey& a, const SectionClipKey& b);
-    friend bool operator<(const SectionClipKey& a, const SectionClipKey& b);
-};
-
 struct SectionClipJob {
     std::shared_ptr<const BodyMesh> mesh;  // the body's current display mesh, if any
     SectionClipKey key;
@@ -98,9 +88,7 @@ struct SectionClipRequest {
 
 struct ShutdownRequest {};
 
-// The two large requests travel behind an owned pointer so that a slot stays small.
-using WorkerRequest = std::variant<std::unique_ptr<RebuildRequest>, std::unique_ptr<PreviewRequest>, LodRequest,
-                                   SectionClipRequest, ShutdownRequest>;
+// WorkerRequest, the variant of these, and WorkerResult are named in worker_types.h.
 
 // The kind of one alternative of WorkerRequest; a new alternative without a kind does not compile.
 template <class Request>
@@ -156,10 +144,6 @@ struct BodyMeshItem {
     UuidBytes key{};  // the body entry's key
     FeatureId owner;  // the feature whose result holds the body
     std::shared_ptr<const BodyMesh> mesh;
-};
-
-struct UuidBytesHash {
-    std::size_t operator()(const UuidBytes& bytes) const noexcept { return hash_uuid(bytes); }
 };
 
 struct RebuildResult {
@@ -233,8 +217,5 @@ struct WorkerFailure {
     std::uint64_t generation = 0;
     std::string message;
 };
-
-using WorkerResult =
-    std::variant<RebuildResult, PreviewResult, LodResult, SectionClipResult, MeshRefineResult, WorkerFailure>;
 
 }  // namespace cad::ui

@@ -15,6 +15,7 @@
 #include "ui/state/selection.h"
 #include "ui/view3d/hover.h"
 #include "ui/worker/rebuild_worker.h"
+#include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {
 namespace {

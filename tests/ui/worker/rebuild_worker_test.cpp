@@ -18,6 +18,9 @@
 #include "sketch/builders.h"
 #include "support/counting_kernel.h"
 #include "support/scripted_builder.h"
+#include "ui/worker/background_job.h"
+#include "ui/worker/worker_jobs.h"
+#include "ui/worker/worker_mailbox.h"
 #include "ui/worker_test_support.h"
 
 namespace cad::ui {

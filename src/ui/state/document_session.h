@@ -284,6 +284,13 @@ struct DocumentSession {
     double lod_deflection = 0.1;
     double lod_edge_deflection = 1.0 / 24.0;
     double lod_pixels_per_unit = 3.0;  // at the last level-of-detail request
+    // The diagonal of the mesh the level of detail was last sized on: each frame asks, and a mesh
+    // of a large part has too many positions to scan again while it stays the one shown.
+    struct LodSize {
+        std::weak_ptr<const BodyMesh> mesh;
+        double diagonal = 0.0;
+    };
+    LodSize lod_size;
     // The applied rebuild whose bodies show draft meshes until the worker sends their display
     // meshes, and the camera as that rebuild fitted it: unless the view moved since, it is fitted
     // again to the display meshes, as it would have been without the drafts.

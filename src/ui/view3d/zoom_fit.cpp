@@ -230,13 +230,17 @@ bool request_lod_retessellation(DocumentSession& state, double viewport_height) 
     // The size of the final body: the diagonal of its shown mesh.
     const auto shown = state.feature_mesh_cache.find(*owner);
     const auto cached = state.body_mesh_cache.find(last.key);
-    const BodyMesh* sized = cached != state.body_mesh_cache.end() && cached->second ? cached->second.get() : nullptr;
-    if (!sized && shown != state.feature_mesh_cache.end() && shown->second) sized = shown->second.get();
+    std::shared_ptr<const BodyMesh> sized =
+        cached != state.body_mesh_cache.end() && cached->second ? cached->second : nullptr;
+    if (!sized && shown != state.feature_mesh_cache.end() && shown->second) sized = shown->second;
     if (!sized || sized->positions.empty()) return false;
-    FitBox box;
-    box.add_positions(sized->positions);
-    if (!box.valid()) return false;
-    const double size = norm(box.max - box.min);
+    if (state.lod_size.mesh.lock() != sized) {
+        FitBox box;
+        box.add_positions(sized->positions);
+        state.lod_size = {sized, box.valid() ? norm(box.max - box.min) : std::nan("")};
+    }
+    const double size = state.lod_size.diagonal;
+    if (std::isnan(size)) return false;
 
     state.lod_deflection = lod_base_deflection(size, pixels);
     state.lod_edge_deflection = lod_deflection(size, pixels);

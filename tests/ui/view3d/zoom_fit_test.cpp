@@ -174,10 +174,10 @@ TEST(ZoomToFit, CountsTheEditedSketchAndThePreview) {
     EXPECT_EQ(state.active_session().camera.target, (Vec3{0, 0, 0}));
 }
 
-// A part whose final body shows a mesh of the given deflection, 150 mm across.
-void show_body(AppState& state, double deflection) {
+// A part whose final body shows a mesh of the given deflection, `across` mm across.
+void show_body(AppState& state, double deflection, float across = 150) {
     auto mesh = std::make_shared<BodyMesh>();
-    mesh->positions = {{0, 0, 0}, {150, 0, 0}};
+    mesh->positions = {{0, 0, 0}, {across, 0, 0}};
     mesh->deflection = deflection;
     const FeatureId owner = FeatureId::new_id();
     BodyEntry body;
@@ -217,6 +217,19 @@ TEST(LevelOfDetail, ResubmitsOnlyOutsideTheFactorOfTwo) {
                          camera_pixels_per_unit(state.active_session().camera, kHeight))
             << c.name;
     }
+}
+
+// The size is read from the mesh shown now, not from the one a frame before.
+TEST(LevelOfDetail, FollowsTheSizeOfTheMeshShownNow) {
+    TempDir dir;
+    AppState state = test::test_app_state(dir);
+    const double pixels = camera_pixels_per_unit(state.active_session().camera, 600);
+    show_body(state, 1e9);
+    request_lod_retessellation(state.active_session(), 600);
+    EXPECT_DOUBLE_EQ(state.active_session().lod_deflection, lod_base_deflection(150, pixels));
+    show_body(state, 1e9, 300);
+    request_lod_retessellation(state.active_session(), 600);
+    EXPECT_DOUBLE_EQ(state.active_session().lod_deflection, lod_base_deflection(300, pixels));
 }
 
 TEST(LevelOfDetail, WaitsForTheTabsOtherWork) {

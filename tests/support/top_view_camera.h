@@ -19,4 +19,16 @@ inline Camera two_mm_top_view(Vec3 target) {
     return cam;
 }
 
+// A standard view in parallel projection, `distance` from `target`, with no turn under way: where
+// the pick tests aim their clicks.
+inline Camera orthographic_view(StandardView view, Vec3 target, double distance) {
+    Camera cam = default_camera();
+    camera_set_standard_view(cam, view);
+    cam.animation.reset();
+    cam.projection = Projection::Orthographic;
+    cam.target = target;
+    cam.distance = distance;
+    return cam;
+}
+
 }  // namespace cad::test

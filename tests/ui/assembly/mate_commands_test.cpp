@@ -15,6 +15,7 @@
 #include "cad_core/rotation.h"
 #include "mate_test_fixture.h"
 #include "support/solve_mates.h"
+#include "support/top_view_camera.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_selection.h"
@@ -556,12 +557,7 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
 // Mate command, which opens on them ready to apply; the status line says what the picks allow.
 TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
     const auto look_at = [&](StandardView view, const Vec3& target) {
-        state.active_session().camera = default_camera();
-        camera_set_standard_view(state.active_session().camera, view);
-        state.active_session().camera.animation.reset();
-        state.active_session().camera.projection = Projection::Orthographic;
-        state.active_session().camera.target = target;
-        state.active_session().camera.distance = 100;
+        state.active_session().camera = cad::test::orthographic_view(view, target, 100);
     };
     const Pos2 centre{400, 300};
     const Pos2 view{800, 600};

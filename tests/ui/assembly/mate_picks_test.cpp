@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "mate_test_fixture.h"
+#include "support/top_view_camera.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/mate_picks.h"
@@ -258,12 +259,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     const std::vector<SceneInstance> instances = build_assembly_scene(ConstAssemblyContext{state}).instances;
     ASSERT_EQ(instances.size(), 2u);
     const auto look_at = [&](StandardView view, const Vec3& target) {
-        state.active_session().camera = default_camera();
-        camera_set_standard_view(state.active_session().camera, view);
-        state.active_session().camera.animation.reset();
-        state.active_session().camera.projection = Projection::Orthographic;
-        state.active_session().camera.target = target;
-        state.active_session().camera.distance = 100;
+        state.active_session().camera = cad::test::orthographic_view(view, target, 100);
     };
     look_at(StandardView::Top, {5, 10, 10});
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);

@@ -3,6 +3,7 @@
 // land on the inner part that owns it, so that the new mate is solved against the face where the
 // user saw it. A rigid sub-assembly offers the nested keys it published instead.
 #include "ui/assembly/subassembly_face_picks.h"
+#include "support/top_view_camera.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/pick_candidates.h"
@@ -227,12 +228,7 @@ protected:
     }
 
     static void look_at(AppState& state, StandardView view, const Vec3& target) {
-        state.active_session().camera = default_camera();
-        camera_set_standard_view(state.active_session().camera, view);
-        state.active_session().camera.animation.reset();
-        state.active_session().camera.projection = Projection::Orthographic;
-        state.active_session().camera.target = target;
-        state.active_session().camera.distance = 100;
+        state.active_session().camera = cad::test::orthographic_view(view, target, 100);
     }
 };
 

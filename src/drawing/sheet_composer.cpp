@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "cad_core/unicode.h"
 #include "drawing/dimension_render.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_annotations.h"
@@ -18,6 +17,7 @@
 #include "drawing/hidden_cleanup.h"
 #include "drawing/standard_views.h"
 #include "drawing/view_detail.h"
+#include "drawing/view_flat_pattern.h"
 #include "drawing/view_labels.h"
 #include "drawing/view_placement.h"
 #include "drawing/view_projected.h"
@@ -54,7 +54,7 @@ std::optional<drawing_entity::Text> flat_pattern_caption(const DrawingSheetPage&
     const DrawingView* view = find_view(page.views, page.flat_pattern_view->view_id);
     const Point2 at = page.flat_pattern_view->origin;
     if (!view || !std::isfinite(at.x) || !std::isfinite(at.y)) return std::nullopt;
-    return drawing_entity::Text{{at.x, at.y - 22}, ascii_upper(view->name), 2.5, 0.0, TextRole::Auto};
+    return flat_pattern_caption(at, view->name);
 }
 
 }  // namespace

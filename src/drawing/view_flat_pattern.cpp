@@ -28,6 +28,10 @@ std::vector<Point2> circle_points(Point2 centre, double radius) {
 
 }  // namespace
 
+drawing_entity::Text flat_pattern_caption(Point2 placement, std::string_view name) {
+    return drawing_entity::Text{{placement.x, placement.y - 22}, ascii_upper(name), 2.5, 0.0, TextRole::Auto};
+}
+
 std::expected<ViewId, std::string> place_flat_pattern_view(std::vector<Layer>& layers, std::vector<DrawingView>& views,
                                                            std::string name, const FlatPattern& pattern, double scale,
                                                            Point2 placement) {
@@ -89,8 +93,7 @@ std::expected<ViewId, std::string> place_flat_pattern_view(std::vector<Layer>& l
         layers.push_back(Layer{"VIEW_LABELS", {}});
         labels = layers.end() - 1;
     }
-    labels->entities.emplace_back(
-        drawing_entity::Text{{placement.x, placement.y - 22}, ascii_upper(name), 2.5, 0.0, TextRole::Auto});
+    labels->entities.emplace_back(flat_pattern_caption(placement, name));
 
     ViewId id = 1;
     if (!views.empty()) {

@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drawing/drawing_ir.h"
 #include "sheet_metal/flat_pattern.h"
 
 namespace cad {
+
+// The caption of a flat-pattern view placed at `placement`: its name in capitals, 22 mm below.
+drawing_entity::Text flat_pattern_caption(Point2 placement, std::string_view name);
 
 // Appends the pattern's layers (and the caption to the first "VIEW_LABELS" layer, added when
 // missing) to `layers` and the new view to `views`; the new view's id, or why it cannot be

@@ -12,6 +12,7 @@
 #include "drawing/drawing_pens.h"
 #include "drawing/flat_pattern_sheet.h"
 #include "drawing/view_bounds.h"
+#include "drawing/view_flat_pattern.h"
 #include "drawing/view_labels.h"
 #include "drawing/view_section.h"
 #include "drawing/view_section_place.h"
@@ -343,8 +344,7 @@ std::expected<ViewId, CadError> add_flat_pattern_view(DrawingSheet& sheet, std::
 
     sheet.layers.insert(sheet.layers.end(), std::make_move_iterator(drawn->layers.begin()),
                         std::make_move_iterator(drawn->layers.end()));
-    ensure_sheet_layer(sheet, "VIEW_LABELS")
-        .entities.push_back(de::Text{{placement.x, placement.y - 22}, ascii_upper(name), 2.5, 0.0, TextRole::Auto});
+    ensure_sheet_layer(sheet, "VIEW_LABELS").entities.push_back(flat_pattern_caption(placement, name));
     views.push_back(std::move(view));
     return *id;
 }

@@ -23,6 +23,13 @@ namespace cad {
 
 namespace {
 
+// A body as a message names it: "{kind} 'Boss1'" by the feature that made it, or `unnamed` when
+// that feature is gone (never its id).
+std::string named_body(const Document& document, const BodyId& body, std::string_view kind, std::string_view unnamed) {
+    const FeatureNode* owner = find_feature(document, feature_id_of(body));
+    return owner ? fmt::format("{} '{}'", kind, owner->name) : std::string(unnamed);
+}
+
 // The ids in order with repeats dropped.
 std::vector<BodyId> without_repeats(std::span<const BodyId> ids) {
     std::vector<BodyId> out;
@@ -80,10 +87,9 @@ FeatureBuildResult combine_feature(const FeatureBuildContext& context, const Fea
         // A subtraction whose tool lies beside the body would consume the tool body and change
         // nothing: refused as the other cuts are, rather than reported as done.
         if (op == BooleanOp::Cut && cut_removed_nothing(*report)) {
-            const FeatureNode* owner = find_feature(context.document, feature_id_of(tool));
-            return fail(node, fmt::format("combine: the tool body '{}' does not intersect the target body; no "
-                                          "material would be removed",
-                                          owner ? owner->name : feature_id_of(tool).debug()));
+            return fail(node,
+                        fmt::format("combine: {} does not intersect the target body; no material would be removed",
+                                    named_body(context.document, tool, "the tool body", "a tool body")));
         }
         history = history ? compose_histories(*history, report->body) : std::move(report->body);
         tool_shapes.push_back(*shape);
@@ -260,9 +266,8 @@ FeatureBuildResult delete_keep_body_feature(const FeatureBuildContext& context, 
     // leave the delete doing nothing, or the keep removing every body: refused, naming it.
     for (const BodyId& id : bodies.bodies) {
         if (std::find(existing.begin(), existing.end(), id) != existing.end()) continue;
-        const FeatureNode* owner = find_feature(context.document, feature_id_of(id));
-        return fail(node, fmt::format("{}: body {} no longer exists", feature_def_label(node.def),
-                                      owner ? fmt::format("'{}'", owner->name) : feature_id_of(id).debug()));
+        return fail(node, fmt::format("{}: {} no longer exists", feature_def_label(node.def),
+                                      named_body(context.document, id, "body", "the body of a deleted feature")));
     }
     FeatureBuildOutput out;
     if (!bodies.keep) {

@@ -580,7 +580,8 @@ TEST_F(BodyOps, DeleteOrKeepOfABodyThatIsGoneIsRefused) {
         {{.bodies = {b}}, "Delete Body: body 'Block' no longer exists"},
         {{.bodies = {a, b}}, "Delete Body: body 'Block' no longer exists"},
         {{.bodies = {b}, .keep = true}, "Keep Body: body 'Block' no longer exists"},
-        {{.bodies = {never}}, fmt::format("Delete Body: body {} no longer exists", feature_id_of(never).debug())},
+        // A body whose feature is deleted is named for what it was, never by its id.
+        {{.bodies = {never}}, "Delete Body: the body of a deleted feature no longer exists"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

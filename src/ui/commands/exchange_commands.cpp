@@ -99,9 +99,8 @@ bool has_exportable_bodies(const DocumentSession& s) {
     if (!s.rebuild_messages.empty()) return false;
     // The same display mesh the export then writes when the kernel cannot tessellate again.
     return std::ranges::any_of(s.rebuild_result.bodies, [&](const BodyEntry& body) {
-        const auto shown = s.part.body_visibility.find(body.body);
-        const bool visible = shown == s.part.body_visibility.end() || shown->second;
-        return visible && export_mesh_for_body(s, ExportableBody{body.key, body.body}).second;
+        return is_body_visible(s.part, body.body) &&
+               export_mesh_for_body(s, ExportableBody{body.key, body.body}).second;
     });
 }
 

@@ -500,10 +500,15 @@ bool ViewportRenderer::DrawnView::matches(const ViewportPaintCallback& next, int
 
 std::optional<std::uint64_t> ViewportRenderer::held_picture(const ViewportPaintCallback& frame, int width_px,
                                                             int height_px) const {
-    for (const HeldPicture& picture : held_)
-        if (picture.view.matches(frame, std::max(width_px, 1), std::max(height_px, 1), view_samples_))
-            return picture.number;
-    return std::nullopt;
+    const std::size_t at = held_index(frame, width_px, height_px);
+    if (at == held_.size()) return std::nullopt;
+    return held_[at].number;
+}
+
+std::size_t ViewportRenderer::held_index(const ViewportPaintCallback& frame, int width_px, int height_px) const {
+    for (std::size_t k = 0; k < held_.size(); ++k)
+        if (held_[k].view.matches(frame, std::max(width_px, 1), std::max(height_px, 1), view_samples_)) return k;
+    return held_.size();
 }
 
 namespace {
@@ -525,10 +530,8 @@ GLuint ViewportRenderer::render_view(const ViewportPaintCallback& frame, int wid
     height_px = std::max(height_px, 1);
     // A frame that would draw exactly a picture held keeps it: an idle view, the rest of the
     // window changing around it, or a tab shown again as it was left, costs no drawing.
-    const auto held = std::ranges::find_if(held_, [&](const HeldPicture& picture) {
-        return picture.view.matches(frame, width_px, height_px, view_samples_);
-    });
-    if (held != held_.end()) {
+    if (const std::size_t at = held_index(frame, width_px, height_px); at < held_.size()) {
+        const auto held = held_.begin() + static_cast<std::ptrdiff_t>(at);
         std::rotate(held_.begin(), held, held + 1);
         return held_.front().texture;
     }

@@ -208,6 +208,8 @@ private:
     };
     // The most recently shown first; at most kHeldPictures.
     std::vector<HeldPicture> held_;
+    // Where in held_ the picture of this frame at this size is; held_.size() when none is.
+    std::size_t held_index(const ViewportPaintCallback& frame, int width_px, int height_px) const;
     std::uint64_t views_drawn_ = 0;
 
     std::unique_ptr<WarmUpTarget> warm_up_;

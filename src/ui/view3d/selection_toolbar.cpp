@@ -21,16 +21,16 @@ namespace {
 using K = CommandKind;
 
 constexpr std::array<SelectionToolbarItem, 6> kFaceItems{{
-    {K::NewSketchOnSelectedFace, "Sketch", "Sketch on Face"},
-    {K::BeginExtrude, "Boss", "Extrude Boss/Base"},
-    {K::BeginCut, "Cut", "Extrude Cut"},
-    {K::BeginShell, "Shell", "Shell"},
-    {K::BeginDraft, "Draft", "Draft"},
-    {K::BeginHoleWizard, "Hole", "Hole Wizard"},
+    {K::NewSketchOnSelectedFace, "Sketch on Face"},
+    {K::BeginExtrude, "Extrude Boss/Base"},
+    {K::BeginCut, "Extrude Cut"},
+    {K::BeginShell, "Shell"},
+    {K::BeginDraft, "Draft"},
+    {K::BeginHoleWizard, "Hole Wizard"},
 }};
 constexpr std::array<SelectionToolbarItem, 2> kEdgeItems{{
-    {K::BeginFillet, "Fillet", "Fillet"},
-    {K::BeginChamfer, "Chamfer", "Chamfer"},
+    {K::BeginFillet, "Fillet"},
+    {K::BeginChamfer, "Chamfer"},
 }};
 
 constexpr float kItemGap = 4.0f;

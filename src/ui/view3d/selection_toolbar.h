@@ -22,7 +22,6 @@ struct SelectionItem;
 
 struct SelectionToolbarItem {
     CommandKind command;
-    std::string_view short_label;
     std::string_view label;  // the hover text and the button's accessible name
 };
 

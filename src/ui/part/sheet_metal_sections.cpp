@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <variant>
 
+#include "cad_core/format.h"
 #include "document/sheet_params.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/context.h"
+#include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_text.h"
 #include "ui/kit/style.h"
@@ -172,6 +175,10 @@ struct KFactorTyping {
     std::string text;
     bool asked = false;  // a double click or Ctrl+click on the drag field: typed into from the next frame
     bool typing = false;
+    // What became of the last typed text when it was not taken as typed ("1.5 is outside 0 to 1;
+    // 1.00 is used"), shown under the field while the value stays what that text made it.
+    std::optional<std::string> note;
+    double noted_value = 0.0;
 };
 
 }  // namespace
@@ -185,8 +192,20 @@ bool k_factor_row(UiContext& ctx, double& k_factor) {
     KFactorTyping& typing = ctx.storage().get_or_insert<KFactorTyping>(wid);
     // Typed text goes through the one reader the assistive tools' value goes through, so "44%"
     // is 0.44 at the keyboard as well; text that does not read leaves the value.
+    // A value outside 0 to 1 is brought to the nearer end, and text that does not read leaves the
+    // value; either way the field says so rather than taking it silently.
     const auto take = [&](std::string_view text) {
-        if (auto v = number_with_percent_parser(text)) k_factor = std::clamp(*v, 0.0, 1.0);
+        typing.note.reset();
+        const auto v = number_with_percent_parser(text);
+        if (!v) {
+            typing.note = fmt::format("'{}' is not a number", text);
+        } else {
+            k_factor = std::clamp(*v, 0.0, 1.0);
+            if (k_factor != *v)
+                typing.note =
+                    fmt::format("{} is outside 0 to 1; {} is used", format_number(*v), k_factor_text(k_factor));
+        }
+        typing.noted_value = k_factor;
     };
     // The text field has an identity of its own, so that the drag field's release is not its end.
     const WidgetId typed_id = ImGui::GetID("##K-factor-typed");
@@ -233,6 +252,13 @@ bool k_factor_row(UiContext& ctx, double& k_factor) {
         n.add_action(AccessAction::Focus);
         n.add_action(AccessAction::SetValue);
         n.focused = r.has_focus;
+        if (typing.note) n.description = *typing.note;
+    }
+    if (typing.note && k_factor != typing.noted_value) typing.note.reset();
+    if (typing.note && !typing.typing) {
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_vec4(ctx.style().visuals.warn_fg_color));
+        wrapped_label(ctx, "K-factor: " + *typing.note);
+        ImGui::PopStyleColor();
     }
     return k_factor != before;
 }

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "document/feature_value.h"
 #include "json/io.h"
@@ -122,8 +123,13 @@ TEST_F(SheetMetalSections, KFactorReadsPercentagesAndStaysInRange) {
 // Typed at the keyboard (Ctrl+click, then text and Enter), the field reads what assistive
 // tools hand it: a percentage, and text that is no number leaves the value.
 TEST_F(SheetMetalSections, KFactorTypedAtTheKeyboardReadsPercentages) {
-    const std::pair<std::string, double> cases[] = {{"40%", 0.4}, {"abc", 0.44}, {"1.5", 1.0}};
-    for (const auto& [typed, expected] : cases) {
+    // Text the field cannot take as typed says what became of it under the field.
+    const std::tuple<std::string, double, std::string> cases[] = {
+        {"40%", 0.4, ""},
+        {"abc", 0.44, "'abc' is not a number"},
+        {"1.5", 1.0, "1.5 is outside 0 to 1; 1.00 is used"},
+    };
+    for (const auto& [typed, expected, note] : cases) {
         SheetParams p = default_sheet_params();
         bool relief = false;
         const auto body = [&](UiContext& ctx) {
@@ -149,6 +155,9 @@ TEST_F(SheetMetalSections, KFactorTypedAtTheKeyboardReadsPercentages) {
         ui.key(Key::Enter).frame(body);
         ui.frame(body);
         EXPECT_DOUBLE_EQ(p.k_factor, expected) << typed;
+        ASSERT_NE(node("K-factor"), nullptr);
+        EXPECT_EQ(node("K-factor")->description, note) << typed;
+        EXPECT_EQ(ui.access().find_by_label("K-factor: " + note) != nullptr, !note.empty()) << typed;
     }
 }
 

@@ -199,7 +199,7 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
         for (const ComponentPattern& pattern : assembly.patterns) {
             if (pattern.seed != component.id) continue;
             const std::vector<Matrix4> instances = component_pattern_placements(assembly, pattern.id);
-            const std::uint32_t count = std::max<std::uint32_t>(pattern_instance_count(pattern.kind), 1);
+            const std::uint32_t count = pattern_instance_count(pattern.kind);
             if (instances.size() != count - 1) model.flat_bodies.reset();
             placements.insert(placements.end(), instances.begin(), instances.end());
             // Instance 1 is the component itself.

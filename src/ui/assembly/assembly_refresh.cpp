@@ -73,17 +73,18 @@ void mark_assembly_changed(DocumentSession& state) {
 }
 
 void refresh_assembly(AppState& state) {
-    if (!state.active_session().assembly_mode->assembly_changed) return;
-    const bool full_refresh = state.active_session().editor_mode == EditorMode::Assembly &&
-                              state.active_session().assembly_mode->assembly_refresh_after_switch;
-    state.active_session().assembly_mode->assembly_changed = false;
-    state.active_session().assembly_mode->assembly_refresh_after_switch = false;
+    DocumentSession& doc = state.active_session();
+    if (!doc.assembly_mode->assembly_changed) return;
+    const bool full_refresh =
+        doc.editor_mode == EditorMode::Assembly && doc.assembly_mode->assembly_refresh_after_switch;
+    doc.assembly_mode->assembly_changed = false;
+    doc.assembly_mode->assembly_refresh_after_switch = false;
 
-    const AssemblyDoc& assembly = state.active_session().assembly;
+    const AssemblyDoc& assembly = doc.assembly;
     std::vector<ComponentModelKey> keys;  // per component, in document order
     keys.reserve(assembly.components.size());
     for (const ComponentInstance& component : assembly.components)
-        keys.push_back(component_model_key(state.active_session().file_path, component));
+        keys.push_back(component_model_key(doc.file_path, component));
 
     // The distinct keys the cache misses, first use first: parts rebuild side by side, then the
     // sub-assemblies load one after another and may reuse the parts just cached.
@@ -91,8 +92,7 @@ void refresh_assembly(AppState& state) {
     {
         std::set<ComponentModelKey, ComponentModelKeyLess> seen;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (assembly.components[i].suppressed ||
-                state.active_session().assembly_mode->component_model_cache.contains(keys[i]))
+            if (assembly.components[i].suppressed || doc.assembly_mode->component_model_cache.contains(keys[i]))
                 continue;
             if (!seen.insert(keys[i]).second) continue;
             (is_assembly_file_path(keys[i].path) ? missing_assemblies : missing_parts).push_back(keys[i]);
@@ -102,8 +102,7 @@ void refresh_assembly(AppState& state) {
     std::vector<LoadResult> parts = load_parts(state, missing_parts);
     for (std::size_t i = 0; i < missing_parts.size(); ++i) {
         if (parts[i]) {
-            state.active_session().assembly_mode->component_model_cache.insert_or_assign(missing_parts[i],
-                                                                                         std::move(*parts[i]));
+            doc.assembly_mode->component_model_cache.insert_or_assign(missing_parts[i], std::move(*parts[i]));
         } else {
             failures.emplace(missing_parts[i], std::move(parts[i].error()));
         }
@@ -114,7 +113,7 @@ void refresh_assembly(AppState& state) {
         auto loaded = load_nested_subassemblies(state, key.path, builder_of(ConstAssemblyContext{state}), stack,
                                                 key.configuration);
         if (loaded) {
-            state.active_session().assembly_mode->component_model_cache.insert_or_assign(key, std::move(*loaded));
+            doc.assembly_mode->component_model_cache.insert_or_assign(key, std::move(*loaded));
         } else {
             failures.emplace(key, std::move(loaded.error()));
         }
@@ -129,17 +128,17 @@ void refresh_assembly(AppState& state) {
 
     // Models no component uses any more go, and their shapes with them.
     ComponentPartKeys used;
-    component_part_keys(assembly.components, state.active_session().file_path, used);
-    std::erase_if(state.active_session().assembly_mode->component_model_cache, [&](const auto& entry) {
+    component_part_keys(assembly.components, doc.file_path, used);
+    std::erase_if(doc.assembly_mode->component_model_cache, [&](const auto& entry) {
         return !used.contains(ComponentPartKey{entry.first.path, entry.first.configuration});
     });
 
-    state.active_session().assembly_mode->component_meshes.clear();
+    doc.assembly_mode->component_meshes.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const ComponentInstance& component = assembly.components[i];
         if (component.suppressed) continue;
-        auto it = state.active_session().assembly_mode->component_model_cache.find(keys[i]);
-        if (it == state.active_session().assembly_mode->component_model_cache.end()) continue;
+        auto it = doc.assembly_mode->component_model_cache.find(keys[i]);
+        if (it == doc.assembly_mode->component_model_cache.end()) continue;
         const ComponentModel& model = it->second;
         std::vector<ComponentMesh> meshes;
         meshes.reserve(model.body_meshes.size());
@@ -148,15 +147,15 @@ void refresh_assembly(AppState& state) {
             meshes.push_back({mesh, ComponentId::new_id(), body,
                               color == model.body_colors.end() ? kDefaultComponentColor : color->second});
         }
-        state.active_session().assembly_mode->component_meshes.insert_or_assign(component.id, std::move(meshes));
+        doc.assembly_mode->component_meshes.insert_or_assign(component.id, std::move(meshes));
     }
 
-    refresh_mate_candidates(state.active_session());
-    state.active_session().assembly_mode->component_errors = std::move(errors);
-    drop_missing_component_selection(state.active_session());
-    if (state.active_session().assembly_mode->mate_status_check_pending) {
-        state.active_session().assembly_mode->mate_status_check_pending = false;
-        state.active_session().assembly_mode->mate_solve_report = mates_need_solve_message(AssemblyContext{state});
+    refresh_mate_candidates(doc);
+    doc.assembly_mode->component_errors = std::move(errors);
+    drop_missing_component_selection(doc);
+    if (doc.assembly_mode->mate_status_check_pending) {
+        doc.assembly_mode->mate_status_check_pending = false;
+        doc.assembly_mode->mate_solve_report = mates_need_solve_message(AssemblyContext{state});
     }
     if (full_refresh) cmd_refresh_assembly(AssemblyContext{state});
 }
@@ -183,17 +182,18 @@ void cmd_refresh_assembly(AssemblyContext state) {
 }
 
 void cmd_rebuild_now(AppState& state) {
-    if (state.active_session().editor_mode != EditorMode::Assembly) return;
+    DocumentSession& doc = state.active_session();
+    if (doc.editor_mode != EditorMode::Assembly) return;
     // The same edits that make the command unavailable: a drag, a pending move, the mate editor.
-    if (assembly_edit_in_progress(state.active_session())) {
+    if (assembly_edit_in_progress(doc)) {
         state.status_text = "Finish or cancel the active assembly edit before rebuilding";
         return;
     }
-    ComponentModelCache old = std::exchange(state.active_session().assembly_mode->component_model_cache, {});
+    ComponentModelCache old = std::exchange(doc.assembly_mode->component_model_cache, {});
     old.clear();  // every model's shapes go back before anything is rebuilt
-    state.active_session().assembly_mode->component_meshes.clear();
-    state.active_session().assembly_mode->mate_candidates.clear();
-    mark_assembly_changed(state.active_session());
+    doc.assembly_mode->component_meshes.clear();
+    doc.assembly_mode->mate_candidates.clear();
+    mark_assembly_changed(doc);
     refresh_assembly(state);
     cmd_refresh_assembly(AssemblyContext{state});
 }
@@ -218,7 +218,8 @@ void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
 }
 
 bool check_part_cache_sources(AppState& state) {
-    if (state.active_session().assembly_mode->component_model_cache.empty()) return false;
+    DocumentSession& doc = state.active_session();
+    if (doc.assembly_mode->component_model_cache.empty()) return false;
 
     // The part documents open in tabs, with their session number and undo revision.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> open_revisions;
@@ -235,15 +236,15 @@ bool check_part_cache_sources(AppState& state) {
         return std::find(open_revisions.begin(), open_revisions.end(), pair) != open_revisions.end();
     };
     const std::vector<ComponentModelKey> not_in_tabs =
-        documents_not_in_set(state.active_session().assembly_mode->component_model_cache, open_files);
+        documents_not_in_set(doc.assembly_mode->component_model_cache, open_files);
     const auto open_in_tab = [&](const ComponentModelKey& key) {
         return std::find(not_in_tabs.begin(), not_in_tabs.end(), key) == not_in_tabs.end();
     };
 
     bool dropped = false;
     std::vector<std::filesystem::path> missing;
-    for (auto it = state.active_session().assembly_mode->component_model_cache.begin();
-         it != state.active_session().assembly_mode->component_model_cache.end();) {
+    for (auto it = doc.assembly_mode->component_model_cache.begin();
+         it != doc.assembly_mode->component_model_cache.end();) {
         const ComponentModel& model = it->second;
         const bool sessions_current = std::all_of(model.open_sessions.begin(), model.open_sessions.end(), pair_current);
         if (std::holds_alternative<OpenSessionSource>(model.source) && sessions_current) {
@@ -259,14 +260,14 @@ bool check_part_cache_sources(AppState& state) {
         if (!changed) {
             ++it;
         } else if (in_tab || now) {
-            it = state.active_session().assembly_mode->component_model_cache.erase(it);
+            it = doc.assembly_mode->component_model_cache.erase(it);
             dropped = true;
         } else {
             missing.push_back(it->first.path);
             ++it;
         }
     }
-    if (dropped) mark_assembly_changed(state.active_session());
+    if (dropped) mark_assembly_changed(doc);
     if (!missing.empty()) {
         std::sort(missing.begin(), missing.end());
         missing.erase(std::unique(missing.begin(), missing.end()), missing.end());

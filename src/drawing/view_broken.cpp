@@ -305,6 +305,21 @@ std::optional<std::string> break_edit_blocker(std::span<const DrawingView> views
     return std::move(allowed.error());
 }
 
+std::expected<std::vector<DrawingEntity>, std::string> recut_view_break(DrawingView& view,
+                                                                        const BrokenViewSpec& break_def) {
+    auto broken = apply_view_break(view, break_def);
+    if (!broken) return std::unexpected(std::move(broken.error()));
+    view.edges = std::move(broken->edges);
+    view.broken = break_def;
+    return std::move(broken->marks);
+}
+
+void add_break_marks(DrawingSheet& sheet, std::vector<DrawingEntity> marks) {
+    Layer& layer = ensure_sheet_layer(sheet, "BREAK_LINE");
+    layer.entities.insert(layer.entities.end(), std::make_move_iterator(marks.begin()),
+                          std::make_move_iterator(marks.end()));
+}
+
 std::expected<BreakChange, std::string> add_view_break(DrawingSheet& sheet, std::vector<DrawingView>& views,
                                                        std::span<const Dimension> dimensions, ViewId id,
                                                        const BrokenViewSpec& break_def) {
@@ -317,8 +332,7 @@ std::expected<BreakChange, std::string> add_view_break(DrawingSheet& sheet, std:
     DrawingSheet copy = sheet;
     remove_edge_polylines(copy, view->edges);
     add_edge_polylines(copy, broken->edges);
-    Layer& marks = ensure_sheet_layer(copy, "BREAK_LINE");
-    marks.entities.insert(marks.entities.end(), broken->marks.begin(), broken->marks.end());
+    add_break_marks(copy, std::move(broken->marks));
     apply_edits(std::move(copy.layers), sheet);
     BreakChange change{broken->edge_map, view->edges, broken->edges, std::nullopt, break_def, id};
     view->edges = std::move(broken->edges);
@@ -343,8 +357,7 @@ std::expected<BreakChange, std::string> edit_view_break(DrawingSheet& sheet, std
     remove_edge_polylines(copy, view->edges);
     remove_marks(copy.layers, old_marks);
     add_edge_polylines(copy, broken->edges);
-    Layer& marks = ensure_sheet_layer(copy, "BREAK_LINE");
-    marks.entities.insert(marks.entities.end(), broken->marks.begin(), broken->marks.end());
+    add_break_marks(copy, std::move(broken->marks));
     apply_edits(std::move(copy.layers), sheet);
     BreakChange change{broken->edge_map, view->edges, broken->edges, old_spec, break_def, id};
     view->edges = std::move(broken->edges);

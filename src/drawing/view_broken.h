@@ -31,6 +31,15 @@ struct ViewBreakResult {
 // The view's (unbroken) edges cut and shifted by the break, with the marks. Changes nothing.
 std::expected<ViewBreakResult, std::string> apply_view_break(const DrawingView& view, const BrokenViewSpec& break_def);
 
+// A view just built again, its edges unbroken, cut again by the break it keeps: its edges and
+// break are set and the marks for "BREAK_LINE" returned. The view is left alone when the break
+// no longer fits it.
+std::expected<std::vector<DrawingEntity>, std::string> recut_view_break(DrawingView& view,
+                                                                        const BrokenViewSpec& break_def);
+
+// Appends marks to the sheet's "BREAK_LINE" layer, making the layer when it is missing.
+void add_break_marks(DrawingSheet& sheet, std::vector<DrawingEntity> marks);
+
 // The marks of broken edges, two per break.
 std::vector<DrawingEntity> break_marks(std::span<const ViewEdge> broken_edges, const BrokenViewSpec& break_def);
 

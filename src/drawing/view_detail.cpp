@@ -266,13 +266,11 @@ std::expected<void, std::string> edit_detail_view(DrawingSheet& sheet, std::vect
     // break no longer fits; dropped, the break's marks would stay behind on the sheet.
     std::vector<DrawingEntity> new_marks;
     if (it->broken) {
-        auto broken = apply_view_break(built->view, *it->broken);
-        if (!broken)
+        auto marks = recut_view_break(built->view, *it->broken);
+        if (!marks)
             return std::unexpected(
-                fmt::format("detail view: the break on {} no longer fits it: {}", it->name, broken.error()));
-        built->view.edges = std::move(broken->edges);
-        built->view.broken = it->broken;
-        new_marks = std::move(broken->marks);
+                fmt::format("detail view: the break on {} no longer fits it: {}", it->name, marks.error()));
+        new_marks = std::move(*marks);
     }
 
     const auto old = detail_decorations(*it->detail);
@@ -293,10 +291,7 @@ std::expected<void, std::string> edit_detail_view(DrawingSheet& sheet, std::vect
         if (marks != copy.layers.end()) remove_equal_entities(marks->entities, old_marks);
     }
     draw_detail_view(copy, *built);
-    if (!new_marks.empty()) {
-        Layer& marks = ensure_sheet_layer(copy, "BREAK_LINE");
-        marks.entities.insert(marks.entities.end(), new_marks.begin(), new_marks.end());
-    }
+    if (!new_marks.empty()) add_break_marks(copy, std::move(new_marks));
     sheet.layers = std::move(copy.layers);
     *it = std::move(built->view);
     return {};

@@ -111,12 +111,9 @@ std::expected<DrawingView, CadError> regenerate_from_edges(Refresh& r, DrawingVi
     const std::optional<BrokenViewSpec> break_def = std::move(v.broken);
     v.broken.reset();
     if (break_def) {
-        auto broken = apply_view_break(v, *break_def);
-        if (!broken) return std::unexpected(break_refit_error(v.name, CadError::other(broken.error())));
-        v.edges = std::move(broken->edges);
-        v.broken = break_def;
-        Layer& marks = ensure_sheet_layer(r.next.sheet, "BREAK_LINE");
-        for (DrawingEntity& e : broken->marks) marks.entities.push_back(std::move(e));
+        auto marks = recut_view_break(v, *break_def);
+        if (!marks) return std::unexpected(break_refit_error(v.name, CadError::other(marks.error())));
+        add_break_marks(r.next.sheet, std::move(*marks));
     }
     add_edge_polylines(r.next.sheet, v.edges);
 
@@ -306,12 +303,9 @@ std::expected<ViewRefresh, CadError> refresh_drawing_views(const DrawingSheetPag
             // Built again from its parent, a broken detail view is cut again: its break is the
             // user's, like that of a view regenerated from edges.
             if (v.broken) {
-                auto broken = apply_view_break(built->view, *v.broken);
-                if (!broken) return std::unexpected(break_refit_error(v.name, CadError::other(broken.error())));
-                built->view.edges = std::move(broken->edges);
-                built->view.broken = v.broken;
-                Layer& marks = ensure_sheet_layer(r.next.sheet, "BREAK_LINE");
-                for (DrawingEntity& e : broken->marks) marks.entities.push_back(std::move(e));
+                auto marks = recut_view_break(built->view, *v.broken);
+                if (!marks) return std::unexpected(break_refit_error(v.name, CadError::other(marks.error())));
+                add_break_marks(r.next.sheet, std::move(*marks));
             }
             draw_detail_view(r.next.sheet, *built);
             r.next.views[i] = std::move(built->view);

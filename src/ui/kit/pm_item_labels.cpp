@@ -7,13 +7,15 @@
 
 namespace cad::ui {
 
+std::string feature_name_or_deleted(const Document& document, const FeatureId& feature) {
+    const FeatureNode* node = find_feature(document, feature);
+    return node ? node->name : std::string("(deleted feature)");
+}
+
 std::vector<std::string> feature_names_or_deleted(const Document& document, std::span<const FeatureId> features) {
     std::vector<std::string> names;
     names.reserve(features.size());
-    for (const FeatureId& id : features) {
-        const FeatureNode* node = find_feature(document, id);
-        names.push_back(node ? node->name : std::string("(deleted feature)"));
-    }
+    for (const FeatureId& id : features) names.push_back(feature_name_or_deleted(document, id));
     return names;
 }
 

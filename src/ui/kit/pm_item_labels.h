@@ -20,6 +20,9 @@
 
 namespace cad::ui {
 
+// The feature's name, or "(deleted feature)" when the document no longer holds it.
+std::string feature_name_or_deleted(const Document& document, const FeatureId& feature);
+
 // One name per id, list order kept: the feature's name or "(deleted feature)".
 std::vector<std::string> feature_names_or_deleted(const Document& document, std::span<const FeatureId> features);
 

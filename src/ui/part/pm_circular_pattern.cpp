@@ -129,7 +129,7 @@ CircularPatternPm initial_circular_pattern(const ToolMemory& memory) {
 
 std::string circular_axis_label(const CircularAxisChoice& choice, const Document& document) {
     switch (choice.kind) {
-        case CircularAxisChoice::Kind::AxisFeature: return name_of(document, choice.feature);
+        case CircularAxisChoice::Kind::AxisFeature: return feature_name_or_deleted(document, choice.feature);
         case CircularAxisChoice::Kind::Geometric: return choice.label;
         case CircularAxisChoice::Kind::OriginAxis: return std::string(origin_axis_name(choice.axis));
     }
@@ -203,7 +203,8 @@ std::expected<FeatureDef, std::string> finish_circular_pattern(const CircularPat
         case CircularAxisChoice::Kind::AxisFeature: {
             auto it = results.find(state.axis->feature);
             if (it == results.end() || !it->second.axis)
-                return std::unexpected(fmt::format("{} has no resolved axis", name_of(document, state.axis->feature)));
+                return std::unexpected(
+                    fmt::format("{} has no resolved axis", feature_name_or_deleted(document, state.axis->feature)));
             p.axis_origin = it->second.axis->origin;
             p.axis_dir = it->second.axis->direction;
             if (!state.reverse) p.axis_ref = state.axis->feature;

@@ -100,7 +100,7 @@ std::string pattern_direction_label(const PatternDirectionRef& ref, const Docume
     switch (ref.kind) {
         case PatternDirectionRef::Kind::Edge: return ref.label;
         case PatternDirectionRef::Kind::AxisFeature:
-        case PatternDirectionRef::Kind::PlaneFeature: return name_of(document, ref.feature);
+        case PatternDirectionRef::Kind::PlaneFeature: return feature_name_or_deleted(document, ref.feature);
         case PatternDirectionRef::Kind::StandardPlane: return standard_plane_label(ref.plane);
         case PatternDirectionRef::Kind::FaceNormal: return fmt::format("{} (normal)", ref.label);
     }
@@ -117,14 +117,16 @@ std::expected<Vec3, std::string> resolve_pattern_direction(const PatternDirectio
         case PatternDirectionRef::Kind::AxisFeature: {
             auto it = results.find(ref.feature);
             if (it == results.end() || !it->second.axis)
-                return std::unexpected(fmt::format("{} has no resolved axis", name_of(document, ref.feature)));
+                return std::unexpected(
+                    fmt::format("{} has no resolved axis", feature_name_or_deleted(document, ref.feature)));
             v = it->second.axis->direction;
             break;
         }
         case PatternDirectionRef::Kind::PlaneFeature: {
             auto it = results.find(ref.feature);
             if (it == results.end() || !it->second.plane)
-                return std::unexpected(fmt::format("{} has no resolved plane", name_of(document, ref.feature)));
+                return std::unexpected(
+                    fmt::format("{} has no resolved plane", feature_name_or_deleted(document, ref.feature)));
             v = cross(it->second.plane->x_axis, it->second.plane->y_axis);
             break;
         }

@@ -73,7 +73,7 @@ bool patternable_feature(const FeatureNode& node) { return patternable_kind(node
 
 SeedPick add_seed_feature(std::vector<FeatureId>& seeds, const FeatureId& feature, const Document& document,
                           std::string_view label) {
-    const std::string name = name_of(document, feature);
+    const std::string name = feature_name_or_deleted(document, feature);
     if (std::ranges::find(seeds, feature) != seeds.end())
         return {false, fmt::format("{}: {} is already in the list", label, name)};
     const FeatureNode* node = find_feature(document, feature);
@@ -98,7 +98,7 @@ std::string mirror_plane_label(const MirrorPlaneChoice& choice, const Document& 
     switch (choice.kind) {
         case MirrorPlaneChoice::Kind::Face: return choice.face_label;
         case MirrorPlaneChoice::Kind::StandardPlane: return standard_plane_label(choice.plane);
-        case MirrorPlaneChoice::Kind::PlaneFeature: return name_of(document, choice.feature);
+        case MirrorPlaneChoice::Kind::PlaneFeature: return feature_name_or_deleted(document, choice.feature);
     }
     return {};
 }

@@ -29,13 +29,6 @@
 
 namespace cad::ui::pattern_pages {
 
-inline constexpr std::string_view kDeleted = "(deleted feature)";
-
-inline std::string name_of(const Document& document, const FeatureId& id) {
-    const FeatureNode* node = find_feature(document, id);
-    return node ? node->name : std::string(kDeleted);
-}
-
 template <class Kind>
 bool feature_is(const Document& document, const FeatureId& id) {
     const FeatureNode* node = find_feature(document, id);

@@ -13,6 +13,7 @@
 #include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "sketch/sketch.h"
+#include "ui/kit/pm_item_labels.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
@@ -51,11 +52,6 @@ const sketch::Entity* sketch_entity(const Document& document, const SketchId& sk
 }
 
 std::string sketch_label(const Document& document, const SketchId& sketch) { return tree_row_label(document, sketch); }
-
-std::string feature_name_or_deleted(const Document& document, const FeatureId& feature) {
-    const FeatureNode* node = find_feature(document, feature);
-    return node ? node->name : std::string("(deleted feature)");
-}
 
 bool is_reference_axis(const Document& document, const FeatureId& feature) {
     const FeatureNode* node = find_feature(document, feature);

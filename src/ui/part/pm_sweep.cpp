@@ -16,6 +16,7 @@
 #include "document/history.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_widgets.h"
+#include "ui/kit/pm_item_labels.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
@@ -36,8 +37,6 @@
 namespace cad::ui {
 
 namespace {
-
-constexpr std::string_view kDeletedFeature = "(deleted feature)";
 
 bool is_closed_sketch(const Document& part, const SketchId& sketch) {
     const auto contours = profile_contour_count(part, sketch);
@@ -60,10 +59,7 @@ void take_path(SweepPm& sweep, SweepPath path) {
 
 std::string path_row_label(const Document& part, const SweepPath& path) {
     if (const auto* sketch = std::get_if<SketchId>(&path)) return tree_row_label(part, *sketch);
-    if (const auto* helix = std::get_if<FeatureId>(&path)) {
-        const FeatureNode* node = find_feature(part, *helix);
-        return node ? node->name : std::string(kDeletedFeature);
-    }
+    if (const auto* helix = std::get_if<FeatureId>(&path)) return feature_name_or_deleted(part, *helix);
     return {};
 }
 
@@ -177,9 +173,8 @@ std::expected<std::string, std::string> sweep_pick(SweepPm& sweep, const Selecti
                 take_path(sweep, feature);
                 return fmt::format("Sweep: path {}", helix->name);
             }
-            const FeatureNode* node = find_feature(part, feature);
             return std::unexpected(fmt::format("Sweep: {} cannot be a path; use an open sketch or a helix",
-                                               node ? std::string_view(node->name) : kDeletedFeature));
+                                               feature_name_or_deleted(part, feature)));
         }
         case SelectionKind::Edge:
             return std::unexpected(

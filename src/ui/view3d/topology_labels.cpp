@@ -13,6 +13,7 @@
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
+#include "ui/kit/pm_item_labels.h"
 
 namespace cad::ui {
 
@@ -74,11 +75,6 @@ std::optional<std::uint32_t> history_source(const std::unordered_map<std::uint32
     for (const auto& [key, list] : map)
         if (std::find(list.begin(), list.end(), index) != list.end() && (!found || key < *found)) found = key;
     return found;
-}
-
-std::string feature_name_or_deleted(const Document& document, const FeatureId& feature) {
-    const FeatureNode* node = find_feature(document, feature);
-    return node ? node->name : std::string("(deleted feature)");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // The pieces of the rank analysis (sketch/rank_analysis.h) that its dense forms and its sparse
 // analysis share: the dense decomposition of small matrices, the independent blocks of a sparse
 // matrix with the part each block contributes, and the orthonormal null basis made from a
-// threshold factorisation. Only the rank analysis' own units include it; they are two so that
-// neither compiles for long.
+// threshold factorisation. Only the rank analysis' own units (and their tests) include it; they
+// are two so that neither compiles for long.
 
 #include <cstddef>
 #include <optional>

@@ -97,8 +97,9 @@ struct PatternNormalEquations::Impl {
             std::vector<int> fill(row_start.begin(), row_start.end() - 1);
             for (Eigen::Index c = 0; c < n; ++c)
                 for (int q = outer[static_cast<std::size_t>(c)]; q < outer[static_cast<std::size_t>(c) + 1]; ++q)
-                    row_entries[static_cast<std::size_t>(fill[static_cast<std::size_t>(inner[static_cast<std::size_t>(q)])]++)] = {
-                        static_cast<int>(c), q};
+                    row_entries[static_cast<std::size_t>(
+                        fill[static_cast<std::size_t>(inner[static_cast<std::size_t>(q)])]++)] = {static_cast<int>(c),
+                                                                                                  q};
         }
         // The lower half's pattern, column by column: the diagonal and every column sharing a row.
         // The terms are noted as the general product meets them: column j's rows in J's order,

@@ -101,42 +101,41 @@ struct PatternNormalEquations::Impl {
                         fill[static_cast<std::size_t>(inner[static_cast<std::size_t>(q)])]++)] = {static_cast<int>(c),
                                                                                                   q};
         }
-        // The lower half's pattern, column by column: the diagonal and every column sharing a row.
-        // The terms are noted as the general product meets them: column j's rows in J's order,
-        // each row's columns i at or below the diagonal.
-        struct Noted {
-            int i, a, b;
-        };
-        std::vector<std::vector<Noted>> noted(static_cast<std::size_t>(n));
-        std::vector<std::vector<int>> lower(static_cast<std::size_t>(n));
-        std::vector<char> seen(static_cast<std::size_t>(n), 0);
-        for (Eigen::Index j = 0; j < n; ++j) {
-            auto& col = lower[static_cast<std::size_t>(j)];
-            col.push_back(static_cast<int>(j));
-            seen[static_cast<std::size_t>(j)] = 1;
+        // The products of column j of A at or below the diagonal, as the general product meets
+        // them: column j's rows in J's order, each row's columns i ≥ j; `visit(i, a, b)` gets
+        // the places of J(k, i) and J(k, j).
+        const auto walk = [&](Eigen::Index j, auto&& visit) {
             for (int q = outer[static_cast<std::size_t>(j)]; q < outer[static_cast<std::size_t>(j) + 1]; ++q) {
                 const auto k = static_cast<std::size_t>(inner[static_cast<std::size_t>(q)]);
                 for (int e = row_start[k]; e < row_start[k + 1]; ++e) {
-                    const auto [i, place] = row_entries[static_cast<std::size_t>(e)];
-                    if (i < j) continue;
-                    noted[static_cast<std::size_t>(j)].push_back({i, place, q});
-                    if (!seen[static_cast<std::size_t>(i)]) {
-                        seen[static_cast<std::size_t>(i)] = 1;
-                        col.push_back(i);
-                    }
+                    const auto [i, at] = row_entries[static_cast<std::size_t>(e)];
+                    if (i >= j) visit(i, at, q);
                 }
             }
-            for (int i : col) seen[static_cast<std::size_t>(i)] = 0;
-            std::sort(col.begin(), col.end());
-        }
+        };
+        // The lower half's pattern, column by column: the diagonal and every column sharing a row.
         SparseJacobian A(n, n);
-        std::vector<int> a_outer(static_cast<std::size_t>(n) + 1, 0);
-        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j)
-            a_outer[j + 1] = a_outer[j] + static_cast<int>(lower[j].size());
-        A.resizeNonZeros(a_outer.back());
-        std::copy(a_outer.begin(), a_outer.end(), A.outerIndexPtr());
-        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j)
-            std::copy(lower[j].begin(), lower[j].end(), A.innerIndexPtr() + a_outer[j]);
+        std::vector<int> a_inner;
+        std::vector<char> seen(static_cast<std::size_t>(n), 0);
+        std::size_t terms = 0;
+        A.outerIndexPtr()[0] = 0;
+        for (Eigen::Index j = 0; j < n; ++j) {
+            const std::size_t from = a_inner.size();
+            a_inner.push_back(static_cast<int>(j));
+            seen[static_cast<std::size_t>(j)] = 1;
+            walk(j, [&](int i, int, int) {
+                ++terms;
+                if (!seen[static_cast<std::size_t>(i)]) {
+                    seen[static_cast<std::size_t>(i)] = 1;
+                    a_inner.push_back(i);
+                }
+            });
+            for (std::size_t q = from; q < a_inner.size(); ++q) seen[static_cast<std::size_t>(a_inner[q])] = 0;
+            std::sort(a_inner.begin() + static_cast<std::ptrdiff_t>(from), a_inner.end());
+            A.outerIndexPtr()[j + 1] = static_cast<int>(a_inner.size());
+        }
+        A.resizeNonZeros(static_cast<Eigen::Index>(a_inner.size()));
+        std::copy(a_inner.begin(), a_inner.end(), A.innerIndexPtr());
         // The order and the permuted upper half the factorisation would take, with each entry's
         // place in it read off the numbers it carries.
         {
@@ -153,16 +152,23 @@ struct PatternNormalEquations::Impl {
         first.clear();
         more.clear();
         diagonal.clear();
-        std::vector<char> started(static_cast<std::size_t>(A.nonZeros()), 0);
-        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
-            const int* begin = A.innerIndexPtr() + a_outer[j];
-            const int* end = A.innerIndexPtr() + a_outer[j + 1];
-            diagonal.push_back(place[static_cast<std::size_t>(a_outer[j])]);  // it leads its column
-            for (const Noted& t : noted[j]) {
-                const auto q = static_cast<std::size_t>(std::lower_bound(begin, end, t.i) - A.innerIndexPtr());
-                (started[q] ? more : first).push_back({place[q], t.a, t.b});
-                started[q] = 1;
-            }
+        first.reserve(a_inner.size());
+        more.reserve(terms);
+        // While column j is walked: the place in A of each of its entries, by row, and whether
+        // the entry has had its first term.
+        std::vector<int> slot(static_cast<std::size_t>(n), 0);
+        std::vector<char>& started = seen;  // all clear again
+        for (Eigen::Index j = 0; j < n; ++j) {
+            const int from = A.outerIndexPtr()[j], to = A.outerIndexPtr()[j + 1];
+            for (int q = from; q < to; ++q) slot[static_cast<std::size_t>(a_inner[static_cast<std::size_t>(q)])] = q;
+            diagonal.push_back(place[static_cast<std::size_t>(from)]);  // it leads its column
+            walk(j, [&](int i, int at, int q) {
+                const int entry = slot[static_cast<std::size_t>(i)];
+                (started[static_cast<std::size_t>(i)] ? more : first)
+                    .push_back({place[static_cast<std::size_t>(entry)], at, q});
+                started[static_cast<std::size_t>(i)] = 1;
+            });
+            for (int q = from; q < to; ++q) started[static_cast<std::size_t>(a_inner[static_cast<std::size_t>(q)])] = 0;
         }
         ldlt.analyzePattern(Ap);
     }

@@ -2,8 +2,8 @@
 // The pieces of the rank analysis (sketch/rank_analysis.h) that its dense forms and its sparse
 // analysis share: the dense decomposition of small matrices, the independent blocks of a sparse
 // matrix with the part each block contributes, and the orthonormal null basis made from a
-// threshold factorisation. Only the rank analysis' own units include it; they are two so that
-// neither compiles for long.
+// threshold factorisation. Only the rank analysis' own units (and their tests) include it; they
+// are two so that neither compiles for long.
 
 #include <cstddef>
 #include <optional>
@@ -74,7 +74,11 @@ std::optional<Eigen::MatrixXd> cholesky_null_basis(const Eigen::MatrixXd& X, con
 // `count` orthonormal vectors near the null space of `a` (whose rows are independent): random
 // vectors from a fixed seed with their row-space part taken off through the normal equations,
 // each column that many rows read split into copies first so that those stay sparse; none when
-// they do not factorise.
-std::optional<Eigen::MatrixXd> projected_null_vectors(const SparseJacobian& a, Eigen::Index count);
+// they do not factorise. The vectors live in this thread's workspace, valid until its next call.
+struct NullVectors {
+    const Eigen::MatrixXd& vectors;
+    double residual;  // ‖a V‖, how far they lie from the null space
+};
+std::optional<NullVectors> projected_null_vectors(const SparseJacobian& a, Eigen::Index count);
 
 }  // namespace cad::sketch::rank_detail

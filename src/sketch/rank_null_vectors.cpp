@@ -40,17 +40,18 @@ constexpr Eigen::Index kBusiestColumnRows = 32;
 // a's columns, and each copy held to the one before by a row of its own: copy - previous = 0.
 // Its null vectors are those of `a` with each split column's value repeated in its copies, so
 // their first a.cols() entries are null vectors of `a`, while its normal equations couple no
-// more than kBusiestColumnRows rows through any one column. `a` itself when no column is split.
+// more than kBusiestColumnRows rows through any one column. None when no column is split (then
+// `a` itself serves).
 // The rows go to the copies in the order a breadth-first walk over the other columns meets them,
 // so that each copy joins rows that lie near one another already (an arc's neighbours around
 // the polygon): copies taken in the rows' own order would join far parts of the sketch, and the
 // factorisation would fill in between them.
-SparseJacobian with_busy_columns_split(const SparseJacobian& a) {
+std::optional<SparseJacobian> with_busy_columns_split(const SparseJacobian& a) {
     const auto busy = [&](Eigen::Index c) { return a.col(c).nonZeros() > kBusiestColumnRows; };
     Eigen::Index extra = 0;
     for (Eigen::Index c = 0; c < a.cols(); ++c)
         extra += std::max<Eigen::Index>(a.col(c).nonZeros() - 1, 0) / kBusiestColumnRows;
-    if (extra == 0) return a;
+    if (extra == 0) return std::nullopt;
     const Eigen::SparseMatrix<double, Eigen::RowMajor> by_row = a;
     const auto rows = static_cast<std::size_t>(a.rows());
     std::vector<Eigen::Index> met(rows, -1);
@@ -108,31 +109,53 @@ SparseJacobian with_busy_columns_split(const SparseJacobian& a) {
     return out;
 }
 
+// The dense buffers of projected_null_vectors, kept from one analysis to the next on each
+// thread: at a few thousand columns each is larger than the allocator keeps in its heap, and
+// fresh ones faulted their pages in anew on every analysis. Each buffer keeps the size the last
+// analysis gave it.
+struct NullVectorWork {
+    Eigen::MatrixXd v, sv, y, q, av;
+    Eigen::HouseholderQR<Eigen::MatrixXd> qr;
+};
+
+NullVectorWork& null_vector_work() {
+    thread_local NullVectorWork work;
+    return work;
+}
+
 }  // namespace
 
 // `count` orthonormal vectors near the null space of `a` (whose rows are independent): random
 // vectors with their row-space part taken off through the normal equations, twice over to make
 // up for what the first pass leaves. Spread over the whole null space, they weigh every column
 // about as the null space does, scaled by count over its dimension; how far they still lie from
-// it the caller measures. A column that many rows read is split first (with_busy_columns_split),
+// it is ‖a V‖. A column that many rows read is split first (with_busy_columns_split),
 // which keeps the normal equations sparse and weighs that column as many times as its copies.
 // None when the normal equations do not factorise.
-std::optional<Eigen::MatrixXd> projected_null_vectors(const SparseJacobian& a, Eigen::Index count) {
-    const SparseJacobian split = with_busy_columns_split(a);
+std::optional<NullVectors> projected_null_vectors(const SparseJacobian& a, Eigen::Index count) {
+    const std::optional<SparseJacobian> split_copy = with_busy_columns_split(a);
+    const SparseJacobian& split = split_copy ? *split_copy : a;
     const SparseJacobian gram = split * split.transpose();
     const Eigen::SimplicialLDLT<SparseJacobian> ldlt(gram);
     if (ldlt.info() != Eigen::Success) return std::nullopt;
-    Eigen::MatrixXd v(split.cols(), count);
+    NullVectorWork& w = null_vector_work();
+    Eigen::MatrixXd& v = w.v;
+    v.resize(split.cols(), count);
     SpreadNumbers numbers;
     for (Eigen::Index k = 0; k < count; ++k)
         for (Eigen::Index c = 0; c < split.cols(); ++c) v(c, k) = numbers.next();
     for (int pass = 0; pass < 2; ++pass) {
-        const Eigen::MatrixXd y = ldlt.solve(Eigen::MatrixXd(split * v));
-        if (ldlt.info() != Eigen::Success || !y.allFinite()) return std::nullopt;
-        v -= split.transpose() * y;
+        w.sv.noalias() = split * v;
+        w.y = ldlt.solve(w.sv);
+        if (ldlt.info() != Eigen::Success || !w.y.allFinite()) return std::nullopt;
+        v.noalias() -= split.transpose() * w.y;
     }
-    return Eigen::MatrixXd(Eigen::HouseholderQR<Eigen::MatrixXd>(v.topRows(a.cols())).householderQ() *
-                           Eigen::MatrixXd::Identity(a.cols(), count));
+    w.qr.compute(v.topRows(a.cols()));
+    w.q.setIdentity(a.cols(), count);
+    // As the product with the identity takes it: a square one is known to be the identity.
+    w.qr.householderQ().applyThisOnTheLeft(w.q, w.q.rows() == w.q.cols());
+    w.av.noalias() = a * w.q;
+    return NullVectors{w.q, w.av.norm()};
 }
 
 }  // namespace cad::sketch::rank_detail

@@ -203,12 +203,12 @@ std::optional<SparseRankAnalysis::Work::WeightBounds> SparseRankAnalysis::Work::
         // whole), and the factorisation's basis costs a triangular solve per direction.
         constexpr Eigen::Index kSpreadVectors = 24;
         if (r < p.sparse.rows()) return out;  // dependent rows: the normal equations are singular
-        const std::optional<Eigen::MatrixXd> V = projected_null_vectors(p.sparse, std::min(d, kSpreadVectors));
+        const std::optional<NullVectors> V = projected_null_vectors(p.sparse, std::min(d, kSpreadVectors));
         if (!V) return out;
         // As for the neighbourhoods: ‖A V‖ = ρ thr leaves at most ρ of V outside the null space.
-        const double rho = (p.sparse * *V).norm() / thr;
+        const double rho = V->residual / thr;
         if (!std::isfinite(rho)) return out;
-        const std::vector<double> sums = row_sums(*V);
+        const std::vector<double> sums = row_sums(V->vectors);
         for (std::size_t g = 0; g < n_groups; ++g) out.lower[g] = std::pow(std::max(std::sqrt(sums[g]) - rho, 0.0), 2);
         return out;
     }

@@ -4,7 +4,8 @@
 # the whole history and the Hole alone after its diameter changes between 4 and 4.5 mm. Run with
 #   freecadcmd -c "import sys; sys.argv = ['x', '20', '50']; exec(open('bench/features/freecad_plate_recompute.py').read())"
 # It prints, per hole count, the solid's faces and volume (to check it is the same plate) and the
-# five timed rounds of each in milliseconds with their median.
+# five timed rounds of each in milliseconds with their median. `KORVEX_HAND_TOOLS=1 scripts/setup`
+# installs freecadcmd (package freecad-python3).
 import sys, time, statistics
 import FreeCAD as App
 import Part, Sketcher

@@ -47,9 +47,9 @@ public:
         // The software renderer starts one thread per core of the machine in every window, and a
         // frame waits for the slowest of them: with several window tests side by side, each with
         // the machine's count, the frames stall on threads the other windows keep busy. Three
-        // render a frame almost as fast as fifteen, and a window test then keeps about one and a
-        // half cores busy (tests/app/CMakeLists.txt counts two); the programs the tests start
-        // take the same from this environment.
+        // render a frame almost as fast as fifteen, and a window test then keeps about one core
+        // busy (tests/app/CMakeLists.txt counts one); the programs the tests start take the same
+        // from this environment.
         setenv("LP_NUM_THREADS", "3", 0);
         if (access(kXvfb, X_OK) != 0) return;
         int fds[2];

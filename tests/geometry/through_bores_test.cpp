@@ -177,9 +177,7 @@ std::vector<Layout> layouts() {
          },
          true},
         {"one bore across the plate's side",
-         [](OcctKernel& k) {
-             return std::pair{plate(k, 60, 30, 10), bores(k, top_of(10), {{59, 15}}, 2)};
-         },
+         [](OcctKernel& k) { return std::pair{plate(k, 60, 30, 10), bores(k, top_of(10), {{59, 15}}, 2)}; },
          false},
         {"counterbored: through the recesses' floors",
          [](OcctKernel& k) {

@@ -434,8 +434,7 @@ std::expected<HoleCut, CadError> cut_in_turn(const FeatureBuildContext& context,
         auto tool = build_hole_tool(context, node, std::move(segment), placement);
         if (!tool) return std::unexpected(std::move(tool.error()));
         const OwnedShape held(kernel, *tool);
-        // The one-tool form of the many-tool cut: a through bore is cut by its part inside the body.
-        auto outcome = kernel.boolean_many_with_report(cut.get(), {held.get()}, BooleanOp::Cut);
+        auto outcome = kernel.boolean_with_report(cut.get(), held.get(), BooleanOp::Cut);
         if (!outcome) return kernel_failure(node, std::move(outcome.error()));
         cut.follow(outcome->result, std::move(outcome->body));
     }

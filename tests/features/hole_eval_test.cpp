@@ -155,9 +155,8 @@ protected:
             EXPECT_EQ(many, 2 * pieces);
             EXPECT_EQ(single, cuts == Cuts::AtOnceThenLast ? 2 * pieces : 0u);
         } else {
-            // Each piece of each hole its own cut, of one tool.
-            EXPECT_EQ(many, 2 * pieces * holes);
-            EXPECT_EQ(single, 0u);
+            EXPECT_EQ(many, 0u);
+            EXPECT_EQ(single, 2 * pieces * holes);
         }
 
         const Reference ref = one_tool_at_a_time(id);

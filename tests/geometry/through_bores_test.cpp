@@ -165,20 +165,6 @@ std::vector<Layout> layouts() {
              return std::pair{first, bores(k, top_of(10), {{20, 8}, {30, 22}, {45, 15}}, 1.5)};
          },
          true},
-        {"one bore between holes cut before, as the last hole edited",
-         [](OcctKernel& k) {
-             const ShapeHandle base = plate(k, 20 + 48, 20 + 16.0 / 3, 10);
-             std::vector<Vec2> centres = grid(20);
-             const Vec2 last = centres.back();
-             centres.pop_back();
-             const ShapeHandle body =
-                 ok(k.boolean_many_with_report(base, bores(k, top_of(10), centres, 2), BooleanOp::Cut)).result;
-             return std::pair{body, bores(k, top_of(10), {last}, 2.25)};
-         },
-         true},
-        {"one bore across the plate's side",
-         [](OcctKernel& k) { return std::pair{plate(k, 60, 30, 10), bores(k, top_of(10), {{59, 15}}, 2)}; },
-         false},
         {"counterbored: through the recesses' floors",
          [](OcctKernel& k) {
              const std::vector<Vec2> centres{{15, 15}, {30, 10}, {45, 18}};

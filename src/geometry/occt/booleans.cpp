@@ -505,9 +505,8 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
 KernelResult<BooleanOutcome> OcctKernel::boolean_many_with_report(ShapeHandle body,
                                                                   const std::vector<ShapeHandle>& tools, BooleanOp op) {
     if (tools.empty()) return std::unexpected(KernelError::invalid_input("a boolean needs at least one tool"));
-    // A union of one tool, or a sequential intersection, is the ordinary operation. A cut of one
-    // tool goes the way of many, so that a single through bore is cut by its plug too.
-    if (tools.size() == 1 && op != BooleanOp::Cut) return boolean_with_report(body, tools.front(), op);
+    // One tool, or a sequential intersection, is the ordinary operation.
+    if (tools.size() == 1) return boolean_with_report(body, tools.front(), op);
     if (op == BooleanOp::Intersect) return GeometryKernel::boolean_many_with_report(body, tools, op);
     auto outcome = occt_boolean_many(*this, *impl_, body, tools, op);
     if (!outcome) return std::unexpected(outcome.error());

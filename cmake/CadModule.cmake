@@ -188,9 +188,9 @@ endfunction()
 # With KORVEX_UNITY_BUILD the program's light sources compile BATCH at a time (default 3) in one unit
 # each: a test unit spends most of its time on what every test unit shares (the precompiled header's
 # load, GoogleTest's and the fixtures' inline functions), which a batch pays once; a batch costs about
-# three fifths of its files compiled one by one. A source that compiles for more than about seven
-# seconds on its own stays alone (cad_unity_apart), so that no batch takes much over twelve seconds or
-# a gigabyte; the programs of the lower floors, whose files take two to five seconds, batch four. A
+# half of its files compiled one by one. A source that compiles for more than about five seconds on
+# its own stays alone (cad_unity_apart), so that no batch takes much over eight seconds or a
+# gigabyte; the programs of the lower floors, whose files take one to three seconds, batch four. A
 # source with options of its own (cad_line_tables_only, cad_test_loops_optimised) stays alone too:
 # cad_unity_batches leaves it out by itself.
 # Suites whose cases are tests of their own ("<module>/<Suite>", comma-separated): the sanitizer

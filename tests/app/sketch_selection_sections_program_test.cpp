@@ -13,6 +13,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/history.h"
 #include "file_io/part_file.h"
 #include "program_test.h"
 #include "qa_part_checks.h"

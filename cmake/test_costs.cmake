@@ -3,8 +3,8 @@
 #
 # CTest starts the tests that took longest first, from the times of the runs before; a build folder
 # that has run no test has none, and then it starts them in the order they were added: the window
-# tests, which are the heaviest, come last, and a test of ten seconds
-# can start when the others are nearly done. The list gives such a folder the order of a whole run.
+# tests, which are the heaviest, come last, and a test of ten seconds can start when the others are
+# nearly done. The list gives such a folder the order of a whole run.
 # COST is set only then: a test's own COST would outweigh what CTest measures later.
 if(EXISTS "${KORVEX_COST_HISTORY}")
   return()

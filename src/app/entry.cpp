@@ -116,12 +116,14 @@ int run(const std::vector<std::string>& args) {
         std::fflush(stdout);
         return 0;
     }
-    // Blocks of a mebibyte or more (a large part's meshes and display lists, the kernel's arrays)
-    // get pages of their own, handed back when freed. Left to itself the allocator raises this
-    // threshold to the largest such block freed so far and then serves them from the heap, where
-    // a closed tab leaves its space behind in pieces that the next open cannot all reuse: five
-    // closes and reopens of a large part grew the program by a seventh of its first open.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Blocks of 16 MiB or more (a large part's meshes and display lists) get pages of their own,
+    // handed back when freed. Left to itself the allocator raises this threshold to the largest
+    // such block freed so far and then serves them from the heap, where a closed tab leaves its
+    // space behind in pieces that the next open cannot all reuse: five closes and reopens of a
+    // large part grew the program by a seventh of its first open. A lower threshold holds that
+    // as well, but then the kernel's arrays above it come from fresh pages at every Boolean: the
+    // edit of the last of 500 cuts took 15 % longer at one mebibyte.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
     auto result = run_main(args);
     // Jobs of closed tabs that were still running end before the libraries they use go.
     ui::join_retired_threads();

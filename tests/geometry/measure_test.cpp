@@ -118,6 +118,23 @@ TEST_F(MeasureTest, ConservativeBounds) {
               "operation failed: conservative bounds: null shape failed (occt backend)");
 }
 
+// The box is kept with the shape after the first request: asked again it is the same, it is
+// each shape's own, and it goes with the shape.
+TEST_F(MeasureTest, ConservativeBoundsAreKeptPerShapeUntilReleased) {
+    const ShapeHandle small = box(0, 0, 0, 10);
+    const ShapeHandle large = box(5, 5, 5, 20);
+    const ShapeBounds first = ok(kernel.conservative_bounds(small));
+    EXPECT_EQ(ok(kernel.conservative_bounds(small)), first);
+    const ShapeBounds other = ok(kernel.conservative_bounds(large));
+    EXPECT_GE(other.max[0], 25);
+    EXPECT_LE(other.min[0], 5);
+    EXPECT_GE(other.min[0], 5 - 1e-6);
+    EXPECT_EQ(ok(kernel.conservative_bounds(small)), first);
+    kernel.release_shape(small);
+    EXPECT_EQ(kernel.conservative_bounds(small).error().kind(), KernelError::Kind::StaleShapeHandle);
+    EXPECT_EQ(ok(kernel.conservative_bounds(large)), other);
+}
+
 TEST_F(MeasureTest, MinimumDistance) {
     ShapeHandle a = box(0, 0, 0, 10);
     ShapeHandle b = box(15, 0, 0, 10);

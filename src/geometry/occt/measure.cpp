@@ -74,7 +74,10 @@ KernelResult<ShapeBounds> OcctKernel::conservative_bounds(ShapeHandle shape) {
     if (!stored) return std::unexpected(stored.error());
     const TopoDS_Shape& s = **stored;
     if (s.IsNull()) return std::unexpected(KernelError::step_failed("conservative bounds: null shape"));
-    return occt_guarded("conservative bounds", [&]() -> KernelResult<ShapeBounds> {
+    if (auto kept = impl_->conservative_bounds.find(shape.raw()); kept != impl_->conservative_bounds.end()) {
+        return kept->second;
+    }
+    auto bounds = occt_guarded("conservative bounds", [&]() -> KernelResult<ShapeBounds> {
         Bnd_Box box;
         BRepBndLib::Add(s, box, Standard_False);
         if (box.IsVoid()) return std::unexpected(KernelError::step_failed("conservative bounds: empty shape"));
@@ -95,6 +98,8 @@ KernelResult<ShapeBounds> OcctKernel::conservative_bounds(ShapeHandle shape) {
         }
         return ShapeBounds{mn, mx};
     });
+    if (bounds) impl_->conservative_bounds.emplace(shape.raw(), *bounds);
+    return bounds;
 }
 
 KernelResult<ShapeDistance> OcctKernel::minimum_distance(ShapeHandle first, ShapeHandle second) {

@@ -93,6 +93,7 @@ void OcctKernel::release_shape(ShapeHandle handle) {
     impl_->result_indexes.erase(handle.raw());
     impl_->seam_lines.erase(handle.raw());
     impl_->sampled_bounds.erase(handle.raw());
+    impl_->conservative_bounds.erase(handle.raw());
 }
 
 std::size_t OcctKernel::stored_shape_count() const {

@@ -99,6 +99,10 @@ struct OcctKernel::Impl {
     // asks it of the same body at every rebuild of the cut after it. Under the store lock,
     // dropped with the shape.
     std::unordered_map<std::uint64_t, std::optional<SampledBox>> sampled_bounds;
+    // The conservative box of a stored shape, once asked: a Hole asks it of its target at every
+    // rebuild, and on a body of many holes it walks every face. Under the store lock, dropped
+    // with the shape.
+    std::unordered_map<std::uint64_t, ShapeBounds> conservative_bounds;
 };
 
 // Access to the store for the files of the kernel and for tests that need shapes the

@@ -3,6 +3,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp.hxx>
@@ -55,6 +56,23 @@ TEST_F(BooleanTest, EnclosingToolIsRefusedAndStoreUnchanged) {
     auto same = kernel.boolean(body, store_cube(kernel), BooleanOp::Cut);
     ASSERT_FALSE(same);
     EXPECT_EQ(same.error(), KernelError::empty_result("boolean cut"));
+}
+
+// An inverted solid (its shell turned inside out) is the space outside its faces. The kernel
+// keeps whether a stored shape holds one, so the flag must follow each shape: the same inverted
+// tool cuts the same way twice, and a sound tool of the same box beside it cuts as usual.
+TEST_F(BooleanTest, InvertedOperandsAreCheckedPerShape) {
+    const ShapeHandle body = store_cube(kernel);
+    const TopoDS_Shape inner = BRepPrimAPI_MakeBox(gp_Pnt(4, 4, 4), 2, 2, 2).Shape();
+    const ShapeHandle inverted = store_shape(kernel, inner.Reversed());
+    const ShapeHandle sound = store_shape(kernel, inner);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_NEAR(volume(kernel, ok(kernel.boolean(body, inverted, BooleanOp::Cut))), 8.0, 1e-6);
+        EXPECT_NEAR(volume(kernel, ok(kernel.boolean(body, sound, BooleanOp::Cut))), 992.0, 1e-6);
+    }
+    // The inverted shape as the body: what of the space outside the small box lies in the cube.
+    EXPECT_NEAR(volume(kernel, ok(kernel.boolean(inverted, body, BooleanOp::Intersect))), 992.0, 1e-6);
 }
 
 // A cut of a body whose description was made takes the figures of the faces it keeps from that

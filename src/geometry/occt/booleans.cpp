@@ -124,11 +124,21 @@ struct BooleanRun {
     std::shared_ptr<const ResultIndex> index{};  // of the result, when the histories were matched
 };
 
+// The library's check for inverted solids changes nothing when no operand holds one; the
+// caller says whether one does.
 template <class Algo>
 KernelResult<BooleanRun> run_algorithm(const TopoDS_Shape& body, const TopoDS_Shape& tool, const char* label,
-                                       const KnownFaceFigures* known) {
+                                       const KnownFaceFigures* known, bool check_inverted) {
+    Algo algo;
+    TopTools_ListOfShape arguments;
+    TopTools_ListOfShape tools;
+    arguments.Append(body);
+    tools.Append(tool);
+    algo.SetArguments(arguments);
+    algo.SetTools(tools);
+    algo.SetCheckInverted(check_inverted);
     JobRange job;
-    Algo algo(body, tool, job.range());
+    algo.Build(job.range());
     if (job.stopped()) return std::unexpected(KernelError::stopped());
     if (!algo.IsDone()) return std::unexpected(KernelError::step_failed(label));
     BooleanRun run;
@@ -141,6 +151,13 @@ KernelResult<BooleanRun> run_algorithm(const TopoDS_Shape& body, const TopoDS_Sh
     run.tool = operand_history(tool, *index, history);
     run.index = std::move(index);
     return run;
+}
+
+bool has_inverted_solid(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+        if (BOPTools_AlgoTools::IsInvertedSolid(TopoDS::Solid(ex.Current()))) return true;
+    }
+    return false;
 }
 
 bool has_solid(const TopoDS_Shape& shape) {
@@ -330,6 +347,15 @@ std::optional<SampledBox> kept_sampled_bounds(OcctKernel::Impl& impl, ShapeHandl
     return box;
 }
 
+// Whether the stored shape holds an inverted solid, found on the first Boolean that asks. Under
+// the store lock.
+bool kept_inverted(OcctKernel::Impl& impl, ShapeHandle handle, const TopoDS_Shape& shape) {
+    if (auto it = impl.inverted_solids.find(handle.raw()); it != impl.inverted_solids.end()) return it->second;
+    const bool inverted = has_inverted_solid(shape);
+    impl.inverted_solids.emplace(handle.raw(), inverted);
+    return inverted;
+}
+
 // The figures the stored body's description gave its faces, when that description was made
 // already (a Hole or a cut through all reads it for its depth); none otherwise. Under the store
 // lock.
@@ -373,8 +399,9 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
         }
         const std::optional<KnownFaceFigures> known = known_face_figures(impl, body_handle, body);
         const KnownFaceFigures* figures = known ? &*known : nullptr;
+        const bool inverted = kept_inverted(impl, body_handle, body) || kept_inverted(impl, tool_handle, tool);
         switch (op) {
-            case BooleanOp::Union: return run_algorithm<BRepAlgoAPI_Fuse>(body, tool, label, figures);
+            case BooleanOp::Union: return run_algorithm<BRepAlgoAPI_Fuse>(body, tool, label, figures, inverted);
             case BooleanOp::Cut: {
                 auto encloses = tool_encloses_body(body, kept_sampled_bounds(impl, body_handle, body), tool);
                 if (!encloses) return std::unexpected(encloses.error());
@@ -382,9 +409,10 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
                     return std::unexpected(KernelError::operation_failed(
                         "boolean cut: the tool encloses the entire body; nothing would remain"));
                 }
-                return run_algorithm<BRepAlgoAPI_Cut>(body, tool, label, figures);
+                return run_algorithm<BRepAlgoAPI_Cut>(body, tool, label, figures, inverted);
             }
-            case BooleanOp::Intersect: return run_algorithm<BRepAlgoAPI_Common>(body, tool, label, figures);
+            case BooleanOp::Intersect:
+                return run_algorithm<BRepAlgoAPI_Common>(body, tool, label, figures, inverted);
         }
         return std::unexpected(KernelError::invalid_input("unknown boolean operation"));
     };
@@ -398,21 +426,15 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
     return result;
 }
 
-bool has_inverted_solid(const TopoDS_Shape& shape) {
-    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
-        if (BOPTools_AlgoTools::IsInvertedSolid(TopoDS::Solid(ex.Current()))) return true;
-    }
-    return false;
-}
-
 // One library run of the body against every tool; the caller checked the operation. Tools known
 // to be sound solids (plugs made here) are spared the library's check for inverted solids, which
 // classifies a point far outside each solid and changes nothing on a solid that is not inverted:
-// the body is checked alone, and the library checks all only when it is.
+// the body is checked alone (`body_inverted`, none when the tools are not known sound), and the
+// library checks all only when it is.
 template <class Algo>
 KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std::vector<const TopoDS_Shape*>& tools,
                                             const char* label, const KnownFaceFigures* known,
-                                            bool sound_tools = false) {
+                                            std::optional<bool> body_inverted = std::nullopt) {
     Algo algo;
     TopTools_ListOfShape arguments;
     TopTools_ListOfShape tool_list;
@@ -420,7 +442,7 @@ KernelResult<BooleanRun> run_algorithm_many(const TopoDS_Shape& body, const std:
     for (const TopoDS_Shape* tool : tools) tool_list.Append(*tool);
     algo.SetArguments(arguments);
     algo.SetTools(tool_list);
-    if (sound_tools) algo.SetCheckInverted(has_inverted_solid(body));
+    if (body_inverted) algo.SetCheckInverted(*body_inverted);
     JobRange job;
     algo.Build(job.range());
     if (job.stopped()) return std::unexpected(KernelError::stopped());
@@ -483,7 +505,8 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
             short_tools.reserve(plugs->size());
             for (const TopoDS_Shape& plug : *plugs) short_tools.push_back(&plug);
             try {
-                auto cut = run_algorithm_many<BRepAlgoAPI_Cut>(body, short_tools, label, figures, true);
+                auto cut = run_algorithm_many<BRepAlgoAPI_Cut>(body, short_tools, label, figures,
+                                                               kept_inverted(impl, body_handle, body));
                 if (cut || cut.error() == KernelError::stopped()) return cut;
             } catch (const Standard_Failure&) {
                 // The long bores' cut below.

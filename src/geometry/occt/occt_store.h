@@ -103,6 +103,10 @@ struct OcctKernel::Impl {
     // rebuild, and on a body of many holes it walks every face. Under the store lock, dropped
     // with the shape.
     std::unordered_map<std::uint64_t, ShapeBounds> conservative_bounds;
+    // Whether a stored shape holds an inverted solid, once a Boolean asked: the library's own
+    // check classifies a point against every face of the body at each operation. Under the
+    // store lock, dropped with the shape.
+    std::unordered_map<std::uint64_t, bool> inverted_solids;
 };
 
 // Access to the store for the files of the kernel and for tests that need shapes the

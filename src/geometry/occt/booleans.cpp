@@ -411,8 +411,7 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
                 }
                 return run_algorithm<BRepAlgoAPI_Cut>(body, tool, label, figures, inverted);
             }
-            case BooleanOp::Intersect:
-                return run_algorithm<BRepAlgoAPI_Common>(body, tool, label, figures, inverted);
+            case BooleanOp::Intersect: return run_algorithm<BRepAlgoAPI_Common>(body, tool, label, figures, inverted);
         }
         return std::unexpected(KernelError::invalid_input("unknown boolean operation"));
     };

@@ -74,7 +74,6 @@ sketch::Sketch new_sketch_for_plane(const Document& document, const PlaneRef& pl
 std::optional<TopoHint> sketch_bend_line(const Document& document, const PlaneResolution& context,
                                          const FeatureId& feature, const SketchId& sketch, bool positive);
 
-
 // Rings for every active cosmetic tapped hole whose sketch can be placed, in history order.
 std::vector<CosmeticThreadRing> cosmetic_thread_rings(const Document& document, const PlaneResolution& context);
 

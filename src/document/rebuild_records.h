@@ -38,8 +38,6 @@
 
 namespace cad {
 
-
-
 // Shapes a builder keeps for the length of one rebuild under keys of its own, so that several
 // features needing one costly shape (the body of one derived source part) build it once. The
 // rebuild gives every kept shape back to the kernel when it ends. Safe from the threads of a
@@ -167,7 +165,6 @@ private:
     std::mutex mutex_;
     bool poisoned_ = false;
 };
-
 
 // The report of one rebuild (or one pass of it).
 // What holds a reference: a feature's definition or a sketch's plane.

@@ -16,6 +16,7 @@
 #include "cad_core/log.h"
 #include "document/feature_json.h"
 #include "document/feature_value.h"
+#include "document/rebuild_records.h"
 #include "geometry/null_kernel.h"
 #include "json/io.h"
 #include "json/value.h"

@@ -14,6 +14,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
+#include "document/rebuild_outcome.h"
 #include "geometry/kernel_values.h"
 #include "geometry/profile.h"
 #include "geometry/reference.h"
@@ -72,16 +73,6 @@ sketch::Sketch new_sketch_for_plane(const Document& document, const PlaneRef& pl
 // sketch is missing, holds no or several such lines, or cannot be placed.
 std::optional<TopoHint> sketch_bend_line(const Document& document, const PlaneResolution& context,
                                          const FeatureId& feature, const SketchId& sketch, bool positive);
-
-// The display rings of a cosmetic thread at one sketch point of a tapped hole.
-struct CosmeticThreadRing {
-    std::optional<double> thread_depth{};
-    std::vector<std::pair<Vec3, Vec3>> segments{};  // 32 per ring: at the surface, and at the depth when set
-    FeatureId feature{};
-    Vec3 center{};
-    Vec3 axis{};  // into the material
-    double radius = 0;
-};
 
 // Rings for every active cosmetic tapped hole whose sketch can be placed, in history order.
 std::vector<CosmeticThreadRing> cosmetic_thread_rings(const Document& document, const PlaneResolution& context);

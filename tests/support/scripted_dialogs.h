@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/rebuild_records.h"
 #include "geometry/occt/occt_kernel.h"
 #include "platform/file_dialog.h"
 #include "ui/worker/rebuild_worker.h"

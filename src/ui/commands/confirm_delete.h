@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {

@@ -24,7 +24,7 @@
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/model_cylinders.h"
 #include "geometry/kernel.h"

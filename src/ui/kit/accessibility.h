@@ -3,6 +3,7 @@
 // accessibility events, and an inbox of requests (click, focus, set value) from a client such
 // as the test mode. It stands in for the platform's accessibility tree.
 #include "ui/kit/geometry.h"
+#include "ui/kit/widget_id.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,8 +18,6 @@
 
 namespace cad::ui {
 
-// A widget's stable id: the toolkit's id of the item (hash of its label and id stack).
-using WidgetId = std::uint32_t;
 // The id of the tree's root: the toolkit gives no item the id 0, and widgets outside any window
 // name 0 as their window, so they hang below the root.
 inline constexpr WidgetId kAccessRootId = 0;

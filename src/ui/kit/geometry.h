@@ -1,6 +1,5 @@
 #pragma once
 // Points and rectangles in window points, as the toolkit measures them (32-bit floats).
-#include <algorithm>
 #include <cmath>
 
 namespace cad::ui {

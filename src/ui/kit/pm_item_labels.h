@@ -15,7 +15,7 @@
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/feature_refs.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "geometry/reference.h"
 
 namespace cad::ui {

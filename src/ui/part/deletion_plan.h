@@ -13,7 +13,7 @@
 
 #include "cad_core/ids.h"
 #include "document/document.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "document/reference_takeover.h"
 #include "ui/state/delete_targets.h"
 

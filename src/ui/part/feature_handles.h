@@ -19,7 +19,7 @@
 #include "cad_core/units.h"
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "features/sheet_edges.h"  // rotate_about_axis
 #include "ui/kit/geometry.h"
 #include "ui/state/feature_handles_state.h"

@@ -6,7 +6,7 @@
 
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "ui/part/pm_boxes.h"
 
 namespace cad::ui {

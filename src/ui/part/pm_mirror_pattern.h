@@ -19,7 +19,7 @@
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/feature_def.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "geometry/reference.h"
 #include "ui/state/page_command.h"
 

@@ -17,7 +17,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "ui/state/page_command.h"
 
 namespace cad {

@@ -11,7 +11,7 @@
 
 #include "cad_core/error.h"
 #include "document/document.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "geometry/profile.h"
 #include "ui/part/pm_reference.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "document/document.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "ui/part/feature_checks.h"
 
 namespace cad::ui {

@@ -8,7 +8,7 @@
 
 #include "cad_core/ids.h"
 #include "document/document.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "ui/kit/list_building.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/selection_item.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "sketch/labels.h"
 #include "sketch/sketch.h"
 #include "ui/state/sketch_relations_panel_state.h"

@@ -2,7 +2,7 @@
 // Which feature of the part built a body of the last rebuild, asked by the operations that treat
 // some kinds of geometry apart (the section clip of the view, section drawings). UI thread.
 
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 
 namespace cad::ui {
 

@@ -34,7 +34,7 @@
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "document/undo.h"
 #include "geometry/kernel_values.h"
 #include "geometry/owned_shape.h"

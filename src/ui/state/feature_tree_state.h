@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
-#include "ui/kit/accessibility.h"
+#include "ui/kit/widget_id.h"
 
 namespace cad::ui {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "geometry/kernel_values.h"
 #include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"

@@ -19,7 +19,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "ui/state/selection_item.h"
 #include "viewport/pick.h"
 #include "viewport/scene.h"

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "ui/view3d/reference_planes.h"

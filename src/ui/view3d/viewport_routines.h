@@ -13,7 +13,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
-#include "document/rebuild_records.h"
+#include "document/rebuild_outcome.h"
 #include "geometry/kernel_values.h"
 #include "sketch/sketch.h"
 #include "ui/kit/accessibility.h"

@@ -49,12 +49,12 @@ namespace fs = std::filesystem;
 using platform::DialogKind;
 
 // Another program's version of the file: a part of `planes` planes.
-Document other_part(int planes) { return test::stacked_planes_part("Other", planes); }
+Document other_part(int planes) { return cad::test::stacked_planes_part("Other", planes); }
 
 class FileOnDisk : public cad::test::TempDirTest {
 protected:
     void SetUp() override {
-        state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
+        state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
         state.file_dialogs = dialogs;
         fs::create_directories(dir.path() / "docs");
     }
@@ -88,7 +88,7 @@ protected:
         EXPECT_EQ(state.file_changed_prompt->path, p);
     }
 
-    std::shared_ptr<test::ScriptedDialogs> dialogs = std::make_shared<test::ScriptedDialogs>();
+    std::shared_ptr<cad::test::ScriptedDialogs> dialogs = std::make_shared<cad::test::ScriptedDialogs>();
     AppState state;
 };
 
@@ -117,11 +117,11 @@ TEST_F(FileOnDisk, SaveAsksFirstOnlyWhenTheFileHoldsAnotherDocument) {
         const fs::path p = opened_part("Tab" + std::to_string(++n));
         edit();
         c.outside(p);
-        const std::string before = fs::exists(p) ? test::read_all(p) : std::string();
+        const std::string before = fs::exists(p) ? cad::test::read_all(p) : std::string();
         save();
         if (c.asks) {
             expect_held(p);
-            EXPECT_EQ(test::read_all(p), before) << "the other program's version stays";
+            EXPECT_EQ(cad::test::read_all(p), before) << "the other program's version stays";
             EXPECT_EQ(name_on_disk(p), "Other");
         } else {
             EXPECT_EQ(state.status_text, "Saved " + p.string());
@@ -191,13 +191,13 @@ TEST_F(FileOnDisk, TheAnswersOverwriteLeaveOrSaveElsewhere) {
     const fs::path elsewhere = dir.path() / "docs" / "copy.cadpart";
     edit();
     ASSERT_TRUE(save_part_file(other_part(3), p));
-    const std::string theirs = test::read_all(p);
+    const std::string theirs = cad::test::read_all(p);
 
     save();
     expect_held(p);
     resolve_file_changed_prompt(state, FileChangedChoice::Cancel);
     EXPECT_EQ(state.status_text, "Not saved: " + p.string() + " keeps the other program's version");
-    EXPECT_EQ(test::read_all(p), theirs);
+    EXPECT_EQ(cad::test::read_all(p), theirs);
     EXPECT_TRUE(active_document_is_dirty(state.active_session()));
 
     save();
@@ -207,7 +207,7 @@ TEST_F(FileOnDisk, TheAnswersOverwriteLeaveOrSaveElsewhere) {
     EXPECT_EQ(dialogs->kinds, std::vector<DialogKind>{DialogKind::Save});
     EXPECT_EQ(state.active_session().file_path, elsewhere);
     EXPECT_EQ(load_part_file(elsewhere)->units, UnitSystem::Millimeters);
-    EXPECT_EQ(test::read_all(p), theirs);
+    EXPECT_EQ(cad::test::read_all(p), theirs);
 
     // Back on the changed file: Overwrite writes the tab's part, and the next saves ask nothing.
     open_document_file(state, p, false);

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "document/history.h"
 #include "geometry/occt/occt_kernel.h"
@@ -90,6 +92,10 @@ struct Script {
 
 class RequestsTest : public cad::test::TempDirTest {
 protected:
+    static std::chrono::steady_clock::time_point frames_deadline() {
+        return std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    }
+
     void SetUp() override {
         kernel = std::make_shared<cad::test::CountingKernel>(new_occt_kernel());
         auto rebuild = [s = script](Document& d, GeometryKernel& k, RebuildState& st) { return s->run(d, k, st); };
@@ -100,9 +106,10 @@ protected:
 
     AppState& s() { return *state; }
 
-    // Runs frames until nothing is pending or in flight.
+    // Runs frames until nothing is pending or in flight. Bounded by time, not by frames: at full
+    // load a frame's 1 ms sleep and the worker's meshing of the holed plate stretch many times over.
     void settle() {
-        for (int i = 0; i < 10000; ++i) {
+        for (const auto until = frames_deadline(); std::chrono::steady_clock::now() < until;) {
             request_background_rebuild(s());
             apply_worker_results(s());
             const bool busy =
@@ -398,10 +405,10 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
         s().active_session().body_mesh_cache.clear();
         add_boss("Holed");
         std::size_t draft_triangles = 0;
-        for (int i = 0; i < 10000 && (s().active_session().rebuild_pending ||
-                                      s().active_session().rebuild_generations.outstanding() ||
-                                      s().active_session().mesh_refine || draft_triangles == 0);
-             ++i) {
+        for (const auto until = frames_deadline();
+             std::chrono::steady_clock::now() < until &&
+             (s().active_session().rebuild_pending || s().active_session().rebuild_generations.outstanding() ||
+              s().active_session().mesh_refine || draft_triangles == 0);) {
             request_background_rebuild(s());
             apply_worker_results(s());
             if (s().active_session().mesh_refine && draft_triangles == 0) {
@@ -432,11 +439,13 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
     s().active_session().fit_view_after_rebuild = true;
     s().active_session().body_mesh_cache.clear();
     add_boss("Holed");
-    while (!s().active_session().mesh_refine) {
+    for (const auto until = frames_deadline();
+         !s().active_session().mesh_refine && std::chrono::steady_clock::now() < until;) {
         request_background_rebuild(s());
         apply_worker_results(s());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_TRUE(s().active_session().mesh_refine) << "the opened plate shows no draft";
     const std::uint64_t drafted = s().active_session().mesh_refine->generation;
     add_boss("Plain");
     request_background_rebuild(s());

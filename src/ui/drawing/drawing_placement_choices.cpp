@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "document/assembly_doc.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/view_labels.h"

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "document/assembly_doc.h"
 #include "document/bodies.h"
 #include "document/feature_value.h"
 #include "json/debug_text.h"

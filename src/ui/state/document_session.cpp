@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "document/assembly_doc.h"
 #include "platform/user_files.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/assembly_save_state.h"
@@ -73,6 +74,15 @@ void tell_apart(std::vector<std::string>& labels, std::string_view first_kind, s
 }
 
 }  // namespace
+
+SessionAssembly::SessionAssembly() : box_(std::make_unique<AssemblyDoc>()), assembly(*box_) {}
+SessionAssembly::~SessionAssembly() = default;
+SessionAssembly::SessionAssembly(SessionAssembly&& other) noexcept
+    : box_(std::make_unique<AssemblyDoc>(std::move(other.assembly))), assembly(*box_) {}
+SessionAssembly& SessionAssembly::operator=(SessionAssembly&& other) noexcept {
+    if (this != &other) assembly = std::move(other.assembly);
+    return *this;
+}
 
 DocumentSession::DocumentSession()
     : sketch_mode(std::make_unique<SketchModeState>()),

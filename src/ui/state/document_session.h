@@ -32,7 +32,6 @@
 #include "cad_core/ids.h"
 #include "cad_core/job_control.h"
 #include "cad_core/vec.h"
-#include "document/assembly_doc.h"
 #include "document/document.h"
 #include "document/rebuild_outcome.h"
 #include "document/undo.h"
@@ -48,6 +47,7 @@
 #include "viewport/pick.h"
 
 namespace cad {
+struct AssemblyDoc;      // document/assembly_doc.h
 struct DrawingDocument;  // drawing/drawing_ir.h
 }  // namespace cad
 
@@ -215,7 +215,25 @@ struct DrawingModeState;     // ui/state/drawing_mode_state.h
 struct SketchModeState;      // ui/state/sketch_mode_state.h
 struct ParkedTabCommands;    // ui/state/parked_tab_commands.h
 
-struct DocumentSession {
+// The tab's assembly, on the heap so that this header, which nearly every interface unit reads,
+// does not carry the assembly model's definitions; the units that use the assembly include
+// document/assembly_doc.h. Read through a reference so that it is used as a plain member. A move
+// gives the new record a box of its own and moves the assembly into it, so that the record moved
+// from still holds an (empty) assembly it may be assigned.
+struct SessionAssembly {
+    SessionAssembly();
+    ~SessionAssembly();
+    SessionAssembly(SessionAssembly&& other) noexcept;
+    SessionAssembly& operator=(SessionAssembly&& other) noexcept;
+
+private:
+    std::unique_ptr<AssemblyDoc> box_;
+
+public:
+    AssemblyDoc& assembly;
+};
+
+struct DocumentSession : SessionAssembly {
     // Out of line for the same reason as AppState's (document_session.cpp).
     DocumentSession();
     ~DocumentSession();
@@ -244,7 +262,7 @@ struct DocumentSession {
     std::uint64_t part_saved_revision = 0;
 
     // ---- the assembly the tab shows in assembly mode, beside the part
-    AssemblyDoc assembly;
+    // `assembly` (SessionAssembly above)
     AssemblyUndoStack assembly_history;  // its current revision is the assembly's edit revision
     std::uint64_t assembly_saved_revision = 0;
     // ---- assembly mode (assembly_mode_state.h): the models behind the components, the mates

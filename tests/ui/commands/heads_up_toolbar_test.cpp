@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "document/assembly_doc.h"
 #include "support/temp_dir.h"
 
 namespace cad::ui {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "document/assembly_doc.h"
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
 #include "support/special_values.h"

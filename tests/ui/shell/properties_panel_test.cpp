@@ -20,6 +20,7 @@
 //   mode the rows are the assembly's and an edit is a step of the assembly's history;
 // - the Document Properties body names the document's units.
 #include "ui/shell/properties_panel.h"
+#include "document/assembly_doc.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "document/assembly_doc.h"
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/heads_up_toolbar.h"

@@ -10,6 +10,7 @@
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "app_fixture.h"
+#include "document/assembly_doc.h"
 #include "document/history.h"
 #include "json/value.h"
 #include "support/fixed_ids.h"

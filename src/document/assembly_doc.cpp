@@ -44,16 +44,19 @@ ComponentId new_component_instance(AssemblyDoc& document, std::string_view name,
 const ComponentInstance* find_component(const AssemblyDoc& document, const ComponentId& id) {
     return find_by_id(document.components, id);
 }
+// The lookups of a document that may be changed are those of the same document read only.
 ComponentInstance* find_component(AssemblyDoc& document, const ComponentId& id) {
-    return find_by_id(document.components, id);
+    return const_cast<ComponentInstance*>(find_component(std::as_const(document), id));
 }
 const MateDef* find_mate(const AssemblyDoc& document, const MateId& id) { return find_by_id(document.mates, id); }
-MateDef* find_mate(AssemblyDoc& document, const MateId& id) { return find_by_id(document.mates, id); }
+MateDef* find_mate(AssemblyDoc& document, const MateId& id) {
+    return const_cast<MateDef*>(find_mate(std::as_const(document), id));
+}
 const ComponentPattern* find_component_pattern(const AssemblyDoc& document, const PatternId& id) {
     return find_by_id(document.patterns, id);
 }
 ComponentPattern* find_component_pattern(AssemblyDoc& document, const PatternId& id) {
-    return find_by_id(document.patterns, id);
+    return const_cast<ComponentPattern*>(find_component_pattern(std::as_const(document), id));
 }
 
 void normalize_component_appearance(AssemblyDoc& document) {

@@ -341,19 +341,15 @@ namespace {
 
 // The stored body's sampled box, made on the first cut that asks for it. Under the store lock.
 std::optional<SampledBox> kept_sampled_bounds(OcctKernel::Impl& impl, ShapeHandle handle, const TopoDS_Shape& body) {
-    if (auto it = impl.sampled_bounds.find(handle.raw()); it != impl.sampled_bounds.end()) return it->second;
-    std::optional<SampledBox> box = edge_sampled_bounds(body);
-    impl.sampled_bounds.emplace(handle.raw(), box);
-    return box;
+    return kept_fact(impl, handle, &OcctKernel::Impl::ShapeFacts::sampled_bounds,
+                     [&] { return edge_sampled_bounds(body); });
 }
 
 // Whether the stored shape holds an inverted solid, found on the first Boolean that asks. Under
 // the store lock.
 bool kept_inverted(OcctKernel::Impl& impl, ShapeHandle handle, const TopoDS_Shape& shape) {
-    if (auto it = impl.inverted_solids.find(handle.raw()); it != impl.inverted_solids.end()) return it->second;
-    const bool inverted = has_inverted_solid(shape);
-    impl.inverted_solids.emplace(handle.raw(), inverted);
-    return inverted;
+    return kept_fact(impl, handle, &OcctKernel::Impl::ShapeFacts::inverted_solid,
+                     [&] { return has_inverted_solid(shape); });
 }
 
 // The figures the stored body's description gave its faces, when that description was made

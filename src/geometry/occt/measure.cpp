@@ -74,32 +74,29 @@ KernelResult<ShapeBounds> OcctKernel::conservative_bounds(ShapeHandle shape) {
     if (!stored) return std::unexpected(stored.error());
     const TopoDS_Shape& s = **stored;
     if (s.IsNull()) return std::unexpected(KernelError::step_failed("conservative bounds: null shape"));
-    if (auto kept = impl_->conservative_bounds.find(shape.raw()); kept != impl_->conservative_bounds.end()) {
-        return kept->second;
-    }
-    auto bounds = occt_guarded("conservative bounds", [&]() -> KernelResult<ShapeBounds> {
-        Bnd_Box box;
-        BRepBndLib::Add(s, box, Standard_False);
-        if (box.IsVoid()) return std::unexpected(KernelError::step_failed("conservative bounds: empty shape"));
-        const gp_Pnt lo = box.CornerMin();
-        const gp_Pnt hi = box.CornerMax();
-        const Vec3 mn = to_vec(lo);
-        const Vec3 mx = to_vec(hi);
-        bool ok = true;
-        double max_min = 0.0;
-        double max_max = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            ok = ok && std::isfinite(mn[k]) && std::isfinite(mx[k]) && mn[k] <= mx[k];
-            max_min = std::max(max_min, std::abs(mn[k]));
-            max_max = std::max(max_max, std::abs(mx[k]));
-        }
-        if (!ok || !(max_min < 1e100) || !(max_max < 1e100)) {
-            return std::unexpected(KernelError::step_failed("conservative bounds: invalid or unbounded shape"));
-        }
-        return ShapeBounds{mn, mx};
+    return kept_fact(*impl_, shape, &Impl::ShapeFacts::conservative_bounds, [&] {
+        return occt_guarded("conservative bounds", [&]() -> KernelResult<ShapeBounds> {
+            Bnd_Box box;
+            BRepBndLib::Add(s, box, Standard_False);
+            if (box.IsVoid()) return std::unexpected(KernelError::step_failed("conservative bounds: empty shape"));
+            const gp_Pnt lo = box.CornerMin();
+            const gp_Pnt hi = box.CornerMax();
+            const Vec3 mn = to_vec(lo);
+            const Vec3 mx = to_vec(hi);
+            bool ok = true;
+            double max_min = 0.0;
+            double max_max = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                ok = ok && std::isfinite(mn[k]) && std::isfinite(mx[k]) && mn[k] <= mx[k];
+                max_min = std::max(max_min, std::abs(mn[k]));
+                max_max = std::max(max_max, std::abs(mx[k]));
+            }
+            if (!ok || !(max_min < 1e100) || !(max_max < 1e100)) {
+                return std::unexpected(KernelError::step_failed("conservative bounds: invalid or unbounded shape"));
+            }
+            return ShapeBounds{mn, mx};
+        });
     });
-    if (bounds) impl_->conservative_bounds.emplace(shape.raw(), *bounds);
-    return bounds;
 }
 
 KernelResult<ShapeDistance> OcctKernel::minimum_distance(ShapeHandle first, ShapeHandle second) {

@@ -92,9 +92,7 @@ void OcctKernel::release_shape(ShapeHandle handle) {
     impl_->descriptions.erase(handle.raw());
     impl_->result_indexes.erase(handle.raw());
     impl_->seam_lines.erase(handle.raw());
-    impl_->sampled_bounds.erase(handle.raw());
-    impl_->conservative_bounds.erase(handle.raw());
-    impl_->inverted_solids.erase(handle.raw());
+    impl_->facts.erase(handle.raw());
 }
 
 std::size_t OcctKernel::stored_shape_count() const {

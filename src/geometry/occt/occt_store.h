@@ -95,19 +95,36 @@ struct OcctKernel::Impl {
     // The seams of a stored shape's curved faces, found on its first hidden-line projection and
     // kept for the other views of it, dropped with the shape. Under the store lock.
     std::unordered_map<std::uint64_t, std::shared_ptr<const std::vector<SeamPolyline>>> seam_lines;
-    // The sampled box of a stored shape's edges, once a cut asked for it: a long history of cuts
-    // asks it of the same body at every rebuild of the cut after it. Under the store lock,
-    // dropped with the shape.
-    std::unordered_map<std::uint64_t, std::optional<SampledBox>> sampled_bounds;
-    // The conservative box of a stored shape, once asked: a Hole asks it of its target at every
-    // rebuild, and on a body of many holes it walks every face. Under the store lock, dropped
-    // with the shape.
-    std::unordered_map<std::uint64_t, ShapeBounds> conservative_bounds;
-    // Whether a stored shape holds an inverted solid, once a Boolean asked: the library's own
-    // check classifies a point against every face of the body at each operation. Under the
-    // store lock, dropped with the shape.
-    std::unordered_map<std::uint64_t, bool> inverted_solids;
+    // What the operations found out about a stored shape, each fact made on the first request and
+    // kept, since a long history of cuts and holes asks them of the same body at every rebuild of
+    // the features after it. Under the store lock, dropped with the shape.
+    struct ShapeFacts {
+        // The sampled box of the shape's edges, as a cut asks it (none inside: no box could be made).
+        std::optional<std::optional<SampledBox>> sampled_bounds;
+        // The conservative box, as a Hole asks it of its target: it walks every face.
+        std::optional<ShapeBounds> conservative_bounds;
+        // Whether the shape holds an inverted solid: the library's own check classifies a point
+        // against every face of each operand at each Boolean.
+        std::optional<bool> inverted_solid;
+    };
+    std::unordered_map<std::uint64_t, ShapeFacts> facts;
 };
+
+// The fact `member` of the stored shape `handle`, made by `make` on the first request and kept.
+// Under the store lock. `make` may fail (a KernelResult): a failure is returned and not kept.
+template <class T, class Make>
+auto kept_fact(OcctKernel::Impl& impl, ShapeHandle handle, std::optional<T> OcctKernel::Impl::ShapeFacts::*member,
+               Make&& make) -> decltype(make()) {
+    std::optional<T>& slot = impl.facts[handle.raw()].*member;
+    if (slot) return *slot;
+    auto made = make();
+    if constexpr (std::is_same_v<decltype(made), T>) {
+        slot = made;
+    } else if (made) {
+        slot = *made;
+    }
+    return made;
+}
 
 // Access to the store for the files of the kernel and for tests that need shapes the
 // operations cannot make (empty compounds, shells, faces).

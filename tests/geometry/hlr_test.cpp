@@ -346,26 +346,33 @@ TEST(HlrProject, AReleaseDuringAProjectionOrAMeshNeitherWaitsNorSpoilsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ShapeHandle kept = store_shape(kernel, plate);
-        const ShapeHandle released = store_shape(kernel, plate);
-        auto work = std::async(std::launch::async, [&] { return c.run(released); });
-        // Once the work holds the library lock and has had time to look its shape up, the store is
-        // free, and the release ends while the work goes on.
-        while (occt.try_lock()) {
-            occt.unlock();
-            std::this_thread::yield();
+        const std::size_t expected = c.run(kept);
+        ASSERT_GT(expected, 0u);
+        // The order is forced through the store lock: held here while the work starts, so that
+        // the work queues for it holding the library lock; the lock serves in arrival order, so
+        // the work copies its shape before the release, which is queued after it. Only the end
+        // is left to timing: the release must land while the work still runs (tens of
+        // milliseconds), which a loaded machine can miss, so a missed round is tried again.
+        bool conclusive = false;
+        for (int round = 0; round < 8 && !conclusive; ++round) {
+            const ShapeHandle released = store_shape(kernel, plate);
+            impl.store_lock.lock();
+            auto work = std::async(std::launch::async, [&] { return c.run(released); });
+            while (occt.try_lock()) {
+                occt.unlock();
+                std::this_thread::yield();
+            }
+            // The work now holds the library lock; give it time to reach the store lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            impl.store_lock.unlock();
+            kernel.release_shape(released);
+            conclusive = !occt.try_lock();
+            if (!conclusive) occt.unlock();
+            const std::size_t made = work.get();
+            EXPECT_EQ(made, expected) << "the same as the work on a shape nobody released";
+            EXPECT_FALSE(impl.seam_lines.contains(released.raw()));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const bool store_free = impl.store_lock.try_lock();
-        if (store_free) impl.store_lock.unlock();
-        kernel.release_shape(released);
-        const bool still_working = !occt.try_lock();
-        if (!still_working) occt.unlock();
-        EXPECT_TRUE(store_free) << "the store lock was held through the work";
-        EXPECT_TRUE(still_working) << "the work ended before the release was tried: inconclusive";
-        const std::size_t made = work.get();
-        EXPECT_GT(made, 0u);
-        EXPECT_EQ(made, c.run(kept)) << "the same as the work on a shape nobody released";
-        EXPECT_FALSE(impl.seam_lines.contains(released.raw()));
+        EXPECT_TRUE(conclusive) << "the release never landed while the work ran: it waited for it";
         kernel.release_shape(kept);
     }
 }

@@ -47,6 +47,7 @@
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
 #include "ui/worker/worker_jobs.h"
 

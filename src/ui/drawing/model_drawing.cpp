@@ -42,6 +42,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/model_drawing_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

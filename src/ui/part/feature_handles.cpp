@@ -22,6 +22,7 @@
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {

@@ -25,6 +25,7 @@
 #include "ui/part/feature_ref_lists.h"
 #include "ui/part/option_lists.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -20,6 +20,7 @@
 #include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -23,6 +23,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {

@@ -15,6 +15,7 @@
 #include "ui/state/file_on_disk.h"
 #include "ui/state/parked_tab_commands.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

@@ -18,6 +18,7 @@
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/plane_summary.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/plane_drag.h"

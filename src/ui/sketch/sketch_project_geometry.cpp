@@ -18,6 +18,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/normal_to.h"
 
 namespace cad::ui {

@@ -43,7 +43,7 @@
 #include "ui/state/selection_item.h"
 #include "ui/state/ui_settings.h"
 #include "ui/state/view_drag_state.h"
-#include "ui/worker/rebuild_worker.h"
+#include "ui/worker/worker_types.h"
 
 namespace cad::ui {
 

@@ -17,6 +17,7 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/state/viewport_windows_state.h"
 #include "ui/view3d/box_selection.h"

@@ -20,6 +20,7 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/named_views.h"
 
 namespace cad::ui {

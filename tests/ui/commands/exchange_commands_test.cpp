@@ -28,6 +28,7 @@
 #include "ui/commands/exchange_commands.h"
 #include "ui/shell/app_files.h"
 #include "ui/sketch/sketch_dxf_export.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -45,6 +45,7 @@
 #include "ui/drawing/model_drawing.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -44,6 +44,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "drawing_source_refresh_fixture.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -56,6 +56,7 @@
 #include "ui/shell/status_bar.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/model_drawing_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

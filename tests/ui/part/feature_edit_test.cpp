@@ -19,6 +19,7 @@
 #include "ui/part/feature_handles.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

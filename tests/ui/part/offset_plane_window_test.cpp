@@ -14,6 +14,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/shell/document_tab_strip.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

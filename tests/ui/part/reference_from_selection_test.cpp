@@ -12,6 +12,7 @@
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -35,6 +35,7 @@
 #include "ui/shell/properties_panel.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

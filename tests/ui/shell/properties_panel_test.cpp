@@ -43,6 +43,7 @@
 #include "ui/shell/properties_sections.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {

@@ -28,6 +28,7 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_command.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

@@ -31,6 +31,7 @@
 #include "ui/part/feature_tree_panel.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

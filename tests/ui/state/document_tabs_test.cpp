@@ -20,6 +20,7 @@
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
+#include "ui/worker/rebuild_worker.h"
 #include "ui/worker_test_support.h"
 
 namespace cad::ui {

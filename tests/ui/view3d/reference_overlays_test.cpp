@@ -28,6 +28,7 @@
 #include "ui/state/assembly_context.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/state/view_drag_state.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/overlays.h"

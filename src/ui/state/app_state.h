@@ -34,7 +34,7 @@
 #include "ui/state/context_refs.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
-#include "ui/state/edit_target.h"
+#include "ui/state/edit_target_hooks.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/measure_state.h"
 #include "ui/state/new_document_choice.h"

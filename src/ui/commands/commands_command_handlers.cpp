@@ -13,6 +13,7 @@
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/part/part_command_handlers.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/state/command_poll.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_context.h"

@@ -24,6 +24,7 @@
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/file_on_disk.h"
+#include "ui/state/recent_files.h"
 #include "ui/state/saved_file_record.h"
 #include "ui/state/session_summaries.h"
 

@@ -14,6 +14,8 @@
 #include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
+#include "ui/state/command_palette_state.h"
+#include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"

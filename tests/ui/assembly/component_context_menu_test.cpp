@@ -15,6 +15,7 @@
 #include "ui/assembly/component_context_menu.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

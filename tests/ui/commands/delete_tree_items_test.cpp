@@ -21,6 +21,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/part/feature_tree.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

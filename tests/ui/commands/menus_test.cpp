@@ -23,6 +23,7 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/top_menu_panel.h"
+#include "ui/state/recent_files.h"
 
 namespace cad::ui {
 namespace {

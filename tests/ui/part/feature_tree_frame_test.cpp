@@ -18,6 +18,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 

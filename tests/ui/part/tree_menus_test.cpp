@@ -14,6 +14,7 @@
 #include "ui/part/body_material_menu.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/tree_menus.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {

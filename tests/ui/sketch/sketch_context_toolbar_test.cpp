@@ -22,6 +22,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_paint_glyphs.h"
 #include "ui/sketch/sketch_project_geometry.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 namespace {

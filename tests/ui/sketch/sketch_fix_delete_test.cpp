@@ -23,6 +23,7 @@
 #include "ui/commands/delete_routing.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/sketch/sketch_input_steps.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

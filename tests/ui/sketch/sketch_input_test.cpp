@@ -23,6 +23,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/state/app_state.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

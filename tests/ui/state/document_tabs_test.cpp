@@ -16,6 +16,7 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"

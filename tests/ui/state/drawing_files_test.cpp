@@ -38,6 +38,7 @@
 #include "ui/shell/window_title.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/recent_files.h"
 
 namespace cad::ui {
 namespace {

@@ -26,6 +26,8 @@
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/sketch/sketch_overlays.h"
 #include "ui/state/assembly_context.h"
+#include "ui/state/command_palette_state.h"
+#include "ui/state/explorer_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"

@@ -1,5 +1,6 @@
 #include "ui/commands/commands_command_handlers.h"
 
+#include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/interference_commands.h"

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "document/undo.h"
 #include "file_io/drawing_sources.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_refresh_block.h"

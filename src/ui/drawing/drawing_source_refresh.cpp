@@ -14,6 +14,7 @@
 #include "document/properties.h"
 #include "document/rebuild.h"
 #include "document/reference_geometry.h"
+#include "document/undo.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_sheet_builders.h"

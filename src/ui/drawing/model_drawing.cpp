@@ -21,6 +21,7 @@
 #include "document/bodies.h"
 #include "document/bom.h"
 #include "document/properties.h"
+#include "document/undo.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_layout.h"

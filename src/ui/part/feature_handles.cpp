@@ -9,6 +9,7 @@
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "document/rebuild_planes.h"
+#include "document/undo.h"
 #include "features/edge_flange_eval.h"
 #include "geometry/contour.h"
 #include "geometry/reference_resolve.h"

@@ -12,6 +12,7 @@
 
 #include "document/bodies.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "features/eval_utils.h"
 #include "features/reference_eval.h"
 #include "geometry/reference_resolve.h"

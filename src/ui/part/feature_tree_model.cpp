@@ -11,6 +11,7 @@
 #include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_kind_look.h"
 #include "ui/part/feature_tree.h"

@@ -12,6 +12,7 @@
 #include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/symbol_assets.h"

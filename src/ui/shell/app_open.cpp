@@ -2,6 +2,7 @@
 // live tab.
 #include <fmt/format.h>
 
+#include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"

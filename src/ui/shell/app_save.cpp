@@ -8,6 +8,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "cad_core/bounded_read.h"
+#include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"

@@ -10,6 +10,7 @@
 #include "document/part_edits.h"
 #include "document/rebuild_planes.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "features/plane_eval.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tool_switch.h"

@@ -9,6 +9,7 @@
 #include "document/rebuild_bookkeeping.h"
 #include "document/sketch_draw_edits.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch/projected.h"
 #include "sketch/solve_entry.h"

@@ -14,6 +14,7 @@
 #include "cad_core/unicode.h"
 #include "document/assembly_doc.h"
 #include "document/rebuild_outcome.h"
+#include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/assembly_save_state.h"
@@ -88,6 +89,8 @@ void tell_apart(std::vector<std::string>& labels, std::string_view first_kind, s
 // What SessionHeld keeps on the heap; the worker last, so that it stops before the rest goes.
 struct SessionHeap {
     AssemblyDoc assembly;
+    PartUndoStack part_history;
+    AssemblyUndoStack assembly_history;
     PartRebuildResult rebuild_result;
     std::optional<PreviewDisplay> preview_display;
     std::map<SectionClipKey, SectionClipCacheEntry> section_clip_cache;
@@ -101,6 +104,8 @@ struct SessionHeap {
 SessionHeld::SessionHeld(std::unique_ptr<SessionHeap> heap)
     : heap_(std::move(heap)),
       assembly(heap_->assembly),
+      part_history(heap_->part_history),
+      assembly_history(heap_->assembly_history),
       rebuild_result(heap_->rebuild_result),
       preview_display(heap_->preview_display),
       section_clip_cache(heap_->section_clip_cache),

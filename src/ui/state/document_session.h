@@ -33,7 +33,6 @@
 #include "cad_core/job_control.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
-#include "document/undo.h"
 #include "geometry/kernel_values.h"
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
@@ -46,6 +45,10 @@
 
 namespace cad {
 struct AssemblyDoc;        // document/assembly_doc.h
+template <class Doc>
+struct UndoStack;          // document/undo.h
+using PartUndoStack = UndoStack<Document>;
+using AssemblyUndoStack = UndoStack<AssemblyDoc>;
 struct SketchLinkProblem;  // document/rebuild_outcome.h
 }  // namespace cad
 
@@ -201,6 +204,10 @@ private:
 public:
     // The assembly the tab shows in assembly mode, beside the part (document/assembly_doc.h).
     AssemblyDoc& assembly;
+    // The undo histories of the part and of the assembly (document/undo.h); the current revision
+    // of each is its document's edit revision.
+    PartUndoStack& part_history;
+    AssemblyUndoStack& assembly_history;
     // The last applied rebuild (session_results.h).
     PartRebuildResult& rebuild_result;
     // The feature preview drawn in the viewport (session_results.h).
@@ -245,11 +252,11 @@ struct DocumentSession : SessionHeld {
 
     // ---- the part and its file
     Document part;
-    PartUndoStack part_history;  // its current revision is the part's edit revision
+    // `part_history` (SessionHeld)
     std::uint64_t part_saved_revision = 0;
 
     // ---- the assembly the tab shows in assembly mode, beside the part: `assembly` (SessionHeld)
-    AssemblyUndoStack assembly_history;  // its current revision is the assembly's edit revision
+    // `assembly_history` (SessionHeld)
     std::uint64_t assembly_saved_revision = 0;
     // ---- assembly mode (assembly_mode_state.h): the models behind the components, the mates
     // being set up, the selection, drags, checks and panels. Never null.

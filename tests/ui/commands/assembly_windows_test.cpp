@@ -19,6 +19,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_insert.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/state/assembly_mode_state.h"

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undo.h"
 #include "platform/dialog_request.h"
 #include "support/assembly_session.h"
 #include "support/block_feature.h"

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_manager.h"
 #include "ui/commands/command_menu_items.h"

@@ -16,6 +16,7 @@
 #include "assembly/assembly_undo.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undo.h"
 #include "drawing/drawing_sheets.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"

@@ -27,6 +27,7 @@
 
 #include "document/document.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "drawing/view_refresh.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"

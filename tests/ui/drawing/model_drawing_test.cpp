@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "document/hole_callouts.h"
+#include "document/undo.h"
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_layout.h"
 #include "file_io/drawing_sources.h"

@@ -16,6 +16,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
 #include "ui/kit/font_setup.h"

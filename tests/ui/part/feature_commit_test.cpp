@@ -13,6 +13,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
 #include "support/scripted_pm_command.h"

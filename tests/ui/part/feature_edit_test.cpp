@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"

@@ -23,6 +23,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/rebuilt_block.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"

@@ -14,6 +14,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_tree_panel.h"

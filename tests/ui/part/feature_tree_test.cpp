@@ -17,6 +17,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/edit_target_actions.h"

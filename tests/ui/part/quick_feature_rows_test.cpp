@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "document/history.h"
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "document/history.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"

@@ -9,6 +9,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"

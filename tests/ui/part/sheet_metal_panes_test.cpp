@@ -22,6 +22,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "features/part_harness.h"
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"

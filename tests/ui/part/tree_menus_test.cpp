@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/tree_menus.h"

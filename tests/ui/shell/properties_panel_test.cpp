@@ -33,6 +33,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "features/part_harness.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"

@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/sketch_draw_edits.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "support/fixed_ids.h"
 #include "support/sketch_plane_steps.h"

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/undo.h"
 #include "geometry/vertex_ref.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"

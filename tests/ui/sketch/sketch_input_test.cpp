@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "sketch_fixture.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"

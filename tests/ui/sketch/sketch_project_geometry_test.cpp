@@ -21,6 +21,7 @@
 
 #include "../geometry/fixtures.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"

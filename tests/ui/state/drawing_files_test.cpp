@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "document/undo.h"
 #include "drawing/drawing_sheets.h"
 #include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"

@@ -16,6 +16,7 @@
 #include <numbers>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"

@@ -150,7 +150,7 @@ public:
     BarCustomizerState& customize;         // the shortcut-bar customiser
     ExplorerState& explorer;               // the explorer at the right edge of the view
     ExplorerDiskLists& explorer_lists;
-    MeasureCache& measure;  // the Measure panel's last report
+    MeasureCache& measure;                         // the Measure panel's last report
     std::optional<PendingDelete>& pending_delete;  // the open "Confirm Delete"
 };
 

@@ -4,10 +4,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-#include <string_view>
 
 #include <fmt/format.h>
 
@@ -20,8 +20,8 @@
 #include "ui/state/assembly_save_state.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
-#include "ui/state/file_on_disk.h"
 #include "ui/state/dxf_import_state.h"
+#include "ui/state/file_on_disk.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/state/parked_tab_commands.h"
 #include "ui/state/session_results.h"

@@ -44,9 +44,9 @@
 #include "viewport/pick.h"
 
 namespace cad {
-struct AssemblyDoc;        // document/assembly_doc.h
+struct AssemblyDoc;  // document/assembly_doc.h
 template <class Doc>
-struct UndoStack;          // document/undo.h
+struct UndoStack;  // document/undo.h
 using PartUndoStack = UndoStack<Document>;
 using AssemblyUndoStack = UndoStack<AssemblyDoc>;
 struct SketchLinkProblem;  // document/rebuild_outcome.h
@@ -313,7 +313,7 @@ struct DocumentSession : SessionHeld {
     std::vector<FeatureMessage> rebuild_errors;
     std::vector<FeatureMessage> rebuild_warnings;
     std::vector<std::string> rebuild_messages;  // errors that name no feature
-    bool fit_view_after_rebuild = false;  // consumed by the next applied rebuild
+    bool fit_view_after_rebuild = false;        // consumed by the next applied rebuild
     // When the model was first on screen since the tab's document came in (the test mode reports
     // it): the frame that first drew a mesh of it, and when the window presented that frame.
     std::optional<std::uint64_t> model_drawn_frame;

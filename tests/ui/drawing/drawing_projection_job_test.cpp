@@ -13,8 +13,8 @@
 //   word their outcome through the caller's scope and land as they did at once;
 // - the frame's step that puts a projection on the sheet makes no kernel call: the body
 //   cylinders of the annotations are read with the projection.
-#include "document/undo.h"
 #include "ui/drawing/drawing_projection_job.h"
+#include "document/undo.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_commands.h"

@@ -12,6 +12,7 @@
 #include "geometry/null_kernel.h"
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
+#include "ui/state/session_results.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "bench_app_state.h"
 #include "bench_sample_part.h"
 #include "cad_core/log.h"
+#include "document/undo.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/shell/autosave.h"

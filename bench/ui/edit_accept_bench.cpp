@@ -29,6 +29,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -10,6 +10,8 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/explorer_panel.h"
+#include "ui/state/explorer_state.h"
+#include "ui/state/recent_files.h"
 
 namespace cad::ui {
 namespace {

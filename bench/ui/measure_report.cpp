@@ -14,6 +14,7 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {

@@ -12,6 +12,7 @@
 #include "document/document.h"
 #include "sketch/sketch.h"
 #include "ui/sketch/sketch_tool_input.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "bench_app_state.h"
 #include "ui/commands/command_palette.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 namespace {

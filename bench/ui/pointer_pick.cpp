@@ -13,6 +13,7 @@
 #include "document/assembly_doc.h"
 #include "document/document.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/in_context_scene.h"
 #include "ui/view3d/pick_candidates.h"

@@ -12,6 +12,7 @@
 #include "support/scripted_builder.h"
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

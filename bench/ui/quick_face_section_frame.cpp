@@ -17,6 +17,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/quick_sections.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

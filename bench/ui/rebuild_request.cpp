@@ -14,6 +14,7 @@
 #include "geometry/null_kernel.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
+#include "ui/worker/rebuild_worker.h"
 #include "ui/worker/worker_messages.h"
 
 namespace cad::ui {

@@ -13,6 +13,7 @@
 #include "document/history.h"
 #include "sketch/builders.h"
 #include "ui/kit/painter.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/reference_overlays.h"
 #include "ui/view3d/reference_planes.h"
 

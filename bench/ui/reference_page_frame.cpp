@@ -14,6 +14,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_reference.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 namespace {

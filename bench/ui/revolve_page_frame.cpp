@@ -18,6 +18,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 namespace {

@@ -20,6 +20,7 @@
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
 #include "ui/state/selection.h"
+#include "ui/state/session_results.h"
 #include "ui/state/worker_results.h"
 #include "ui/view3d/viewport_panel.h"
 #include "ui/worker/worker_jobs.h"

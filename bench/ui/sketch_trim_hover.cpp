@@ -9,6 +9,7 @@
 
 #include "bench_app_state.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_input.h"

@@ -38,6 +38,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -17,6 +17,7 @@
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_sweep.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 namespace {

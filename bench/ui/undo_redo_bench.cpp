@@ -9,6 +9,7 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/commands/undo_redo.h"
 
 namespace cad::ui {

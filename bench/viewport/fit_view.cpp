@@ -9,6 +9,7 @@
 #include "geometry/null_kernel.h"
 #include "sphere_mesh.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/zoom_fit.h"
 
 namespace {

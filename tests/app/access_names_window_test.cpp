@@ -24,6 +24,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad {
 namespace {

@@ -22,6 +22,7 @@
 #include "ui/state/component_model_cache.h"
 
 // The X11 headers come last: they define macros such as None.
+#include "document/undo.h"
 #include "main_window_fixture.h"
 
 namespace cad {

@@ -14,7 +14,10 @@
 #include "ui/view3d/view_cube.h"
 
 // The X11 headers come last: they define macros such as None.
+#include "document/undo.h"
 #include "main_window_fixture.h"
+#include "ui/state/explorer_state.h"
+#include "ui/state/session_results.h"
 
 #include <X11/keysym.h>
 

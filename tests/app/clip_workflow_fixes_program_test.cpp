@@ -28,6 +28,7 @@
 #include "ui/state/app_state.h"
 
 // Last: X11's macros (None, ...) would reach the headers after it.
+#include "document/undo.h"
 #include "main_window_fixture.h"
 #include "support/drawing_tool_names.h"
 

@@ -12,7 +12,9 @@
 #include "ui/state/requests.h"
 
 // The X11 headers come last: they define macros such as None.
+#include "document/undo.h"
 #include "main_window_fixture.h"
+#include "ui/state/command_palette_state.h"
 
 #include <X11/keysym.h>
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include "document/undo.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/sketch_context.h"
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "document/assembly_doc.h"
+#include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"

@@ -22,6 +22,7 @@
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/viewport_panel.h"
 #include "x11_client.h"
 

@@ -38,6 +38,7 @@
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"
+#include "ui/state/delete_targets.h"
 
 #include <X11/keysym.h>
 

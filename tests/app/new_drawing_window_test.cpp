@@ -13,6 +13,7 @@
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"
+#include "ui/state/session_results.h"
 
 namespace cad {
 namespace {

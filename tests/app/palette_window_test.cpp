@@ -11,6 +11,7 @@
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"
+#include "ui/state/command_palette_state.h"
 
 #include <X11/keysym.h>
 

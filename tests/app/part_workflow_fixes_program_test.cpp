@@ -20,6 +20,7 @@
 #include "ui/state/sketch_mode_state.h"
 
 // Last: X11's macros (None, ...) would reach the headers after it.
+#include "document/undo.h"
 #include "main_window_fixture.h"
 
 namespace cad {

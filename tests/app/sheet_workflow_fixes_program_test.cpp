@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include "document/undo.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/state/app_command_dispatch.h"

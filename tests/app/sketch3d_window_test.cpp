@@ -8,6 +8,7 @@
 #include "ui/state/sketch_mode_state.h"
 #include "viewport/camera.h"
 
+#include "document/undo.h"
 #include "main_window_fixture.h"
 
 namespace cad {

@@ -18,6 +18,7 @@
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/view3d/normal_to.h"
 
+#include "document/undo.h"
 #include "main_window_fixture.h"
 
 #include <X11/keysym.h>

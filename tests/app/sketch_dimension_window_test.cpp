@@ -27,6 +27,7 @@
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/view3d/normal_to.h"
 
+#include "document/undo.h"
 #include "main_window_fixture.h"
 #include "support/solve_status_text.h"
 

@@ -8,6 +8,7 @@
 #include "ui/view3d/overlays.h"
 
 // The X11 headers come last: they define macros such as None.
+#include "document/undo.h"
 #include "main_window_fixture.h"
 
 namespace cad {

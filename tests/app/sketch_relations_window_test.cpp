@@ -16,6 +16,7 @@
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 
+#include "document/undo.h"
 #include "main_window_fixture.h"
 
 namespace cad {

@@ -27,6 +27,7 @@
 #include "support/special_values.h"
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_report.h"
+#include "ui/state/session_results.h"
 
 namespace cad {
 namespace {

@@ -4,6 +4,7 @@
 #include "document/history.h"
 
 // The X11 headers come last: they define macros such as None.
+#include "document/undo.h"
 #include "main_window_fixture.h"
 
 namespace cad {

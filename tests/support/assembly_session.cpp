@@ -1,5 +1,7 @@
 #include "support/assembly_session.h"
 
+#include "document/undo.h"
+
 namespace cad::test {
 
 AssemblySessionTest::AssemblySessionTest() = default;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "document/part_edits.h"
+#include "document/undo.h"
 
 namespace cad::test {
 

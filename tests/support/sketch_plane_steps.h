@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"

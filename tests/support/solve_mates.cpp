@@ -1,6 +1,7 @@
 #include "support/solve_mates.h"
 
 #include "assembly/assembly_undo.h"
+#include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/assembly_mode_state.h"

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "document/undo.h"
 
 #include <utility>
 

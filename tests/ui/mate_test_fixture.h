@@ -10,6 +10,7 @@
 
 #include "assembly/placement.h"
 #include "document/assembly_doc.h"
+#include "document/undo.h"
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch/sketch.h"
 #include "support/temp_dir.h"

@@ -16,6 +16,7 @@
 #include "ui/state/component_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -18,6 +18,7 @@
 #include "document/rebuild.h"
 #include "document/rebuild_release.h"
 #include "document/relative_paths.h"
+#include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "document/relative_paths.h"
+#include "document/undo.h"
 #include "features/evaluator.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_cache_queries.h"

@@ -8,6 +8,7 @@
 #include "assembly/assembly_explode.h"
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
+#include "document/undo.h"
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/component_commands.h"

@@ -9,6 +9,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_look.h"

@@ -15,6 +15,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
+#include "ui/kit/widget_id.h"
 
 namespace cad::ui {
 

@@ -12,6 +12,7 @@
 #include "assembly/assembly_lists.h"
 #include "assembly/assembly_undo.h"
 #include "assembly/placement.h"
+#include "document/undo.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag_solve.h"

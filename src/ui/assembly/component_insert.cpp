@@ -11,6 +11,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "document/relative_paths.h"
+#include "document/undo.h"
 #include "file_io/fastener_files.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"

@@ -6,6 +6,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "document/undo.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_state.h"

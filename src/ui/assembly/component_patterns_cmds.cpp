@@ -10,6 +10,7 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/assembly_undo.h"
 #include "cad_core/vec_checks.h"
+#include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/state/assembly_context.h"

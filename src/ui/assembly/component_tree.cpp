@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "assembly/assembly_edits.h"
+#include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/assembly_panel_texts.h"

@@ -16,6 +16,7 @@
 #include "cad_core/vec.h"
 #include "document/configurations.h"
 #include "document/relative_paths.h"
+#include "document/undo.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_models.h"

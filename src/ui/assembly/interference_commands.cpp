@@ -17,6 +17,7 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "cad_core/format.h"
+#include "document/undo.h"
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"

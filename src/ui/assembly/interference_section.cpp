@@ -8,6 +8,7 @@
 #include <set>
 
 #include "cad_core/format.h"
+#include "document/undo.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_patterns_cmds.h"

@@ -21,6 +21,7 @@
 #include "assembly/mate_resolution.h"
 #include "assembly/placement.h"
 #include "document/rebuild_records.h"
+#include "document/undo.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_refresh.h"

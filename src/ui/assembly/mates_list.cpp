@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "document/undo.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/mate_commands.h"

@@ -15,6 +15,7 @@
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 

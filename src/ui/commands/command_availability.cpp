@@ -5,6 +5,7 @@
 
 #include "ui/state/command_table.h"
 #include "ui/state/document_session.h"
+#include "ui/state/recent_files.h"
 
 namespace cad::ui {
 

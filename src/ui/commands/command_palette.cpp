@@ -6,6 +6,7 @@
 
 #include "cad_core/unicode.h"
 #include "ui/commands/command_executor.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 

@@ -16,6 +16,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/command_icon_ids.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/view3d/viewport_menus.h"
 
 namespace cad::ui {

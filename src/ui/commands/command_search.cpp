@@ -13,6 +13,7 @@
 #include "ui/kit/keys.h"
 #include "ui/kit/tip_row.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 

@@ -1,5 +1,6 @@
 #include "ui/commands/commands_command_handlers.h"
 
+#include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/interference_commands.h"
@@ -13,6 +14,7 @@
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/part/part_command_handlers.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/state/command_poll.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_context.h"

@@ -20,6 +20,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -11,6 +11,7 @@
 #include "cad_core/unicode.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/mate_commands.h"
@@ -24,6 +25,7 @@
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

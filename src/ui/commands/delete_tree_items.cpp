@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/part_commands.h"
 #include "ui/state/app_state.h"

@@ -25,6 +25,7 @@
 #include "ui/state/dialog_paths.h"
 #include "ui/state/file_services.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "viewport/mesh_routines.h"
 
 namespace cad::ui {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "ui/state/part_context.h"
+
 namespace cad::ui {
 
 struct AppState;

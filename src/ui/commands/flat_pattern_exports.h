@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "ui/state/part_context.h"
+
 namespace cad::ui {
 
 struct AppState;

@@ -15,6 +15,8 @@
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/command_palette_state.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"
 #include "ui/state/open_prompt.h"

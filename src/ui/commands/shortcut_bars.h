@@ -20,6 +20,7 @@
 #include "ui/kit/geometry.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cad_core/ids.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "document/undo.h"
 #include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_tools.h"

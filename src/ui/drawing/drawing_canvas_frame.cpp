@@ -31,6 +31,7 @@
 #include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_command_dispatch.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/open_prompt.h"
 
 namespace cad::ui {

@@ -8,6 +8,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "document/properties.h"
+#include "document/undo.h"
 #include "drawing/dimension_render.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_annotations.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cad_core/log.h"
+#include "document/undo.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_tab_files.h"

@@ -12,6 +12,7 @@
 #include "ui/state/component_state.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

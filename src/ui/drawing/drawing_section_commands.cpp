@@ -34,6 +34,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/body_owners.h"
 #include "ui/state/component_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -7,6 +7,7 @@
 #include "cad_core/unicode.h"
 #include "document/history.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {

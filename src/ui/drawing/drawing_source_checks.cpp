@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "document/undo.h"
 #include "file_io/drawing_sources.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_refresh_block.h"
@@ -22,6 +23,7 @@
 #include "ui/state/file_services.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

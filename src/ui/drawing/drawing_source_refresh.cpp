@@ -14,6 +14,7 @@
 #include "document/properties.h"
 #include "document/rebuild.h"
 #include "document/reference_geometry.h"
+#include "document/undo.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_sheet_builders.h"
@@ -47,6 +48,7 @@
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
 #include "ui/worker/worker_jobs.h"
 

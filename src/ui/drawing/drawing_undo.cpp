@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/undo.h"
 #include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {

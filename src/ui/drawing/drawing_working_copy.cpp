@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/fatal.h"
+#include "document/undo.h"
 #include "drawing/dimension_text.h"
 
 namespace cad::ui {

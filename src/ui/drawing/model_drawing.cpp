@@ -21,6 +21,7 @@
 #include "document/bodies.h"
 #include "document/bom.h"
 #include "document/properties.h"
+#include "document/undo.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_layout.h"
@@ -42,6 +43,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/model_drawing_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -4,6 +4,7 @@
 #include "drawing/dimension_text.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -23,6 +23,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -10,6 +10,7 @@
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"

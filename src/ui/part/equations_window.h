@@ -19,6 +19,7 @@
 #include "document/document.h"
 #include "document/equations.h"
 #include "ui/kit/context.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 

@@ -20,6 +20,7 @@
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
 #include "document/feature_refs.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 

@@ -8,6 +8,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_commands.h"

@@ -8,6 +8,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/kit/typed_value.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"

@@ -9,6 +9,7 @@
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "document/rebuild_planes.h"
+#include "document/undo.h"
 #include "features/edge_flange_eval.h"
 #include "geometry/contour.h"
 #include "geometry/reference_resolve.h"
@@ -22,6 +23,7 @@
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {

@@ -7,6 +7,7 @@
 #include "geometry/reference_resolve.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {

@@ -12,6 +12,7 @@
 
 #include "document/bodies.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "features/eval_utils.h"
 #include "features/reference_eval.h"
 #include "geometry/reference_resolve.h"
@@ -25,6 +26,7 @@
 #include "ui/part/feature_ref_lists.h"
 #include "ui/part/option_lists.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -37,6 +37,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/plane_summary.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {

@@ -11,6 +11,7 @@
 #include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_kind_look.h"
 #include "ui/part/feature_tree.h"
@@ -20,6 +21,7 @@
 #include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

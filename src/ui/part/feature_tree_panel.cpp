@@ -31,6 +31,7 @@
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/edit_target.h"

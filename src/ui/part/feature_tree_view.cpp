@@ -12,6 +12,7 @@
 #include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/symbol_assets.h"
@@ -28,6 +29,7 @@
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

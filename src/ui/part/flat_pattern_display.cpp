@@ -10,6 +10,7 @@
 #include "sheet_metal/flat_pattern_outputs.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {

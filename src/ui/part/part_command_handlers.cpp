@@ -22,6 +22,7 @@
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -18,6 +18,7 @@
 #include "document/configurations.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "file_io/reference_mesh.h"
 #include "json/text.h"
 #include "platform/folder_watch.h"

@@ -20,6 +20,7 @@
 #include "ui/part/sweep_candidates.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
 #include "ui/view3d/topology_labels.h"
 

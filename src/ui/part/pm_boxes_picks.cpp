@@ -17,6 +17,7 @@
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"
 #include "ui/view3d/topology_labels.h"
 

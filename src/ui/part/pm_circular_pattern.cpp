@@ -32,6 +32,7 @@
 #include "ui/part/reference_rows.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {

@@ -15,6 +15,7 @@
 #include "ui/state/mode_facts.h"
 #include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -17,6 +17,7 @@
 #include "ui/part/pm_reference.h"
 #include "ui/part/reference_checks.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {

@@ -9,6 +9,7 @@
 #include "document/history.h"
 #include "ui/part/pm_reference.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {

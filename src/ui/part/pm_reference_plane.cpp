@@ -26,6 +26,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/plane_summary.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -26,6 +26,7 @@
 #include "ui/state/edit_target.h"
 #include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {

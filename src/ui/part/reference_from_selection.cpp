@@ -4,6 +4,7 @@
 #include "ui/part/feature_commit.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

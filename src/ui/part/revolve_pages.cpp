@@ -38,6 +38,7 @@
 #include "ui/part/profile_candidates.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
 #include "ui/view3d/topology_labels.h"
 

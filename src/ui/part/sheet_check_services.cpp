@@ -5,6 +5,7 @@
 #include "features/rip_eval.h"
 #include "sheet_metal/convert_sheet_feature.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

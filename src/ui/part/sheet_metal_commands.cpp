@@ -22,6 +22,7 @@
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_facts.h"
 
 namespace cad::ui {

@@ -14,6 +14,7 @@
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "document/sheet_params.h"
+#include "document/undo.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
@@ -26,6 +27,7 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

@@ -10,6 +10,7 @@
 #include "cad_core/bounded_read.h"
 #include "document/part_edits.h"
 #include "document/sheet_tables.h"
+#include "document/undo.h"
 #include "ui/kit/multiline_text_field.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"

@@ -3,6 +3,7 @@
 // line the clicked point lies on becomes the side that stays fixed. The part's pointer routing
 // calls it with the face hit of a plain click; UI thread only.
 
+#include "ui/state/part_context.h"
 #include "viewport/pick.h"
 
 namespace cad::ui {

@@ -25,6 +25,7 @@
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/normal_to.h"
 
 namespace cad::ui {

@@ -11,6 +11,7 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/menu_items.h"

@@ -9,6 +9,7 @@
 
 #include "document/bodies.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/part_commands.h"

@@ -9,6 +9,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/placement.h"
+#include "document/undo.h"
 #include "ui/assembly/assembly_panel.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_selection.h"

@@ -15,6 +15,7 @@
 #include "ui/qa/native_qa_channel.h"
 #include "ui/qa/native_qa_watcher.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 

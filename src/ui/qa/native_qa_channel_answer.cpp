@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_channel.h"

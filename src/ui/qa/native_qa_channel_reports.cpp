@@ -13,6 +13,7 @@
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/explorer_state.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

@@ -28,6 +28,7 @@
 #include "ui/shell/close_prompts.h"
 #include "ui/state/document_session.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/part_context.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

@@ -17,6 +17,7 @@
 #include "ui/kit/access_descriptions.h"
 #include "ui/qa/qa_probes.h"
 #include "ui/state/app_state.h"
+#include "ui/state/explorer_state.h"
 #include "ui/state/open_prompt.h"
 #include "ui/state/session_summaries.h"
 

@@ -21,8 +21,12 @@
 #include "ui/qa/native_qa_assembly_report.h"
 #include "ui/qa/native_qa_drawing_report.h"
 #include "ui/state/app_state.h"
+#include "ui/state/command_palette_state.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {

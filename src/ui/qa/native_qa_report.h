@@ -21,6 +21,7 @@
 
 #include "cad_core/vec.h"
 #include "document/document.h"
+#include "document/rebuild_outcome.h"
 #include "geometry/kernel.h"
 #include "json/value.h"
 #include "platform/user_files.h"

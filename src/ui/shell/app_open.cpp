@@ -2,6 +2,7 @@
 // live tab.
 #include <fmt/format.h>
 
+#include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
@@ -12,9 +13,12 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_names.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/explorer_state.h"
 #include "ui/state/file_on_disk.h"
 #include "ui/state/parked_tab_commands.h"
+#include "ui/state/recent_files.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

@@ -8,6 +8,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "cad_core/bounded_read.h"
+#include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
 #include "file_io/part_file.h"
@@ -24,6 +25,7 @@
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/file_on_disk.h"
+#include "ui/state/recent_files.h"
 #include "ui/state/saved_file_record.h"
 #include "ui/state/session_summaries.h"
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cad_core/log.h"
+#include "document/undo.h"
 #include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {

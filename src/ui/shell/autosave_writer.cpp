@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "cad_core/log.h"
+#include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"

@@ -39,6 +39,7 @@
 #include "ui/state/installed_hooks.h"
 #include "ui/state/missing_service.h"
 #include "ui/state/new_document_choice.h"
+#include "ui/state/recent_files.h"
 #include "ui/state/requests.h"
 #include "ui/state/status_texts.h"
 #include "ui/view3d/normal_to.h"

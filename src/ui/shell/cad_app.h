@@ -22,6 +22,7 @@
 #include "ui/shell/window_shell.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_context.h"
+#include "ui/state/edit_target.h"
 #include "ui/state/sketch_context.h"
 #include "ui/state/view_context.h"
 #include "ui/worker/rebuild_worker.h"

@@ -9,6 +9,7 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/unicode.h"
+#include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"

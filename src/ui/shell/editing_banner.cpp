@@ -13,6 +13,7 @@
 #include "ui/kit/status_widgets.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_command.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 

@@ -17,6 +17,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/history_change.h"
 #include "ui/commands/recent_menu.h"
+#include "ui/state/explorer_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

@@ -16,6 +16,7 @@
 
 #include "ui/shell/home_page.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 

@@ -18,6 +18,8 @@
 #include "ui/kit/widgets.h"
 #include "ui/shell/explorer_actions.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/explorer_state.h"
+#include "ui/state/recent_files.h"
 
 namespace cad::ui {
 

@@ -20,6 +20,8 @@
 #include "ui/shell/close_prompts.h"
 #include "ui/shell/window_title.h"
 #include "ui/sketch/dxf_import_command.h"
+#include "ui/state/command_palette_state.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"

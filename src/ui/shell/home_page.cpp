@@ -9,6 +9,7 @@
 
 #include "cad_core/bounded_read.h"
 #include "cad_core/unicode.h"
+#include "document/undo.h"
 #include "ui/commands/recent_menu.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/dialog_rows.h"

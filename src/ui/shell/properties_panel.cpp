@@ -22,6 +22,7 @@
 #include "ui/state/feature_tree_hold.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {

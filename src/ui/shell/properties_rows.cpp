@@ -6,6 +6,7 @@
 
 #include "document/history.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "ui/kit/labelled_number_field.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/style.h"

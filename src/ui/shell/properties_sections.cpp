@@ -13,6 +13,7 @@
 #include "document/open_flange.h"
 #include "document/part_edits.h"
 #include "document/properties.h"
+#include "document/undo.h"
 #include "ui/assembly/component_overrides.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/fonts.h"

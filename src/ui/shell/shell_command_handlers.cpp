@@ -6,6 +6,7 @@
 #include "ui/state/command_poll.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/new_document_choice.h"
+#include "ui/state/recent_files.h"
 
 namespace cad::ui {
 

@@ -17,6 +17,7 @@
 #include "ui/state/model_drawing_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_facts.h"
 #include "ui/state/status_texts.h"
 

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "file_io/dxf_import.h"
 #include "platform/dialog_request.h"
 #include "platform/user_files.h"

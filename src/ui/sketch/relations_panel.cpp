@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "document/undo.h"
 #include "sketch/labels.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/draw_list_painter.h"

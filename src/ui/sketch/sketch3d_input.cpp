@@ -3,6 +3,7 @@
 #include "ui/sketch/sketch3d_overlay.h"
 #include "ui/sketch/sketch3d_panel.h"
 #include "ui/state/app_state.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/viewport_panel.h"
 

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/theme_visuals.h"

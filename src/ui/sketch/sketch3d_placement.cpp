@@ -6,6 +6,7 @@
 
 #include "cad_core/vec_checks.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/sketch/sketch3d_overlay.h"
 #include "ui/state/app_state.h"
 #include "ui/state/sketch_mode_state.h"

@@ -12,6 +12,7 @@
 #include "document/history.h"
 #include "document/parameters.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/context.h"

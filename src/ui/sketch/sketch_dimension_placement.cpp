@@ -5,6 +5,7 @@
 
 #include "document/history.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "ui/sketch/sketch_dimension_values.h"

@@ -15,6 +15,7 @@
 #include "document/part_edits.h"
 #include "document/pre_rebuild.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/solve_entry.h"
 #include "ui/kit/page_text.h"
 #include "ui/kit/typed_value.h"

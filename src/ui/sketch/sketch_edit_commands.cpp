@@ -10,6 +10,7 @@
 #include "document/rebuild_bookkeeping.h"
 #include "document/rebuild_plan.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/intersect.h"
 #include "sketch/profile_extract.h"
 #include "ui/sketch/sketch_dimension_values.h"

@@ -7,6 +7,7 @@
 
 #include "document/sketch_draw_edits.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/chains.h"
 #include "sketch/extend.h"
 #include "sketch/fillet_chamfer.h"

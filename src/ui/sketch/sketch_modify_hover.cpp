@@ -1,5 +1,6 @@
 #include "ui/sketch/sketch_modify_hover.h"
 
+#include "document/undo.h"
 #include "sketch/chains.h"
 #include "sketch/extend.h"
 #include "sketch/fillet_chamfer.h"

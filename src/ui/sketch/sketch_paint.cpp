@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/rebuild_outcome.h"
 #include "sketch/constraint_refs.h"
 #include "sketch/edit.h"
 #include "ui/kit/theme_visuals.h"

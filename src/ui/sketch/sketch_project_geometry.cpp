@@ -9,6 +9,7 @@
 #include "document/rebuild_bookkeeping.h"
 #include "document/sketch_draw_edits.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch/projected.h"
 #include "sketch/solve_entry.h"
@@ -18,6 +19,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/normal_to.h"
 
 namespace cad::ui {

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/constraint_refs.h"
 #include "sketch/edit.h"
 #include "sketch/labels.h"

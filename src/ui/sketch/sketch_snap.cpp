@@ -12,6 +12,7 @@
 #include "ui/sketch/sketch_snap_index.h"
 #include "ui/sketch/sketch_tool_input.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/worker/worker_jobs.h"
 

@@ -8,6 +8,7 @@
 
 #include "document/sketch_draw_edits.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/chains.h"
 #include "sketch/curve_edit.h"
 #include "sketch/edit.h"

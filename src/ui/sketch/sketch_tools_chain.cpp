@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "document/sketch_draw_edits.h"
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
 #include "sketch/shapes.h"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "document/sketch_draw_edits.h"
+#include "document/undo.h"
 #include "sketch/snap.h"
 #include "ui/kit/context.h"
 #include "ui/sketch/sketch_hit.h"

@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "document/materials.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
+#include "ui/state/command_palette_state.h"
+#include "ui/state/delete_targets.h"
+#include "ui/state/explorer_state.h"
+#include "ui/state/measure_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/recent_files.h"
 #include "ui/state/requests.h"
 #include "ui/state/view_context.h"
 
@@ -30,6 +39,40 @@ void store_and_save(SettingsContext settings, T& field, T value) {
 }
 
 }  // namespace
+
+// What AppHeld keeps on the heap.
+struct AppHeap {
+    std::optional<RecoveryCandidate> recovery_candidate;
+    std::deque<RecoveryCandidate> recovery_queue;
+    RecentFileStore recent_files;
+    CommandPaletteState command_palette;
+    CommandSearchState command_search;
+    BarCustomizerState customize;
+    ExplorerState explorer;
+    ExplorerDiskLists explorer_lists;
+    MeasureCache measure;
+    std::optional<PendingDelete> pending_delete;
+};
+
+AppHeld::AppHeld(std::unique_ptr<AppHeap> heap)
+    : heap_(std::move(heap)),
+      recovery_candidate(heap_->recovery_candidate),
+      recovery_queue(heap_->recovery_queue),
+      recent_files(heap_->recent_files),
+      command_palette(heap_->command_palette),
+      command_search(heap_->command_search),
+      customize(heap_->customize),
+      explorer(heap_->explorer),
+      explorer_lists(heap_->explorer_lists),
+      measure(heap_->measure),
+      pending_delete(heap_->pending_delete) {}
+AppHeld::AppHeld() : AppHeld(std::make_unique<AppHeap>()) {}
+AppHeld::~AppHeld() = default;
+AppHeld::AppHeld(AppHeld&& other) noexcept : AppHeld(std::make_unique<AppHeap>(std::move(*other.heap_))) {}
+AppHeld& AppHeld::operator=(AppHeld&& other) noexcept {
+    if (this != &other) *heap_ = std::move(*other.heap_);
+    return *this;
+}
 
 AppState::AppState() : part_mode(std::make_unique<PartModeState>()) {
     tabs.push_back(std::make_unique<DocumentSession>());

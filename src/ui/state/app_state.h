@@ -30,20 +30,15 @@
 #include "platform/file_dialog.h"
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/context_refs.h"
-#include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
-#include "ui/state/edit_target.h"
-#include "ui/state/explorer_state.h"
-#include "ui/state/measure_state.h"
+#include "ui/state/edit_target_hooks.h"
 #include "ui/state/new_document_choice.h"
 #include "ui/state/overlay_hooks.h"
-#include "ui/state/recent_files.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/ui_settings.h"
 #include "ui/state/view_drag_state.h"
-#include "ui/worker/rebuild_worker.h"
+#include "ui/worker/worker_types.h"
 
 namespace cad::ui {
 
@@ -119,7 +114,47 @@ enum class CommandTab : std::uint8_t {
     Evaluate = 6,
 };
 
-struct AppState {
+struct CommandPaletteState;  // ui/state/command_palette_state.h
+struct CommandSearchState;   // ui/state/command_palette_state.h
+struct BarCustomizerState;   // ui/state/command_palette_state.h
+struct ExplorerState;        // ui/state/explorer_state.h
+struct ExplorerDiskLists;    // ui/state/explorer_state.h
+struct MeasureCache;         // ui/state/measure_state.h
+struct PendingDelete;        // ui/state/delete_targets.h
+struct RecentFileStore;      // ui/state/recent_files.h
+struct AppHeap;              // app_state.cpp
+
+// The application's panels and lists that only their own units read, held on the heap so that
+// this header, which nearly every interface unit reads, carries neither their definitions nor
+// the containers instantiated over them; a unit that uses one includes its header. Each is read
+// through a reference, as a plain member of the state (a const state therefore still gives
+// changeable access to them, as a pointer member would). A move gives the new state a heap of its
+// own and moves every member into it, so that the state moved from may still be assigned.
+struct AppHeld {
+    AppHeld();
+    ~AppHeld();
+    AppHeld(AppHeld&& other) noexcept;
+    AppHeld& operator=(AppHeld&& other) noexcept;
+
+private:
+    explicit AppHeld(std::unique_ptr<AppHeap> heap);
+    std::unique_ptr<AppHeap> heap_;
+
+public:
+    // Autosave backups found at start-up: the one the recovery prompt offers, and the rest.
+    std::optional<RecoveryCandidate>& recovery_candidate;
+    std::deque<RecoveryCandidate>& recovery_queue;
+    RecentFileStore& recent_files;
+    CommandPaletteState& command_palette;  // the palette and the shortcut-bar popups
+    CommandSearchState& command_search;    // the top bar's search field
+    BarCustomizerState& customize;         // the shortcut-bar customiser
+    ExplorerState& explorer;               // the explorer at the right edge of the view
+    ExplorerDiskLists& explorer_lists;
+    MeasureCache& measure;                         // the Measure panel's last report
+    std::optional<PendingDelete>& pending_delete;  // the open "Confirm Delete"
+};
+
+struct AppState : AppHeld {
     // Defined in app_state.cpp: built inline, the construction, moves and destruction of every
     // member are generated again in each unit that makes or drops a state, tens of seconds of
     // compile time per unit.
@@ -144,8 +179,6 @@ struct AppState {
     std::vector<std::unique_ptr<DocumentSession>> tabs;
     std::size_t active_tab = 0;
     RepaintHandle repaint_context;  // handed to the worker of whichever tab becomes active
-    std::optional<RecoveryCandidate> recovery_candidate;
-    std::deque<RecoveryCandidate> recovery_queue;
 
     // ---- per-user files
     std::filesystem::path templates_dir;
@@ -154,8 +187,7 @@ struct AppState {
     std::filesystem::path recent_files_path;
     std::filesystem::path autosave_dir;
 
-    // ---- documents on disk: recent files and file dialogs
-    RecentFileStore recent_files;
+    // ---- documents on disk: the recent files (AppHeld) and file dialogs
     std::shared_ptr<platform::DialogAnswers> dialog_answers = std::make_shared<platform::DialogAnswers>();
     std::shared_ptr<platform::FileDialogs> file_dialogs;  // null: the native chooser
 
@@ -201,9 +233,7 @@ struct AppState {
     MiddleLatch middle_drag_latch = MiddleLatch::Unset;
     std::uint8_t command_manager_context = 1;
     CommandTab command_manager_tab = CommandTab::Features;
-    CommandPaletteState command_palette;  // the palette and the shortcut-bar popups
-    CommandSearchState command_search;    // the top bar's search field
-    BarCustomizerState customize;         // the shortcut-bar customiser
+    // The palette, the top bar's search field and the shortcut-bar customiser: AppHeld.
 
     // ---- the chrome's windows: New Document, Document Properties, Options
     bool new_document_open = false;
@@ -215,11 +245,7 @@ struct AppState {
     // ---- the Properties panel: shown in part mode even with nothing selected or edited until
     // "Hide panel" clears it; the quick features' values of its face, edge and helix sections
     bool panel_shown = true;
-    // ---- the explorer at the right edge of the view (explorer_state.h)
-    ExplorerState explorer;
-    ExplorerDiskLists explorer_lists;
-    // ---- the Measure panel's last report (measure_state.h)
-    MeasureCache measure;
+    // ---- the explorer at the right edge of the view and the Measure panel's last report: AppHeld
     // ---- picking in the 3D view: what clicks, hover and window drags may pick, and the window
     // selection under way
     PickFilter pick_filter = PickFilter::All;
@@ -234,8 +260,7 @@ struct AppState {
     HelpTopic help_topic = HelpTopic::None;
     StlExportFormat stl_export_format = StlExportFormat::Binary;
     std::uint8_t stl_export_quality = 1;  // 0 coarse, 1 normal, 2 fine
-    // ---- deletion and cancelled commands
-    std::optional<PendingDelete> pending_delete;         // the open "Confirm Delete"
+    // ---- deletion (the open "Confirm Delete": AppHeld) and cancelled commands
     std::optional<std::string> last_closed_command_key;  // of the feature command Escape closed last
     // ---- the heads-up toolbar: its open menu (255: none) and when the
     // pointer last moved (its tooltips wait until the pointer rests)

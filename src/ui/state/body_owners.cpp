@@ -4,6 +4,7 @@
 
 #include "document/history.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

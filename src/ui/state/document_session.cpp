@@ -1,21 +1,32 @@
 #include "ui/state/document_session.h"
 
 #include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
 #include "document/assembly_doc.h"
+#include "document/rebuild_outcome.h"
+#include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/assembly_save_state.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/dxf_import_state.h"
+#include "ui/state/file_on_disk.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/state/parked_tab_commands.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
 
@@ -75,12 +86,40 @@ void tell_apart(std::vector<std::string>& labels, std::string_view first_kind, s
 
 }  // namespace
 
-SessionAssembly::SessionAssembly() : box_(std::make_unique<AssemblyDoc>()), assembly(*box_) {}
-SessionAssembly::~SessionAssembly() = default;
-SessionAssembly::SessionAssembly(SessionAssembly&& other) noexcept
-    : box_(std::make_unique<AssemblyDoc>(std::move(other.assembly))), assembly(*box_) {}
-SessionAssembly& SessionAssembly::operator=(SessionAssembly&& other) noexcept {
-    if (this != &other) assembly = std::move(other.assembly);
+// What SessionHeld keeps on the heap; the worker last, so that it stops before the rest goes.
+struct SessionHeap {
+    AssemblyDoc assembly;
+    PartUndoStack part_history;
+    AssemblyUndoStack assembly_history;
+    PartRebuildResult rebuild_result;
+    std::optional<PreviewDisplay> preview_display;
+    std::map<SectionClipKey, SectionClipCacheEntry> section_clip_cache;
+    std::map<DocumentKind, KnownFile> files_on_disk;
+    std::unordered_map<UuidBytes, std::shared_ptr<const BodyMesh>, UuidBytesHash> body_mesh_cache;
+    std::unordered_map<FeatureId, std::shared_ptr<const BodyMesh>> feature_mesh_cache;
+    std::vector<SketchLinkProblem> sketch_diagnostics;
+    RebuildWorker worker;
+};
+
+SessionHeld::SessionHeld(std::unique_ptr<SessionHeap> heap)
+    : heap_(std::move(heap)),
+      assembly(heap_->assembly),
+      part_history(heap_->part_history),
+      assembly_history(heap_->assembly_history),
+      rebuild_result(heap_->rebuild_result),
+      preview_display(heap_->preview_display),
+      section_clip_cache(heap_->section_clip_cache),
+      files_on_disk(heap_->files_on_disk),
+      body_mesh_cache(heap_->body_mesh_cache),
+      feature_mesh_cache(heap_->feature_mesh_cache),
+      sketch_diagnostics(heap_->sketch_diagnostics),
+      worker(heap_->worker) {}
+SessionHeld::SessionHeld() : SessionHeld(std::make_unique<SessionHeap>()) {}
+SessionHeld::~SessionHeld() = default;
+SessionHeld::SessionHeld(SessionHeld&& other) noexcept
+    : SessionHeld(std::make_unique<SessionHeap>(std::move(*other.heap_))) {}
+SessionHeld& SessionHeld::operator=(SessionHeld&& other) noexcept {
+    if (this != &other) *heap_ = std::move(*other.heap_);
     return *this;
 }
 
@@ -90,8 +129,11 @@ DocumentSession::DocumentSession()
       drawing_mode(std::make_unique<DrawingModeState>(default_drawing_mode_state())) {}
 // Only the record that still runs the tab's worker is the tab: a record moved from keeps the
 // session number but not the thread, nor its mode states, and is only assigned to or dropped.
+// The worker lives on the heap of the base, which goes after every member here: it is stopped
+// first, as the tab's own thread must end before the rest of the tab goes.
 DocumentSession::~DocumentSession() {
     if (worker.running()) drop_session_drawing_jobs(id);
+    worker.shutdown();
 }
 DocumentSession::DocumentSession(DocumentSession&&) noexcept = default;
 DocumentSession& DocumentSession::operator=(DocumentSession&&) noexcept = default;

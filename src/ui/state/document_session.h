@@ -33,27 +33,29 @@
 #include "cad_core/job_control.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
-#include "document/rebuild_outcome.h"
-#include "document/undo.h"
 #include "geometry/kernel_values.h"
-#include "geometry/owned_shape.h"
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/sheet_metal_panes_state.h"
 #include "ui/state/sketch_entry_state.h"
-#include "ui/worker/rebuild_worker.h"
+#include "ui/worker/worker_types.h"
 #include "viewport/camera.h"
 #include "viewport/pick.h"
 
 namespace cad {
-struct AssemblyDoc;      // document/assembly_doc.h
-struct DrawingDocument;  // drawing/drawing_ir.h
+struct AssemblyDoc;  // document/assembly_doc.h
+template <class Doc>
+struct UndoStack;  // document/undo.h
+using PartUndoStack = UndoStack<Document>;
+using AssemblyUndoStack = UndoStack<AssemblyDoc>;
+struct SketchLinkProblem;  // document/rebuild_outcome.h
 }  // namespace cad
 
 namespace cad::ui {
 
 struct AppState;
+class RebuildWorker;  // ui/worker/rebuild_worker.h
 
 // What the active tab edits.
 enum class EditorMode : std::uint8_t { Part = 0, Sketch = 1, Sketch3d = 2, Assembly = 3, Drawing = 4 };
@@ -152,37 +154,10 @@ struct PreviewSource {
     PreviewTarget target;
 };
 
-// The preview drawn in the viewport; its shape is owned here.
-struct PreviewDisplay {
-    FeatureDef definition;
-    std::shared_ptr<const BodyMesh> mesh;
-    OwnedShape shape;
-    FeatureId instance;  // the key under which the viewport draws and picks it
-    PreviewTarget target;
-};
-
-struct SectionClipCacheEntry {
-    OwnedShape shape;  // the sectioned solid, when the kernel made one
-    std::shared_ptr<const BodyMesh> mesh;
-    std::shared_ptr<const std::vector<Vec3f>> vertex_points;  // the body's vertices the clip keeps
-};
-
 struct FeatureMessage {
     FeatureId feature;
     std::string message;
     friend bool operator==(const FeatureMessage&, const FeatureMessage&) = default;
-};
-
-// The rebuild result kept until the next applied rebuild: the worker cache as it stood.
-struct PartRebuildResult {
-    std::vector<BodyEntry> bodies;  // the last one is the part's final body
-    std::vector<ShapeHandle> shapes;
-    std::vector<CosmeticThreadRing> cosmetic_thread_rings;
-    FeatureOutcomes feature_results;
-    std::unordered_map<FeatureId, BodyMesh> meshes_by_feature;
-    std::unordered_map<UuidBytes, BodyMesh, UuidBytesHash> meshes_by_body;
-    // The feature whose result holds each tessellated body, by body key.
-    std::unordered_map<UuidBytes, FeatureId, UuidBytesHash> body_owners;
 };
 
 // The unfolded sheet shown in place of the folded part (flat_pattern_display.h).
@@ -191,18 +166,6 @@ struct FlatPatternDisplay {
     std::shared_ptr<const BodyMesh> mesh;  // replaced whole by each build, released when turned off
     std::uint64_t generation = 0;          // the applied rebuild generation `mesh` was built from
     std::uint64_t unfolds = 0;             // how many times the display ran the unfold
-};
-
-// A document file as the tab last read or wrote it: its stamp, and the document it held then
-// (of the file's kind; none when it was not kept), which a file only touched since still holds
-// whatever the tab did after (file_on_disk.h).
-struct KnownFile {
-    std::filesystem::path path;
-    DiskStamp stamp;
-    bool written = false;  // the tab wrote the file, rather than read it
-    std::variant<std::monostate, std::shared_ptr<const Document>, std::shared_ptr<const AssemblyDoc>,
-                 std::shared_ptr<const DrawingDocument>>
-        document;
 };
 
 // Held through pointers, so that what they hold (the DXF import's thread, future and records, the
@@ -215,25 +178,56 @@ struct DrawingModeState;     // ui/state/drawing_mode_state.h
 struct SketchModeState;      // ui/state/sketch_mode_state.h
 struct ParkedTabCommands;    // ui/state/parked_tab_commands.h
 
-// The tab's assembly, on the heap so that this header, which nearly every interface unit reads,
-// does not carry the assembly model's definitions; the units that use the assembly include
-// document/assembly_doc.h. Read through a reference so that it is used as a plain member. A move
-// gives the new record a box of its own and moves the assembly into it, so that the record moved
-// from still holds an (empty) assembly it may be assigned.
-struct SessionAssembly {
-    SessionAssembly();
-    ~SessionAssembly();
-    SessionAssembly(SessionAssembly&& other) noexcept;
-    SessionAssembly& operator=(SessionAssembly&& other) noexcept;
+struct PreviewDisplay;         // ui/state/session_results.h
+struct SectionClipCacheEntry;  // ui/state/session_results.h
+struct PartRebuildResult;      // ui/state/session_results.h
+struct KnownFile;              // ui/state/file_on_disk.h
+struct SessionHeap;            // document_session.cpp
+
+// What a tab holds on the heap, so that this header, which nearly every interface unit reads,
+// carries neither the definitions of those members (the assembly model, the worker's shapes,
+// meshes and rebuild records, the worker's thread) nor the containers instantiated over them;
+// a unit that uses one includes its header. Each is read through a reference, so that it is used
+// as a plain member of the session; a const session therefore still gives changeable access to
+// them, as a pointer member would. A move gives the new record a heap of its own and moves every
+// member into it, so that the record moved from still holds (empty) members it may be assigned.
+struct SessionHeld {
+    SessionHeld();
+    ~SessionHeld();
+    SessionHeld(SessionHeld&& other) noexcept;
+    SessionHeld& operator=(SessionHeld&& other) noexcept;
 
 private:
-    std::unique_ptr<AssemblyDoc> box_;
+    explicit SessionHeld(std::unique_ptr<SessionHeap> heap);
+    std::unique_ptr<SessionHeap> heap_;
 
 public:
+    // The assembly the tab shows in assembly mode, beside the part (document/assembly_doc.h).
     AssemblyDoc& assembly;
+    // The undo histories of the part and of the assembly (document/undo.h); the current revision
+    // of each is its document's edit revision.
+    PartUndoStack& part_history;
+    AssemblyUndoStack& assembly_history;
+    // The last applied rebuild (session_results.h).
+    PartRebuildResult& rebuild_result;
+    // The feature preview drawn in the viewport (session_results.h).
+    std::optional<PreviewDisplay>& preview_display;
+    // The section view's clipped bodies (session_results.h).
+    std::map<SectionClipKey, SectionClipCacheEntry>& section_clip_cache;
+    // What the files of the tab's documents looked like when the tab last read or wrote them, by
+    // kind: a save over one that another program changed since asks first (file_on_disk.h).
+    std::map<DocumentKind, KnownFile>& files_on_disk;
+    // The meshes of the last applied rebuild's bodies, by body key and by feature.
+    std::unordered_map<UuidBytes, std::shared_ptr<const BodyMesh>, UuidBytesHash>& body_mesh_cache;
+    std::unordered_map<FeatureId, std::shared_ptr<const BodyMesh>>& feature_mesh_cache;
+    // The sketch links the last applied rebuild could not follow (document/rebuild_outcome.h).
+    std::vector<SketchLinkProblem>& sketch_diagnostics;
+    // The tab's own worker (ui/worker/rebuild_worker.h); the session stops it before anything
+    // else of the tab goes.
+    RebuildWorker& worker;
 };
 
-struct DocumentSession : SessionAssembly {
+struct DocumentSession : SessionHeld {
     // Out of line for the same reason as AppState's (document_session.cpp).
     DocumentSession();
     ~DocumentSession();
@@ -258,12 +252,11 @@ struct DocumentSession : SessionAssembly {
 
     // ---- the part and its file
     Document part;
-    PartUndoStack part_history;  // its current revision is the part's edit revision
+    // `part_history` (SessionHeld)
     std::uint64_t part_saved_revision = 0;
 
-    // ---- the assembly the tab shows in assembly mode, beside the part
-    // `assembly` (SessionAssembly above)
-    AssemblyUndoStack assembly_history;  // its current revision is the assembly's edit revision
+    // ---- the assembly the tab shows in assembly mode, beside the part: `assembly` (SessionHeld)
+    // `assembly_history` (SessionHeld)
     std::uint64_t assembly_saved_revision = 0;
     // ---- assembly mode (assembly_mode_state.h): the models behind the components, the mates
     // being set up, the selection, drags, checks and panels. Never null.
@@ -278,9 +271,7 @@ struct DocumentSession : SessionAssembly {
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;
-    // What the files of the tab's documents looked like when the tab last read or wrote them, by
-    // kind: a save over one that another program changed since asks first (file_on_disk.h).
-    std::map<DocumentKind, KnownFile> files_on_disk;
+    // `files_on_disk` (SessionHeld)
     // Import DXF as Sketch while its file is read (dxf_import_state.h); none when no import runs.
     std::unique_ptr<PendingDxfImport> dxf_import;
     // Save of the assembly while its file is written (assembly_save_state.h); none otherwise.
@@ -318,15 +309,11 @@ struct DocumentSession : SessionAssembly {
     };
     std::optional<PendingMeshRefine> mesh_refine;
 
-    // ---- the last applied rebuild
-    PartRebuildResult rebuild_result;
-    std::unordered_map<UuidBytes, std::shared_ptr<const BodyMesh>, UuidBytesHash> body_mesh_cache;  // by body key
-    std::unordered_map<FeatureId, std::shared_ptr<const BodyMesh>> feature_mesh_cache;
+    // ---- the last applied rebuild: `rebuild_result`, its meshes and `sketch_diagnostics` (SessionHeld)
     std::vector<FeatureMessage> rebuild_errors;
     std::vector<FeatureMessage> rebuild_warnings;
     std::vector<std::string> rebuild_messages;  // errors that name no feature
-    std::vector<SketchLinkProblem> sketch_diagnostics;
-    bool fit_view_after_rebuild = false;  // consumed by the next applied rebuild
+    bool fit_view_after_rebuild = false;        // consumed by the next applied rebuild
     // When the model was first on screen since the tab's document came in (the test mode reports
     // it): the frame that first drew a mesh of it, and when the window presented that frame.
     std::optional<std::uint64_t> model_drawn_frame;
@@ -335,7 +322,7 @@ struct DocumentSession : SessionAssembly {
     // ---- feature preview
     std::optional<std::string> last_preview_key;  // of the last preview request sent
     std::optional<PreviewSource> preview_source;
-    std::optional<PreviewDisplay> preview_display;
+    // `preview_display` (SessionHeld)
     FeatureId preview_feature_id;
     // Sheet-metal parameters of the last sheet-metal page, used by previews of sheet features.
     std::optional<SheetParams> last_sheet_params;
@@ -353,7 +340,7 @@ struct DocumentSession : SessionAssembly {
     bool section_drag_active = false;
     double section_drag_start_offset = 0.0;  // the offset when the handle drag started
     std::optional<std::string> section_status_text;
-    std::map<SectionClipKey, SectionClipCacheEntry> section_clip_cache;
+    // `section_clip_cache` (SessionHeld)
     std::set<SectionClipKey> section_clip_pending;  // sent, result not yet applied
 
     // ---- selection: what the user picked, in pick order, and what lies under the pointer
@@ -367,8 +354,7 @@ struct DocumentSession : SessionAssembly {
     // document while it was live (parked_tab_commands.h); none while live, and for a new tab
     std::unique_ptr<ParkedTabCommands> parked_commands;
 
-    // ---- the tab's own worker; declared last so that it stops before the rest goes
-    RebuildWorker worker;
+    // ---- the tab's own worker: `worker` (SessionHeld), stopped first when the session goes
 };
 
 // A new tab: part "Part1" (units from the caller) and assembly "Assembly1", each with an empty

@@ -8,6 +8,7 @@
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/parked_tab_commands.h"
 #include "ui/state/session_services.h"
+#include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
 

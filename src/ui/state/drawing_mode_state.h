@@ -20,6 +20,7 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_refs.h"
+#include "document/undo.h"
 #include "drawing/drawing_ir.h"
 #include "ui/state/drawing_tool_kind.h"
 

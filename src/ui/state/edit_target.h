@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "cad_core/ids.h"
+#include "ui/state/edit_target_hooks.h"
 #include "ui/state/feature_tree_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"
@@ -95,22 +96,6 @@ struct PanelEditState {
         std::string reason;
     };
     std::optional<FieldRefusal> field_refusal;
-};
-
-// What the pages provide. Each may be empty: without a body the page shows its title alone.
-struct EditTargetHooks {
-    // Draws the page of a target that is not one of the panel's own pick prompts.
-    std::function<void(UiContext&, AppState&, const EditTarget&)> page_body;
-    // A feature's page: while unset, selecting a feature leaves the tree in place instead of
-    // opening its (not yet existing) properties in the panel.
-    bool feature_pages = false;
-    // Opens the page of an existing feature; false when refused (another feature is open).
-    std::function<bool(AppState&, const FeatureId&)> edit_feature;
-    // Opens a sketch for editing.
-    std::function<void(AppState&, const SketchId&)> open_sketch;
-    // Opens a Hole's, Extrude's or Cut's source sketch through its feature; false when refused.
-    // While unset the tree opens the sketch itself.
-    std::function<bool(AppState&, const FeatureId&)> edit_feature_source_sketch;
 };
 
 std::optional<EditTarget> current_edit_target(ConstSketchContext state);

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "document/assembly_doc.h"
 #include "document/document.h"
@@ -41,6 +42,18 @@ namespace cad::ui {
 struct AppState;
 struct AutosaveGuard;
 struct DocumentSession;
+
+// A document file as the tab last read or wrote it: its stamp, and the document it held then
+// (of the file's kind; none when it was not kept), which a file only touched since still holds
+// whatever the tab did after.
+struct KnownFile {
+    std::filesystem::path path;
+    DiskStamp stamp;
+    bool written = false;  // the tab wrote the file, rather than read it
+    std::variant<std::monostate, std::shared_ptr<const Document>, std::shared_ptr<const AssemblyDoc>,
+                 std::shared_ptr<const DrawingDocument>>
+        document;
+};
 
 // After the tab read `path` (the stamp taken before reading), or wrote it (the stamp of the file
 // it renamed into place); the document is the one the file held then, before the tab changed

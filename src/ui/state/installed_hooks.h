@@ -6,7 +6,7 @@
 namespace cad::ui {
 
 struct AppHooks;         // app_state.h
-struct EditTargetHooks;  // edit_target.h
+struct EditTargetHooks;  // edit_target_hooks.h
 
 // Each of those hooks left empty is a missing service (missing_service.h) named by its member, so a
 // start-up that forgot one stops there instead of running on with the quiet default.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ui/state/delete_targets.h"
+
 namespace cad::ui {
 
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ui/state/app_state.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {

@@ -24,7 +24,7 @@
 
 #include "ui/state/context_refs.h"
 #include "ui/state/profile_step_end.h"
-#include "ui/worker/rebuild_worker.h"
+#include "ui/worker/worker_types.h"
 
 namespace cad::ui {
 

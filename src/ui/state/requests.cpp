@@ -14,6 +14,8 @@
 #include "ui/state/body_owners.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
+#include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
 

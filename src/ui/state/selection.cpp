@@ -9,6 +9,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {

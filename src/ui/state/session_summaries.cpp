@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "document/assembly_doc.h"
+#include "document/undo.h"
 #include "platform/dialog_request.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"

@@ -1,6 +1,7 @@
 #include "ui/state/sketch_context.h"
 
 #include "ui/state/app_state.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 

@@ -26,7 +26,7 @@ namespace cad::ui {
 
 struct AppState;                       // app_state.h
 struct DocumentSession;                // document_session.h
-struct EditTargetHooks;                // edit_target.h
+struct EditTargetHooks;                // edit_target_hooks.h
 struct PartModeState;                  // part_mode_state.h
 struct PendingCommandState;            // sketch_entry_state.h
 struct SketchModeState;                // sketch_mode_state.h

@@ -14,7 +14,9 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
+#include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
+#include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
 

@@ -6,6 +6,7 @@
 
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/viewport_routines.h"
 #include "viewport/camera.h"
 

@@ -15,6 +15,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/pick_candidates.h"
 #include "viewport/camera.h"

@@ -19,6 +19,8 @@
 #include "ui/kit/text_lines.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
+#include "ui/state/measure_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/measure_geometry.h"
 #include "ui/view3d/viewport_mode.h"
 

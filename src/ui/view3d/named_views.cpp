@@ -8,6 +8,7 @@
 #include "assembly/assembly_undo.h"
 #include "cad_core/vec_checks.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/state/explorer_state.h"
 #include "ui/state/missing_service.h"
 #include "ui/view3d/reference_overlays.h"
 #include "ui/view3d/reference_planes.h"

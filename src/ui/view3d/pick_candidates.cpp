@@ -7,6 +7,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 

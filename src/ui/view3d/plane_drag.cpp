@@ -15,6 +15,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/reference_planes.h"
 #include "ui/view3d/viewport_mode.h"

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

@@ -5,6 +5,7 @@
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/plane_drag.h"
 #include "ui/view3d/viewport_mode.h"

@@ -13,6 +13,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/command_icon_ids.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/viewport_windows_state.h"
 
 namespace cad::ui {

@@ -9,8 +9,10 @@
 #include "ui/state/app_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/viewport_mode.h"
+#include "ui/worker/rebuild_worker.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

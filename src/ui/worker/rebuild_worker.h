@@ -30,14 +30,6 @@
 
 namespace cad::ui {
 
-// What a worker needs: the shared kernel and the rebuild. With `rebuild` empty the worker uses
-// the rebuild engine's rebuild_part with `builder`.
-struct WorkerServices {
-    std::shared_ptr<GeometryKernel> kernel;
-    std::shared_ptr<const FeatureBuilder> builder;
-    RebuildPartFunction rebuild;
-};
-
 // The rebuild the worker runs for these services.
 RebuildPartFunction worker_rebuild_function(const WorkerServices& services);
 

@@ -1,10 +1,10 @@
 #pragma once
-// The worker's names that a session's state holds or passes on: the request and result types as
-// names only, the repaint target, the rebuild function, and the two small keys a session's caches
-// use. The application state reads this through the worker's handle in nearly every interface
-// unit; the messages, the mailbox and the jobs are defined in their own headers
-// (worker_messages.h, worker_mailbox.h, worker_jobs.h), which only the units that build, send or
-// take them include.
+// The worker's names that a session's state holds or passes on: the services a worker runs on, the
+// request and result types as names only, the repaint target, the rebuild function, and the two
+// small keys a session's caches use. The application state reads this in nearly every interface
+// unit; the worker's handle (rebuild_worker.h, with its thread), the messages, the mailbox and
+// the jobs are defined in their own headers (worker_messages.h, worker_mailbox.h, worker_jobs.h),
+// which only the units that hold, build, send or take them include.
 
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +70,14 @@ struct SectionClipKey {
     bool flip = false;       // keep the other side of the plane
     friend bool operator==(const SectionClipKey& a, const SectionClipKey& b);
     friend bool operator<(const SectionClipKey& a, const SectionClipKey& b);
+};
+
+// What a worker needs: the shared kernel and the rebuild. With `rebuild` empty the worker uses
+// the rebuild engine's rebuild_part with `builder`.
+struct WorkerServices {
+    std::shared_ptr<GeometryKernel> kernel;
+    std::shared_ptr<const FeatureBuilder> builder;
+    RebuildPartFunction rebuild;
 };
 
 struct UuidBytesHash {

@@ -24,6 +24,7 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

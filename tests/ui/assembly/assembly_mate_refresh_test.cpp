@@ -22,6 +22,7 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/mate_entities.h"
 #include "document/assembly_doc.h"
+#include "document/undo.h"
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"

@@ -27,6 +27,7 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
 #include "document/assembly_doc.h"
+#include "document/undo.h"
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"

@@ -13,6 +13,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_commands.h"

@@ -11,10 +11,12 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_context_menu.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

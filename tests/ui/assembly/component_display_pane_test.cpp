@@ -11,6 +11,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_display_pane.h"
 #include "ui/assembly/component_look.h"

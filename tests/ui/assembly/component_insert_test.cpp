@@ -18,6 +18,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"

@@ -16,6 +16,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"

@@ -7,6 +7,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_overrides.h"
 #include "ui/kit/test_context.h"

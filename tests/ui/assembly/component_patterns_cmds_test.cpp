@@ -14,6 +14,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "support/pattern_instances.h"
 #include "ui/assembly/assembly_refresh.h"

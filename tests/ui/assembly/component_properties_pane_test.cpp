@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include "assembly/placement.h"
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/kit/accessibility.h"

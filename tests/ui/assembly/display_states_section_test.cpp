@@ -13,6 +13,7 @@
 
 #include <imgui.h>
 
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_insert.h"

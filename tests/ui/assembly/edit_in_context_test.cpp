@@ -34,6 +34,7 @@
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/pick_candidates.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"

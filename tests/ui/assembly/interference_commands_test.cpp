@@ -16,6 +16,7 @@
 #include <string>
 
 #include "assembly/assembly_patterns.h"
+#include "document/undo.h"
 #include "support/assembly_on_disk.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_patterns_cmds.h"

@@ -16,6 +16,7 @@
 #include <imgui.h>
 
 #include "assembly/assembly_patterns.h"
+#include "document/undo.h"
 #include "support/assembly_on_disk.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/interference_commands.h"

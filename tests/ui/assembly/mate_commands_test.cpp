@@ -13,6 +13,7 @@
 #include "assembly/assembly_undo.h"
 #include "assembly/mate_entities.h"
 #include "cad_core/rotation.h"
+#include "document/undo.h"
 #include "mate_test_fixture.h"
 #include "support/solve_mates.h"
 #include "support/top_view_camera.h"

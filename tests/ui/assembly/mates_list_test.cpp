@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "document/undo.h"
 #include "mate_test_fixture.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/component_commands.h"

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "assembly/assembly_edits.h"
+#include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "mate_test_fixture.h"
 #include "ui/assembly/assembly_cache_queries.h"

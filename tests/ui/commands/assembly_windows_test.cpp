@@ -19,6 +19,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_insert.h"
@@ -31,6 +32,7 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

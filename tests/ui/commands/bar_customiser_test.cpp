@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_registry.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 namespace {

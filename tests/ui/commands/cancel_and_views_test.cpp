@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/state/assembly_mode_state.h"
@@ -20,6 +21,7 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/named_views.h"
 
 namespace cad::ui {

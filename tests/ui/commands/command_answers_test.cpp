@@ -14,6 +14,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "availability_fixture.h"
+#include "document/undo.h"
 #include "support/fixtures.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"

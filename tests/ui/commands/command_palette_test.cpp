@@ -10,6 +10,7 @@
 #include "support/registry_search.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_registry.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 namespace {

@@ -21,6 +21,7 @@
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -14,6 +14,7 @@
 #include "ui/commands/command_palette_window.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 namespace {

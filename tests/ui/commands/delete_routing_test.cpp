@@ -26,6 +26,7 @@
 #include "ui/part/feature_edit.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
+#include "ui/state/session_results.h"
 #include "ui/state/ui_settings.h"
 
 namespace cad::ui {

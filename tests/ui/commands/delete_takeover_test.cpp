@@ -28,6 +28,7 @@
 #include "ui/part/deletion_plan.h"
 #include "ui/state/app_state.h"
 #include "ui/state/delete_targets.h"
+#include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {

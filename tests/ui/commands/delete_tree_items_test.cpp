@@ -18,9 +18,11 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/part/feature_tree.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undo.h"
 #include "platform/dialog_request.h"
 #include "support/assembly_session.h"
 #include "support/block_feature.h"
@@ -28,6 +29,7 @@
 #include "ui/commands/exchange_commands.h"
 #include "ui/shell/app_files.h"
 #include "ui/sketch/sketch_dxf_export.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "assembly/assembly_edits.h"
+#include "document/undo.h"
 #include "features/eval_utils.h"
 #include "file_io/assembly_file.h"
 #include "mate_test_fixture.h"

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_manager.h"
 #include "ui/commands/command_menu_items.h"
@@ -23,6 +24,7 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/top_menu_panel.h"
+#include "ui/state/recent_files.h"
 
 namespace cad::ui {
 namespace {

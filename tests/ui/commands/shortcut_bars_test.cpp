@@ -22,6 +22,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {

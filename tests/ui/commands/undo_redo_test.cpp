@@ -16,6 +16,7 @@
 #include "assembly/assembly_undo.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
@@ -23,6 +24,7 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/state/status_texts.h"
 

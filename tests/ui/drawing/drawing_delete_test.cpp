@@ -24,6 +24,7 @@
 #include "ui/drawing/drawing_symbol_edit.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undo.h"
 #include "drawing/drawing_sheets.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
@@ -45,6 +46,7 @@
 #include "ui/drawing/model_drawing.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -21,6 +21,7 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "document/undo.h"
 #include "drawing/drawing_sheets.h"
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"

@@ -14,6 +14,7 @@
 // - the frame's step that puts a projection on the sheet makes no kernel call: the body
 //   cylinders of the annotations are read with the projection.
 #include "ui/drawing/drawing_projection_job.h"
+#include "document/undo.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_commands.h"

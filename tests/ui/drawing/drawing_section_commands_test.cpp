@@ -27,6 +27,7 @@
 
 #include "document/document.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "drawing/view_refresh.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
@@ -44,6 +45,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -25,6 +25,7 @@
 #include "ui/part/part_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -14,6 +14,7 @@
 // The reopened drawings and the refresh from the saved file are in
 // drawing_source_saved_refresh_test.cpp.
 
+#include "document/undo.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/state/drawing_tab_files.h"

@@ -8,8 +8,10 @@
 //   the file's fresh views; a hole widened in the file gives its callout the new diameter and its centre marks and
 //   centerlines the new edges, as the refresh from the open part does.
 
+#include "document/undo.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/state/drawing_tab_files.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -35,6 +35,7 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/state/model_drawing_state.h"
+#include "ui/state/session_results.h"
 #include "viewport/camera.h"
 #include "worker_test_support.h"
 

@@ -16,6 +16,7 @@
 #include <limits>
 #include <string>
 
+#include "document/undo.h"
 #include "drawing/drawing_sheets.h"
 #include "support/generated_drawing_mode.h"
 #include "ui/drawing/drawing_working_copy.h"

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "document/undo.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "ui/drawing/drawing_sheet_commands.h"

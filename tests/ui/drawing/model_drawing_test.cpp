@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "document/hole_callouts.h"
+#include "document/undo.h"
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_layout.h"
 #include "file_io/drawing_sources.h"
@@ -56,6 +57,7 @@
 #include "ui/shell/status_bar.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/model_drawing_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

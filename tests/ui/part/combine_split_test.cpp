@@ -17,10 +17,12 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

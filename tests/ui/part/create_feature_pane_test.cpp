@@ -19,6 +19,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/temp_dir.h"

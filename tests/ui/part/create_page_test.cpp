@@ -16,6 +16,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
 #include "ui/kit/font_setup.h"
@@ -27,6 +28,7 @@
 #include "ui/part/feature_tree_panel.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

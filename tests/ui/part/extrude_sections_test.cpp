@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -13,6 +13,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/sketch_node_edits.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
 #include "support/scripted_pm_command.h"
@@ -23,6 +24,7 @@
 #include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
@@ -19,6 +20,7 @@
 #include "ui/part/feature_handles.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -17,6 +17,7 @@
 #include "ui/part/feature_openers.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -30,6 +30,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

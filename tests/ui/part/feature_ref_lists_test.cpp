@@ -22,6 +22,7 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_rows.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

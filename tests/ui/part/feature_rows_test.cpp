@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "document/bodies.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"

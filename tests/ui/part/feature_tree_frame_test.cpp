@@ -14,11 +14,14 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

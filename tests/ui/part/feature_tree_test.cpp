@@ -17,6 +17,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/edit_target_actions.h"
@@ -26,6 +27,7 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

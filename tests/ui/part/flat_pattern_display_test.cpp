@@ -23,6 +23,7 @@
 #include "ui/part/flat_pattern_display.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

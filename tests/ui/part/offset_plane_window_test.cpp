@@ -10,10 +10,12 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/document_tab_strip.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "document/feature_value.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/scripted_pm_command.h"
 #include "support/temp_dir.h"
 #include "ui/part/feature_checks.h"

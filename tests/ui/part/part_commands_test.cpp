@@ -24,6 +24,7 @@
 #include "document/configurations.h"
 #include "document/history.h"
 #include "document/materials.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/window_title.h"

@@ -25,6 +25,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_summaries.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -23,6 +23,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/pointer_routing.h"
 
 namespace cad::ui {

@@ -13,6 +13,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/scripted_pm_command.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/part/feature_commit.h"

@@ -38,6 +38,7 @@
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/state/worker_results.h"
 #include "ui/view3d/pointer_routing.h"

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "document/history.h"
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
@@ -24,6 +25,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "document/history.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
@@ -33,6 +34,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

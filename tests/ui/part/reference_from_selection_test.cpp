@@ -9,9 +9,11 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -18,6 +18,7 @@
 #include "ui/part/sheet_check_services.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

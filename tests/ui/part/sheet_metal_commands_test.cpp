@@ -22,6 +22,7 @@
 #include "ui/part/sheet_metal_commands.h"
 #include "ui/state/app_command.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_facts.h"
 
 namespace cad::ui {

@@ -22,6 +22,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "features/part_harness.h"
 #include "sketch/builders.h"
 #include "support/rebuilt_block.h"
@@ -35,6 +36,7 @@
 #include "ui/shell/properties_panel.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "support/sheet_table_import.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"

@@ -11,6 +11,7 @@
 #include "profile_sketch_fixture.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/sheet_part.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"

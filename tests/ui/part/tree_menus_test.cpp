@@ -11,9 +11,11 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/undo.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/tree_menus.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {

@@ -18,6 +18,7 @@
 #include "qa_channel_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_mode.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 namespace {

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_registry.h"
 #include "ui/kit/test_context.h"

@@ -16,6 +16,7 @@
 #include "support/temp_dir.h"
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
 namespace cad::ui {

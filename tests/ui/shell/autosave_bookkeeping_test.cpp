@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "document/undo.h"
 #include "platform/user_files.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/kit/test_context.h"

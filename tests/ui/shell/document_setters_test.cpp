@@ -7,6 +7,7 @@
 
 #include <limits>
 
+#include "document/undo.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

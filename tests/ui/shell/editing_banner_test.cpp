@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/kit/font_setup.h"

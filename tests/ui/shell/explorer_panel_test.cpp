@@ -31,6 +31,8 @@
 #include "ui/shell/explorer_actions.h"
 #include "ui/shell/explorer_panel.h"
 #include "ui/shell/home_page.h"
+#include "ui/state/explorer_state.h"
+#include "ui/state/recent_files.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

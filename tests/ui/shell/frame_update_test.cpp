@@ -17,6 +17,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/window_title.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_mode_state.h"

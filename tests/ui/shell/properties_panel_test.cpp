@@ -33,6 +33,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "features/part_harness.h"
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
@@ -43,6 +44,7 @@
 #include "ui/shell/properties_sections.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {

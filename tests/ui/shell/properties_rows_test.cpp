@@ -11,6 +11,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"

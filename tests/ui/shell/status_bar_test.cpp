@@ -22,6 +22,7 @@
 #include "assembly/assembly_edits.h"
 #include "document/configurations.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/status_widgets.h"

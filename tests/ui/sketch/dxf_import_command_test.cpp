@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "document/rebuild_records.h"
+#include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"

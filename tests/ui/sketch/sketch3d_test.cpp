@@ -9,6 +9,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
 #include "support/viewport_label.h"

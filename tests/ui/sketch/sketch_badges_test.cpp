@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
 #include "ui/kit/painter.h"

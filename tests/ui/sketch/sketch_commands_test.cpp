@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/sketch_draw_edits.h"
+#include "document/undo.h"
 #include "sketch/builders.h"
 #include "support/fixed_ids.h"
 #include "support/sketch_plane_steps.h"
@@ -28,6 +29,7 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_command.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

@@ -16,12 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_paint_glyphs.h"
 #include "ui/sketch/sketch_project_geometry.h"
+#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 namespace {

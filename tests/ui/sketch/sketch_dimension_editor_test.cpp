@@ -6,6 +6,7 @@
 // applied.
 #include <gtest/gtest.h>
 
+#include "document/undo.h"
 #include "sketch_fixture.h"
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_dimension_placement.h"

@@ -15,6 +15,7 @@
 
 #include <numbers>
 
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"

@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "document/parameters.h"
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"

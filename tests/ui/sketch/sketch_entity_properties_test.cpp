@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "document/undo.h"
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
 #include "ui/kit/font_setup.h"

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/undo.h"
 #include "geometry/vertex_ref.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
@@ -23,6 +24,7 @@
 #include "ui/commands/delete_routing.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/sketch/sketch_input_steps.h"
+#include "ui/state/delete_targets.h"
 
 namespace cad::ui {
 namespace {

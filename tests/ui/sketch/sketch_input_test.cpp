@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "sketch_fixture.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
@@ -23,6 +24,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/state/app_state.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

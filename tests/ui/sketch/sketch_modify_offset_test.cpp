@@ -16,6 +16,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/undo.h"
 #include "sketch/chains.h"
 #include "sketch_fixture.h"
 #include "ui/kit/test_context.h"

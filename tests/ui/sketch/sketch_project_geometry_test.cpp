@@ -21,6 +21,7 @@
 
 #include "../geometry/fixtures.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
@@ -31,6 +32,7 @@
 #include "ui/part/feature_tree_panel.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/edit_target.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

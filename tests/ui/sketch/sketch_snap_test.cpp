@@ -9,6 +9,7 @@
 
 #include "sketch_tool_fixture.h"
 #include "ui/sketch/sketch_snap.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui::test {
 namespace {

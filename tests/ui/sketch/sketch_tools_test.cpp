@@ -6,6 +6,7 @@
 // band; and the weight edit of an existing conic.
 #include <gtest/gtest.h>
 
+#include "document/undo.h"
 #include "sketch_tool_fixture.h"
 #include "ui/state/part_mode_state.h"
 

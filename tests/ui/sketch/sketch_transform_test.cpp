@@ -14,6 +14,7 @@
 
 #include <numbers>
 
+#include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
 #include "ui/commands/command_availability.h"

@@ -46,7 +46,9 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/recent_files.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

@@ -16,10 +16,14 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
+#include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/recent_files.h"
+#include "ui/state/session_results.h"
 #include "ui/state/session_summaries.h"
+#include "ui/worker/rebuild_worker.h"
 #include "ui/worker_test_support.h"
 
 namespace cad::ui {
@@ -176,6 +180,51 @@ TEST_F(AppStateTest, MaterialEditsRecordOneUndoStepOnlyWhenTheyChangeSomething) 
 }
 
 // ---- sessions ----------------------------------------------------------------------------------
+
+// A session and the state keep part of their members on the heap, read through references: a
+// move must hand the members over to a heap of the new record's own (the references of the new
+// record never point into the old one), and the record moved from must still take an assignment.
+TEST_F(AppStateTest, AMovedSessionOwnsItsHeldMembersAndTheOneMovedFromCanBeAssigned) {
+    DocumentSession first = new_document_session(services(), DisplayMode::ShadedWithEdges);
+    first.assembly.meta.name = "Frame";
+    record_undo(first.part_history, "rename", first.part);
+    first.rebuild_result.bodies.push_back(BodyEntry{next_uuid(), BodyId::new_id(), ShapeHandle{}});
+    first.body_mesh_cache[next_uuid()] = std::make_shared<const BodyMesh>();
+    ASSERT_TRUE(first.worker.running());
+
+    DocumentSession second(std::move(first));
+    EXPECT_EQ(second.assembly.meta.name, "Frame");
+    EXPECT_EQ(second.part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(second.rebuild_result.bodies.size(), 1u);
+    EXPECT_EQ(second.body_mesh_cache.size(), 1u);
+    EXPECT_TRUE(second.worker.running());
+    EXPECT_FALSE(first.worker.running()) << "the thread went with the move";
+    EXPECT_NE(&first.assembly, &second.assembly);
+    EXPECT_NE(&first.rebuild_result, &second.rebuild_result);
+    EXPECT_NE(&first.worker, &second.worker);
+    second.assembly.meta.name = "Changed";
+    EXPECT_NE(first.assembly.meta.name, "Changed");
+
+    first = new_document_session(services(), DisplayMode::Wireframe);
+    EXPECT_EQ(first.assembly.meta.name, "Assembly1");
+    EXPECT_TRUE(first.part_history.undo_entries.empty());
+    EXPECT_TRUE(first.rebuild_result.bodies.empty());
+    EXPECT_TRUE(first.worker.running());
+    EXPECT_TRUE(second.worker.running()) << "assigning the other record leaves this one's worker alone";
+    EXPECT_EQ(second.assembly.meta.name, "Changed");
+
+    AppState state = make_state();
+    state.recent_files.paths.push_back("/parts/a.cadpart");
+    state.pending_delete = PendingDelete{};
+    AppState moved(std::move(state));
+    EXPECT_EQ(moved.recent_files.paths, std::vector<fs::path>{"/parts/a.cadpart"});
+    EXPECT_TRUE(moved.pending_delete.has_value());
+    EXPECT_NE(&moved.recent_files, &state.recent_files);
+    state = make_state();
+    EXPECT_TRUE(state.recent_files.paths.empty());
+    EXPECT_FALSE(state.pending_delete.has_value());
+    EXPECT_EQ(moved.recent_files.paths.size(), 1u);
+}
 
 TEST_F(AppStateTest, SessionNumbersGrowAndAreNeverReused) {
     AppState state = make_state();

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "document/undo.h"
 #include "drawing/drawing_sheets.h"
 #include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"
@@ -38,6 +39,7 @@
 #include "ui/shell/window_title.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/recent_files.h"
 
 namespace cad::ui {
 namespace {

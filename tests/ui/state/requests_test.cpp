@@ -20,7 +20,9 @@
 #include "ui/commands/cancel_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/session_results.h"
 #include "ui/state/worker_results.h"
+#include "ui/worker/rebuild_worker.h"
 #include "ui/worker_test_support.h"
 
 namespace cad::ui {

@@ -29,6 +29,7 @@
 #include "support/top_view_camera.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/state/worker_results.h"
 #include "ui/view3d/hover.h"

@@ -17,6 +17,7 @@
 #include <numbers>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "sketch_fixture.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"

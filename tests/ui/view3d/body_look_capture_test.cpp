@@ -28,6 +28,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/requests.h"
+#include "ui/state/session_results.h"
 #include "ui/state/worker_results.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"

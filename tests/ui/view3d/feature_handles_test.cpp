@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

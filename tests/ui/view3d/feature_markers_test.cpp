@@ -14,6 +14,7 @@
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/pointer_routing.h"
 
 namespace cad::ui {

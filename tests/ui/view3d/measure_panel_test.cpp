@@ -38,6 +38,8 @@
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
 #include "ui/state/app_state.h"
+#include "ui/state/measure_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {

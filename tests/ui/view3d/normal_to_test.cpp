@@ -15,6 +15,7 @@
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

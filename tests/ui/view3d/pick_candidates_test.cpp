@@ -13,6 +13,7 @@
 #include "ui/state/document_session.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/hover.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/worker/worker_jobs.h"

@@ -16,9 +16,11 @@
 #include <numbers>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {

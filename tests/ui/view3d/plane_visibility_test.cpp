@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "document/undo.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"

@@ -20,6 +20,7 @@
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {

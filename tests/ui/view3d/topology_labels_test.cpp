@@ -13,6 +13,7 @@
 #include "document/history.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/topology_labels.h"
 
 using namespace cad;

@@ -10,6 +10,7 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/undo.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"

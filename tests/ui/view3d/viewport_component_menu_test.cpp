@@ -12,6 +12,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "document/assembly_doc.h"
+#include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/component_commands.h"

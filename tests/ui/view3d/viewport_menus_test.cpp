@@ -13,6 +13,7 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
+#include "ui/state/session_results.h"
 #include "ui/view3d/viewport_menus.h"
 
 namespace cad::ui {

@@ -8,6 +8,7 @@
 
 #include "app_fixture.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/command_palette_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {

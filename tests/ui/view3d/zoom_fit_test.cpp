@@ -15,6 +15,7 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/session_results.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "geometry/kernel_values.h"
 
 namespace cad {
@@ -23,9 +26,65 @@ TEST(KernelErrorTest, WrappedInCoreErrorKeepsDisplayText) {
 
 TEST(ShapeHistoryTest, EmptyEntryDiffersFromMissingEntry) {
     ShapeHistory with_entry;
-    with_entry.faces[3] = {};
+    with_entry.faces.emplace(3, {});
     EXPECT_NE(with_entry, ShapeHistory{});
     EXPECT_TRUE(with_entry.faces.contains(3));
+}
+
+std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> entries_of(const IndexListMap& map) {
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> out;
+    for (const auto& [key, list] : map) out.emplace_back(key, std::vector<std::uint32_t>(list.begin(), list.end()));
+    return out;
+}
+
+// The same entries added in any order make the same map, walked in key order; a key added before
+// the last one moves the lists after it without mixing them up.
+TEST(IndexListMapTest, AnyInsertionOrderGivesTheSameMapInKeyOrder) {
+    const std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> sorted{
+        {0, {4, 1}}, {2, {}}, {3, {7}}, {9, {2, 2, 5}}, {40, {0}}};
+    const std::vector<std::vector<std::size_t>> orders{{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}};
+    for (const auto& order : orders) {
+        IndexListMap map;
+        for (std::size_t i : order) EXPECT_TRUE(map.emplace(sorted[i].first, sorted[i].second));
+        EXPECT_EQ(entries_of(map), sorted);
+        EXPECT_EQ(map, (IndexListMap{{0, {4, 1}}, {2, {}}, {3, {7}}, {9, {2, 2, 5}}, {40, {0}}}));
+    }
+}
+
+TEST(IndexListMapTest, FindOnDenseAndSparseKeys) {
+    IndexListMap dense;
+    for (std::uint32_t k = 0; k < 100; ++k) dense.emplace(k, std::vector<std::uint32_t>{k * 2});
+    for (std::uint32_t k = 0; k < 100; ++k) {
+        ASSERT_NE(dense.find(k), dense.end());
+        EXPECT_EQ(dense.find(k)->first, k);
+        EXPECT_EQ(std::vector<std::uint32_t>(dense.at(k).begin(), dense.at(k).end()), std::vector<std::uint32_t>{k * 2});
+    }
+    EXPECT_EQ(dense.find(100), dense.end());
+
+    const IndexListMap sparse{{1, {10}}, {5, {50}}, {6, {60, 61}}};
+    EXPECT_EQ(sparse.find(0), sparse.end());
+    EXPECT_EQ(sparse.find(2), sparse.end()) << "slot 2 holds key 6";
+    EXPECT_EQ(sparse.find(5)->second.size(), 1u);
+    EXPECT_EQ(sparse.at(6)[1], 61u);
+    EXPECT_FALSE(sparse.contains(7));
+    EXPECT_EQ(sparse.count(1), 1u);
+    EXPECT_EQ(sparse.size(), 3u);
+}
+
+// insert_or_assign replaces a list of any length in place; emplace keeps the list a key has.
+TEST(IndexListMapTest, ReplacingAndKeepingLists) {
+    IndexListMap map{{0, {1}}, {1, {2, 3}}, {2, {4}}};
+    EXPECT_FALSE(map.emplace(1, std::vector<std::uint32_t>{9}));
+    map.insert_or_assign(1, std::vector<std::uint32_t>{5, 6, 7});
+    EXPECT_EQ(map, (IndexListMap{{0, {1}}, {1, {5, 6, 7}}, {2, {4}}}));
+    map.insert_or_assign(1, {});
+    map.insert_or_assign(0, std::vector<std::uint32_t>{8, 8});
+    map.insert_or_assign(3, std::vector<std::uint32_t>{3});
+    EXPECT_EQ(map, (IndexListMap{{0, {8, 8}}, {1, {}}, {2, {4}}, {3, {3}}}));
+    // A list taken from the map itself, which the insertion may move.
+    map.insert_or_assign(2, map.at(0));
+    map.emplace(4, map.at(2));
+    EXPECT_EQ(map, (IndexListMap{{0, {8, 8}}, {1, {}}, {2, {8, 8}}, {3, {3}}, {4, {8, 8}}}));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -11,6 +12,8 @@
 
 namespace cad {
 namespace {
+
+using ::testing::ElementsAre;
 
 TopoHint face_hint(const TopologyDescription& t, std::uint32_t i) {
     return TopoHint{t.faces[i].centroid, t.faces[i].normal, t.faces[i].area, i};
@@ -211,7 +214,7 @@ TEST(ShapeHistoryTest, MappedIndicesAndComposition) {
 
     const ShapeHistory composed = compose_histories(first, second);
     EXPECT_EQ(composed.faces.size(), 3u);
-    EXPECT_EQ(composed.faces.at(0), (std::vector<std::uint32_t>{5, 6, 7})) << "repeats keep their first place";
+    EXPECT_THAT(composed.faces.at(0), ElementsAre(5, 6, 7)) << "repeats keep their first place";
     EXPECT_TRUE(composed.faces.at(1).empty());
     EXPECT_TRUE(composed.faces.at(2).empty()) << "key 3 missing downstream";
     EXPECT_TRUE(composed.edges.at(0).empty()) << "second has no edge map";

@@ -68,8 +68,8 @@ void IndexListMap::insert_or_assign(std::uint32_t key, List list) {
 }
 
 bool IndexListMap::emplace(std::uint32_t key, List list) {
-    const bool own = !targets_.empty() && list.data() >= targets_.data() &&
-                     list.data() < targets_.data() + targets_.size();
+    const bool own =
+        !targets_.empty() && list.data() >= targets_.data() && list.data() < targets_.data() + targets_.size();
     if (own) {
         const std::vector<std::uint32_t> copy(list.begin(), list.end());
         return emplace(key, copy);

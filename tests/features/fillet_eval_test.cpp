@@ -384,8 +384,7 @@ TEST_F(FilletEval, FilletRoundsItsEdgesAndRecordsThem) {
     const FeatureBuildOutput out = build_adding_one_shape(one);
     EXPECT_NEAR(h.volume(*out.body), 8000 - per_edge, 1e-3);
     ASSERT_TRUE(out.face_history.has_value());
-    EXPECT_EQ(out.face_history->edges,
-              (IndexListMap{{e.hint.index_at_creation, {}}}));
+    EXPECT_EQ(out.face_history->edges, (IndexListMap{{e.hint.index_at_creation, {}}}));
     EXPECT_TRUE(out.face_history->faces.empty());
     EXPECT_EQ(out.direct_matches, 2u);
     EXPECT_EQ(out.rematched, 0u);

@@ -57,7 +57,8 @@ TEST(IndexListMapTest, FindOnDenseAndSparseKeys) {
     for (std::uint32_t k = 0; k < 100; ++k) {
         ASSERT_NE(dense.find(k), dense.end());
         EXPECT_EQ(dense.find(k)->first, k);
-        EXPECT_EQ(std::vector<std::uint32_t>(dense.at(k).begin(), dense.at(k).end()), std::vector<std::uint32_t>{k * 2});
+        EXPECT_EQ(std::vector<std::uint32_t>(dense.at(k).begin(), dense.at(k).end()),
+                  std::vector<std::uint32_t>{k * 2});
     }
     EXPECT_EQ(dense.find(100), dense.end());
 

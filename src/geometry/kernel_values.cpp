@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "cad_core/fatal.h"
-
 namespace cad {
 
 std::string ShapeHandle::debug() const { return fmt::format("ShapeHandle({})", raw_); }
@@ -39,32 +37,6 @@ std::size_t IndexListMap::position(std::uint32_t key) const {
     if (key < keys_.size() && keys_[key] == key) return key;
     const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
     return it != keys_.end() && *it == key ? static_cast<std::size_t>(it - keys_.begin()) : keys_.size();
-}
-
-IndexListMap::List IndexListMap::at(std::uint32_t key) const {
-    const std::size_t slot = position(key);
-    if (slot == keys_.size()) fatal(fmt::format("index list map: no entry for key {}", key));
-    return list_at(slot);
-}
-
-void IndexListMap::insert_or_assign(std::uint32_t key, List list) {
-    if (keys_.empty() || key > keys_.back()) {
-        emplace(key, list);
-        return;
-    }
-    const std::size_t slot = position(key);
-    if (slot == keys_.size()) {
-        emplace(key, list);
-        return;
-    }
-    // The list may view this map's own storage: copied before the targets move.
-    const std::vector<std::uint32_t> copy(list.begin(), list.end());
-    const std::uint32_t first = slot == 0 ? 0 : ends_[slot - 1];
-    const std::uint32_t last = ends_[slot];
-    targets_.erase(targets_.begin() + first, targets_.begin() + last);
-    targets_.insert(targets_.begin() + first, copy.begin(), copy.end());
-    const auto shift = static_cast<std::int64_t>(copy.size()) - static_cast<std::int64_t>(last - first);
-    for (std::size_t k = slot; k < ends_.size(); ++k) ends_[k] = static_cast<std::uint32_t>(ends_[k] + shift);
 }
 
 bool IndexListMap::emplace(std::uint32_t key, List list) {

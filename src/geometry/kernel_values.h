@@ -166,12 +166,7 @@ public:
     // The entry of `key`, or end().
     const_iterator find(std::uint32_t key) const { return {this, position(key)}; }
     bool contains(std::uint32_t key) const { return position(key) != keys_.size(); }
-    std::size_t count(std::uint32_t key) const { return contains(key) ? 1 : 0; }
-    // The list of `key`, which must be present (fatal otherwise).
-    List at(std::uint32_t key) const;
 
-    // Sets the list of `key`, replacing the one it had.
-    void insert_or_assign(std::uint32_t key, List list);
     // Adds `key` with `list` unless `key` is present; true when it was added.
     bool emplace(std::uint32_t key, List list);
     // Room for `keys` entries holding `targets` indices in all, so that appending does not move.

@@ -449,7 +449,7 @@ TEST_F(FilletEval, ChamferCutsEqualOrDistanceAngleLegs) {
         ASSERT_TRUE(out.has_value()) << out.error().to_string();
         EXPECT_EQ(h.kernel->live_shapes(), before + 1);
         EXPECT_NEAR(h.volume(*out->body), 8000 - c.removed, 1e-3);
-        EXPECT_EQ(out->face_history->edges.count(e.hint.index_at_creation), 1u);
+        EXPECT_TRUE(out->face_history->edges.contains(e.hint.index_at_creation));
         EXPECT_EQ(h.kernel->calls(c.angle ? "chamfer_distance_angle" : "chamfer"), 1u);
     }
 }

@@ -52,40 +52,36 @@ TEST(IndexListMapTest, AnyInsertionOrderGivesTheSameMapInKeyOrder) {
 }
 
 TEST(IndexListMapTest, FindOnDenseAndSparseKeys) {
+    const auto list_of = [](const IndexListMap& map, std::uint32_t key) {
+        const auto it = map.find(key);
+        return it == map.end() ? std::vector<std::uint32_t>{9999}
+                               : std::vector<std::uint32_t>(it->second.begin(), it->second.end());
+    };
     IndexListMap dense;
     for (std::uint32_t k = 0; k < 100; ++k) dense.emplace(k, std::vector<std::uint32_t>{k * 2});
     for (std::uint32_t k = 0; k < 100; ++k) {
-        ASSERT_NE(dense.find(k), dense.end());
         EXPECT_EQ(dense.find(k)->first, k);
-        EXPECT_EQ(std::vector<std::uint32_t>(dense.at(k).begin(), dense.at(k).end()),
-                  std::vector<std::uint32_t>{k * 2});
+        EXPECT_EQ(list_of(dense, k), std::vector<std::uint32_t>{k * 2});
     }
     EXPECT_EQ(dense.find(100), dense.end());
 
     const IndexListMap sparse{{1, {10}}, {5, {50}}, {6, {60, 61}}};
     EXPECT_EQ(sparse.find(0), sparse.end());
     EXPECT_EQ(sparse.find(2), sparse.end()) << "slot 2 holds key 6";
-    EXPECT_EQ(sparse.find(5)->second.size(), 1u);
-    EXPECT_EQ(sparse.at(6)[1], 61u);
+    EXPECT_EQ(list_of(sparse, 5), std::vector<std::uint32_t>{50});
+    EXPECT_EQ(list_of(sparse, 6), (std::vector<std::uint32_t>{60, 61}));
     EXPECT_FALSE(sparse.contains(7));
-    EXPECT_EQ(sparse.count(1), 1u);
     EXPECT_EQ(sparse.size(), 3u);
 }
 
-// insert_or_assign replaces a list of any length in place; emplace keeps the list a key has.
-TEST(IndexListMapTest, ReplacingAndKeepingLists) {
-    IndexListMap map{{0, {1}}, {1, {2, 3}}, {2, {4}}};
-    EXPECT_FALSE(map.emplace(1, std::vector<std::uint32_t>{9}));
-    map.insert_or_assign(1, std::vector<std::uint32_t>{5, 6, 7});
-    EXPECT_EQ(map, (IndexListMap{{0, {1}}, {1, {5, 6, 7}}, {2, {4}}}));
-    map.insert_or_assign(1, {});
-    map.insert_or_assign(0, std::vector<std::uint32_t>{8, 8});
-    map.insert_or_assign(3, std::vector<std::uint32_t>{3});
-    EXPECT_EQ(map, (IndexListMap{{0, {8, 8}}, {1, {}}, {2, {4}}, {3, {3}}}));
-    // A list taken from the map itself, which the insertion may move.
-    map.insert_or_assign(2, map.at(0));
-    map.emplace(4, map.at(2));
-    EXPECT_EQ(map, (IndexListMap{{0, {8, 8}}, {1, {}}, {2, {8, 8}}, {3, {3}}, {4, {8, 8}}}));
+// emplace keeps the list a key has, also one taken from the map itself, which the insertion
+// may move.
+TEST(IndexListMapTest, EmplaceKeepsListsAndCopiesItsOwn) {
+    IndexListMap map{{0, {8, 8}}, {2, {4}}};
+    EXPECT_FALSE(map.emplace(2, std::vector<std::uint32_t>{9}));
+    EXPECT_TRUE(map.emplace(1, map.find(0)->second));
+    EXPECT_TRUE(map.emplace(3, map.find(2)->second));
+    EXPECT_EQ(map, (IndexListMap{{0, {8, 8}}, {1, {8, 8}}, {2, {4}}, {3, {4}}}));
 }
 
 }  // namespace

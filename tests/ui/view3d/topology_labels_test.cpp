@@ -88,7 +88,7 @@ TEST(TopologyLabels, FacesAreNamedAfterTheFeatureThatMadeThem) {
     TopologyDescription rounded = cube();
     rounded.faces.insert(rounded.faces.begin(), face(SurfaceKind::Cylinder, {9, 9, 9}, 15, {1, 1, 0}));
     ShapeHistory history;
-    for (std::uint32_t i = 0; i < 6; ++i) history.faces.insert_or_assign(i, std::vector<std::uint32_t>{i + 1});
+    for (std::uint32_t i = 0; i < 6; ++i) history.faces.emplace(i, std::vector<std::uint32_t>{i + 1});
     h.results[h.extrude] = outcome(cube(), h.body);
     h.results[h.fillet] = outcome(rounded, h.body, history);
 

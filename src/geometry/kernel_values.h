@@ -118,8 +118,8 @@ public:
     using value_type = std::pair<std::uint32_t, List>;
 
     // Walks the entries in key order. It holds the (key, list) pair it stands on, so that
-    // `it->second` lives as long as the iterator; the list views the map's storage until the
-    // map changes.
+    // `it->second` lives as long as the iterator (from a temporary one, `find(k)->second`, take
+    // the list by value); the list views the map's storage until the map changes.
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;

@@ -39,7 +39,7 @@ void BM_topology_item_label(benchmark::State& st) {
         o.topology = std::make_shared<const TopologyDescription>(std::move(t));
         if (k > 0) {
             ShapeHistory h;
-            for (std::uint32_t i = 0; i + 1 < kFaces; ++i) h.faces[i] = {i + 1};
+            for (std::uint32_t i = 0; i + 1 < kFaces; ++i) h.faces.emplace(i, std::vector<std::uint32_t>{i + 1});
             o.history = std::move(h);
         }
         results[last] = std::move(o);

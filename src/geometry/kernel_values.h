@@ -7,10 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cad_core/error.h"
@@ -104,12 +107,93 @@ struct HlrPolyline {
     friend bool operator==(const HlrPolyline&, const HlrPolyline&) = default;
 };
 
+// Index -> a list of indices, the keys ascending, each list in its own order. Held in three flat
+// arrays rather than a node and a vector per key: a rebuild keeps a history per Boolean, and a
+// cut's history of a body of many holes holds thousands of short lists, whose small blocks would
+// otherwise lie among the shapes the later cuts walk. Entries added in key order are appended;
+// one added before the last key moves the entries after it.
+class IndexListMap {
+public:
+    using List = std::span<const std::uint32_t>;
+    using value_type = std::pair<std::uint32_t, List>;
+
+    // Walks the entries in key order. It holds the (key, list) pair it stands on, so that
+    // `it->second` lives as long as the iterator (from a temporary one, `find(k)->second`, take
+    // the list by value); the list views the map's storage until the map changes.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = IndexListMap::value_type;
+        using difference_type = std::ptrdiff_t;
+        using reference = const value_type&;
+        using pointer = const value_type*;
+        const_iterator() = default;
+        const value_type& operator*() const { return entry_; }
+        const value_type* operator->() const { return &entry_; }
+        const_iterator& operator++() {
+            ++at_;
+            load();
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.map_ == b.map_ && a.at_ == b.at_;
+        }
+
+    private:
+        friend class IndexListMap;
+        const_iterator(const IndexListMap* map, std::size_t at) : map_(map), at_(at) { load(); }
+        void load() {
+            if (at_ < map_->keys_.size()) entry_ = {map_->keys_[at_], map_->list_at(at_)};
+        }
+        const IndexListMap* map_ = nullptr;
+        std::size_t at_ = 0;
+        value_type entry_{};
+    };
+    using iterator = const_iterator;
+
+    IndexListMap() = default;
+    IndexListMap(std::initializer_list<std::pair<std::uint32_t, std::vector<std::uint32_t>>> entries);
+
+    bool empty() const { return keys_.empty(); }
+    std::size_t size() const { return keys_.size(); }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, keys_.size()}; }
+    // The entry of `key`, or end().
+    const_iterator find(std::uint32_t key) const { return {this, position(key)}; }
+    bool contains(std::uint32_t key) const { return position(key) != keys_.size(); }
+
+    // Adds `key` with `list` unless `key` is present; true when it was added.
+    bool emplace(std::uint32_t key, List list);
+    // Room for `keys` entries holding `targets` indices in all, so that appending does not move.
+    void reserve(std::size_t keys, std::size_t targets);
+
+    friend bool operator==(const IndexListMap&, const IndexListMap&) = default;
+
+private:
+    // The slot of `key`, or keys_.size(): the slot equal to the key when the keys run 0, 1, 2...
+    // (a history's usual form), else a binary search.
+    std::size_t position(std::uint32_t key) const;
+    List list_at(std::size_t slot) const {
+        const std::uint32_t first = slot == 0 ? 0 : ends_[slot - 1];
+        return List(targets_.data() + first, ends_[slot] - first);
+    }
+
+    std::vector<std::uint32_t> keys_;     // ascending
+    std::vector<std::uint32_t> ends_;     // one past the last index of each key's list in targets_
+    std::vector<std::uint32_t> targets_;  // the lists, in key order
+};
+
 // Where the faces and edges of one Boolean operand went: operand index -> result indices, in the
 // order found, each once. Every operand face and edge has an entry (an empty list: no trace);
 // both maps are empty when no history is available.
 struct ShapeHistory {
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> faces;
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> edges;
+    IndexListMap faces;
+    IndexListMap edges;
     friend bool operator==(const ShapeHistory&, const ShapeHistory&) = default;
 };
 

@@ -34,23 +34,33 @@ bool planar_face_on(const FaceInfo& face, const Vec3& n) {
     return std::abs(std::abs(dot(m, n)) - 1.0) <= 1e-6;
 }
 
-using IndexMap = std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>;
-
-IndexMap compose_maps(const IndexMap& first, const IndexMap& second) {
-    IndexMap out;
+// Each key of `first` with the images in `second` of its list, each once, in the order met.
+IndexListMap compose_maps(const IndexListMap& first, const IndexListMap& second) {
+    IndexListMap out;
+    out.reserve(first.size(), first.size());
+    std::vector<std::uint32_t> composed;
+    std::unordered_set<std::uint32_t> seen;
     for (const auto& [key, list] : first) {
-        std::vector<std::uint32_t> composed;
+        composed.clear();
         if (!list.empty() && !second.empty()) {
-            std::unordered_set<std::uint32_t> seen;
+            seen.clear();
             for (std::uint32_t v : list) {
                 auto it = second.find(v);
                 if (it == second.end()) continue;
                 for (std::uint32_t w : it->second) {
-                    if (seen.insert(w).second) composed.push_back(w);
+                    // A short list is searched; a long one keeps a set of what it holds.
+                    bool repeat = false;
+                    if (composed.size() < 16) {
+                        repeat = std::find(composed.begin(), composed.end(), w) != composed.end();
+                    } else {
+                        if (seen.empty()) seen.insert(composed.begin(), composed.end());
+                        repeat = !seen.insert(w).second;
+                    }
+                    if (!repeat) composed.push_back(w);
                 }
             }
         }
-        out.emplace(key, std::move(composed));
+        out.emplace(key, composed);
     }
     return out;
 }
@@ -230,13 +240,13 @@ std::vector<std::uint32_t> faces_in_plane_or_steps(const TopologyDescription& to
 
 std::optional<std::vector<std::uint32_t>> mapped_indices(const ShapeHistory& history, TopoKind kind,
                                                          std::uint32_t index) {
-    const IndexMap* map = nullptr;
+    const IndexListMap* map = nullptr;
     if (kind == TopoKind::Face) map = &history.faces;
     if (kind == TopoKind::Edge) map = &history.edges;
     if (!map) return std::nullopt;
     auto it = map->find(index);
     if (it == map->end()) return std::nullopt;
-    return it->second;
+    return std::vector<std::uint32_t>(it->second.begin(), it->second.end());
 }
 
 ShapeHistory compose_histories(const ShapeHistory& first, const ShapeHistory& second) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace cad {
@@ -61,7 +60,7 @@ constexpr std::uint32_t kNoOrigin = 0xFFFFFFFFu;
 
 // Index in the cut -> the lowest id of the body that became it, kNoOrigin for the cut's own;
 // dense, as the mesh asks it once per triangle.
-std::vector<std::uint32_t> origins_of(const std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>& history) {
+std::vector<std::uint32_t> origins_of(const IndexListMap& history) {
     std::vector<std::uint32_t> origins;
     for (const auto& [source, images] : history) {
         for (std::uint32_t image : images) {

@@ -384,8 +384,7 @@ TEST_F(FilletEval, FilletRoundsItsEdgesAndRecordsThem) {
     const FeatureBuildOutput out = build_adding_one_shape(one);
     EXPECT_NEAR(h.volume(*out.body), 8000 - per_edge, 1e-3);
     ASSERT_TRUE(out.face_history.has_value());
-    EXPECT_EQ(out.face_history->edges,
-              (std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>{{e.hint.index_at_creation, {}}}));
+    EXPECT_EQ(out.face_history->edges, (IndexListMap{{e.hint.index_at_creation, {}}}));
     EXPECT_TRUE(out.face_history->faces.empty());
     EXPECT_EQ(out.direct_matches, 2u);
     EXPECT_EQ(out.rematched, 0u);
@@ -450,7 +449,7 @@ TEST_F(FilletEval, ChamferCutsEqualOrDistanceAngleLegs) {
         ASSERT_TRUE(out.has_value()) << out.error().to_string();
         EXPECT_EQ(h.kernel->live_shapes(), before + 1);
         EXPECT_NEAR(h.volume(*out->body), 8000 - c.removed, 1e-3);
-        EXPECT_EQ(out->face_history->edges.count(e.hint.index_at_creation), 1u);
+        EXPECT_TRUE(out->face_history->edges.contains(e.hint.index_at_creation));
         EXPECT_EQ(h.kernel->calls(c.angle ? "chamfer_distance_angle" : "chamfer"), 1u);
     }
 }

@@ -190,7 +190,8 @@ TEST_F(BooleanTest, HistoriesOfACornerCut) {
     ASSERT_EQ(outcome->body.faces.size(), before.faces.size());
     ASSERT_EQ(outcome->body.edges.size(), before.edges.size());
     for (std::uint32_t i = 0; i < before.faces.size(); ++i) {
-        const auto& list = outcome->body.faces.at(i);
+        ASSERT_TRUE(outcome->body.faces.contains(i)) << "face " << i;
+        const IndexListMap::List list = outcome->body.faces.find(i)->second;
         ASSERT_FALSE(list.empty()) << "face " << i;
         EXPECT_EQ(std::set<std::uint32_t>(list.begin(), list.end()).size(), list.size()) << "no repeats";
         for (std::uint32_t r : list) ASSERT_LT(r, after.faces.size());

@@ -210,11 +210,9 @@ TEST(ShapeHistoryTest, MappedIndicesAndComposition) {
     EXPECT_EQ(mapped_indices(first, TopoKind::Face, 9), std::nullopt);
 
     const ShapeHistory composed = compose_histories(first, second);
-    EXPECT_EQ(composed.faces.size(), 3u);
-    EXPECT_EQ(composed.faces.at(0), (std::vector<std::uint32_t>{5, 6, 7})) << "repeats keep their first place";
-    EXPECT_TRUE(composed.faces.at(1).empty());
-    EXPECT_TRUE(composed.faces.at(2).empty()) << "key 3 missing downstream";
-    EXPECT_TRUE(composed.edges.at(0).empty()) << "second has no edge map";
+    // Repeats keep their first place; key 3 is missing downstream; second has no edge map.
+    EXPECT_EQ(composed.faces, (IndexListMap{{0, {5, 6, 7}}, {1, {}}, {2, {}}}));
+    EXPECT_EQ(composed.edges, (IndexListMap{{0, {}}}));
 }
 
 }  // namespace

@@ -46,10 +46,12 @@ bool same_face(const AreaCentroid& f, const AreaCentroid& key) {
            std::abs(f.area - key.area) < std::max(std::abs(f.area), 1.0) * 1e-6;
 }
 
+// Into `list`, cleared first (one buffer serves every element of an operand).
 template <class Find>
-std::vector<std::uint32_t> mapped_list(const TopoDS_Shape& x, TopAbs_ShapeEnum kind,
-                                       const Handle(BRepTools_History) & history, const Find& find) {
-    std::vector<std::uint32_t> list;
+const std::vector<std::uint32_t>& mapped_list(const TopoDS_Shape& x, TopAbs_ShapeEnum kind,
+                                              const Handle(BRepTools_History) & history, const Find& find,
+                                              std::vector<std::uint32_t>& list) {
+    list.clear();
     if (history->IsRemoved(x)) return list;
     auto add = [&](const TopoDS_Shape& s) {
         if (s.ShapeType() != kind) return;
@@ -82,11 +84,17 @@ ShapeHistory history_through(const TopoDS_Shape& operand, const Handle(BRepTools
     TopTools_IndexedMapOfShape source_faces, source_edges;
     TopExp::MapShapes(operand, TopAbs_FACE, source_faces);
     TopExp::MapShapes(operand, TopAbs_EDGE, source_edges);
+    // Most elements go to one image each.
+    out.faces.reserve(static_cast<std::size_t>(source_faces.Extent()), static_cast<std::size_t>(source_faces.Extent()));
+    out.edges.reserve(static_cast<std::size_t>(source_edges.Extent()), static_cast<std::size_t>(source_edges.Extent()));
+    std::vector<std::uint32_t> list;
     for (int i = 1; i <= source_faces.Extent(); ++i) {
-        out.faces[static_cast<std::uint32_t>(i - 1)] = mapped_list(source_faces(i), TopAbs_FACE, history, find_face);
+        out.faces.emplace(static_cast<std::uint32_t>(i - 1),
+                          mapped_list(source_faces(i), TopAbs_FACE, history, find_face, list));
     }
     for (int i = 1; i <= source_edges.Extent(); ++i) {
-        out.edges[static_cast<std::uint32_t>(i - 1)] = mapped_list(source_edges(i), TopAbs_EDGE, history, find_edge);
+        out.edges.emplace(static_cast<std::uint32_t>(i - 1),
+                          mapped_list(source_edges(i), TopAbs_EDGE, history, find_edge, list));
     }
     return out;
 }

@@ -67,14 +67,11 @@ std::optional<std::uint32_t> match_face(const TopologyDescription& source, std::
     return best;
 }
 
-// The key of the first history entry (in key order, so the answer does not depend on the map's
-// iteration) whose list holds `index`.
-std::optional<std::uint32_t> history_source(const std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>& map,
-                                            std::uint32_t index) {
-    std::optional<std::uint32_t> found;
+// The key of the first history entry (the map walks its keys in order) whose list holds `index`.
+std::optional<std::uint32_t> history_source(const IndexListMap& map, std::uint32_t index) {
     for (const auto& [key, list] : map)
-        if (std::find(list.begin(), list.end(), index) != list.end() && (!found || key < *found)) found = key;
-    return found;
+        if (std::find(list.begin(), list.end(), index) != list.end()) return key;
+    return std::nullopt;
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(TopologyLabels, FacesAreNamedAfterTheFeatureThatMadeThem) {
     TopologyDescription rounded = cube();
     rounded.faces.insert(rounded.faces.begin(), face(SurfaceKind::Cylinder, {9, 9, 9}, 15, {1, 1, 0}));
     ShapeHistory history;
-    for (std::uint32_t i = 0; i < 6; ++i) history.faces[i] = {i + 1};
+    for (std::uint32_t i = 0; i < 6; ++i) history.faces.emplace(i, std::vector<std::uint32_t>{i + 1});
     h.results[h.extrude] = outcome(cube(), h.body);
     h.results[h.fillet] = outcome(rounded, h.body, history);
 
@@ -105,8 +105,11 @@ TEST(TopologyLabels, FacesAreNamedAfterTheFeatureThatMadeThem) {
     // A face the history does not list, with earlier faces unaccounted for: matched by geometry,
     // unless the history records the match as removed.
     h.results[h.fillet].body_id = h.body;
-    h.results[h.fillet].history->faces.erase(3);
-    h.results[h.fillet].history->faces[1].clear();
+    ShapeHistory edited;  // face 3 unlisted, face 1 removed
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        if (i != 3) edited.faces.emplace(i, i == 1 ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{i + 1});
+    }
+    h.results[h.fillet].history = edited;
     EXPECT_EQ(label(4), "Face 4 of Extrude1") << "the +x face found by its geometry";
     EXPECT_EQ(label(2), "Face 3 of Fillet1") << "the top face matches a face the history removed";
     // Edges and vertices without history go by geometry; a feature of another body is skipped.

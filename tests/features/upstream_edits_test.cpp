@@ -310,6 +310,42 @@ double bracket_volume(double t, double d1 = 12, double d2 = 6, bool hole2 = true
            (round ? kRoundLoss * t : 0) - 2000;
 }
 
+// A 150 x 100 x 5 plate perforated by one Hole of 21 x 14 Ø3 holes at a 7 pitch (300 faces),
+// Hole2 one Ø2 hole between four of them, Cut1 a 4 x 2 pocket beside it on the top face. An
+// edit of Hole2 cuts the large body Hole1 left a second time.
+void build_perforated(TablePart& p) {
+    PartHarness& h = p.h;
+    p.features["Extrude1"] =
+        h.add("Extrude1", ExtrudeBoss{.sketch = h.rect_sketch(xy_plane(), {0, 0}, {150, 100}), .distance = 5});
+    Rebuilt built = rebuilt_clean(p);
+    const auto top_of = [&](const std::string& feature) {
+        return PlaneRef(plane_ref::Face{outermost_face(built, *h.kernel, p.at(feature), {0, 0, 1})});
+    };
+    const auto again = [&] {
+        release_rebuild_state(*h.kernel, built.state);
+        built = rebuilt_clean(p);
+    };
+    std::vector<Vec2> grid;
+    for (int i = 0; i < 21; ++i) {
+        for (int j = 0; j < 14; ++j) grid.push_back({4.0 + 7 * i, 4.0 + 7 * j});
+    }
+    p.sketches["Hole1"] = points_on(p, top_of("Extrude1"), grid);
+    p.features["Hole1"] =
+        h.add("Hole1", Hole{.sketch = p.sketches["Hole1"], .kind = hole_kind::Through{.diameter = 3}});
+    again();
+    p.sketches["Hole2"] = points_on(p, top_of("Hole1"), {{7.5, 7.5}});
+    p.features["Hole2"] =
+        h.add("Hole2", Hole{.sketch = p.sketches["Hole2"], .kind = hole_kind::Through{.diameter = 2}});
+    again();
+    p.sketches["Cut1"] = rect_on(p, top_of("Hole2"), {12.5, 6.5}, {16.5, 8.5});
+    p.features["Cut1"] = h.add("Cut1", ExtrudeCut{.sketch = p.sketches["Cut1"], .distance = 2, .reverse = true});
+    release_rebuild_state(*h.kernel, built.state);
+}
+
+double perforated_volume(double d2 = 2, bool pocket = true) {
+    return (15000 - 294 * kPi * 9 / 4 - kPi * d2 * d2 / 4) * 5 - (pocket ? 8 * 2 : 0);
+}
+
 // A tube revolved from the rectangle r 10..30, z 0..20 of the XZ plane about z, and a Ø6 hole
 // through all on its top face at r = 20.
 void build_revolve(TablePart& p) {
@@ -435,6 +471,11 @@ std::vector<EditCase> edit_cases() {
         // The round's edge was picked on Hole2's result, which only passed it on.
         {"bracket", "Hole2 suppressed", build_bracket, [](TablePart& p) { suppress(p, "Hole2"); },
          bracket_volume(20, 12, 6, false)},
+
+        {"perforated", "wider last hole", build_perforated, [](TablePart& p) { set_hole_diameter(p, "Hole2", 3); },
+         perforated_volume(3)},
+        {"perforated", "narrower last hole", build_perforated, [](TablePart& p) { set_hole_diameter(p, "Hole2", 1.5); },
+         perforated_volume(1.5)},
 
         {"revolve", "taller profile", build_revolve,
          [](TablePart& p) {

@@ -5,6 +5,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -218,6 +219,88 @@ TEST_F(BooleanTest, HistoriesOfACornerCut) {
     EXPECT_TRUE(mapped_indices(outcome->body, TopoKind::Face, 0));
 }
 
+// Whether the two shapes share a face (the same sub-shape, whatever its orientation).
+bool share_a_face(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(a, TopAbs_FACE, faces);
+    for (TopExp_Explorer ex(b, TopAbs_FACE); ex.More(); ex.Next()) {
+        if (faces.Contains(ex.Current())) return true;
+    }
+    return false;
+}
+
+// A large body cut again is cut as its twin read back in one piece. Whatever the cut reports
+// (histories, the result's description and volume) is what the same cut of the body itself
+// reported; the results differ only in being made of the twin's faces. A tool that shares a
+// vertex with the body is cut with the body itself.
+TEST(BooleanTwin, ALargeBodyCutAgainGivesTheSameReportsFromItsTwin) {
+    OcctKernel kernel;
+    const auto bore = [&](double x, double y, double r) {
+        return store_shape(kernel, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, -1), gp::DZ()), r, 7).Shape());
+    };
+    std::vector<ShapeHandle> bores;
+    for (int i = 0; i < 15; ++i) {
+        for (int j = 0; j < 14; ++j) bores.push_back(bore(4.0 + 6 * i, 4.0 + 6 * j, 1.5));
+    }
+    const ShapeHandle plate = store_box(kernel, {0, 0, 0}, {100, 90, 5});
+    const ShapeHandle body = ok(kernel.boolean_many_with_report(plate, bores, BooleanOp::Cut)).result;
+    ASSERT_GE(ok(kernel.topology(body)).faces.size(), 200u);
+    const TopoDS_Shape stored = *OcctKernelAccess::stored_shape(kernel, body);
+    const double body_volume = volume(kernel, body);
+
+    struct Report {
+        BooleanOutcome outcome;
+        TopologyDescription result;
+        double volume = 0;
+        bool made_of_the_body = false;
+    };
+    const auto report = [&](BooleanOutcome outcome) {
+        Report r{outcome, ok(kernel.topology(outcome.result)), volume(kernel, outcome.result)};
+        r.made_of_the_body = share_a_face(stored, *OcctKernelAccess::stored_shape(kernel, outcome.result));
+        return r;
+    };
+    const auto cut = [&](ShapeHandle tool) {
+        return report(ok(kernel.boolean_with_report(body, tool, BooleanOp::Cut)));
+    };
+    // Between two columns of holes.
+    const ShapeHandle slot = store_box(kernel, {6.5, 20, -1}, {1, 10, 7});
+    const Report first = cut(slot);
+    EXPECT_TRUE(first.made_of_the_body) << "the first cut of a body takes the body itself";
+    EXPECT_NEAR(first.volume, body_volume - 1 * 10 * 5, 1e-6);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Report again = cut(slot);
+        EXPECT_FALSE(again.made_of_the_body) << "cut again, it is cut as its twin";
+        EXPECT_EQ(again.outcome.body, first.outcome.body);
+        EXPECT_EQ(again.outcome.tool, first.outcome.tool);
+        EXPECT_EQ(again.result, first.result);
+        EXPECT_EQ(again.volume, first.volume);
+    }
+    // Several tools at once, from the twin and from the body itself alike.
+    const std::vector<ShapeHandle> two = {slot, bore(95, 85, 2)};
+    const BooleanOutcome many = ok(kernel.boolean_many_with_report(body, two, BooleanOp::Cut));
+    EXPECT_FALSE(share_a_face(stored, *OcctKernelAccess::stored_shape(kernel, many.result)));
+    OcctKernel fresh;
+    std::vector<ShapeHandle> fresh_two;
+    for (ShapeHandle h : two) fresh_two.push_back(store_shape(fresh, *OcctKernelAccess::stored_shape(kernel, h)));
+    const BooleanOutcome plain =
+        ok(fresh.boolean_many_with_report(store_shape(fresh, stored), fresh_two, BooleanOp::Cut));
+    EXPECT_EQ(many.body, plain.body);
+    EXPECT_EQ(ok(kernel.topology(many.result)), ok(fresh.topology(plain.result)));
+
+    // A block grown from a face of the body shares that face's vertices: the union is made of the
+    // body itself, as the library finds what the two share by identity.
+    TopoDS_Face side;
+    for (TopExp_Explorer ex(stored, TopAbs_FACE); ex.More() && side.IsNull(); ex.Next()) {
+        if (std::abs(face_area_and_centroid(TopoDS::Face(ex.Current())).centroid[0]) < 1e-9)
+            side = TopoDS::Face(ex.Current());
+    }
+    ASSERT_FALSE(side.IsNull()) << "the plate's face at x = 0";
+    const ShapeHandle grown = store_shape(kernel, BRepPrimAPI_MakePrism(side, gp_Vec(-4, 0, 0)).Shape());
+    const Report fused = report(ok(kernel.boolean_with_report(body, grown, BooleanOp::Union)));
+    EXPECT_TRUE(fused.made_of_the_body);
+}
+
 // Each face of `shape` with its own figures, as a description of the shape gives them.
 KnownFaceFigures known_figures(const TopoDS_Shape& shape) {
     KnownFaceFigures known;
@@ -280,6 +363,10 @@ TEST(FaceMatcherTest, AgreesWithTheLinearMatchOnACutWithManyFaces) {
     const KnownFaceFigures plate_figures = known_figures(plate);
     expect_matches_agree(result, cut.Shape(), &plate_figures);
     expect_matches_agree(result, plate, &plate_figures);
+    // The result's own figures known, as on a second cut of a described body: no key integrated.
+    const KnownFaceFigures result_figures = known_figures(cut.Shape());
+    expect_matches_agree(result, cut.Shape(), &result_figures);
+    expect_matches_agree(result, plate, &result_figures);
     TopTools_IndexedMapOfShape named;
     for (const TopoDS_Shape& tool : tools) {
         for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next()) {
@@ -348,6 +435,9 @@ TEST(FaceMatcherTest, TiesGoToTheLowestIndexAsInTheLinearMatch) {
         // Twins whose figures are known on one side only: the known ones are asked first.
         const KnownFaceFigures twin_figures = known_figures(twin);
         expect_matches_agree(keys, all, &twin_figures);
+        // Every key known: the twins are found near each centroid, across the cell boundary too.
+        const KnownFaceFigures all_figures = known_figures(all);
+        expect_matches_agree(keys, all, &all_figures);
         const FaceMatcher matcher(keys);
         for (int i = 1; i <= keys.Extent(); ++i) {
             const auto found = matcher.find(TopoDS::Face(keys(i)));

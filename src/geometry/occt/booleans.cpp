@@ -11,17 +11,21 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BinTools.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
+#include <sstream>
 
 #include "geometry/occt/build_steps.h"
 #include "geometry/occt/measure.h"
@@ -32,6 +36,12 @@
 #include "geometry/occt/topology.h"
 
 namespace cad {
+
+// A stored body read back in one piece, and the vertices of the body it stands for.
+struct CompactTwin {
+    TopoDS_Shape shape;
+    TopTools_MapOfShape vertices;
+};
 
 std::string occt_failure_text(const Standard_Failure& failure) {
     const char* message = failure.GetMessageString();
@@ -234,6 +244,45 @@ bool FaceMatcher::may_hold(std::size_t key, const Vec3& point) const {
     return b.IsVoid() || !b.IsOut(gp_Pnt(point[0], point[1], point[2]));
 }
 
+bool FaceMatcher::earlier_matches(std::size_t own, std::size_t j) const {
+    // A match has the other's centroid in this key's box: of a key whose figures are known, that
+    // is asked first, at the cost of this key's box alone.
+    if (integrated_[j] && !may_hold(own, keys_[j].centroid)) return false;
+    // Either centroid off the other's box rules the pair out, so the figures known already (or
+    // else the smaller face's, most often the far cheaper) are asked first and the other face is
+    // integrated only when they leave the match open: a cut's changed plate face, which every
+    // hole's box meets, is integrated for none of them.
+    const auto ruled_out_by_own_centroid = [&] {
+        return !integrated_[j] && (integrated_[own] || extent(own) <= extent(j)) && !may_hold(j, figures(own).centroid);
+    };
+    const auto boxes_apart = [&] {
+        const Bnd_Box& mine = box(own);
+        const Bnd_Box& theirs = box(j);
+        return !mine.IsVoid() && !theirs.IsVoid() && mine.IsOut(theirs);
+    };
+    // Every test must pass, so their order changes nothing but the work: with its own figures
+    // known, the centroid test needs only the other's box, and comes first.
+    if (integrated_[own]) {
+        if (ruled_out_by_own_centroid() || boxes_apart()) return false;
+    } else if (boxes_apart() || ruled_out_by_own_centroid()) {
+        return false;
+    }
+    const AreaCentroid& other = figures(j);
+    return may_hold(own, other.centroid) && same_face(figures(own), other);
+}
+
+void FaceMatcher::index_known() const {
+    if (indexed_) return;
+    indexed_ = true;
+    for (std::size_t j = 0; j < keys_.size(); ++j) {
+        if (integrated_[j]) {
+            known_.add(keys_[j].centroid, static_cast<std::uint32_t>(j));
+        } else {
+            unknown_.push_back(static_cast<std::uint32_t>(j));
+        }
+    }
+}
+
 std::optional<std::uint32_t> FaceMatcher::find(const TopoDS_Face& face) const {
     // The integration walks the face's boundary in the face's orientation, so only a key met in
     // the same orientation is sure to give the same numbers to the last bit. Such a key answers
@@ -243,19 +292,22 @@ std::optional<std::uint32_t> FaceMatcher::find(const TopoDS_Face& face) const {
     const int key = faces_.FindIndex(face);
     if (key > 0 && faces_(key).Orientation() == face.Orientation()) {
         const auto own = static_cast<std::size_t>(key - 1);
-        const Bnd_Box& mine = box(own);
+        index_known();
+        if (integrated_[own]) {
+            // A key known when the index was made matches only near this centroid (a centroid
+            // that is not finite matches nothing); the others are tried in key order below the
+            // lowest match found there.
+            const std::optional<std::uint32_t> near = known_.lowest(
+                figures(own).centroid, [&](std::uint32_t j) { return j < own && earlier_matches(own, j); });
+            const std::size_t limit = near ? *near : own;
+            for (const std::uint32_t j : unknown_) {
+                if (j >= limit) break;
+                if (earlier_matches(own, j)) return j;
+            }
+            return static_cast<std::uint32_t>(limit);
+        }
         for (std::size_t j = 0; j < own; ++j) {
-            const Bnd_Box& theirs = box(j);
-            if (!mine.IsVoid() && !theirs.IsVoid() && mine.IsOut(theirs)) continue;
-            // Either centroid off the other's box rules the pair out, so the figures known
-            // already (or else the smaller face's, most often the far cheaper) are asked first
-            // and the other face is integrated only when they leave the match open: a cut's
-            // changed plate face, which every hole's box meets, is integrated for none of them.
-            if (!integrated_[j] && (integrated_[own] || extent(own) <= extent(j)) &&
-                !may_hold(j, figures(own).centroid))
-                continue;
-            const AreaCentroid& other = figures(j);
-            if (may_hold(own, other.centroid) && same_face(figures(own), other)) return static_cast<std::uint32_t>(j);
+            if (earlier_matches(own, j)) return static_cast<std::uint32_t>(j);
         }
         return static_cast<std::uint32_t>(own);
     }
@@ -360,6 +412,61 @@ bool kept_inverted(OcctKernel::Impl& impl, ShapeHandle handle, const TopoDS_Shap
                      [&] { return has_inverted_solid(shape); });
 }
 
+// A body that a long history made lies in memory wherever each of the operations that made a
+// part of it found room, among the blocks they freed, and the library's Booleans on it spend a
+// tenth or more of their time waiting on memory. When such a body is cut again (an edit rebuilds
+// the feature after it, a preview runs), its Booleans take a twin read back in one piece: the
+// same sub-shapes in the same order, with the same numbers, so its face and edge indices, and the
+// histories and descriptions taken from them, are the body's own. A tool that shares a vertex
+// with the body keeps the body itself, since the library finds what they share by identity.
+// Under the store lock.
+constexpr int kTwinFaces = 200;        // below this, the twin costs about what it saves
+constexpr std::size_t kTwinsKept = 4;  // each twin is a whole copy of its body
+
+std::shared_ptr<const CompactTwin> make_twin(const TopoDS_Shape& body) {
+    std::stringstream bytes;
+    BinTools::Write(body, bytes, Standard_True, Standard_True, BinTools_FormatVersion_CURRENT);
+    auto twin = std::make_shared<CompactTwin>();
+    BinTools::Read(twin->shape, bytes);
+    if (twin->shape.IsNull() || twin->shape.ShapeType() != body.ShapeType()) return nullptr;
+    for (TopExp_Explorer ex(body, TopAbs_VERTEX); ex.More(); ex.Next()) twin->vertices.Add(ex.Current());
+    return twin;
+}
+
+std::shared_ptr<const CompactTwin> boolean_twin(OcctKernel::Impl& impl, ShapeHandle handle, const TopoDS_Shape& body,
+                                                std::span<const TopoDS_Shape* const> tools) {
+    OcctKernel::Impl::ShapeFacts& facts = impl.facts[handle.raw()];
+    if (++facts.boolean_uses >= 2 && !facts.twin && !facts.twin_tried) {
+        facts.twin_tried = true;
+        if (mapped(body, TopAbs_FACE).Extent() >= kTwinFaces) {
+            try {
+                facts.twin = make_twin(body);
+            } catch (const Standard_Failure&) {
+                facts.twin = nullptr;  // the body itself, as before
+            }
+            if (facts.twin) {
+                impl.twinned.push_back(handle.raw());
+                if (impl.twinned.size() > kTwinsKept) {
+                    const std::uint64_t oldest = impl.twinned.front();
+                    impl.twinned.erase(impl.twinned.begin());
+                    if (auto it = impl.facts.find(oldest); it != impl.facts.end()) {
+                        it->second.twin.reset();
+                        it->second.twin_tried = false;
+                    }
+                }
+            }
+        }
+    }
+    std::shared_ptr<const CompactTwin> twin = facts.twin;
+    if (!twin) return nullptr;
+    for (const TopoDS_Shape* tool : tools) {
+        for (TopExp_Explorer ex(*tool, TopAbs_VERTEX); ex.More(); ex.Next()) {
+            if (twin->vertices.Contains(ex.Current())) return nullptr;
+        }
+    }
+    return twin;
+}
+
 // The figures the stored body's description gave its faces, when that description was made
 // already (a Hole or a cut through all reads it for its depth); none otherwise. Under the store
 // lock.
@@ -384,8 +491,11 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
     if (!body_ref) return std::unexpected(body_ref.error());
     auto tool_ref = store.get(tool_handle);
     if (!tool_ref) return std::unexpected(tool_ref.error());
-    const TopoDS_Shape& body = **body_ref;
+    const TopoDS_Shape& stored_body = **body_ref;
     const TopoDS_Shape& tool = **tool_ref;
+    const TopoDS_Shape* const tool_list[] = {&tool};
+    const std::shared_ptr<const CompactTwin> twin = boolean_twin(impl, body_handle, stored_body, tool_list);
+    const TopoDS_Shape& body = twin ? twin->shape : stored_body;
 
     const char* label = op == BooleanOp::Union ? "boolean union"
                         : op == BooleanOp::Cut ? "boolean cut"
@@ -397,7 +507,7 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
             BRep_Builder builder;
             TopoDS_Compound compound;
             builder.MakeCompound(compound);
-            builder.Add(compound, body);
+            builder.Add(compound, stored_body);
             builder.Add(compound, tool);
             return BooleanRun{compound, {}, {}};
         }
@@ -477,7 +587,8 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
         if (!tool_ref) return std::unexpected(tool_ref.error());
         tools.push_back(*tool_ref);
     }
-    const TopoDS_Shape& body = **body_ref;
+    const std::shared_ptr<const CompactTwin> twin = boolean_twin(impl, body_handle, **body_ref, tools);
+    const TopoDS_Shape& body = twin ? twin->shape : **body_ref;
     if (op == BooleanOp::Union &&
         !std::all_of(tools.begin(), tools.end(), [](const TopoDS_Shape* tool) { return has_solid(*tool); })) {
         return std::optional<BooleanOutcome>{};

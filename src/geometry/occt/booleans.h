@@ -59,6 +59,9 @@ private:
     const Bnd_Box& box(std::size_t key) const;  // void when the face has nothing to bound it by
     bool may_hold(std::size_t key, const Vec3& point) const;
     double extent(std::size_t key) const;  // the box's squared diagonal, 0 when void
+    // Whether the earlier key `j` answers for the key `own`.
+    bool earlier_matches(std::size_t own, std::size_t j) const;
+    void index_known() const;
 
     const TopTools_IndexedMapOfShape& faces_;
     mutable std::vector<AreaCentroid> keys_;
@@ -66,6 +69,13 @@ private:
     mutable std::vector<Bnd_Box> boxes_;
     mutable std::vector<bool> boxed_;
     mutable bool complete_ = false;
+    // Made on the first look-up of a key: the keys whose figures were known then, by centroid,
+    // and the others in key order. A known key can only match a key of known figures whose
+    // centroid is within the match distance of its own, so its look-up asks the grid and the
+    // few others, not every earlier key.
+    mutable bool indexed_ = false;
+    mutable PointGrid known_;
+    mutable std::vector<std::uint32_t> unknown_;
 };
 
 // The faces and edges of a Boolean's result with their look-ups, made once for the histories of

@@ -93,6 +93,7 @@ void OcctKernel::release_shape(ShapeHandle handle) {
     impl_->result_indexes.erase(handle.raw());
     impl_->seam_lines.erase(handle.raw());
     impl_->facts.erase(handle.raw());
+    std::erase(impl_->twinned, handle.raw());
 }
 
 std::size_t OcctKernel::stored_shape_count() const {

@@ -31,6 +31,7 @@
 namespace cad {
 
 struct ResultIndex;
+struct CompactTwin;
 
 // A mutex that becomes unusable when a holder was unwound by an exception: a later attempt to
 // take it stops the process rather than work on state that may be half-changed.
@@ -106,8 +107,15 @@ struct OcctKernel::Impl {
         // Whether the shape holds an inverted solid: the library's own check classifies a point
         // against every face of each operand at each Boolean.
         std::optional<bool> inverted_solid;
+        // How many Booleans took the shape as their body, and the twin they take once it is cut
+        // again (booleans.cpp).
+        std::uint32_t boolean_uses = 0;
+        std::shared_ptr<const CompactTwin> twin;
+        bool twin_tried = false;
     };
     std::unordered_map<std::uint64_t, ShapeFacts> facts;
+    // The shapes holding a twin, oldest first: a twin is a whole copy, so only the last few stay.
+    std::vector<std::uint64_t> twinned;
 };
 
 // The fact `member` of the stored shape `handle`, made by `make` on the first request and kept.

@@ -275,34 +275,44 @@ double plate_volume(double t, double diameter = 8, int holes = 4, int rounds = 4
     return (6000 - holes * kPi * diameter * diameter / 4 - rounds * kRoundLoss) * t;
 }
 
+// A part built a feature at a time, rebuilt after each so that the next can be sketched on a
+// face of it; the last rebuild is released when the build is done.
+struct StepwiseBuild {
+    TablePart& p;
+    Rebuilt built;
+    explicit StepwiseBuild(TablePart& part) : p(part), built(rebuilt_clean(part)) {}
+    ~StepwiseBuild() { release_rebuild_state(*p.h.kernel, built.state); }
+    StepwiseBuild(const StepwiseBuild&) = delete;
+    StepwiseBuild& operator=(const StepwiseBuild&) = delete;
+    PlaneRef top_of(const std::string& feature) {
+        return PlaneRef(plane_ref::Face{outermost_face(built, *p.h.kernel, p.at(feature), {0, 0, 1})});
+    }
+    void again() {
+        release_rebuild_state(*p.h.kernel, built.state);
+        built = rebuilt_clean(p);
+    }
+};
+
 // Extrude1 100 x 60 x 20; Hole1 two Ø12 and Hole2 two Ø6 on its top face; Fillet1 R5 on the
 // vertical edge at (100, 60); Cut1 a 20 x 20 x 5 pocket sketched on the top face.
 void build_bracket(TablePart& p) {
     PartHarness& h = p.h;
     p.features["Extrude1"] =
         h.add("Extrude1", ExtrudeBoss{.sketch = h.rect_sketch(xy_plane(), {0, 0}, {100, 60}), .distance = 20});
-    Rebuilt built = rebuilt_clean(p);
-    const auto top_of = [&](const std::string& feature) {
-        return PlaneRef(plane_ref::Face{outermost_face(built, *h.kernel, p.at(feature), {0, 0, 1})});
-    };
-    const auto again = [&] {
-        release_rebuild_state(*h.kernel, built.state);
-        built = rebuilt_clean(p);
-    };
-    p.sketches["Hole1"] = points_on(p, top_of("Extrude1"), {{20, 20}, {80, 20}});
+    StepwiseBuild b(p);
+    p.sketches["Hole1"] = points_on(p, b.top_of("Extrude1"), {{20, 20}, {80, 20}});
     p.features["Hole1"] =
         h.add("Hole1", Hole{.sketch = p.sketches["Hole1"], .kind = hole_kind::Through{.diameter = 12}});
-    again();
-    p.sketches["Hole2"] = points_on(p, top_of("Hole1"), {{20, 45}, {80, 45}});
+    b.again();
+    p.sketches["Hole2"] = points_on(p, b.top_of("Hole1"), {{20, 45}, {80, 45}});
     p.features["Hole2"] =
         h.add("Hole2", Hole{.sketch = p.sketches["Hole2"], .kind = hole_kind::Through{.diameter = 6}});
-    again();
+    b.again();
     p.features["Fillet1"] =
-        h.add("Fillet1", Fillet{.edges = {edge_at(built, *h.kernel, p.at("Hole2"), {100, 60, 10})}, .radius = 5});
-    again();
-    p.sketches["Cut1"] = rect_on(p, top_of("Fillet1"), {40, 30}, {60, 50});
+        h.add("Fillet1", Fillet{.edges = {edge_at(b.built, *h.kernel, p.at("Hole2"), {100, 60, 10})}, .radius = 5});
+    b.again();
+    p.sketches["Cut1"] = rect_on(p, b.top_of("Fillet1"), {40, 30}, {60, 50});
     p.features["Cut1"] = h.add("Cut1", ExtrudeCut{.sketch = p.sketches["Cut1"], .distance = 5, .reverse = true});
-    release_rebuild_state(*h.kernel, built.state);
 }
 
 double bracket_volume(double t, double d1 = 12, double d2 = 6, bool hole2 = true, bool round = true) {
@@ -317,29 +327,21 @@ void build_perforated(TablePart& p) {
     PartHarness& h = p.h;
     p.features["Extrude1"] =
         h.add("Extrude1", ExtrudeBoss{.sketch = h.rect_sketch(xy_plane(), {0, 0}, {150, 100}), .distance = 5});
-    Rebuilt built = rebuilt_clean(p);
-    const auto top_of = [&](const std::string& feature) {
-        return PlaneRef(plane_ref::Face{outermost_face(built, *h.kernel, p.at(feature), {0, 0, 1})});
-    };
-    const auto again = [&] {
-        release_rebuild_state(*h.kernel, built.state);
-        built = rebuilt_clean(p);
-    };
+    StepwiseBuild b(p);
     std::vector<Vec2> grid;
     for (int i = 0; i < 21; ++i) {
         for (int j = 0; j < 14; ++j) grid.push_back({4.0 + 7 * i, 4.0 + 7 * j});
     }
-    p.sketches["Hole1"] = points_on(p, top_of("Extrude1"), grid);
+    p.sketches["Hole1"] = points_on(p, b.top_of("Extrude1"), grid);
     p.features["Hole1"] =
         h.add("Hole1", Hole{.sketch = p.sketches["Hole1"], .kind = hole_kind::Through{.diameter = 3}});
-    again();
-    p.sketches["Hole2"] = points_on(p, top_of("Hole1"), {{7.5, 7.5}});
+    b.again();
+    p.sketches["Hole2"] = points_on(p, b.top_of("Hole1"), {{7.5, 7.5}});
     p.features["Hole2"] =
         h.add("Hole2", Hole{.sketch = p.sketches["Hole2"], .kind = hole_kind::Through{.diameter = 2}});
-    again();
-    p.sketches["Cut1"] = rect_on(p, top_of("Hole2"), {12.5, 6.5}, {16.5, 8.5});
+    b.again();
+    p.sketches["Cut1"] = rect_on(p, b.top_of("Hole2"), {12.5, 6.5}, {16.5, 8.5});
     p.features["Cut1"] = h.add("Cut1", ExtrudeCut{.sketch = p.sketches["Cut1"], .distance = 2, .reverse = true});
-    release_rebuild_state(*h.kernel, built.state);
 }
 
 double perforated_volume(double d2 = 2, bool pocket = true) {

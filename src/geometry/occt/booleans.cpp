@@ -587,12 +587,12 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
         if (!tool_ref) return std::unexpected(tool_ref.error());
         tools.push_back(*tool_ref);
     }
-    const std::shared_ptr<const CompactTwin> twin = boolean_twin(impl, body_handle, **body_ref, tools);
-    const TopoDS_Shape& body = twin ? twin->shape : **body_ref;
     if (op == BooleanOp::Union &&
         !std::all_of(tools.begin(), tools.end(), [](const TopoDS_Shape* tool) { return has_solid(*tool); })) {
         return std::optional<BooleanOutcome>{};
     }
+    const std::shared_ptr<const CompactTwin> twin = boolean_twin(impl, body_handle, **body_ref, tools);
+    const TopoDS_Shape& body = twin ? twin->shape : **body_ref;
     const char* label = op == BooleanOp::Union ? "boolean union" : "boolean cut";
     auto run = [&]() -> KernelResult<BooleanRun> {
         if (body.IsNull()) return std::unexpected(KernelError::step_failed(label));

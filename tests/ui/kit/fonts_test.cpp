@@ -135,10 +135,13 @@ TEST_F(InstalledFonts, SizesAskedForAreBakedBeforeTheNextFrame) {
     const auto first = ui.ctx().font({31.0f, kDim});
     ASSERT_NE(first.font, nullptr) << "until baked, a nearby font stands in";
     EXPECT_FLOAT_EQ(first.size, 31.0f);
+    // Read now: the frame bakes a new atlas and frees the stand-in, whose address the baked font
+    // may then take, so the two are told apart by their sizes rather than their addresses.
+    const float stand_in = first.font->FontSize;
+    EXPECT_NE(stand_in, 31.0f) << "the stand-in is a nearby size";
     ui.frame();
     const auto baked = ui.ctx().font({31.0f, kDim});
     EXPECT_FLOAT_EQ(baked.font->FontSize, 31.0f);
-    EXPECT_NE(baked.font, first.font);
 }
 
 // A font as it draws: each glyph's quad, advance and the coverage of the texels it samples, with

@@ -2,11 +2,13 @@
 // Covers: every errand of docs/architecture.md names files that exist, and lists every file under
 // src/ that names its example kind (a file and its header count as one entry); a crafted errand
 // shows a missing and a stale entry are both caught; no paragraph of the page runs over 150 words;
-// every bullet of the README's list of what the program does not do stays under 300 characters.
+// every bullet of the README's list of what the program does not do stays under 300 characters;
+// the repository's commit-msg hook refuses a subject alone and takes a body, a merge and a fixup.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -224,6 +226,32 @@ TEST(HouseDocs, EachGapOfTheReadmeIsSaidInUnderThreeHundredCharacters) {
     }
     EXPECT_GT(bullets, 0u);
     EXPECT_TRUE(long_ones.empty()) << joined(long_ones);
+}
+
+// The hook as git runs it: the message file as its one argument, a refusal by a non-zero exit.
+TEST(HouseDocs, TheCommitHookRefusesASubjectWithoutABody) {
+    const cad::test::TempDir dir;
+    const fs::path hook = tree_root() / "scripts/hooks/commit-msg";
+    ASSERT_TRUE(fs::exists(hook));
+    struct Case {
+        const char* message;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Holes keep their callouts\n", false},
+        {"Holes keep their callouts\n\n", false},
+        {"Holes keep their callouts\n# Please enter the commit message\n", false},
+        {"Holes keep their callouts\n\nSigned-off-by: A <a@b>\n", false},
+        {"Holes keep their callouts\n\nAn update dropped them, so the drawing lost its marks.\n", true},
+        {"Merge branch 'drawings'\n", true},
+        {"fixup! Holes keep their callouts\n", true},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir.path() / "message";
+        std::ofstream(file, std::ios::binary) << c.message;
+        const std::string command = "bash '" + hook.string() + "' '" + file.string() + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()) == 0, c.taken) << c.message;
+    }
 }
 
 }  // namespace

@@ -275,15 +275,23 @@ std::set<std::string> expression_variables(const Expr& expr) {
     return out;
 }
 
-std::expected<EquationValues, EquationError> evaluate_equations(const EquationSet& equations) {
-    EquationValues values;
-    if (equations.empty()) return values;
+namespace {
 
+// The equations' values in dependency order, and the first failure met. When `keep_going`, a
+// failure leaves out its own equation and those built on it and the rest are still evaluated; the
+// first failure is the one a stop at it would report.
+EachEquation evaluate_in_order(const EquationSet& equations, bool keep_going) {
+    EachEquation out;
+    auto fail = [&](EquationError error) {
+        if (!out.error) out.error = std::move(error);
+        return !keep_going;
+    };
     std::map<std::string, Expr> trees;
     for (const auto& [name, text] : equations) {
         auto parsed = parse_equation(text);
         if (!parsed) {
-            return std::unexpected(parse_error(name + ": " + parsed.error().text));
+            if (fail(parse_error(name + ": " + parsed.error().text))) return out;
+            continue;
         }
         trees.emplace(name, std::move(*parsed));
     }
@@ -303,17 +311,22 @@ std::expected<EquationValues, EquationError> evaluate_equations(const EquationSe
     for (const auto& [name, degree] : in_degree)
         if (degree == 0) ready.push_back(name);
 
+    std::size_t settled = 0;
     while (!ready.empty()) {
         std::string name = std::move(ready.front());
         ready.pop_front();
-        auto value = eval_expression(trees.at(name), values);
+        ++settled;
+        auto value = eval_expression(trees.at(name), out.values);
         if (!value) {
-            if (value.error().kind == EquationError::Kind::UndefinedVariable)
-                return std::unexpected(EquationError::undefined_variable(name + " references undefined global '" +
-                                                                         value.error().text + "'"));
-            return std::unexpected(value.error());
+            EquationError error = value.error().kind == EquationError::Kind::UndefinedVariable
+                                      ? EquationError::undefined_variable(name + " references undefined global '" +
+                                                                          value.error().text + "'")
+                                      : value.error();
+            if (fail(std::move(error))) return out;
+            // Its dependents never become ready: they are left out with it.
+            continue;
         }
-        values[name] = *value;
+        out.values[name] = *value;
         std::vector<std::string> now_ready;
         for (const auto& dependent : dependents[name])
             if (--in_degree[dependent] == 0) now_ready.push_back(dependent);
@@ -321,11 +334,23 @@ std::expected<EquationValues, EquationError> evaluate_equations(const EquationSe
         for (auto& n : now_ready) ready.push_back(std::move(n));
     }
 
-    if (values.size() == trees.size()) return values;
+    if (settled == trees.size()) return out;
+    // What never became ready waits on a cycle, or on an equation that failed.
     std::vector<std::string> stuck;
-    for (const auto& [name, tree] : trees)
-        if (!values.count(name)) stuck.push_back(name);
-    return std::unexpected(EquationError::circular_reference(std::move(stuck)));
+    for (const auto& [name, degree] : in_degree)
+        if (degree > 0) stuck.push_back(name);
+    if (!out.error) out.error = EquationError::circular_reference(std::move(stuck));
+    return out;
 }
+
+}  // namespace
+
+std::expected<EquationValues, EquationError> evaluate_equations(const EquationSet& equations) {
+    EachEquation done = evaluate_in_order(equations, false);
+    if (done.error) return std::unexpected(std::move(*done.error));
+    return std::move(done.values);
+}
+
+EachEquation evaluate_each_equation(const EquationSet& equations) { return evaluate_in_order(equations, true); }
 
 }  // namespace cad

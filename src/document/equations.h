@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -84,5 +85,12 @@ std::expected<double, EquationError> eval_expression(const Expr& expr, const Equ
 std::set<std::string> expression_variables(const Expr& expr);
 void collect_variables(const Expr& expr, std::set<std::string>& into);
 std::expected<EquationValues, EquationError> evaluate_equations(const EquationSet& equations);
+// Every equation that evaluates, each on its own: one that fails is left out with the equations
+// built on it, and the others keep their values. `error` is the failure `evaluate_equations` gives.
+struct EachEquation {
+    EquationValues values;
+    std::optional<EquationError> error;
+};
+EachEquation evaluate_each_equation(const EquationSet& equations);
 
 }  // namespace cad

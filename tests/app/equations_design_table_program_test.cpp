@@ -9,6 +9,7 @@
 //   w (written as 100) and sets its cell to 120: the block rebuilds 120 wide;
 // - the base configuration gives back 100, activating "Wide" again 120;
 // - the saved file holds the global and the configuration's value;
+// - a global that does not evaluate marks only its own row "error";
 // - a cell that does not read is named in the rebuild's report and beside its row, and a column
 //   whose cell is emptied stays in the table;
 // - with "Save Changes Before Closing" or "Save drawing changes?" open, commands, menus, fields,
@@ -119,6 +120,24 @@ TEST_F(EquationsDesignTableProgram, AGlobalsRowAndTheConfigurationTabsByName) {
     ok(qa, "open", {{"path", other.string()}});
     EXPECT_TRUE(test::qa_shows(qa, "TreeItem", "Boss-Extrude1")) << "the opened part shows its tree";
     EXPECT_FALSE(test::qa_shows(qa, "Button", "+New configuration"));
+}
+
+// A global that does not evaluate marks its own row alone: the others keep their values.
+TEST_F(EquationsDesignTableProgram, AGlobalThatDoesNotEvaluateMarksOnlyItsOwnRow) {
+    START_PROGRAM(qa, dir, save_fixture(dir / "block.cadpart", true));
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    ASSERT_NEAR(volume(settled_state(qa)), 100 * kHeight * kDepth, 1e-3);
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
+    ok(qa, "set_value", {{"name", "New global name"}, {"value", "a"}});
+    ok(qa, "set_value", {{"name", "New global expression"}, {"value", "1/0"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Add"}});
+    settled_state(qa);
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "= 100")) << "w keeps its value";
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "error"));
+    const Json marks = qa.call("click", {{"role", "Label"}, {"name", "error"}});
+    EXPECT_EQ(marks.dump().find("is ambiguous"), std::string::npos) << "only a is marked: " << marks.dump(2);
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "division by zero"));
 }
 
 TEST_F(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {

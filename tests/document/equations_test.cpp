@@ -109,6 +109,38 @@ TEST(Equations, NamedSets) {
     }
 }
 
+// Each equation on its own: a failure leaves out its equation and what is built on it, the rest
+// keep their values, and the failure named is the one the whole evaluation stops at.
+TEST(Equations, EachEquationKeepsTheValuesThatEvaluate) {
+    struct Row {
+        EquationSet set;
+        EquationValues values;
+        const char* message;  // nullptr: no failure
+    };
+    const Row rows[] = {
+        {{{"a", "1/0"}, {"w", "2.5"}}, {{"w", 2.5}}, "division by zero"},
+        {{{"a", "1/0"}, {"b", "a+1"}, {"w", "2.5"}, {"x", "w*2"}}, {{"w", 2.5}, {"x", 5}}, "division by zero"},
+        {{{"a", "("}, {"b", "a+1"}, {"c", "3"}}, {{"c", 3}}, "parse error: a: unexpected end of expression"},
+        {{{"a", "b"}, {"b", "a"}, {"d", "5"}}, {{"d", 5}}, "circular reference among: a, b"},
+        {{{"w", "h*2"}, {"k", "4"}}, {{"k", 4}}, "undefined variable 'w references undefined global 'h''"},
+        {{{"a", "b+1"}, {"b", "2"}}, {{"a", 3}, {"b", 2}}, nullptr},
+    };
+    for (const auto& r : rows) {
+        const EachEquation each = evaluate_each_equation(r.set);
+        EXPECT_EQ(each.values, r.values) << (r.message ? r.message : "no failure");
+        const auto whole = evaluate_equations(r.set);
+        if (!r.message) {
+            EXPECT_FALSE(each.error);
+            EXPECT_TRUE(whole);
+            continue;
+        }
+        ASSERT_TRUE(each.error) << r.message;
+        EXPECT_EQ(equation_error_display(*each.error), r.message);
+        ASSERT_FALSE(whole);
+        EXPECT_EQ(whole.error(), *each.error);
+    }
+}
+
 TEST(Equations, DeepNestingIsRefusedNotOverflowed) {
     std::string deep(100000, '(');
     deep += "1";

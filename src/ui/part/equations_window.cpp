@@ -138,9 +138,12 @@ void global_variables_page(UiContext& ctx, PartContext state, const GlobalsDispl
 }
 
 GlobalsDisplay evaluate_globals_for_display(const Document& document) {
-    auto values = evaluate_equations(document.globals);
-    if (!values) return {{}, equation_error_display(values.error())};
-    return {std::move(*values), std::nullopt};
+    // The section names the first failure; each row shows its own value, so that one global that
+    // does not evaluate marks only itself and those built on it.
+    EachEquation each = evaluate_each_equation(document.globals);
+    std::optional<std::string> error;
+    if (each.error) error = equation_error_display(*each.error);
+    return {std::move(each.values), std::move(error)};
 }
 
 std::map<std::string, std::size_t, std::less<>> dimension_usage_counts(const Document& document) {

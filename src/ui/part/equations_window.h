@@ -25,8 +25,8 @@ namespace cad::ui {
 
 struct AppState;
 
-// What the window shows of the globals: their values, or the error of the evaluation (and then
-// no values).
+// What the window shows of the globals: the value of each that evaluates, and the first failure of
+// the evaluation when one fails.
 struct GlobalsDisplay {
     EquationValues values;
     std::optional<std::string> error;

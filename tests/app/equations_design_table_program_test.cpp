@@ -9,7 +9,8 @@
 //   w (written as 100) and sets its cell to 120: the block rebuilds 120 wide;
 // - the base configuration gives back 100, activating "Wide" again 120;
 // - the saved file holds the global and the configuration's value;
-// - a global that does not evaluate marks only its own row "error";
+// - a global that does not evaluate marks only its own row "error"; a part opened into the tab
+//   empties the "Add global:" row;
 // - a cell that does not read is named in the rebuild's report and beside its row, and a column
 //   whose cell is emptied stays in the table;
 // - with "Save Changes Before Closing" or "Save drawing changes?" open, commands, menus, fields,
@@ -138,6 +139,28 @@ TEST_F(EquationsDesignTableProgram, AGlobalThatDoesNotEvaluateMarksOnlyItsOwnRow
     const Json marks = qa.call("click", {{"role", "Label"}, {"name", "error"}});
     EXPECT_EQ(marks.dump().find("is ambiguous"), std::string::npos) << "only a is marked: " << marks.dump(2);
     EXPECT_TRUE(test::qa_shows(qa, "Label", "division by zero"));
+}
+
+// The "Add global:" row's texts belong to the document they were typed for: a part opened into
+// the tab starts with both fields empty, so Add has nothing to store.
+TEST_F(EquationsDesignTableProgram, APartOpenedIntoTheTabEmptiesTheNewGlobalRow) {
+    const fs::path fixture = save_fixture(dir / "block.cadpart", true);
+    // The new part's untouched tab is the one the file opens into.
+    START_PROGRAM(qa, dir, fs::path());
+    ok(qa, "resize", {{"width", 1440}, {"height", 900}});
+    settled_state(qa);
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
+    ok(qa, "set_value", {{"name", "New global name"}, {"value", "depth"}});
+    ok(qa, "set_value", {{"name", "New global expression"}, {"value", "12"}});
+    ok(qa, "open", {{"path", fixture.string()}});
+    settled_state(qa);
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Tools"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
+    (void)qa.call("click", {{"role", "Button"}, {"name", "Add"}});
+    const Json state = settled_state(qa);
+    EXPECT_EQ(state["sessions"].size(), 1u) << state.dump(2);
+    EXPECT_EQ(saved_part(qa).globals, (std::map<std::string, std::string>{{"w", "100"}}));
 }
 
 TEST_F(EquationsDesignTableProgram, AGlobalChangedInASecondConfiguration) {

@@ -28,20 +28,6 @@ namespace {
 constexpr float kEquationsWidth = 620.0f;
 constexpr ImU32 kErrorColor = IM_COL32(200, 60, 60, 255);
 
-// The two fields of the "Add global:" row, kept with the toolkit's per-widget values of the tab
-// they were typed in.
-struct NewGlobalFields {
-    std::uint64_t session = 0;
-    std::string name;
-    std::string expression;
-};
-
-NewGlobalFields& new_global_fields(UiContext& ctx, const DocumentSession& state) {
-    NewGlobalFields& fields = ctx.storage().get_or_insert<NewGlobalFields>(ImGui::GetID("new_global_fields"));
-    if (fields.session != state.id) fields = NewGlobalFields{state.id, {}, {}};
-    return fields;
-}
-
 void error_label(UiContext& ctx, std::string_view text) {
     ImGui::PushStyleColor(ImGuiCol_Text, kErrorColor);
     label(ctx, text);
@@ -104,23 +90,23 @@ void globals_grid(UiContext& ctx, PartContext state, const GlobalsDisplay& shown
 
 }  // namespace
 
-void add_global_row(UiContext& ctx, DocumentSession& state) {
-    NewGlobalFields& fields = new_global_fields(ctx, state);
+void add_global_row(UiContext& ctx, PartContext state) {
+    EquationsEditState& fields = state.part_mode.equations_edit;
     ImGui::PushID("add_global");
-    const Response name = text_field(ctx, "##name", fields.name, "Name", 140.0f);
+    const Response name = text_field(ctx, "##name", fields.new_name, "Name", 140.0f);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(name.id) : nullptr) n->label = "New global name";
     ImGui::SameLine();
     label(ctx, "=");
     ImGui::SameLine();
     const Response expression =
-        text_field(ctx, "##expression", fields.expression, "Expression, e.g. Width/2 + 5", 260.0f);
+        text_field(ctx, "##expression", fields.new_expression, "Expression, e.g. Width/2 + 5", 260.0f);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(expression.id) : nullptr)
         n->label = "New global expression";
     ImGui::SameLine();
-    if (button(ctx, "Add", can_add_global(state.part, fields.name)).clicked) {
-        store_global(state, std::string(trim_unicode_whitespace(fields.name)), fields.expression);
-        fields.name.clear();
-        fields.expression.clear();
+    if (button(ctx, "Add", can_add_global(state.session.part, fields.new_name)).clicked) {
+        store_global(state.session, std::string(trim_unicode_whitespace(fields.new_name)), fields.new_expression);
+        fields.new_name.clear();
+        fields.new_expression.clear();
     }
     ImGui::PopID();
 }
@@ -132,7 +118,7 @@ void global_variables_page(UiContext& ctx, PartContext state, const GlobalsDispl
     globals_grid(ctx, state, shown, delete_request);
     spaced_separator();
     label(ctx, "Add global:");
-    add_global_row(ctx, state.session);
+    add_global_row(ctx, state);
     spaced_separator();
     if (button(ctx, "Close").clicked) state.equations_dialog_open = false;
 }
@@ -183,7 +169,7 @@ bool can_add_global(const Document& document, std::string_view typed_name) {
 void drop_stale_global_texts(PartContext state) {
     EquationsEditState& edit = state.part_mode.equations_edit;
     if (edit.session != state.session.id) {
-        edit.globals.clear();
+        edit = EquationsEditState{};
         edit.session = state.session.id;
         return;
     }

@@ -54,7 +54,7 @@ void global_variables_page(UiContext& ctx, PartContext state, const GlobalsDispl
 // Name "=" expression and "Add", enabled while can_add_global takes the name; Add stores the
 // typed expression under the trimmed name as one "edit global" step, asks for a rebuild and
 // empties both fields.
-void add_global_row(UiContext& ctx, DocumentSession& state);
+void add_global_row(UiContext& ctx, PartContext state);
 
 void equations_dialog(UiContext& ctx, PartContext state);
 

@@ -61,7 +61,10 @@ void reset_rebuild_state(AppState& state) {
     state.active_session().rebuild_messages.clear();
     state.whats_wrong_open = false;
     state.equations_dialog_open = false;
-    state.part_mode->equations_edit.globals.clear();
+    // The session stays: the texts typed for the document before it must go with it.
+    const std::uint64_t session = state.part_mode->equations_edit.session;
+    state.part_mode->equations_edit = EquationsEditState{};
+    state.part_mode->equations_edit.session = session;
 }
 
 Document snapshot_rebuild_request(const Document& part) { return clone_part_document(part); }

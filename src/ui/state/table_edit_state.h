@@ -21,6 +21,9 @@ struct PendingText {
 struct EquationsEditState {
     std::map<std::string, PendingText> globals;  // by global name
     std::uint64_t session = 0;                   // the tab the texts belong to
+    // The "Add global:" row's two fields.
+    std::string new_name;
+    std::string new_expression;
 };
 
 struct DesignTableState {

@@ -127,7 +127,8 @@ StatusBarSnapshot status_bar_snapshot(const AppState& state, SteadyTime now) {
         if (!s.first_problem) s.first_problem = node.name;
         ++s.problem_count;
     }
-    if (!s.first_problem && !state.active_session().rebuild_messages.empty()) s.first_problem = "Equations";
+    if (!s.first_problem && !state.active_session().rebuild_messages.empty())
+        s.first_problem = state.active_session().rebuild_job_failed ? "Rebuild" : "Equations";
     s.problem_count += static_cast<std::uint32_t>(state.active_session().rebuild_messages.size());
     s.warning_count = static_cast<std::uint32_t>(state.active_session().rebuild_warnings.size());
     s.last_save = state.last_save;

@@ -24,15 +24,21 @@ std::vector<ProblemRow> whats_wrong_window_rows(const DocumentSession& state) {
     return rows;
 }
 
-void whats_wrong_panel(UiContext& ctx, const std::vector<ProblemRow>& rows,
-                       const std::vector<std::string>& equation_errors, bool dark, WhatsWrongRequests& requests) {
+void whats_wrong_panel(UiContext& ctx, const std::vector<ProblemRow>& rows, const std::vector<std::string>& messages,
+                       bool job_failed, bool dark, WhatsWrongRequests& requests) {
     const StatusBarPalette& palette = status_bar_palette(dark);
     const Color32 error = palette[palette_entry::kError];
     const Color32 text = palette[palette_entry::kPrimaryText];
-    if (rows.empty() && equation_errors.empty()) label(ctx, "No rebuild errors.");
-    if (!equation_errors.empty()) {
+    if (rows.empty() && messages.empty()) label(ctx, "No rebuild errors.");
+    if (job_failed && !messages.empty()) {
+        status_label(ctx, "Rebuild failed", error);
+        ImGui::PushTextWrapPos(0.0f);
+        for (const std::string& m : messages) label(ctx, m);
+        ImGui::PopTextWrapPos();
+        ImGui::Separator();
+    } else if (!messages.empty()) {
         status_label(ctx, "Equation errors", error);
-        for (const std::string& e : equation_errors) label(ctx, e);
+        for (const std::string& e : messages) label(ctx, e);
         ImGui::PushTextWrapPos(0.0f);
         label(ctx,
               "Geometry may still show previous dimension values. Fix the expressions and rebuild before "
@@ -67,7 +73,8 @@ void whats_wrong_window(AppState& state, UiContext& ctx) {
     ImGui::SetNextWindowPos({420.0f, 200.0f}, ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize({420.0f, 0.0f}, ImGuiCond_Always);
     if (ImGui::Begin("Whats Wrong", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        whats_wrong_panel(ctx, rows, state.active_session().rebuild_messages, state.theme == ThemeMode::dark, requests);
+        whats_wrong_panel(ctx, rows, state.active_session().rebuild_messages, state.active_session().rebuild_job_failed,
+                          state.theme == ThemeMode::dark, requests);
     }
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();

@@ -26,9 +26,11 @@ struct WhatsWrongRequests {
 };
 
 // The body: "No rebuild errors." alone, or the equations block and one title, message and
-// "Go to feature" row per entry; "Close" last.
-void whats_wrong_panel(UiContext& ctx, const std::vector<ProblemRow>& rows,
-                       const std::vector<std::string>& equation_errors, bool dark, WhatsWrongRequests& requests);
+// "Go to feature" row per entry; "Close" last. When the rebuild job itself failed (`job_failed`),
+// `messages` holds that failure: it is said under "Rebuild failed", with no way into the
+// Equations dialog, since no equation is at fault.
+void whats_wrong_panel(UiContext& ctx, const std::vector<ProblemRow>& rows, const std::vector<std::string>& messages,
+                       bool job_failed, bool dark, WhatsWrongRequests& requests);
 
 // FrameServices::whats_wrong_window: the window at (420, 200), 420 wide; Escape with the pointer
 // inside it, "Close" or "Open Equations" close it; a picked feature that still exists becomes the

@@ -313,7 +313,9 @@ struct DocumentSession : SessionHeld {
     std::vector<FeatureMessage> rebuild_errors;
     std::vector<FeatureMessage> rebuild_warnings;
     std::vector<std::string> rebuild_messages;  // errors that name no feature
-    bool fit_view_after_rebuild = false;        // consumed by the next applied rebuild
+    // The last rebuild job threw: `rebuild_messages` holds its failure, not the equations' errors.
+    bool rebuild_job_failed = false;
+    bool fit_view_after_rebuild = false;  // consumed by the next applied rebuild
     // When the model was first on screen since the tab's document came in (the test mode reports
     // it): the frame that first drew a mesh of it, and when the window presented that frame.
     std::optional<std::uint64_t> model_drawn_frame;

@@ -59,6 +59,7 @@ void reset_rebuild_state(AppState& state) {
     state.active_session().mesh_refine.reset();
     state.active_session().rebuild_errors.clear();
     state.active_session().rebuild_messages.clear();
+    state.active_session().rebuild_job_failed = false;
     state.whats_wrong_open = false;
     state.equations_dialog_open = false;
     // The session stays: the texts typed for the document before it must go with it.

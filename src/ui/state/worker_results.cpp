@@ -120,6 +120,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
         state.active_session().rebuild_errors.push_back({e.feature, summarised(state, e.message)});
     state.active_session().rebuild_messages =
         named_rebuild_messages(state.active_session().part, report.equation_errors);
+    state.active_session().rebuild_job_failed = false;
     state.active_session().rebuild_warnings.clear();
     for (const TableMessage& w : report.sheet_metal_warnings) {
         state.active_session().rebuild_warnings.push_back({w.feature, summarised(state, w.text)});
@@ -289,6 +290,7 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
             state.active_session().rebuild_generations.settle(failure.generation);
             const std::string text = "background rebuild failed: " + failure.message;
             state.active_session().rebuild_messages = {text};
+            state.active_session().rebuild_job_failed = true;
             state.status_text = "Rebuild errors \u2014 " + text;
             state.rebuild_keeps_status = false;
             state.rebuild_status_seen = state.status_text;

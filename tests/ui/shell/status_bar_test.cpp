@@ -590,6 +590,21 @@ TEST_F(StatusBarFrame, TheErrorsButtonOpensWhatsWrongAndItsButtonsAct) {
     EXPECT_TRUE(app.state.equations_dialog_open);
 }
 
+// A rebuild job that threw is no equation error: it is said as a failed rebuild, with no way into
+// the Equations dialog, and the status bar names the rebuild as the first problem.
+TEST_F(StatusBarFrame, ARebuildJobThatThrewIsNotListedAsAnEquationError) {
+    app.state.active_session().rebuild_messages = {"background rebuild failed: boom"};
+    app.state.active_session().rebuild_job_failed = true;
+    frame();
+    ASSERT_NE(node("1 error: Rebuild"), nullptr);
+    app.state.whats_wrong_open = true;
+    frame();
+    EXPECT_NE(node("Rebuild failed"), nullptr);
+    EXPECT_NE(node("background rebuild failed: boom"), nullptr);
+    for (const char* absent : {"Equation errors", "Open Equations", "No rebuild errors."})
+        EXPECT_EQ(node(absent), nullptr) << absent;
+}
+
 TEST_F(StatusBarFrame, ARemovedFeatureCannotBeReached) {
     app.state.active_session().rebuild_errors = {{FeatureId::new_id(), "lost"}};
     app.state.whats_wrong_open = true;

@@ -370,6 +370,7 @@ TEST_F(RequestsTest, ARebuildThatThrowsIsReportedAndDoesNotBlockPreviews) {
     add_boss();
     settle();
     EXPECT_EQ(s().status_text, "Rebuild errors \u2014 background rebuild failed: boom");
+    EXPECT_TRUE(s().active_session().rebuild_job_failed);
     EXPECT_FALSE(s().active_session().rebuild_generations.outstanding());
 
     preview_new_feature(PartContext{s()}, ExtrudeBoss{});

@@ -122,8 +122,8 @@ void hover_text_when_disabled(std::string_view text) {
     if (!text.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(text);
 }
 
-ImVec4 warning_colour(UiContext& ctx) {
-    const Color32 c = ctx.style().visuals.warn_fg_color;
+ImVec4 error_colour(UiContext& ctx) {
+    const Color32 c = ctx.style().visuals.error_fg_color;
     return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a == 0 ? 1.0f : c.a / 255.0f);
 }
 
@@ -279,11 +279,12 @@ FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
         const bool stale = editing && reference_removed_before(state, ref, *editing);
         ImGui::PushID(static_cast<int>(i));
         std::string text;
-        if (stale) text = fmt::format("{} {} — Missing, reselect", list_label, i + 1);
-        else if (!resolved || !on_model) text = fmt::format("{} {} — MISSING", list_label, i + 1);
-        else text = fmt::format("{} {} — resolves @ {}", list_label, i + 1, *resolved);
+        // The row's number comes first: "2 Face — MISSING" names the second reference of the list.
+        if (stale) text = fmt::format("{} {} — Missing, reselect", i + 1, list_label);
+        else if (!resolved || !on_model) text = fmt::format("{} {} — MISSING", i + 1, list_label);
+        else text = fmt::format("{} {} — resolves @ {}", i + 1, list_label, *resolved);
         const bool warn = stale || !resolved || !on_model;
-        if (warn) ImGui::PushStyleColor(ImGuiCol_Text, warning_colour(ctx));
+        if (warn) ImGui::PushStyleColor(ImGuiCol_Text, error_colour(ctx));
         ImGui::AlignTextToFramePadding();
         label(ctx, text);
         if (warn) ImGui::PopStyleColor();

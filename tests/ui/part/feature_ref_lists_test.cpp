@@ -191,7 +191,7 @@ TEST_F(TwoBlocks, FaceListRowsAndTheirButtons) {
     };
     state().active_session().selection = {face(a, a_top)};
     ui.frame(body);
-    EXPECT_TRUE(ui.access().find_by_label(fmt::format("Face set 1 1 — resolves @ {}", a_top)));
+    EXPECT_TRUE(ui.access().find_by_label(fmt::format("1 Face set 1 — resolves @ {}", a_top)));
     ASSERT_TRUE(ui.access().find_by_label("X"));
     EXPECT_TRUE(ui.access().find_by_label("X")->disabled) << "the last reference stays";
     EXPECT_TRUE(ui.access().find_by_label("Add selected face")->disabled) << "the selected face is listed";
@@ -207,7 +207,7 @@ TEST_F(TwoBlocks, FaceListRowsAndTheirButtons) {
     list[0] = missing;
     state().active_session().selection = {face(a, a_top)};
     ui.frame(body);
-    EXPECT_TRUE(ui.access().find_by_label("Face set 1 1 — MISSING"));
+    EXPECT_TRUE(ui.access().find_by_label("1 Face set 1 — MISSING"));
     ASSERT_TRUE(ui.request_click("Reselect"));
     ui.frame(body);
     EXPECT_TRUE(result.changed);
@@ -273,7 +273,7 @@ TEST_F(BuriedFace, RowsOfTheBuriedFaceAskForAnotherPick) {
         face_reference_list(ctx, state().active_session(), editing, "Face", list);
         ImGui::End();
     };
-    const std::string resolves = fmt::format("Face 1 — resolves @ {}", a_top);
+    const std::string resolves = fmt::format("1 Face — resolves @ {}", a_top);
     struct Case {
         const char* name;
         std::optional<FeatureId> editing;
@@ -281,8 +281,8 @@ TEST_F(BuriedFace, RowsOfTheBuriedFaceAskForAnotherPick) {
     };
     const Case cases[] = {
         // A new feature comes after c, which buried the face.
-        {"new feature", std::nullopt, "Face 1 — MISSING"},
-        {"editing a feature after c", d, "Face 1 — Missing, reselect"},
+        {"new feature", std::nullopt, "1 Face — MISSING"},
+        {"editing a feature after c", d, "1 Face — Missing, reselect"},
         // c itself receives a's body before the union.
         {"editing c", c, resolves},
     };

@@ -24,8 +24,10 @@ FontDefinitions build_font_definitions(FontDefinitions defs) {
     const auto defaults_again = proportional_list();
     defs.font_data[std::string(kRegularFace)] = FontData{builtin_font_bytes("dejavu-sans"), false};
     defs.font_data[std::string(kSemiboldFace)] = FontData{builtin_font_bytes("dejavu-sans-bold"), false};
+    defs.font_data[std::string(kItalicFace)] = FontData{builtin_font_bytes("dejavu-sans-oblique"), false};
     defs.families[FontFamily::proportional()] = family_font_list(kRegularFace, defaults_again);
     defs.families[FontFamily::named(std::string(kSemiboldFace))] = family_font_list(kSemiboldFace, defaults_again);
+    defs.families[FontFamily::named(std::string(kItalicFace))] = family_font_list(kItalicFace, defaults_again);
 
     if (auto it = defs.families.find(FontFamily::monospace()); it != defs.families.end() && !it->second.empty()) {
         it->second.insert(it->second.begin() + 1, std::string(kDraftingSymbolsFace));

@@ -10,6 +10,7 @@ namespace cad::ui {
 
 inline constexpr std::string_view kRegularFace = "archivo-regular";
 inline constexpr std::string_view kSemiboldFace = "archivo-semibold";
+inline constexpr std::string_view kItalicFace = "archivo-italic";
 inline constexpr std::string_view kLabelFace = "archivo-label";
 inline constexpr std::string_view kDimFace = "archivo-dim";
 inline constexpr std::string_view kDraftingSymbolsFace = "korvex-drafting-symbols";

@@ -51,7 +51,8 @@ struct FontDefinitions {
 // The toolkit's defaults: DejaVu Sans proportional, DejaVu Sans Mono (then Sans) monospace.
 FontDefinitions default_font_definitions();
 
-// The built-in TrueType faces by key ("dejavu-sans", "dejavu-sans-bold", "dejavu-sans-mono").
+// The built-in TrueType faces by key ("dejavu-sans", "dejavu-sans-bold", "dejavu-sans-oblique",
+// "dejavu-sans-mono").
 std::span<const std::uint8_t> builtin_font_bytes(std::string_view key);
 
 // Code points the program's texts use beyond Latin: the ranges baked for every face.

@@ -51,6 +51,11 @@ std::size_t rollback_position(const Document& document) {
     return document.rollback_index.value_or(document.features.size());
 }
 
+FeatureNameLook feature_name_look(std::uint8_t status, bool marked) {
+    if (status == 3) return FeatureNameLook::MutedItalic;
+    return marked ? FeatureNameLook::ErrorBold : FeatureNameLook::Plain;
+}
+
 std::uint8_t feature_row_status(const FeatureNode& node, std::size_t index, std::size_t rollback) {
     if (node.suppressed || index >= rollback) return 3;
     return std::visit(

@@ -26,6 +26,11 @@ TreeIcon feature_tree_icon(const FeatureDef& def);
 
 // 0 built, 1 pending rebuild, 2 failed, 3 suppressed or rolled back.
 std::uint8_t feature_row_status(const FeatureNode& node, std::size_t index, std::size_t rollback_position);
+// How a row writes the feature's name: muted italic when suppressed or rolled back (status 3),
+// bold in the error colour when the tree marks the feature (its rebuild left a message and its
+// body is not shown), else plain.
+enum class FeatureNameLook : std::uint8_t { Plain, MutedItalic, ErrorBold };
+FeatureNameLook feature_name_look(std::uint8_t status, bool marked);
 // The rollback position: the bar's index when rolled back, else the number of features.
 std::size_t rollback_position(const Document& document);
 

@@ -14,6 +14,7 @@
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "ui/kit/access_descriptions.h"
+#include "ui/kit/font_setup.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widget_records.h"
@@ -171,10 +172,15 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     const auto* error = std::get_if<feature_status::Error>(&node.status);
     const auto warn = facts.warnings.find(node.id);
     const std::string* warnings = warn == facts.warnings.end() ? nullptr : &warn->second;
-    Color32 name_colour = frame.palette[kText];
-    if (status == 3) name_colour = frame.palette[kMuted];
-    else if (marked) name_colour = kErrorRed;
-    row_text(frame, row, node.name, name_colour);
+    static const FontFamily italic = FontFamily::named(std::string(kItalicFace));
+    static const FontFamily bold = FontFamily::named(std::string(kSemiboldFace));
+    switch (feature_name_look(status, marked)) {
+        case FeatureNameLook::Plain: row_text(frame, row, node.name, frame.palette[kText]); break;
+        case FeatureNameLook::MutedItalic:
+            row_text(frame, row, node.name, frame.palette[kMuted], 12.5f, &italic);
+            break;
+        case FeatureNameLook::ErrorBold: row_text(frame, row, node.name, kErrorRed, 12.5f, &bold); break;
+    }
     if (error && !error->message.empty()) set_hover(row, error->message);
     else if (warnings) set_hover(row, *warnings);
     else set_hover(row, "Click to select; double-click to edit; drag to reorder");

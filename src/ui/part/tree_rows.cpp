@@ -367,9 +367,17 @@ void row_icon(TreeFrame& frame, TreeRow& row, TreeIcon icon) {
     paint_symbol_icon(frame.ctx, frame.painter, glyph, tree_icon_atlas_cell(icon), 2, tint);
 }
 
-Rect row_text(TreeFrame&, TreeRow& row, std::string_view text, Color32 colour, float size) {
+Rect row_text(TreeFrame& frame, TreeRow& row, std::string_view text, Color32 colour, float size,
+              const FontFamily* face) {
     if (!row.visible) return {};
     ImFont* font = row_font();
+    if (face && frame.ctx.fonts().has_family(*face)) {
+        const FontSystem::Resolved cut = frame.ctx.font(FontRequest{size, *face});
+        if (cut.font) {
+            font = cut.font;
+            size = cut.size;
+        }
+    }
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
     const Pos2 at{row.x, row.band.center().y - extent.y / 2};
     ImGui::GetWindowDrawList()->AddText(font, size, im(at), im(colour), text.data(), text.data() + text.size());

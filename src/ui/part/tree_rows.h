@@ -102,7 +102,10 @@ bool row_prologue(TreeFrame& frame, TreeRow& row, const TreeRowState& state);
 void row_gap(TreeRow& row, float points);
 void row_icon(TreeFrame& frame, TreeRow& row, TreeIcon icon);
 // Text at `size` points in `colour`; its rectangle.
-Rect row_text(TreeFrame& frame, TreeRow& row, std::string_view text, Color32 colour, float size = 12.5f);
+// `face`: a named font family of the program's (the italic or bold cut); the row's own font when
+// none is given or the font system does not know it yet.
+Rect row_text(TreeFrame& frame, TreeRow& row, std::string_view text, Color32 colour, float size = 12.5f,
+              const FontFamily* face = nullptr);
 // The Show/Hide eye: drawn only for hidden items and hovered rows; true when clicked.
 bool row_eye(TreeFrame& frame, TreeRow& row, bool item_shown, std::string_view hover = {});
 

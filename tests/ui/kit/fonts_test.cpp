@@ -27,6 +27,8 @@ TEST(FontDefinitions, EveryFamilyTriesItsFaceThenTheSymbolsThenTheDefaults) {
     const std::string sym = "korvex-drafting-symbols";
     EXPECT_EQ(defs.families.at(FontFamily::proportional()), (Keys{"archivo-regular", sym, "dejavu-sans"}));
     EXPECT_EQ(defs.families.at(kSemibold), (Keys{"archivo-semibold", sym, "dejavu-sans"}));
+    EXPECT_EQ(defs.families.at(FontFamily::named("archivo-italic")), (Keys{"archivo-italic", sym, "dejavu-sans"}));
+    EXPECT_EQ(defs.font_data.at("archivo-italic").ttf.data(), builtin_font_bytes("dejavu-sans-oblique").data());
     EXPECT_EQ(defs.families.at(kLabel), (Keys{"archivo-label", sym, "dejavu-sans"}));
     EXPECT_EQ(defs.families.at(kDim), (Keys{"archivo-dim", sym, "dejavu-sans"}));
     EXPECT_EQ(defs.families.at(FontFamily::monospace()), (Keys{"dejavu-sans-mono", sym, "dejavu-sans"}));
@@ -48,7 +50,7 @@ TEST(FontDefinitions, WithoutDefaultsOrMonospace) {
 }
 
 TEST(FontDefinitions, BuiltInFacesAreEmbeddedTrueType) {
-    for (const char* key : {"dejavu-sans", "dejavu-sans-bold", "dejavu-sans-mono"}) {
+    for (const char* key : {"dejavu-sans", "dejavu-sans-bold", "dejavu-sans-oblique", "dejavu-sans-mono"}) {
         const auto bytes = builtin_font_bytes(key);
         ASSERT_GT(bytes.size(), 100000u) << key;
         EXPECT_EQ(bytes[0], 0x00);

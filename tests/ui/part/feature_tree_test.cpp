@@ -365,6 +365,12 @@ TEST_F(TreeState, FeatureRowsStateMenuReasonsAndSuppression) {
     state.active_session().part.features[1].status = feature_status::Error{"no edge"};
     state.active_session().part.features[1].suppressed = true;
     EXPECT_EQ(feature_row_status(state.active_session().part.features[1], 1, 2), 3) << "suppressed after failing";
+    // The name's look: suppressed or rolled back rows are italic even when the tree marks them.
+    EXPECT_EQ(feature_name_look(3, true), FeatureNameLook::MutedItalic);
+    EXPECT_EQ(feature_name_look(3, false), FeatureNameLook::MutedItalic);
+    EXPECT_EQ(feature_name_look(2, true), FeatureNameLook::ErrorBold);
+    EXPECT_EQ(feature_name_look(0, false), FeatureNameLook::Plain);
+    EXPECT_EQ(feature_name_look(2, false), FeatureNameLook::Plain) << "the badge says it failed";
     state.active_session().part.features[1].suppressed = false;
 
     state.active_session().part.rollback_index = 0;

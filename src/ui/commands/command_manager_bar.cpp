@@ -59,6 +59,9 @@ void sketch_group_body(UiContext& ctx, const AppState& state, const CommandGroup
             pick(command_bar_button_b(ctx, state, *row, width), *row);
         return;
     }
+    // Two buttons a column, the columns side by side, rather than rows of two stacked down: the bar
+    // is 64 points high and a 24-point button with its caption leaves room for two rows only, so
+    // the Draw group's sixteen tools as eight rows of two would run out of the bar and be cut.
     const Pos2 top = cursor();
     for (std::size_t i = 0; i < group.entries.size(); ++i) {
         const CommandSpec* row = group.entries[i].first();

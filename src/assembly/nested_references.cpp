@@ -56,10 +56,9 @@ std::optional<NestedReference> lift_nested_reference(const NestedReference& refe
     const double length = std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
     Vec3 direction{0, 0, 0};
     if (std::isfinite(length) && length > 0) direction = {turned[0] / length, turned[1] / length, turned[2] / length};
+    // A placement that flattens the direction leaves it zero: the candidate stays with the others of
+    // its mesh, whose own directions the placement did not lose.
     if (!finite3(point) || !finite3(direction)) return std::nullopt;
-    if (direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2] <= 1e-18) {
-        return std::nullopt;
-    }
     NestedReference lifted = reference;
     lifted.path.insert(lifted.path.begin(), parent_id);
     lifted.label = parent_label + " / " + reference.label;

@@ -65,15 +65,17 @@ TEST(NestedReferences, LiftingComposesPathsAndLabelsAndKeepsKeysStable) {
     EXPECT_NE(nested_plane_target(*elsewhere).key, nested_plane_target(*twice).key);
 }
 
-TEST(NestedReferences, UnusableMatricesGiveNothing) {
+TEST(NestedReferences, AnUnusableMatrixGivesNothingAndAFlattenedDirectionIsZero) {
     const NestedReference ref = face(ComponentId::new_id());
     Matrix34 not_finite = kIdentity;
     not_finite[1][3] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(lift_nested_reference(ref, ComponentId::new_id(), "P", not_finite));
+
     Matrix34 flattened = kIdentity;
     flattened[2][2] = 0;  // squashes the z normal to nothing
-    for (const Matrix34& m : {not_finite, flattened}) {
-        EXPECT_FALSE(lift_nested_reference(ref, ComponentId::new_id(), "P", m));
-    }
+    const auto lifted = lift_nested_reference(ref, ComponentId::new_id(), "P", flattened);
+    ASSERT_TRUE(lifted) << "the candidate is kept";
+    EXPECT_EQ(lifted->direction, (Vec3{0, 0, 0}));
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ TEST_F(TableWindows, EquationsShowValuesOrTheErrorAndStayUsable) {
     frame();
     EXPECT_TRUE(node("division by zero"));
     EXPECT_TRUE(node("error"));
-    EXPECT_FALSE(node("= 100")) << "a failed evaluation shows no values";
+    EXPECT_TRUE(node("= 100")) << "w still evaluates: only h's row shows the error";
+    EXPECT_FALSE(node("= 25"));
 
     // The window still adds globals while the error stands.
     set_value("New global name", "d");

@@ -3,7 +3,8 @@
 // src/ that names its example kind (a file and its header count as one entry); a crafted errand
 // shows a missing and a stale entry are both caught; no paragraph of the page runs over 150 words;
 // every bullet of the README's list of what the program does not do stays under 300 characters;
-// the repository's commit-msg hook refuses a subject alone and takes a body, a merge and a fixup.
+// the repository's commit-msg hook refuses a subject alone and takes a body, a merge and a fixup;
+// no cell of the benchmarks' tables runs over 60 words (a figure's history is in its commits).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -252,6 +254,31 @@ TEST(HouseDocs, TheCommitHookRefusesASubjectWithoutABody) {
         const std::string command = "bash '" + hook.string() + "' '" + file.string() + "' 2>/dev/null";
         EXPECT_EQ(std::system(command.c_str()) == 0, c.taken) << c.message;
     }
+}
+
+TEST(HouseDocs, NoCellOfTheBenchmarkTablesRunsOverSixtyWords) {
+    std::istringstream lines(read_all(tree_root() / "bench/README.md"));
+    std::string line;
+    std::vector<std::string> long_ones;
+    std::size_t cells = 0;
+    while (std::getline(lines, line)) {
+        if (!line.starts_with("| ") || line.starts_with("|---")) continue;
+        // Cells are split at bars that are not escaped (`\|` inside a filter).
+        std::string cell;
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            if (line[i] == '|' && line[i - 1] != '\\') {
+                std::istringstream words(cell);
+                const auto count = std::distance(std::istream_iterator<std::string>(words), {});
+                ++cells;
+                if (count > 60) long_ones.push_back(std::to_string(count) + " words: " + cell.substr(0, 60));
+                cell.clear();
+            } else {
+                cell += line[i];
+            }
+        }
+    }
+    EXPECT_GT(cells, 100u);
+    EXPECT_TRUE(long_ones.empty()) << joined(long_ones);
 }
 
 }  // namespace

@@ -154,9 +154,20 @@ bool mate_component_row(UiContext& ctx, std::string_view label, std::optional<Co
 bool mate_entity_row(UiContext& ctx, std::string_view label, const std::optional<ComponentId>& component,
                      const MateCandidateMap& candidates, EntityFilter filter, std::optional<EntityRef>& entity) {
     const std::vector<const MateEntityGeometry*> choices = mate_entity_choices(candidates, component, filter);
+    const std::string closed = mate_entity_closed_text(choices, entity);
+    // One row per element: the entry found again for the key a mate still holds
+    // (component_model_entities) carries the label of the element it stands for, whose own row
+    // stands for both.
+    std::vector<const MateEntityGeometry*> rows;
+    for (const MateEntityGeometry* e : choices) {
+        const bool repeated = !e->label.empty() && std::any_of(rows.begin(), rows.end(), [&](const auto* shown) {
+            return shown->label == e->label;
+        });
+        if (!repeated) rows.push_back(e);
+    }
     bool chosen = false;
     const std::string id_source = fmt::format("assembly_mate_entity{}", label);
-    mate_combo(ctx, label, mate_entity_closed_text(choices, entity), id_source, [&] {
+    mate_combo(ctx, label, closed, id_source, [&] {
         if (choices.empty()) {
             const Response none = selectable(ctx, "(no matching entities)", false, false);
             if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -164,10 +175,11 @@ bool mate_entity_row(UiContext& ctx, std::string_view label, const std::optional
             widget_hover_text(ctx, none, "This component has no entities of the required kind");
             return false;
         }
-        for (std::size_t i = 0; i < choices.size(); ++i) {
-            const MateEntityGeometry& e = *choices[i];
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const MateEntityGeometry& e = *rows[i];
             ImGui::PushID(static_cast<int>(i));
-            const bool clicked = selectable(ctx, e.label, entity && same_entity(e, *entity)).clicked;
+            const bool held = entity && (same_entity(e, *entity) || (!e.label.empty() && e.label == closed));
+            const bool clicked = selectable(ctx, e.label, held).clicked;
             ImGui::PopID();
             if (clicked && !chosen) {
                 entity = EntityRef{e.kind, e.signature};

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "assembly/mate_pick_rules.h"
+#include "geometry/reference_resolve.h"
 
 namespace cad {
 
@@ -36,6 +37,20 @@ constexpr std::array<FamilyKey, 6> kFamilies{{
     {"cylinder:", Family::Cylinder, MateEntityKind::Cylinder},
     {"point:", Family::Point, MateEntityKind::Point},
 }};
+
+bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+MateEntityGeometry plane_at(const Vec3& origin, const Vec3& normal) {
+    MateEntityGeometry e;
+    e.plane = MatePlane{origin, normal};
+    return e;
+}
+
+MateEntityGeometry axis_at(const Vec3& origin, const Vec3& direction) {
+    MateEntityGeometry e;
+    e.axis = MateAxis{origin, direction};
+    return e;
+}
 
 const FamilyKey* family_of(std::string_view key) {
     for (const FamilyKey& f : kFamilies)
@@ -126,29 +141,61 @@ bool stands_in_place(Family family, const MateEntityGeometry& was, const MateEnt
     return false;
 }
 
-// Every element of the family the body offers, with its index among the faces, edges or vertices.
+// Every element of the family the body offers: its geometry as its key spells it, its index among
+// the faces, edges or vertices, and how to make its keyed entity. The keys are written only for
+// the elements in place: writing one for every face of a large body would cost most of the scan.
 template <typename Visit>
 void each_of_family(const TopologyDescription& topology, Family family, std::string_view prefix, Visit&& visit) {
-    const auto offer = [&](std::optional<MateEntityGeometry> e, std::uint32_t index) {
-        if (e && e->signature.starts_with(prefix)) visit(std::move(*e), index);
+    MateEntityGeometry at;
+    const auto circles = [&](auto&& geometry, auto&& keyed) {
+        for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
+            const std::optional<CircleEdge> circle = circle_edge_of_topology(topology, i);
+            if (!circle) continue;
+            at = geometry(*circle);
+            visit(at, i, [&] { return keyed(i); });
+        }
     };
     switch (family) {
         case Family::Plane:
+            for (std::uint32_t f = 0; f < topology.faces.size(); ++f) {
+                const FaceInfo& face = topology.faces[f];
+                if (face.surface != SurfaceKind::Plane) continue;
+                const Vec3 n = mate_key_unit(face.normal);
+                if (!finite3(n) || dot(n, n) < 1e-18) continue;
+                at = plane_at(face.centroid, n);
+                visit(at, f, [&] { return face_mate_entities(topology, f).front(); });
+            }
+            return;
         case Family::Cylinder:
         case Family::Axis:
-            for (std::uint32_t f = 0; f < topology.faces.size(); ++f)
-                for (MateEntityGeometry& e : face_mate_entities(topology, f)) offer(std::move(e), f);
-            if (family != Family::Axis) return;
-            for (std::uint32_t i = 0; i < topology.edges.size(); ++i) offer(circle_edge_entity(topology, i), i);
+            for (std::uint32_t f = 0; f < topology.faces.size(); ++f) {
+                if (topology.faces[f].surface != SurfaceKind::Cylinder) continue;
+                for (const MateEntityGeometry& e : face_mate_entities(topology, f))
+                    if (e.signature.starts_with(prefix)) visit(e, f, [&] { return e; });
+            }
+            if (family == Family::Cylinder) return;
+            circles([](const CircleEdge& c) { return axis_at(c.center, mate_key_unit(c.axis)); },
+                    [&](std::uint32_t i) { return *circle_edge_entity(topology, i); });
             return;
         case Family::CirclePlane:
-            for (std::uint32_t i = 0; i < topology.edges.size(); ++i) offer(circle_plane_entity_key(topology, i), i);
+            circles([](const CircleEdge& c) { return plane_at(c.center, c.axis); },
+                    [&](std::uint32_t i) { return *circle_plane_entity_key(topology, i); });
             return;
         case Family::Line:
-            for (std::uint32_t i = 0; i < topology.edges.size(); ++i) offer(line_entity_key(topology, i), i);
+            for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
+                const std::optional<LineEdge> line = line_edge_of_topology(topology, i);
+                if (!line) continue;
+                at = axis_at(line->origin, line->direction);
+                visit(at, i, [&] { return *line_entity_key(topology, i); });
+            }
             return;
         case Family::Point:
-            for (std::uint32_t i = 0; i < topology.vertices.size(); ++i) offer(point_entity_key(topology, i), i);
+            for (std::uint32_t i = 0; i < topology.vertices.size(); ++i) {
+                if (!finite3(topology.vertices[i])) continue;
+                at = MateEntityGeometry{};
+                at.point = topology.vertices[i];
+                visit(at, i, [&] { return *point_entity_key(topology, i); });
+            }
             return;
     }
 }
@@ -199,21 +246,23 @@ std::optional<MateEntityGeometry> refound_mate_entity(const TopologyDescription&
     std::optional<MateEntityGeometry> best;
     std::uint32_t best_index = 0;
     std::pair<bool, double> best_rank{};
-    each_of_family(topology, family.family, family.prefix, [&](MateEntityGeometry now, std::uint32_t index) {
-        if (!stands_in_place(family.family, *was, now)) return;
-        // The element with the very key first; then one running the same way (an axis or a
-        // cylinder may run either way along its line), the nearest; of two as near, the first
-        // met, so that the choice does not hang on rounding.
-        const bool exact = now.signature == ref.signature;
-        const std::pair<bool, double> rank{!exact && !same_sense(direction_of(*was), direction_of(now)),
-                                           exact ? -1.0 : norm(key_point(now) - at)};
-        if (best && !(rank.first < best_rank.first ||
-                      (rank.first == best_rank.first && rank.second < best_rank.second - kInPlace)))
-            return;
-        best = std::move(now);
-        best_index = index;
-        best_rank = rank;
-    });
+    each_of_family(topology, family.family, family.prefix,
+                   [&](const MateEntityGeometry& geometry, std::uint32_t index, auto&& keyed) {
+                       if (!stands_in_place(family.family, *was, geometry)) return;
+                       MateEntityGeometry now = keyed();
+                       // The element with the very key first; then one running the same way (an
+                       // axis or a cylinder may run either way along its line), the nearest; of
+                       // two as near, the first met, so that the choice does not hang on rounding.
+                       const bool exact = now.signature == ref.signature;
+                       const std::pair<bool, double> rank{!exact && !same_sense(direction_of(*was), direction_of(now)),
+                                                          exact ? -1.0 : norm(key_point(now) - at)};
+                       if (best && !(rank.first < best_rank.first ||
+                                     (rank.first == best_rank.first && rank.second < best_rank.second - kInPlace)))
+                           return;
+                       best = std::move(now);
+                       best_index = index;
+                       best_rank = rank;
+                   });
     if (!best) return std::nullopt;
     const auto shown = std::find_if(listed.begin(), listed.end(), [&](const MateEntityGeometry& e) {
         return e.kind == best->kind && e.signature == best->signature;

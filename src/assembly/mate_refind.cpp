@@ -287,4 +287,14 @@ void refound_mate_entities(const TopologyDescription& topology, std::vector<Mate
     }
 }
 
+EntityRef current_entity_ref(std::span<const MateEntityGeometry> listed, const EntityRef& ref) {
+    const auto same = [&](const MateEntityGeometry& e) { return e.kind == ref.kind && e.signature == ref.signature; };
+    const auto entry = std::find_if(listed.begin(), listed.end(), same);
+    if (entry == listed.end() || entry->label.empty()) return ref;
+    const auto element = std::find_if(listed.begin(), entry, [&](const MateEntityGeometry& e) {
+        return e.kind == entry->kind && e.label == entry->label;
+    });
+    return element == entry ? ref : EntityRef{element->kind, element->signature};
+}
+
 }  // namespace cad

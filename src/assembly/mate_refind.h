@@ -40,4 +40,9 @@ std::optional<MateEntityGeometry> refound_mate_entity(const TopologyDescription&
 void refound_mate_entities(const TopologyDescription& topology, std::vector<MateEntityGeometry>& listed,
                            std::span<const EntityRef> referenced);
 
+// The element `ref` names in a list that refound_mate_entities completed: for an entry found
+// again, the entry of its element as the body keys it now (the earlier entry under the same
+// label), which the view's faces and edges and the pick lists know it by; otherwise `ref`.
+EntityRef current_entity_ref(std::span<const MateEntityGeometry> listed, const EntityRef& ref);
+
 }  // namespace cad

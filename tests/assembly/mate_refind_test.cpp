@@ -101,6 +101,14 @@ TEST_F(RefindOnPlates, TheFoundEntityKeepsTheKeyAndTheGeometryItSpells) {
     refound_mate_entities(thick, listed, refs);
     ASSERT_EQ(listed.size(), before + 1);
     EXPECT_EQ(listed.back().signature, ref.signature);
+
+    // The entry found again names the element as the body keys it now; any other key names itself.
+    const auto own = std::find_if(listed.begin(), listed.end(),
+                                  [](const MateEntityGeometry& e) { return e.kind == MateEntityKind::Cylinder; });
+    EXPECT_EQ(current_entity_ref(listed, ref), (EntityRef{MateEntityKind::Cylinder, own->signature}));
+    EXPECT_NE(own->signature, ref.signature);
+    EXPECT_EQ(current_entity_ref(listed, held), held);
+    EXPECT_EQ(current_entity_ref(listed, lost), lost);
 }
 
 TEST_F(RefindOnPlates, AHoleMovedWidenedOrGoneIsNotFound) {

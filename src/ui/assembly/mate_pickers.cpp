@@ -5,8 +5,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/mate_refind.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/assembly/subassembly_face_picks.h"
@@ -155,16 +157,17 @@ bool mate_entity_row(UiContext& ctx, std::string_view label, const std::optional
                      const MateCandidateMap& candidates, EntityFilter filter, std::optional<EntityRef>& entity) {
     const std::vector<const MateEntityGeometry*> choices = mate_entity_choices(candidates, component, filter);
     const std::string closed = mate_entity_closed_text(choices, entity);
-    // One row per element: the entry found again for the key a mate still holds
-    // (component_model_entities) carries the label of the element it stands for, whose own row
+    // One row per element: an entry found again for a key a mate still holds (mate_refind.h)
+    // follows the model's own entries under the label of the element it stands for, whose row
     // stands for both.
     std::vector<const MateEntityGeometry*> rows;
-    for (const MateEntityGeometry* e : choices) {
-        const bool repeated = !e->label.empty() && std::any_of(rows.begin(), rows.end(), [&](const auto* shown) {
-            return shown->label == e->label;
-        });
-        if (!repeated) rows.push_back(e);
-    }
+    std::unordered_set<std::string_view> labels;
+    for (const MateEntityGeometry* e : choices)
+        if (e->label.empty() || labels.insert(e->label).second) rows.push_back(e);
+    std::optional<EntityRef> held = entity;
+    if (const auto listed = component ? candidates.find(*component) : candidates.end();
+        entity && listed != candidates.end())
+        held = current_entity_ref(listed->second, *entity);
     bool chosen = false;
     const std::string id_source = fmt::format("assembly_mate_entity{}", label);
     mate_combo(ctx, label, closed, id_source, [&] {
@@ -178,8 +181,7 @@ bool mate_entity_row(UiContext& ctx, std::string_view label, const std::optional
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const MateEntityGeometry& e = *rows[i];
             ImGui::PushID(static_cast<int>(i));
-            const bool held = entity && (same_entity(e, *entity) || (!e.label.empty() && e.label == closed));
-            const bool clicked = selectable(ctx, e.label, held).clicked;
+            const bool clicked = selectable(ctx, e.label, held && same_entity(e, *held)).clicked;
             ImGui::PopID();
             if (clicked && !chosen) {
                 entity = EntityRef{e.kind, e.signature};

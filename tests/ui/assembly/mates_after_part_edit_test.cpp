@@ -8,6 +8,8 @@
 // - saved and opened again, the assembly reads the same.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -19,6 +21,7 @@
 #include "support/assembly_on_disk.h"
 #include "support/mate_faces.h"
 #include "support/mated_bracket.h"
+#include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/assembly/mate_commands.h"
@@ -77,6 +80,25 @@ protected:
     static Transform bracket_pose(const AppState& app, const ComponentId& id) {
         return find_component(app.active_session().assembly, id)->transform;
     }
+    // The faces of the component the view tints for the open mate editor, each as its kind and
+    // where its centroid stands across the plate.
+    std::vector<std::string> tinted_faces(const ComponentId& id) {
+        std::vector<std::string> out;
+        const ComponentInstance* component = find_component(state.active_session().assembly, id);
+        const auto bodies = component_body_topologies(ConstAssemblyContext{state}, *component);
+        for (const ComponentMesh& mesh : state.active_session().assembly_mode->component_meshes[id]) {
+            for (const ComponentBodyTopology& body : bodies) {
+                if (body.body != mesh.body || !body.topology) continue;
+                for (std::uint32_t f : mate_highlight_faces(state.active_session(), mesh.pick_id)) {
+                    const FaceInfo& face = body.topology->faces.at(f);
+                    out.push_back(fmt::format("{} at {}, {}",
+                                              face.surface == SurfaceKind::Cylinder ? "cylinder" : "face",
+                                              std::round(face.centroid[0]), std::round(face.centroid[1])));
+                }
+            }
+        }
+        return out;
+    }
     // Edit Mate on the named mate, a side replaced when asked, then Apply; the status it leaves.
     std::string edit_mate(const std::string& name, std::optional<EntityRef> a = std::nullopt) {
         if (!edit_existing_mate(AssemblyContext{state}, mate(state, name).id)) return state.viewport_hint;
@@ -125,7 +147,12 @@ TEST_F(MatesAfterPartEdit, AThickerPlateKeepsTheHoleMatesAndLosesTheRaisedTop) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(sign * risen.rotation[i], quarter[i], 1e-4) << i;
     EXPECT_EQ(row(state, "Coincident1").substr(0, 13), "Coincident1: ");
 
-    // A mate that kept its old key is edited and applied like any other.
+    // A mate that kept its old key shows the element it stands for while it is edited (the
+    // hole's face, tinted by the view), and is applied like any other.
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, mate(state, "Concentric1").id));
+    refresh_assembly(state);
+    EXPECT_EQ(tinted_faces(bench.plate_id), (std::vector<std::string>{"cylinder at 30, 30"}));
+    reset_mate_editor(AssemblyContext{state});
     EXPECT_EQ(edit_mate("Concentric1"), "Edited mate");
     EXPECT_EQ(row(state, "Concentric1"), concentric);
 }

@@ -23,10 +23,10 @@
 
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
-#include "mate_faces.h"
 #include "plate_shaft_bushing.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
+#include "support/mate_faces.h"
 #include "support/temp_dir.h"
 
 namespace cad {

@@ -28,11 +28,11 @@
 #include "drawing/view_components.h"
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
-#include "mate_faces.h"
 #include "plate_shaft_bushing.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "support/export_validators.h"
+#include "support/mate_faces.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 

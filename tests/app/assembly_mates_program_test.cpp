@@ -21,10 +21,10 @@
 #include "cad_core/rotation.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
-#include "mate_faces.h"
 #include "plate_shaft_bushing.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
+#include "support/mate_faces.h"
 #include "support/temp_dir.h"
 
 namespace cad {

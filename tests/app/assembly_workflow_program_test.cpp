@@ -29,10 +29,10 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
-#include "mate_faces.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
+#include "support/mate_faces.h"
 #include "support/temp_dir.h"
 
 namespace cad {

@@ -5,6 +5,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
+#include "assembly/mate_refind.h"
 #include "assembly/placement.h"
 #include "document/properties.h"
 #include "document/relative_paths.h"
@@ -220,6 +221,13 @@ std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, co
         wanted = state.assembly_mode->mate_entity_picks;
     }
     if (wanted.empty()) return {};
+    // A side found again under a key its part no longer gives is drawn on the element that
+    // stands there now.
+    for (MateSide& side : wanted) {
+        const auto list = state.assembly_mode->mate_candidates.find(side.first);
+        if (list != state.assembly_mode->mate_candidates.end())
+            side.second = current_entity_ref(list->second, side.second);
+    }
     const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);
     if (!drawn) return {};
     // A flexible sub-assembly's sides name its own components, which its bodies draw.

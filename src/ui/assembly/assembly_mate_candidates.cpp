@@ -11,6 +11,7 @@
 #include "assembly/assembly_patterns.h"
 #include "assembly/assembly_undo.h"
 #include "assembly/mate_entities.h"
+#include "assembly/mate_refind.h"
 #include "assembly/placement.h"
 #include "document/undo.h"
 #include "ui/assembly/assembly_cache_queries.h"
@@ -52,14 +53,15 @@ const TopologyDescription* final_topology(const ComponentModel& model) {
     return outcome && outcome->topology ? outcome->topology.get() : nullptr;
 }
 
-// The edge and vertex keys that the mates and the open mate editor name on the component, each
-// once, in mate order: these may lie beyond what the model lists on its own.
-std::vector<std::string> referenced_edge_keys(const DocumentSession& state, const AssemblyDoc& assembly,
-                                              const ComponentId& component) {
-    std::vector<std::string> keys;
-    const auto note = [&](const ComponentId& owner, const std::optional<EntityRef>& entity) {
-        if (owner != component || !entity || !entity_key_family(entity->signature)) return;
-        if (std::find(keys.begin(), keys.end(), entity->signature) == keys.end()) keys.push_back(entity->signature);
+// The entities that the mates and the open mate editor name on the component, each once, in mate
+// order: some may lie beyond what the model lists on its own, or carry a key the part no longer
+// gives.
+std::vector<EntityRef> referenced_entities(const DocumentSession& state, const AssemblyDoc& assembly,
+                                           const ComponentId& component) {
+    std::vector<EntityRef> refs;
+    const auto note = [&](const std::optional<ComponentId>& owner, const std::optional<EntityRef>& entity) {
+        if (owner != component || !entity) return;
+        if (std::find(refs.begin(), refs.end(), *entity) == refs.end()) refs.push_back(*entity);
     };
     for (const MateDef& mate : assembly.mates) {
         note(mate.a.first, mate.a.second);
@@ -70,10 +72,13 @@ std::vector<std::string> referenced_edge_keys(const DocumentSession& state, cons
     }
     const MateEditorState& editor = state.assembly_mode->mate_editor;
     if (editor.open) {
-        if (editor.component_a) note(*editor.component_a, editor.entity_a);
-        if (editor.component_b) note(*editor.component_b, editor.entity_b);
+        note(editor.component_a, editor.entity_a);
+        note(editor.component_a, editor.entity_a2);
+        note(editor.component_b, editor.entity_b);
+        note(editor.component_b, editor.entity_b2);
+        note(editor.mirror_component, editor.mirror_plane);
     }
-    return keys;
+    return refs;
 }
 
 bool has_origin_candidate(const std::vector<MateEntityGeometry>& list) {
@@ -94,6 +99,21 @@ std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& mode
     return topology ? list_mate_entities(*topology) : std::vector<MateEntityGeometry>{};
 }
 
+std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& state, const AssemblyDoc& assembly,
+                                                         const ComponentId& component, const ComponentModel& model,
+                                                         std::vector<MateEntityGeometry> listed) {
+    const TopologyDescription* topology = final_topology(model);
+    if (!topology) return listed;
+    const std::vector<EntityRef> refs = referenced_entities(state, assembly, component);
+    if (refs.empty()) return listed;
+    std::vector<std::string> edge_keys;
+    for (const EntityRef& ref : refs)
+        if (entity_key_family(ref.signature)) edge_keys.push_back(ref.signature);
+    if (!edge_keys.empty()) mate_entity_keys(*topology, listed, edge_keys);
+    refound_mate_entities(*topology, listed, refs);
+    return listed;
+}
+
 MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly) {
     MateCandidates candidates;
 
@@ -106,11 +126,8 @@ MateCandidates build_mate_candidates(const DocumentSession& state, const Assembl
         if (model == state.assembly_mode->component_model_cache.end()) continue;
         auto base = per_model.find(key);
         if (base == per_model.end()) base = per_model.emplace(key, model_mate_candidates(model->second)).first;
-        std::vector<MateEntityGeometry> list = base->second;
-        if (const TopologyDescription* topology = final_topology(model->second)) {
-            const std::vector<std::string> keys = referenced_edge_keys(state, assembly, component.id);
-            if (!keys.empty()) mate_entity_keys(*topology, list, keys);
-        }
+        std::vector<MateEntityGeometry> list =
+            component_model_entities(state, assembly, component.id, model->second, base->second);
         if (!list.empty()) candidates.insert_or_assign(component.id, std::move(list));
     }
 

@@ -27,13 +27,20 @@ using MateCandidates = std::unordered_map<ComponentId, std::vector<MateEntityGeo
 // body, the first feature that succeeded without one), a sub-assembly's published references.
 std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& model);
 
+// What a loaded model offers one component's mates: `listed` (its model_mate_candidates) with the
+// entities that the mates of `assembly` and the open mate editor name on the component and the
+// list lacks: an edge or vertex beyond the listed ones, and an entity whose key the edited part no
+// longer gives but whose element still stands where the key says (mate_refind.h).
+std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& state, const AssemblyDoc& assembly,
+                                                         const ComponentId& component, const ComponentModel& model,
+                                                         std::vector<MateEntityGeometry> listed);
+
 // The one builder of the mate entity list, for the refresh, the mate commands and the drags
-// alike: the unsuppressed components of `assembly` (each distinct model scanned once, plus the
-// edge and vertex entities beyond the listed ones that its mates or the open mate editor name,
-// then the component origin unless the model supplies one), the assembly origin under its
-// reserved id, the own components of each flexible, unsuppressed sub-assembly (what their models
-// list, then their origin, as the solve registers them), and each pattern instance (the seed's
-// entities carried to the instance) under the instance's packed id.
+// alike: the unsuppressed components of `assembly` (each distinct model scanned once, then
+// component_model_entities, then the component origin unless the model supplies one), the
+// assembly origin under its reserved id, the own components of each flexible, unsuppressed
+// sub-assembly (what their models list, then their origin, as the solve registers them), and each
+// pattern instance (the seed's entities carried to the instance) under the instance's packed id.
 MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly);
 
 // Fills `mate_candidates` for the active assembly.

@@ -52,7 +52,8 @@ struct ComponentBodyTopology {
 std::vector<ComponentBodyTopology> component_body_topologies(ConstAssemblyContext state,
                                                              const ComponentInstance& component);
 
-// The mate entities the component's model offers (model_mate_candidates), in its frame.
+// The mate entities the component's model offers its mates (component_model_entities), in its
+// frame.
 std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& state,
                                                         const ComponentInstance& component);
 

@@ -5,8 +5,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/mate_refind.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/assembly/subassembly_face_picks.h"
@@ -154,9 +156,21 @@ bool mate_component_row(UiContext& ctx, std::string_view label, std::optional<Co
 bool mate_entity_row(UiContext& ctx, std::string_view label, const std::optional<ComponentId>& component,
                      const MateCandidateMap& candidates, EntityFilter filter, std::optional<EntityRef>& entity) {
     const std::vector<const MateEntityGeometry*> choices = mate_entity_choices(candidates, component, filter);
+    const std::string closed = mate_entity_closed_text(choices, entity);
+    // One row per element: an entry found again for a key a mate still holds (mate_refind.h)
+    // follows the model's own entries under the label of the element it stands for, whose row
+    // stands for both.
+    std::vector<const MateEntityGeometry*> rows;
+    std::unordered_set<std::string_view> labels;
+    for (const MateEntityGeometry* e : choices)
+        if (e->label.empty() || labels.insert(e->label).second) rows.push_back(e);
+    std::optional<EntityRef> held = entity;
+    if (const auto listed = component ? candidates.find(*component) : candidates.end();
+        entity && listed != candidates.end())
+        held = current_entity_ref(listed->second, *entity);
     bool chosen = false;
     const std::string id_source = fmt::format("assembly_mate_entity{}", label);
-    mate_combo(ctx, label, mate_entity_closed_text(choices, entity), id_source, [&] {
+    mate_combo(ctx, label, closed, id_source, [&] {
         if (choices.empty()) {
             const Response none = selectable(ctx, "(no matching entities)", false, false);
             if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -164,10 +178,10 @@ bool mate_entity_row(UiContext& ctx, std::string_view label, const std::optional
             widget_hover_text(ctx, none, "This component has no entities of the required kind");
             return false;
         }
-        for (std::size_t i = 0; i < choices.size(); ++i) {
-            const MateEntityGeometry& e = *choices[i];
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const MateEntityGeometry& e = *rows[i];
             ImGui::PushID(static_cast<int>(i));
-            const bool clicked = selectable(ctx, e.label, entity && same_entity(e, *entity)).clicked;
+            const bool clicked = selectable(ctx, e.label, held && same_entity(e, *held)).clicked;
             ImGui::PopID();
             if (clicked && !chosen) {
                 entity = EntityRef{e.kind, e.signature};

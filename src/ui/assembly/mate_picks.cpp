@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 
+#include "assembly/mate_refind.h"
 #include "assembly/placement.h"
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
@@ -342,8 +343,13 @@ void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instan
             }
         }
     };
-    const auto mark = [&](const std::optional<ComponentId>& component_id, const std::optional<EntityRef>& entity) {
+    const auto mark = [&](const std::optional<ComponentId>& component_id, std::optional<EntityRef> entity) {
         if (!component_id || !entity) return;
+        // A side found again under a key its part no longer gives is marked on the element that
+        // stands there now.
+        if (const auto list = state.session.assembly_mode->mate_candidates.find(*component_id);
+            list != state.session.assembly_mode->mate_candidates.end())
+            entity = current_entity_ref(list->second, *entity);
         const ComponentInstance* component = find_component(state.session.assembly, *component_id);
         if (!component) return mark_inside(*component_id, *entity);
         const auto meshes = state.session.assembly_mode->component_meshes.find(*component_id);

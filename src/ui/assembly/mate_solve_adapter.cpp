@@ -91,7 +91,8 @@ std::vector<ComponentBodyTopology> component_body_topologies(ConstAssemblyContex
 std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& state,
                                                         const ComponentInstance& component) {
     const ComponentModel* model = model_of(state, component);
-    return model ? model_mate_candidates(*model) : std::vector<MateEntityGeometry>{};
+    if (!model) return {};
+    return component_model_entities(state, state.assembly, component.id, *model, model_mate_candidates(*model));
 }
 
 AssemblySolveReport solve_assembly_mates(const DocumentSession& state, const AssemblyDoc& assembly) {

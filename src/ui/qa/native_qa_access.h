@@ -103,8 +103,10 @@ std::expected<UiQaNode, std::string> qa_find_accessible_target(std::span<const U
 // The bounds of the Image node "3D viewport" when both sides exceed 1 point, else the finder's
 // text or "semantic 3D viewport has no usable bounds".
 std::expected<UiQaBounds, std::string> qa_viewport_bounds(std::span<const UiQaNode> nodes);
-// The one node of that role and selector whose vertical extent strictly overlaps the node
-// described exactly by `row`.
+// The one node of that role and selector whose vertical extent strictly overlaps the row
+// described exactly by `row`: the node so described, with the nodes so described or so named
+// that follow it down, each less than a line below the one before (a title line over the line of
+// its controls).
 std::expected<UiQaNode, std::string> qa_node_in_described_row(std::span<const UiQaNode> nodes, std::string_view role,
                                                               const UiQaSelector& selector, std::string_view row);
 

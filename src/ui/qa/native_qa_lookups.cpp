@@ -62,17 +62,38 @@ std::expected<UiQaBounds, std::string> qa_viewport_bounds(std::span<const UiQaNo
 
 std::expected<UiQaNode, std::string> qa_node_in_described_row(std::span<const UiQaNode> nodes, std::string_view role,
                                                               const UiQaSelector& selector, std::string_view row) {
-    const UiQaNode* row_node = nullptr;
-    std::size_t described = 0;
-    for (const UiQaNode& n : nodes) {
-        if (n.description != row) continue;
-        if (described++ == 0) row_node = &n;
-    }
+    const auto described =
+        static_cast<std::size_t>(std::ranges::count_if(nodes, [&](const UiQaNode& n) { return n.description == row; }));
     if (described == 0) return std::unexpected(fmt::format("no accessible row is described {}", qa_quoted(row)));
-    if (described > 1)
+    // A row may take more than one line: a title line the text describes over the line of its
+    // controls, one of which the text names (a mate's row, whose suppress box carries its text).
+    // The nodes the text describes or names, top down, each less than a line below the run before
+    // it, make one run; the row is the run that holds a described node.
+    std::vector<const UiQaNode*> marked;
+    for (const UiQaNode& n : nodes)
+        if ((n.description == row || n.name == row) && n.bounds) marked.push_back(&n);
+    std::ranges::stable_sort(marked, {}, [](const UiQaNode* n) { return n->bounds->y; });
+    struct Run {
+        UiQaBounds band;
+        double line;  // the height of its first node
+        bool described;
+    };
+    std::vector<Run> runs;
+    for (const UiQaNode* n : marked) {
+        const UiQaBounds& b = *n->bounds;
+        if (runs.empty() || b.y > runs.back().band.y + runs.back().band.height + runs.back().line) {
+            runs.push_back(Run{b, b.height, false});
+        } else {
+            UiQaBounds& band = runs.back().band;
+            band.height = std::max(band.y + band.height, b.y + b.height) - band.y;
+        }
+        runs.back().described = runs.back().described || n->description == row;
+    }
+    std::erase_if(runs, [](const Run& r) { return !r.described; });
+    if (runs.size() > 1)
         return std::unexpected(fmt::format("row {} is ambiguous ({} described nodes)", qa_quoted(row), described));
-    if (!row_node->bounds) return std::unexpected(fmt::format("row {} has no bounds", qa_quoted(row)));
-    const UiQaBounds band = *row_node->bounds;
+    if (runs.empty()) return std::unexpected(fmt::format("row {} has no bounds", qa_quoted(row)));
+    const UiQaBounds band = runs.front().band;
     std::vector<UiQaNode> in_row;
     for (const UiQaNode& n : nodes)
         if (node_in_band(n, band.y, band.height)) in_row.push_back(n);

@@ -284,6 +284,30 @@ TEST_F(MateEditorFixture, EntityRowsListTheComponentsCandidatesOfTheRequiredKind
     EXPECT_EQ(node(AccessRole::ComboBox, "Entity B")->value, std::nullopt) << "still \"— choose —\"";
 }
 
+// What the refresh adds for a key a mate still holds from before its part was edited: the
+// element's entry again under that key. The list shows the element once, as the side's pick.
+TEST_F(MateEditorFixture, AnEntityFoundAgainUnderAnOldKeyIsTheRowOfItsElement) {
+    std::vector<MateEntityGeometry>& list = state.active_session().assembly_mode->mate_candidates.at(base);
+    const auto edge =
+        std::find_if(list.begin(), list.end(), [](const auto& e) { return e.label.starts_with("Edge "); });
+    ASSERT_NE(edge, list.end());
+    MateEntityGeometry found_again = *edge;
+    found_again.signature = "line:-1,-1,-1;0,0,1";
+    list.push_back(found_again);
+    open_new();
+    choose("Kind", "Concentric");
+    choose("Component A", "Base");
+    state.active_session().assembly_mode->mate_editor.entity_a = EntityRef{found_again.kind, found_again.signature};
+    frame();
+    EXPECT_EQ(node(AccessRole::ComboBox, "Entity A")->value, found_again.label);
+    click(AccessRole::ComboBox, "Entity A");
+    const std::vector<std::string> entries = popup_entries();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), found_again.label), 1);
+    const AccessNode* row = node(AccessRole::SelectableLabel, found_again.label);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->selected, true);
+}
+
 TEST_F(MateEditorFixture, UnavailablePicksAreFoundPerSlot) {
     const EntityRef gone{MateEntityKind::Plane, "plane:9,9,9;0,0,1"};
     MateEditorState d;

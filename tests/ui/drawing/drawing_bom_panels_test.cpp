@@ -97,7 +97,7 @@ TEST(DrawingBomChoices, TheChosenItemIsCorrectedToAnEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DrawingModeState s = test::annotated_state({});
+        DrawingModeState s = cad::test::annotated_state({});
         s.bom_item = c.chosen;
         correct_bom_item(s, *c.choices);
         EXPECT_EQ(s.bom_item, c.after);
@@ -108,7 +108,7 @@ TEST(DrawingBomChoices, TheChosenItemIsCorrectedToAnEntry) {
 
 TEST(DrawingBomRemove, PartBomGoesWholeAssemblyBomOnlyLeavesTheSheet) {
     const AssemblyBom a;
-    DrawingModeState assembly = test::annotated_state({balloon(a.bolt)});
+    DrawingModeState assembly = cad::test::annotated_state({balloon(a.bolt)});
     assembly.working.bom = a.bom;
     assembly.active_tool = K::Balloon;
     assembly.balloon_pending = BalloonPending{a.bolt, {1, 1}, 1};
@@ -121,7 +121,7 @@ TEST(DrawingBomRemove, PartBomGoesWholeAssemblyBomOnlyLeavesTheSheet) {
     EXPECT_EQ(assembly.active_tool, K::Select);
     EXPECT_FALSE(assembly.balloon_pending);
 
-    DrawingModeState part = test::annotated_state({});
+    DrawingModeState part = cad::test::annotated_state({});
     part.working.bom = DrawingBom{{bom_row(1, "plate", 1)}, {}, Point2{10, 10}, BomSource::Part};
     part.active_tool = K::Bom;
     remove_bom(part);
@@ -132,8 +132,9 @@ TEST(DrawingBomRemove, PartBomGoesWholeAssemblyBomOnlyLeavesTheSheet) {
 TEST(DrawingBomRemove, LastBalloonGoesAndLaterIndicesFollow) {
     const AssemblyBom a;
     // Positions 1..6: note, balloon, centre mark, datum, balloon, note.
-    DrawingModeState s = test::annotated_state({test::note("A"), balloon(a.bracket), test::center_mark(2),
-                                                test::datum("A"), balloon(a.bolt), test::note("B")});
+    DrawingModeState s =
+        cad::test::annotated_state({cad::test::note("A"), balloon(a.bracket), cad::test::center_mark(2),
+                                    cad::test::datum("A"), balloon(a.bolt), cad::test::note("B")});
     s.selected_note = 5;
     s.selected_gdt_symbol = 3;
     s.center_edit_target = 2;
@@ -160,7 +161,7 @@ TEST(DrawingBomRemove, LastBalloonGoesAndLaterIndicesFollow) {
 struct DrawingBomRowsFrame : ::testing::Test {
     DrawingBomRowsFrame() {
         state.active_session().editor_mode = EditorMode::Drawing;
-        *state.active_session().drawing_mode = test::annotated_state({});
+        *state.active_session().drawing_mode = cad::test::annotated_state({});
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -186,10 +187,10 @@ struct DrawingBomRowsFrame : ::testing::Test {
     }
     TestUi ui;
     AppState state;
-    test::RecordingViewCommands commands;
+    cad::test::RecordingViewCommands commands;
     std::ptrdiff_t updates() const {
         return std::ranges::count(commands.calls, std::string("refresh_drawing_from_saved_source"),
-                                  &test::RecordingViewCommands::Call::command);
+                                  &cad::test::RecordingViewCommands::Call::command);
     }
 };
 
@@ -242,7 +243,7 @@ TEST_F(DrawingBomRowsFrame, AssemblyRowChoosesItemsAndRemovesBalloonsAndTheTable
     const AssemblyBom a;
     DrawingModeState& mode = *state.active_session().drawing_mode;
     mode.working.bom = a.bom;
-    mode.working.annotations.annotations = {balloon(a.bracket), test::note("N"), balloon(a.bolt)};
+    mode.working.annotations.annotations = {balloon(a.bracket), cad::test::note("N"), balloon(a.bolt)};
     mode.bom_item = ComponentId::new_id();  // a component the BOM no longer has
     frame();
     EXPECT_EQ(mode.bom_item, a.bracket) << "corrected to the first entry in the same frame";

@@ -279,10 +279,20 @@ TEST(QaLookups, NodeInADescribedRowUsesTheRowsVerticalBandOnly) {
         record("Label", "a", UiQaBounds{0, 400, 9, 9}, "twice"),
         record("Label", "b", UiQaBounds{0, 500, 9, 9}, "twice"),
         record("Label", "c", std::nullopt, "no bounds"),
+        // A row described on its title line, its controls on the line below, one named by the
+        // row's text; the same text names a box far below, in no row of its own.
+        record("Label", "Mate1", UiQaBounds{0, 600, 100, 20}, "two lines"),
+        record("CheckBox", "two lines", UiQaBounds{0, 624, 16, 16}),
+        record("Button", "Hide", UiQaBounds{150, 626, 20, 16}),
+        record("CheckBox", "two lines", UiQaBounds{0, 800, 16, 16}),
+        record("Button", "Hide", UiQaBounds{150, 802, 20, 16}),
     };
     const auto hide = qa_node_in_described_row(nodes, "Button", UiQaSelector::named("Hide"), "Boss-Extrude1");
     ASSERT_TRUE(hide) << hide.error();
     EXPECT_EQ(hide->bounds->x, 900);
+    const auto below = qa_node_in_described_row(nodes, "Button", UiQaSelector::named("Hide"), "two lines");
+    ASSERT_TRUE(below) << below.error();
+    EXPECT_EQ(below->bounds->x, 150);
 
     struct Case {
         const char* name;

@@ -273,7 +273,9 @@ TEST_F(QaInputVerbs, ClickInADescribedRow) {
     row.description = "Feature row Boss-Extrude1";
     UiQaNode twin = node("Label", "x", UiQaBounds{0, 300, 200, 20});
     twin.description = "Twin";
-    const std::vector<UiQaNode> nodes{row, twin, twin,
+    UiQaNode other_twin = twin;
+    other_twin.bounds = UiQaBounds{0, 400, 200, 20};
+    const std::vector<UiQaNode> nodes{row, twin, other_twin,
                                       node("Button", "Edit", UiQaBounds{900, 105, 40, 10}),  // far right, in the band
                                       node("Button", "Edit", UiQaBounds{10, 120, 40, 10})};  // touches the bottom only
     qa::Click click{.role = AccessRole::Button, .target = {ClickTarget::Kind::Name, "Edit"}, .row = row.description};

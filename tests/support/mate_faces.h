@@ -1,5 +1,5 @@
 #pragma once
-// The mate keys of a saved part's faces, for the assembly runs that write their mates through the
+// The mate keys of a saved part's faces, for the assembly tests that write their mates through the
 // libraries.
 #include <filesystem>
 #include <string>
@@ -14,5 +14,9 @@ std::string face_key(const std::filesystem::path& part_file, const Vec3& normal)
 
 // The key of the part's cylindrical face of radius `radius`.
 std::string cylinder_key(const std::filesystem::path& part_file, double radius);
+
+// The key of the axis a Concentric mate takes from the part's upright cylindrical face whose axis
+// runs through (x, y).
+std::string hole_axis_key(const std::filesystem::path& part_file, const Vec2& at);
 
 }  // namespace cad::test

@@ -238,14 +238,20 @@ ReferenceFollower::ReferenceFollower(Document& document, const RebuildState& sta
 bool ReferenceFollower::follow(Document& document, const FeatureOutcomes& outcomes,
                                std::vector<FollowedReference>& followed) {
     if (before_.empty()) return false;
-    // The owners rebuilt with the same structure, with their descriptions now.
-    std::unordered_map<FeatureId, std::shared_ptr<const TopologyDescription>> now;
+    // The owners rebuilt into a new description, with it and whether its elements are still the
+    // old ones joined the same way.
+    struct Rebuilt {
+        std::shared_ptr<const TopologyDescription> now;
+        bool same = false;
+    };
+    std::unordered_map<FeatureId, Rebuilt> now;
     for (const auto& [owner, old] : before_) {
         const auto it = outcomes.find(owner);
         if (it == outcomes.end() || !it->second.body) continue;
         auto described = it->second.topology.shared();
         if (!described || described == old) continue;
-        if (same_structure(*old, *described)) now.emplace(owner, std::move(described));
+        const bool same = same_structure(*old, *described);
+        now.emplace(owner, Rebuilt{std::move(described), same});
     }
     if (now.empty()) return false;
 
@@ -255,20 +261,38 @@ bool ReferenceFollower::follow(Document& document, const FeatureOutcomes& outcom
         const auto it = now.find(ref.owning_feature);
         if (it == now.end()) return;
         const TopologyDescription& old = *before_.at(ref.owning_feature);
-        const TopologyDescription& current = *it->second;
+        const TopologyDescription& current = *it->second.now;
         const auto index = resolve_geometry_ref(ref, old);
         // Only a hint made from the owner's description before this rebuild is followed: one
         // from another description (a part whose edit was undone after the rebuild that moved
         // its hints) already names its element as it is now, or nothing better is known of it.
         if (!index || !(describes(old, ref, *index))) return;
-        const auto hint = hint_now(current, ref, *index);
+        // The holder was built on the hint as it was: on another element than its own, or on
+        // none where a feature that acts on the element found nothing on the element's carrier
+        // (a face that moved), it builds again. A sketch's plane reads the hint the plain way.
+        const bool feature_holder = std::holds_alternative<FeatureId>(holder);
+        const auto named_another = [&](std::uint32_t there) {
+            return resolve_geometry_ref(ref, current) != there ||
+                   (feature_holder && resolve_element_ref(ref, current) != there);
+        };
+        // The same structure keeps every element at its index. Another one (a revolve turned
+        // less than a full turn, a cut that splits a side) keeps the elements still on their
+        // line, circle or plane. An element that is gone keeps its hint, and fails what acts on
+        // it; one found again is named as it is now, so that the next edit follows it from there.
+        std::uint32_t there = *index;
+        if (!it->second.same) {
+            const ElementAgain again = find_element_again(old, *index, current, ref);
+            if (again.kind != ElementAgain::Kind::Found) return;
+            there = again.index;
+        }
+        const auto hint = hint_now(current, ref, there);
         if (!hint || *hint == ref.hint) return;
-        const bool named_another = resolve_geometry_ref(ref, current) != index;
+        const bool rebuild_holder = named_another(there);
         GeometryRef after = ref;
         after.hint = *hint;
         followed.push_back(FollowedReference{.holder = holder, .before = ref, .after = after});
         ref = std::move(after);
-        if (named_another) moved.push_back(holder);
+        if (rebuild_holder) moved.push_back(holder);
     });
     // A bend record holds a copy of its feature's edge reference, written when the feature was
     // built: it follows with it, or the flat pattern would look for the edge where it used to be.
@@ -279,7 +303,7 @@ bool ReferenceFollower::follow(Document& document, const FeatureOutcomes& outcom
             if (bend.feature == *feature && bend.edge_ref == entry.before) bend.edge_ref = entry.after;
     }
     // The descriptions the hints now match are the ones a later pass starts from.
-    for (auto& [owner, described] : now) before_[owner] = std::move(described);
+    for (auto& [owner, rebuilt] : now) before_[owner] = std::move(rebuilt.now);
     for (const ReferenceHolder& holder : moved) mark_holder(document, holder);
     return !moved.empty();
 }

@@ -4,9 +4,11 @@
 // the element further than the gap to a neighbour (a plate made five times as thick: its top
 // face 40 mm from the hint, the bottom face nearer once its normal is weighed) would make the
 // hint name the neighbour. So the rebuild keeps the owner's description from before it rebuilt
-// the owner, finds the element there, and when the owner came out with the same faces, edges
-// and vertices joined the same way, the hint is rewritten to that element as it is now and
-// every feature that read the reference builds again.
+// the owner and finds the element there. When the owner came out with the same faces, edges and
+// vertices joined the same way, the element is the one at the same index; otherwise it is the one
+// still on the element's line, circle, plane or cylinder (a revolve turned 270° instead of a full
+// turn leaves each circle as an arc of itself). The hint is rewritten to that element as it is
+// now, and every feature that read the reference on another element builds again.
 
 #include <functional>
 #include <memory>
@@ -35,9 +37,9 @@ public:
     // Keeps the descriptions of the owners of references that the rebuild is about to build again.
     ReferenceFollower(Document& document, const RebuildState& state);
 
-    // After a pass: rewrites the hints of references whose owner was rebuilt with the same
-    // structure, appends each rewrite to `followed` and marks the holders that now name another
-    // element than they were built with. True when it marked any.
+    // After a pass: rewrites the hints of references whose owner was rebuilt and whose element
+    // is found again there, appends each rewrite to `followed` and marks the holders that now
+    // name another element than they were built with. True when it marked any.
     bool follow(Document& document, const FeatureOutcomes& outcomes, std::vector<FollowedReference>& followed);
 
 private:

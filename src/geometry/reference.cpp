@@ -84,94 +84,139 @@ struct Scored {
     std::int64_t key;
 };
 
-// The two best candidates for the hint, best first; none when the description has no element of
-// the kind or the hint is corrupt, one when it has a single element.
+// The two best candidates for the hint, best first, of those a choice admits (`count` of them).
 struct BestTwo {
     std::size_t count = 0;
     Scored best{};
     Scored second{};
 };
 
-std::optional<BestTwo> best_two(const GeometryRef& ref, const TopologyDescription& topology) {
-    std::size_t count = 0;
-    switch (ref.kind) {
-        case TopoKind::Face: count = topology.faces.size(); break;
-        case TopoKind::Edge: count = topology.edges.size(); break;
-        case TopoKind::Vertex: count = topology.vertices.size(); break;
-    }
-    if (count == 0) return std::nullopt;
-    // A hint whose point is not finite, or whose measure is infinite, scores NaN or infinity
-    // against every element alike, so no tie is seen and the first element would take it. It
-    // matches none.
-    if (!finite3(ref.hint.point) || ref.hint.measure == std::numeric_limits<double>::infinity()) return std::nullopt;
-    // So does a face hint whose direction is zero or not finite: it scores NaN against every face.
+// A hint whose point is not finite, or whose measure is infinite, scores NaN or infinity against
+// every element alike, so no tie is seen and the first element would take it. It matches none.
+// So does a face hint whose direction is zero or not finite: it scores NaN against every face.
+bool usable_hint(const GeometryRef& ref) {
+    if (!finite3(ref.hint.point) || ref.hint.measure == std::numeric_limits<double>::infinity()) return false;
     if (ref.kind == TopoKind::Face && ref.hint.direction) {
         const Vec3& d = *ref.hint.direction;
-        if (!finite3(d) || !(dot(d, d) > 0)) return std::nullopt;
+        if (!finite3(d) || !(dot(d, d) > 0)) return false;
     }
-    auto score_of = [&](std::size_t i) {
-        switch (ref.kind) {
-            case TopoKind::Face: {
-                const FaceInfo& f = topology.faces[i];
-                return reference_score(ref.hint, f.centroid, f.normal, f.area);
-            }
-            case TopoKind::Edge: {
-                const EdgeInfo& e = topology.edges[i];
-                return reference_score(ref.hint, e.midpoint, std::nullopt, e.length);
-            }
-            case TopoKind::Vertex: break;
+    return true;
+}
+
+std::size_t element_count(const TopologyDescription& topology, TopoKind kind) {
+    switch (kind) {
+        case TopoKind::Face: return topology.faces.size();
+        case TopoKind::Edge: return topology.edges.size();
+        case TopoKind::Vertex: break;
+    }
+    return topology.vertices.size();
+}
+
+double score_of(const GeometryRef& ref, const TopologyDescription& topology, std::size_t i) {
+    switch (ref.kind) {
+        case TopoKind::Face: {
+            const FaceInfo& f = topology.faces[i];
+            return reference_score(ref.hint, f.centroid, f.normal, f.area);
         }
-        return reference_score(ref.hint, topology.vertices[i], std::nullopt, 0.0);
-    };
+        case TopoKind::Edge: {
+            const EdgeInfo& e = topology.edges[i];
+            return reference_score(ref.hint, e.midpoint, std::nullopt, e.length);
+        }
+        case TopoKind::Vertex: break;
+    }
+    return reference_score(ref.hint, topology.vertices[i], std::nullopt, 0.0);
+}
+
+// The two best of the candidates `keep` admits, best first; none when it admits none.
+template <class Keep>
+std::optional<BestTwo> best_two(const GeometryRef& ref, const TopologyDescription& topology, const Keep& keep) {
+    const std::size_t count = element_count(topology, ref.kind);
     auto scored = [&](std::size_t i) {
-        const double score = score_of(i);
+        const double score = score_of(ref, topology, i);
         return Scored{static_cast<std::uint32_t>(i), score, total_order_key(score)};
     };
-    BestTwo out;
-    out.count = count;
-    out.best = scored(0);
-    if (count == 1) return out;
-
     // Only the two best candidates decide, so one pass keeps those two instead of sorting every
     // score: they are the first two of a stable sort by the total order. A later candidate takes
     // a place only when it is strictly before the holder, so equal scores keep index order.
-    out.second = scored(1);
-    if (out.second.key < out.best.key) std::swap(out.best, out.second);
-    for (std::size_t i = 2; i < count; ++i) {
+    BestTwo out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!keep(i)) continue;
         const Scored s = scored(i);
-        if (s.key < out.best.key) {
+        if (out.count == 0) {
+            out.best = s;
+        } else if (s.key < out.best.key) {
             out.second = out.best;
             out.best = s;
-        } else if (s.key < out.second.key) {
+        } else if (out.count == 1 || s.key < out.second.key) {
             out.second = s;
         }
+        ++out.count;
+    }
+    if (out.count == 0) return std::nullopt;
+    return out;
+}
+
+// Where each candidate stands to the hint's carrier, and whether any lies on it.
+struct CarrierSides {
+    std::vector<CarrierMatch> sides;
+    bool held = false;
+    bool missed = false;
+};
+
+CarrierSides carrier_sides(const GeometryRef& ref, const TopologyDescription& topology) {
+    CarrierSides out;
+    const std::size_t count = element_count(topology, ref.kind);
+    out.sides.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CarrierMatch side = hint_on_carrier(ref, topology, static_cast<std::uint32_t>(i));
+        out.held = out.held || side == CarrierMatch::Holds;
+        out.missed = out.missed || side == CarrierMatch::Misses;
+        out.sides.push_back(side);
     }
     return out;
 }
 
 bool tied(const BestTwo& two) { return two.count > 1 && std::abs(two.second.score - two.best.score) < 1e-4; }
 
+// The choice between the two best: the best, or on a tie the one at the index it had, else none.
+std::optional<std::uint32_t> choose(const BestTwo& two, const GeometryRef& ref) {
+    if (two.count == 1) return two.best.index;
+    if (tied(two)) {
+        if (two.best.index == ref.hint.index_at_creation) return two.best.index;
+        if (two.second.index == ref.hint.index_at_creation) return two.second.index;
+        return std::nullopt;
+    }
+    return two.best.index;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology) {
-    const auto two = best_two(ref, topology);
-    if (!two) return std::nullopt;
-    if (two->count == 1) return 0u;
-    if (tied(*two)) {
-        if (two->best.index == ref.hint.index_at_creation) return two->best.index;
-        if (two->second.index == ref.hint.index_at_creation) return two->second.index;
-        return std::nullopt;
-    }
-    return two->best.index;
+    if (!usable_hint(ref)) return std::nullopt;
+    const auto all = best_two(ref, topology, [](std::size_t) { return true; });
+    if (!all) return std::nullopt;
+    if (all->best.score <= kAtHint) return choose(*all, ref);
+    // The element moved or changed: the ones on the hint's carrier come first.
+    const CarrierSides carrier = carrier_sides(ref, topology);
+    if (!carrier.held) return choose(*all, ref);
+    const auto on = best_two(ref, topology, [&](std::size_t i) { return carrier.sides[i] != CarrierMatch::Misses; });
+    return choose(*on, ref);
 }
 
 std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology) {
-    const auto two = best_two(ref, topology);
-    if (!two) return std::nullopt;
+    if (!usable_hint(ref)) return std::nullopt;
+    const auto all = best_two(ref, topology, [](std::size_t) { return true; });
+    if (!all) return std::nullopt;
+    if (all->best.score <= kAtHint) return choose(*all, ref);
+    // Nothing is where the hint says. What lies off the hint's carrier is another element: with
+    // nothing on it, the element is gone (unless no candidate's carrier is known at all).
+    const CarrierSides carrier = carrier_sides(ref, topology);
+    if (!carrier.held && carrier.missed) return std::nullopt;
+    const auto on = best_two(ref, topology, [&](std::size_t i) { return carrier.sides[i] != CarrierMatch::Misses; });
     // Two elements alike on either side of where the element was: it is gone (a corner rounded
     // away leaves its two tangent edges), and the index it once had names neither.
-    if (tied(*two) && !(two->best.score <= kAtHint)) return std::nullopt;
-    return resolve_geometry_ref(ref, topology);
+    if (tied(*on)) return std::nullopt;
+    return choose(*on, ref);
 }
 
 std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {

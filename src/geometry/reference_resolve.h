@@ -33,19 +33,50 @@ struct CircleEdge {
 // The score of one candidate against a hint; smaller is better. Exposed for diagnostics and tests.
 double reference_score(const TopoHint& hint, const Vec3& point, const std::optional<Vec3>& direction, double measure);
 
+// Whether a reference's hint lies on the curve or surface that carries the element `index`: a
+// straight edge's line, a circular edge's circle, a planar face's plane facing the hint's way.
+// An upstream edit that shortens, splits or turns an element (a circle become an arc of itself)
+// leaves its hint on the element's carrier. Free-form curves, curved faces and vertices carry
+// nothing a hint can be held to: Unknown.
+enum class CarrierMatch : std::uint8_t { Holds, Misses, Unknown };
+CarrierMatch hint_on_carrier(const GeometryRef& ref, const TopologyDescription& topology, std::uint32_t index);
+
 // The index of the element that best matches the reference's hint, or none when the description
 // has no element of that kind, the two best candidates cannot be told apart, or a face hint
-// carries a zero or non-finite direction (a corrupt hint designates nothing).
+// carries a zero or non-finite direction (a corrupt hint designates nothing). When no element is
+// where the hint says but some lie on the hint's carrier, the choice is among those (and the
+// elements whose carrier is unknown): an element off the carrier is never taken while one on it
+// is there, however near it lies (a 270° arc of the circle picked beside a full circle of the
+// radius the circle's length had).
 std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology);
 
 // A hint scores at most this against the element it was taken from, whatever the rounding.
 inline constexpr double kAtHint = 1e-6;
 
 // As resolve_geometry_ref, for a feature that acts on the element itself (rounds or bevels the
-// edge, opens the face, bends the sheet along it): none as well when the two best candidates tie
-// and neither lies where the hint says. The element is then gone (a corner rounded away leaves
-// its two tangent edges alike around it), and its index at creation would name a stranger.
+// edge, opens the face, bends the sheet along it). The element is gone, and the answer none,
+// when no element is where the hint says and none lies on its carrier while others lie off
+// theirs (a corner edge chamfered away in the sketch, beside the one edge left nearest), and when
+// the two best candidates tie and neither lies where the hint says (a corner rounded away leaves
+// its two tangent edges alike around it): the nearest, or the index at creation, would name a
+// stranger.
 std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology);
+
+// The element `index` of `before` found again in `now`, a description of the same feature's
+// result after an edit that changed its topology, by the curve or surface it lies on: a line, a
+// circle, a plane, a cylinder's axis and radius, the parallels bounding a cone, sphere or torus.
+// Of the elements of the same kind on that carrier (the pieces of a split line, a full circle
+// become an arc) the one the hint scores best; Gone when none lies on it; Unknown when the
+// element carries nothing the description tells (a free-form curve or face) or two pieces tie
+// away from the hint.
+struct ElementAgain {
+    enum class Kind : std::uint8_t { Found, Gone, Unknown };
+    Kind kind = Kind::Unknown;
+    std::uint32_t index = 0;  // Found: the element in `now`
+    friend bool operator==(const ElementAgain&, const ElementAgain&) = default;
+};
+ElementAgain find_element_again(const TopologyDescription& before, std::uint32_t index, const TopologyDescription& now,
+                                const GeometryRef& ref);
 
 // The element `index` of a description as a reference hint (a face's centroid, normal and area,
 // an edge's midpoint and length, a vertex's point); none past the end of its list.

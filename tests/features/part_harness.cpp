@@ -31,7 +31,8 @@ std::vector<GeometryRef> vertical_edge_refs(const FeatureId& owner, const Topolo
     std::vector<GeometryRef> out;
     for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
         const EdgeInfo& e = topology.edges[i];
-        if (e.curve != CurveKind::Line || e.vertices.size() != 2) continue;
+        // A cylinder's seam is no edge one picks: it bounds the one face on both sides.
+        if (e.curve != CurveKind::Line || e.vertices.size() != 2 || e.edge_class != EdgeClass::Sharp) continue;
         const Vec3 d = topology.vertices[e.vertices[1]] - topology.vertices[e.vertices[0]];
         if (std::abs(d[0]) < 1e-9 && std::abs(d[1]) < 1e-9) out.push_back(edge_ref(owner, topology, i));
     }

@@ -136,34 +136,22 @@ private:
     const std::function<void(const ReferenceHolder&, GeometryRef&)>& visit_;
 };
 
-// The element `index` of the description as a hint, the way a pick records it; a line edge
-// keeps a recorded direction, turned to the edge as it is now.
+// The element `index` of the description as a hint, the way a pick records it; a line edge's
+// direction keeps the sense of a recorded one (a bend's, a line reference's).
 std::optional<TopoHint> hint_now(const TopologyDescription& topology, const GeometryRef& ref, std::uint32_t index) {
+    auto hint = topology_hint(topology, ref.kind, index);
+    if (!hint) return std::nullopt;
     switch (ref.kind) {
-        case TopoKind::Face: {
-            if (index >= topology.faces.size()) return std::nullopt;
-            const FaceInfo& f = topology.faces[index];
-            const std::optional<Vec3> direction = ref.hint.direction ? std::optional(f.normal) : std::nullopt;
-            return TopoHint{.point = f.centroid, .direction = direction, .measure = f.area, .index_at_creation = index};
-        }
-        case TopoKind::Edge: {
-            if (index >= topology.edges.size()) return std::nullopt;
-            const EdgeInfo& e = topology.edges[index];
-            std::optional<Vec3> direction = ref.hint.direction;
-            if (direction) {
-                if (auto line = line_edge_of_topology(topology, index)) {
-                    direction = dot(line->direction, *direction) < 0 ? line->direction * -1.0 : line->direction;
-                }
-            }
-            return TopoHint{
-                .point = e.midpoint, .direction = direction, .measure = e.length, .index_at_creation = index};
-        }
-        case TopoKind::Vertex: {
-            if (index >= topology.vertices.size()) return std::nullopt;
-            return TopoHint{.point = topology.vertices[index], .measure = 0, .index_at_creation = index};
-        }
+        case TopoKind::Face:
+            if (!ref.hint.direction) hint->direction.reset();
+            break;
+        case TopoKind::Edge:
+            if (hint->direction && ref.hint.direction && dot(*hint->direction, *ref.hint.direction) < 0)
+                hint->direction = *hint->direction * -1.0;
+            break;
+        case TopoKind::Vertex: break;
     }
-    return std::nullopt;
+    return hint;
 }
 
 // Whether the hint is the element `index` of the description, as a pick of it would record it.

@@ -219,6 +219,16 @@ std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const T
     return choose(*on, ref);
 }
 
+std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology,
+                                                 std::span<const std::uint32_t> pieces) {
+    if (!usable_hint(ref)) return std::nullopt;
+    const auto two =
+        best_two(ref, topology, [&](std::size_t i) { return std::binary_search(pieces.begin(), pieces.end(), i); });
+    if (!two) return std::nullopt;
+    if (tied(*two) && !(two->best.score <= kAtHint)) return std::nullopt;
+    return choose(*two, ref);
+}
+
 std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {
     switch (kind) {
         case TopoKind::Face: {
@@ -229,14 +239,28 @@ std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoK
         case TopoKind::Edge: {
             if (index >= topology.edges.size()) return std::nullopt;
             const EdgeInfo& e = topology.edges[index];
-            return TopoHint{
-                .point = e.midpoint, .direction = std::nullopt, .measure = e.length, .index_at_creation = index};
+            // A straight edge records its line's direction: the score reads none for an edge, but
+            // a piece of the edge keeps it and an edge across its midpoint does not.
+            return TopoHint{.point = e.midpoint,
+                            .direction = straight_edge_direction(topology, index),
+                            .measure = e.length,
+                            .index_at_creation = index};
         }
         case TopoKind::Vertex: break;
     }
     if (index >= topology.vertices.size()) return std::nullopt;
     return TopoHint{
         .point = topology.vertices[index], .direction = std::nullopt, .measure = 0, .index_at_creation = index};
+}
+
+std::optional<Vec3> straight_edge_direction(const TopologyDescription& topology, std::uint32_t edge) {
+    if (edge >= topology.edges.size()) return std::nullopt;
+    const EdgeInfo& e = topology.edges[edge];
+    if (e.curve != CurveKind::Line || e.vertices.size() != 2) return std::nullopt;
+    if (e.vertices[0] >= topology.vertices.size() || e.vertices[1] >= topology.vertices.size()) return std::nullopt;
+    const Vec3 d = topology.vertices[e.vertices[1]] - topology.vertices[e.vertices[0]];
+    if (!finite3(d) || !(dot(d, d) >= 1e-18)) return std::nullopt;
+    return unit(d);
 }
 
 std::optional<LineEdge> line_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge) {

@@ -63,13 +63,10 @@ bool on_plane(const PlaneCarrier& plane, const Vec3& p) {
     return std::abs(dot(plane.normal, p - plane.point)) <= linear_tolerance(p);
 }
 
-std::optional<LineCarrier> line_carrier(const TopologyDescription& topology, const EdgeInfo& edge) {
-    if (edge.curve != CurveKind::Line || edge.vertices.size() != 2) return std::nullopt;
-    if (edge.vertices[0] >= topology.vertices.size() || edge.vertices[1] >= topology.vertices.size())
-        return std::nullopt;
-    const auto direction = unit_of(topology.vertices[edge.vertices[1]] - topology.vertices[edge.vertices[0]]);
-    if (!direction || !finite(edge.midpoint)) return std::nullopt;
-    return LineCarrier{edge.midpoint, *direction};
+std::optional<LineCarrier> line_carrier(const TopologyDescription& topology, std::uint32_t index) {
+    const auto direction = straight_edge_direction(topology, index);
+    if (!direction || !finite(topology.edges[index].midpoint)) return std::nullopt;
+    return LineCarrier{topology.edges[index].midpoint, *direction};
 }
 
 std::optional<CircleCarrier> circle_carrier(const EdgeInfo& edge) {
@@ -137,7 +134,7 @@ using Carrier =
 Carrier element_carrier(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {
     if (kind == TopoKind::Edge) {
         const EdgeInfo& edge = topology.edges[index];
-        if (auto line = line_carrier(topology, edge)) return *line;
+        if (auto line = line_carrier(topology, index)) return *line;
         if (auto circle = circle_carrier(edge)) return *circle;
         return {};
     }
@@ -161,7 +158,7 @@ bool carries(const Carrier& carrier, const TopologyDescription& now, TopoKind ki
         const EdgeInfo& edge = now.edges[index];
         if (static_cast<std::uint8_t>(edge.curve) != was) return false;
         if (const auto* line = std::get_if<LineCarrier>(&carrier)) {
-            const auto other = line_carrier(now, edge);
+            const auto other = line_carrier(now, index);
             return other && same_line(*line, *other);
         }
         if (const auto* circle = std::get_if<CircleCarrier>(&carrier)) {
@@ -194,11 +191,16 @@ CarrierMatch hint_on_carrier(const GeometryRef& ref, const TopologyDescription& 
     if (ref.kind == TopoKind::Edge) {
         if (index >= topology.edges.size()) return CarrierMatch::Unknown;
         const EdgeInfo& edge = topology.edges[index];
-        if (auto line = line_carrier(topology, edge)) {
-            return off_line(*line, p) <= linear_tolerance(p) ? CarrierMatch::Holds : CarrierMatch::Misses;
+        // Only a straight edge's hint records a direction: its line's.
+        const auto along = ref.hint.direction ? unit_of(*ref.hint.direction) : std::nullopt;
+        if (auto line = line_carrier(topology, index)) {
+            const bool holds =
+                off_line(*line, p) <= linear_tolerance(p) && (!along || parallel(*along, line->direction));
+            return holds ? CarrierMatch::Holds : CarrierMatch::Misses;
         }
-        if (auto circle = circle_carrier(edge))
-            return on_circle(*circle, p) ? CarrierMatch::Holds : CarrierMatch::Misses;
+        if (auto circle = circle_carrier(edge)) {
+            return !ref.hint.direction && on_circle(*circle, p) ? CarrierMatch::Holds : CarrierMatch::Misses;
+        }
         return CarrierMatch::Unknown;
     }
     if (ref.kind == TopoKind::Face) {

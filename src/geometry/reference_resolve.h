@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "cad_core/vec.h"
@@ -34,7 +35,8 @@ struct CircleEdge {
 double reference_score(const TopoHint& hint, const Vec3& point, const std::optional<Vec3>& direction, double measure);
 
 // Whether a reference's hint lies on the curve or surface that carries the element `index`: a
-// straight edge's line, a circular edge's circle, a planar face's plane facing the hint's way.
+// straight edge's line (along the hint's direction, where it records one), a circular edge's
+// circle (when the hint records no line direction), a planar face's plane facing the hint's way.
 // An upstream edit that shortens, splits or turns an element (a circle become an arc of itself)
 // leaves its hint on the element's carrier. Free-form curves, curved faces and vertices carry
 // nothing a hint can be held to: Unknown.
@@ -61,6 +63,9 @@ inline constexpr double kAtHint = 1e-6;
 // its two tangent edges alike around it): the nearest, or the index at creation, would name a
 // stranger.
 std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology);
+// The same among `pieces` alone (ascending): the elements a history says the element became.
+std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology,
+                                                 std::span<const std::uint32_t> pieces);
 
 // The element `index` of `before` found again in `now`, a description of the same feature's
 // result after an edit that changed its topology, by the curve or surface it lies on: a line, a
@@ -79,8 +84,13 @@ ElementAgain find_element_again(const TopologyDescription& before, std::uint32_t
                                 const GeometryRef& ref);
 
 // The element `index` of a description as a reference hint (a face's centroid, normal and area,
-// an edge's midpoint and length, a vertex's point); none past the end of its list.
+// an edge's midpoint and length, with its line's direction for a straight edge, a vertex's
+// point); none past the end of its list.
 std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index);
+
+// The unit direction from a straight edge's first vertex to its last, whatever its class; none
+// for another curve or an edge without two distinct vertices.
+std::optional<Vec3> straight_edge_direction(const TopologyDescription& topology, std::uint32_t edge);
 
 std::optional<LineEdge> line_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);
 std::optional<CircleEdge> circle_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);

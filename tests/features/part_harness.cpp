@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/reference_resolve.h"
+
 namespace cad::test {
 
 PlaneRef xy_plane() { return plane_ref::Reference{RefPlane::XY}; }
@@ -19,12 +21,9 @@ GeometryRef face_ref(const FeatureId& owner, const TopologyDescription& topology
 }
 
 GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t edge) {
-    const EdgeInfo& info = topology.edges.at(edge);
+    // As a pick records it; past the end of the list, value() throws and fails the test.
     return GeometryRef{
-        .owning_feature = owner,
-        .kind = TopoKind::Edge,
-        .hint = TopoHint{
-            .point = info.midpoint, .direction = std::nullopt, .measure = info.length, .index_at_creation = edge}};
+        .owning_feature = owner, .kind = TopoKind::Edge, .hint = topology_hint(topology, TopoKind::Edge, edge).value()};
 }
 
 std::vector<GeometryRef> vertical_edge_refs(const FeatureId& owner, const TopologyDescription& topology) {

@@ -1,6 +1,7 @@
 // Resolving fillet edge selections on a prism with many edges: every edge's reference, made on
 // the body, is resolved against the body as it is and against a copy moved a little, as a
-// rebuild does after an upstream change.
+// rebuild does after an upstream change; and every edge of the prism looked for again on its
+// line in the moved copy, as the rebuild's follower does for a feature whose topology changed.
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,33 @@ void BM_resolve_edge_selections(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2 * edges);
 }
 BENCHMARK(BM_resolve_edge_selections)->ArgName("edges")->Arg(120)->Arg(1206)->Unit(benchmark::kMillisecond);
+
+void BM_find_edges_again(benchmark::State& state) {
+    const auto edges = state.range(0);
+    auto kernel = new_occt_kernel();
+    const TopologyDescription here = prism(*kernel, static_cast<int>(edges / 3), 0);
+    const TopologyDescription there = prism(*kernel, static_cast<int>(edges / 3), 0.05);
+    if (static_cast<std::int64_t>(here.edges.size()) != edges || there.edges.size() != here.edges.size()) {
+        state.SkipWithError("the prism did not give the expected edges");
+        return;
+    }
+    std::vector<GeometryRef> refs;
+    for (std::uint32_t i = 0; i < here.edges.size(); ++i)
+        refs.push_back(
+            GeometryRef{.owning_feature = {}, .kind = TopoKind::Edge, .hint = *topology_hint(here, TopoKind::Edge, i)});
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        for (std::uint32_t i = 0; i < refs.size(); ++i) {
+            const ElementAgain again = find_element_again(here, i, there, refs[i]);
+            found += again.kind == ElementAgain::Kind::Found;
+            benchmark::DoNotOptimize(again);
+        }
+    }
+    // Only an edge along x stays on its line; the others moved off theirs.
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * edges);
+}
+BENCHMARK(BM_find_edges_again)->ArgName("edges")->Arg(120)->Arg(1206)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cad

@@ -127,21 +127,21 @@ double score_of(const GeometryRef& ref, const TopologyDescription& topology, std
     return reference_score(ref.hint, topology.vertices[i], std::nullopt, 0.0);
 }
 
-// The two best of the candidates `keep` admits, best first; none when it admits none.
+// Every candidate's score, in index order, with the best two of all.
+struct Scores {
+    std::vector<Scored> scored;
+    std::optional<BestTwo> all;
+};
+
+// The two best of the scored candidates `keep` admits, best first; none when it admits none.
+// Only the two best decide, so one pass keeps those two instead of sorting every score: they
+// are the first two of a stable sort by the total order. A later candidate takes a place only
+// when it is strictly before the holder, so equal scores keep index order.
 template <class Keep>
-std::optional<BestTwo> best_two(const GeometryRef& ref, const TopologyDescription& topology, const Keep& keep) {
-    const std::size_t count = element_count(topology, ref.kind);
-    auto scored = [&](std::size_t i) {
-        const double score = score_of(ref, topology, i);
-        return Scored{static_cast<std::uint32_t>(i), score, total_order_key(score)};
-    };
-    // Only the two best candidates decide, so one pass keeps those two instead of sorting every
-    // score: they are the first two of a stable sort by the total order. A later candidate takes
-    // a place only when it is strictly before the holder, so equal scores keep index order.
+std::optional<BestTwo> best_two(const std::vector<Scored>& scored, const Keep& keep) {
     BestTwo out;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!keep(i)) continue;
-        const Scored s = scored(i);
+    for (const Scored& s : scored) {
+        if (!keep(s.index)) continue;
         if (out.count == 0) {
             out.best = s;
         } else if (s.key < out.best.key) {
@@ -156,6 +156,18 @@ std::optional<BestTwo> best_two(const GeometryRef& ref, const TopologyDescriptio
     return out;
 }
 
+Scores score_all(const GeometryRef& ref, const TopologyDescription& topology) {
+    Scores out;
+    const std::size_t count = element_count(topology, ref.kind);
+    out.scored.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double score = score_of(ref, topology, i);
+        out.scored.push_back(Scored{static_cast<std::uint32_t>(i), score, total_order_key(score)});
+    }
+    out.all = best_two(out.scored, [](std::uint32_t) { return true; });
+    return out;
+}
+
 // Where each candidate stands to the hint's carrier, and whether any lies on it.
 struct CarrierSides {
     std::vector<CarrierMatch> sides;
@@ -165,10 +177,11 @@ struct CarrierSides {
 
 CarrierSides carrier_sides(const GeometryRef& ref, const TopologyDescription& topology) {
     CarrierSides out;
+    const HintCarrier carrier(ref);
     const std::size_t count = element_count(topology, ref.kind);
     out.sides.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const CarrierMatch side = hint_on_carrier(ref, topology, static_cast<std::uint32_t>(i));
+        const CarrierMatch side = carrier.on(topology, static_cast<std::uint32_t>(i));
         out.held = out.held || side == CarrierMatch::Holds;
         out.missed = out.missed || side == CarrierMatch::Misses;
         out.sides.push_back(side);
@@ -193,26 +206,26 @@ std::optional<std::uint32_t> choose(const BestTwo& two, const GeometryRef& ref) 
 
 std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology) {
     if (!usable_hint(ref)) return std::nullopt;
-    const auto all = best_two(ref, topology, [](std::size_t) { return true; });
-    if (!all) return std::nullopt;
-    if (all->best.score <= kAtHint) return choose(*all, ref);
+    const Scores scores = score_all(ref, topology);
+    if (!scores.all) return std::nullopt;
+    if (scores.all->best.score <= kAtHint) return choose(*scores.all, ref);
     // The element moved or changed: the ones on the hint's carrier come first.
     const CarrierSides carrier = carrier_sides(ref, topology);
-    if (!carrier.held) return choose(*all, ref);
-    const auto on = best_two(ref, topology, [&](std::size_t i) { return carrier.sides[i] != CarrierMatch::Misses; });
+    if (!carrier.held) return choose(*scores.all, ref);
+    const auto on = best_two(scores.scored, [&](std::uint32_t i) { return carrier.sides[i] != CarrierMatch::Misses; });
     return choose(*on, ref);
 }
 
 std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology) {
     if (!usable_hint(ref)) return std::nullopt;
-    const auto all = best_two(ref, topology, [](std::size_t) { return true; });
-    if (!all) return std::nullopt;
-    if (all->best.score <= kAtHint) return choose(*all, ref);
+    const Scores scores = score_all(ref, topology);
+    if (!scores.all) return std::nullopt;
+    if (scores.all->best.score <= kAtHint) return choose(*scores.all, ref);
     // Nothing is where the hint says. What lies off the hint's carrier is another element: with
     // nothing on it, the element is gone (unless no candidate's carrier is known at all).
     const CarrierSides carrier = carrier_sides(ref, topology);
     if (!carrier.held && carrier.missed) return std::nullopt;
-    const auto on = best_two(ref, topology, [&](std::size_t i) { return carrier.sides[i] != CarrierMatch::Misses; });
+    const auto on = best_two(scores.scored, [&](std::uint32_t i) { return carrier.sides[i] != CarrierMatch::Misses; });
     // Two elements alike on either side of where the element was: it is gone (a corner rounded
     // away leaves its two tangent edges), and the index it once had names neither.
     if (tied(*on)) return std::nullopt;
@@ -222,8 +235,15 @@ std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const T
 std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology,
                                                  std::span<const std::uint32_t> pieces) {
     if (!usable_hint(ref)) return std::nullopt;
-    const auto two =
-        best_two(ref, topology, [&](std::size_t i) { return std::binary_search(pieces.begin(), pieces.end(), i); });
+    std::vector<Scored> scored;
+    scored.reserve(pieces.size());
+    const std::size_t count = element_count(topology, ref.kind);
+    for (std::uint32_t i : pieces) {
+        if (i >= count) continue;
+        const double score = score_of(ref, topology, i);
+        scored.push_back(Scored{i, score, total_order_key(score)});
+    }
+    const auto two = best_two(scored, [](std::uint32_t) { return true; });
     if (!two) return std::nullopt;
     if (tied(*two) && !(two->best.score <= kAtHint)) return std::nullopt;
     return choose(*two, ref);

@@ -21,7 +21,7 @@ namespace {
 double linear_tolerance(const Vec3& at) { return 1e-7 * std::max(1.0, norm(at) / 10.0); }
 
 // Two unit vectors along one line (either sense).
-bool parallel(const Vec3& a, const Vec3& b) { return norm(cross(a, b)) <= 1e-7; }
+bool parallel(const Vec3& a, const Vec3& b) { return norm(cross(a, b)) <= 1e-6; }
 
 std::optional<Vec3> unit_of(const Vec3& v) {
     const double n = norm(v);
@@ -185,36 +185,53 @@ bool carries(const Carrier& carrier, const TopologyDescription& now, TopoKind ki
 
 }  // namespace
 
-CarrierMatch hint_on_carrier(const GeometryRef& ref, const TopologyDescription& topology, std::uint32_t index) {
-    const Vec3& p = ref.hint.point;
-    if (!finite(p)) return CarrierMatch::Unknown;
-    if (ref.kind == TopoKind::Edge) {
+HintCarrier::HintCarrier(const GeometryRef& ref)
+    : kind_(ref.kind),
+      point_(ref.hint.point),
+      tolerance_(linear_tolerance(ref.hint.point)),
+      recorded_(ref.hint.direction.has_value()),
+      usable_(finite(ref.hint.point)) {
+    if (ref.hint.direction) direction_ = unit_of(*ref.hint.direction);
+}
+
+CarrierMatch HintCarrier::on(const TopologyDescription& topology, std::uint32_t index) const {
+    if (!usable_) return CarrierMatch::Unknown;
+    if (kind_ == TopoKind::Edge) {
         if (index >= topology.edges.size()) return CarrierMatch::Unknown;
         const EdgeInfo& edge = topology.edges[index];
-        // Only a straight edge's hint records a direction: its line's.
-        const auto along = ref.hint.direction ? unit_of(*ref.hint.direction) : std::nullopt;
-        if (auto line = line_carrier(topology, index)) {
-            const bool holds =
-                off_line(*line, p) <= linear_tolerance(p) && (!along || parallel(*along, line->direction));
-            return holds ? CarrierMatch::Holds : CarrierMatch::Misses;
+        // Asked of every edge of a body: squared lengths, no roots. Only a straight edge's hint
+        // records a direction: its line's.
+        if (edge.curve == CurveKind::Line && edge.vertices.size() == 2 && edge.vertices[0] < topology.vertices.size() &&
+            edge.vertices[1] < topology.vertices.size()) {
+            const Vec3& a = topology.vertices[edge.vertices[0]];
+            const Vec3 d = topology.vertices[edge.vertices[1]] - a;
+            const double dd = dot(d, d);
+            if (!(dd >= 1e-18) || !std::isfinite(dd)) return CarrierMatch::Unknown;
+            const Vec3 off = cross(point_ - a, d);
+            if (!(dot(off, off) <= tolerance_ * tolerance_ * dd)) return CarrierMatch::Misses;
+            if (!recorded_) return CarrierMatch::Holds;
+            if (!direction_) return CarrierMatch::Misses;
+            const Vec3 turn = cross(*direction_, d);
+            return dot(turn, turn) <= 1e-12 * dd ? CarrierMatch::Holds : CarrierMatch::Misses;
         }
         if (auto circle = circle_carrier(edge)) {
-            return !ref.hint.direction && on_circle(*circle, p) ? CarrierMatch::Holds : CarrierMatch::Misses;
+            return !recorded_ && on_circle(*circle, point_) ? CarrierMatch::Holds : CarrierMatch::Misses;
         }
         return CarrierMatch::Unknown;
     }
-    if (ref.kind == TopoKind::Face) {
+    if (kind_ == TopoKind::Face) {
         if (index >= topology.faces.size()) return CarrierMatch::Unknown;
         const auto plane = plane_carrier(topology.faces[index]);
         if (!plane) return CarrierMatch::Unknown;
         // A face hint records the side the face looked to: the back of a wall is another face.
-        if (ref.hint.direction) {
-            const auto looked = unit_of(*ref.hint.direction);
-            if (!looked || dot(*looked, plane->normal) < 1.0 - 1e-9) return CarrierMatch::Misses;
-        }
-        return on_plane(*plane, p) ? CarrierMatch::Holds : CarrierMatch::Misses;
+        if (recorded_ && (!direction_ || dot(*direction_, plane->normal) < 1.0 - 1e-9)) return CarrierMatch::Misses;
+        return on_plane(*plane, point_) ? CarrierMatch::Holds : CarrierMatch::Misses;
     }
     return CarrierMatch::Unknown;
+}
+
+CarrierMatch hint_on_carrier(const GeometryRef& ref, const TopologyDescription& topology, std::uint32_t index) {
+    return HintCarrier(ref).on(topology, index);
 }
 
 ElementAgain find_element_again(const TopologyDescription& before, std::uint32_t index, const TopologyDescription& now,

@@ -43,6 +43,21 @@ double reference_score(const TopoHint& hint, const Vec3& point, const std::optio
 enum class CarrierMatch : std::uint8_t { Holds, Misses, Unknown };
 CarrierMatch hint_on_carrier(const GeometryRef& ref, const TopologyDescription& topology, std::uint32_t index);
 
+// hint_on_carrier with the hint's side of it worked out once, for asking of every element.
+class HintCarrier {
+public:
+    explicit HintCarrier(const GeometryRef& ref);
+    CarrierMatch on(const TopologyDescription& topology, std::uint32_t index) const;
+
+private:
+    TopoKind kind_;
+    Vec3 point_;
+    double tolerance_;
+    std::optional<Vec3> direction_;  // the recorded direction, unit; none when absent or degenerate
+    bool recorded_;                  // a direction was recorded, usable or not
+    bool usable_;
+};
+
 // The index of the element that best matches the reference's hint, or none when the description
 // has no element of that kind, the two best candidates cannot be told apart, or a face hint
 // carries a zero or non-finite direction (a corrupt hint designates nothing). When no element is

@@ -212,7 +212,7 @@ std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const 
     // The element moved or changed: the ones on the hint's carrier come first.
     const CarrierSides carrier = carrier_sides(ref, topology);
     if (!carrier.held) return choose(*scores.all, ref);
-    const auto on = best_two(scores.scored, [&](std::uint32_t i) { return carrier.sides[i] != CarrierMatch::Misses; });
+    const auto on = best_two(scores.scored, [&](std::uint32_t i) { return carrier.sides[i] == CarrierMatch::Holds; });
     return choose(*on, ref);
 }
 
@@ -221,11 +221,12 @@ std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const T
     const Scores scores = score_all(ref, topology);
     if (!scores.all) return std::nullopt;
     if (scores.all->best.score <= kAtHint) return choose(*scores.all, ref);
-    // Nothing is where the hint says. What lies off the hint's carrier is another element: with
+    // Nothing is where the hint says. What is not on the hint's carrier is another element: with
     // nothing on it, the element is gone (unless no candidate's carrier is known at all).
     const CarrierSides carrier = carrier_sides(ref, topology);
     if (!carrier.held && carrier.missed) return std::nullopt;
-    const auto on = best_two(scores.scored, [&](std::uint32_t i) { return carrier.sides[i] != CarrierMatch::Misses; });
+    const auto on = best_two(scores.scored,
+                             [&](std::uint32_t i) { return !carrier.held || carrier.sides[i] == CarrierMatch::Holds; });
     // Two elements alike on either side of where the element was: it is gone (a corner rounded
     // away leaves its two tangent edges), and the index it once had names neither.
     if (tied(*on)) return std::nullopt;

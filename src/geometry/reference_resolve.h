@@ -61,10 +61,10 @@ private:
 // The index of the element that best matches the reference's hint, or none when the description
 // has no element of that kind, the two best candidates cannot be told apart, or a face hint
 // carries a zero or non-finite direction (a corrupt hint designates nothing). When no element is
-// where the hint says but some lie on the hint's carrier, the choice is among those (and the
-// elements whose carrier is unknown): an element off the carrier is never taken while one on it
-// is there, however near it lies (a 270° arc of the circle picked beside a full circle of the
-// radius the circle's length had).
+// where the hint says but some lie on the hint's carrier, the choice is among those: an element
+// not known to lie on it is never taken while one that does is there, however near it lies (a
+// 270° arc of the circle picked beside a 270° arc of a larger circle as long as the full circle
+// was).
 std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology);
 
 // A hint scores at most this against the element it was taken from, whatever the rounding.

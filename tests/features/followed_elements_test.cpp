@@ -6,11 +6,13 @@
 // and message. The cases:
 // - a round on a revolved shaft's shoulder circle when the revolve turns 270° instead of a full
 //   turn (the circle is then a 270° arc of itself, and the other shoulder circle's arc as long
-//   as the full circle was), and back;
+//   as the full circle was), and back; the same round as a Face Fillet of the cylinder and the shoulder;
 // - a round on a plate's top edge that a pocket edited upstream shortens, or splits in two with
 //   a slot's rims nearer the hint than either piece;
 // - a moved face split by a slot, the slot's floor nearer than either half, whether the slot is
 //   a later feature or the feature the face was picked on;
+// - a chamfered edge moved by an edit that also cuts its pocket through: the pocket's history
+//   still passes the plate's edge on;
 // - a corner edge cut off in the sketch beside one edge left nearest: the round fails.
 
 #include <gtest/gtest.h>
@@ -104,7 +106,7 @@ void redraw(Part& p, const std::string& sketch, const std::vector<Vec2>& points)
 std::vector<Vec2> rect(Vec2 a, Vec2 b) { return {a, {b[0], a[1]}, b, {a[0], b[1]}}; }
 
 SketchId polygon_sketch(Part& p, const std::string& name, PlaneRef plane, const std::vector<Vec2>& points) {
-    sketch::Sketch s = sketch::new_sketch();
+    sketch::Sketch s = new_sketch_for_plane(p.h.doc, plane);
     std::vector<Vec2> closed = points;
     closed.push_back(points.front());
     sketch::entities_from_segments(s, closed);
@@ -145,6 +147,22 @@ void build_shaft(Part& p) {
         return e.circle && std::abs(e.circle->radius - 15) < 1e-9 && std::abs(e.circle->center[2] - 30) < 1e-9;
     });
     p.add("Fillet1", Fillet{.edges = {shoulder}, .radius = 2});
+}
+
+// The same round made as a Face Fillet between the Ø30 cylinder and the Ø40 shoulder: the
+// cylinder's hint lies on its axis, and the plane of the 270° end cap holds it, facing its way.
+void build_shaft_faces(Part& p) {
+    build_shaft(p);
+    p.h.doc.features.pop_back();
+    p.features.erase("Fillet1");
+    // The Ø40 cylinder has the same area: the Ø30 one is the one halfway up z 30..70.
+    const GeometryRef cylinder = face_where(p, "Revolve1", [](const FaceInfo& f) {
+        return f.surface == SurfaceKind::Cylinder && std::abs(f.centroid[2] - 50) < 1e-9;
+    });
+    const GeometryRef shoulder = face_where(p, "Revolve1", [](const FaceInfo& f) {
+        return f.surface == SurfaceKind::Plane && f.normal[2] > 0.999999 && std::abs(f.centroid[2] - 30) < 1e-9;
+    });
+    p.add("FaceFillet1", FaceFillet{.face_set1 = {cylinder}, .face_set2 = {shoulder}, .radius = 2});
 }
 
 void turn(Part& p, double degrees) {
@@ -204,6 +222,19 @@ void build_raised_pocketed_face(Part& p) {
     p.add("MoveFace1", MoveFace{.face = face, .offset = 2});
 }
 
+// A chamfer 1 on the front top edge of the plate, picked on the result of a pocket 10 x 10 and 6
+// deep sketched on the top face (the feature that last touched the plate): made 5 thick, the
+// plate is cut through, the pocket's faces and edges change and the edge moves off its line.
+void build_chamfered_pocket(Part& p) {
+    build_plate(p);
+    const PlaneRef top = plane_ref::Face{face_where(p, "Extrude1", top_face)};
+    p.add("Cut1",
+          ExtrudeCut{
+              .sketch = polygon_sketch(p, "Pocket", top, rect({50, 5}, {60, 15})), .distance = 6, .reverse = true});
+    p.rebuild();
+    p.add("Chamfer1", Chamfer{.edges = {edge_where(p, "Cut1", front_top_edge)}, .distance = 1});
+}
+
 // An R3 round on the vertical corner edge at (120, 80) of a plate 120 x 80 x 10.
 void build_rounded_corner(Part& p) {
     p.add("Extrude1",
@@ -245,6 +276,11 @@ std::vector<FollowCase> follow_cases() {
          shaft(360),
          {{"270°", [](Part& p) { turn(p, 270); }, shaft(270)},
           {"back to 360°", [](Part& p) { turn(p, 360); }, shaft(360)}}},
+        {"ShaftFacesTurnedToParts",
+         build_shaft_faces,
+         shaft(360),
+         {{"270°", [](Part& p) { turn(p, 270); }, shaft(270)},
+          {"back to 360°", [](Part& p) { turn(p, 360); }, shaft(360)}}},
         {"TopEdgeShortenedByAPocket",
          build_rounded_edge,
          24000 - 400 - round_on_line(120, 2),
@@ -279,6 +315,15 @@ std::vector<FollowCase> follow_cases() {
                redraw(p, "Pocket", rect({50, -5}, {60, 25}));
            },
            24000 - slot + 60 * 20 * 2}}},
+        {"TopEdgeMovedWhileItsPocketCutsThrough",
+         build_chamfered_pocket,
+         24000 - 600 - 0.5 * 120,
+         {{"plate 5 thick",
+           [](Part& p) {
+               std::get<ExtrudeBoss>(p.node("Extrude1").def).distance = 5;
+               invalidate_features_from(p.h.doc, p.at("Extrude1"));
+           },
+           12000 - 500 - 0.5 * 120}}},
         // The corner cut off 10 along x and 5 along y: the edge at (120, 75) lies 5 from where the
         // corner was, the one at (110, 80) 10; neither lies on the corner's line.
         {"CornerEdgeCutOffInTheSketch",

@@ -108,9 +108,9 @@ TEST(ReferenceResolveTest, ElementReferencesRefuseATieAwayFromTheHint) {
 }
 
 // An element changed by an edit is looked for on its own carrier first: the plain resolution
-// takes the nearest element on the hint's line, circle or plane (or of a kind with no carrier
-// known) before any nearer element off it; the element resolution finds the element gone when
-// nothing is on the carrier and something is off it, but keeps an element where the hint says.
+// takes the nearest element on the hint's line, circle or plane before any nearer element not
+// on it; the element resolution finds the element gone when nothing is on the carrier and
+// something is off it, but keeps an element where the hint says.
 TEST(ReferenceResolveTest, ElementsOnTheHintsCarrierComeFirst) {
     const auto line = [](TopologyDescription& t, Vec3 a, Vec3 b) {
         EdgeInfo e;
@@ -184,6 +184,15 @@ TEST(ReferenceResolveTest, ElementsOnTheHintsCarrierComeFirst) {
         c.name = "curved face moved";
         c.ref.hint.point = {0, 0, 4};
         c.element = std::nullopt;
+        cases.push_back(c);
+    }
+    {
+        // A top face split by a slot whose rim is rounded: the round's face lies nearer the hint
+        // than the far half, but nothing says it lies in the top face's plane.
+        Case c{
+            "split face beside a round", {}, {owner, TopoKind::Face, {{60, 10, 10}, Vec3{0, 0, 1}, 2400, 0}}, 1u, 1u};
+        face(c.topology, SurfaceKind::Cylinder, {60, 10, 9}, {0, 0.7, 0.7}, 31);
+        face(c.topology, SurfaceKind::Plane, {90, 10, 10}, {0, 0, 1}, 1200);
         cases.push_back(c);
     }
     for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 // The curves and surfaces that carry the elements of a topology description, and the tests that
 // tell whether a reference's hint, or an element of an earlier description, lies on them. An
 // upstream edit shortens a line, splits a face or turns a circle into an arc of itself; what it
-// leaves in place is the line, plane or circle the element lies on. Pure functions; no kernel.
+// leaves in place is the line, plane or circle the element lies on. Pure functions over plain
+// values, on any thread: the reference resolution asks them of every candidate, the rebuild's
+// follower of the elements of a feature whose topology changed.
 
 #include <algorithm>
 #include <cmath>
@@ -228,10 +230,6 @@ CarrierMatch HintCarrier::on(const TopologyDescription& topology, std::uint32_t 
         return on_plane(*plane, point_) ? CarrierMatch::Holds : CarrierMatch::Misses;
     }
     return CarrierMatch::Unknown;
-}
-
-CarrierMatch hint_on_carrier(const GeometryRef& ref, const TopologyDescription& topology, std::uint32_t index) {
-    return HintCarrier(ref).on(topology, index);
 }
 
 ElementAgain find_element_again(const TopologyDescription& before, std::uint32_t index, const TopologyDescription& now,

@@ -34,16 +34,14 @@ struct CircleEdge {
 // The score of one candidate against a hint; smaller is better. Exposed for diagnostics and tests.
 double reference_score(const TopoHint& hint, const Vec3& point, const std::optional<Vec3>& direction, double measure);
 
-// Whether a reference's hint lies on the curve or surface that carries the element `index`: a
-// straight edge's line (along the hint's direction, where it records one), a circular edge's
-// circle (when the hint records no line direction), a planar face's plane facing the hint's way.
-// An upstream edit that shortens, splits or turns an element (a circle become an arc of itself)
-// leaves its hint on the element's carrier. Free-form curves, curved faces and vertices carry
-// nothing a hint can be held to: Unknown.
+// Whether a reference's hint lies on the curve or surface that carries an element of a
+// description: a straight edge's line (along the hint's direction, where it records one), a
+// circular edge's circle (when the hint records no line direction), a planar face's plane facing
+// the hint's way. An upstream edit that shortens, splits or turns an element (a circle become an
+// arc of itself) leaves its hint on the element's carrier. Free-form curves, curved faces and
+// vertices carry nothing a hint can be held to: Unknown. The hint's side is worked out once, for
+// asking of every element.
 enum class CarrierMatch : std::uint8_t { Holds, Misses, Unknown };
-CarrierMatch hint_on_carrier(const GeometryRef& ref, const TopologyDescription& topology, std::uint32_t index);
-
-// hint_on_carrier with the hint's side of it worked out once, for asking of every element.
 class HintCarrier {
 public:
     explicit HintCarrier(const GeometryRef& ref);

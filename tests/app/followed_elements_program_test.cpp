@@ -21,6 +21,7 @@
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
+#include "support/stepped_shaft.h"
 
 namespace cad {
 namespace {
@@ -33,19 +34,10 @@ constexpr double kPi = std::numbers::pi;
 fs::path save_shaft(const fs::path& path) {
     Document part = new_part_document("Shaft");
     sketch::Sketch profile = sketch::new_sketch();
-    sketch::entities_from_segments(
-        profile, {{0, 0}, {20, 0}, {20, 30}, {15, 30}, {15, 70}, {10, 70}, {10, 100}, {0, 100}, {0, 0}});
+    sketch::entities_from_segments(profile, test::stepped_shaft_profile());
     const SketchId sketch =
         add_sketch(part, SketchNode{"Sketch1", std::move(profile), plane_ref::Reference{RefPlane::XZ}, true});
-    const FeatureId revolve = insert_feature_node(part, "Revolve1",
-                                                  Revolve{.sketch = sketch,
-                                                          .axis_origin = {0, 0},
-                                                          .axis_dir = {0, 1},
-                                                          .angle = 2 * kPi,
-                                                          .merge_result = true,
-                                                          .cut = false,
-                                                          .direction = revolve_direction::OneDirection{},
-                                                          .axis_ref = std::nullopt});
+    const FeatureId revolve = insert_feature_node(part, "Revolve1", test::stepped_shaft_revolve(sketch));
     // The corner circle r 15 at z 30, by the midpoint and length a pick of it records.
     insert_feature_node(part, "Fillet1",
                         Fillet{.edges = {GeometryRef{.owning_feature = revolve,
@@ -60,14 +52,6 @@ fs::path save_shaft(const fs::path& path) {
     return path;
 }
 
-// The shaft turned through `degrees` with its R2 round: the corner's spandrel r²(1 - π/4), its
-// centroid r(10 - 3π)/(12 - 3π) beyond the corner at radius 15, carried round the axis.
-double shaft(double degrees) {
-    const double angle = degrees * kPi / 180;
-    const double spandrel = 4 * (1 - kPi / 4) * (15 + 2 * (10 - 3 * kPi) / (12 - 3 * kPi));
-    return angle / 2 * (400 * 30 + 225 * 40 + 100 * 30) + spandrel * angle;
-}
-
 void turn(test::QaRun& qa, const std::string& degrees) {
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Revolve1"}, {"button", "secondary"}});
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Feature"}});
@@ -79,7 +63,7 @@ TEST_F(FollowedElementsProgram, ARoundOnAShoulderCircleStaysOnItsArcWhenTheRevol
     START_PROGRAM(qa, dir, save_shaft(dir / "shaft.cadpart"));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
     Json state = settled_state(qa);
-    ASSERT_NEAR(volume(state), shaft(360), 1e-3) << state.dump(2);
+    ASSERT_NEAR(volume(state), test::rounded_stepped_shaft(360), 1e-3) << state.dump(2);
     ASSERT_EQ(test::feature_shown(state, "Fillet1"), (std::pair<std::string, std::string>{"ok", ""}));
 
     turn(qa, "270");
@@ -88,7 +72,7 @@ TEST_F(FollowedElementsProgram, ARoundOnAShoulderCircleStaysOnItsArcWhenTheRevol
     for (const char* name : {"Revolve1", "Fillet1"})
         EXPECT_EQ(test::feature_shown(state, name), (std::pair<std::string, std::string>{"ok", ""})) << name;
     // On the outer circle the round would take 79.1 mm³ away where it adds 62.5.
-    EXPECT_NEAR(volume(state), shaft(270), 1e-3) << state.dump(2);
+    EXPECT_NEAR(volume(state), test::rounded_stepped_shaft(270), 1e-3) << state.dump(2);
 
     // The part names the round's edge as it is now: the arc of r 15 at z 30, 270° long.
     const Document saved = saved_part(qa);
@@ -100,12 +84,12 @@ TEST_F(FollowedElementsProgram, ARoundOnAShoulderCircleStaysOnItsArcWhenTheRevol
     ok(qa, "open", {{"path", path}, {"discard", true}});
     state = settled_state(qa);
     EXPECT_EQ(test::feature_shown(state, "Fillet1"), (std::pair<std::string, std::string>{"ok", ""}));
-    EXPECT_NEAR(volume(state), shaft(270), 1e-3) << state.dump(2);
+    EXPECT_NEAR(volume(state), test::rounded_stepped_shaft(270), 1e-3) << state.dump(2);
 
     turn(qa, "360");
     state = settled_state(qa);
     EXPECT_EQ(test::feature_shown(state, "Fillet1"), (std::pair<std::string, std::string>{"ok", ""}));
-    EXPECT_NEAR(volume(state), shaft(360), 1e-3) << state.dump(2);
+    EXPECT_NEAR(volume(state), test::rounded_stepped_shaft(360), 1e-3) << state.dump(2);
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);
 }

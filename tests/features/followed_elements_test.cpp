@@ -33,6 +33,7 @@
 #include "file_io/part_file.h"
 #include "part_harness.h"
 #include "sketch/builders.h"
+#include "support/stepped_shaft.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -42,13 +43,6 @@ using namespace test;
 
 constexpr double kPi = std::numbers::pi;
 
-// The material a round of radius r adds in a concave corner (or takes off a convex one) whose
-// edge is a circle of radius `at`, turned through `angle`: the corner's spandrel r²(1 - π/4),
-// its centroid r(10 - 3π)/(12 - 3π) from the corner, carried round the axis.
-double round_on_circle(double at, double r, double angle, bool concave) {
-    const double offset = r * (10 - 3 * kPi) / (12 - 3 * kPi);
-    return r * r * (1 - kPi / 4) * (concave ? at + offset : at - offset) * angle;
-}
 // The same along a straight edge of length `length`.
 double round_on_line(double length, double r) { return r * r * (1 - kPi / 4) * length; }
 
@@ -133,15 +127,9 @@ bool near(const Vec3& a, const Vec3& b) { return norm(a - b) < 1e-6; }
 // round in the concave corner where the Ø30 part meets the Ø40 shoulder (the circle r 15 at
 // z 30). The shoulder's outer circle, r 20 at z 30, is the one its hint scores nearest at 270°.
 void build_shaft(Part& p) {
-    const std::vector<Vec2> profile{{0, 0}, {20, 0}, {20, 30}, {15, 30}, {15, 70}, {10, 70}, {10, 100}, {0, 100}};
-    p.add("Revolve1", Revolve{.sketch = polygon_sketch(p, "Profile", plane_ref::Reference{RefPlane::XZ}, profile),
-                              .axis_origin = {0, 0},
-                              .axis_dir = {0, 1},
-                              .angle = 2 * kPi,
-                              .merge_result = true,
-                              .cut = false,
-                              .direction = revolve_direction::OneDirection{},
-                              .axis_ref = std::nullopt});
+    std::vector<Vec2> profile = stepped_shaft_profile();
+    profile.pop_back();
+    p.add("Revolve1", stepped_shaft_revolve(polygon_sketch(p, "Profile", plane_ref::Reference{RefPlane::XZ}, profile)));
     p.rebuild();
     const GeometryRef shoulder = edge_where(p, "Revolve1", [](const EdgeInfo& e) {
         return e.circle && std::abs(e.circle->radius - 15) < 1e-9 && std::abs(e.circle->center[2] - 30) < 1e-9;
@@ -168,11 +156,6 @@ void build_shaft_faces(Part& p) {
 void turn(Part& p, double degrees) {
     std::get<Revolve>(p.node("Revolve1").def).angle = degrees * kPi / 180;
     invalidate_features_from(p.h.doc, p.at("Revolve1"));
-}
-
-double shaft(double degrees) {
-    const double angle = degrees * kPi / 180;
-    return angle / 2 * (400 * 30 + 225 * 40 + 100 * 30) + round_on_circle(15, 2, angle, true);
 }
 
 // A plate 120 x 20 x 10 from a rectangle on XY, and a pocket 4 deep cut from its top, first in
@@ -268,19 +251,20 @@ std::string failure(Part& p, const std::string& feature, std::string_view messag
     return fmt::format("feature {} failed: {}", p.at(feature).debug(), message);
 }
 
+// The pocket redrawn as a slot across the plate at x 50..60, which leaves `volume`.
+Step slot_across(double volume) {
+    return {"slot across", [](Part& p) { redraw(p, "Pocket", rect({50, -5}, {60, 25})); }, volume};
+}
+
 std::vector<FollowCase> follow_cases() {
     const double slot = 10 * 20 * 4;
+    const std::vector<Step> turns{
+        {"270°", [](Part& p) { turn(p, 270); }, rounded_stepped_shaft(270)},
+        {"back to 360°", [](Part& p) { turn(p, 360); }, rounded_stepped_shaft(360)},
+    };
     return {
-        {"ShoulderCircleTurnedToAnArc",
-         build_shaft,
-         shaft(360),
-         {{"270°", [](Part& p) { turn(p, 270); }, shaft(270)},
-          {"back to 360°", [](Part& p) { turn(p, 360); }, shaft(360)}}},
-        {"ShaftFacesTurnedToParts",
-         build_shaft_faces,
-         shaft(360),
-         {{"270°", [](Part& p) { turn(p, 270); }, shaft(270)},
-          {"back to 360°", [](Part& p) { turn(p, 360); }, shaft(360)}}},
+        {"ShoulderCircleTurnedToAnArc", build_shaft, rounded_stepped_shaft(360), turns},
+        {"ShaftFacesTurnedToParts", build_shaft_faces, rounded_stepped_shaft(360), turns},
         {"TopEdgeShortenedByAPocket",
          build_rounded_edge,
          24000 - 400 - round_on_line(120, 2),
@@ -293,28 +277,16 @@ std::vector<FollowCase> follow_cases() {
         {"TopEdgeSplitByASlot",
          build_rounded_edge,
          24000 - 400 - round_on_line(120, 2),
-         {{"slot across",
-           [](Part& p) {
-               redraw(p, "Pocket", rect({50, -5}, {60, 25}));
-           },
-           24000 - slot - round_on_line(60, 2)}}},
+         {slot_across(24000 - slot - round_on_line(60, 2))}},
         // The slot's floor scores 31.2 against the hint, the half x 60..120 36.9.
         {"TopFaceSplitByALaterSlot",
          build_raised_face,
          24000 - 400 + 2300 * 2,
-         {{"slot across",
-           [](Part& p) {
-               redraw(p, "Pocket", rect({50, -5}, {60, 25}));
-           },
-           24000 - slot + 60 * 20 * 2}}},
+         {slot_across(24000 - slot + 60 * 20 * 2)}},
         {"TopFaceSplitByItsOwnPocket",
          build_raised_pocketed_face,
          24000 - 400 + 2300 * 2,
-         {{"slot across",
-           [](Part& p) {
-               redraw(p, "Pocket", rect({50, -5}, {60, 25}));
-           },
-           24000 - slot + 60 * 20 * 2}}},
+         {slot_across(24000 - slot + 60 * 20 * 2)}},
         {"TopEdgeMovedWhileItsPocketCutsThrough",
          build_chamfered_pocket,
          24000 - 600 - 0.5 * 120,

@@ -23,6 +23,14 @@ std::vector<std::string> feature_names(const Json& state) {
     return out;
 }
 
+std::pair<std::string, std::string> feature_shown(const Json& state, const std::string& name) {
+    for (const Json& f : state["data"]["features"]) {
+        if (f["name"] != name) continue;
+        return {f["state"].get<std::string>(), f["error"].is_string() ? f["error"].get<std::string>() : ""};
+    }
+    return {"missing", ""};
+}
+
 std::string status_of(const Json& answer) {
     return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/document.h"
@@ -36,6 +37,10 @@ double volume(const Json& state);
 
 // The history's feature names in order.
 std::vector<std::string> feature_names(const Json& state);
+
+// A feature's state and error as the tree shows them: "ok" and an empty text, "error" and its
+// text, or "missing" when the report has no feature of that name.
+std::pair<std::string, std::string> feature_shown(const Json& state, const std::string& name);
 
 // The status line an answer carries; empty when it carries none.
 std::string status_of(const Json& answer);

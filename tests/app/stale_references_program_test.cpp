@@ -30,19 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using StaleReferencesProgram = test::ProgramTest;
 
-const Json* feature_named(const Json& state, const std::string& name) {
-    for (const Json& f : state["data"]["features"])
-        if (f["name"] == name) return &f;
-    return nullptr;
-}
-
-// The feature's state and error as the tree shows them: "ok" and null, or "error" and its text.
-std::pair<std::string, std::string> shown(const Json& state, const std::string& name) {
-    const Json* f = feature_named(state, name);
-    if (f == nullptr) return {"missing", ""};
-    return {(*f)["state"].get<std::string>(), (*f)["error"].is_string() ? (*f)["error"].get<std::string>() : ""};
-}
-
 GeometryRef top_of(const FeatureId& owner, double area) {
     return GeometryRef{
         .owning_feature = owner,
@@ -107,7 +94,7 @@ TEST_F(StaleReferencesProgram, ASketchFilletOnTheCornerFailsTheRoundThatNamedIts
     Json state = settled_state(qa);
     const double rounded = (9600 - 4 * (400 - 100 * std::numbers::pi)) * 4;
     ASSERT_NEAR(volume(state), rounded, 1e-3) << state.dump(2);
-    EXPECT_EQ(shown(state, "Fillet1").first, "ok");
+    EXPECT_EQ(test::feature_shown(state, "Fillet1").first, "ok");
 
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
     ASSERT_EQ(ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}})["mode"], "SketchEdit");
@@ -118,7 +105,7 @@ TEST_F(StaleReferencesProgram, ASketchFilletOnTheCornerFailsTheRoundThatNamedIts
     ok(qa, "click", {{"role", "Button"}, {"name", "Apply Fillet"}});
     EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
     state = settled_state(qa);
-    const auto [fillet_state, error] = shown(state, "Fillet1");
+    const auto [fillet_state, error] = test::feature_shown(state, "Fillet1");
     EXPECT_EQ(fillet_state, "error") << state.dump(2);
     EXPECT_TRUE(error.ends_with("an edge reference no longer matches the model (topology changed)")) << error;
     EXPECT_EQ(state["rebuild_errors"], 1) << state.dump(2);
@@ -143,7 +130,7 @@ TEST_F(StaleReferencesProgram, AHoleCentreBesideThePlateFailsTheHole) {
     ok(qa, "pick_world", {{"x", 150.0}, {"y", 65.0}, {"z", 10.0}});
     EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
     state = settled_state(qa);
-    const auto [hole_state, error] = shown(state, "Hole1");
+    const auto [hole_state, error] = test::feature_shown(state, "Hole1");
     EXPECT_EQ(hole_state, "error") << state.dump(2);
     // The point lies where the pick's pixel put it, within a few micrometres of (150, 65).
     std::smatch at;
@@ -186,7 +173,8 @@ TEST_F(StaleReferencesProgram, SuppressingTheHolesKeepsTheRoundsAndTheBosses) {
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Suppress"}});
     state = settled_state(qa);
     for (const char* name : {"Fillet1", "Boss-Extrude1", "LPattern1"})
-        EXPECT_EQ(shown(state, name), (std::pair<std::string, std::string>{"ok", ""})) << name << state.dump(2);
+        EXPECT_EQ(test::feature_shown(state, name), (std::pair<std::string, std::string>{"ok", ""}))
+            << name << state.dump(2);
     EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     EXPECT_NEAR(volume(state), 38400 - rounds_loss + bosses, 1e-3) << state.dump(2);
 

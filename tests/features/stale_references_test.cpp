@@ -289,8 +289,13 @@ TEST(Suppression, KeepsTheFeaturesThatOnlyReadWhatItPassedOnAndUnsuppressGivesTh
     // The references still name the suppressed feature: nothing was handed over for good.
     EXPECT_EQ(std::get<Fillet>(find_feature(h.doc, p.rounds)->def),
               std::get<Fillet>(find_feature(before, p.rounds)->def));
-    EXPECT_EQ(h.doc.sketches.at(std::get<ExtrudeBoss>(find_feature(h.doc, p.boss)->def).sketch).plane,
-              before.sketches.at(std::get<ExtrudeBoss>(find_feature(before, p.boss)->def).sketch).plane);
+    // The boss's face stays the rounds' top face; its hint follows that face, holes gone.
+    const auto boss_face = [&](const Document& doc) {
+        const PlaneRef& plane = doc.sketches.at(std::get<ExtrudeBoss>(find_feature(doc, p.boss)->def).sketch).plane;
+        return std::get<plane_ref::Face>(plane.as_variant()).value.owning_feature;
+    };
+    EXPECT_EQ(boss_face(h.doc), boss_face(before));
+    EXPECT_EQ(boss_face(h.doc), p.rounds);
 
     Rebuilt scratch = rebuild(h.doc, *h.kernel);
     EXPECT_TRUE(scratch.report.errors.empty());

@@ -9,6 +9,7 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/rebuild_follow.h"
+#include "document/suppressed_references.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {
@@ -94,8 +95,12 @@ bool same_kind(const TopologyDescription& a, std::uint32_t i, const TopologyDesc
 std::optional<GeometryRef> earlier_holder(const Document& document, const FeatureOutcomes& outcomes,
                                           const std::unordered_set<FeatureId>& deleted, const GeometryRef& ref) {
     const auto position = feature_position(document, ref.owning_feature);
+    if (!position) return std::nullopt;
     const auto own = outcomes.find(ref.owning_feature);
-    if (!position || own == outcomes.end() || !own->second.topology || !own->second.body_id) return std::nullopt;
+    // A feature that was suppressed or failed has no result to find the element in: the
+    // rebuild read the element, as picked, in the state before it, and so does its deletion.
+    if (own == outcomes.end() || !own->second.topology) return holder_before(document, outcomes, deleted, ref);
+    if (!own->second.body_id) return std::nullopt;
     const TopologyDescription& mine = *own->second.topology;
     const auto index = resolve_geometry_ref(ref, mine);
     if (!index) return std::nullopt;

@@ -46,9 +46,10 @@ void walk_references(Document& document, const std::unordered_set<FeatureId>& sk
 
 // The element `ref` designates in its feature's result, in the result of the nearest earlier
 // feature on the same body that is neither in `deleted`, suppressed nor rolled back and holds it:
-// the element found there by the reference's geometry must lead back to the same element. None
-// when the feature or an earlier state of its body has no outcome, or the element is the
-// feature's own.
+// the element found there by the reference's geometry must lead back to the same element. A
+// feature without a result (suppressed, or failed) is read as the rebuild read it: the element as
+// picked, in the state before it. None when an earlier state of its body has no outcome, or the
+// element is the feature's own.
 std::optional<GeometryRef> earlier_holder(const Document& document, const FeatureOutcomes& outcomes,
                                           const std::unordered_set<FeatureId>& deleted, const GeometryRef& ref);
 

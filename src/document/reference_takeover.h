@@ -61,6 +61,15 @@ std::optional<GeometryRef> earlier_holder(const Document& document, const Featur
 std::vector<ReferenceTakeover> reference_takeovers(const Document& document, const FeatureOutcomes& outcomes,
                                                    const std::unordered_set<FeatureId>& deleted);
 
+// The features that fail once `deleted` are gone, in history order: `document` holds the
+// references as the hand-overs left them, and the features in `failing` (those that use a deleted
+// sketch) fail with them. A feature fails when it still depends on a deleted feature, or on a
+// failing one through more than references to elements that an earlier state holds: those it
+// reads there, as the rebuild does, so a round on an edge a failing feature only passed on stays.
+std::vector<FeatureId> features_failing_after_deletion(const Document& document, const FeatureOutcomes& outcomes,
+                                                       const std::unordered_set<FeatureId>& deleted,
+                                                       std::unordered_set<FeatureId> failing);
+
 // Re-points every reference equal to a hand-over's `from` to its `to`, in the same places, and
 // marks the features whose definition or sketch changed for rebuild.
 void apply_reference_takeovers(Document& document, std::span<const ReferenceTakeover> takeovers);

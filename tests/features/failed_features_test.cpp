@@ -11,7 +11,7 @@
 //   its circular pattern and a boss on the pattern's top face build; suppressing the boss fails
 //   its mirror and circular pattern, naming it, and nothing else;
 // - deleting the seed of a circular pattern fails the pattern and keeps the bosses sketched on
-//   its result;
+//   its result; before each deletion, the features the plan says will fail are those that do;
 // - a pocket suppressed, its failed pattern deleted, then unsuppressed comes back; a feature
 //   whose face went with a deleted feature passes nothing on over the pocket built again before
 //   it.
@@ -133,13 +133,21 @@ struct SteppedPart {
         rebuild();
     }
     // The tree's Delete of one feature: what an earlier feature holds is handed to it first, as
-    // the deletion plan works it out from the last rebuild.
-    void remove(const std::string& name) {
-        const auto takeovers = reference_takeovers(h.doc, live.state.outcomes, {at(name)});
+    // the deletion plan works it out from the last rebuild. The names of the features the plan
+    // says will fail.
+    std::vector<std::string> remove(const std::string& name) {
+        const std::unordered_set<FeatureId> deleted{at(name)};
+        const auto takeovers = reference_takeovers(h.doc, live.state.outcomes, deleted);
+        Document taken_over = h.doc;
+        apply_reference_takeovers(taken_over, takeovers);
+        std::vector<std::string> failing;
+        for (const FeatureId& id : features_failing_after_deletion(taken_over, live.state.outcomes, deleted, {}))
+            failing.push_back(find_feature(h.doc, id)->name);
         PartUndoStack undo;
         undo_delete_tree_items(undo, h.doc, "delete", {at(name)}, {}, {}, {}, takeovers);
         ids.erase(name);
         rebuild();
+        return failing;
     }
     std::string failed(const std::string& name, std::string_view message) const {
         return fmt::format("feature {} failed: {}", at(name).debug(), message);
@@ -374,7 +382,7 @@ TEST(FailedFeature, DeletingACircularPatternsSeedKeepsTheBossesSketchedOnThePatt
     expect_part(p, all_ok(p), 96000 + 4 * kBoss + small);
 
     const FeatureId seed = p.at("Boss1");
-    p.remove("Boss1");
+    EXPECT_EQ(p.remove("Boss1"), std::vector<std::string>{"CPattern1"});
     expect_part(p,
                 {{"Extrude1", "ok"},
                  {"CPattern1", fmt::format("reference could not be resolved: referenced feature {} does not exist",
@@ -390,7 +398,7 @@ TEST(FailedFeature, UnsuppressAfterDeletingTheFailedPatternBringsThePocketBack) 
     PatternedPlate p;
     const double plate = 96000 - kHole + 3 * kBoss + kCentreBoss;
     p.set_suppressed("Cut1", true);
-    p.remove("LPattern1");
+    EXPECT_EQ(p.remove("LPattern1"), std::vector<std::string>{});
     States states = all_ok(p);
     states[1].second = "suppressed";
     expect_part(p, states, plate);
@@ -413,7 +421,7 @@ TEST(FailedFeature, AFeatureWhoseFaceIsGonePassesNothingOverThePocketBuiltBefore
     p.add("Boss2", ExtrudeBoss{.sketch = p.h.circle_sketch(offset_plane(xy_plane(), 10), {-30, 20}, 4), .distance = 5});
     p.set_suppressed("Cut1", true);
     const FeatureId boss = p.at("Boss1");
-    p.remove("Boss1");
+    EXPECT_EQ(p.remove("Boss1"), std::vector<std::string>{"Hole1"});
     const std::string gone = fmt::format("reference could not be resolved: referenced feature {} does not exist",
                                          missing_feature_label(p.h.doc, boss));
     expect_part(p, {{"Extrude1", "ok"}, {"Cut1", "suppressed"}, {"Hole1", gone}, {"Boss2", "ok"}}, 96000 + kCentreBoss);

@@ -8,8 +8,8 @@
 //   on the top face as the chamfer left it, the round and the hole after it stay;
 // - a pattern's seed pocket suppressed fails the pattern alone; the boss suppressed then fails
 //   its mirror and circular pattern alone;
-// - the seed of a circular pattern deleted fails the pattern and keeps the bosses on its result,
-//   and Confirm Delete names the pattern alone as failing;
+// - the seed of a circular pattern deleted fails the pattern and keeps the bosses on its result
+//   or between the seed and the pattern, and Confirm Delete names the pattern alone as failing;
 // - the pocket suppressed, its failed pattern deleted and the pocket unsuppressed is a pocket
 //   again, as in the file.
 #include <gtest/gtest.h>
@@ -278,15 +278,23 @@ TEST_F(FailedFeaturesProgram, ASuppressedSeedFailsItsPatternAloneAndASuppressedB
     ok(qa, "quit", {{"discard", true}});
 }
 
-TEST_F(FailedFeaturesProgram, DeletingACircularPatternsSeedKeepsTheBossesOnThePattern) {
+// Boss1 Ø10 x 5 at (30, 0) and CPattern1 four of it about z; Boss2 Ø8 x 5 at the centre and
+// Boss3 Ø6 x 5 at (45, 30), each on the top face as the feature before left it: after the
+// pattern, or between the seed and the pattern.
+Plate turned_plate(bool bosses_first) {
     Plate p;
     const FeatureId extrude = p.extrude({-60, -40}, {60, 40});
     const FeatureId seed =
         p.add("Boss1", ExtrudeBoss{.sketch = p.circle_on(top(extrude, {0, 0}), {30, 0}, 5), .distance = 5});
-    const FeatureId turned = p.add("CPattern1", about_z(seed, 4));
-    const FeatureId centre =
-        p.add("Boss2", ExtrudeBoss{.sketch = p.circle_on(top(turned, {0, 0}), {0, 0}, 4), .distance = 5});
-    p.add("Boss3", ExtrudeBoss{.sketch = p.circle_on(top(centre, {0, 0}), {45, 30}, 3), .distance = 5});
+    FeatureId last = bosses_first ? seed : p.add("CPattern1", about_z(seed, 4));
+    last = p.add("Boss2", ExtrudeBoss{.sketch = p.circle_on(top(last, {0, 0}), {0, 0}, 4), .distance = 5});
+    p.add("Boss3", ExtrudeBoss{.sketch = p.circle_on(top(last, {0, 0}), {45, 30}, 3), .distance = 5});
+    if (bosses_first) p.add("CPattern1", about_z(seed, 4));
+    return p;
+}
+
+void delete_the_seed(const test::TempDir& dir, bool bosses_first) {
+    const Plate p = turned_plate(bosses_first);
     START_PROGRAM(qa, dir, p.save(dir / "turned.cadpart"));
     start(qa);
     Json state = settled_state(qa);
@@ -296,15 +304,21 @@ TEST_F(FailedFeaturesProgram, DeletingACircularPatternsSeedKeepsTheBossesOnThePa
 
     delete_from_tree(qa, "Boss1", {"CPattern1"}, {"Boss2", "Boss3"});
     state = settled_state(qa);
-    EXPECT_EQ(tree_rows(state),
-              (Rows{{"Extrude1", "ok"},
-                    {"CPattern1", "reference could not be resolved: referenced feature 'Boss1' does not exist"},
-                    {"Boss2", "ok"},
-                    {"Boss3", "ok"}}))
-        << state.dump(2);
+    std::vector<std::string> names = p.names;
+    names.erase(names.begin() + 1);
+    Rows rows = all_ok(names);
+    for (auto& [name, shown] : rows)
+        if (name == "CPattern1") shown = "reference could not be resolved: referenced feature 'Boss1' does not exist";
+    EXPECT_EQ(tree_rows(state), rows) << state.dump(2);
     EXPECT_NEAR(volume(state), 96000 + small, 1e-3);
     EXPECT_NEAR(test::rebuilt_volume(qa), 96000 + small, 1e-3);
     ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(FailedFeaturesProgram, DeletingACircularPatternsSeedKeepsTheBossesOnThePattern) { delete_the_seed(dir, false); }
+
+TEST_F(FailedFeaturesProgram, DeletingACircularPatternsSeedKeepsTheBossesBeforeThePattern) {
+    delete_the_seed(dir, true);
 }
 
 TEST_F(FailedFeaturesProgram, UnsuppressAfterDeletingTheFailedPatternBringsThePocketBack) {

@@ -365,32 +365,45 @@ TEST(FailedFeature, ASuppressedSeedFailsItsPatternAloneAndASuppressedBossItsMirr
 
 // ---- deletions ------------------------------------------------------------------------------
 
-// A plate 120 x 80 x 10 about the origin; Boss1 Ø10 x 5 at (30, 0) and CPattern1 four of it about
-// z; Boss2 Ø8 x 5 at the centre on the pattern's top face, Boss3 Ø6 x 5 at (45, 30) on Boss2's.
-TEST(FailedFeature, DeletingACircularPatternsSeedKeepsTheBossesSketchedOnThePattern) {
+// A plate 120 x 80 x 10 about the origin; Boss1 Ø10 x 5 at (30, 0) and CPattern1 four of it
+// about z; Boss2 Ø8 x 5 at the centre and Boss3 Ø6 x 5 at (45, 30), each on the top face of the
+// feature before: after the pattern, or between the seed and the pattern.
+class SeedDeleted : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SeedDeleted, ThePatternFailsAndTheBossesStay) {
+    const bool bosses_first = GetParam();
     SteppedPart p;
     p.add("Extrude1", ExtrudeBoss{.sketch = p.h.rect_sketch(xy_plane(), {-60, -40}, {60, 40}), .distance = 10});
     p.add("Boss1", ExtrudeBoss{.sketch = p.circle_on(p.top_of("Extrude1"), {30, 0}, 5), .distance = 5});
-    p.add("CPattern1", CircularPattern{.feature = p.at("Boss1"),
-                                       .axis_origin = {0, 0, 0},
-                                       .axis_dir = {0, 0, 1},
-                                       .count = 4,
-                                       .total_angle = 2 * kPi});
-    p.add("Boss2", ExtrudeBoss{.sketch = p.circle_on(p.top_of("CPattern1"), {0, 0}, 4), .distance = 5});
+    const auto pattern = [&] {
+        p.add("CPattern1", CircularPattern{.feature = p.at("Boss1"),
+                                           .axis_origin = {0, 0, 0},
+                                           .axis_dir = {0, 0, 1},
+                                           .count = 4,
+                                           .total_angle = 2 * kPi});
+    };
+    if (!bosses_first) pattern();
+    p.add("Boss2",
+          ExtrudeBoss{.sketch = p.circle_on(p.top_of(p.h.doc.features.back().name), {0, 0}, 4), .distance = 5});
     p.add("Boss3", ExtrudeBoss{.sketch = p.circle_on(p.top_of("Boss2"), {45, 30}, 3), .distance = 5});
+    if (bosses_first) pattern();
     const double small = kCentreBoss + kPi * 9 * 5;
     expect_part(p, all_ok(p), 96000 + 4 * kBoss + small);
 
     const FeatureId seed = p.at("Boss1");
     EXPECT_EQ(p.remove("Boss1"), std::vector<std::string>{"CPattern1"});
-    expect_part(p,
-                {{"Extrude1", "ok"},
-                 {"CPattern1", fmt::format("reference could not be resolved: referenced feature {} does not exist",
-                                           missing_feature_label(p.h.doc, seed))},
-                 {"Boss2", "ok"},
-                 {"Boss3", "ok"}},
-                96000 + small);
+    States states = all_ok(p);
+    for (auto& [name, state] : states) {
+        if (name == "CPattern1")
+            state = fmt::format("reference could not be resolved: referenced feature {} does not exist",
+                                missing_feature_label(p.h.doc, seed));
+    }
+    expect_part(p, states, 96000 + small);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bosses, SeedDeleted, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("BetweenTheSeedAndThePattern") : std::string("AfterThePattern");
+});
 
 // Cut1 suppressed fails its pattern; the failed pattern deleted hands what the later sketches sit
 // on to the plate, as the rebuild read it meanwhile; Cut1 unsuppressed is a pocket again.

@@ -25,7 +25,7 @@
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
-#include "sketch/fillet_chamfer.h"
+#include "support/plane_sketches.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -76,27 +76,12 @@ struct Plate {
         names.push_back(name);
         return insert_feature_node(part, name, std::move(def));
     }
-    template <class Draw>
-    SketchId sketch_on(const GeometryRef& top, Draw draw) {
-        const PlaneRef plane = plane_ref::Face{top};
-        sketch::Sketch s = new_sketch_for_plane(part, plane);
-        draw(s);
-        return add_sketch(part, SketchNode{.name = "Sketch" + std::to_string(part.sketches.size() + 1),
-                                           .sketch = std::move(s),
-                                           .plane = plane});
-    }
     SketchId circle_on(const GeometryRef& top, Vec2 centre, double radius) {
-        return sketch_on(top, [&](sketch::Sketch& s) {
-            s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{centre, radius}});
-        });
+        return test::circle_on_plane(part, plane_ref::Face{top}, centre, radius);
     }
-    SketchId point_on(const GeometryRef& top, Vec2 at) {
-        return sketch_on(top, [&](sketch::Sketch& s) {
-            s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{at}});
-        });
-    }
+    SketchId point_on(const GeometryRef& top, Vec2 at) { return test::point_on_plane(part, plane_ref::Face{top}, at); }
     SketchId rect_on(const GeometryRef& top, Vec2 a, Vec2 b) {
-        return sketch_on(top, [&](sketch::Sketch& s) { sketch::add_corner_rectangle(s, a, b); });
+        return test::rectangle_on_plane(part, plane_ref::Face{top}, a, b);
     }
     FeatureId extrude(Vec2 a, Vec2 b) {
         sketch::Sketch outline = sketch::new_sketch();
@@ -207,14 +192,7 @@ TEST_F(FailedFeaturesProgram, ASketchFilletOnTheCornerFailsTheChamferThereAlone)
     ASSERT_EQ(tree_rows(state), all_ok(p.names)) << state.dump(2);
     EXPECT_NEAR(volume(state), 96000 - 125 - holes - kRound, 1e-3);
 
-    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
-    ASSERT_EQ(ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}})["mode"], "SketchEdit");
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-    ok(qa, "command", {{"name", "Sketch Fillet"}});
-    ok(qa, "pick_world", {{"x", 120.0}, {"y", 80.0}, {"z", 0.0}});
-    ok(qa, "set_value", {{"name", "Fillet radius"}, {"value", "10"}});
-    ok(qa, "click", {{"role", "Button"}, {"name", "Apply Fillet"}});
-    EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
+    test::sketch_fillet_corner(qa, "Extrude1", {120, 80, 0}, "10");
     state = settled_state(qa);
     Rows rows = all_ok(p.names);
     rows[1].second = "an edge reference no longer matches the model (topology changed)";

@@ -36,6 +36,7 @@
 #include "file_io/part_file.h"
 #include "part_harness.h"
 #include "sketch/fillet_chamfer.h"
+#include "support/plane_sketches.h"
 
 namespace cad {
 namespace {
@@ -107,25 +108,11 @@ struct SteppedPart {
                         first_index(t.edges, [&](const EdgeInfo& e) { return norm(e.midpoint - midpoint) < 1e-6; }));
     }
 
-    template <class Draw>
-    SketchId sketch_on(const PlaneRef& plane, Draw draw) {
-        sketch::Sketch s = new_sketch_for_plane(h.doc, plane);
-        draw(s);
-        return h.sketch_on(plane, std::move(s));
-    }
-    SketchId rect_on(const PlaneRef& plane, Vec2 a, Vec2 b) {
-        return sketch_on(plane, [&](sketch::Sketch& s) { sketch::add_corner_rectangle(s, a, b); });
-    }
+    SketchId rect_on(const PlaneRef& plane, Vec2 a, Vec2 b) { return rectangle_on_plane(h.doc, plane, a, b); }
     SketchId circle_on(const PlaneRef& plane, Vec2 centre, double radius) {
-        return sketch_on(plane, [&](sketch::Sketch& s) {
-            s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{centre, radius}});
-        });
+        return circle_on_plane(h.doc, plane, centre, radius);
     }
-    SketchId point_on(const PlaneRef& plane, Vec2 at) {
-        return sketch_on(plane, [&](sketch::Sketch& s) {
-            s.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Point{at}});
-        });
-    }
+    SketchId point_on(const PlaneRef& plane, Vec2 at) { return point_on_plane(h.doc, plane, at); }
 
     // The tree's Suppress and Unsuppress, then the rebuild.
     void set_suppressed(const std::string& name, bool suppressed) {

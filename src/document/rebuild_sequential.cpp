@@ -59,12 +59,6 @@ std::optional<ShapeHandle> LiveBodies::shape_of(const BodyId& body) const {
     return entries[it->second].shape;
 }
 
-std::optional<ShapeHandle> LiveBodies::first_shape_of(const BodyId& body) const {
-    for (const auto& entry : entries)
-        if (entry.body == body) return entry.shape;
-    return std::nullopt;
-}
-
 void upsert_live_body(LiveBodies& live, const BodyId& body, ShapeHandle shape) {
     if (auto it = live.index.find(body); it != live.index.end()) {
         live.entries[it->second].shape = shape;

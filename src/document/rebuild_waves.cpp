@@ -259,33 +259,10 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
                 jobs.push_back(BuildItem{.input = input, .node = std::move(copy), .position = p, .target = *target});
                 continue;
             }
-            // The target cannot be resolved: fail the feature now, keeping the body its previous
-            // outcome named when that body is still live, so later features still find it.
-            const std::string text = target.error().to_string();
+            // The target cannot be resolved: fail the feature now; the bodies before it pass on
+            // as they stand when the features before it are done.
             const FeatureId id = copy.id;
-            drop_bend_records(document, id);
-            log->warn("body target resolution failed feature={} error={}", copy.name, text);
-            node.status = feature_status::Error{text};
-            report.errors.push_back(FeatureError{id, text});
-            std::optional<FeatureOutcome> previous;
-            if (auto it = state.outcomes.find(id); it != state.outcomes.end())
-                previous = clone_feature_outcome(it->second);
-            FeatureOutcome failed;
-            if (previous && previous->body_id) {
-                if (auto kept = live.first_shape_of(*previous->body_id)) {
-                    failed.body = kept;
-                    failed.body_id = previous->body_id;
-                }
-            }
-            const bool passes = failed.body.has_value();
-            if (!passes) {
-                if (is_kind<BaseFlange>(copy)) document.sheet_bodies.erase(body_id_of(id));
-                else if (is_kind<SurfaceExtrude>(copy) || is_kind<SurfaceRevolve>(copy) || is_kind<OffsetSurface>(copy))
-                    document.surface_bodies.erase(body_id_of(id));
-            }
-            const bool drop_mesh = previous && previous->body ? failed.body != previous->body : passes;
-            state.outcomes[id] = std::move(failed);
-            if (drop_mesh) state.meshes.erase(id);
+            fail_unresolved_target(document, state, report, node, copy, target.error().to_string());
             consumed_by_feature[id] = {};
             done.insert(id);
             max_recorded = std::max(max_recorded, p);

@@ -40,6 +40,18 @@ bool modal_open(const Json& state, const char* flag) {
     return flags.is_array() && std::find(flags.begin(), flags.end(), Json(flag)) != flags.end();
 }
 
+void sketch_fillet_corner(QaRun& qa, const std::string& feature, const std::array<double, 3>& corner,
+                          const std::string& radius) {
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", feature}, {"button", "secondary"}});
+    ASSERT_EQ(ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}})["mode"], "SketchEdit");
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    ok(qa, "command", {{"name", "Sketch Fillet"}});
+    ok(qa, "pick_world", {{"x", corner[0]}, {"y", corner[1]}, {"z", corner[2]}});
+    ok(qa, "set_value", {{"name", "Fillet radius"}, {"value", radius}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Apply Fillet"}});
+    EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
+}
+
 double rebuilt_volume(QaRun& qa) {
     const std::string saved = ok(qa, "save")["file_path"];
     auto part = load_part_file(saved);

@@ -49,6 +49,11 @@ std::string status_of(const Json& answer);
 // among its open ones.
 bool modal_open(const Json& state, const char* flag);
 
+// Rounds the corner of `feature`'s sketch at the world point `corner` with a Sketch Fillet of
+// `radius` (as typed), through the tree's Edit Sketch and back through Exit Sketch.
+void sketch_fillet_corner(QaRun& qa, const std::string& feature, const std::array<double, 3>& corner,
+                          const std::string& radius);
+
 // Saves the part, reads the file back and rebuilds it here, outside the program, on the real
 // kernel: the total volume of its bodies.
 double rebuilt_volume(QaRun& qa);

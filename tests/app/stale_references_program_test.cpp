@@ -96,14 +96,7 @@ TEST_F(StaleReferencesProgram, ASketchFilletOnTheCornerFailsTheRoundThatNamedIts
     ASSERT_NEAR(volume(state), rounded, 1e-3) << state.dump(2);
     EXPECT_EQ(test::feature_shown(state, "Fillet1").first, "ok");
 
-    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
-    ASSERT_EQ(ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}})["mode"], "SketchEdit");
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-    ok(qa, "command", {{"name", "Sketch Fillet"}});
-    ok(qa, "pick_world", {{"x", 120.0}, {"y", 80.0}, {"z", 0.0}});
-    ok(qa, "set_value", {{"name", "Fillet radius"}, {"value", "10"}});
-    ok(qa, "click", {{"role", "Button"}, {"name", "Apply Fillet"}});
-    EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
+    test::sketch_fillet_corner(qa, "Extrude1", {120, 80, 0}, "10");
     state = settled_state(qa);
     const auto [fillet_state, error] = test::feature_shown(state, "Fillet1");
     EXPECT_EQ(fillet_state, "error") << state.dump(2);

@@ -33,7 +33,7 @@ struct Occupied {
     std::array<std::optional<SheetBox>, kTables.size()> tables;
 };
 
-std::optional<Occupied> occupied(const DrawingSheetPage& page, double s) {
+std::optional<Occupied> occupied(const DrawingSheetPage& page) {
     if (!page.standard_views) return std::nullopt;
     Occupied out;
     for (const O o : kGrid) {
@@ -46,19 +46,11 @@ std::optional<Occupied> occupied(const DrawingSheetPage& page, double s) {
         out.ids[o] = id->second;
         out.edges[o] = *edges;
     }
-    // A sheet that does not compose has no tables to keep clear of.
+    // A sheet that does not compose has no tables to keep clear of; a table's box is its grid's.
     const auto composed = compose_sheet(page);
     if (!composed) return out;
     for (std::size_t t = 0; t < kTables.size(); ++t)
-        for (const Layer& layer : composed->layers) {
-            if (layer.name != kTables[t]) continue;
-            for (const DrawingEntity& entity : layer.entities) {
-                const auto box = entity_bounds(entity, s);
-                if (!box) continue;
-                if (out.tables[t]) grow_sheet_box(*out.tables[t], *box);
-                else out.tables[t] = *box;
-            }
-        }
+        out.tables[t] = united_sheet_box(layer_outline_boxes(*composed, kTables[t]));
     return out;
 }
 
@@ -103,8 +95,8 @@ std::optional<double> gutter(const Occupied& o, std::array<O, 2> near, std::arra
 
 std::vector<std::string> move_grown_views_clear(const DrawingSheetPage& before, DrawingSheetPage& page) {
     const double s = require_paper_scale(page.pdf_options.scale);
-    const auto was = occupied(before, s);
-    const auto now = occupied(page, s);
+    const auto was = occupied(before);
+    const auto now = occupied(page);
     if (!now) return {};
     // Only what the refresh made collide: a sheet laid out with views over one another stays so.
     std::set<Pair> fresh;

@@ -3,8 +3,8 @@
 // - R20 rounds on the four vertical edges, then a sketch fillet R10 on the base rectangle's
 //   corner: the corner's edge is gone and Fillet1 fails naming the reference, the plate keeps
 //   the new corner alone;
-// - four Ø8 holes, then a fifth centre at (150, 65) beside the plate: Hole1 fails naming it and
-//   takes nothing away;
+// - four Ø8 holes, then a fifth centre at (150, 65) beside the plate: Hole1 fails naming it in
+//   the part's millimetres to their three decimals and takes nothing away;
 // - four holes (Hole1), rounds picked on the holes' result, a boss on the top face and a row of
 //   three of it: Suppress Hole1 leaves every other feature built and the part without its holes,
 //   a thicker plate meanwhile keeps them, Unsuppress gives the holes back, and Undo the part.
@@ -125,12 +125,14 @@ TEST_F(StaleReferencesProgram, AHoleCentreBesideThePlateFailsTheHole) {
     state = settled_state(qa);
     const auto [hole_state, error] = test::feature_shown(state, "Hole1");
     EXPECT_EQ(hole_state, "error") << state.dump(2);
-    // The point lies where the pick's pixel put it, within a few micrometres of (150, 65).
+    // The point lies where the pick's pixel put it, within a few micrometres of (150, 65), and is
+    // named as the status line names positions: in the part's millimetres to three decimals, not
+    // the sketch frame's rounding ("149.99998954140983").
     std::smatch at;
-    ASSERT_TRUE(
-        std::regex_search(error, at,
-                          std::regex("hole feature: the hole at \\(([-0-9.]+), ([-0-9.]+)\\) does not intersect "
-                                     "the target body; no material would be removed$")))
+    ASSERT_TRUE(std::regex_search(error, at,
+                                  std::regex("hole feature: the hole at \\((-?[0-9]+(?:\\.[0-9]{1,3})?) mm, "
+                                             "(-?[0-9]+(?:\\.[0-9]{1,3})?) mm\\) does not intersect the target "
+                                             "body; no material would be removed$")))
         << error;
     EXPECT_NEAR(std::stod(at[1].str()), 150, 1e-3);
     EXPECT_NEAR(std::stod(at[2].str()), 65, 1e-3);

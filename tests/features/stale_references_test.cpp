@@ -159,7 +159,8 @@ TEST(RemovedFace, ATopFaceSplitInTwoFailsTheShellThatOpenedIt) {
 struct MissCase {
     std::string name;
     Vec2 fifth;
-    std::string error;  // empty: the fifth hole cuts
+    std::string error;                           // empty: the fifth hole cuts
+    UnitSystem units = UnitSystem::Millimeters;  // the part's, in which the centre is named
 };
 
 void PrintTo(const MissCase& c, std::ostream* os) { *os << c.name; }
@@ -170,6 +171,7 @@ TEST_P(FifthHole, BesideThePartFailsNamingItsCentre) {
     const MissCase& c = GetParam();
     Plate p;
     PartHarness& h = p.h;
+    h.doc.units = c.units;
     Rebuilt first = clean_rebuild(h);
     const PlaneRef top = plane_ref::Face{top_face(*h.kernel, first, p.extrude)};
     const FeatureId hole =
@@ -190,15 +192,21 @@ TEST_P(FifthHole, BesideThePartFailsNamingItsCentre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Centres, FifthHole,
-    ::testing::Values(MissCase{"BesideTheRightSide",
-                               {150, 65},
-                               "hole feature: the hole at (150, 65) does not intersect the target body; no material "
-                               "would be removed"},
-                      MissCase{"BelowTheFrontSide",
-                               {60, -4.5},
-                               "hole feature: the hole at (60, -4.5) does not intersect the target body; no material "
-                               "would be removed"},
-                      MissCase{"HalfOffTheSide", {120, 40}, ""}, MissCase{"GrazingTheSide", {123.9, 40}, ""}),
+    ::testing::Values(
+        MissCase{"BesideTheRightSide",
+                 {150, 65},
+                 "hole feature: the hole at (150 mm, 65 mm) does not intersect the target body; no material "
+                 "would be removed"},
+        MissCase{"BelowTheFrontSide",
+                 {60, -4.5},
+                 "hole feature: the hole at (60 mm, -4.5 mm) does not intersect the target body; no material "
+                 "would be removed"},
+        MissCase{"BesideTheRightSideInAPartInInches",
+                 {150, 65},
+                 "hole feature: the hole at (5.9055 in, 2.5591 in) does not intersect the target body; no "
+                 "material would be removed",
+                 UnitSystem::Inches},
+        MissCase{"HalfOffTheSide", {120, 40}, ""}, MissCase{"GrazingTheSide", {123.9, 40}, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ExtrudeCutMisses, ACutBesideOrAboveThePlateFails) {

@@ -10,9 +10,16 @@
 #include <expected>
 #include <map>
 #include <string>
+#include <string_view>
+
 #include "ui/state/drawing_context.h"
 
 namespace cad::ui {
+
+// What the status adds when an assembly drawing's record cannot track every component's file
+// (New Drawing and Update views alike): the sheet is kept as a snapshot.
+inline constexpr std::string_view kUntrackedDependencies =
+    " \u2014 some assembly dependencies are untracked; drawing retained as a snapshot";
 
 struct AppState;
 struct DocumentSession;

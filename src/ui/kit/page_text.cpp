@@ -12,49 +12,12 @@
 
 namespace cad::ui {
 
-std::string format_trimmed(double value, int decimals) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    std::string s = fmt::format("{:.{}f}", value, std::max(0, decimals));
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        while (!s.empty() && s.back() == '.') s.pop_back();
-    }
-    return s;
-}
-
 std::string format_display_length(double value_mm, double mm_per_unit, int decimals) {
     return format_trimmed(value_mm / mm_per_unit, decimals);
 }
 
-std::string format_number_trimmed(double value, int decimals) {
-    if (!std::isfinite(value)) return {};
-    std::string s = format_trimmed(value, decimals);
-    if (s == "-0") s = "0";
-    return s;
-}
-
 std::string format_degrees_trimmed(double radians, int decimals) {
     return format_number_trimmed(radians * 57.29577951308232, decimals) + "°";
-}
-
-int unit_decimals(UnitSystem unit) {
-    switch (unit) {
-        case UnitSystem::Millimeters: return 3;
-        case UnitSystem::Centimeters: return 4;
-        case UnitSystem::Meters: return 6;
-        case UnitSystem::Inches: return 4;
-        case UnitSystem::Feet: return 5;
-    }
-    return 3;
-}
-
-std::string format_length_in_unit(double mm, UnitSystem unit) {
-    return format_number_trimmed(mm / mm_per_unit(unit), unit_decimals(unit));
-}
-
-std::string format_length_in_unit_precise(double mm, UnitSystem unit) {
-    return format_number_trimmed(mm / mm_per_unit(unit), 6);
 }
 
 std::string plane_ref_description(const PlaneRef& plane) {

@@ -1,5 +1,5 @@
-// Number texts and typed lengths: the trimmed formats (measured values, angles, lengths in each
-// display unit, the field text with its "-0" and "NaN"), plane descriptions, the allowance
+// Number texts and typed lengths: angles in degrees, the field text with its "-0" and "NaN",
+// plane descriptions, the allowance
 // override, the strict length reader with every odd input, the length field's clamping to
 // +-1,000,000 mm, and the largest planar face of an edge.
 #include <gtest/gtest.h>
@@ -23,53 +23,10 @@ using cad::test::kInf;
 using cad::test::kNaN;
 }  // namespace
 
-TEST(PmText, NumberTrimmed) {
-    struct Case {
-        double value;
-        int decimals;
-        const char* text;
-    };
-    const Case cases[] = {
-        {2.5, 3, "2.5"},
-        {3.0, 3, "3"},
-        {-0.0004, 3, "0"},
-        {1200, 0, "1200"},
-        {0.1 + 0.2, 6, "0.3"},
-        {kInf, 3, ""},
-        {-kInf, 3, ""},
-        {kNaN, 3, ""},
-        {-2.5, 2, "-2.5"},
-        {100, 3, "100"},
-        {0.0005, 3, "0.001"},
-        {-0.0, 3, "0"},
-        {12.3456789, 4, "12.3457"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(format_number_trimmed(c.value, c.decimals), c.text) << c.value;
-}
-
-TEST(PmText, DegreesAndLengthsInUnits) {
+TEST(PmText, Degrees) {
     EXPECT_EQ(format_degrees_trimmed(std::numbers::pi / 2, 6), "90°");
     EXPECT_EQ(format_degrees_trimmed(std::numbers::pi / 6, 3), "30°");
     EXPECT_EQ(format_degrees_trimmed(kNaN, 3), "°");
-    struct Case {
-        double mm;
-        UnitSystem unit;
-        const char* usual;
-        const char* precise;
-    };
-    const Case cases[] = {
-        {25.4, UnitSystem::Inches, "1", "1"},
-        {1.0, UnitSystem::Meters, "0.001", "0.001"},
-        {1.23456789, UnitSystem::Millimeters, "1.235", "1.234568"},
-        {1.23456789, UnitSystem::Centimeters, "0.1235", "0.123457"},
-        {1.0, UnitSystem::Inches, "0.0394", "0.03937"},
-        {1.0, UnitSystem::Feet, "0.00328", "0.003281"},
-        {-0.0001, UnitSystem::Millimeters, "0", "-0.0001"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(format_length_in_unit(c.mm, c.unit), c.usual) << c.mm << " " << unit_system_name(c.unit);
-        EXPECT_EQ(format_length_in_unit_precise(c.mm, c.unit), c.precise) << c.mm << " " << unit_system_name(c.unit);
-    }
 }
 
 TEST(PmText, DisplayLengthKeepsMinusZeroAndNonFiniteWords) {

@@ -232,7 +232,7 @@ TEST_F(ComponentDragTest, GroundedComponentsRefuseBothDragsAndKeepTheSelection) 
     EXPECT_EQ(state->status_text, "Base is grounded — release it to move it");
     EXPECT_FALSE(state->active_session().assembly_mode->component_drag.active_body_drag);
     begin_smart_mate_drag(AssemblyContext{*state}, base, top, {5, 5, 5}, {0, 0, 1});
-    EXPECT_EQ(state->status_text, "Base is grounded — release it to VarizEzev");
+    EXPECT_EQ(state->status_text, "Base is grounded — release it to drag mate");
     EXPECT_FALSE(state->active_session().assembly_mode->component_drag.smart_mate_drag);
     EXPECT_EQ(state->active_session().assembly_mode->selected_component, slider);
 }
@@ -452,12 +452,12 @@ TEST_F(ComponentDragTest, ReleasingOverAFaceOfAnotherComponentMatesTheTwo) {
     // The slider lifted off the base with no mate; dragged by its bottom onto the base's top.
     find_component(state->active_session().assembly, slider)->transform.translation = {20, 0, 40};
     begin_smart_mate_drag(AssemblyContext{*state}, slider, bottom, {25, 5, 40}, {0, 0, 1});
-    EXPECT_EQ(state->status_text, "VarizEzev: drag onto a face on another component");
+    EXPECT_EQ(state->status_text, "Drag mate: drag onto a face on another component");
     update_smart_mate_drag(AssemblyContext{*state}, down(8, 5), MateSide{base, top});
-    EXPECT_EQ(state->status_text, "VarizEzev: release to create mate");
+    EXPECT_EQ(state->status_text, "Drag mate: release to create mate");
     EXPECT_NEAR(pose(slider).translation[0], 3, 1e-6);  // it followed the pointer
     smart_mate(AssemblyContext{*state});
-    EXPECT_EQ(state->status_text, "VarizEzev applied");
+    EXPECT_EQ(state->status_text, "Drag mate applied");
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "smart mate");
     ASSERT_EQ(state->active_session().assembly.mates.size(), 1u);
@@ -477,10 +477,10 @@ TEST_F(ComponentDragTest, ReleasingWithoutAValidTargetChangesNothing) {
         std::string text;
     };
     const std::vector<Case> cases{
-        {"empty space", Under::Nothing, "VarizEzev cancelled — no target face"},
-        {"its own face", Under::OwnFace, "VarizEzev cancelled — no target face"},
+        {"empty space", Under::Nothing, "Drag mate cancelled — no target face"},
+        {"its own face", Under::OwnFace, "Drag mate cancelled — no target face"},
         // A face key that resolves on nothing: the solve skips the new mate, which is refused.
-        {"unresolvable face", Under::UnknownFace, "VarizEzev rejected — entity unavailable: "},
+        {"unresolvable face", Under::UnknownFace, "Drag mate rejected — entity unavailable: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

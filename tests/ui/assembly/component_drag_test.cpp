@@ -5,7 +5,7 @@
 // - gizmo drags: one step per finished move, group moves, no step when nothing moved, the texts
 //   with and without mates and "Solve after edit", cancel;
 // - the pending move: a move of another component is committed as its own step first, undo and
-//   other commands commit it, Save waits for it; a typed move the mates forbid is kept and shown
+//   other commands commit it, Save waits for it and Save As refuses before its dialog; a typed move the mates forbid is kept and shown
 //   as not satisfied until the mate holds again;
 // - drags onto a face: a mate made on release, no target, the component's own face, a target
 //   whose face cannot be found (refused, never committed), a grounded component;
@@ -25,6 +25,7 @@
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/assembly_session.h"
 #include "support/block_feature.h"
 #include "support/solve_mates.h"
 #include "support/temp_dir.h"
@@ -417,10 +418,18 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
 }
 
 TEST_F(ComponentDragTest, SaveWaitsForAComponentMove) {
+    const auto dialogs = std::make_shared<cad::test::ScriptedFileDialogs>();
+    dialogs->results.push_back(platform::DialogChoice{dir / "elsewhere.cadasm"});
+    state->file_dialogs = dialogs;
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {1, 2, 3}});
     const auto refused = write_document_to_path(*state, dir / "top.cadasm");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text, "Finish or cancel the component move before saving");
+    // Save As says so before it asks for a path: no dialog opens, nothing is written.
+    cmd_save_document_as(*state);
+    EXPECT_EQ(state->status_text, "Finish or cancel the component move before saving");
+    EXPECT_TRUE(dialogs->kinds.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.cadasm"));
     commit_pending_component_move(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Moved component");
     EXPECT_TRUE(write_document_to_path(*state, dir / "top.cadasm"));

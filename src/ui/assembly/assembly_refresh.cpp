@@ -73,6 +73,12 @@ void mark_assembly_changed(DocumentSession& state) {
     clear_assembly_measurements(state);
 }
 
+void recheck_mates_after_edit(DocumentSession& state) {
+    mark_assembly_changed(state);
+    state.assembly_mode->mate_solve_report.reset();
+    state.assembly_mode->mate_status_check_pending = true;
+}
+
 void refresh_assembly(AppState& state) {
     DocumentSession& doc = state.active_session();
     if (!doc.assembly_mode->assembly_changed) return;

@@ -111,7 +111,7 @@ void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& see
         if (edited && !same_definition(edited->kind, definition)) {
             undo_edit_component_pattern(state.session.assembly_history, state.session.assembly, *dialog.editing,
                                         definition);
-            mark_assembly_changed(state.session);
+            recheck_mates_after_edit(state.session);
         }
         close_dialog(state.session);
         state.status_text = "Updated pattern of " + seed_name;
@@ -122,7 +122,7 @@ void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& see
     (void)undo_add_component_pattern(state.session.assembly_history, state.session.assembly, std::move(name), seed,
                                      definition);
     close_dialog(state.session);
-    mark_assembly_changed(state.session);
+    recheck_mates_after_edit(state.session);
     state.status_text = "Patterned " + seed_name;
 }
 
@@ -167,7 +167,7 @@ bool delete_component_pattern_command(AssemblyContext state, const PatternId& id
     // A pattern already gone would leave a step that restores nothing.
     if (!find_component_pattern(state.session.assembly, id)) return false;
     if (!undo_delete_component_pattern(state.session.assembly_history, state.session.assembly, id)) return false;
-    mark_assembly_changed(state.session);
+    recheck_mates_after_edit(state.session);
     state.status_text = "Deleted pattern";
     return true;
 }

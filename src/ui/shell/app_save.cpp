@@ -282,7 +282,8 @@ bool moving_a_component(const DocumentSession& session) {
 }  // namespace
 
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
-    if (moving_a_component(state.active_session())) return std::unexpected(refusal(std::string(kMoveInProgressRefusal)));
+    if (moving_a_component(state.active_session()))
+        return std::unexpected(refusal(std::string(kMoveInProgressRefusal)));
     // Written here, the part would take the tab's file, which is the assembly's.
     if (state.active_session().assembly_mode->in_context_edit)
         return std::unexpected(refusal(std::string(kSaveAsInContextRefusal)));

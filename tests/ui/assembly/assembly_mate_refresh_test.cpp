@@ -240,7 +240,9 @@ TEST_F(AssemblyMateRefreshTest, TheSolveLineFollowsEveryEditOfWhatTheMatesSolveO
          nullptr},
         // A free block comes in: 6 more.
         {"insert a block",
-         [this](AssemblyContext s, auto&, auto&) { insert_component_file(s, dir / "block.cadpart", Vec3{0, 80, 0}); },
+         [this](AssemblyContext s, auto&, auto&) {
+             insert_component_file(s, dir / "block.cadpart", Vec3{0, 80, 0});
+         },
          "Solved — 12 DOF remain"},
         {"duplicate Top", [](AssemblyContext s, auto&, auto& top) { duplicate_component(s, top); },
          "Solved — 12 DOF remain"},

@@ -5,8 +5,8 @@
 // - gizmo drags: one step per finished move, group moves, no step when nothing moved, the texts
 //   with and without mates and "Solve after edit", cancel;
 // - the pending move: a move of another component is committed as its own step first, undo and
-//   other commands commit it, Save waits for it and Save As refuses before its dialog; a typed move the mates forbid is kept and shown
-//   as not satisfied until the mate holds again;
+//   other commands commit it, Save waits for it and Save As refuses before its dialog; a typed move the mates forbid is
+//   kept and shown as not satisfied until the mate holds again;
 // - drags onto a face: a mate made on release, no target, the component's own face, a target
 //   whose face cannot be found (refused, never committed), a grounded component;
 // - the Move and Rotate Component commands choose the gizmo's mode; a drag on its X arrow in the

@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::string_view kNotFinite = "Pattern values must be finite with a non-zero direction";
 constexpr std::string_view kCountTooSmall = "A pattern needs a count of at least 2";
+constexpr std::string_view kNoSpacing = "A spacing of 0 mm puts every instance on the seed: enter a spacing";
 
 // Too short to give a direction, or not a number at all.
 bool zero_vector(const Vec3& v) {
@@ -71,6 +72,7 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
     switch (d.kind) {
         case PatternDialogKind::Linear:
             if (zero_vector(d.direction) || !std::isfinite(d.spacing)) return std::string(kNotFinite);
+            if (d.spacing == 0) return std::string(kNoSpacing);
             break;
         case PatternDialogKind::Circular:
             if (zero_vector(d.axis_dir) || !finite(d.axis_origin) || !std::isfinite(d.total_angle_deg))

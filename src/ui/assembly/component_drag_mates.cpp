@@ -325,9 +325,9 @@ void smart_mate(AssemblyContext state) {
         return;
     }
     if (status == 2) {
-        state.status_text = report.failing_mate_names.empty()
-                                ? std::string("Drag mate rejected — over-constrained")
-                                : "Drag mate rejected — over-constrained: " + joined(report.failing_mate_names);
+        const std::vector<std::string> conflicts = mates_in_conflict_with(state.session, copy, mate.id, focus);
+        state.status_text = conflicts.empty() ? std::string("Drag mate rejected — over-constrained")
+                                              : "Drag mate rejected — over-constrained: " + joined(conflicts);
         return;
     }
     update_component_transforms(copy, report);

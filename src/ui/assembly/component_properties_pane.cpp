@@ -16,6 +16,7 @@
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/kit/dialog_rows.h"
+#include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/widgets.h"
@@ -89,7 +90,11 @@ void component_properties_pane(UiContext& ctx, AssemblyContext state) {
     ImGui::Separator();
     for (const ComponentError& error : state.session.assembly_mode->component_errors) {
         if (error.component != id) continue;
-        status_label(ctx, fmt::format("Part unavailable:\n{}", error.message), sketch_status_color(2, ctx.dark_mode()));
+        // Wrapped at the panel's edge: the sentence names the component and its file.
+        ImGui::PushStyleColor(ImGuiCol_Text,
+                              ImGui::ColorConvertU32ToFloat4(to_imgui_color(sketch_status_color(2, ctx.dark_mode()))));
+        wrapped_label(ctx, fmt::format("Part unavailable:\n{}", error.message));
+        ImGui::PopStyleColor();
         ImGui::Separator();
         break;
     }

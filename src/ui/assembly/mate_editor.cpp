@@ -602,14 +602,22 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
     state.session.assembly_mode->mate_editor = before;
 
     const MateApplyState apply = mate_apply_state(state.session, d);
-    // A list of the form left open (the user chose nothing from it) holds the pointer: the click
-    // that closes it would otherwise not reach Apply or Cancel, and the user clicks again not
-    // knowing why nothing happened.
+    // A list of the form left open (the user chose nothing from it) holds the pointer: the press
+    // that closes it would otherwise never reach Apply or Cancel, and the user clicks again not
+    // knowing why nothing happened. A press on either button past an open list is remembered, and
+    // its release over the same button, the list closed by then, clicks it.
     const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID pressed_key = ImGui::GetID("pressed_past_list");
+    const bool releasing = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
     const auto clicked_past_list = [&](const Response& r) {
-        return list_open && r.enabled && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
-               GImGui->HoveredWindow == ImGui::GetCurrentWindow() &&
-               ImGui::IsMouseHoveringRect(ImVec2(r.rect.min.x, r.rect.min.y), ImVec2(r.rect.max.x, r.rect.max.y));
+        if (!r.enabled) return false;
+        const bool over = GImGui->HoveredWindow == ImGui::GetCurrentWindow() &&
+                          ImGui::IsMouseHoveringRect(ImVec2(r.rect.min.x, r.rect.min.y),
+                                                     ImVec2(r.rect.max.x, r.rect.max.y));
+        if (list_open && over && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+            storage->SetInt(pressed_key, static_cast<int>(r.id));
+        return releasing && over && storage->GetInt(pressed_key, 0) == static_cast<int>(r.id);
     };
     const Response apply_button =
         apply.enabled ? button(ctx, "Apply") : button_with_hover(ctx, "Apply", false, apply.reason);
@@ -617,6 +625,7 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
     ImGui::SameLine();
     const Response cancel_button = button(ctx, "Cancel");
     const bool cancel_clicked = cancel_button.clicked || clicked_past_list(cancel_button);
+    if (releasing) storage->SetInt(pressed_key, 0);
     scroll_apply_into_view(d);
     ImGui::PopID();
 

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_program.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "mate_faces.h"
@@ -65,32 +66,7 @@ void insert_three_parts(QaRun& qa, const test::PlateShaftBushing& parts) {
     ok(qa, "command", {{"name", "Zoom to Fit"}});
 }
 
-// The program on the plate, showing the assembly at `width` x `height` in the isometric view.
-void open_assembly(QaRun& qa, const fs::path& assembly, int width, int height) {
-    ok(qa, "resize", {{"width", width}, {"height", height}});
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    ok(qa, "open", {{"path", assembly.string()}});
-    ok(qa, "standard_view", {{"name", "isometric"}});
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-}
-
-// Each run: the three parts and the assembly of the seated bushing saved in a folder of its own,
-// and the program started on the plate.
-class Asm3WorkflowFixesProgram : public test::ProgramTest {
-protected:
-    void SetUp() override {
-        test::ProgramTest::SetUp();
-        if (IsSkipped()) return;
-        parts = test::saved_plate_shaft_bushing(dir.path());
-        bench = test::save_seated_bushing(dir.path(), parts);
-        run.emplace(dir, parts.plate);
-        ASSERT_TRUE(test::came_up(*run));
-    }
-
-    test::PlateShaftBushing parts;
-    fs::path bench;
-    std::optional<QaRun> run;
-};
+using Asm3WorkflowFixesProgram = test::BenchProgram;
 
 TEST_F(Asm3WorkflowFixesProgram, ChecksMatesAndPatternPicksFollowTheChanges) {
     QaRun& qa = *run;
@@ -183,7 +159,7 @@ TEST_F(Asm3WorkflowFixesProgram, ChecksMatesAndPatternPicksFollowTheChanges) {
 
 TEST_F(Asm3WorkflowFixesProgram, AMateWhoseFaceAPartEditMovedIsRepairedByEditMate) {
     QaRun& qa = *run;
-    open_assembly(qa, bench, 1440, 900);
+    show_bench(1440, 900);
 
     // Edit Part on the plate: 10 mm becomes 12, saved on the way back.
     ok(qa, "pick_world", point(-40, 0, p::kPlateThickness));
@@ -233,7 +209,7 @@ TEST_F(Asm3WorkflowFixesProgram, AMateWhoseFaceAPartEditMovedIsRepairedByEditMat
 // clicked: a click on a button scrolled or clipped out of view is refused by the test mode.
 TEST_F(Asm3WorkflowFixesProgram, EveryAssemblyPanelHasItsActionsInReach) {
     QaRun& qa = *run;
-    open_assembly(qa, bench, 1440, 900);
+    show_bench(1440, 900);
     const auto press = [&](const std::string& name) {
         const Json answer = qa.call("click", {{"role", "Button"}, {"name", name}});
         EXPECT_EQ(answer["ok"], true) << name << ": " << answer["error"];

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_program.h"
 #include "plate_shaft_bushing.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
@@ -34,21 +35,12 @@ struct Typed {
     bool refused = false;
 };
 
-class AssemblyFieldsProgram : public test::ProgramTest {
+class AssemblyFieldsProgram : public test::BenchProgram {
 protected:
     void SetUp() override {
-        test::ProgramTest::SetUp();
-        if (IsSkipped()) return;
-        parts = test::saved_plate_shaft_bushing(dir.path());
-        bench = test::save_seated_bushing(dir.path(), parts);
-        run.emplace(dir, parts.plate);
-        ASSERT_TRUE(test::came_up(*run));
-        QaRun& qa = *run;
-        ok(qa, "resize", {{"width", 1440}, {"height", 900}});
-        ok(qa, "settle", {{"timeout_ms", 20000}});
-        ok(qa, "open", {{"path", bench.string()}});
-        ok(qa, "standard_view", {{"name", "isometric"}});
-        ok(qa, "command", {{"name", "Zoom to Fit"}});
+        BenchProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        show_bench();
     }
 
     // Types each text into the field and checks what it shows and says; when the field refuses,
@@ -70,10 +62,6 @@ protected:
             }
         }
     }
-
-    test::PlateShaftBushing parts;
-    fs::path bench;
-    std::optional<QaRun> run;
 };
 
 TEST_F(AssemblyFieldsProgram, EachFieldKindReadsItsTextOrRefusesItOutLoud) {

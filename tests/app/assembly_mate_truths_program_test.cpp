@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_program.h"
 #include "plate_shaft_bushing.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
@@ -34,21 +35,12 @@ using test::world_point;
 
 std::string diagnostics(QaRun& qa) { return settled_state(qa)["data"]["assembly"]["diagnostics"].get<std::string>(); }
 
-class AssemblyMateTruthsProgram : public test::ProgramTest {
+class AssemblyMateTruthsProgram : public test::BenchProgram {
 protected:
     void SetUp() override {
-        test::ProgramTest::SetUp();
-        if (IsSkipped()) return;
-        parts = test::saved_plate_shaft_bushing(dir.path());
-        bench = test::save_seated_bushing(dir.path(), parts);
-        run.emplace(dir, parts.plate);
-        ASSERT_TRUE(test::came_up(*run));
-        QaRun& qa = *run;
-        ok(qa, "resize", {{"width", 1440}, {"height", 900}});
-        ok(qa, "settle", {{"timeout_ms", 20000}});
-        ok(qa, "open", {{"path", bench.string()}});
-        ok(qa, "standard_view", {{"name", "isometric"}});
-        ok(qa, "command", {{"name", "Zoom to Fit"}});
+        BenchProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        show_bench();
     }
 
     void choose_kind(const std::string& entry) {
@@ -57,10 +49,6 @@ protected:
     }
     // A click beside the model: no selection for the Mate command to take first.
     void clear_selection() { ok(*run, "click_viewport", {{"x", 0.03}, {"y", 0.97}}); }
-
-    test::PlateShaftBushing parts;
-    fs::path bench;
-    std::optional<QaRun> run;
 };
 
 TEST_F(AssemblyMateTruthsProgram, AScrewTurnsTheShaftWhicheverAxisIsPickedFirst) {

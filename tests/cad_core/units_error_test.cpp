@@ -28,7 +28,7 @@ TEST(Units, FactorsSuffixesAndNames) {
         EXPECT_EQ(unit_suffix(r.unit), r.suffix);
         EXPECT_EQ(unit_system_name(r.unit), r.name);
         EXPECT_EQ(parse_unit_system(r.name), r.unit);
-        EXPECT_DOUBLE_EQ(unit_to_mm(mm_to_unit(123.5, r.unit), r.unit), 123.5);
+        EXPECT_DOUBLE_EQ(mm_to_unit(123.5, r.unit) * r.factor, 123.5);
     }
     EXPECT_FALSE(parse_unit_system("millimeters"));
 }
@@ -38,7 +38,7 @@ TEST(Units, ShownLengthsAndVolumes) {
     EXPECT_EQ(format_length(1000, UnitSystem::Meters), "1 m");
     EXPECT_EQ(format_length(12.5, UnitSystem::Millimeters), "12.5 mm");
     EXPECT_DOUBLE_EQ(mm3_to_unit3(1e6, UnitSystem::Centimeters), 1000.0);
-    EXPECT_DOUBLE_EQ(unit_to_mm(2, UnitSystem::Feet), 609.6);
+    EXPECT_DOUBLE_EQ(mm_to_unit(609.6, UnitSystem::Feet), 2.0);
 }
 
 TEST(CadErrorText, EveryVariant) {

@@ -612,9 +612,9 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
     const bool releasing = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
     const auto clicked_past_list = [&](const Response& r) {
         if (!r.enabled) return false;
-        const bool over = GImGui->HoveredWindow == ImGui::GetCurrentWindow() &&
-                          ImGui::IsMouseHoveringRect(ImVec2(r.rect.min.x, r.rect.min.y),
-                                                     ImVec2(r.rect.max.x, r.rect.max.y));
+        const bool over =
+            GImGui->HoveredWindow == ImGui::GetCurrentWindow() &&
+            ImGui::IsMouseHoveringRect(ImVec2(r.rect.min.x, r.rect.min.y), ImVec2(r.rect.max.x, r.rect.max.y));
         if (list_open && over && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
             storage->SetInt(pressed_key, static_cast<int>(r.id));
         return releasing && over && storage->GetInt(pressed_key, 0) == static_cast<int>(r.id);

@@ -325,7 +325,7 @@ void smart_mate(AssemblyContext state) {
         return;
     }
     if (status == 2) {
-        const std::vector<std::string> conflicts = mates_in_conflict_with(state.session, copy, mate.id, focus);
+        const std::vector<std::string> conflicts = mates_in_conflict_with(state.session, copy, mate.id);
         state.status_text = conflicts.empty() ? std::string("Drag mate rejected — over-constrained")
                                               : "Drag mate rejected — over-constrained: " + joined(conflicts);
         return;

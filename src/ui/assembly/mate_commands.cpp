@@ -530,7 +530,7 @@ void add_or_edit_mate(AssemblyContext state) {
             // The mates to name are those in the new mate's way, not the ones the failed solve's
             // residuals happened to blame.
             if (report.thrown_components.empty())
-                report.failing_mate_names = mates_in_conflict_with(state.session, copy, mate.id, focus);
+                report.failing_mate_names = mates_in_conflict_with(state.session, copy, mate.id);
             state.status_text = mate_rejection_message(state.session.assembly, report, name);
         } else if (!report.unresolved_names.empty()) {
             state.status_text = "Mate rejected - entity unavailable: " + join(report.unresolved_names);
@@ -715,8 +715,7 @@ void update_mate_preview(DocumentSession& state) {
     preview.key = std::move(key);
     preview.status = mate_solve_status(report);
     if (!report.thrown_components.empty()) preview.thrown = report.thrown_components.front();
-    else if (preview.status == 2)
-        preview.conflicting = mates_in_conflict_with(state, copy, mate->id, {{mate->b.first, mate->a.first}, mate->id});
+    else if (preview.status == 2) preview.conflicting = mates_in_conflict_with(state, copy, mate->id);
     // Another mate whose face is gone takes no part in the solve, and Apply leaves it out as
     // well: the draft is refused for an unavailable entity only when it is itself left out, or
     // nothing at all could be solved.
@@ -810,8 +809,7 @@ void flip_mate_command(AssemblyContext state, const MateId& id) {
     AssemblySolveReport report = solve_mates_interactive(state.session, copy, {{flipped.b.first, flipped.a.first}, id});
     if (!mate_solve_succeeded(report) || lists_mate(report.unresolved_ids, id)) {
         if (mate_solve_status(report) == 2) {
-            const std::vector<std::string> conflicts =
-                mates_in_conflict_with(state.session, copy, id, {{flipped.b.first, flipped.a.first}, id});
+            const std::vector<std::string> conflicts = mates_in_conflict_with(state.session, copy, id);
             state.status_text = conflicts.empty() ? std::string(
                                                         "Flip rejected - inconsistent: no position of the free parts "
                                                         "satisfies it")

@@ -107,7 +107,7 @@ std::optional<std::string> mate_draft_refusal(const DocumentSession& state, cons
 // it conflicts with, as the solver finds them for it (those the inconsistent solve's residuals
 // blame need not be). In the assembly's order; empty when no one of them alone is in the way.
 std::vector<std::string> mates_in_conflict_with(const DocumentSession& state, const AssemblyDoc& assembly,
-                                                const MateId& mate, const InteractiveSolveFocus& focus);
+                                                const MateId& mate);
 
 // What solving the open draft gave, for the editor to show beside it. The solve runs on Apply;
 // until then there is nothing to show, and after a refusal the refused result stays until the

@@ -107,7 +107,7 @@ AssemblySolveReport solve_mates_interactive(const DocumentSession& state, const 
 }
 
 std::vector<std::string> mates_in_conflict_with(const DocumentSession& state, const AssemblyDoc& assembly,
-                                                const MateId& mate, const InteractiveSolveFocus& focus) {
+                                                const MateId& mate) {
     // One entity list for every trial: the components and their models are the same in each.
     const ComponentEntityCache entities = component_entity_cache(state, assembly);
     const std::vector<FlexibleSubassembly> flexible = flexible_subassembly_records(state, assembly);
@@ -117,7 +117,9 @@ std::vector<std::string> mates_in_conflict_with(const DocumentSession& state, co
         MateDef& other = trial.mates[i];
         if (other.id == mate || other.suppressed) continue;
         other.suppressed = true;
-        const AssemblySolveReport report = solve_cached_mates_interactive(trial, entities, focus, flexible);
+        // The plain solve from the poses as they stand (a fifth of the interactive one's work):
+        // the trial asks only whether the new mate can hold at all once the other is gone.
+        const AssemblySolveReport report = solve_cached_mates(trial, entities, flexible);
         other.suppressed = false;
         const bool left_out =
             std::find(report.unresolved_ids.begin(), report.unresolved_ids.end(), mate) != report.unresolved_ids.end();

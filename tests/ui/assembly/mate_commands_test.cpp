@@ -377,8 +377,7 @@ TEST_F(MateFixture, AConflictNamesTheMatesInTheNewMatesWayAndNoOther) {
     trial.mates.push_back(apart);
     const InteractiveSolveFocus focus{{lid, base}, apart.id};
     ASSERT_EQ(mate_solve_status(solve_mates_interactive(state.active_session(), trial, focus)), 2);
-    EXPECT_EQ(mates_in_conflict_with(state.active_session(), trial, apart.id, focus),
-              std::vector<std::string>{"Coincident1"});
+    EXPECT_EQ(mates_in_conflict_with(state.active_session(), trial, apart.id), std::vector<std::string>{"Coincident1"});
 
     draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
     add_or_edit_mate(AssemblyContext{state});

@@ -38,7 +38,6 @@ std::optional<UnitSystem> parse_unit_system(std::string_view name) {
 }
 
 double mm_to_unit(double mm, UnitSystem u) { return mm / mm_per_unit(u); }
-double unit_to_mm(double value, UnitSystem u) { return value * mm_per_unit(u); }
 double mm3_to_unit3(double mm3, UnitSystem u) {
     double f = mm_per_unit(u);
     return mm3 / (f * f * f);

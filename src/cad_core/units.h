@@ -25,7 +25,6 @@ std::optional<UnitSystem> parse_unit_system(std::string_view name);
 
 // L millimetres in the unit; a volume divides by the cube of the factor.
 double mm_to_unit(double mm, UnitSystem u);
-double unit_to_mm(double value, UnitSystem u);
 double mm3_to_unit3(double mm3, UnitSystem u);
 
 // The decimals a length shows in the unit: 3 mm, 4 cm, 6 m, 4 in, 5 ft.

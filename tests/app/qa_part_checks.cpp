@@ -35,6 +35,20 @@ std::string status_of(const Json& answer) {
     return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
 }
 
+Json world_point(double x, double y, double z) { return {{"x", x}, {"y", y}, {"z", z}}; }
+
+Json assembly_component(const Json& state, const std::string& name) {
+    for (const Json& c : state["data"]["assembly"]["components"])
+        if (c["name"] == name) return c;
+    ADD_FAILURE() << "no component " << name << " in " << state["data"]["assembly"].dump(2);
+    return Json::object();
+}
+
+double component_at(const Json& state, const std::string& name, int axis) {
+    const Json c = assembly_component(state, name);
+    return c["translation"].is_array() ? c["translation"][axis].get<double>() : 0.0;
+}
+
 bool modal_open(const Json& state, const char* flag) {
     const Json& flags = state["data"]["modal_flags"];
     return flags.is_array() && std::find(flags.begin(), flags.end(), Json(flag)) != flags.end();

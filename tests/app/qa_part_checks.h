@@ -45,6 +45,13 @@ std::pair<std::string, std::string> feature_shown(const Json& state, const std::
 // The status line an answer carries; empty when it carries none.
 std::string status_of(const Json& answer);
 
+// A world point as the verbs take one: {"x", "y", "z"}.
+Json world_point(double x, double y, double z);
+// The component of that instance label in the state report's assembly (a failure and an empty
+// object when there is none), and one coordinate of its translation.
+Json assembly_component(const Json& state, const std::string& name);
+double component_at(const Json& state, const std::string& name, int axis);
+
 // Whether the state report lists the window or prompt of that flag ("equations", "combine", ...)
 // among its open ones.
 bool modal_open(const Json& state, const char* flag);

@@ -37,7 +37,7 @@ TEST(Units, FactorsSuffixesAndNames) {
         EXPECT_EQ(unit_suffix(r.unit), r.suffix);
         EXPECT_EQ(unit_system_name(r.unit), r.name);
         EXPECT_EQ(parse_unit_system(r.name), r.unit);
-        EXPECT_DOUBLE_EQ(unit_to_mm(mm_to_unit(123.5, r.unit), r.unit), 123.5);
+        EXPECT_DOUBLE_EQ(mm_to_unit(123.5, r.unit) * r.factor, 123.5);
     }
     EXPECT_FALSE(parse_unit_system("millimeters"));
 }
@@ -99,7 +99,7 @@ TEST(Units, ShownLengthsCoordinatesSizesAndVolumes) {
         EXPECT_EQ(format_length(c.mm, c.unit), c.size);
     }
     EXPECT_DOUBLE_EQ(mm3_to_unit3(1e6, UnitSystem::Centimeters), 1000.0);
-    EXPECT_DOUBLE_EQ(unit_to_mm(2, UnitSystem::Feet), 609.6);
+    EXPECT_DOUBLE_EQ(mm_to_unit(609.6, UnitSystem::Feet), 2.0);
 }
 
 TEST(CadErrorText, EveryVariant) {

@@ -45,13 +45,7 @@ bool shows_part(EditorMode mode) {
     return mode == EditorMode::Part || mode == EditorMode::Sketch || mode == EditorMode::Sketch3d;
 }
 
-FileSource file_source_of(const std::filesystem::path& path) {
-    std::error_code size_error;
-    const auto size = std::filesystem::file_size(path, size_error);
-    const auto modified = file_modified_time(path);
-    if (size_error || !modified) return FileSource{};
-    return FileSource{FileStamp{static_cast<std::uint64_t>(size), *modified}};
-}
+FileSource file_source_of(const std::filesystem::path& path) { return FileSource{stamp_source_file(path)}; }
 
 void add_session_pair(std::vector<std::pair<std::uint64_t, std::uint64_t>>& into,
                       const std::pair<std::uint64_t, std::uint64_t>& pair) {

@@ -169,7 +169,8 @@ void delete_components_command(AssemblyContext state, const std::vector<Componen
     std::optional<std::set<ComponentId>>& isolated = component_session(state.session).isolated_components;
     if (isolated && isolated->empty()) isolated.reset();
     clear_assembly_measurements(state.session);
-    mark_assembly_changed(state.session);
+    // Its mates went with it: the solve line counts the assembly that is left.
+    recheck_mates_after_edit(state.session);
     state.status_text = ids.size() == 1 ? "Deleted component" : fmt::format("Deleted {} components", ids.size());
 }
 
@@ -185,7 +186,7 @@ void duplicate_component(AssemblyContext state, const ComponentId& id) {
     state.session.assembly_mode->selected_component = copy;
     state.session.assembly_mode->selected_components.clear();
     clear_assembly_measurements(state.session);
-    mark_assembly_changed(state.session);
+    recheck_mates_after_edit(state.session);
     state.status_text = "Duplicated " + find_component(state.session.assembly, copy)->name;
 }
 
@@ -232,11 +233,7 @@ void suppress_component(AssemblyContext state, const std::vector<ComponentId>& i
         undo_unsuppress_component(state.session.assembly_history, state.session.assembly, targets);
     }
     clear_assembly_measurements(state.session);
-    mark_assembly_changed(state.session);
-    if (!suppress) {
-        state.session.assembly_mode->mate_solve_report.reset();
-        state.session.assembly_mode->mate_status_check_pending = true;
-    }
+    recheck_mates_after_edit(state.session);
     state.status_text = suppress ? count_text(targets.size(), "Suppressed component", "Suppressed")
                                  : count_text(targets.size(), "Unsuppressed component", "Unsuppressed");
 }

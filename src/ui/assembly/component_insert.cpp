@@ -170,7 +170,7 @@ ComponentId insert_component_file(AssemblyContext state, const std::filesystem::
     commit_pending_component_move(state);
     state.session.assembly_mode->selected_component = id;
     state.session.assembly_mode->selected_components.clear();
-    mark_assembly_changed(state.session);
+    recheck_mates_after_edit(state.session);
     state.status_text = "Inserted " + component_instance_label(state.session.assembly, id).value_or(name);
     return id;
 }

@@ -45,10 +45,8 @@ bool is_selected(const DocumentSession& state, const ComponentId& id) {
 
 // The configuration change invalidates what was solved and checked for the one before.
 void after_configuration_change(DocumentSession& state) {
-    state.assembly_mode->mate_solve_report.reset();
     clear_assembly_measurements(state);
-    mark_assembly_changed(state);
-    state.assembly_mode->mate_status_check_pending = true;
+    recheck_mates_after_edit(state);
 }
 
 }  // namespace

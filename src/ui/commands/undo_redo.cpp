@@ -194,10 +194,9 @@ void step_assembly_history(AppState& state, Direction direction) {
     if (stepped) {
         // What is shown and picked follows the restored components.
         drop_missing_component_picks(state.active_session());
-        mark_assembly_changed(state.active_session());
         // The last solve's report was of the assembly before the step: the next refresh checks
         // the restored mates and placements again, so an undone mate leaves no solve line behind.
-        state.active_session().assembly_mode->mate_status_check_pending = true;
+        recheck_mates_after_edit(state.active_session());
     }
 }
 

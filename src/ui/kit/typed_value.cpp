@@ -62,6 +62,9 @@ std::expected<TypedValue, std::string> read_number(std::string_view input, UnitS
         case TypedQuantity::Count:
             if (!suffix.empty()) return std::unexpected("a count is a whole number; no unit suffix");
             break;
+        case TypedQuantity::Number:
+            if (!suffix.empty()) return std::unexpected("a plain number takes no unit suffix");
+            break;
         case TypedQuantity::Length:
             if (suffix.empty()) {
                 value *= mm_per_unit(units);
@@ -107,6 +110,7 @@ std::string field_value_text(double value, const FieldRule& rule) {
             return format_display_length(value, mm_per_unit(rule.units)) + std::string(unit_suffix(rule.units));
         case TypedQuantity::Angle: return format_trimmed(value, 6) + "°";
         case TypedQuantity::Count: return format_trimmed(value, 0);
+        case TypedQuantity::Number: return format_trimmed(value, 6);
     }
     return format_trimmed(value, 6);
 }

@@ -21,7 +21,9 @@ struct Document;
 
 namespace cad::ui {
 
-enum class TypedQuantity : std::uint8_t { Length, Angle, Count };
+// A length, an angle in degrees, a whole count, or a plain number without a unit (a ratio, a
+// percentage, a direction's component).
+enum class TypedQuantity : std::uint8_t { Length, Angle, Count, Number };
 
 struct TypedValue {
     // Millimetres for a length; degrees for a bare angle; a whole number for a count. An
@@ -38,8 +40,8 @@ ValueScope document_value_scope(const Document& document);
 
 // Reads typed text. The errors: "enter a value", "enter an expression after '='", "'…' is not a
 // number", "unknown unit '…'", "angles are entered in degrees; no unit suffix", "a count is a
-// whole number; no unit suffix", "'…' is not a whole number", an equation error, "value is not a
-// number", "value must be finite".
+// whole number; no unit suffix", "a plain number takes no unit suffix", "'…' is not a whole
+// number", an equation error, "value is not a number", "value must be finite".
 std::expected<TypedValue, std::string> read_typed_value(std::string_view text, UnitSystem units, TypedQuantity quantity,
                                                         const ValueScope& scope);
 
@@ -65,7 +67,7 @@ struct FieldReading {
 // 360° is used".
 FieldReading read_field_value(std::string_view text, const FieldRule& rule, const ValueScope& scope);
 
-// A value as the field's messages write it: "12.5 mm", "2 in", "90°", "4".
+// A value as the field's messages write it: "12.5 mm", "2 in", "90°", "4", "0.5".
 std::string field_value_text(double value, const FieldRule& rule);
 
 // Whether the text is an expression (a "=" after any leading blanks): only then the scope is

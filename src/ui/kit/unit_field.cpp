@@ -29,6 +29,7 @@ std::string edit_text_of(double value, const FieldLook& look) {
         case TypedQuantity::Length: return format_display_length(value, mm_per_unit(look.rule.units), look.decimals);
         case TypedQuantity::Angle: return format_trimmed(value, 6);
         case TypedQuantity::Count: return format_trimmed(value, 0);
+        case TypedQuantity::Number: return format_trimmed(value, 6);
     }
     return format_trimmed(value, 6);
 }
@@ -120,16 +121,18 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     Response r;
     if (!typing) {
         // Dragged, its range held by the toolkit; a double click turns it into the typed field,
-        // so that every typed text goes through the one reader.
-        double dragged = value;
+        // so that every typed text goes through the one reader. A length is dragged in the
+        // display unit it is shown in.
+        const double scale = look.rule.quantity == TypedQuantity::Length ? mm_per_unit(look.rule.units) : 1.0;
+        double dragged = value / scale;
         std::string format = look.rule.quantity == TypedQuantity::Count ? "%.0f" : "%.3f";
         for (char c : look.suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
-        const double lo = look.rule.lo;
-        const double hi = look.rule.hi;
+        const double lo = look.rule.lo / scale;
+        const double hi = std::max(look.rule.lo, look.rule.hi) / scale;
         // The toolkit clamps only a proper range; the field clamps every drag itself.
         if (ImGui::DragScalar(l.c_str(), ImGuiDataType_Double, &dragged, look.drag_speed, &lo, &hi, format.c_str(),
                               ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput) &&
-            (dragged = std::clamp(dragged, lo, std::max(lo, hi))) != value) {
+            (dragged = std::clamp(dragged, lo, hi) * scale) != value) {
             value = dragged;
             changed = true;
             buf.note.reset();
@@ -215,7 +218,7 @@ FieldRule unit_field_rule(const UnitFieldOptions& o) {
 
 Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, const UnitFieldOptions& o) {
     return typed_field(ctx, label, value_mm,
-                       FieldLook{unit_field_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name});
+                       FieldLook{unit_field_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name, o.drag_speed});
 }
 
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& o) {

@@ -271,10 +271,19 @@ bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignor
 
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
+namespace {
+
+constexpr std::string_view kMoveInProgressRefusal = "Finish or cancel the component move before saving";
+
+bool moving_a_component(const DocumentSession& session) {
+    return session.editor_mode == EditorMode::Assembly && component_move_in_progress(session);
+}
+
+}  // namespace
+
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
-    if (state.active_session().editor_mode == EditorMode::Assembly &&
-        component_move_in_progress(state.active_session()))
-        return std::unexpected(refusal("Finish or cancel the component move before saving"));
+    if (moving_a_component(state.active_session()))
+        return std::unexpected(refusal(std::string(kMoveInProgressRefusal)));
     // Written here, the part would take the tab's file, which is the assembly's.
     if (state.active_session().assembly_mode->in_context_edit)
         return std::unexpected(refusal(std::string(kSaveAsInContextRefusal)));
@@ -386,6 +395,12 @@ void cmd_save_document(AppState& state) {
 }
 
 void cmd_save_document_as(AppState& state) {
+    // Refused before the dialog: a path chosen only to hear that the save cannot run is the
+    // user's time lost.
+    if (moving_a_component(state.active_session())) {
+        state.status_text = kMoveInProgressRefusal;
+        return;
+    }
     if (state.active_session().assembly_mode->in_context_edit) {
         state.status_text = kSaveAsInContextRefusal;
         return;

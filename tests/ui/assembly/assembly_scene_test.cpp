@@ -552,7 +552,7 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     EXPECT_TRUE(frame(on_b_now, on_b_now, true, false, true));
     ASSERT_TRUE(state.active_session().assembly_mode->component_drag.smart_mate_drag);
     EXPECT_TRUE(frame(std::nullopt, on_a, false, false, true));
-    EXPECT_EQ(state.status_text, "VarizEzev: release to create mate");
+    EXPECT_EQ(state.status_text, "Drag mate: release to create mate");
     EXPECT_TRUE(frame(std::nullopt, on_a, false, true, true));
     EXPECT_FALSE(state.active_session().assembly_mode->component_drag.smart_mate_drag);
     ASSERT_EQ(state.active_session().assembly.mates.size(), 1u) << state.status_text;

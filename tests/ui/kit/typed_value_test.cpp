@@ -1,5 +1,5 @@
 // The one reader of typed values and the fields built on it:
-// - a table of typed texts per field kind (length, angle, count): units, expressions over the
+// - a table of typed texts per field kind (length, angle, count, plain number): units, expressions over the
 //   globals, every unreadable text, and values outside a refusing and a clamping field's range,
 //   each with the words the field shows;
 // - the field keeps a refused text with its reason, notes itself among the context's refusals
@@ -43,6 +43,7 @@ TEST(TypedValue, EachFieldKindReadsTheSameTextsAndSaysWhatItRefuses) {
     const FieldRule inches{TypedQuantity::Length, UnitSystem::Inches, 0.0, 1'000'000.0, OutOfRange::Refuse};
     const FieldRule angle{TypedQuantity::Angle, UnitSystem::Millimeters, 0.0, 360.0, OutOfRange::Clamp};
     const FieldRule count{TypedQuantity::Count, UnitSystem::Millimeters, 1.0, 500.0, OutOfRange::Clamp};
+    const FieldRule ratio{TypedQuantity::Number, UnitSystem::Inches, 0.000001, 1'000'000.0, OutOfRange::Clamp};
     struct Case {
         std::string_view text;
         const FieldRule* rule;
@@ -76,6 +77,11 @@ TEST(TypedValue, EachFieldKindReadsTheSameTextsAndSaysWhatItRefuses) {
         {"2.5", &count, {"'2.5' is not a whole number"}},
         {"=H", &count, {"'=H' is not a whole number"}},
         {"3 mm", &count, {"a count is a whole number; no unit suffix"}},
+        {"2.5", &ratio, {2.5}},  // no unit: the document's inches do not scale it
+        {"=H", &ratio, {2.5}},
+        {"0", &ratio, {0.000001, "0 is outside 0.000001 to 1000000; 0.000001 is used"}},
+        {"2:1", &ratio, {"a plain number takes no unit suffix"}},
+        {"50%", &ratio, {"a plain number takes no unit suffix"}},
     };
     for (const Case& c : cases) check(c.text, *c.rule, scope, c.expect);
     // Globals that do not evaluate say so when an expression needs them, and only then.

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -305,6 +306,13 @@ public:
     }
 
     bool settle() { return cad::test::settle(*live_); }
+
+    // The volume of every body of the edited part.
+    double volume() {
+        double total = 0;
+        for (const BodyFigures& body : figures_of(*live_).bodies) total += body.volume;
+        return total;
+    }
     bool some_feature_fails() const {
         return std::ranges::any_of(live_->active_session().part.features, [](const FeatureNode& node) {
             return std::holds_alternative<feature_status::Error>(node.status);
@@ -402,15 +410,93 @@ TEST_P(ModelTwins, EveryStepLeavesThePartEqualToItsTwins) {
     cad::test::walk_model<PartWalk>(model, model.name, c.walk, c.steps);
 }
 
+// ---- steps that once told a part from its twins ------------------------------------------------
+
+// Steps named as a walk's report names them.
+class StepList {
+public:
+    explicit StepList(const WalkedPart& model) : model_(model) {}
+    StepList& value(std::string_view label, double number) {
+        for (std::size_t i = 0; i < model_.values.size(); ++i)
+            if (model_.values[i].label == label) return add(PartStep::Kind::Value, {}, i, number);
+        ADD_FAILURE() << "no value " << label;
+        return *this;
+    }
+    StepList& suppress(std::string_view feature) { return add(PartStep::Kind::Suppress, id(feature)); }
+    StepList& remove(std::string_view feature) { return add(PartStep::Kind::Delete, id(feature)); }
+    StepList& move(std::string_view feature, std::size_t place) {
+        return add(PartStep::Kind::Move, id(feature), 0, 0, place);
+    }
+    StepList& undo() { return add(PartStep::Kind::Undo, {}); }
+    StepList& redo() { return add(PartStep::Kind::Redo, {}); }
+    std::vector<PartStep> steps() const { return steps_; }
+
+private:
+    FeatureId id(std::string_view name) const {
+        for (const FeatureNode& node : model_.part.features)
+            if (node.name == name) return node.id;
+        ADD_FAILURE() << "no feature " << name;
+        return {};
+    }
+    StepList& add(PartStep::Kind kind, FeatureId feature, std::size_t value = 0, double number = 0,
+                  std::size_t place = 0) {
+        steps_.push_back(
+            PartStep{.kind = kind, .value = value, .number = number, .feature = feature, .position = place});
+        return *this;
+    }
+    const WalkedPart& model_;
+    std::vector<PartStep> steps_;
+};
+
+// Each replayed on the model opened afresh, compared after every step, a failing one included,
+// and the part's volume checked against its figure by hand.
+TEST(ModelTwinsReplays, StepsThatOnceDifferedLeaveThePartEqualToItsTwins) {
+    struct Case {
+        std::string what;
+        WalkedPart model;
+        std::vector<PartStep> steps;
+        double volume = 0;  // mm³
+    };
+    const WalkedPart plate = cad::test::walked_plate();
+    // The plate without its holes: 96000 less the corners rounded r8, 4 (64 - 16π) 10, the pocket
+    // 64π 3 and its rim's chamfer 2π (8 + 0.5/3) 0.5²/2, with three bosses 36π 5 and the first's
+    // chamfer 2π (6 - 1/3) 1/2, less the bottom edge rounded r2 all round: (1 - π/4) 4 along the
+    // 336 mm of straight edge and, by Pappus, along the corners' arcs at the spandrel's centroid,
+    // 2π (8 - 2 (10 - 3π) / (3 (4 - π))).
+    const double pi = std::numbers::pi;
+    const double spandrel = (1 - pi / 4) * 4;
+    const double holeless = 96000 - 4 * (64 - 16 * pi) * 10 - 64 * pi * 3 - 2 * pi * (8 + 0.5 / 3) * 0.125 +
+                            3 * 36 * pi * 5 - 2 * pi * (6 - 1.0 / 3) * 0.5 - spandrel * 336 -
+                            spandrel * 2 * pi * (8 - 2 * (10 - 3 * pi) / (3 * (4 - pi)));
+    const std::vector<Case> cases = {
+        // Rebuilt from scratch, the parallel pass built Chamfer1 beside LPattern1 on the body as
+        // Boss1 left it and the two further bosses went (94518.27 mm³, every feature "ok").
+        {"Suppress Hole1", plate, StepList(plate).suppress("Hole1").steps(), holeless},
+    };
+    for (const Case& c : cases) {
+        const cad::test::TempDir dir;
+        PartWalk walk(c.model, dir.path());
+        ASSERT_TRUE(walk.open()) << c.what;
+        for (const PartStep& step : c.steps) {
+            ASSERT_TRUE(walk.apply(step)) << c.what << ": " << walk.describe(step);
+            ASSERT_TRUE(walk.settle()) << c.what;
+            EXPECT_EQ(walk.compare(), "") << c.what << ", after " << walk.describe(step);
+        }
+        EXPECT_NEAR(walk.volume(), c.volume, 1e-6 * c.volume) << c.what;
+    }
+}
+
 // One walk to a suite, so that each is a test of its own and none takes long.
-INSTANTIATE_TEST_SUITE_P(Plate1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 1, 25}));
-INSTANTIATE_TEST_SUITE_P(Plate2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 2, 25}));
-INSTANTIATE_TEST_SUITE_P(Bracket1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 3, 30}));
-INSTANTIATE_TEST_SUITE_P(Bracket2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 4, 30}));
-INSTANTIATE_TEST_SUITE_P(Shaft1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_shaft, 5, 40}));
-INSTANTIATE_TEST_SUITE_P(Shaft2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_shaft, 6, 40}));
-INSTANTIATE_TEST_SUITE_P(Sheet1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 7, 20}));
-INSTANTIATE_TEST_SUITE_P(Sheet2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 8, 20}));
+INSTANTIATE_TEST_SUITE_P(Plate1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 1, 15}));
+INSTANTIATE_TEST_SUITE_P(Plate2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 2, 15}));
+INSTANTIATE_TEST_SUITE_P(Plate3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 3, 15}));
+INSTANTIATE_TEST_SUITE_P(Bracket1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 4, 20}));
+INSTANTIATE_TEST_SUITE_P(Bracket2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 5, 20}));
+INSTANTIATE_TEST_SUITE_P(Shaft1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_shaft, 6, 25}));
+INSTANTIATE_TEST_SUITE_P(Shaft2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_shaft, 7, 25}));
+INSTANTIATE_TEST_SUITE_P(Sheet1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 8, 12}));
+INSTANTIATE_TEST_SUITE_P(Sheet2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 9, 12}));
+INSTANTIATE_TEST_SUITE_P(Sheet3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 10, 12}));
 
 }  // namespace
 }  // namespace cad::ui

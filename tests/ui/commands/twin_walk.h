@@ -75,10 +75,12 @@ struct WalkResult {
     std::string difference;                  // empty when every step left the twins equal
 };
 
-// Replays the steps on the model opened afresh, comparing after each one that applied.
+// Replays the steps on the model opened afresh, comparing after each one that applied (after a
+// step that leaves a feature failing only when walking through failures).
 template <class Walk>
 WalkResult<Walk> replay_walk(const typename Walk::Model& model, const std::filesystem::path& folder,
-                             const std::vector<typename Walk::Step>& steps) {
+                             const std::vector<typename Walk::Step>& steps,
+                             bool through_failures = twin_walk_through_failures()) {
     Walk walk(model, folder);
     WalkResult<Walk> out;
     if (!walk.open()) return {{}, "the model did not settle"};
@@ -86,7 +88,7 @@ WalkResult<Walk> replay_walk(const typename Walk::Model& model, const std::files
         if (!walk.apply(step)) continue;
         out.steps.push_back(step);
         if (!walk.settle()) return {out.steps, "the edited model did not settle"};
-        if (!twin_walk_through_failures() && walk.some_feature_fails()) continue;
+        if (!through_failures && walk.some_feature_fails()) continue;
         out.difference = walk.compare();
         if (!out.difference.empty()) return out;
     }

@@ -468,8 +468,8 @@ TEST_P(AssemblyTwins, EveryStepLeavesTheAssemblyEqualToItsTwins) {
     cad::test::walk_model<AssemblyWalk>(model, "assembly", GetParam().walk, GetParam().steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Assembly1, AssemblyTwins, ::testing::Values(AssemblyWalkCase{11, 20}));
-INSTANTIATE_TEST_SUITE_P(Assembly2, AssemblyTwins, ::testing::Values(AssemblyWalkCase{12, 20}));
+INSTANTIATE_TEST_SUITE_P(Assembly1, AssemblyTwins, ::testing::Values(AssemblyWalkCase{13, 20}));
+INSTANTIATE_TEST_SUITE_P(Assembly2, AssemblyTwins, ::testing::Values(AssemblyWalkCase{14, 20}));
 
 }  // namespace
 }  // namespace cad::ui

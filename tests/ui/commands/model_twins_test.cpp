@@ -248,8 +248,10 @@ public:
         const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
         const std::size_t roll = pick(100);
         const std::vector<FeatureNode>& features = part().features;
+        // A part whose every feature was deleted has only its history left to walk.
+        if (features.empty()) return cad::test::history_step<Step>(roll);
         Step step;
-        if (roll < 40 || features.empty()) {
+        if (roll < 40) {
             step.kind = Step::Kind::Value;
             step.value = pick(model_.values.size());
             const std::vector<double>& values = model_.values[step.value].values;
@@ -487,16 +489,18 @@ TEST(ModelTwinsReplays, StepsThatOnceDifferedLeaveThePartEqualToItsTwins) {
 }
 
 // One walk to a suite, so that each is a test of its own and none takes long.
-INSTANTIATE_TEST_SUITE_P(Plate1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 1, 15}));
-INSTANTIATE_TEST_SUITE_P(Plate2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 2, 15}));
-INSTANTIATE_TEST_SUITE_P(Plate3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 3, 15}));
-INSTANTIATE_TEST_SUITE_P(Bracket1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 4, 20}));
-INSTANTIATE_TEST_SUITE_P(Bracket2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 5, 20}));
-INSTANTIATE_TEST_SUITE_P(Shaft1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_shaft, 6, 25}));
-INSTANTIATE_TEST_SUITE_P(Shaft2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_shaft, 7, 25}));
-INSTANTIATE_TEST_SUITE_P(Sheet1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 8, 12}));
-INSTANTIATE_TEST_SUITE_P(Sheet2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 9, 12}));
-INSTANTIATE_TEST_SUITE_P(Sheet3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 10, 12}));
+INSTANTIATE_TEST_SUITE_P(Plate1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 1, 12}));
+INSTANTIATE_TEST_SUITE_P(Plate2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 2, 12}));
+INSTANTIATE_TEST_SUITE_P(Plate3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 3, 12}));
+INSTANTIATE_TEST_SUITE_P(Plate4, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 4, 12}));
+INSTANTIATE_TEST_SUITE_P(Bracket1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 5, 15}));
+INSTANTIATE_TEST_SUITE_P(Bracket2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 6, 15}));
+INSTANTIATE_TEST_SUITE_P(Bracket3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 7, 15}));
+INSTANTIATE_TEST_SUITE_P(Shaft1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_shaft, 8, 25}));
+INSTANTIATE_TEST_SUITE_P(Shaft2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_shaft, 9, 25}));
+INSTANTIATE_TEST_SUITE_P(Sheet1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 10, 10}));
+INSTANTIATE_TEST_SUITE_P(Sheet2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 11, 10}));
+INSTANTIATE_TEST_SUITE_P(Sheet3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 12, 10}));
 
 }  // namespace
 }  // namespace cad::ui

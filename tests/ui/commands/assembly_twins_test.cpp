@@ -121,11 +121,10 @@ std::string placement_text(const Transform& t) {
                        figure(t.rotation[3]));
 }
 
-// The solver stops within 1e-5 of the mates, and where a component keeps a freedom it does not
-// land on the same point of it from one solve to the next (a turn about a hole's axis comes out
-// some 1e-5 apart, the same inputs solved twice): solved placements compare to a ten-thousandth.
+// The same mates over the same entities solve to the same poses: compared within a billionth, of
+// a millimetre and of each part of the turn's quaternion.
 bool same_solved_placement(const Transform& a, const Transform& b) {
-    constexpr double kSolvedTolerance = 1e-4;
+    constexpr double kSolvedTolerance = 1e-9;
     for (std::size_t i = 0; i < 3; ++i)
         if (std::abs(a.translation[i] - b.translation[i]) > kSolvedTolerance) return false;
     // q and -q are the same turn.

@@ -467,6 +467,34 @@ TEST_P(AssemblyTwins, EveryStepLeavesTheAssemblyEqualToItsTwins) {
     cad::test::walk_model<AssemblyWalk>(model, "assembly", GetParam().walk, GetParam().steps);
 }
 
+// Steps that once told the assembly from its twins, each replayed on the assembly opened afresh
+// and compared after every step.
+TEST(AssemblyTwinsReplays, StepsThatOnceDifferedLeaveTheAssemblyEqualToItsTwins) {
+    using Kind = AssemblyStep::Kind;
+    const auto step = [](Kind kind, std::string name) {
+        return AssemblyStep{.kind = kind, .value = 0, .number = 0, .name = std::move(name)};
+    };
+    const std::vector<std::pair<std::string, std::vector<AssemblyStep>>> cases = {
+        // Block1 comes back with a flipped mate it must be turned over for: the solve then
+        // needed a perturbed start, and which one it kept changed from one solve to the next,
+        // so the twins' blocks stood on other branches than the edited ones.
+        {"flipped while suppressed",
+         {step(Kind::SuppressComponent, "Block1"), step(Kind::FlipMate, "Coincident1"),
+          step(Kind::SuppressComponent, "Block1")}},
+    };
+    const WalkedAssembly model = plate_and_blocks();
+    for (const auto& [what, steps] : cases) {
+        const cad::test::TempDir dir;
+        AssemblyWalk walk(model, dir.path());
+        ASSERT_TRUE(walk.open()) << what;
+        for (const AssemblyStep& s : steps) {
+            ASSERT_TRUE(walk.apply(s)) << what << ": " << walk.describe(s);
+            ASSERT_TRUE(walk.settle()) << what;
+            EXPECT_EQ(walk.compare(), "") << what << ", after " << walk.describe(s);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Assembly1, AssemblyTwins, ::testing::Values(AssemblyWalkCase{13, 20}));
 INSTANTIATE_TEST_SUITE_P(Assembly2, AssemblyTwins, ::testing::Values(AssemblyWalkCase{14, 20}));
 

@@ -157,7 +157,7 @@ TEST_F(SolveDriver, BlockMatedToTheOriginSolvesToTheIdentity) {
     EXPECT_LT(report.residual_norm, 1e-6);
 }
 
-TEST_F(SolveDriver, PinInAHoleKeepsItsTurn) {
+TEST_F(SolveDriver, PinInAHoleKeepsItsTurnTheSameEveryTime) {
     const SolverPart plate = kernel.plate_with_hole(kPlate, 20, 5, 10, {}, true);
     const SolverPart pin = kernel.pin(kPin, 5, 30, turned_and_moved({1, 0, 0}, 10, {37, -12, 4}));
     const std::vector<MateDef> mates{
@@ -181,27 +181,11 @@ TEST_F(SolveDriver, PinInAHoleKeepsItsTurn) {
     EXPECT_NEAR(bottom[2], -20, 1e-6);
     // The solver reports on free components only.
     EXPECT_EQ(report.component_dof, (std::vector<std::pair<ComponentId, std::uint64_t>>{{kPin, 1}}));
-}
-
-// The pin keeps a turn about the hole's axis free, and the solve could end anywhere along it: the
-// same assembly must end at the same point every time, to the last bit, or a part re-solved
-// after its file was read again stands elsewhere than the one it was saved from.
-TEST_F(SolveDriver, TheSameAssemblySolvesToTheSamePosesEveryTime) {
-    const SolverPart plate = kernel.plate_with_hole(kPlate, 20, 5, 10, {}, true);
-    const SolverPart pin = kernel.pin(kPin, 5, 30, turned_and_moved({1, 2, 0}, 35, {37, -12, 4}));
-    const std::vector<MateDef> mates{
-        mate("Concentric1", mate_kind::Concentric{}, {kPin, test::cylinder_axis(pin)},
-             {kPlate, test::cylinder_axis(plate)}),
-        mate("Coincident1", mate_kind::Coincident{}, {kPin, face_with_normal(pin, {0, 0, 1}, 30)},
-             {kPlate, face_with_normal(plate, {0, 0, 1}, 10)}),
-    };
-    const AssemblySolveReport first = solve_assembly_mates_only(std::vector{plate, pin}, mates);
-    ASSERT_EQ(first.outcome, AssemblySolveOutcome{solve_outcome::UnderConstrained{1}});
-    for (int again = 0; again < 8; ++again) {
-        const AssemblySolveReport report = solve_assembly_mates_only(std::vector{plate, pin}, mates);
-        EXPECT_EQ(report.placements, first.placements)
-            << text(placement_of(report, kPin)) << " after " << text(placement_of(first, kPin));
-    }
+    // The turn is free and the solve could end anywhere along it: solved again, it ends on the same
+    // poses to the last bit, or an assembly solved after its file was read stands elsewhere than
+    // the one saved.
+    for (int again = 0; again < 8; ++again)
+        EXPECT_EQ(solve_assembly_mates_only(std::vector{plate, pin}, mates).placements, report.placements);
 }
 
 TEST_F(SolveDriver, ARedundantMateIsNamedButTheAssemblyIsFullyConstrained) {

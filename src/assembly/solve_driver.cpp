@@ -30,6 +30,7 @@ SolverPart assembly_origin_part(bool fixed) {
 ids::ComponentId register_part(solver::AssemblySolver& solver, EntityHandles& entity_handles, const SolverPart& part,
                                const Transform& placement, bool fixed) {
     BuiltSolverComponent built = build_solver_component(part.entities);
+    built.component.id = ids::ComponentId(solver::next_solver_id(solver));
     built.component.translation = placement.translation;
     built.component.rotation = solver::quaternion_to_rodrigues(placement.rotation);
     built.component.fixed = fixed;

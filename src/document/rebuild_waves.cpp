@@ -161,6 +161,15 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
     const auto log = log_target("document::rebuild");
     std::vector<std::string> equation_errors = evaluate_equations_and_sketches(document);
     const std::vector<bool> needs_build = reuse_and_invalidate(document, state);
+    // What this pass builds gets its status from this pass. The plan reads the statuses for the
+    // body each feature will build on, and an error left by the pass before (a pocket whose face
+    // named a feature just suppressed, handed over since) would hide that body: the features
+    // after it would then not wait for the others that change the same body.
+    for (std::size_t i = 0; i < needs_build.size(); ++i) {
+        FeatureNode& node = document.features[i];
+        if (needs_build[i] && std::holds_alternative<feature_status::Error>(node.status))
+            node.status = feature_status::Dirty{};
+    }
 
     auto sequential = [&] {
         RebuildReport report = rebuild_sequential(document, kernel, builder, state, start);

@@ -10,9 +10,9 @@
 #include "document/history.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
-#include "mate_faces.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "support/mate_faces.h"
 
 namespace cad::test {
 

@@ -240,7 +240,8 @@ TEST_F(StaleReferencesProgram, APartOpenedWithItsHolesSuppressedKeepsTheRowUnder
     start(qa);
     Json state = settled_state(qa);
     for (const char* name : {"Cut1", "Boss-Extrude1", "LPattern1", "Chamfer1"})
-        EXPECT_EQ(shown(state, name), (std::pair<std::string, std::string>{"ok", ""})) << name << state.dump(2);
+        EXPECT_EQ(test::feature_shown(state, name), (std::pair<std::string, std::string>{"ok", ""}))
+            << name << state.dump(2);
     EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     // The plate less the pocket, three bosses Ø10 x 5, less the chamfer: a ring of triangles
     // 0.5² / 2 whose centroid lies 0.5 / 3 inside the rim.

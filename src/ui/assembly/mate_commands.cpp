@@ -844,6 +844,9 @@ void delete_mate_command(AssemblyContext state, const MateId& id) {
     undo_assembly_edit(state.session.assembly_history, state.session.assembly, kDeleteMateLabel, std::move(copy));
     state.session.assembly_mode->mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state.session);
+    // The entities a component offers include the old keys its mates still name: the deleted
+    // mate's go with it, as a refresh of the assembly from its file would leave them out.
+    else refresh_mate_candidates(state.session);
     state.status_text = "Deleted mate";
 }
 

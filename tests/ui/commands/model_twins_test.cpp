@@ -460,6 +460,8 @@ TEST(ModelTwinsReplays, StepsThatOnceDifferedLeaveThePartEqualToItsTwins) {
         double volume = 0;  // mm³
     };
     const WalkedPart plate = cad::test::walked_plate();
+    const WalkedPart bracket = cad::test::walked_bracket(), shaft = cad::test::walked_shaft(),
+                     sheet = cad::test::walked_sheet();
     // The plate without its holes: 96000 less the corners rounded r8, 4 (64 - 16π) 10, the pocket
     // 64π 3 and its rim's chamfer 2π (8 + 0.5/3) 0.5²/2, with three bosses 36π 5 and the first's
     // chamfer 2π (6 - 1/3) 1/2, less the bottom edge rounded r2 all round: (1 - π/4) 4 along the
@@ -474,6 +476,16 @@ TEST(ModelTwinsReplays, StepsThatOnceDifferedLeaveThePartEqualToItsTwins) {
         // Rebuilt from scratch, the parallel pass built Chamfer1 beside LPattern1 on the body as
         // Boss1 left it and the two further bosses went (94518.27 mm³, every feature "ok").
         {"Suppress Hole1", plate, StepList(plate).suppress("Hole1").steps(), holeless},
+        {"Suppress Extrude1", plate, StepList(plate).suppress("Extrude1").steps(), 0},
+        {"Delete Cut1", plate, StepList(plate).remove("Cut1").steps(), 93658.52067591317},
+        {"Delete Wall1", bracket, StepList(bracket).remove("Wall1").steps(), 37000},
+        {"Suppress Wall1, Extrude1", bracket, StepList(bracket).suppress("Wall1").suppress("Extrude1").steps(), 0},
+        {"Move Extrude1 to 6, suppress Wall1", bracket, StepList(bracket).move("Extrude1", 6).suppress("Wall1").steps(),
+         40000},
+        {"Suppress Revolve1", shaft, StepList(shaft).suppress("Revolve1").steps(), 0},
+        {"Suppress Base-Flange1", sheet, StepList(sheet).suppress("Base-Flange1").steps(), 0},
+        {"Wall1 height 20, 40", bracket, StepList(bracket).value("Wall1 height", 20).value("Wall1 height", 40).steps(),
+         76048.3408100019},
     };
     for (const Case& c : cases) {
         const cad::test::TempDir dir;

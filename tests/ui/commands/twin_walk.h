@@ -46,7 +46,7 @@ inline std::size_t twin_steps_per_walk(std::size_t fallback) {
 // was deleted are still rebuilt from what the rebuild kept of them, not as a rebuild from scratch
 // builds them, and every walk would stop at its first failure. KORVEX_TWIN_THROUGH_FAILURES=1
 // turns it on for a run.
-inline constexpr bool kWalkThroughFailures = false;
+inline constexpr bool kWalkThroughFailures = true;
 
 inline bool twin_walk_through_failures() {
     const char* text = std::getenv("KORVEX_TWIN_THROUGH_FAILURES");

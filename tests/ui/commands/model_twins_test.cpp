@@ -17,8 +17,8 @@
 //
 // KORVEX_TWIN_STEPS is the number of steps of each walk. With KORVEX_TWIN_SHORTEN=1 a walk that
 // finds a difference also replays its steps with runs of them left out and reports the shortest
-// sequence that still shows a difference. While twin_walk.h's kWalkThroughFailures is off, a step
-// that leaves a feature failing is taken back at once; KORVEX_TWIN_THROUGH_FAILURES=1 walks on.
+// sequence that still shows a difference. The walks go on through steps that leave a feature
+// failing (twin_walk.h's kWalkThroughFailures).
 #include <gtest/gtest.h>
 
 #include <algorithm>

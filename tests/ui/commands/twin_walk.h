@@ -41,11 +41,10 @@ inline std::size_t twin_steps_per_walk(std::size_t fallback) {
     return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
-// While false, a step that leaves a feature failing is taken back at once with Undo and the walk
-// goes on from the part that builds whole: the features after one that failed, was suppressed or
-// was deleted are still rebuilt from what the rebuild kept of them, not as a rebuild from scratch
-// builds them, and every walk would stop at its first failure. KORVEX_TWIN_THROUGH_FAILURES=1
-// turns it on for a run.
+// When true (the suite's setting), a step that leaves a feature failing stays, and the walk goes on
+// from the failed part: the features after it must build as a rebuild from scratch builds them.
+// Set false, such a step is taken back at once with Undo (KORVEX_TWIN_THROUGH_FAILURES=1 still
+// turns it on for a run), to look at the walks among parts that build whole.
 inline constexpr bool kWalkThroughFailures = true;
 
 inline bool twin_walk_through_failures() {

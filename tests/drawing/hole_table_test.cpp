@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../support/fixed_ids.h"
+#include "drawing/hole_table.h"
 #include "json/io.h"
 #include "support/description_check.h"
-#include "support/hole_table.h"
 #include "support/special_values.h"
 
 namespace cad {

@@ -17,10 +17,10 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "file_io/step_conversion.h"
+#include "file_io/step_manifest.h"
 #include "geometry/step_text.h"
 #include "rebuilt_part.h"
 #include "step_files.h"
-#include "support/step_manifest.h"
 
 namespace cad {
 namespace {

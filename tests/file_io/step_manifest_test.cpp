@@ -13,10 +13,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "file_io/step_manifest.h"
 #include "step_files.h"
 #include "support/fixed_ids.h"
 #include "support/regex_match.h"
-#include "support/step_manifest.h"
 
 namespace cad {
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -30,7 +31,7 @@ namespace {
 struct ModelBody {
     UuidBytes key{};
     std::optional<ShapeHandle> shape;
-    const BodyMesh* loaded = nullptr;
+    std::shared_ptr<const BodyMesh> loaded;
 };
 
 // The bodies of a model to write, or the missing-mesh refusal naming the component.
@@ -40,7 +41,7 @@ std::expected<std::vector<ModelBody>, std::string> model_bodies(const ComponentM
     if (model.is_assembly) {
         // Copies already placed in the sub-assembly's frame, in identifier order.
         for (const auto& [key, mesh] : model.body_meshes)
-            if (mesh) out.push_back({key, std::nullopt, mesh.get()});
+            if (mesh) out.push_back({key, std::nullopt, mesh});
         return out;
     }
     const RebuildState& rebuild = model.shapes.rebuild;
@@ -51,12 +52,12 @@ std::expected<std::vector<ModelBody>, std::string> model_bodies(const ComponentM
         if (mesh == model.body_meshes.end() || !mesh->second) {
             return std::unexpected(fmt::format("Rebuild the missing body mesh in {} before exporting", component_name));
         }
-        out.push_back({owner->bytes(), body.shape, mesh->second.get()});
+        out.push_back({owner->bytes(), body.shape, mesh->second});
     }
     return out;
 }
 
-using TessellatedBodies = std::map<UuidBytes, BodyMesh>;
+using TessellatedBodies = std::map<UuidBytes, std::shared_ptr<const BodyMesh>>;
 
 }  // namespace
 
@@ -77,13 +78,13 @@ BodyMesh placed_export_mesh(const BodyMesh& mesh, const Matrix4& placement) {
     return out;
 }
 
-std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(ConstAssemblyContext state,
-                                                                           ExportQuality quality) {
+std::expected<std::vector<AssemblyExportBody>, std::string> assembly_export_bodies(ConstAssemblyContext state,
+                                                                                   ExportQuality quality) {
     GeometryKernel& kernel = state.kernel();
     const AssemblyDoc& assembly = state.session.assembly;
     // One tessellation per model and body for this export, shared by every placement.
     std::map<ComponentModelKey, TessellatedBodies, ComponentModelKeyLess> made;
-    std::vector<StlComponent> out;
+    std::vector<AssemblyExportBody> out;
 
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
@@ -95,19 +96,24 @@ std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(Const
         auto bodies = model_bodies(model->second, component.name);
         if (!bodies) return std::unexpected(std::move(bodies.error()));
         TessellatedBodies& meshes = made[key];
-        std::vector<std::pair<UuidBytes, const BodyMesh*>> to_place;
+        const std::optional<Appearance> own_look = component_appearance(assembly, component.id);
+        std::vector<std::tuple<UuidBytes, std::shared_ptr<const BodyMesh>, Appearance>> to_place;
         for (const ModelBody& body : *bodies) {
             auto known = meshes.find(body.key);
             if (known == meshes.end()) {
-                std::optional<BodyMesh> fresh;
+                std::shared_ptr<const BodyMesh> fresh;
                 if (body.shape) {
                     if (auto tessellated = kernel.tessellate(*body.shape, export_deflection(quality)))
-                        fresh = std::move(*tessellated);
+                        fresh = std::make_shared<const BodyMesh>(std::move(*tessellated));
                 }
                 // The loaded mesh stands in for a body the kernel cannot tessellate now.
-                known = meshes.emplace(body.key, fresh ? std::move(*fresh) : *body.loaded).first;
+                known = meshes.emplace(body.key, fresh ? std::move(fresh) : body.loaded).first;
             }
-            to_place.emplace_back(body.key, &known->second);
+            const auto color = model->second.body_colors.find(body.key);
+            const Appearance look = own_look                                   ? *own_look
+                                    : color != model->second.body_colors.end() ? color->second
+                                                                               : kDefaultComponentColor;
+            to_place.emplace_back(body.key, known->second, look);
         }
 
         // A flexible sub-assembly's bodies go where its mates moved them inside it, as the view
@@ -116,15 +122,26 @@ std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(Const
         for (const Matrix4& placement : component_world_transforms(assembly, component.id)) {
             if (!valid_export_placement(placement))
                 return std::unexpected(fmt::format("Invalid export placement for {}", component.name));
-            for (const auto& [body, mesh] : to_place) {
+            for (const auto& [body, mesh, look] : to_place) {
                 const auto inside = moved_inside.find(body);
                 const Matrix4 where =
                     inside == moved_inside.end() ? placement : multiply_transforms(placement, inside->second);
-                out.push_back({component.name, placed_export_mesh(*mesh, where), Transform{}});
+                out.push_back({component.name, mesh, where, look});
             }
         }
     }
     if (out.empty()) return std::unexpected(std::string("assembly has no exportable component bodies"));
+    return out;
+}
+
+std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(ConstAssemblyContext state,
+                                                                           ExportQuality quality) {
+    auto bodies = assembly_export_bodies(state, quality);
+    if (!bodies) return std::unexpected(std::move(bodies.error()));
+    std::vector<StlComponent> out;
+    out.reserve(bodies->size());
+    for (const AssemblyExportBody& body : *bodies)
+        out.push_back({body.component, placed_export_mesh(*body.mesh, body.placement), Transform{}});
     return out;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// The meshes an STL export of the active assembly writes: every body of every shown component
-// at each of its placements (its own, moved by the exploded view, and those of the component
-// patterns it seeds), tessellated once per loaded model and body whatever the number of
+// The meshes the STL and GLB exports of the active assembly write: every body of every shown
+// component at each of its placements (its own, moved by the exploded view, and those of the
+// component patterns it seeds), tessellated once per loaded model and body whatever the number of
 // placements. UI thread (the kernel is asked for each tessellation).
 
 #include <expected>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,21 @@ bool valid_export_placement(const Matrix4& placement);
 // the placement mirrors so that the triangles keep facing out. Normals, face ids and edges are
 // left empty.
 BodyMesh placed_export_mesh(const BodyMesh& mesh, const Matrix4& placement);
+
+// One body of a shown component at one of its placements: its mesh in its model's frame (shared
+// by every placement of that model's body), the placement into the assembly (always a valid
+// export placement) and the colour the view draws it in.
+struct AssemblyExportBody {
+    std::string component;
+    std::shared_ptr<const BodyMesh> mesh;
+    Matrix4 placement;
+    Appearance look;
+};
+
+// Every body to export, components in assembly order, bodies in model order, each at each
+// placement; left out and refused as for assembly_stl_entries below.
+std::expected<std::vector<AssemblyExportBody>, std::string> assembly_export_bodies(ConstAssemblyContext state,
+                                                                                   ExportQuality quality);
 
 // The entries handed to the assembly STL writer, components in assembly order, each named after
 // its component and already in assembly coordinates (the entry's own placement is the

@@ -168,6 +168,7 @@ constexpr std::array<CommandSpec, kCommandRowCount> kRows{{
     {K::DeleteActiveConfiguration, "Delete Active Configuration", {"config", "configuration", "delete", "remove"}, "Configurations", std::nullopt, std::nullopt},  // 157
     // One row beyond the menus' list: the palette's way to the assembly panel's Measure Clearance button.
     {K::MeasureClearance, "Measure Clearance", {"evaluate", "clearance", "distance", "gap", "assembly"}, "Interference Detection", std::nullopt, std::nullopt},  // 158
+    {K::ExportGlb, "Export GLB", {"export", "glb", "gltf", "mesh"}, "File", std::nullopt, std::nullopt},  // 159
 }};
 // clang-format on
 
@@ -246,7 +247,7 @@ constexpr bool payloads_in_range() {
     return true;
 }
 
-static_assert(kRows.size() == 158);
+static_assert(kRows.size() == 159);
 static_assert(titles_differ(), "two registry rows share a title");
 static_assert(commands_differ(), "two registry rows start the same command");
 static_assert(every_command_has_one_row(), "a command lacks its registry row or has a row it must not have");

@@ -157,6 +157,13 @@ void register_commands_wing_commands(CommandTable& table) {
                    if (has_exportable_bodies(state.active_session())) cmd_export_stl(state);
                },
                poll_from<no_mesh_to_export>});
+    table.add({K::ExportGlb,
+               "ExportGlb",
+               {108},
+               [](AppState& state, const AppCommand&) {
+                   if (has_exportable_bodies(state.active_session())) cmd_export_glb(state);
+               },
+               poll_from<no_mesh_to_export>});
     table.add({K::ExportFlatPatternDxf,
                "ExportFlatPatternDxf",
                {59},

@@ -1,16 +1,20 @@
 #include "ui/commands/exchange_commands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "assembly/placement.h"
 #include "document/bodies.h"
 #include "document/history.h"
 #include "document/materials.h"
 #include "file_io/file_kind.h"
+#include "file_io/mesh_glb_export.h"
 #include "file_io/step_conversion.h"
 #include "file_io/stl_export.h"
 #include "platform/dialog_request.h"
@@ -58,6 +62,63 @@ std::size_t triangle_total(const auto& meshes, const auto& mesh_of) {
     std::size_t total = 0;
     for (const auto& m : meshes) total += mesh_of(m).indices.size() / 3;
     return total;
+}
+
+// The mesh as a glTF file may hold it: normals of unit length, renormalised where rounding moved
+// them off it, and none at all where one has no direction. The mesh itself when it already is.
+std::shared_ptr<const BodyMesh> glb_ready_mesh(std::shared_ptr<const BodyMesh> mesh) {
+    const auto unit = [](const Vec3f& n) {
+        const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+        return std::abs(length - 1) <= 1e-5;
+    };
+    if (!mesh || std::ranges::all_of(mesh->normals, unit)) return mesh;
+    auto fixed = std::make_shared<BodyMesh>(*mesh);
+    for (Vec3f& n : fixed->normals) {
+        const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+        if (!std::isfinite(length) || length < 1e-12) {
+            fixed->normals.clear();
+            break;
+        }
+        for (float& c : n) c = static_cast<float>(c / length);
+    }
+    return fixed;
+}
+
+// The GLB nodes of the active part: its visible bodies with a display mesh, in rebuild order.
+std::vector<GltfPartBody> part_glb_bodies(ConstPartContext state) {
+    std::vector<GltfPartBody> out;
+    const std::vector<BodyEntry>& rebuilt = state.session.rebuild_result.bodies;
+    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+        const BodyEntry& body = rebuilt[i];
+        if (!is_body_visible(state.session.part, body.body)) continue;
+        const BodyMesh* display = export_mesh_for_body(state.session, ExportableBody{body.key, body.body, i}).second;
+        if (!display) continue;
+        const ExportBody source{body.shape,
+                                std::shared_ptr<const BodyMesh>(std::shared_ptr<const BodyMesh>{}, display)};
+        BodyMesh mesh = std::move(body_meshes_for_export({&source, 1}, state.kernel(), ExportQuality::Normal).front());
+        out.push_back({body_name(state.session.part, body.body, i + 1),
+                       glb_ready_mesh(std::make_shared<const BodyMesh>(std::move(mesh))),
+                       body_display_color(state.session.part, body.body)});
+    }
+    return out;
+}
+
+// The GLB nodes of the active assembly: a rigid placement stays in its node, one that mirrors is
+// baked into a copy of the mesh (a glTF rotation cannot mirror).
+std::expected<std::vector<GltfAssemblyBody>, std::string> assembly_glb_bodies(ConstAssemblyContext state) {
+    auto bodies = assembly_export_bodies(state, ExportQuality::Normal);
+    if (!bodies) return std::unexpected(std::move(bodies.error()));
+    std::vector<GltfAssemblyBody> out;
+    out.reserve(bodies->size());
+    for (AssemblyExportBody& body : *bodies) {
+        if (const std::optional<Transform> rigid = rigid_transform_of(body.placement)) {
+            out.push_back({std::move(body.component), glb_ready_mesh(std::move(body.mesh)), *rigid, body.look});
+        } else {
+            auto placed = std::make_shared<const BodyMesh>(placed_export_mesh(*body.mesh, body.placement));
+            out.push_back({std::move(body.component), std::move(placed), Transform{}, body.look});
+        }
+    }
+    return out;
 }
 
 // The STEP records of every body of the last rebuild, hidden ones included.
@@ -160,6 +221,49 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
     }
     state.status_text = fmt::format("Exported {} ({} triangles, {}, {})", path.string(), triangles,
                                     ascii ? "ASCII" : "binary", stl_quality_label(state.stl_export_quality));
+}
+
+// ---- GLB ---------------------------------------------------------------------------------------
+
+void cmd_export_glb(AppState& state) {
+    if (!has_exportable_bodies(state.active_session())) {
+        state.status_text = kNothingToExport;
+        return;
+    }
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, "GLB", {"glb"});
+    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request))) write_glb_export(state, *path);
+}
+
+void write_glb_export(AppState& state, const std::filesystem::path& path) {
+    if (!has_exportable_bodies(state.active_session())) {
+        state.status_text = kNothingToExport;
+        return;
+    }
+    if (auto refusal = export_name_refusal(path, "GLB", {"glb"})) {
+        state.status_text = "GLB export failed: " + *refusal;
+        return;
+    }
+    std::size_t triangles = 0;
+    std::expected<void, CadError> written;
+    if (state.active_session().editor_mode == EditorMode::Assembly) {
+        auto bodies = assembly_glb_bodies(ConstAssemblyContext{state});
+        if (!bodies) {
+            state.status_text = "GLB export failed: " + bodies.error();
+            return;
+        }
+        triangles = triangle_total(*bodies, [](const GltfAssemblyBody& b) -> const BodyMesh& { return *b.mesh; });
+        written = export_assembly_gltf(*bodies, path);
+    } else {
+        const std::vector<GltfPartBody> bodies = part_glb_bodies(ConstPartContext{state});
+        triangles = triangle_total(bodies, [](const GltfPartBody& b) -> const BodyMesh& { return *b.mesh; });
+        written = export_part_gltf(bodies, path);
+    }
+    if (!written) {
+        state.status_text = "GLB export failed: " + written.error().to_string();
+        return;
+    }
+    state.status_text = fmt::format("Exported {} ({} triangles)", path.string(), triangles);
 }
 
 // ---- STEP --------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 #pragma once
-// The exchange entries of the File menu: STL and STEP export of the active model, STEP import
+// The exchange entries of the File menu: STL, GLB and STEP export of the active model, STEP import
 // as a feature of the part, and the conversion of another system's (or a STEP) file into native
 // documents. Every outcome is one text on the status line; a cancelled dialog changes nothing.
 // UI thread: the dialogs, the tessellation and the writes block the frame.
@@ -31,6 +31,17 @@ void cmd_export_stl(AppState& state);
 // kernel cannot tessellate again is written with its display mesh. A path not ending in .stl is
 // refused ("STL export failed: STL export requires a .stl filename") and nothing is written.
 void write_stl_export(AppState& state, const std::filesystem::path& path);
+
+// Export GLB: "Nothing to export" while nothing is exportable, else the save dialog ("GLB"), then
+// write_glb_export.
+void cmd_export_glb(AppState& state);
+// Writes one binary glTF file: the visible bodies of the active part, each its own node named
+// after the body and coloured as the view draws it; in assembly mode every shown component's
+// bodies at each placement, the placement in the node (baked into the positions where it
+// mirrors). Bodies are tessellated again at the Normal quality (the display mesh where the kernel
+// cannot). "Exported {path} ({n} triangles)", "Nothing to export" or "GLB export failed: {error}";
+// a path not ending in .glb is refused the same way and nothing is written.
+void write_glb_export(AppState& state, const std::filesystem::path& path);
 
 // Export STEP: the refusals of write_step_export, the save dialog ("STEP"), then the write.
 void cmd_export_step(AppState& state);

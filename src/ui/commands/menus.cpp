@@ -130,6 +130,7 @@ constexpr std::array kExportRows{
     cmd("Export STEP\u2026", K::ExportStep),
     sub("STL Options", E::StlOptions),
     cmd("Export STL\u2026", K::ExportStl),
+    cmd("Export GLB\u2026", K::ExportGlb),
     cmd("Export Sketch as DXF\u2026", K::ExportSketchDxf),
     cmd("Export Drawing DXF\u2026", K::ExportDrawingDxf),
     cmd("Export Sheet as PDF\u2026", K::ExportSheetPdf),

@@ -40,6 +40,7 @@ bool command_opens_file_dialog(const AppCommand& command) {
         case CommandKind::ImportSketchDxf:
         case CommandKind::ExportStep:
         case CommandKind::ExportStl:
+        case CommandKind::ExportGlb:
         case CommandKind::ExportSketchDxf:
         case CommandKind::ExportDrawingDxf:
         case CommandKind::ExportSheetPdf:

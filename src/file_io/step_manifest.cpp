@@ -1,4 +1,4 @@
-#include "support/step_manifest.h"
+#include "file_io/step_manifest.h"
 
 #include <map>
 #include <string_view>

@@ -2,9 +2,8 @@
 // A STEP assembly manifest: an assembly split into one STEP file per distinct part, beside a
 // small JSON file that lists every component with its id, name, part key, part file and
 // placement. Writing exports the part files and then the manifest; reading imports each
-// component's part file into the kernel. The program never splits an assembly this way: the
-// tests write and read manifests to check the STEP writer's names and colours. Runs on the
-// calling thread.
+// component's part file into the kernel. Export STEP Assembly and Import STEP Assembly of the File
+// menu call them. Runs on the calling thread.
 
 #include <expected>
 #include <filesystem>

@@ -1,8 +1,7 @@
 #pragma once
 // The hole table of a part drawing: one row per hole position with its tag, its position from a
 // datum and the hole's size text ("M6 THRU", "M8 CBORE UP TO NEXT"), built from the
-// part's hole features and drawn as texts in the layer "HOLE_TABLE". No command of the program
-// makes one yet: the tests build and draw hole tables with it. Pure functions; any thread.
+// part's hole features and drawn as texts in the layer "HOLE_TABLE". Pure functions; any thread.
 
 #include <cstdint>
 #include <expected>

@@ -1,4 +1,4 @@
-#include "support/hole_table.h"
+#include "drawing/hole_table.h"
 
 #include <fmt/format.h>
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,58 +14,31 @@
 #include "document/document.h"
 #include "document/feature_hole.h"
 #include "drawing/drawing_ir.h"
-#include "drawing/drawing_ir_json.h"
-#include "json/describe.h"
+#include "drawing/hole_feature_callouts.h"
 
 namespace cad {
 
-// One hole position found in the part, in the coordinates of the hole's sketch.
-struct HoleTableHole {
-    std::string size;
-    Point2 center;
-    friend bool operator==(const HoleTableHole&, const HoleTableHole&) = default;
-};
-
-struct HoleTableRow {
-    std::string tag;  // "A1", "A2", ... by row number
-    std::string size;
-    Point2 center;    // where the tag is written
-    Point2 position;  // center - datum: the X and Y columns
-    friend bool operator==(const HoleTableRow&, const HoleTableRow&) = default;
-};
-
-struct HoleTable {
-    std::vector<HoleTableRow> rows;
-    std::uint64_t reference = 0;  // the caller's; carried unchanged
-    Point2 datum;
-    friend bool operator==(const HoleTable&, const HoleTable&) = default;
-};
-
-// No page stores a hole table; these are the forms a caller writes and reads one in.
-template <int = 0>
-constexpr auto json_description(json::Tag<HoleTableHole>) {
-    using namespace json;
-    return record<HoleTableHole>("HoleTableHole", required("size", &HoleTableHole::size),
-                                 required("center", &HoleTableHole::center));
-}
-template <int = 0>
-constexpr auto json_description(json::Tag<HoleTableRow>) {
-    using namespace json;
-    return record<HoleTableRow>("HoleTableRow", required("tag", &HoleTableRow::tag),
-                                required("size", &HoleTableRow::size), required("center", &HoleTableRow::center),
-                                required("position", &HoleTableRow::position));
-}
-template <int = 0>
-constexpr auto json_description(json::Tag<HoleTable>) {
-    using namespace json;
-    return record<HoleTable>("HoleTable", required("rows", &HoleTable::rows),
-                             required("reference", &HoleTable::reference), required("datum", &HoleTable::datum));
-}
+// The rows of the holes in order: tags "A1", "A2", ..., each at its hole's centre, X and Y the
+// centre less the datum. Fails with "hole table: {} is not finite" (the datum, a centre) and
+// "hole table: hole specification cannot be empty".
+std::expected<HoleTable, CadError> hole_table_rows(std::span<const HoleTableHole> holes, std::uint64_t reference,
+                                                   Point2 datum);
 
 // The rows of every unsuppressed hole feature in history order; each feature's points (the
 // sketch's non-construction point entities) ordered by x, then y.
 std::expected<HoleTable, CadError> hole_table_from_part(const Document& document, std::uint64_t reference,
                                                         Point2 datum);
+
+// The hole table of a part's drawing page: the holes of `requests` (the part's Hole features,
+// collect_hole_feature_callouts) that the first of the Top, Front and Right views to see any
+// sees end-on, in request order; each tagged beside its hole on that view, its X and Y along the
+// view's horizontal and vertical from the lower-left corner of the part as the view shows it,
+// its size the hole's specification text. Placed where the sheet has room for it (near its top
+// right corner), else beside what the sheet holds. Fails with "hole table: the sheet has no
+// standard views", "hole table: no view shows a hole end on" and the refusals of
+// hole_table_rows.
+std::expected<DrawingHoleTable, CadError> page_hole_table(const DrawingSheetPage& page, const Document& part,
+                                                          std::span<const HoleCalloutRequest> requests);
 
 // Tags at the rows' centres, then the title at `origin` and the columns TAG, X, Y, SIZE below it.
 std::expected<void, CadError> place_hole_table(DrawingSheet& sheet, const HoleTable& table, Point2 origin);

@@ -1,6 +1,8 @@
 // The model exchanges beside STEP and STL end to end, in the real program in test mode: the GLB of
 // the block part and of an assembly with a turned component, each read back by the Khronos
-// validator and by our own reader, the same after a save and reopen.
+// validator and by our own reader, the same after a save and reopen; and that assembly written as
+// a STEP manifest with one part file, imported back as native files whose components stand where
+// the manifest put them, saved and reopened.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "file_io/mesh_glb.h"
+#include "file_io/part_file.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "support/fixtures.h"
@@ -152,6 +155,64 @@ TEST_F(ModelExchangeProgram, GlbOfAnAssemblyKeepsEachPlacementInItsNode) {
     const fs::path again = dir / "pair-again.glb";
     ok(qa, "export", {{"format", "glb"}, {"path", again.string()}});
     EXPECT_EQ(test::read_all(again), test::read_all(glb));
+    ok(qa, "quit", {{"discard", true}});
+    qa.finish();
+}
+
+AssemblyDoc load_assembly(const fs::path& path) {
+    auto assembly = load_assembly_file(path);
+    EXPECT_TRUE(assembly) << assembly.error().to_string();
+    return assembly ? std::move(*assembly) : AssemblyDoc{};
+}
+
+TEST_F(ModelExchangeProgram, StepManifestOfAnAssemblyComesBackWithItsPlacements) {
+    const fs::path assembly = saved_turned_pair(dir.path());
+    START_PROGRAM(qa, dir, dir / "block.cadpart");
+    ok(qa, "open", {{"path", assembly.string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+
+    // Out as one STEP file for the block, which both components share, beside the manifest.
+    const fs::path manifest = dir / "pair.json";
+    Json answer = ok(qa, "export", {{"format", "step_assembly"}, {"path", manifest.string()}});
+    EXPECT_EQ(test::status_of(answer), "Exported " + manifest.string() + " (2 components, 1 part file)")
+        << answer.dump(2);
+    EXPECT_TRUE(fs::exists(dir / "pair.part-block.step"));
+    const Json written = Json::parse(test::read_all(manifest));
+    ASSERT_EQ(written["components"].size(), 2u) << written.dump(2);
+    EXPECT_EQ(written["components"][1]["name"], "Turned");
+    EXPECT_EQ(written["components"][1]["part_file"], "pair.part-block.step");
+
+    // In again through the File menu: native parts and an assembly beside the manifest, opened.
+    ok(qa, "arm_file_dialog", {{"purpose", "open"}, {"path", manifest.string()}});
+    answer = ok(qa, "command", {{"name", "Import STEP Assembly"}});
+    const fs::path imported = dir / "pair_imported" / "pair_imported.cadasm";
+    EXPECT_EQ(test::status_of(answer), "Converted assembly 'pair' (2 components) to " + imported.string())
+        << answer.dump(2);
+    Json state = test::settled_state(qa);
+    EXPECT_EQ(state["mode"], "Assembly") << state.dump(2);
+    const AssemblyDoc original = load_assembly(assembly);
+    const AssemblyDoc back = load_assembly(imported);
+    ASSERT_EQ(back.components.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(back.components[i].name, original.components[i].name);
+        EXPECT_EQ(back.components[i].transform, original.components[i].transform) << back.components[i].name;
+        EXPECT_EQ(back.components[i].part_path, RelativePath{"pair.part-block.cadpart"});
+    }
+    // The part carries the block's geometry in itself: the 120 x 80 x 40 block.
+    auto part = load_part_file(dir / "pair_imported" / "pair.part-block.cadpart");
+    ASSERT_TRUE(part) << part.error().to_string();
+    EXPECT_EQ(part->meta.name, "Block");
+
+    // Saved and opened again: the components stand where the manifest put them, and both load.
+    ok(qa, "save", {});
+    ok(qa, "close_session", {{"discard", true}});
+    ok(qa, "open", {{"path", imported.string()}});
+    state = test::settled_state(qa);
+    EXPECT_EQ(state["dirty"], false) << state.dump(2);
+    EXPECT_EQ(load_assembly(imported).components[1].transform, original.components[1].transform);
+    const fs::path glb = dir / "imported.glb";
+    answer = ok(qa, "export", {{"format", "glb"}, {"path", glb.string()}});
+    EXPECT_EQ(test::status_of(answer), "Exported " + glb.string() + " (24 triangles)") << answer.dump(2);
     ok(qa, "quit", {{"discard", true}});
     qa.finish();
 }

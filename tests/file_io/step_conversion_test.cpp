@@ -132,8 +132,11 @@ TEST_F(StepConversionTest, SeveralBodiesBecomeAFolderWithAnAssembly) {
         EXPECT_TRUE(built.report.errors.empty()) << label;
         ASSERT_EQ(built.state.body_shapes.size(), 1u) << label;
         EXPECT_NEAR(total_volume(*kernel, built.state), volumes[i], 1e-6) << label;
-        manifest_components.push_back(StepAssemblyComponent{
-            c.id, c.name, fs::path(file).stem().string(), built.state.body_shapes.front(), std::nullopt, c.transform});
+        manifest_components.push_back(StepAssemblyComponent{c.id,
+                                                            c.name,
+                                                            fs::path(file).stem().string(),
+                                                            {{built.state.body_shapes.front(), c.name, std::nullopt}},
+                                                            c.transform});
     }
 
     const fs::path manifest = dir / "manifest" / "gear.json";

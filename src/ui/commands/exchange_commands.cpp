@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -16,12 +17,14 @@
 #include "file_io/file_kind.h"
 #include "file_io/mesh_glb_export.h"
 #include "file_io/step_conversion.h"
+#include "file_io/step_manifest.h"
 #include "file_io/stl_export.h"
 #include "platform/dialog_request.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/drawing/drawing_readiness.h"
+#include "ui/drawing/drawing_selection_rows.h"
 #include "ui/part/feature_commit.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
@@ -140,6 +143,12 @@ std::optional<std::string_view> step_export_refusal(const DocumentSession& state
     if (!state.rebuild_messages.empty()) return "Fix the equation errors and rebuild before exporting geometry";
     if (state.rebuild_result.bodies.empty()) return kNothingToExport;
     return std::nullopt;
+}
+
+platform::FileDialogRequest step_manifest_request() {
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, "STEP Assembly Manifest", {"json"});
+    return request;
 }
 
 platform::FileDialogRequest step_request() {
@@ -291,6 +300,67 @@ void write_step_export(PartContext state, const std::filesystem::path& path) {
         return;
     }
     state.status_text = "Exported " + path.string();
+}
+
+// ---- STEP assembly -------------------------------------------------------------------------------
+
+std::optional<std::string_view> step_assembly_export_refusal(const DocumentSession& state) {
+    if (state.editor_mode != EditorMode::Assembly) return "Available in Assembly mode only";
+    if (!has_exportable_bodies(state)) return kNothingToExport;
+    return std::nullopt;
+}
+
+void cmd_export_step_assembly(AppState& state) {
+    if (const auto refusal = step_assembly_export_refusal(state.active_session())) {
+        state.status_text = *refusal;
+        return;
+    }
+    if (const auto path = ask_save_path(FileDialogContext{state}, step_manifest_request()))
+        write_step_assembly_export(state, *path);
+}
+
+void write_step_assembly_export(AppState& state, const std::filesystem::path& path) {
+    if (const auto refusal = step_assembly_export_refusal(state.active_session())) {
+        state.status_text = *refusal;
+        return;
+    }
+    constexpr std::string_view kFailed = "STEP assembly export failed: ";
+    if (auto refusal = export_name_refusal(path, "STEP assembly", {"json"})) {
+        state.status_text = std::string(kFailed) + *refusal;
+        return;
+    }
+    auto parts = assembly_step_components(ConstAssemblyContext{state});
+    if (!parts) {
+        state.status_text = std::string(kFailed) + parts.error();
+        return;
+    }
+    if (auto written = write_step_manifest(state.kernel(), parts->components, path); !written) {
+        state.status_text = std::string(kFailed) + written.error().to_string();
+        return;
+    }
+    std::set<std::string_view> keys;
+    for (const StepAssemblyComponent& component : parts->components) keys.insert(component.part_key);
+    state.status_text = fmt::format("Exported {} ({}, {})", path.string(),
+                                    count_label(parts->components.size(), "component", "components"),
+                                    count_label(keys.size(), "part file", "part files"));
+}
+
+void cmd_import_step_assembly(AppState& state) {
+    if (const auto path = ask_open_path(FileDialogContext{state}, step_manifest_request()))
+        import_step_assembly_file(state, *path);
+}
+
+void import_step_assembly_file(AppState& state, const std::filesystem::path& manifest) {
+    state.status_text = "Converting " + manifest.string();
+    auto converted = convert_step_manifest(state.kernel(), manifest);
+    if (!converted) {
+        state.status_text = "STEP assembly import failed: " + converted.error().to_string();
+        return;
+    }
+    const std::string summary = describe_step_conversion(*converted);
+    const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
+    file_services().open_or_activate_files(state, written, false);
+    state.status_text = summary;
 }
 
 void cmd_import_step(AppState& state) {

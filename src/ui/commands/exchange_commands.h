@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "ui/state/part_context.h"
@@ -50,6 +51,24 @@ void cmd_export_step(AppState& state);
 // "Nothing to export" or "STEP export failed: {error}"; a path not ending in .step or .stp is
 // refused the same way.
 void write_step_export(PartContext state, const std::filesystem::path& path);
+
+// Export STEP Assembly: the refusals of write_step_assembly_export, the save dialog ("STEP
+// Assembly Manifest"), then the write.
+void cmd_export_step_assembly(AppState& state);
+// Writes the shown components of the active assembly as one STEP file per distinct part beside a
+// JSON manifest of their placements (assembly_step_components): "Exported {path} ({n}
+// components, {k} part files)" (singular for one), "Available in Assembly mode only", "Nothing to export" or "STEP
+// assembly export failed: {error}"; a path not ending in .json is refused the same way.
+void write_step_assembly_export(AppState& state, const std::filesystem::path& path);
+// Why a STEP assembly export cannot run now, or none.
+std::optional<std::string_view> step_assembly_export_refusal(const DocumentSession& state);
+
+// Import STEP Assembly: the open dialog ("STEP Assembly Manifest"), then import_step_assembly_file.
+void cmd_import_step_assembly(AppState& state);
+// Converts the manifest and its part files into native parts and an assembly beside it
+// (convert_step_manifest) and opens the assembly; the status line ends as the conversion's
+// summary, or "STEP assembly import failed: {error}".
+void import_step_assembly_file(AppState& state, const std::filesystem::path& manifest);
 
 // Import STEP: the open dialog ("STEP"), then one undo step "add feature" adding an imported
 // body "Import{n}" labelled with the file's stem (read by the rebuild): "Importing {path}".

@@ -360,14 +360,16 @@ Parsed parse_export(std::string_view verb, const JsonValue& args) {
         {"dxf", QaExportFormat::Dxf},
         {"pdf", QaExportFormat::Pdf},
         {"flat_pattern_dxf", QaExportFormat::FlatPatternDxf},
-        {"glb", QaExportFormat::Glb}};
+        {"glb", QaExportFormat::Glb},
+        {"step_assembly", QaExportFormat::StepAssembly}};
     const std::string lower = ascii_lower(*format);
     std::optional<QaExportFormat> chosen;
     for (const auto& [text, f] : kFormats)
         if (lower == text) chosen = f;
     if (!chosen)
-        return std::unexpected(fmt::format("{}: format must be step, stl, dxf, pdf, flat_pattern_dxf or glb, got {}",
-                                           verb, qa_quoted(lower)));
+        return std::unexpected(
+            fmt::format("{}: format must be step, stl, dxf, pdf, flat_pattern_dxf, glb or step_assembly, got {}", verb,
+                        qa_quoted(lower)));
     auto path = qa_absolute_path_arg(verb, args, "path");
     if (!path) return failed(path);
     return qa::Export{*chosen, std::move(*path)};

@@ -11,6 +11,7 @@
 #include "document/history.h"
 #include "document/materials.h"
 #include "document/parameters.h"
+#include "document/properties.h"
 #include "document/sheet_tables.h"
 #include "sketch/edit.h"
 
@@ -272,6 +273,21 @@ void undo_edit_body_appearance(PartUndoStack& stack, Document& document, const B
                           [&](Document& d) { set_body_appearance(d, body, appearance); });
 }
 
+void undo_reset_body_appearance(PartUndoStack& stack, Document& document, const BodyId& body) {
+    record_undo_and_apply(stack, kResetBodyAppearanceLabel, document,
+                          [&](Document& d) { reset_body_appearance(d, body); });
+}
+
+bool undo_add_custom_material(PartUndoStack& stack, Document& document, const CustomMaterial& candidate) {
+    return record_undo_and_apply(stack, kAddCustomMaterialLabel, document,
+                                 [&](Document& d) { return add_custom_material(d, candidate); });
+}
+
+bool undo_remove_custom_material(PartUndoStack& stack, Document& document, std::string_view name) {
+    return record_undo_and_apply(stack, kRemoveCustomMaterialLabel, document,
+                                 [&](Document& d) { return remove_custom_material(d, name).has_value(); });
+}
+
 void undo_toggle_body_visibility(PartUndoStack& stack, Document& document, const BodyId& body, bool currently_visible) {
     record_undo_and_apply(stack, kToggleBodyVisibilityLabel, document,
                           [&](Document& d) { d.body_visibility.insert_or_assign(body, !currently_visible); });
@@ -436,6 +452,11 @@ void undo_edit_document_property(PartUndoStack& stack, Document& document, std::
     record_undo_and_apply(stack, "edit document property", document, [&](Document& d) {
         d.custom_properties.insert_or_assign(std::string(name), std::move(value));
     });
+}
+
+void undo_remove_document_property(PartUndoStack& stack, Document& document, std::string_view name) {
+    record_undo_and_apply(stack, "remove document property", document,
+                          [&](Document& d) { (void)remove_custom_property(d, name); });
 }
 
 }  // namespace cad

@@ -122,6 +122,11 @@ bool undo_set_custom_material(PartUndoStack& stack, Document& document, std::str
 void undo_set_body_material(PartUndoStack& stack, Document& document, const BodyId& body, const Material& material);
 void undo_edit_body_appearance(PartUndoStack& stack, Document& document, const BodyId& body,
                                const Appearance& appearance);
+void undo_reset_body_appearance(PartUndoStack& stack, Document& document, const BodyId& body);
+// True when the candidate was added (add_custom_material); the step is recorded either way.
+bool undo_add_custom_material(PartUndoStack& stack, Document& document, const CustomMaterial& candidate);
+// True when the entry went (remove_custom_material).
+bool undo_remove_custom_material(PartUndoStack& stack, Document& document, std::string_view name);
 
 inline constexpr std::string_view kToggleBodyVisibilityLabel = "toggle body visibility";
 inline constexpr std::string_view kRenameBodyLabel = "rename body";
@@ -183,5 +188,7 @@ void undo_hide_reference_planes(PartUndoStack& stack, Document& document, const 
 // Stored lengths stay in millimetres: only the display choice changes.
 void undo_change_units(PartUndoStack& stack, Document& document, UnitSystem units);
 void undo_edit_document_property(PartUndoStack& stack, Document& document, std::string_view name, std::string value);
+// "remove document property": the property goes (nothing when there is none).
+void undo_remove_document_property(PartUndoStack& stack, Document& document, std::string_view name);
 
 }  // namespace cad

@@ -140,23 +140,22 @@ bool undo_rename_feature(PartUndoStack& stack, Document& document, const Feature
 }
 
 void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportEditKind kind,
-                             std::string_view parameter_word, const FeatureId& feature, FeatureDef def) {
+                             std::string_view parameter_word, const FeatureId& feature, FeatureDef def,
+                             ConfigurationScope scope) {
     const std::string label =
         fmt::format("{} feature {}", kind == ViewportEditKind::Drag ? "drag" : "edit", parameter_word);
     record_undo_and_apply(stack, label, document, [&](Document& d) {
-        if (FeatureNode* node = find_feature(d, feature)) node->def = std::move(def);
+        store_feature_edit(d, feature, std::move(def), scope);
         invalidate_features_from(d, feature);
     });
 }
 
 void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
                        FeatureDef def, std::optional<std::optional<double>> bend_allowance_override,
-                       std::optional<SheetParams> sheet_params) {
+                       std::optional<SheetParams> sheet_params, ConfigurationScope scope) {
     record_undo_and_apply(stack, "edit feature", document, [&](Document& d) {
-        if (FeatureNode* node = find_feature(d, feature)) {
-            node->name = std::move(name);
-            node->def = std::move(def);
-        }
+        if (FeatureNode* node = find_feature(d, feature)) node->name = std::move(name);
+        store_feature_edit(d, feature, std::move(def), scope);
         if (bend_allowance_override) {
             if (BendRecord* bend = first_bend_of(d, feature)) bend->allowance_override_mm = *bend_allowance_override;
         }
@@ -169,12 +168,10 @@ void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId
 }
 
 void undo_edit_feature_2(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
-                         bool check_passed, const FeatureDef& edited) {
+                         bool check_passed, const FeatureDef& edited, ConfigurationScope scope) {
     record_undo_and_apply(stack, "edit feature", document, [&](Document& d) {
-        if (FeatureNode* node = find_feature(d, feature)) {
-            node->name = std::move(name);
-            if (check_passed) node->def = edited;
-        }
+        if (FeatureNode* node = find_feature(d, feature)) node->name = std::move(name);
+        if (check_passed) store_feature_edit(d, feature, edited, scope);
         invalidate_features_from(d, feature);
     });
 }

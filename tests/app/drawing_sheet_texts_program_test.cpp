@@ -67,6 +67,16 @@ std::uint64_t active_tab(QaRun& qa) { return ok(qa, "sessions")["data"]["session
 
 void click_button(QaRun& qa, const std::string& name) { ok(qa, "click", {{"role", "Button"}, {"name", name}}); }
 
+// The part opened in a 1280 x 900 window and its New Drawing made: whether the sheet is ready.
+::testing::AssertionResult new_drawing_of(QaRun& qa, const fs::path& part) {
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "open", {{"path", part.string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
+    if (status_of(made).starts_with("Drawing sheet ready at 1:")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << made.dump(2);
+}
+
 TEST_F(DrawingSheetTextsProgram, TabsTitleBlockFieldsAndAStaleSheetsExport) {
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
     const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
@@ -141,11 +151,7 @@ TEST_F(DrawingSheetTextsProgram, AHoleEditedUnderItsDrawingExportsTheOldDrawingA
     const fs::path part = test::saved_holed_plate(dir.path());
     fs::create_directory(dir / "start");
     START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
-    ok(qa, "open", {{"path", part.string()}});
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
-    ASSERT_TRUE(status_of(made).starts_with("Drawing sheet ready at 1:")) << made.dump(2);
+    ASSERT_TRUE(new_drawing_of(qa, part));
 
     // Saved and set aside; the hole made Ø12 in the part.
     ok(qa, "command", {{"name", "Return to model"}});
@@ -195,11 +201,7 @@ TEST_F(DrawingSheetTextsProgram, HoleTableListsThePlatesHolesThroughASaveAndReop
     const fs::path part = test::saved_holed_plate(dir.path());
     fs::create_directory(dir / "start");
     START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
-    ok(qa, "open", {{"path", part.string()}});
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
-    ASSERT_TRUE(status_of(made).starts_with("Drawing sheet ready at 1:")) << made.dump(2);
+    ASSERT_TRUE(new_drawing_of(qa, part));
 
     const Json placed = ok(qa, "command", {{"name", "Hole Table"}});
     EXPECT_EQ(status_of(placed), "Placed a hole table of 20 holes tagged on TOP") << placed.dump(2);

@@ -45,20 +45,31 @@ ExportQuality stl_quality(std::uint8_t quality) {
     return quality == 0 ? ExportQuality::Coarse : quality == 2 ? ExportQuality::Fine : ExportQuality::Normal;
 }
 
-// The active part's visible bodies that have a display mesh, in rebuild order, each tessellated
-// again at the quality (the display mesh where the kernel cannot).
-std::vector<BodyMesh> part_stl_meshes(ConstPartContext state, ExportQuality quality) {
+// The active part's visible bodies that have a display mesh, in rebuild order: each body's place
+// in the rebuild's list (`positions`) and the body to tessellate again (`bodies`).
+struct PartExportBodies {
+    std::vector<std::size_t> positions;
     std::vector<ExportBody> bodies;
+};
+PartExportBodies part_export_bodies(ConstPartContext state) {
+    PartExportBodies out;
     const std::vector<BodyEntry>& rebuilt = state.session.rebuild_result.bodies;
     for (std::size_t i = 0; i < rebuilt.size(); ++i) {
         const BodyEntry& body = rebuilt[i];
         if (!is_body_visible(state.session.part, body.body)) continue;
         const BodyMesh* display = export_mesh_for_body(state.session, ExportableBody{body.key, body.body, i}).second;
         if (!display) continue;
-        // Borrowed for this call only: the state keeps the mesh alive meanwhile.
-        bodies.push_back({body.shape, std::shared_ptr<const BodyMesh>(std::shared_ptr<const BodyMesh>{}, display)});
+        out.positions.push_back(i);
+        // Borrowed for the export only: the state keeps the mesh alive meanwhile.
+        out.bodies.push_back({body.shape, std::shared_ptr<const BodyMesh>(std::shared_ptr<const BodyMesh>{}, display)});
     }
-    return body_meshes_for_export(bodies, state.kernel(), quality);
+    return out;
+}
+
+// Each exportable body tessellated again at the quality (the display mesh where the kernel
+// cannot).
+std::vector<BodyMesh> part_stl_meshes(ConstPartContext state, ExportQuality quality) {
+    return body_meshes_for_export(part_export_bodies(state).bodies, state.kernel(), quality);
 }
 
 std::size_t triangle_total(const auto& meshes, const auto& mesh_of) {
@@ -87,21 +98,18 @@ std::shared_ptr<const BodyMesh> glb_ready_mesh(std::shared_ptr<const BodyMesh> m
     return fixed;
 }
 
-// The GLB nodes of the active part: its visible bodies with a display mesh, in rebuild order.
+// The GLB nodes of the active part: its exportable bodies at the Normal quality, each named and
+// coloured as the part shows it.
 std::vector<GltfPartBody> part_glb_bodies(ConstPartContext state) {
+    const PartExportBodies listed = part_export_bodies(state);
+    std::vector<BodyMesh> meshes = body_meshes_for_export(listed.bodies, state.kernel(), ExportQuality::Normal);
     std::vector<GltfPartBody> out;
-    const std::vector<BodyEntry>& rebuilt = state.session.rebuild_result.bodies;
-    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
-        const BodyEntry& body = rebuilt[i];
-        if (!is_body_visible(state.session.part, body.body)) continue;
-        const BodyMesh* display = export_mesh_for_body(state.session, ExportableBody{body.key, body.body, i}).second;
-        if (!display) continue;
-        const ExportBody source{body.shape,
-                                std::shared_ptr<const BodyMesh>(std::shared_ptr<const BodyMesh>{}, display)};
-        BodyMesh mesh = std::move(body_meshes_for_export({&source, 1}, state.kernel(), ExportQuality::Normal).front());
-        out.push_back({body_name(state.session.part, body.body, i + 1),
-                       glb_ready_mesh(std::make_shared<const BodyMesh>(std::move(mesh))),
-                       body_display_color(state.session.part, body.body)});
+    for (std::size_t k = 0; k < meshes.size(); ++k) {
+        const std::size_t i = listed.positions[k];
+        const BodyId& body = state.session.rebuild_result.bodies[i].body;
+        out.push_back({body_name(state.session.part, body, i + 1),
+                       glb_ready_mesh(std::make_shared<const BodyMesh>(std::move(meshes[k]))),
+                       body_display_color(state.session.part, body)});
     }
     return out;
 }
@@ -145,6 +153,23 @@ std::optional<std::string_view> step_export_refusal(const DocumentSession& state
     return std::nullopt;
 }
 
+// Converts the file into native documents and opens what was written (the assembly when one was
+// made); the status line ends as the conversion's summary, or `failed` and the error.
+void open_conversion(AppState& state, const std::filesystem::path& source, std::string_view failed,
+                     std::expected<ConversionOutcome, CadError> (*convert)(GeometryKernel&,
+                                                                           const std::filesystem::path&)) {
+    state.status_text = "Converting " + source.string();
+    auto converted = convert(state.kernel(), source);
+    if (!converted) {
+        state.status_text = std::string(failed) + converted.error().to_string();
+        return;
+    }
+    const std::string summary = describe_step_conversion(*converted);
+    const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
+    file_services().open_or_activate_files(state, written, false);
+    state.status_text = summary;
+}
+
 platform::FileDialogRequest step_manifest_request() {
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "STEP Assembly Manifest", {"json"});
@@ -184,25 +209,42 @@ std::string_view stl_quality_label(std::uint8_t quality) {
     return "Normal";
 }
 
-// ---- STL ---------------------------------------------------------------------------------------
+// ---- the mesh exports ----------------------------------------------------------------------------
 
-void cmd_export_stl(AppState& state) {
+namespace {
+
+// Why a mesh export writes nothing: "Nothing to export", or "{format} export failed: {format}
+// export requires a .{extension} filename"; none when it may write.
+std::optional<std::string> mesh_export_refusal(const AppState& state, const std::filesystem::path& path,
+                                               std::string_view format, std::string_view extension) {
+    if (!has_exportable_bodies(state.active_session())) return std::string(kNothingToExport);
+    if (auto refusal = export_name_refusal(path, format, {extension}))
+        return std::string(format) + " export failed: " + *refusal;
+    return std::nullopt;
+}
+
+// A mesh export's command: "Nothing to export", or the save dialog with the format's one filter
+// and then the write.
+void mesh_export_command(AppState& state, std::string_view format, std::string_view extension,
+                         void (*write)(AppState&, const std::filesystem::path&)) {
     if (!has_exportable_bodies(state.active_session())) {
         state.status_text = kNothingToExport;
         return;
     }
     platform::FileDialogRequest request;
-    platform::file_dialog_add_filter(request, "STL", {"stl"});
-    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request))) write_stl_export(state, *path);
+    platform::file_dialog_add_filter(request, format, {extension});
+    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request))) write(state, *path);
 }
 
+}  // namespace
+
+// ---- STL ---------------------------------------------------------------------------------------
+
+void cmd_export_stl(AppState& state) { mesh_export_command(state, "STL", "stl", write_stl_export); }
+
 void write_stl_export(AppState& state, const std::filesystem::path& path) {
-    if (!has_exportable_bodies(state.active_session())) {
-        state.status_text = kNothingToExport;
-        return;
-    }
-    if (auto refusal = export_name_refusal(path, "STL", {"stl"})) {
-        state.status_text = "STL export failed: " + *refusal;
+    if (auto refusal = mesh_export_refusal(state, path, "STL", "stl")) {
+        state.status_text = std::move(*refusal);
         return;
     }
     const bool ascii = state.stl_export_format == StlExportFormat::Ascii;
@@ -234,23 +276,11 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
 
 // ---- GLB ---------------------------------------------------------------------------------------
 
-void cmd_export_glb(AppState& state) {
-    if (!has_exportable_bodies(state.active_session())) {
-        state.status_text = kNothingToExport;
-        return;
-    }
-    platform::FileDialogRequest request;
-    platform::file_dialog_add_filter(request, "GLB", {"glb"});
-    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request))) write_glb_export(state, *path);
-}
+void cmd_export_glb(AppState& state) { mesh_export_command(state, "GLB", "glb", write_glb_export); }
 
 void write_glb_export(AppState& state, const std::filesystem::path& path) {
-    if (!has_exportable_bodies(state.active_session())) {
-        state.status_text = kNothingToExport;
-        return;
-    }
-    if (auto refusal = export_name_refusal(path, "GLB", {"glb"})) {
-        state.status_text = "GLB export failed: " + *refusal;
+    if (auto refusal = mesh_export_refusal(state, path, "GLB", "glb")) {
+        state.status_text = std::move(*refusal);
         return;
     }
     std::size_t triangles = 0;
@@ -351,16 +381,7 @@ void cmd_import_step_assembly(AppState& state) {
 }
 
 void import_step_assembly_file(AppState& state, const std::filesystem::path& manifest) {
-    state.status_text = "Converting " + manifest.string();
-    auto converted = convert_step_manifest(state.kernel(), manifest);
-    if (!converted) {
-        state.status_text = "STEP assembly import failed: " + converted.error().to_string();
-        return;
-    }
-    const std::string summary = describe_step_conversion(*converted);
-    const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
-    file_services().open_or_activate_files(state, written, false);
-    state.status_text = summary;
+    open_conversion(state, manifest, "STEP assembly import failed: ", convert_step_manifest);
 }
 
 void cmd_import_step(AppState& state) {
@@ -384,16 +405,7 @@ void cmd_import_solidworks(AppState& state) {
 }
 
 void import_solidworks_file(AppState& state, const std::filesystem::path& source) {
-    state.status_text = "Converting " + source.string();
-    auto converted = convert_step_file(state.kernel(), source);
-    if (!converted) {
-        state.status_text = "SolidWorks import failed: " + converted.error().to_string();
-        return;
-    }
-    const std::string summary = describe_step_conversion(*converted);
-    const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
-    file_services().open_or_activate_files(state, written, false);
-    state.status_text = summary;
+    open_conversion(state, source, "SolidWorks import failed: ", convert_step_file);
 }
 
 }  // namespace cad::ui

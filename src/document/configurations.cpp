@@ -1,5 +1,6 @@
 #include "document/configurations.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -55,6 +56,39 @@ double* overridden_field(const ParamOverride& override, FeatureDef& def) {
 
 double override_value(const ParamOverride& override) {
     return std::visit([](const auto& o) { return o.value; }, override);
+}
+
+// One replacement of each kind, in the variant's order, carrying `value`.
+std::vector<ParamOverride> every_override_kind(double value) {
+    std::vector<ParamOverride> out;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (out.emplace_back(std::in_place_index<I>, std::variant_alternative_t<I, ParamOverride>{value}), ...);
+    }
+    (std::make_index_sequence<std::variant_size_v<ParamOverride>>{});
+    return out;
+}
+
+// The configuration's list for the feature with every replacement of `kind`'s sort taken out
+// and, when `append`, `kind` added at its end.
+std::vector<ParamOverride> replaced_overrides(const Configuration& config, FeatureId feature, const ParamOverride& kind,
+                                              bool append) {
+    std::vector<ParamOverride> list;
+    if (const auto entry = config.overrides.find(feature); entry != config.overrides.end()) list = entry->second;
+    std::erase_if(list, [&](const ParamOverride& o) { return o.index() == kind.index(); });
+    if (append) list.push_back(kind);
+    return list;
+}
+
+bool has_override(const Configuration& config, FeatureId feature, const ParamOverride& kind) {
+    const auto entry = config.overrides.find(feature);
+    return entry != config.overrides.end() &&
+           std::ranges::any_of(entry->second, [&](const ParamOverride& o) { return o.index() == kind.index(); });
+}
+
+ParamOverride with_value(const ParamOverride& kind, double value) {
+    ParamOverride out = kind;
+    std::visit([&](auto& o) { o.value = value; }, out);
+    return out;
 }
 
 }  // namespace
@@ -128,6 +162,17 @@ std::expected<void, CadError> set_configuration_override(Document& document, std
     return {};
 }
 
+std::expected<void, CadError> set_configuration_param_overrides(Document& document, std::string_view config_name,
+                                                                FeatureId feature,
+                                                                std::vector<ParamOverride> overrides) {
+    Configuration* config = find_configuration(document, config_name);
+    if (!config) return std::unexpected(no_such_configuration(config_name));
+    if (overrides.empty()) config->overrides.erase(feature);
+    else config->overrides.insert_or_assign(feature, std::move(overrides));
+    if (is_active(document, config_name)) invalidate_features_from(document, feature);
+    return {};
+}
+
 std::expected<void, CadError> set_design_table_cell(Document& document, std::string_view config_name,
                                                     std::string_view global, std::string text) {
     Configuration* config = find_configuration(document, config_name);
@@ -144,6 +189,53 @@ std::expected<void, CadError> clear_design_table_cell(Document& document, std::s
     bool removed = config->global_overrides.erase(std::string(global)) > 0;
     if (removed && is_active(document, config_name)) invalidate_all_features(document);
     return {};
+}
+
+FeatureDef configured_definition(const Document& document, const FeatureNode& node) {
+    FeatureDef def = node.def;
+    apply_config_param_overrides(document, node.id, def);
+    return def;
+}
+
+bool has_configurable_values(const FeatureDef& def) {
+    FeatureDef copy = def;
+    return std::ranges::any_of(every_override_kind(0),
+                               [&](const ParamOverride& o) { return overridden_field(o, copy); });
+}
+
+void store_feature_edit(Document& document, FeatureId feature, FeatureDef edited, ConfigurationScope scope) {
+    FeatureNode* node = first_feature_with_id(document, feature);
+    if (!node) return;
+    FeatureDef shown = configured_definition(document, *node);
+    Configuration* active = document.active_config ? find_configuration(document, *document.active_config) : nullptr;
+    for (const ParamOverride& kind : every_override_kind(0)) {
+        double* now = overridden_field(kind, edited);
+        double* was = overridden_field(kind, shown);
+        double* stored = overridden_field(kind, node->def);
+        if (!now || !was || !stored) continue;
+        // An unchanged value shows what the configuration builds: the stored one stays as it is.
+        if (*now == *was) {
+            *now = *stored;
+            continue;
+        }
+        // Every configuration named here exists, so none of the replacements can fail.
+        if (scope == ConfigurationScope::ThisConfiguration && active) {
+            (void)set_configuration_param_overrides(document, *document.active_config, feature,
+                                                    replaced_overrides(*active, feature, with_value(kind, *now), true));
+            *now = *stored;
+        } else if (scope == ConfigurationScope::ThisConfiguration) {
+            for (const auto& [name, config] : document.configurations)
+                if (!has_override(config, feature, kind))
+                    (void)set_configuration_param_overrides(
+                        document, name, feature, replaced_overrides(config, feature, with_value(kind, *stored), true));
+        } else {
+            for (const auto& [name, config] : document.configurations)
+                if (has_override(config, feature, kind))
+                    (void)set_configuration_param_overrides(document, name, feature,
+                                                            replaced_overrides(config, feature, kind, false));
+        }
+    }
+    node->def = std::move(edited);
 }
 
 void apply_config_param_overrides(const Document& document, FeatureId feature, FeatureDef& def) {

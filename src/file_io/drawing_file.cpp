@@ -77,6 +77,7 @@ std::uint32_t choose_drawing_format_version(const DrawingDocument& drawing) {
             if (view.model_view || (view.section && view.section->line)) return 4;
         }
         if (sheet.bom && sheet.bom->source != BomSource::Assembly) return 4;
+        if (sheet.hole_table) return 4;
         for (const Dimension& dimension : sheet.dimensions) {
             fit = fit || std::holds_alternative<dimension_tolerance::Fit>(dimension.tolerance);
         }

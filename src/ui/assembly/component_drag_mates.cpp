@@ -16,6 +16,7 @@
 #include "ui/assembly/component_drag_geometry.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_texts.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
@@ -80,15 +81,6 @@ std::vector<FlexibleSubassembly> records_after_frames(const DocumentSession& sta
     return records;
 }
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const std::string& text : texts) {
-        if (!out.empty()) out += ", ";
-        out += text;
-    }
-    return out;
-}
-
 std::string component_name(const AssemblyDoc& assembly, const ComponentId& id) {
     const ComponentInstance* component = find_component(assembly, id);
     return component ? component->name : "component";
@@ -143,9 +135,10 @@ void active_body_drag(AssemblyContext state, const PointerRay& ray) {
         state.session.assembly.mates = record->mates_before;
         record->blocked = true;
         state.session.assembly_mode->mate_solve_report.reset();
-        state.status_text = report.unresolved_names.empty() ? fmt::format("{} cannot move — mates conflict", name)
-                                                            : fmt::format("{} cannot move — unavailable entities: {}",
-                                                                          name, joined(report.unresolved_names));
+        state.status_text = report.unresolved_names.empty()
+                                ? fmt::format("{} cannot move — mates conflict", name)
+                                : fmt::format("{} cannot move — unavailable entities: {}", name,
+                                              mate_name_list(report.unresolved_names));
         return;
     }
     record->blocked = false;
@@ -172,7 +165,7 @@ void drag_component_command(AssemblyContext state) {
             solve_cached_mates(state.session.assembly, state.session.assembly_mode->component_drag.entity_cache,
                                records_after_frames(state.session));
         if (!report.unresolved_names.empty()) {
-            state.status_text = "Move cancelled — unavailable entities: " + joined(report.unresolved_names);
+            state.status_text = "Move cancelled — unavailable entities: " + mate_name_list(report.unresolved_names);
             record->blocked = true;
         } else if (mate_solve_status(report) == 2) {
             state.status_text = "Move cancelled — mates cannot be satisfied";
@@ -321,13 +314,13 @@ void smart_mate(AssemblyContext state) {
     if (skipped || status == -1) {
         state.status_text = report.unresolved_names.empty()
                                 ? std::string("Drag mate rejected — no active constraint could be solved")
-                                : "Drag mate rejected — entity unavailable: " + joined(report.unresolved_names);
+                                : "Drag mate rejected — entity unavailable: " + mate_name_list(report.unresolved_names);
         return;
     }
     if (status == 2) {
         const std::vector<std::string> conflicts = mates_in_conflict_with(state.session, copy, mate.id);
         state.status_text = conflicts.empty() ? std::string("Drag mate rejected — over-constrained")
-                                              : "Drag mate rejected — over-constrained: " + joined(conflicts);
+                                              : "Drag mate rejected — over-constrained: " + mate_name_list(conflicts);
         return;
     }
     update_component_transforms(copy, report);

@@ -44,5 +44,11 @@ bool drop_model_drawing(DrawingContext state);
 std::map<std::string, std::string> assembly_title_properties(const DocumentSession& state);
 std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingContext state);
 void cmd_drawing_hole_callouts(DrawingContext state);
+// Hole Table: the table of the part's holes that a standard view of the active sheet sees end on
+// (page_hole_table), replacing the sheet's earlier one; one undo step. "Placed a hole table of {n}
+// holes tagged on {VIEW}", or "Hole Table: {why}".
+void cmd_drawing_hole_table(DrawingContext state);
+// Takes the sheet's hole table off it; one undo step. False when it has none.
+bool remove_hole_table(DrawingModeState& mode);
 
 }  // namespace cad::ui

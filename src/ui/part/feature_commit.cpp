@@ -236,13 +236,15 @@ void cancel_property_manager(PartContext state) {
 }
 
 bool record_feature_page_change(DocumentSession& state, const FeatureId& feature, const std::string& name,
-                                const std::optional<FeatureDef>& definition) {
+                                const std::optional<FeatureDef>& definition, ConfigurationScope scope) {
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
+    const FeatureDef shown = configured_definition(state.part, *node);
     const bool renamed = node->name != name;
-    const bool redefined = definition && !feature_defs_equal(node->def, *definition);
+    const bool redefined = definition && !feature_defs_equal(shown, *definition);
     if (!renamed && !redefined) return false;
-    undo_edit_feature_2(state.part_history, state.part, feature, name, redefined, redefined ? *definition : node->def);
+    undo_edit_feature_2(state.part_history, state.part, feature, name, redefined, redefined ? *definition : shown,
+                        scope);
     if (redefined) request_rebuild(state);
     return true;
 }

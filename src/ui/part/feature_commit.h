@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/configurations.h"
 #include "document/feature_def.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/part_context.h"
@@ -92,8 +93,9 @@ bool return_part_to_revision(PartContext state, std::uint64_t revision);
 // The undo step of a page whose kind applies its changes at once: recorded when the page commits a
 // change (Enter, focus leaving the field, release of a drag), never per keystroke. One step "edit
 // feature" renaming the feature and, with `definition`, replacing its definition (then a rebuild is
-// requested). Nothing is recorded when neither differs; false then, or when the feature is gone.
+// requested). The definition is the one the active configuration shows, stored as `scope` says.
+// Nothing is recorded when neither differs; false then, or when the feature is gone.
 bool record_feature_page_change(DocumentSession& state, const FeatureId& feature, const std::string& name,
-                                const std::optional<FeatureDef>& definition);
+                                const std::optional<FeatureDef>& definition, ConfigurationScope scope);
 
 }  // namespace cad::ui

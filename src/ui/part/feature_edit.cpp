@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "document/configurations.h"
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
@@ -80,6 +81,18 @@ void close_edit(PartContext state) {
 
 }  // namespace
 
+ConfigurationScope configuration_scope(ConstPartContext state) {
+    return state.part_mode.edits_reach_all_configurations ? ConfigurationScope::AllConfigurations
+                                                          : ConfigurationScope::ThisConfiguration;
+}
+
+std::string configuration_scope_note(ConstPartContext state) {
+    const Document& part = state.session.part;
+    if (part.configurations.empty()) return {};
+    if (state.part_mode.edits_reach_all_configurations) return " in all configurations";
+    return " in " + (part.active_config ? *part.active_config : std::string(kBaseConfigurationName));
+}
+
 bool feature_kind_editable(const FeatureDef& def) { return page_kind(def).edit_page; }
 
 bool edit_feature_from_tree(PartContext state, const FeatureId& feature) {
@@ -112,7 +125,7 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
     // empty, and taking it would clear an override that a file or the bend table command set.
     const bool override_changed = edit.allowance_text && std::holds_alternative<EdgeFlange>(edit.definition) && bend &&
                                   bend->allowance_override_mm != typed_override;
-    FeatureDef stored = node->def;
+    FeatureDef stored = configured_definition(state.session.part, *node);
     fold_legacy_extrude_flags(stored);
     const bool changed = node->name != edit.name || override_changed || !feature_defs_equal(stored, edit.definition) ||
                          (edit.sheet_working && edit.sheet_working != state.session.part.sheet_params);
@@ -132,9 +145,9 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
     std::optional<std::optional<double>> new_override;
     if (override_changed) new_override.emplace(typed_override);
     undo_edit_feature(state.session.part_history, state.session.part, feature, std::move(taken.name),
-                      std::move(taken.definition), new_override, taken.sheet_working);
+                      std::move(taken.definition), new_override, taken.sheet_working, configuration_scope(state));
     request_rebuild(state.session);
-    state.status_text = "Feature edit accepted";
+    state.status_text = "Feature edit accepted" + configuration_scope_note(state);
     return true;
 }
 
@@ -151,8 +164,8 @@ bool begin_handle_drag(PartContext state, std::uint8_t dimension, const std::arr
             return false;
         const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
         if (!node) return false;
-        drag.initial = node->def;
-        drag.working = node->def;
+        drag.initial = configured_definition(state.session.part, *node);
+        drag.working = drag.initial;
         drag.existing = true;
         drag.feature = node->id;
     }
@@ -166,7 +179,8 @@ void drag_feature_edit(PartContext state) {
     cancel_feature_preview(state.session);
     if (feature_defs_equal(drag->initial, drag->working)) return;
     undo_edit_feature_by_id(state.session.part_history, state.session.part, ViewportEditKind::Drag,
-                            dimension_name(drag->dimension), drag->feature, std::move(drag->working));
+                            dimension_name(drag->dimension), drag->feature, std::move(drag->working),
+                            configuration_scope(state));
     request_rebuild(state.session);
 }
 
@@ -217,17 +231,19 @@ void edit_feature_from_viewport(PartContext state) {
     if (box->target) {
         const FeatureNode* node = find_feature(state.session.part, *box->target);
         if (!node) return;
+        const FeatureDef shown = configured_definition(state.session.part, *node);
         std::optional<FeatureDef> def =
-            apply_handle_value(node->def, box->dimension, typed_handle_value(node->def, box->dimension, value_mm));
+            apply_handle_value(shown, box->dimension, typed_handle_value(shown, box->dimension, value_mm));
         if (!def) return;
-        if (text == trimmed(box->initial_text) || feature_defs_equal(*def, node->def)) {
+        if (text == trimmed(box->initial_text) || feature_defs_equal(*def, shown)) {
             state.status_text = "Dimension unchanged";
             return;
         }
         undo_edit_feature_by_id(state.session.part_history, state.session.part, ViewportEditKind::Edit,
-                                dimension_name(box->dimension), *box->target, std::move(*def));
+                                dimension_name(box->dimension), *box->target, std::move(*def),
+                                configuration_scope(state));
         request_rebuild(state.session);
-        state.status_text = "Dimension updated";
+        state.status_text = "Dimension updated" + configuration_scope_note(state);
         return;
     }
     if (!state.part_mode.draft()) return;

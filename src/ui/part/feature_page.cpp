@@ -9,10 +9,12 @@
 #include "cad_core/format.h"
 #include "cad_core/variant.h"
 #include "cad_core/vec_checks.h"
+#include "document/configurations.h"
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/configuration_dropdown.h"
 #include "ui/part/create_page.h"
 #include "ui/part/edit_target_actions.h"
 #include "ui/part/extrude_sections.h"
@@ -68,7 +70,7 @@ WorkingCopy working_copy(ConstPartContext state, const FeatureNode& node) {
     WorkingCopy w;
     w.id = node.id;
     w.name = node.name;
-    w.definition = node.def;
+    w.definition = configured_definition(state.session.part, node);
     const FeatureEdit* open = state.part_mode.open_edit();
     const FeatureEdit* edit = open && open->feature == node.id ? open : nullptr;
     if (edit) {
@@ -168,7 +170,7 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
         edit_feature_sketch(state, w.id, *w.edit_sketch);
         return;
     }
-    bool unchanged = feature_defs_equal(w.definition, node.def);
+    bool unchanged = feature_defs_equal(w.definition, configured_definition(state.active_session().part, node));
     if (unchanged && (std::holds_alternative<ConvertToSheetMetal>(w.definition) ||
                       std::holds_alternative<InsertBends>(w.definition)))
         unchanged = w.sheet == state.active_session().part.sheet_params;
@@ -188,7 +190,7 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
 void apply_at_once(PartContext state, const FeatureNode& node, const WorkingCopy& w,
                    const std::optional<std::string>& error, bool interacting) {
     const bool renamed = w.name != node.name;
-    const bool redefined = !feature_defs_equal(w.definition, node.def);
+    const bool redefined = !feature_defs_equal(w.definition, configured_definition(state.session.part, node));
     if (!renamed && !redefined) {
         drop_edit_of(state, w.id);
         return;
@@ -201,7 +203,8 @@ void apply_at_once(PartContext state, const FeatureNode& node, const WorkingCopy
     }
     const FeatureId id = w.id;
     if (renamed || (redefined && !error))
-        record_feature_page_change(state.session, id, w.name, error ? std::nullopt : std::optional(w.definition));
+        record_feature_page_change(state.session, id, w.name, error ? std::nullopt : std::optional(w.definition),
+                                   configuration_scope(state));
     if (redefined && error) {
         FeatureEdit parked = as_edit(w);
         parked.sheet_working.reset();
@@ -228,6 +231,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
 
     feature_name_row(ctx, w.name);
     bool interacting = ImGui::IsItemActive();
+    configuration_scope_row(ctx, PartContext{state}, w.definition);
     ImGui::Separator();
     if (const auto* failed = std::get_if<feature_status::Error>(&found->status))
         value_error_text(ctx, "Feature error: " + failed->message);

@@ -1,5 +1,7 @@
 #include "ui/part/page_openers.h"
 
+#include "document/configurations.h"
+
 #include <memory>
 #include <utility>
 
@@ -65,7 +67,8 @@ bool open_feature_edit(PartContext state, const FeatureId& feature) {
     FeatureEdit edit;
     edit.feature = feature;
     edit.name = node->name;
-    edit.definition = node->def;
+    // The page shows what the active configuration builds.
+    edit.definition = configured_definition(state.session.part, *node);
     if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state.session, edit);
     drop_transient_edits(state);
     keep_feature_edit(state, std::move(edit));

@@ -439,7 +439,7 @@ private:
         const bool changed = node && value.set(def, number) && !feature_defs_equal(def, node->def);
         if (changed) {
             undo_edit_feature(session.part_history, session.part, node->id, node->name, std::move(def), std::nullopt,
-                              std::nullopt);
+                              std::nullopt, ConfigurationScope::ThisConfiguration);
             request_rebuild(session);
             if (!cad::test::settle(*live_) || !save_part_in_context(*live_)) return false;
         }

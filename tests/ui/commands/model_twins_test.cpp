@@ -353,7 +353,7 @@ private:
                 FeatureDef def = node->def;
                 if (!value.set(def, number) || feature_defs_equal(def, node->def)) return false;
                 undo_edit_feature(session.part_history, doc, node->id, node->name, std::move(def), std::nullopt,
-                                  std::nullopt);
+                                  std::nullopt, ConfigurationScope::ThisConfiguration);
                 request_rebuild(session);
                 return true;
             }

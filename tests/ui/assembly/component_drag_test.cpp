@@ -26,6 +26,7 @@
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
+#include "support/scripted_dialogs.h"
 #include "support/solve_mates.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
@@ -417,10 +418,18 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
 }
 
 TEST_F(ComponentDragTest, SaveWaitsForAComponentMove) {
+    auto dialogs = std::make_shared<cad::test::ScriptedDialogs>();
+    dialogs->results = {platform::DialogChoice(dir / "elsewhere.cadasm")};
+    state->file_dialogs = dialogs;
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {1, 2, 3}});
     const auto refused = write_document_to_path(*state, dir / "top.cadasm");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text, "Finish or cancel the component move before saving");
+    // Save As says so at once: no dialog asks for a path the write would refuse.
+    cmd_save_document_as(*state);
+    EXPECT_EQ(state->status_text, "Finish or cancel the component move before saving");
+    EXPECT_TRUE(dialogs->kinds.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.cadasm"));
     commit_pending_component_move(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Moved component");
     EXPECT_TRUE(write_document_to_path(*state, dir / "top.cadasm"));

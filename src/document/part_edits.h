@@ -87,6 +87,9 @@ void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportE
 // The feature page's edit: name and definition, optionally the first bend record's allowance
 // override and the sheet parameters (marking every feature); then marks from the feature. An
 // override given as an empty value clears the record's override; none leaves it as it is.
+// The override is typed on the same page and accepted with it, so it is part of this one step
+// rather than an "edit bend allowance override" step of its own: one Accept is one Undo, and an
+// Undo never leaves the page's definition applied with the override taken back.
 void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
                        FeatureDef def, std::optional<std::optional<double>> bend_allowance_override,
                        std::optional<SheetParams> sheet_params, ConfigurationScope scope);

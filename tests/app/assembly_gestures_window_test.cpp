@@ -28,7 +28,7 @@ namespace {
 class AssemblyGestures : public test::AccessibleMainWindow {
 protected:
     ComponentId plate, cover;
-    std::shared_ptr<test::ScriptedFileDialogs> dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    std::shared_ptr<test::ScriptedDialogs> dialogs = std::make_shared<test::ScriptedDialogs>();
 
     void SetUp() override {
         AccessibleMainWindow::SetUp();

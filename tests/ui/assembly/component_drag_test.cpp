@@ -27,6 +27,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/assembly_session.h"
 #include "support/block_feature.h"
+#include "support/scripted_dialogs.h"
 #include "support/solve_mates.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
@@ -418,14 +419,14 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
 }
 
 TEST_F(ComponentDragTest, SaveWaitsForAComponentMove) {
-    const auto dialogs = std::make_shared<cad::test::ScriptedFileDialogs>();
-    dialogs->results.push_back(platform::DialogChoice{dir / "elsewhere.cadasm"});
+    auto dialogs = std::make_shared<cad::test::ScriptedDialogs>();
+    dialogs->results = {platform::DialogChoice(dir / "elsewhere.cadasm")};
     state->file_dialogs = dialogs;
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {1, 2, 3}});
     const auto refused = write_document_to_path(*state, dir / "top.cadasm");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text, "Finish or cancel the component move before saving");
-    // Save As says so before it asks for a path: no dialog opens, nothing is written.
+    // Save As says so at once: no dialog asks for a path the write would refuse.
     cmd_save_document_as(*state);
     EXPECT_EQ(state->status_text, "Finish or cancel the component move before saving");
     EXPECT_TRUE(dialogs->kinds.empty());

@@ -98,6 +98,9 @@ void place_inserted_component(AssemblyContext state, std::filesystem::path path)
         state.status_text = "An assembly cannot contain itself";
         return;
     }
+    // An open mate draft stays open: the part is often inserted to be mated to, and the draft's
+    // picks and values would be lost for nothing. The placement clicks go to the placement first,
+    // so the draft takes none of them.
     commit_pending_component_move(state);
     clear_component_selection(state.session);
     clear_clearance_measurement(state.session);

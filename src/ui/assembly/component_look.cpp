@@ -16,6 +16,7 @@
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -43,12 +44,14 @@ bool is_selected(const DocumentSession& state, const ComponentId& id) {
     return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
 }
 
-// The configuration change invalidates what was solved and checked for the one before.
-void after_configuration_change(DocumentSession& state) {
-    state.assembly_mode->mate_solve_report.reset();
-    clear_assembly_measurements(state);
-    mark_assembly_changed(state);
-    state.assembly_mode->mate_status_check_pending = true;
+// The configuration change invalidates what was solved and checked for the one before; a
+// drawing open over the assembly keeps the geometry of that one.
+void after_configuration_change(AssemblyContext state) {
+    state.session.assembly_mode->mate_solve_report.reset();
+    clear_assembly_measurements(state.session);
+    mark_assembly_changed(state.session);
+    state.session.assembly_mode->mate_status_check_pending = true;
+    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
 }
 
 }  // namespace
@@ -249,7 +252,7 @@ void new_assembly_configuration_ui(AssemblyContext state, std::string_view typed
         return;
     }
     state.status_text = fmt::format("Configuration '{}' created", name);
-    after_configuration_change(state.session);
+    after_configuration_change(state);
 }
 
 void new_configuration_from_panel(AssemblyContext state) {
@@ -266,7 +269,7 @@ void switch_assembly_configuration_ui(AssemblyContext state, const std::optional
         state.status_text = *error;
         return;
     }
-    after_configuration_change(state.session);
+    after_configuration_change(state);
 }
 
 }  // namespace cad::ui

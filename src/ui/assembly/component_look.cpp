@@ -44,14 +44,12 @@ bool is_selected(const DocumentSession& state, const ComponentId& id) {
     return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
 }
 
-// The configuration change invalidates what was solved and checked for the one before; a
-// drawing open over the assembly keeps the geometry of that one.
-void after_configuration_change(AssemblyContext state) {
-    state.session.assembly_mode->mate_solve_report.reset();
-    clear_assembly_measurements(state.session);
-    mark_assembly_changed(state.session);
-    state.session.assembly_mode->mate_status_check_pending = true;
-    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
+// The configuration change invalidates what was solved and checked for the one before.
+void after_configuration_change(DocumentSession& state) {
+    state.assembly_mode->mate_solve_report.reset();
+    clear_assembly_measurements(state);
+    mark_assembly_changed(state);
+    state.assembly_mode->mate_status_check_pending = true;
 }
 
 }  // namespace
@@ -252,7 +250,9 @@ void new_assembly_configuration_ui(AssemblyContext state, std::string_view typed
         return;
     }
     state.status_text = fmt::format("Configuration '{}' created", name);
-    after_configuration_change(state);
+    after_configuration_change(state.session);
+    // A drawing open over the assembly keeps the geometry of the configuration it was made of.
+    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
 }
 
 void new_configuration_from_panel(AssemblyContext state) {
@@ -269,7 +269,8 @@ void switch_assembly_configuration_ui(AssemblyContext state, const std::optional
         state.status_text = *error;
         return;
     }
-    after_configuration_change(state);
+    after_configuration_change(state.session);
+    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
 }
 
 }  // namespace cad::ui

@@ -29,6 +29,7 @@ std::string edit_text_of(double value, const FieldLook& look) {
         case TypedQuantity::Length: return format_display_length(value, mm_per_unit(look.rule.units), look.decimals);
         case TypedQuantity::Angle: return format_trimmed(value, 6);
         case TypedQuantity::Count: return format_trimmed(value, 0);
+        case TypedQuantity::Ratio: return format_trimmed(value, 6);
     }
     return format_trimmed(value, 6);
 }
@@ -76,14 +77,9 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     buf.frame = frame;
     bool changed = false;
     auto commit = [&](std::string_view typed) {
-        // What the field shows reads back: an angle's own degree sign is no unit of its own.
-        std::string_view text = typed;
-        if (look.rule.quantity == TypedQuantity::Angle) {
-            while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-            if (text.ends_with("°")) text.remove_suffix(std::string_view("°").size());
-        }
-        // "12 mm" reads, and a text that does not read is refused aloud rather than ignored: the
-        // sketch's dimension editor reads the same text, and one text has one reading in a window.
+        // What the field shows reads back ("12 mm", "90°"), and a text that does not read is
+        // refused aloud rather than ignored: the sketch's dimension editor reads the same text.
+        const std::string_view text = typed;
         FieldReading read = read_field_value(text, look.rule, scope_for(ctx, text));
         if (read.refusal) {
             buf.refusal = std::move(read.refusal);

@@ -15,7 +15,7 @@
 namespace cad::ui {
 
 // The widest range any length field allows; a typed or dragged value beyond it is clamped.
-inline constexpr double kLengthLimitMm = 1'000'000.0;
+inline constexpr double kLengthLimitMm = kLargestLengthMm;
 
 // A number in the usual decimal syntax: an optional sign, digits with an optional decimal point,
 // an optional exponent. Nothing for anything else: empty text, surrounding spaces, letters, a

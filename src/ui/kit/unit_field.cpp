@@ -22,9 +22,11 @@ struct FieldLook {
     float width = 0.0f;
     std::string_view name;
     float drag_speed = 0.0f;  // per point of dragging; 0: a field that is only typed into
+    std::string (*shown)(double) = nullptr;
 };
 
 std::string edit_text_of(double value, const FieldLook& look) {
+    if (look.shown) return look.shown(value);
     switch (look.rule.quantity) {
         case TypedQuantity::Length: return format_display_length(value, mm_per_unit(look.rule.units), look.decimals);
         case TypedQuantity::Angle: return format_trimmed(value, 6);
@@ -40,6 +42,8 @@ struct EditBuffer {
     std::string text;
     bool editing = false;
     bool typing_asked = false;  // a double click on a drag field: typed into from the next frame
+    // Frames the typed field stays up while the focus it asked for arrives (a frame later).
+    std::uint8_t focus_wait = 0;
     std::optional<std::string> refusal;
     std::optional<std::string> note;
     double held = 0.0;
@@ -90,18 +94,30 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         }
         buf.refusal.reset();
         buf.note = std::move(read.note);
+        if (buf.note) ctx.field_refusals().note_adjusted(id, field_name(label, look.name), *buf.note, frame);
         if (read.value != value) {
             value = read.value;
             changed = true;
         }
         buf.held = value;
     };
-    if (auto v = ctx.access().take_set_value_text(id)) {
-        if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
-        commit(*v);
-        buf.editing = false;
+    // A dragged field types into a text field of an identity of its own, so that the drag's
+    // release is not the end of the typing; a request may name either.
+    const bool dragged_kind = look.drag_speed > 0.0f;
+    ImGui::PushID("typed");
+    const WidgetId typed_id = dragged_kind ? ImGui::GetID(l.c_str()) : id;
+    ImGui::PopID();
+    for (const WidgetId target : {id, typed_id}) {
+        if (auto v = ctx.access().take_set_value_text(target)) {
+            if (ImGui::GetActiveID() == target) ImGui::ClearActiveID();
+            commit(*v);
+            buf.editing = false;
+            buf.focus_wait = 0;
+        }
+        if (target == typed_id) break;
     }
-    if (ctx.access().take_request(id, AccessAction::Focus)) ImGui::SetKeyboardFocusHere();
+    if (ctx.access().take_request(id, AccessAction::Focus) || ctx.access().take_request(typed_id, AccessAction::Focus))
+        ImGui::SetKeyboardFocusHere();
     if (!buf.editing && !buf.refusal) buf.text = edit_text_of(value, look);
     // Never wider than what the row leaves: a field after its label would otherwise run past the
     // panel's edge.
@@ -118,7 +134,9 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         // Dragged, its range held by the toolkit; a double click turns it into the typed field,
         // so that every typed text goes through the one reader.
         double dragged = value;
-        std::string format = look.rule.quantity == TypedQuantity::Count ? "%.0f" : "%.3f";
+        std::string format = look.rule.quantity == TypedQuantity::Count   ? "%.0f"
+                             : look.rule.quantity == TypedQuantity::Ratio ? "%.4g"
+                                                                          : "%.3f";
         for (char c : look.suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
         const double lo = look.rule.lo;
         const double hi = look.rule.hi;
@@ -137,13 +155,17 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         if (buf.typing_asked) {
             ImGui::SetKeyboardFocusHere();
             buf.typing_asked = false;
+            buf.text = edit_text_of(value, look);
+            buf.focus_wait = 2;
         }
         if (buf.refusal) {
             ImGui::PushStyleColor(ImGuiCol_Border, colour_of(visuals.error_fg_color));
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.5f);
         }
+        if (dragged_kind) ImGui::PushID("typed");
         enter = ImGui::InputText(l.c_str(), &buf.text,
                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        if (dragged_kind) ImGui::PopID();
         if (buf.refusal) {
             ImGui::PopStyleVar();
             ImGui::PopStyleColor();
@@ -170,7 +192,9 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         commit(buf.text);
         buf.editing = false;
     } else {
-        buf.editing = active;
+        if (active) buf.focus_wait = 0;
+        else if (buf.focus_wait > 0) --buf.focus_wait;
+        buf.editing = active || buf.focus_wait > 0;
     }
     r.changed = changed;
     record_drawn_widget(ctx, r.id, r.rect);
@@ -218,7 +242,7 @@ Response number_field(UiContext& ctx, std::string_view label, double& value, con
     const FieldRule rule{o.quantity, UnitSystem::Millimeters, o.lo, std::max(o.lo, o.hi), o.outside};
     return typed_field(
         ctx, label, value,
-        FieldLook{rule, 6, o.quantity == TypedQuantity::Angle ? "°" : "", o.width, o.name, o.drag_speed});
+        FieldLook{rule, 6, o.quantity == TypedQuantity::Angle ? "°" : "", o.width, o.name, o.drag_speed, o.shown});
 }
 
 Response count_text_field(UiContext& ctx, std::string_view label, std::uint32_t& value,

@@ -38,21 +38,12 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// A decimal number filling the whole text, finite; none otherwise.
-std::optional<double> read_decimal(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 // The override an allowance text stands for: blank is none. The page's check has passed it, so
-// anything else is a finite length of at least 0; a typed -0 is stored as 0.
+// anything else is a length of at least 0.
 std::optional<double> allowance_of(const std::string& text) {
-    std::optional<double> value = read_decimal(trimmed(text));
-    if (value && *value == 0) value = 0.0;
-    return value;
+    const AllowanceOverride read = parse_allowance_override(text);
+    if (const auto* value = std::get_if<AllowanceValue>(&read)) return value->value;
+    return std::nullopt;
 }
 
 // The box shows a reversed extrusion's depth as the page does, without its sign; a typed depth

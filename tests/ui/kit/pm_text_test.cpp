@@ -1,6 +1,7 @@
 // Number texts and typed lengths: the trimmed formats (measured values, angles, lengths in each
 // display unit, the field text with its "-0" and "NaN"), plane descriptions, the allowance
-// override, the strict length reader with every odd input, the length field's clamping to
+// override read as a length box reads (with the reason of a refusal), the strict length reader with every odd input,
+// the length field's clamping to
 // +-1,000,000 mm, and the largest planar face of an edge.
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "support/special_values.h"
 #include "ui/kit/length_entry.h"
@@ -112,7 +114,9 @@ TEST(PmText, PlaneDescriptions) {
 }
 
 TEST(PmText, AllowanceOverride) {
-    const AllowanceOverride error = AllowanceError{"Allowance override must be blank or a finite non-negative value"};
+    const auto error = [](std::string_view why) {
+        return AllowanceError{"Allowance override must be blank or a finite non-negative value: " + std::string(why)};
+    };
     struct Case {
         std::optional<std::string> text;
         AllowanceOverride want;
@@ -124,13 +128,16 @@ TEST(PmText, AllowanceOverride) {
         {" 0.5 ", AllowanceValue{0.5}},
         {"0", AllowanceValue{0.0}},
         {"+2", AllowanceValue{2.0}},
-        {"-0.1", error},
-        {"inf", error},
-        {"1e400", error},
-        {"nan", error},
-        {"thick", error},
-        {"1,5", error},
-        {"+", error},
+        {"12.5 mm", AllowanceValue{12.5}},  // read as every length box reads
+        {"2 in", AllowanceValue{50.8}},
+        {"-0.1", error("-0.1 mm is outside 0 mm to 1000000 mm")},
+        {"2000000", error("2000000 mm is outside 0 mm to 1000000 mm")},
+        {"inf", error("'inf' is not a number")},
+        {"1e300", error("unknown unit 'e300'")},
+        {std::string(400, '9'), error("value must be finite")},
+        {"thick", error("'thick' is not a number")},
+        {"1,5", error("unknown unit ',5'")},
+        {"+", error("'+' is not a number")},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_allowance_override(c.text), c.want) << c.text.value_or("<none>");
 }

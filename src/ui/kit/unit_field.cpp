@@ -133,17 +133,19 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     if (!typing) {
         // Dragged, its range held by the toolkit; a double click turns it into the typed field,
         // so that every typed text goes through the one reader.
-        double dragged = value;
+        // A length is dragged as it is shown, in the display unit; its speed is per shown unit.
+        const double factor = look.rule.quantity == TypedQuantity::Length ? mm_per_unit(look.rule.units) : 1.0;
+        double dragged = value / factor;
         std::string format = look.rule.quantity == TypedQuantity::Count   ? "%.0f"
                              : look.rule.quantity == TypedQuantity::Ratio ? "%.4g"
                                                                           : "%.3f";
         for (char c : look.suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
-        const double lo = look.rule.lo;
-        const double hi = look.rule.hi;
+        const double lo = look.rule.lo / factor;
+        const double hi = look.rule.hi / factor;
         // The toolkit clamps only a proper range; the field clamps every drag itself.
         if (ImGui::DragScalar(l.c_str(), ImGuiDataType_Double, &dragged, look.drag_speed, &lo, &hi, format.c_str(),
                               ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput) &&
-            (dragged = std::clamp(dragged, lo, std::max(lo, hi))) != value) {
+            (dragged = std::clamp(dragged, lo, std::max(lo, hi)) * factor) != value) {
             value = dragged;
             changed = true;
             buf.note.reset();
@@ -235,7 +237,7 @@ FieldRule unit_field_rule(const UnitFieldOptions& o) {
 
 Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, const UnitFieldOptions& o) {
     return typed_field(ctx, label, value_mm,
-                       FieldLook{unit_field_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name});
+                       FieldLook{unit_field_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name, o.drag_speed});
 }
 
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& o) {

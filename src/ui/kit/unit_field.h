@@ -31,6 +31,9 @@ struct UnitFieldOptions {
     OutOfRange outside = OutOfRange::Clamp;
     // The field's name in its messages; empty: the label's visible part, or what follows "##".
     std::string_view name = {};
+    // Per point of dragging, in the display unit; 0 for a field that is only typed into. A double
+    // click on a dragged field opens it for typing.
+    float drag_speed = 0.0f;
 };
 
 // The rule the field holds typed text to (read_field_value): a length in the display unit, or

@@ -93,15 +93,7 @@ bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
     label(ctx, "Helix/Spiral", kHeadingStyle);
     changed |= pm_length_row(ctx, "Radius", h.radius, units);
     changed |= pm_length_row(ctx, "Pitch", h.pitch, units);
-    label(ctx, "Revolutions ");
-    ImGui::SameLine();
-    float revolutions = static_cast<float>(h.revolutions);
-    ImGui::DragFloat("##revolutions", &revolutions, 0.1f, 0.01f, 1000.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
-    describe_last_item(ctx, AccessRole::Slider, "Revolutions");
-    if (static_cast<double>(revolutions) != h.revolutions && static_cast<float>(h.revolutions) != revolutions) {
-        h.revolutions = revolutions;
-        changed = true;
-    }
+    changed |= pm_number_row(ctx, "Revolutions", h.revolutions, 0.01, 1000.0, 0.1f);
     bool left = h.handedness == Handedness::Left;
     helix_handedness_choice(ctx, left, changed);
     h.handedness = left ? Handedness::Left : Handedness::Right;

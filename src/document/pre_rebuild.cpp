@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "document/parameters.h"
 #include "sketch/solve_entry.h"
 
 namespace cad {
@@ -92,6 +93,44 @@ std::vector<std::string> evaluate_equations_and_sketches(Document& document, con
                 continue;
             }
             invalidate_features_using_sketch(document, sketch_id);
+        }
+    }
+    for (std::string& error : apply_feature_equations(document, values)) errors.push_back(std::move(error));
+    return errors;
+}
+
+std::vector<std::string> apply_feature_equations(Document& document, const EquationValues& values) {
+    std::vector<std::string> errors;
+    for (const auto& [feature, equations] : document.feature_equations) {
+        FeatureNode* node = find_feature(document, feature);
+        for (const auto& [value, text] : equations) {
+            if (!node) {
+                errors.push_back(fmt::format("{}: no such feature", value));
+                continue;
+            }
+            auto report = [&](const std::string& message) {
+                errors.push_back(fmt::format("{} {}: {}", node->name, value, message));
+            };
+            auto expr = parse_equation(text);
+            if (!expr) {
+                report(equation_error_display(expr.error()));
+                continue;
+            }
+            auto result = eval_expression(*expr, values);
+            if (!result) {
+                report(equation_error_display(result.error()));
+                continue;
+            }
+            double* field = feature_value_field(node->def, value);
+            if (!field) {
+                report("the feature has no such value");
+                continue;
+            }
+            const double stored = feature_value_from_equation(value, *result);
+            // Exact equality on purpose, as for dimensions: an unchanged equation marks nothing.
+            if (*field == stored) continue;
+            *field = stored;
+            invalidate_features_from(document, feature);
         }
     }
     return errors;

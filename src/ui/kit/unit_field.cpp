@@ -46,6 +46,8 @@ struct EditBuffer {
     std::uint8_t focus_wait = 0;
     std::optional<std::string> refusal;
     std::optional<std::string> note;
+    // An equation typed into a value no equation may drive: it was read once, and says so.
+    std::optional<std::string> once;
     double held = 0.0;
     std::uint64_t frame = 0;
 };
@@ -74,12 +76,14 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     // One whose value changed elsewhere (a handle, an undo) shows that value.
     // (A page that keeps the value in another unit hands back what it stored, to a rounding.)
     const bool moved = std::abs(value - buf.held) > 1e-9 * std::max(1.0, std::abs(buf.held)) || std::isnan(value);
-    if (buf.frame + 1 < frame || ((buf.refusal || buf.note) && moved)) {
+    if (buf.frame + 1 < frame || ((buf.refusal || buf.note || buf.once) && moved)) {
         buf.refusal.reset();
         buf.note.reset();
+        buf.once.reset();
     }
     buf.frame = frame;
     bool changed = false;
+    FieldEquations& equations = ctx.field_equations();
     auto commit = [&](std::string_view typed) {
         // What the field shows reads back ("12 mm", "90°"), and a text that does not read is
         // refused aloud rather than ignored: the sketch's dimension editor reads the same text.
@@ -100,6 +104,15 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
             changed = true;
         }
         buf.held = value;
+        // The page binds a value it offers to the equation typed, or unbinds it for a number; an
+        // equation typed into any other value of a page is taken once, and the field says so.
+        buf.once.reset();
+        if (equations.offered(&value)) {
+            equations.typed(&value, std::move(read.equation));
+        } else if (read.equation && equations.offering()) {
+            buf.once = fmt::format("={} gave {}; the value is kept and does not follow the globals", *read.equation,
+                                   field_value_text(value, look.rule));
+        }
     };
     // A dragged field types into a text field of an identity of its own, so that the drag's
     // release is not the end of the typing; a request may name either.
@@ -118,7 +131,10 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     }
     if (ctx.access().take_request(id, AccessAction::Focus) || ctx.access().take_request(typed_id, AccessAction::Focus))
         ImGui::SetKeyboardFocusHere();
-    if (!buf.editing && !buf.refusal) buf.text = edit_text_of(value, look);
+    // A value an equation drives shows the equation, as the sketch's dimension editor does.
+    const OfferedValue* offer = equations.offered(&value);
+    const std::optional<std::string> bound = offer && offer->bound ? std::optional("=" + *offer->bound) : std::nullopt;
+    if (!buf.editing && !buf.refusal) buf.text = bound ? *bound : edit_text_of(value, look);
     // Never wider than what the row leaves: a field after its label would otherwise run past the
     // panel's edge.
     const float room = std::max(1.0f, ImGui::GetContentRegionAvail().x);
@@ -176,7 +192,7 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         deactivated = ImGui::IsItemDeactivated();
         r = last_item_response(ctx, true, true);
     }
-    if (typing && !active && !buf.refusal && !look.suffix.empty()) {
+    if (typing && !active && !buf.refusal && !bound && !look.suffix.empty()) {
         // The suffix is drawn after the number rather than held in the text, so what the user
         // edits is the bare number the reader takes.
         const ImGuiStyle& style = ImGui::GetStyle();
@@ -205,8 +221,13 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::TextInput;
         n.label = std::string(visible_label(label));
-        n.value = buf.refusal ? buf.text : edit_text_of(value, look) + std::string(look.suffix);
-        n.description = buf.refusal ? *buf.refusal : buf.note.value_or(std::string());
+        n.value = buf.refusal ? buf.text : bound ? *bound : edit_text_of(value, look) + std::string(look.suffix);
+        n.description =
+            buf.refusal ? *buf.refusal
+            : buf.note  ? *buf.note
+            : buf.once  ? *buf.once
+            : bound     ? fmt::format("{} gives {} and follows the globals", *bound, field_value_text(value, look.rule))
+                        : std::string();
         n.bounds = AccessBounds::from(r.rect);
         n.add_action(AccessAction::Focus);
         n.add_action(AccessAction::SetValue);
@@ -214,12 +235,17 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     }
     // The reason stands under the field while its text does; the field's row goes on below it.
     const ImGuiID group = ImGui::GetItemID();
-    if (buf.refusal || buf.note) {
+    if (buf.refusal || buf.note || buf.once) {
         ImGui::PushStyleColor(ImGuiCol_Text, colour_of(buf.refusal ? visuals.error_fg_color : visuals.warn_fg_color));
         ImGui::PushID(static_cast<int>(group));
-        wrapped_label(ctx, fmt::format("{}: {}", name, buf.refusal ? *buf.refusal : *buf.note));
+        wrapped_label(ctx, fmt::format("{}: {}", name, buf.refusal ? *buf.refusal : buf.note ? *buf.note : *buf.once));
         ImGui::PopID();
         ImGui::PopStyleColor();
+    } else if (bound) {
+        ImGui::PushID(static_cast<int>(group));
+        wrapped_label(ctx, fmt::format("{}: {} gives {} and follows the globals", name, *bound,
+                                       field_value_text(value, look.rule)));
+        ImGui::PopID();
     }
     if (buf.refusal) ctx.field_refusals().note(id, name, *buf.refusal, frame);
     else ctx.field_refusals().clear(id);

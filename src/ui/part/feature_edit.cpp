@@ -7,6 +7,7 @@
 
 #include "document/feature_value.h"
 #include "document/history.h"
+#include "document/parameters.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "ui/kit/typed_value.h"
@@ -105,7 +106,11 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
                                   bend->allowance_override_mm != typed_override;
     FeatureDef stored = node->def;
     fold_legacy_extrude_flags(stored);
-    const bool changed = node->name != edit.name || override_changed || !feature_defs_equal(stored, edit.definition) ||
+    // An equation typed where the value was already what it gives still changes the feature: the
+    // value follows the globals from now on.
+    const bool rebound = edit.equations != feature_equations_of(state.session.part, feature);
+    const bool changed = node->name != edit.name || override_changed || rebound ||
+                         !feature_defs_equal(stored, edit.definition) ||
                          (edit.sheet_working && edit.sheet_working != state.session.part.sheet_params);
     if (changed) {
         if (auto refusal = check_sheet_conversion_draft(state)) {
@@ -123,7 +128,7 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
     std::optional<std::optional<double>> new_override;
     if (override_changed) new_override.emplace(typed_override);
     undo_edit_feature(state.session.part_history, state.session.part, feature, std::move(taken.name),
-                      std::move(taken.definition), new_override, taken.sheet_working);
+                      std::move(taken.definition), new_override, taken.sheet_working, std::move(taken.equations));
     request_rebuild(state.session);
     state.status_text = "Feature edit accepted";
     return true;

@@ -11,6 +11,7 @@
 #include "cad_core/vec_checks.h"
 #include "document/feature_value.h"
 #include "document/history.h"
+#include "document/parameters.h"
 #include "document/part_edits.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
@@ -25,6 +26,7 @@
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/feature_value_checks.h"
+#include "ui/part/page_equations.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pattern_shortcuts.h"
 #include "ui/part/pm_boxes.h"
@@ -49,7 +51,8 @@ struct WorkingCopy {
     FeatureDef definition;
     std::optional<SheetParams> sheet;  // the three kinds that type sheet parameters
     bool relief_follows_thickness = false;
-    std::optional<std::string> allowance_text;  // Edge Flange only
+    std::optional<std::string> allowance_text;     // Edge Flange only
+    std::map<std::string, std::string> equations;  // the equations that drive its values
     bool changed = false;
     std::optional<SketchId> edit_sketch;  // the source sketch the page asked to open
 };
@@ -71,9 +74,11 @@ WorkingCopy working_copy(ConstPartContext state, const FeatureNode& node) {
     w.definition = node.def;
     const FeatureEdit* open = state.part_mode.open_edit();
     const FeatureEdit* edit = open && open->feature == node.id ? open : nullptr;
+    w.equations = feature_equations_of(state.session.part, node.id);
     if (edit) {
         w.name = edit->name;
         w.definition = edit->definition;
+        w.equations = edit->equations;
     }
     if (page_types_sheet_params(node.def)) {
         w.sheet = edit && edit->sheet_working ? *edit->sheet_working
@@ -138,7 +143,8 @@ FeatureEdit as_edit(const WorkingCopy& w) {
                        .definition = w.definition,
                        .relief_follows_thickness = w.relief_follows_thickness,
                        .sheet_before = std::nullopt,
-                       .sheet_working = w.sheet};
+                       .sheet_working = w.sheet,
+                       .equations = w.equations};
 }
 
 // Keeps the edit of this feature open with the working copy, as the panel's target.
@@ -236,7 +242,9 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         frame.sheet = &w.sheet;
         frame.relief = &w.relief_follows_thickness;
         frame.allowance_text = &w.allowance_text;
+        offer_page_equations(ctx, w.definition, w.equations);
         kind->sections(ctx, PartContext{state}, frame);
+        frame.changed |= take_page_equations(ctx, w.definition, w.equations);
         if (frame.sketch_on_plane) new_sketch_on_feature_plane(SketchContext{state}, *frame.sketch_on_plane);
         w.changed |= frame.changed;
         if (frame.edit_sketch) w.edit_sketch = frame.edit_sketch;

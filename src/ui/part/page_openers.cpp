@@ -6,6 +6,7 @@
 #include "cad_core/variant.h"
 #include "document/feature_kind_traits.h"
 #include "document/history.h"
+#include "document/parameters.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_kind_page.h"
@@ -66,6 +67,7 @@ bool open_feature_edit(PartContext state, const FeatureId& feature) {
     edit.feature = feature;
     edit.name = node->name;
     edit.definition = node->def;
+    edit.equations = feature_equations_of(state.session.part, feature);
     if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state.session, edit);
     drop_transient_edits(state);
     keep_feature_edit(state, std::move(edit));

@@ -12,7 +12,11 @@
 // - each pane's button (Apply Offset, Apply Fillet, Apply, Split, Create Sketch, Set Sheet
 //   Params) is unavailable with the field's reason while one of its fields refuses its text, so
 //   nothing is built from the value held before; and a click in the frame a field brought its
-//   value into range builds nothing, the note standing first.
+//   value into range builds nothing, the note standing first;
+// - a page's equations: an expression typed into an extrusion's Distance binds it (accepted
+//   though the value is the same), the page shows the binding when it opens again, a plain number
+//   unbinds it, and one typed into a value no equation drives says it is read once; the part the
+//   interface holds follows a changed global before it asks for a rebuild.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -25,18 +29,26 @@
 
 #include "app_fixture.h"
 #include "document/document.h"
+#include "document/history.h"
+#include "document/parameters.h"
 #include "sketch/builders.h"
+#include "support/block_feature.h"
+#include "support/panel_frames.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/combine_split.h"
+#include "ui/part/feature_edit.h"
+#include "ui/part/feature_page.h"
 #include "ui/part/offset_plane_window.h"
+#include "ui/part/page_openers.h"
 #include "ui/part/sheet_metal_panes.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/sketch/sketch_tool_panels.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
+#include "ui/state/requests.h"
 
 namespace cad::ui {
 namespace {
@@ -336,6 +348,69 @@ TEST_F(PaneFields, TheNoteOfAValueBroughtIntoRangeStandsBeforeTheApply) {
     frame(transform_pane);
     EXPECT_TRUE(moving.apply);
     EXPECT_DOUBLE_EQ(std::get<sketch::transform::Scale>(transform).factor, 0.000001);
+}
+
+// A page's equations: the Edit Feature page of an extrusion binds its Distance to "=W" and
+// shows it bound when it opens again; a fillet's angle-free page offers only its radius, and an
+// equation typed into a value no equation may drive says that it was read once.
+class PageEquations : public cad::test::TempDirTest {
+protected:
+    void SetUp() override {
+        Document& part = state.active_session().part;
+        part.globals["W"] = "30";
+        extrude = cad::test::add_block(part, {-60, -40}, {60, 40}, 40);
+        ui().ctx().set_expression_document([this]() -> const Document* { return &state.active_session().part; });
+    }
+    TestUi& ui() { return page.ui; }
+    void open() {
+        ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{extrude}));
+        page.frame();
+    }
+    AppState state = test::test_app_state(dir);
+    FeatureId extrude;
+    cad::test::PanelFrames page{[this](UiContext& ctx) { feature_pm_page(ctx, state, extrude); }};
+};
+
+TEST_F(PageEquations, AnExpressionBindsTheValueAndThePageShowsItBound) {
+    open();
+    page.set("Distance", "=W");
+    page.frame();
+    EXPECT_EQ(page.value("Distance"), "=W");
+    ASSERT_TRUE(state.part_mode->open_edit());
+    EXPECT_EQ(state.part_mode->open_edit()->equations, (std::map<std::string, std::string>{{"Distance", "W"}}));
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state.part_mode->open_edit()->definition).distance, 30.0);
+    ASSERT_TRUE(commit_feature_edit(PartContext{state}, extrude));
+    EXPECT_EQ(state.status_text, "Feature edit accepted");
+    EXPECT_EQ(feature_equations_of(state.active_session().part, extrude),
+              (std::map<std::string, std::string>{{"Distance", "W"}}));
+
+    open();
+    page.frame();
+    EXPECT_EQ(page.value("Distance"), "=W");
+    EXPECT_TRUE(page.node("Distance: =W gives 30 mm and follows the globals"));
+
+    // The second direction's distance is no value an equation drives: the page says so.
+    page.click("Direction 2");
+    page.set("Distance 2", "=W/2");
+    EXPECT_EQ(page.value("Distance 2"), "15 mm");
+    EXPECT_TRUE(page.node("Distance 2: =W/2 gave 15 mm; the value is kept and does not follow the globals"));
+
+    // A plain number unbinds the distance.
+    page.set("Distance", "25");
+    page.frame();
+    EXPECT_EQ(page.value("Distance"), "25 mm");
+    ASSERT_TRUE(commit_feature_edit(PartContext{state}, extrude));
+    EXPECT_TRUE(feature_equations_of(state.active_session().part, extrude).empty());
+}
+
+// The part the interface shows follows its equations before each rebuild it asks for.
+TEST_F(PageEquations, TheInterfacesPartFollowsAGlobalBeforeItsRebuild) {
+    Document& part = state.active_session().part;
+    part.feature_equations[extrude] = {{"Distance", "W"}};
+    part.globals["W"] = "12";
+    request_rebuild(state.active_session());
+    request_background_rebuild(state);
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(find_feature(part, extrude)->def).distance, 12.0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 //   distance, the file holding it;
 // - a page's angle (the Revolve's) reads "270 deg", "90°" and "0.5 rad" and refuses another
 //   unit; a dimension too large for a double is refused as not finite;
+// - a Sheet Metal Tables gauge row of 1e300 mm does not parse and nothing can be applied; the edge
+//   flange's allowance override refuses 1e300 and reads "2 in";
 // - an expression typed into Extrude's Distance binds it: accepted though the value is the
 //   same, kept in the file, and the extrusion follows the global when it changes; a plain number
 //   typed then unbinds it.
@@ -28,6 +30,7 @@
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
+#include "support/sheet_part.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -306,6 +309,45 @@ TEST_F(PaneFieldsProgram, AnExpressionInAPageFieldBindsTheValueToTheGlobals) {
     EXPECT_NEAR(volume(settled_state(qa)), 120.0 * 80.0 * 25.0, 1e-3) << "no longer bound";
     part = saved_part(qa);
     EXPECT_TRUE(part.feature_equations.empty());
+    ok(qa, "quit", {{"discard", true}});
+}
+
+fs::path save_plate(const fs::path& path) {
+    Document part = new_part_document("Plate");
+    test::add_base_flange(part, {0, 0}, {100, 60});
+    EXPECT_TRUE(save_part_file(part, path));
+    return path;
+}
+
+TEST_F(PaneFieldsProgram, SheetMetalTableRowsAndTheAllowanceOverrideReadAsLengths) {
+    START_PROGRAM(qa, dir, save_plate(dir / "plate.cadpart"));
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    settled_state(qa);
+
+    // A gauge row of 1e300 mm does not parse: nothing to apply, the sheet stays as it was.
+    ok(qa, "command", {{"name", "Sheet Metal Tables"}});
+    ok(qa, "set_value", {{"name", "CSV text"}, {"value", "gauge,thickness_mm\n16,1e300\n"}});
+    press(qa, "Button", "Parse");
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "CSV row 2: thickness_mm must be at most 1000000"));
+    EXPECT_NE(qa.call("click", {{"role", "Button"}, {"name", "Apply to document"}})["ok"], true);
+    EXPECT_TRUE(saved_part(qa).gauge_table.empty());
+    press(qa, "Button", "Close");
+
+    // The edge flange's allowance override refuses 1e300 and reads 2 in as 50.8 mm.
+    ok(qa, "command", {{"name", "Edge Flange"}});
+    pick_at(qa, 50, 0, 2);
+    press(qa, "Button", "Accept feature");
+    settled_state(qa);
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "EdgeFlange1"}, {"button", "secondary"}});
+    press(qa, "MenuItem", "Edit Feature");
+    ok(qa, "set_value", {{"name", "Allowance override"}, {"value", "1e300"}});
+    EXPECT_TRUE(says(refused(qa, "Accept feature"),
+                     "Allowance override must be blank or a finite non-negative value: unknown unit 'e300'"));
+    ok(qa, "set_value", {{"name", "Allowance override"}, {"value", "2 in"}});
+    EXPECT_EQ(status_of(press(qa, "Button", "Accept feature")), "Feature edit accepted");
+    const Document part = saved_part(qa);
+    ASSERT_FALSE(part.bends.empty());
+    EXPECT_EQ(part.bends.back().allowance_override_mm, std::optional<double>(50.8));
     ok(qa, "quit", {{"discard", true}});
 }
 

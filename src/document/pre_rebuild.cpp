@@ -41,6 +41,15 @@ std::vector<std::string> unreadable_table_cells(const Document& document) {
     return out;
 }
 
+// An equation's text evaluated against the globals, or the display text of why it cannot be.
+std::expected<double, std::string> equation_value(std::string_view text, const EquationValues& values) {
+    auto expr = parse_equation(text);
+    if (!expr) return std::unexpected(equation_error_display(expr.error()));
+    auto value = eval_expression(*expr, values);
+    if (!value) return std::unexpected(equation_error_display(value.error()));
+    return *value;
+}
+
 }  // namespace
 
 std::vector<std::string> evaluate_equations_and_sketches(Document& document) {
@@ -63,14 +72,9 @@ std::vector<std::string> evaluate_equations_and_sketches(Document& document, con
             auto report = [&](const std::string& message) {
                 errors.push_back(sketch_id.debug() + "/" + relation.debug() + ": " + message);
             };
-            auto expr = parse_equation(text);
-            if (!expr) {
-                report(equation_error_display(expr.error()));
-                continue;
-            }
-            auto value = eval_expression(*expr, values);
+            const auto value = equation_value(text, values);
             if (!value) {
-                report(equation_error_display(value.error()));
+                report(value.error());
                 continue;
             }
             auto node = document.sketches.find(sketch_id);
@@ -111,14 +115,9 @@ std::vector<std::string> apply_feature_equations(Document& document, const Equat
             auto report = [&](const std::string& message) {
                 errors.push_back(fmt::format("{} {}: {}", node->name, value, message));
             };
-            auto expr = parse_equation(text);
-            if (!expr) {
-                report(equation_error_display(expr.error()));
-                continue;
-            }
-            auto result = eval_expression(*expr, values);
+            const auto result = equation_value(text, values);
             if (!result) {
-                report(equation_error_display(result.error()));
+                report(result.error());
                 continue;
             }
             double* field = feature_value_field(node->def, value);

@@ -29,6 +29,7 @@
 #include "file_io/part_file.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
+#include "ring_part.h"
 #include "sketch/builders.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
@@ -214,26 +215,10 @@ TEST_F(PaneFieldsProgram, TheWindowsBuildOnlyWhatTheirBoxesRead) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-fs::path save_half_ring(const fs::path& path) {
-    Document part = new_part_document("Ring");
-    sketch::Sketch s = sketch::new_sketch();
-    sketch::add_corner_rectangle(s, {10, 0}, {20, 30});
-    const SketchId sketch =
-        add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
-    Revolve revolve;
-    revolve.sketch = sketch;
-    revolve.axis_origin = {40, 0};
-    revolve.axis_dir = {0, 1};
-    revolve.angle = std::numbers::pi;
-    insert_feature_node(part, "Revolve1", revolve);
-    EXPECT_TRUE(save_part_file(part, path));
-    return path;
-}
-
 TEST_F(PaneFieldsProgram, APagesAngleReadsItsUnits) {
-    START_PROGRAM(qa, dir, save_half_ring(dir / "half.cadpart"));
+    START_PROGRAM(qa, dir, test::saved_half_ring(dir / "half.cadpart"));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
-    const double ring = std::numbers::pi * (30.0 * 30.0 - 20.0 * 20.0) * 30.0;
+    const double ring = test::full_ring_volume();
     ASSERT_NEAR(volume(settled_state(qa)), ring / 2, ring * 1e-6);
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Revolve1"}, {"button", "secondary"}});
     press(qa, "MenuItem", "Edit Feature");

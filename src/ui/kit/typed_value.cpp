@@ -41,7 +41,7 @@ std::optional<double> degrees_per_angle_unit(std::string_view suffix) {
 }
 
 // "e300" after "1": the number was written with an exponent, which no field reads (the digits
-// and the point are the whole number syntax), and a count says so as a count.
+// and the point are the whole number syntax); a count and a ratio say so in their own words.
 bool exponent_like(std::string_view suffix) {
     if (suffix.size() < 2 || suffix.front() != 'e') return false;
     suffix.remove_prefix(1);
@@ -114,6 +114,8 @@ std::expected<TypedValue, Unread> read_number(std::string_view input, UnitSystem
             break;
         case TypedQuantity::Ratio:
             if (suffix == "%") value /= 100.0;
+            else if (exponent_like(suffix))
+                return std::unexpected(Unread{fmt::format("'{}' is not a plain number", input)});
             else if (!suffix.empty())
                 return std::unexpected(Unread{"a ratio is a plain number or a percentage; no unit suffix"});
             break;

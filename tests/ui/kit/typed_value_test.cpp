@@ -103,6 +103,7 @@ TEST(TypedValue, EachFieldKindReadsTheSameTextsAndSaysWhatItRefuses) {
         {"35%", &k_factor, {0.35}},
         {"1.5", &k_factor, {"1.5 is outside 0 to 1"}},
         {"0.4 mm", &k_factor, {"a ratio is a plain number or a percentage; no unit suffix"}},
+        {"1e-3", &k_factor, {"'1e-3' is not a plain number"}},
         {"0", &scale, {0.000001, "0 is below 0.000001; 0.000001 is used"}},
         {"-1", &scale, {0.000001, "-1 is below 0.000001; 0.000001 is used"}},
         {"2.5", &scale, {2.5}},

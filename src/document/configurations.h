@@ -7,6 +7,7 @@
 //
 // Failing operations return a CadError of the Other kind and leave the document unchanged.
 
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -56,6 +57,11 @@ std::expected<void, CadError> set_design_table_cell(Document& document, std::str
 // Removes a replacement text; clearing an empty cell succeeds and changes nothing.
 std::expected<void, CadError> clear_design_table_cell(Document& document, std::string_view config,
                                                       std::string_view global);
+
+// The value of `def` that a replacement of this kind names (the index of a ParamOverride
+// alternative, whose name TypeNames<ParamOverride> gives), or null when the definition's kind has
+// no such value. Equations drive the same values (feature_equations).
+double* feature_value_slot(FeatureDef& def, std::size_t kind);
 
 // Writes the active configuration's value replacements for `feature` into `def`, a copy of
 // the stored definition, in list order (the last of several for one field wins). Replacements

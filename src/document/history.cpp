@@ -224,6 +224,7 @@ void delete_feature(Document& document, const FeatureId& id) {
 
     document.deleted_feature_names.names.insert_or_assign(id, document.features[p].name);
     document.features.erase(document.features.begin() + static_cast<std::ptrdiff_t>(p));
+    document.feature_equations.erase(id);
     const BodyId body(id.bytes());
     document.sheet_bodies.erase(body);
     document.surface_bodies.erase(body);

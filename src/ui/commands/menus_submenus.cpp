@@ -11,6 +11,7 @@
 #include "ui/commands/command_menu_items.h"
 #include "ui/commands/menus.h"
 #include "ui/kit/menu_items.h"
+#include "ui/kit/theme.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -58,7 +59,7 @@ void theme_menu(UiContext& ctx, AppState& state) {
     if (menu_radio(ctx, "Dark", chosen == ThemeMode::dark)) chosen = ThemeMode::dark;
     if (chosen == state.theme) return;
     set_theme(SettingsContext{state}, chosen);
-    ctx.set_dark_mode(chosen == ThemeMode::dark);
+    apply_fonts_and_style(chosen == ThemeMode::dark, ctx);
     ctx.request_repaint();
     ImGui::CloseCurrentPopup();
 }

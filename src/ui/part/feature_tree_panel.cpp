@@ -444,7 +444,9 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     }
     if (!apply.clicked && !reason && ctx.access().take_request(apply.id, AccessAction::Click)) apply.clicked = true;
     ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));
+    // Cancel and the reason take the theme's error colour, as every other refusal does.
+    const ImU32 error_colour = to_imgui_color(ctx.style().visuals.error_fg_color);
+    ImGui::PushStyleColor(ImGuiCol_Text, error_colour);
     const Response cancel = button(ctx, "Cancel##pm-cancel");
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Cancel");
@@ -459,7 +461,7 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     wrapped_label(ctx, title, kTitleStyle);
     if (refusal) {
         // Wrapped at the panel's edge as the title is: a long prompt is read whole.
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));
+        ImGui::PushStyleColor(ImGuiCol_Text, error_colour);
         wrapped_label(ctx, accept_reason_display(*refusal));
         ImGui::PopStyleColor();
     }

@@ -7,7 +7,8 @@
 // - the rollback bar dragged between rows rolls back as one step; a release outside the window
 //   ends the drag without a drop, so the next click drops nothing; a refused reorder says why;
 // - the eye of the sketch being edited hides it and leaves sketch mode;
-// - a pending pick replaces the tree by its header: Apply disabled with the prompt, Cancel.
+// - a pending pick replaces the tree by its header: Apply disabled with the prompt, the prompt
+//   and Cancel in the theme's error colour, Cancel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +16,11 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/undo.h"
+#include "ui/kit/draw_list_painter.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/delete_targets.h"
@@ -220,6 +224,21 @@ TEST_F(FeatureTreeFrame, APendingPickShowsItsHeaderInsteadOfTheTree) {
     EXPECT_EQ(apply->description, "Cannot apply: Select a straight boundary edge on the sheet body");
     EXPECT_NE(node("Hem"), nullptr);
     EXPECT_NE(node("Select hem edge"), nullptr);
+    // The reason under the header and Cancel are written in the theme's error colour, in both
+    // themes.
+    for (const bool dark : {false, true}) {
+        apply_fonts_and_style(dark, ui.ctx());
+        frame();
+        const ImU32 error = to_imgui_color(theme_visuals(dark).error_fg_color);
+        std::size_t in_error = 0;
+        const ImDrawData& drawn = *ImGui::GetDrawData();
+        for (int i = 0; i < drawn.CmdListsCount; ++i)
+            for (const ImDrawVert& v : drawn.CmdLists[i]->VtxBuffer) in_error += v.col == error;
+        // Four corners a glyph; blanks draw none.
+        const std::string_view written = "CancelSelect a straight boundary edge on the sheet body";
+        const auto glyphs = static_cast<std::size_t>(std::ranges::count_if(written, [](char c) { return c != ' '; }));
+        EXPECT_GE(in_error, 4 * glyphs) << (dark ? "dark" : "light");
+    }
     ASSERT_TRUE(ui.request_click("Cancel feature"));
     frame();
     EXPECT_EQ(app.state.status_text, "Hem cancelled");

@@ -96,8 +96,6 @@ void stl_options_menu(UiContext& ctx, StlExportFormat& format, std::uint8_t& qua
 
 // "{} ({:.2f} mm)" of the quality's name and deflection: "Fine (0.02 mm)".
 std::string stl_quality_label(std::uint8_t quality);
-// A template's label: its file stem, or "Template" when it has none.
-std::string template_label(const std::filesystem::path& path);
 // Whether the "Reference Planes" box shows its tick: a plane of the current model is shown (the
 // assembly's in assembly mode, the part's otherwise).
 bool reference_planes_ticked(ConstViewContext state);

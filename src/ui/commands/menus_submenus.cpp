@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "cad_core/unicode.h"
 #include "ui/commands/command_menu_items.h"
 #include "ui/commands/menus.h"
 #include "ui/kit/menu_items.h"
@@ -18,13 +17,6 @@ namespace cad::ui {
 
 namespace {
 
-bool valid_utf8(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        if (!decode_utf8(text, pos)) return false;
-    }
-    return true;
-}
-
 struct StlQuality {
     std::string_view name;
     double deflection_mm;
@@ -32,12 +24,6 @@ struct StlQuality {
 constexpr std::array<StlQuality, 3> kStlQualities{{{"Coarse", 1.0}, {"Normal", 0.1}, {"Fine", 0.02}}};
 
 }  // namespace
-
-std::string template_label(const std::filesystem::path& path) {
-    const std::string stem = path.stem().string();
-    if (stem.empty() || !valid_utf8(stem)) return "Template";
-    return stem;
-}
 
 void templates_menu(UiContext& ctx, const AppState& state, std::span<const std::filesystem::path> templates,
                     PendingCommand& pending) {

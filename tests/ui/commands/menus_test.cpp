@@ -164,6 +164,7 @@ TEST(MenuLabels, TemplatesAndStlQualities) {
     EXPECT_EQ(template_label("/t/flange.v2.cadpart"), "flange.v2");
     EXPECT_EQ(template_label("/t/"), "Template");
     EXPECT_EQ(template_label(std::filesystem::path("/t/\xff\xfe.cadpart")), "Template");
+    EXPECT_EQ(template_label("/t/   .cadpart"), "Template") << "a blank stem names nothing";
     EXPECT_EQ(stl_quality_label(0), "Coarse (1.00 mm)");
     EXPECT_EQ(stl_quality_label(1), "Normal (0.10 mm)");
     EXPECT_EQ(stl_quality_label(2), "Fine (0.02 mm)");

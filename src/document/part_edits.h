@@ -59,9 +59,12 @@ std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack,
 
 // ---- the feature history ----------------------------------------------------------------------
 
-// Hides the listed sketches that exist, then inserts the feature; its id.
+// Hides the listed sketches that exist, then inserts the feature (under `id` when given); its id.
+FeatureId add_feature_node(Document& document, std::string_view name, FeatureDef def,
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id = std::nullopt);
+// add_feature_node as one undo step.
 FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string_view name, FeatureDef def,
-                           const std::vector<SketchId>& consumed_sketches);
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id = std::nullopt);
 
 enum class SheetMetalStart : std::uint8_t { ConvertToSheetMetal = 0, BaseFlange = 1 };
 // Sets the sheet parameters and marks every feature, hides the listed sketches, inserts the feature.

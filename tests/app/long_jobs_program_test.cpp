@@ -6,8 +6,11 @@
 // - Accept of 500 instances starts a rebuild that says what it builds in the status bar, and Undo
 //   while it runs gives the plate with one hole back within seconds, with nothing left to
 //   rebuild; Rebuild's "Rebuild requested" then ends with the rebuild it asks for;
-// - a tab closed while its rebuild runs goes at once, and the other tab and the program's end
+// - a tab closed while its rebuild runs goes at once and its work stops within two seconds (the
+//   program's processor use falls to an idle window's), and the other tab and the program's end
 //   do not wait for that rebuild, nor does a file opened into the tab left say "Rebuilding…";
+// - while one tab rebuilds 500 instances, a part opened into another tab is rebuilt and shown
+//   beside it within seconds, not after it;
 // - a preview of 500 that runs shows its progress in the status bar, whose Cancel beside it stops
 //   it, and the page stays open;
 // - a new value typed into the page while its preview of 500 runs is previewed at once, Escape
@@ -231,10 +234,22 @@ TEST_F(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
     long_rebuild_running(qa);
     if (HasFailure()) return;
 
+    const auto ready = qa.ready();
+    ASSERT_TRUE(ready);
+    const pid_t pid = (*ready)["pid"].get<pid_t>();
     const auto close = Clock::now();
     const Json closed = ok(qa, "close_session", {{"index", 0}, {"discard", true}});
     EXPECT_LT(seconds_since(close), 3.0) << "closing waited for the tab's rebuild";
     EXPECT_EQ(closed["data"]["closed"], true) << closed.dump(2);
+    // Two seconds on, the closed tab's Booleans have stopped: the next second the program uses no
+    // more than a window at rest (the rebuild kept a core or more busy).
+    std::this_thread::sleep_until(close + 2s);
+    const double cpu_before = test::process_cpu_seconds(pid);
+    const auto measured = Clock::now();
+    std::this_thread::sleep_for(1s);
+    const double busy = (test::process_cpu_seconds(pid) - cpu_before) / seconds_since(measured);
+    ASSERT_GE(cpu_before, 0.0);
+    EXPECT_LT(busy, 0.5) << "cores in use two seconds after the tab of the long rebuild closed";
     const auto ping = Clock::now();
     ok(qa, "ping");
     EXPECT_LT(seconds_since(ping), 1.0);
@@ -255,6 +270,25 @@ TEST_F(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
     const test::ProcessResult ended = qa.finish();
     EXPECT_EQ(ended.exit_code, 0) << ended.err;
     EXPECT_LT(seconds_since(quit), 10.0);
+}
+
+TEST_F(LongJobsProgram, AnotherTabsPartIsRebuiltBesideALongRebuild) {
+    QaRun& qa = plate_opened();
+    if (HasFailure()) return;
+    long_rebuild_running(qa);
+    if (HasFailure()) return;
+
+    // A second plate, opened into a tab of its own while the first tab's Booleans run.
+    const auto open = Clock::now();
+    ok(qa, "open", {{"path", save_fixture(dir / "other.cadpart").string()}});
+    const Json opened = settled_state(qa);
+    const double waited = seconds_since(open);
+    EXPECT_NEAR(volume(opened), kPlate - kHole, 1e-3) << opened.dump(2);
+    EXPECT_TRUE(test::status_of(opened).starts_with("Rebuilt 2 feature(s) in ")) << opened.dump(2);
+    // Alone it takes half a second; behind the 500 instances it took seven and more.
+    EXPECT_LT(waited, 3.0) << "the second tab's rebuild waited for the first's";
+    RecordProperty("seconds_to_open_beside_the_long_rebuild", std::to_string(waited));
+    ok(qa, "quit", {{"discard", true}});
 }
 
 TEST_F(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {

@@ -5,10 +5,10 @@
 // edges and vertices, so the body's cut gets the pieces, surfaces and edges one tool at a time
 // gives. The tools are the caller's own, made for this operation and read by nothing else, so the
 // unions work on copies of them outside the process-wide lock, which is taken only to read them
-// from the store and to store their union; the cut of the body takes it as every operation does.
-// Another document's kernel work thus goes on beside the unions, which take most of the time, and
-// does not wait for all of them. The helper threads touch only their own pair's shapes, read in the
-// library's non-destructive mode because tools made as moved copies of one seed share topology.
+// from the store, and their union, held nowhere else, cuts a twin of the body outside it too
+// (booleans.h): another document's kernel work goes on beside the whole operation. The helper threads touch only their
+// own pair's shapes, read in the library's non-destructive mode because tools made as moved copies of one seed share
+// topology.
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "cad_core/parallel.h"
+#include "geometry/occt/booleans.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 
@@ -145,15 +146,7 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
     } catch (const Standard_Failure&) {
         return std::unexpected(KernelError::step_failed(kLabel));
     }
-    ShapeHandle united;
-    {
-        PoisonGuard occt(impl_->occt_lock);
-        united = OcctKernelAccess::insert_shape(*this, std::move(level.front()));
-    }
-    auto result = boolean(body, united, op);
-
-    release_shape(united);
-    return result;
+    return boolean_with_own_tool(*this, body, level.front(), op);
 }
 
 }  // namespace cad

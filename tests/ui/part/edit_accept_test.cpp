@@ -7,7 +7,7 @@
 //   it is, and a new feature's preview builds that feature alone, which its page's OK then takes
 //   over as it takes over an edit's;
 // - an edit whose page changed something the preview did not see (here the feature's name) is
-//   rebuilt, and ends the same as the part rebuilt from scratch;
+//   rebuilt from the edited feature on, and ends the same as the part rebuilt from scratch;
 // - a preview left without an Accept costs nothing later: the next rebuild builds as before.
 #include <gtest/gtest.h>
 
@@ -266,11 +266,13 @@ TEST_F(EditAccept, ANewFeaturesPreviewBuildsItAloneAndOkTakesItOver) {
 
 TEST_F(EditAccept, AnAcceptedEditThePreviewDidNotSeeIsRebuilt) {
     preview_hole(13);
-    const int after_preview = counter->calls.load();
+    (void)counter->take_names();
     state().part_mode->open_edit()->name = "Big holes";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, hole));
     ASSERT_TRUE(cad::test::settle(state()));
-    EXPECT_GT(counter->calls.load(), after_preview) << "a part the preview did not build was taken as built";
+    // Built again from the edited feature on, on what the tab's last rebuild kept before it.
+    EXPECT_EQ(counter->take_names(), names_from(state().active_session().part, "Big holes"))
+        << "a part the preview did not build was taken as built, or built whole";
     EXPECT_EQ(find_feature(state().active_session().part, hole)->name, "Big holes");
     expect_same(shown(), from_scratch());
 }

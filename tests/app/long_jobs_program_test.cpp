@@ -1,8 +1,9 @@
 // Long work never holds the user, end to end: the real program in test mode on a plate with one
 // round hole cut through it at x = 30, a Circular Pattern of that hole about the origin's Z axis,
 // driven through the test mode's verbs (the ones that start long work asked not to wait for it):
-// - "Number of Instances" typed as 100000 stops at 500 and previews; Cancel leaves it at once, and
-//   a pattern of 6 is then previewed and accepted, all within seconds, on the real kernel;
+// - "Number of Instances" typed as 100000 stops at 500 and previews; Cancel leaves it at once and
+//   its Booleans stop within two seconds, and a pattern of 6 is then previewed and accepted, all
+//   within seconds, on the real kernel;
 // - Accept of 500 instances starts a rebuild that says what it builds in the status bar, and Undo
 //   while it runs gives the plate with one hole back within seconds, with nothing left to
 //   rebuild; Rebuild's "Rebuild requested" then ends with the rebuild it asks for;
@@ -131,6 +132,22 @@ std::optional<Window> program_window(const test::X11Client& x, QaRun& qa) {
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The cores the program uses over the second that starts two seconds after `since`. Long work
+// that was stopped then has ended: a window at rest uses a small part of one core, the Booleans
+// of a long pattern one core or more.
+double cores_in_use_two_seconds_on(QaRun& qa, Clock::time_point since) {
+    const auto ready = qa.ready();
+    if (!ready) return 1e9;
+    const pid_t pid = (*ready)["pid"].get<pid_t>();
+    std::this_thread::sleep_until(since + 2s);
+    const double before = test::process_cpu_seconds(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(1s);
+    const double after = test::process_cpu_seconds(pid);
+    if (before < 0 || after < 0) return 1e9;
+    return (after - before) / seconds_since(start);
+}
+
 TEST_F(LongJobsProgram, AHundredThousandInstancesStopAtTheLimitCancelAndSixArePreviewedAndAccepted) {
     QaRun& qa = plate_opened();
     if (HasFailure()) return;
@@ -144,6 +161,7 @@ TEST_F(LongJobsProgram, AHundredThousandInstancesStopAtTheLimitCancelAndSixArePr
     EXPECT_LT(seconds_since(cancel), 2.0) << "Cancel waited for the preview";
     EXPECT_EQ(test::status_of(cancelled), "Circular Pattern cancelled");
     EXPECT_EQ(feature_names(settled_state(qa)), (std::vector<std::string>{"Plate", "Hole"}));
+    EXPECT_LT(cores_in_use_two_seconds_on(qa, cancel), 0.5) << "the cancelled preview's Booleans went on";
 
     // Six instances: previewed and accepted while nothing else holds the worker.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole"}});
@@ -234,22 +252,11 @@ TEST_F(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
     long_rebuild_running(qa);
     if (HasFailure()) return;
 
-    const auto ready = qa.ready();
-    ASSERT_TRUE(ready);
-    const pid_t pid = (*ready)["pid"].get<pid_t>();
     const auto close = Clock::now();
     const Json closed = ok(qa, "close_session", {{"index", 0}, {"discard", true}});
     EXPECT_LT(seconds_since(close), 3.0) << "closing waited for the tab's rebuild";
     EXPECT_EQ(closed["data"]["closed"], true) << closed.dump(2);
-    // Two seconds on, the closed tab's Booleans have stopped: the next second the program uses no
-    // more than a window at rest (the rebuild kept a core or more busy).
-    std::this_thread::sleep_until(close + 2s);
-    const double cpu_before = test::process_cpu_seconds(pid);
-    const auto measured = Clock::now();
-    std::this_thread::sleep_for(1s);
-    const double busy = (test::process_cpu_seconds(pid) - cpu_before) / seconds_since(measured);
-    ASSERT_GE(cpu_before, 0.0);
-    EXPECT_LT(busy, 0.5) << "cores in use two seconds after the tab of the long rebuild closed";
+    EXPECT_LT(cores_in_use_two_seconds_on(qa, close), 0.5) << "the closed tab's rebuild went on";
     const auto ping = Clock::now();
     ok(qa, "ping");
     EXPECT_LT(seconds_since(ping), 1.0);

@@ -8,7 +8,9 @@
 //   ends the drag without a drop, so the next click drops nothing; a refused reorder says why;
 // - the eye of the sketch being edited hides it and leaves sketch mode;
 // - a pending pick replaces the tree by its header: Apply disabled with the prompt, the prompt
-//   and Cancel in the theme's error colour, Cancel.
+//   and Cancel in the theme's error colour, Cancel;
+// - a feature row's badges take the theme's colours: a failure's "!" its error colour, a pending
+//   rebuild's hourglass its warning colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +70,14 @@ protected:
         std::vector<UuidBytes> out;
         for (const SelectionItem& i : app.state.active_session().selection) out.push_back(i.id);
         return out;
+    }
+    std::size_t vertices_in(Color32 colour) const {
+        const ImU32 wanted = to_imgui_color(colour);
+        std::size_t n = 0;
+        const ImDrawData& drawn = *ImGui::GetDrawData();
+        for (int i = 0; i < drawn.CmdListsCount; ++i)
+            for (const ImDrawVert& v : drawn.CmdLists[i]->VtxBuffer) n += v.col == wanted;
+        return n;
     }
     std::size_t undo_count() const { return app.state.active_session().part_history.undo_entries.size(); }
 
@@ -229,11 +239,7 @@ TEST_F(FeatureTreeFrame, APendingPickShowsItsHeaderInsteadOfTheTree) {
     for (const bool dark : {false, true}) {
         apply_fonts_and_style(dark, ui.ctx());
         frame();
-        const ImU32 error = to_imgui_color(theme_visuals(dark).error_fg_color);
-        std::size_t in_error = 0;
-        const ImDrawData& drawn = *ImGui::GetDrawData();
-        for (int i = 0; i < drawn.CmdListsCount; ++i)
-            for (const ImDrawVert& v : drawn.CmdLists[i]->VtxBuffer) in_error += v.col == error;
+        const std::size_t in_error = vertices_in(theme_visuals(dark).error_fg_color);
         // Four corners a glyph; blanks draw none.
         const std::string_view written = "CancelSelect a straight boundary edge on the sheet body";
         const auto glyphs = static_cast<std::size_t>(std::ranges::count_if(written, [](char c) { return c != ' '; }));
@@ -244,6 +250,20 @@ TEST_F(FeatureTreeFrame, APendingPickShowsItsHeaderInsteadOfTheTree) {
     EXPECT_EQ(app.state.status_text, "Hem cancelled");
     frame();
     EXPECT_NE(node("Extrude1"), nullptr);
+}
+
+TEST_F(FeatureTreeFrame, RowBadgesTakeTheThemesErrorAndWarningColours) {
+    Document& part = app.state.active_session().part;
+    part.features[0].status = feature_status::Dirty{};
+    part.features[1].status = feature_status::Error{"Fillet radius is too large for the edge"};
+    for (const bool dark : {false, true}) {
+        apply_fonts_and_style(dark, ui.ctx());
+        frame();
+        const Visuals visuals = theme_visuals(dark);
+        // Four corners a glyph: the "!" of Fillet1, the hourglass of Extrude1.
+        EXPECT_GE(vertices_in(visuals.error_fg_color), 4u) << (dark ? "dark" : "light");
+        EXPECT_GE(vertices_in(visuals.warn_fg_color), 4u) << (dark ? "dark" : "light");
+    }
 }
 
 }  // namespace

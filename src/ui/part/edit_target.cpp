@@ -294,6 +294,9 @@ bool accept_on_enter(AppState& state, const KeyboardGate& gate, bool keyboard_ta
     const bool project = target->kind == EditTargetKind::ProjectGeometry;
     const bool eligible = state.active_session().editor_mode != EditorMode::Assembly &&
                           (project || state.active_session().editor_mode == EditorMode::Part);
+    // A window or prompt over the panel (the palette, New Document, a delete confirmation...)
+    // owns Enter for every target, not only for Project Geometry: Enter that picks a document kind
+    // or confirms a prompt must not also accept the page underneath it.
     if (!eligible || gate.shortcuts_blocked || !gate.plain_enter) return false;
     if (project ? !gate.project_geometry_open : (keyboard_taken || gate.keyboard_focus)) return false;
     handle_panel_action(state, *target);

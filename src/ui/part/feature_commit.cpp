@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/feature_deps.h"
+#include "document/feature_kind_traits.h"
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
@@ -137,8 +138,7 @@ bool commit_active_pm(PartContext state) {
         if (added && folds) fold_undo_since_revision(state.session.part_history, *taken.origin_revision, "add feature");
         return added;
     }
-    const bool conversion = std::holds_alternative<ConvertToSheetMetal>(taken.definition) ||
-                            std::holds_alternative<InsertBends>(taken.definition);
+    const bool conversion = converts_a_solid(taken.definition);
     const std::vector<SketchId> consumed = feature_sketch_ids(taken.definition);
     const FeatureId id =
         undo_sheet_metal_start(state.session.part_history, state.session.part,

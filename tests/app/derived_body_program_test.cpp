@@ -114,9 +114,9 @@ TEST_F(DerivedBodyProgram, ARefusedPartFileSaysTheReadersWordsOnOpenAndThroughAD
     save(single_feature_part("Derived", DerivedBody{.path = "comma.cadpart"}), dir / "derives_comma.cadpart");
 
     START_PROGRAM(qa, dir, block);
-    Json state = settled_state(qa);
-    ASSERT_NEAR(volume(state), 1000.0, 1e-6) << state.dump(2);
-    const std::string shown = state["file_path"];
+    const Json before = settled_state(qa);
+    ASSERT_NEAR(volume(before), 1000.0, 1e-6) << before.dump(2);
+    ASSERT_EQ(before["session_count"], 1);
 
     struct Case {
         const char* file;
@@ -128,18 +128,12 @@ TEST_F(DerivedBodyProgram, ARefusedPartFileSaysTheReadersWordsOnOpenAndThroughAD
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const Json refused = qa.call("open", {{"path", (dir / c.file).string()}});
-        EXPECT_NE(refused["ok"], true) << refused.dump(2);
-        EXPECT_EQ(refused["error"], "open failed: Open failed: serialization: " + c.words) << refused.dump(2);
-        state = settled_state(qa);
-        EXPECT_EQ(status_of(state), "Open failed: serialization: " + c.words);
-        EXPECT_EQ(state["session_count"], 1) << state.dump(2);
-        EXPECT_EQ(state["file_path"], shown);
+        const Json state = test::refused_open(qa, dir / c.file, "Open failed: serialization: " + c.words, before);
         EXPECT_NEAR(volume(state), 1000.0, 1e-6);
     }
 
     ok(qa, "open", {{"path", (dir / "derives_comma.cadpart").string()}, {"discard", true}});
-    state = settled_state(qa);
+    const Json state = settled_state(qa);
     EXPECT_EQ(state["rebuild_errors"], 1) << state.dump(2);
     EXPECT_NE(state.dump().find("derived source comma.cadpart is invalid: expected value at line 3 column 24"),
               std::string::npos)

@@ -3,13 +3,14 @@
 // and the line and column of the fault after the open's own words ("Open drawing failed: " for
 // a drawing, "Open failed: " for an assembly), and the tab shown stays as it was. A
 // drawing whose sheet source lost its path is refused at the closing brace of the source's
-// body; an assembly whose mate kind is spelled with a capital is refused at the spelling's
-// closing quote, with every mate kind listed as the file spells them.
+// body; an assembly whose component's display mode is spelled in capitals and run together is
+// refused at the spelling's closing quote, with the three modes listed as the file spells them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -50,51 +51,30 @@ TEST_F(RefusedFilesProgram, DrawingsAndAssembliesThatDoNotReadLeaveTheTabAsItWas
 
     test::saved_box_part(dir.path(), "plate.cadpart", 40, 40, 5);
     AssemblyDoc assembly = new_assembly_document("Rig");
-    const ComponentId first = new_component_instance(assembly, "plate", RelativePath{"plate.cadpart"});
-    const ComponentId second = new_component_instance(assembly, "plate", RelativePath{"plate.cadpart"});
-    MateDef mate;
-    mate.id = MateId::new_id();
-    mate.name = "Coincident1";
-    mate.kind = mate_kind::Coincident{};
-    mate.a = {first, EntityRef{MateEntityKind::Plane, "top"}};
-    mate.b = {second, EntityRef{MateEntityKind::Plane, "bottom"}};
-    assembly.mates.push_back(mate);
+    const ComponentId plate = new_component_instance(assembly, "plate", RelativePath{"plate.cadpart"});
+    find_component(assembly, plate)->display_mode = ComponentDisplayMode::ShadedWithEdges;
     ASSERT_TRUE(save_assembly_file(assembly, dir / "rig.cadasm"));
     std::string rig = test::read_all(dir / "rig.cadasm");
-    const std::size_t kind = rig.find("\"coincident\"");
-    ASSERT_NE(kind, std::string::npos) << rig;
-    rig[kind + 1] = 'C';
+    const std::size_t mode = rig.find("\"shaded_with_edges\"");
+    ASSERT_NE(mode, std::string::npos) << rig;
+    rig.replace(mode, 19, "\"ShadedWithEdges\"");
     dir.write("capital.cadasm", rig);
 
     START_PROGRAM(qa, dir, made.part);
-    Json state = settled_state(qa);
-    const std::string shown = state["file_path"];
-    const int sessions = state["session_count"];
+    const Json before = settled_state(qa);
+    ASSERT_EQ(before["mode"], "Part") << before.dump(2);
 
-    struct Case {
-        const char* file;
-        std::string status;
-    };
-    const Case cases[] = {
+    const std::pair<const char*, std::string> cases[] = {
         {"pathless.caddraw",
          "Open drawing failed: serialization: missing field `path` at " + position_of(drawing, source_close)},
         {"capital.cadasm",
-         "Open failed: serialization: unknown variant `Coincident`, expected one of `coincident`, `concentric`, "
-         "`distance`, `angle`, `parallel`, "
-         "`perpendicular`, `width`, `symmetric`, `tangent`, `lock`, `gear`, `rack_pinion`, `screw`, `hinge`, `slot` "
-         "at " +
-             position_of(rig, kind + 11)},
+         "Open failed: serialization: unknown variant `ShadedWithEdges`, expected one of `shaded`, "
+         "`shaded_with_edges`, `wireframe` at " +
+             position_of(rig, mode + 16)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const Json refused = qa.call("open", {{"path", (dir / c.file).string()}});
-        EXPECT_NE(refused["ok"], true) << refused.dump(2);
-        EXPECT_EQ(refused["error"], "open failed: " + c.status) << refused.dump(2);
-        state = settled_state(qa);
-        EXPECT_EQ(status_of(state), c.status);
-        EXPECT_EQ(state["session_count"], sessions) << state.dump(2);
-        EXPECT_EQ(state["file_path"], shown);
-        EXPECT_EQ(state["mode"], "Part");
+    for (const auto& [file, status] : cases) {
+        SCOPED_TRACE(file);
+        test::refused_open(qa, dir / file, status, before);
     }
     ok(qa, "quit", {{"discard", true}});
 }

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "document/feature_value.h"
 #include "document/history.h"
 
 namespace cad {
@@ -243,6 +244,19 @@ void store_feature_edit(Document& document, FeatureId feature, FeatureDef edited
         }
     }
     node->def = std::move(edited);
+}
+
+bool changes_values_no_configuration_holds(const FeatureDef& shown, const FeatureDef& edited) {
+    // The edit with every configurable value put back as shown differs only where it changed a
+    // value the configurations share.
+    FeatureDef masked = edited;
+    FeatureDef base = shown;
+    for (const ParamOverride& kind : every_override_kind(0)) {
+        double* now = overridden_field(kind, masked);
+        const double* was = overridden_field(kind, base);
+        if (now && was) *now = *was;
+    }
+    return !feature_defs_equal(masked, base);
 }
 
 void apply_config_param_overrides(const Document& document, FeatureId feature, FeatureDef& def) {

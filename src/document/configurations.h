@@ -88,4 +88,9 @@ enum class ConfigurationScope : std::uint8_t { ThisConfiguration, AllConfigurati
 // feature not in the history; the caller invalidates.
 void store_feature_edit(Document& document, FeatureId feature, FeatureDef edited, ConfigurationScope scope);
 
+// Whether `edited`, started from `shown` (what the active configuration builds), changes a value
+// that no configuration can replace: store_feature_edit stores such a value for every
+// configuration, whatever the scope.
+bool changes_values_no_configuration_holds(const FeatureDef& shown, const FeatureDef& edited);
+
 }  // namespace cad

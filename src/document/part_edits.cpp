@@ -104,14 +104,20 @@ std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack,
 
 // ---- the feature history
 
+FeatureId add_feature_node(Document& document, std::string_view name, FeatureDef def,
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id) {
+    hide_sketches(document, consumed_sketches);
+    return id ? insert_feature_node(document, name, std::move(def), *id)
+              : insert_feature_node(document, name, std::move(def));
+}
+
 FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string_view name, FeatureDef def,
-                           const std::vector<SketchId>& consumed_sketches,
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id,
                            std::map<std::string, std::string> equations) {
     return record_undo_and_apply(stack, "add feature", document, [&](Document& d) {
-        hide_sketches(d, consumed_sketches);
-        const FeatureId id = insert_feature_node(d, name, std::move(def));
-        set_feature_equations(d, id, std::move(equations));
-        return id;
+        const FeatureId added = add_feature_node(d, name, std::move(def), consumed_sketches, id);
+        set_feature_equations(d, added, std::move(equations));
+        return added;
     });
 }
 

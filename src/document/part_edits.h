@@ -61,10 +61,13 @@ std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack,
 
 // ---- the feature history ----------------------------------------------------------------------
 
-// Hides the listed sketches that exist, then inserts the feature with the equations that drive
-// its values (value name -> expression text); its id.
+// Hides the listed sketches that exist, then inserts the feature (under `id` when given); its id.
+FeatureId add_feature_node(Document& document, std::string_view name, FeatureDef def,
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id = std::nullopt);
+// add_feature_node as one undo step, with the equations that drive the feature's values (value
+// name -> expression text).
 FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string_view name, FeatureDef def,
-                           const std::vector<SketchId>& consumed_sketches,
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id = std::nullopt,
                            std::map<std::string, std::string> equations = {});
 
 enum class SheetMetalStart : std::uint8_t { ConvertToSheetMetal = 0, BaseFlange = 1 };

@@ -256,8 +256,10 @@ void add_feature(PartContext state, FeatureDef def, std::string_view name,
     state.part_mode.close_draft();
     state.end_profile_step();
     state.part_mode.close_edit();
+    // The id a preview of a new feature builds it under; the next new feature gets another.
     const FeatureId id = undo_add_feature(state.session.part_history, state.session.part, name, std::move(def),
-                                          consumed, std::move(equations));
+                                          consumed, state.session.preview_feature_id, std::move(equations));
+    state.session.preview_feature_id = FeatureId::new_id();
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
     request_rebuild(state.session);
 }

@@ -140,11 +140,16 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
     }
     std::optional<std::optional<double>> new_override;
     if (override_changed) new_override.emplace(typed_override);
+    // "in Short" must not claim the values no configuration can vary: those reach them all.
+    const bool shared_values_changed = configuration_scope(state) == ConfigurationScope::ThisConfiguration &&
+                                       state.session.part.active_config &&
+                                       changes_values_no_configuration_holds(stored, taken.definition);
     undo_edit_feature(state.session.part_history, state.session.part, feature, std::move(taken.name),
                       std::move(taken.definition), new_override, taken.sheet_working, configuration_scope(state),
                       std::move(taken.equations));
     request_rebuild(state.session);
     state.status_text = "Feature edit accepted" + configuration_scope_note(state);
+    if (shared_values_changed) state.status_text += "; the values no configuration varies apply to all configurations";
     return true;
 }
 

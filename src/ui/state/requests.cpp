@@ -186,7 +186,14 @@ void request_feature_preview(PartContext state) {
     request.feature = source.definition;
     request.generation = state.session.preview_generations.advance();
     request.job = state.session.preview_generations.job;
-    if (source.target.existing) request.edited_feature = source.target.feature;
+    request.deflection = state.session.lod_deflection;
+    request.edge_deflection = request_edge_deflection(state.session.lod_edge_deflection, state.session.lod_deflection);
+    if (source.target.existing) {
+        request.edited_feature = source.target.feature;
+    } else if (const FeatureDraft* draft = state.part_mode.draft()) {
+        // Built as OK will add it, so that the rebuild after OK finds the preview's its own.
+        request.new_feature = PreviewRequest::NewFeature{state.session.preview_feature_id, draft->name};
+    }
     state.session.last_preview_key = source.key;
     state.session.worker.submit_preview_request(std::move(request));
 }

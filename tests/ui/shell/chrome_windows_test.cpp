@@ -3,12 +3,13 @@
 // Cancel close without a command), its tiles (a double-click creates at once, a disabled Drawing
 // tile in sketch mode), the tile width floor, the muted icon colour and template names; the
 // Options window saving each change at once and nothing when nothing changed, its interval row
-// (derived minutes, disabled with autosave off); Document Properties' units as one undo step;
+// (derived minutes shown whole, disabled with autosave off); Document Properties' units as one undo step;
 // and the three commands that open the windows.
 #include "ui/shell/windows_and_dialogs.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "app_fixture.h"
 #include "document/undo.h"
@@ -198,6 +199,17 @@ TEST_F(ChromeWindows, TheIntervalRowShowsDerivedMinutesAndFollowsAutosave) {
         ASSERT_TRUE(row);
         EXPECT_EQ(row->value, shown) << held.count();
         EXPECT_FALSE(row->disabled);
+    }
+
+    // The closed box shows its whole text: the row's label leaves too little beside it, so the
+    // box goes to the line below rather than cutting "60 minutes" short.
+    {
+        const AccessNode* box = node("Save recovery copy every");
+        ASSERT_TRUE(box && box->bounds);
+        ui.ctx().make_current();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const double shows = ImGui::CalcTextSize("60 minutes").x + 2 * style.FramePadding.x + ImGui::GetFrameHeight();
+        EXPECT_GE(box->bounds->right - box->bounds->left, shows);
     }
 
     state.autosave_interval = std::chrono::seconds(90);

@@ -17,6 +17,10 @@ inline constexpr std::array<UnitSystem, 5> kUnitSystems = {UnitSystem::Millimete
 inline constexpr std::array<std::string_view, 5> kUnitSystemNames = {"Millimeters", "Centimeters", "Meters", "Inches",
                                                                      "Feet"};
 
+// The longest length the program builds, either way, millimetres: typed values, table rows and
+// moves beyond it are refused where they are given, before any geometry is made of them.
+inline constexpr double kLargestLengthMm = 1'000'000.0;
+
 double mm_per_unit(UnitSystem u);
 // The suffix starts with a space: " mm", " cm", " m", " in", " ft".
 std::string_view unit_suffix(UnitSystem u);

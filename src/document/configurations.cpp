@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "document/feature_value.h"
 #include "document/history.h"
 
 namespace cad {
@@ -31,27 +32,7 @@ FeatureNode* first_feature_with_id(Document& document, FeatureId id) {
 
 // The field of `def` that `override` replaces, or null when the two kinds do not go together.
 double* overridden_field(const ParamOverride& override, FeatureDef& def) {
-    return std::visit(
-        [&](const auto& o) -> double* {
-            using O = std::decay_t<decltype(o)>;
-            if constexpr (std::is_same_v<O, param_override::Distance>) {
-                if (auto* k = std::get_if<ExtrudeBoss>(&def)) return &k->distance;
-                if (auto* k = std::get_if<ExtrudeCut>(&def)) return &k->distance;
-            } else if constexpr (std::is_same_v<O, param_override::RevolveAngle>) {
-                if (auto* k = std::get_if<Revolve>(&def)) return &k->angle;
-            } else if constexpr (std::is_same_v<O, param_override::FilletRadius>) {
-                if (auto* k = std::get_if<Fillet>(&def)) return &k->radius;
-                if (auto* k = std::get_if<FaceFillet>(&def)) return &k->radius;
-            } else if constexpr (std::is_same_v<O, param_override::ChamferDistance>) {
-                if (auto* k = std::get_if<Chamfer>(&def)) return &k->distance;
-            } else if constexpr (std::is_same_v<O, param_override::ShellThickness>) {
-                if (auto* k = std::get_if<Shell>(&def)) return &k->thickness;
-            } else if constexpr (std::is_same_v<O, param_override::EdgeFlangeLength>) {
-                if (auto* k = std::get_if<EdgeFlange>(&def)) return &k->length_mm;
-            }
-            return nullptr;
-        },
-        override);
+    return feature_value_slot(def, override.index());
 }
 
 double override_value(const ParamOverride& override) {
@@ -92,6 +73,33 @@ ParamOverride with_value(const ParamOverride& kind, double value) {
 }
 
 }  // namespace
+
+double* feature_value_slot(FeatureDef& def, std::size_t kind) {
+    static_assert(std::variant_size_v<ParamOverride> == 6, "every kind of feature value has its field");
+    switch (kind) {
+        case 0:  // Distance
+            if (auto* k = std::get_if<ExtrudeBoss>(&def)) return &k->distance;
+            if (auto* k = std::get_if<ExtrudeCut>(&def)) return &k->distance;
+            return nullptr;
+        case 1:  // RevolveAngle
+            if (auto* k = std::get_if<Revolve>(&def)) return &k->angle;
+            return nullptr;
+        case 2:  // FilletRadius
+            if (auto* k = std::get_if<Fillet>(&def)) return &k->radius;
+            if (auto* k = std::get_if<FaceFillet>(&def)) return &k->radius;
+            return nullptr;
+        case 3:  // ChamferDistance
+            if (auto* k = std::get_if<Chamfer>(&def)) return &k->distance;
+            return nullptr;
+        case 4:  // ShellThickness
+            if (auto* k = std::get_if<Shell>(&def)) return &k->thickness;
+            return nullptr;
+        case 5:  // EdgeFlangeLength
+            if (auto* k = std::get_if<EdgeFlange>(&def)) return &k->length_mm;
+            return nullptr;
+        default: return nullptr;
+    }
+}
 
 std::expected<void, CadError> new_configuration(Document& document, std::string_view name) {
     if (name.empty()) return std::unexpected(CadError::other("configuration name must not be empty"));
@@ -236,6 +244,19 @@ void store_feature_edit(Document& document, FeatureId feature, FeatureDef edited
         }
     }
     node->def = std::move(edited);
+}
+
+bool changes_values_no_configuration_holds(const FeatureDef& shown, const FeatureDef& edited) {
+    // The edit with every configurable value put back as shown differs only where it changed a
+    // value the configurations share.
+    FeatureDef masked = edited;
+    FeatureDef base = shown;
+    for (const ParamOverride& kind : every_override_kind(0)) {
+        double* now = overridden_field(kind, masked);
+        const double* was = overridden_field(kind, base);
+        if (now && was) *now = *was;
+    }
+    return !feature_defs_equal(masked, base);
 }
 
 void apply_config_param_overrides(const Document& document, FeatureId feature, FeatureDef& def) {

@@ -7,6 +7,7 @@
 //
 // Failing operations return a CadError of the Other kind and leave the document unchanged.
 
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -57,6 +58,11 @@ std::expected<void, CadError> set_design_table_cell(Document& document, std::str
 std::expected<void, CadError> clear_design_table_cell(Document& document, std::string_view config,
                                                       std::string_view global);
 
+// The value of `def` that a replacement of this kind names (the index of a ParamOverride
+// alternative, whose name TypeNames<ParamOverride> gives), or null when the definition's kind has
+// no such value. Equations drive the same values (feature_equations).
+double* feature_value_slot(FeatureDef& def, std::size_t kind);
+
 // Writes the active configuration's value replacements for `feature` into `def`, a copy of
 // the stored definition, in list order (the last of several for one field wins). Replacements
 // that do not fit the definition's kind are ignored; without an active configuration (or with
@@ -81,5 +87,10 @@ enum class ConfigurationScope : std::uint8_t { ThisConfiguration, AllConfigurati
 // Every other value is stored as edited, since no configuration can hold it. Nothing for a
 // feature not in the history; the caller invalidates.
 void store_feature_edit(Document& document, FeatureId feature, FeatureDef edited, ConfigurationScope scope);
+
+// Whether `edited`, started from `shown` (what the active configuration builds), changes a value
+// that no configuration can replace: store_feature_edit stores such a value for every
+// configuration, whatever the scope.
+bool changes_values_no_configuration_holds(const FeatureDef& shown, const FeatureDef& edited);
 
 }  // namespace cad

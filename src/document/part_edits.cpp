@@ -104,11 +104,20 @@ std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack,
 
 // ---- the feature history
 
+FeatureId add_feature_node(Document& document, std::string_view name, FeatureDef def,
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id) {
+    hide_sketches(document, consumed_sketches);
+    return id ? insert_feature_node(document, name, std::move(def), *id)
+              : insert_feature_node(document, name, std::move(def));
+}
+
 FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string_view name, FeatureDef def,
-                           const std::vector<SketchId>& consumed_sketches) {
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id,
+                           std::map<std::string, std::string> equations) {
     return record_undo_and_apply(stack, "add feature", document, [&](Document& d) {
-        hide_sketches(d, consumed_sketches);
-        return insert_feature_node(d, name, std::move(def));
+        const FeatureId added = add_feature_node(d, name, std::move(def), consumed_sketches, id);
+        set_feature_equations(d, added, std::move(equations));
+        return added;
     });
 }
 
@@ -152,10 +161,14 @@ void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportE
 
 void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
                        FeatureDef def, std::optional<std::optional<double>> bend_allowance_override,
-                       std::optional<SheetParams> sheet_params, ConfigurationScope scope) {
+                       std::optional<SheetParams> sheet_params, ConfigurationScope scope,
+                       std::optional<std::map<std::string, std::string>> equations) {
     record_undo_and_apply(stack, "edit feature", document, [&](Document& d) {
-        if (FeatureNode* node = find_feature(d, feature)) node->name = std::move(name);
-        store_feature_edit(d, feature, std::move(def), scope);
+        if (FeatureNode* node = find_feature(d, feature)) {
+            node->name = std::move(name);
+            store_feature_edit(d, feature, std::move(def), scope);
+            if (equations) set_feature_equations(d, feature, std::move(*equations));
+        }
         if (bend_allowance_override) {
             if (BendRecord* bend = first_bend_of(d, feature)) bend->allowance_override_mm = *bend_allowance_override;
         }

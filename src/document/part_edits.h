@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,9 +61,14 @@ std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack,
 
 // ---- the feature history ----------------------------------------------------------------------
 
-// Hides the listed sketches that exist, then inserts the feature; its id.
+// Hides the listed sketches that exist, then inserts the feature (under `id` when given); its id.
+FeatureId add_feature_node(Document& document, std::string_view name, FeatureDef def,
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id = std::nullopt);
+// add_feature_node as one undo step, with the equations that drive the feature's values (value
+// name -> expression text).
 FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string_view name, FeatureDef def,
-                           const std::vector<SketchId>& consumed_sketches);
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id = std::nullopt,
+                           std::map<std::string, std::string> equations = {});
 
 enum class SheetMetalStart : std::uint8_t { ConvertToSheetMetal = 0, BaseFlange = 1 };
 // Sets the sheet parameters and marks every feature, hides the listed sketches, inserts the feature.
@@ -85,14 +91,16 @@ void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportE
                              std::string_view parameter_word, const FeatureId& feature, FeatureDef def,
                              ConfigurationScope scope);
 // The feature page's edit: name and definition, optionally the first bend record's allowance
-// override and the sheet parameters (marking every feature); then marks from the feature. An
-// override given as an empty value clears the record's override; none leaves it as it is.
+// override and the sheet parameters (marking every feature), and the equations that drive its
+// values, which replace the ones it had when given; then marks from the feature. An override
+// given as an empty value clears the record's override; none leaves it as it is.
 // The override is typed on the same page and accepted with it, so it is part of this one step
 // rather than an "edit bend allowance override" step of its own: one Accept is one Undo, and an
 // Undo never leaves the page's definition applied with the override taken back.
 void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
                        FeatureDef def, std::optional<std::optional<double>> bend_allowance_override,
-                       std::optional<SheetParams> sheet_params, ConfigurationScope scope);
+                       std::optional<SheetParams> sheet_params, ConfigurationScope scope,
+                       std::optional<std::map<std::string, std::string>> equations = std::nullopt);
 // The property editor's edit: the name always, the definition only when the check passed.
 void undo_edit_feature_2(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
                          bool check_passed, const FeatureDef& edited, ConfigurationScope scope);

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -71,6 +72,9 @@ struct RebuildState {
     std::unordered_map<FeatureId, BodyMesh> aux_meshes;  // never touched by the rebuild
     // The files the source-reading features read at the last rebuild, as they were then.
     SourceStamps source_stamps;
+    // Shapes another state owns that this one started from (fork_rebuild_state): they stay in
+    // the kernel whatever this state's rebuilds drop, and its release passes over them.
+    std::shared_ptr<const std::unordered_set<ShapeHandle>> lent_shapes;
 };
 
 // An empty state for a part that was never built.

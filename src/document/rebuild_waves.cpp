@@ -71,15 +71,17 @@ private:
 
 // Gives back to the kernel every shape that the state held before the pass or that the builder
 // made during it, and that no outcome and no live body holds now. Shapes shared between
-// outcomes (a feature passing its input on) stay while any holder is left.
+// outcomes (a feature passing its input on) stay while any holder is left, and shapes lent by
+// another state stay with that state.
 void release_dropped_shapes(GeometryKernel& kernel, const RebuildState& state,
                             const std::unordered_set<ShapeHandle>& before, const std::vector<ShapeHandle>& returned) {
     const auto held = referenced_shapes(state);
+    const auto lent = [&](const ShapeHandle& h) { return state.lent_shapes && state.lent_shapes->contains(h); };
     std::vector<ShapeHandle> dropped;
     for (const ShapeHandle& h : before)
-        if (!held.contains(h)) dropped.push_back(h);
+        if (!held.contains(h) && !lent(h)) dropped.push_back(h);
     for (const ShapeHandle& h : returned)
-        if (!held.contains(h) && !before.contains(h)) dropped.push_back(h);
+        if (!held.contains(h) && !before.contains(h) && !lent(h)) dropped.push_back(h);
     std::sort(dropped.begin(), dropped.end());
     dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
     for (const ShapeHandle& h : dropped) kernel.release_shape(h);

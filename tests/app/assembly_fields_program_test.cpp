@@ -109,8 +109,8 @@ TEST_F(AssemblyFieldsProgram, EachFieldKindReadsItsTextOrRefusesItOutLoud) {
     ok(qa, "click", {{"role", "Button"}, {"name", "Pattern Component\u2026"}});
     type_each("Instances (incl. seed)",
               {
-                  {"1e300", "1e300", "Instances (incl. seed): a count is a whole number; no unit suffix", true},
-                  {"2.5", "2.5", "Instances (incl. seed): '2.5' is not a whole number", true},
+                  {"1e300", "1e300", "Instances (incl. seed): '1e300' is not a whole number from 2 to 500", true},
+                  {"2.5", "2.5", "Instances (incl. seed): '2.5' is not a whole number from 2 to 500", true},
                   {"0", "2", "Instances (incl. seed): 0 is outside 2 to 500; 2 is used"},
                   {"3", "3", ""},
               },

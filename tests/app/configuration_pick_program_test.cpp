@@ -141,6 +141,19 @@ TEST_F(ConfigurationPickProgram, ADepthEditedInOneConfigurationLeavesTheOthers) 
     ASSERT_TRUE(saved) << saved.error().to_string();
     EXPECT_EQ(std::get<ExtrudeBoss>(saved->features[0].def).distance, 50);
     EXPECT_TRUE(saved->configurations.at("Short").overrides.empty()) << "Short's own depth went";
+
+    // A value no configuration can vary, changed in Short, reaches every configuration, and the
+    // status says so rather than claiming the edit stayed in Short.
+    pick_configuration(qa, "Short");
+    ok(qa, "click", {{"role", "Tab"}, {"name", "Tree"}});
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Edit feature"}});
+    ok(qa, "click", {{"role", "RadioButton"}, {"name", "This configuration"}});
+    ok(qa, "click", {{"role", "CheckBox"}, {"name", "Reverse direction"}});
+    accepted = ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    EXPECT_EQ(test::status_of(accepted),
+              "Feature edit accepted in Short; the values no configuration varies apply to all configurations")
+        << accepted.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -346,5 +346,22 @@ TEST(Configurations, AValueTheEditLeftAloneIsNotBakedIntoTheBase) {
     EXPECT_FALSE(has_configurable_values(Hole{}));
 }
 
+// What an edit changes beside the values a configuration holds, which then reach every
+// configuration whatever the scope.
+TEST(Configurations, AnEditTellsTheValuesNoConfigurationHolds) {
+    const Document doc = long_and_short();
+    const FeatureDef shown = configured_definition(doc, doc.features[0]);
+    FeatureDef depth = shown;
+    std::get<ExtrudeBoss>(depth).distance = 6;
+    FeatureDef flipped = shown;
+    std::get<ExtrudeBoss>(flipped).reverse = true;
+    FeatureDef both = depth;
+    std::get<ExtrudeBoss>(both).reverse = true;
+    EXPECT_FALSE(changes_values_no_configuration_holds(shown, shown));
+    EXPECT_FALSE(changes_values_no_configuration_holds(shown, depth));
+    EXPECT_TRUE(changes_values_no_configuration_holds(shown, flipped));
+    EXPECT_TRUE(changes_values_no_configuration_holds(shown, both));
+}
+
 }  // namespace
 }  // namespace cad

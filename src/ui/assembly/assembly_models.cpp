@@ -245,6 +245,9 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
             const Matrix4& placement = placements[p];
             for (std::size_t i = 0; i < sources.size(); ++i) {
                 const Matrix4 world = multiply_transforms(placement, sources[i].placement);
+                // These two failures name the component, not this file: the level above already
+                // puts this file's path in front of the text, and the path twice would not say
+                // which of its components has the placement or the body that failed.
                 if (!matrix_is_finite(world) || std::abs(rotation_determinant(world)) < 1e-12) {
                     failure = fmt::format("{}: invalid exact component placement", component.name);
                     break;

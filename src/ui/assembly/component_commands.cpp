@@ -87,6 +87,10 @@ void clear_assembly_measurements(DocumentSession& state) {
     // The hits, their owners and the completeness go with the report: a check of the assembly
     // as it was says nothing of the assembly as it is.
     state.assembly_mode->interference = InterferenceCheck{};
+    clear_clearance_measurement(state);
+}
+
+void clear_clearance_measurement(DocumentSession& state) {
     state.assembly_mode->clearance_result.reset();
     state.assembly_mode->clearance_text.reset();
 }
@@ -281,7 +285,7 @@ void select_component(AssemblyContext state, const std::optional<ComponentId>& i
     commit_pending_component_move(state);
     state.session.assembly_mode->selected_component = id;
     state.session.assembly_mode->selected_components.clear();
-    clear_assembly_measurements(state.session);
+    clear_clearance_measurement(state.session);
 }
 
 }  // namespace cad::ui

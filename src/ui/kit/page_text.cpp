@@ -9,6 +9,7 @@
 
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
+#include "ui/kit/typed_value.h"
 
 namespace cad::ui {
 
@@ -52,12 +53,13 @@ AllowanceOverride parse_allowance_override(const std::optional<std::string>& tex
     if (!text) return AllowanceNotGiven{};
     std::string_view t = trim_unicode_whitespace(*text);
     if (t.empty()) return AllowanceBlank{};
-    if (t.front() == '+') t.remove_prefix(1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(v) || v < 0)
-        return AllowanceError{std::string(kAllowanceOverrideMessage)};
-    return AllowanceValue{v + 0.0};  // "-0" is zero, not a negative allowance
+    // Read as every length box reads: millimetres when bare, a unit's suffix ("2 in"), and no
+    // more than the longest length the program builds, so that the flat pattern can be made of it.
+    static constexpr FieldRule kRule{TypedQuantity::Length, UnitSystem::Millimeters, 0.0, kLargestLengthMm,
+                                     OutOfRange::Refuse};
+    FieldReading read = read_field_value(t, kRule, ValueScope{});
+    if (read.refusal) return AllowanceError{fmt::format("{}: {}", kAllowanceOverrideMessage, *read.refusal)};
+    return AllowanceValue{read.value + 0.0};  // "-0" is zero, not a negative allowance
 }
 
 }  // namespace cad::ui

@@ -48,7 +48,8 @@ inline constexpr std::string_view kAllowanceOverrideMessage =
     "Allowance override must be blank or a finite non-negative value";
 
 // No field stays not given; blank (after trimming white space) is no override; otherwise a
-// finite, non-negative number, or the message above.
+// length in millimetres (or with a unit's suffix) from 0 to the longest length the program
+// builds, or the message above followed by why: "...: 'thick' is not a number".
 AllowanceOverride parse_allowance_override(const std::optional<std::string>& text);
 
 }  // namespace cad::ui

@@ -31,8 +31,8 @@ struct UnitFieldOptions {
     OutOfRange outside = OutOfRange::Clamp;
     // The field's name in its messages; empty: the label's visible part, or what follows "##".
     std::string_view name = {};
-    // Per point of dragging; 0 for a field that is only typed into. A double click on a dragged
-    // field opens it for typing.
+    // Per point of dragging, in the display unit; 0 for a field that is only typed into. A double
+    // click on a dragged field opens it for typing.
     float drag_speed = 0.0f;
 };
 
@@ -57,6 +57,9 @@ struct NumberFieldOptions {
     // Per point of dragging; 0 for a field that is only typed into. A double click on a dragged
     // field opens it for typing.
     float drag_speed = 0.0f;
+    // How the field shows its value, where it has a form of its own (the K-factor's 2 to 4
+    // decimals); none: trimmed to 6 decimals.
+    std::string (*shown)(double) = nullptr;
 };
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& options);
 

@@ -132,7 +132,7 @@ bool commit_active_pm(PartContext state) {
         // The positions sketch that the Hole Wizard made is the hole's alone: the command's steps
         // become the one step of the hole, so that Undo takes the sketch away with it.
         const bool folds = std::holds_alternative<Hole>(taken.definition) && taken.origin_revision.has_value();
-        add_feature(state, std::move(taken.definition), taken.name);
+        add_feature(state, std::move(taken.definition), taken.name, std::move(taken.equations));
         const bool added = state.session.part.features.size() > before;
         if (added && folds) fold_undo_since_revision(state.session.part_history, *taken.origin_revision, "add feature");
         return added;
@@ -249,14 +249,17 @@ bool record_feature_page_change(DocumentSession& state, const FeatureId& feature
     return true;
 }
 
-void add_feature(PartContext state, FeatureDef def, std::string_view name) {
+void add_feature(PartContext state, FeatureDef def, std::string_view name,
+                 std::map<std::string, std::string> equations) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state.session);
     state.part_mode.close_draft();
     state.end_profile_step();
     state.part_mode.close_edit();
-    const FeatureId id =
-        undo_add_feature(state.session.part_history, state.session.part, name, std::move(def), consumed);
+    // The id a preview of a new feature builds it under; the next new feature gets another.
+    const FeatureId id = undo_add_feature(state.session.part_history, state.session.part, name, std::move(def),
+                                          consumed, state.session.preview_feature_id, std::move(equations));
+    state.session.preview_feature_id = FeatureId::new_id();
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
     request_rebuild(state.session);
 }

@@ -9,6 +9,7 @@
 // Cancel, and Escape. UI thread only; the preview is built by the tab's worker and never waited for.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,10 @@ namespace cad::ui {
 struct DocumentSession;
 
 // Commits a new feature: the page and any preview close, the sketches it consumes are hidden
-// and the feature is inserted at the rollback position, all in one undo step "add feature".
-void add_feature(PartContext state, FeatureDef def, std::string_view name);
+// and the feature is inserted at the rollback position with the equations that drive its values
+// (its page's), all in one undo step "add feature".
+void add_feature(PartContext state, FeatureDef def, std::string_view name,
+                 std::map<std::string, std::string> equations = {});
 
 // An old file's extrude flags read as the end conditions they meant: a boss's `symmetric` turns a
 // Blind end into Mid Plane, a cut's `through_all` turns a Blind end (and a Blind second end while

@@ -12,6 +12,7 @@
 #include "document/configurations.h"
 #include "document/feature_value.h"
 #include "document/history.h"
+#include "document/parameters.h"
 #include "document/part_edits.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/configuration_dropdown.h"
@@ -27,6 +28,7 @@
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/feature_value_checks.h"
+#include "ui/part/page_equations.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pattern_shortcuts.h"
 #include "ui/part/pm_boxes.h"
@@ -51,7 +53,8 @@ struct WorkingCopy {
     FeatureDef definition;
     std::optional<SheetParams> sheet;  // the three kinds that type sheet parameters
     bool relief_follows_thickness = false;
-    std::optional<std::string> allowance_text;  // Edge Flange only
+    std::optional<std::string> allowance_text;     // Edge Flange only
+    std::map<std::string, std::string> equations;  // the equations that drive its values
     bool changed = false;
     std::optional<SketchId> edit_sketch;  // the source sketch the page asked to open
 };
@@ -73,9 +76,11 @@ WorkingCopy working_copy(ConstPartContext state, const FeatureNode& node) {
     w.definition = configured_definition(state.session.part, node);
     const FeatureEdit* open = state.part_mode.open_edit();
     const FeatureEdit* edit = open && open->feature == node.id ? open : nullptr;
+    w.equations = feature_equations_of(state.session.part, node.id);
     if (edit) {
         w.name = edit->name;
         w.definition = edit->definition;
+        w.equations = edit->equations;
     }
     if (page_types_sheet_params(node.def)) {
         w.sheet = edit && edit->sheet_working ? *edit->sheet_working
@@ -95,15 +100,7 @@ bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
     label(ctx, "Helix/Spiral", kHeadingStyle);
     changed |= pm_length_row(ctx, "Radius", h.radius, units);
     changed |= pm_length_row(ctx, "Pitch", h.pitch, units);
-    label(ctx, "Revolutions ");
-    ImGui::SameLine();
-    float revolutions = static_cast<float>(h.revolutions);
-    ImGui::DragFloat("##revolutions", &revolutions, 0.1f, 0.01f, 1000.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
-    describe_last_item(ctx, AccessRole::Slider, "Revolutions");
-    if (static_cast<double>(revolutions) != h.revolutions && static_cast<float>(h.revolutions) != revolutions) {
-        h.revolutions = revolutions;
-        changed = true;
-    }
+    changed |= pm_number_row(ctx, "Revolutions", h.revolutions, 0.01, 1000.0, 0.1f);
     bool left = h.handedness == Handedness::Left;
     helix_handedness_choice(ctx, left, changed);
     h.handedness = left ? Handedness::Left : Handedness::Right;
@@ -148,7 +145,8 @@ FeatureEdit as_edit(const WorkingCopy& w) {
                        .definition = w.definition,
                        .relief_follows_thickness = w.relief_follows_thickness,
                        .sheet_before = std::nullopt,
-                       .sheet_working = w.sheet};
+                       .sheet_working = w.sheet,
+                       .equations = w.equations};
 }
 
 // Keeps the edit of this feature open with the working copy, as the panel's target.
@@ -248,7 +246,9 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         frame.sheet = &w.sheet;
         frame.relief = &w.relief_follows_thickness;
         frame.allowance_text = &w.allowance_text;
+        offer_page_equations(ctx, w.definition, w.equations);
         kind->sections(ctx, PartContext{state}, frame);
+        frame.changed |= take_page_equations(ctx, w.definition, w.equations);
         if (frame.sketch_on_plane) new_sketch_on_feature_plane(SketchContext{state}, *frame.sketch_on_plane);
         w.changed |= frame.changed;
         if (frame.edit_sketch) w.edit_sketch = frame.edit_sketch;

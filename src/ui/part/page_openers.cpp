@@ -8,6 +8,7 @@
 #include "cad_core/variant.h"
 #include "document/feature_kind_traits.h"
 #include "document/history.h"
+#include "document/parameters.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_kind_page.h"
@@ -69,6 +70,7 @@ bool open_feature_edit(PartContext state, const FeatureId& feature) {
     edit.name = node->name;
     // The page shows what the active configuration builds.
     edit.definition = configured_definition(state.session.part, *node);
+    edit.equations = feature_equations_of(state.session.part, feature);
     if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state.session, edit);
     drop_transient_edits(state);
     keep_feature_edit(state, std::move(edit));

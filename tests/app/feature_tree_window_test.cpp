@@ -2,7 +2,8 @@
 // click on the feature's row selects it, F2 with a typed name and Enter renames it (the tree and
 // the document read the new name, one undo step), and the arrow keys move the selection to the
 // neighbouring rows and stop at the last one. A pick in the tree keeps F5 from the view until a
-// click in the view takes the keys back.
+// click in the view takes the keys back. The filter bar opens from its toggle; typed text hides the rows that do not
+// match but never the Origin and the planes; Escape clears a filled field and closes an empty one.
 #include "ui/part/feature_tree_panel.h"
 
 // The X11 headers come last: they define macros such as None.
@@ -97,6 +98,52 @@ TEST_F(AccessibleMainWindow, APickInTheTreeHoldsTheViewKeysUntilAClickInTheView)
     const auto [top_yaw, top_pitch] = standard_view_angles(StandardView::Top);
     EXPECT_NEAR(state.active_session().camera.pitch, top_pitch, 1e-9) << "F5 once the view has the keys";
     EXPECT_NEAR(wrap_angle(state.active_session().camera.yaw - top_yaw), 0, 1e-9);
+}
+
+TEST_F(AccessibleMainWindow, TreeFilterBarHidesRowsAndEscapeClearsThenCloses) {
+    X11Client x;
+    ASSERT_TRUE(x);
+    const auto w = window_ready_for_keys(x);
+    ASSERT_TRUE(w);
+    add_block_and_rebuild();
+    frames(3);
+    ui::FeatureTreeState& tree = app->state.part_mode->tree;
+    const auto with_role = [&](ui::AccessRole role, std::string_view label) -> const ui::AccessNode* {
+        for (const ui::AccessNode& n : shell->ui().access().nodes())
+            if (n.role == role && n.label == label) return &n;
+        return nullptr;
+    };
+    const auto field = [&] { return with_role(ui::AccessRole::TextInput, "Filter tree..."); };
+    ASSERT_EQ(field(), nullptr) << "no filter bar while the filter is closed and empty";
+
+    ASSERT_TRUE(click(x, *w, with_role(ui::AccessRole::Button, "Filter tree...")));
+    frames(3);
+    ASSERT_TRUE(tree.filter_shown);
+    ASSERT_NE(field(), nullptr);
+
+    for (KeySym k : {XK_z, XK_z}) {
+        x.tap(*w, k);
+        frames(2);
+    }
+    frames(2);
+    EXPECT_EQ(tree.filter_text, "zz") << "the toggle gave the field the keyboard";
+    EXPECT_EQ(node("Boss-Extrude1"), nullptr) << "a feature that does not match is hidden";
+    for (std::string_view kept : {"Origin", "Front", "Top", "Right"})
+        EXPECT_NE(with_role(ui::AccessRole::TreeItem, kept), nullptr) << kept;
+    EXPECT_NE(with_role(ui::AccessRole::Button, "Clear"), nullptr) << "a filled filter offers Clear";
+
+    x.tap(*w, XK_Escape);
+    frames(3);
+    EXPECT_EQ(tree.filter_text, "");
+    EXPECT_TRUE(tree.filter_shown) << "Escape in a filled field only clears it";
+    EXPECT_NE(node("Boss-Extrude1"), nullptr);
+    EXPECT_EQ(with_role(ui::AccessRole::Button, "Clear"), nullptr);
+
+    ASSERT_TRUE(click(x, *w, field()));
+    x.tap(*w, XK_Escape);
+    frames(3);
+    EXPECT_FALSE(tree.filter_shown) << "Escape in an empty, focused field closes the filter";
+    EXPECT_EQ(field(), nullptr);
 }
 
 }  // namespace

@@ -209,12 +209,15 @@ FilterAnswer filter_row(UiContext& ctx, PartContext state) {
         tree.filter_focus_request = false;
         ImGui::SetKeyboardFocusHere();
     }
+    // Read before the field: the field itself undoes the typing on Escape, and the filled text it
+    // undid must still count as a clear, not as the close of an empty filter.
+    const bool had_text = !tree.filter_text.empty();
     const Response field = text_field(ctx, "##tree-filter", tree.filter_text, "Filter tree...", -1.0f);
     state.part_mode.tree.text_fields.push_back(field.id);
     tree.filter_field_active = ImGui::IsItemActive();
     if (field.changed) answer.reveal = true;
     if (ctx.input().key_pressed(Key::Escape) && (tree.filter_field_active || had_focus)) {
-        if (!tree.filter_text.empty()) answer.cleared = true;
+        if (had_text) answer.cleared = true;
         else answer.closed = true;
     }
     const ImVec2 a = ImGui::GetWindowPos();

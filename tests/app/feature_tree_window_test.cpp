@@ -2,8 +2,9 @@
 // click on the feature's row selects it, F2 with a typed name and Enter renames it (the tree and
 // the document read the new name, one undo step), and the arrow keys move the selection to the
 // neighbouring rows and stop at the last one. A pick in the tree keeps F5 from the view until a
-// click in the view takes the keys back. The filter bar opens from its toggle; typed text hides the rows that do not
-// match but never the Origin and the planes; Escape clears a filled field and closes an empty one.
+// click in the view takes the keys back. The filter bar opens from its toggle with a magnifier
+// before its field; typed text hides the rows that do not match but never the Origin and the
+// planes; Escape clears a filled field and closes an empty one.
 #include "ui/part/feature_tree_panel.h"
 
 // The X11 headers come last: they define macros such as None.
@@ -120,6 +121,10 @@ TEST_F(AccessibleMainWindow, TreeFilterBarHidesRowsAndEscapeClearsThenCloses) {
     frames(3);
     ASSERT_TRUE(tree.filter_shown);
     ASSERT_NE(field(), nullptr);
+    const ui::AccessNode* tab = node("Tree");
+    ASSERT_TRUE(tab && tab->bounds && field()->bounds);
+    // The bar's 4-point inset, the 12-point magnifier and the spacing after it.
+    EXPECT_GE(field()->bounds->left - tab->bounds->left, 12.0f) << "the magnifier comes before the field";
 
     for (KeySym k : {XK_z, XK_z}) {
         x.tap(*w, k);

@@ -22,14 +22,24 @@
 namespace cad {
 namespace {
 
-TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
+// The main window, raised and taking the keys, with the rebuilt block part in its tree.
+class BlockTreeWindow : public AccessibleMainWindow {
+protected:
+    std::optional<Window> block_ready_for_keys(const X11Client& x) {
+        // The window is found by its title before the edit marks the part unsaved.
+        auto w = window_ready_for_keys(x);
+        if (!w) return w;
+        add_block_and_rebuild();
+        frames(3);
+        return w;
+    }
+};
+
+TEST_F(BlockTreeWindow, TreeRowClickRenameAndArrows) {
     X11Client x;
     ASSERT_TRUE(x);
-    // The window is found by its title before the edit marks the part unsaved.
-    const auto w = window_ready_for_keys(x);
+    const auto w = block_ready_for_keys(x);
     ASSERT_TRUE(w);
-    add_block_and_rebuild();
-    frames(3);
     ui::AppState& state = app->state;
     ASSERT_EQ(state.active_session().part.features.size(), 1u);
     const FeatureId feature = state.active_session().part.features[0].id;
@@ -77,13 +87,11 @@ TEST_F(AccessibleMainWindow, TreeRowClickRenameAndArrows) {
     EXPECT_EQ(state.active_session().selection[0].id, feature.bytes()) << "the last row keeps the selection";
 }
 
-TEST_F(AccessibleMainWindow, APickInTheTreeHoldsTheViewKeysUntilAClickInTheView) {
+TEST_F(BlockTreeWindow, APickInTheTreeHoldsTheViewKeysUntilAClickInTheView) {
     X11Client x;
     ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
+    const auto w = block_ready_for_keys(x);
     ASSERT_TRUE(w);
-    add_block_and_rebuild();
-    frames(3);
     ui::AppState& state = app->state;
     const Camera before = state.active_session().camera;
 
@@ -101,13 +109,11 @@ TEST_F(AccessibleMainWindow, APickInTheTreeHoldsTheViewKeysUntilAClickInTheView)
     EXPECT_NEAR(wrap_angle(state.active_session().camera.yaw - top_yaw), 0, 1e-9);
 }
 
-TEST_F(AccessibleMainWindow, TreeFilterBarHidesRowsAndEscapeClearsThenCloses) {
+TEST_F(BlockTreeWindow, TreeFilterBarHidesRowsAndEscapeClearsThenCloses) {
     X11Client x;
     ASSERT_TRUE(x);
-    const auto w = window_ready_for_keys(x);
+    const auto w = block_ready_for_keys(x);
     ASSERT_TRUE(w);
-    add_block_and_rebuild();
-    frames(3);
     ui::FeatureTreeState& tree = app->state.part_mode->tree;
     const auto with_role = [&](ui::AccessRole role, std::string_view label) -> const ui::AccessNode* {
         for (const ui::AccessNode& n : shell->ui().access().nodes())

@@ -51,7 +51,7 @@ TEST_F(BlockTreeWindow, TreeRowClickRenameAndArrows) {
     EXPECT_EQ(state.active_session().selection[0].id, feature.bytes());
     EXPECT_EQ(node("Boss-Extrude1")->selected, true);
 
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     x.tap(*w, XK_F2);
     frames(3);
     ASSERT_TRUE(state.part_mode->tree.rename_slot(ui::RenameKind::Feature).id) << "F2 opens the rename field";
@@ -65,8 +65,8 @@ TEST_F(BlockTreeWindow, TreeRowClickRenameAndArrows) {
     frames(4);
     EXPECT_FALSE(state.part_mode->tree.rename_slot(ui::RenameKind::Feature).id);
     EXPECT_EQ(find_feature(state.active_session().part, feature)->name, "base");
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "rename feature");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "rename feature");
     ASSERT_NE(node("base"), nullptr) << "the tree reads the new name";
     EXPECT_EQ(node("base")->role, ui::AccessRole::TreeItem);
 

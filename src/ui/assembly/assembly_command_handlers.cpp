@@ -43,10 +43,10 @@ std::optional<std::string_view> outside_assembly(const DocumentSession& s) {
     return reason_unless(in_assembly(s), kAssemblyOnly);
 }
 std::optional<std::string_view> no_component(const DocumentSession& s) {
-    return in_assembly_unless(s, !s.assembly.components.empty(), "Insert a component first");
+    return in_assembly_unless(s, !s.assembly().components.empty(), "Insert a component first");
 }
 std::optional<std::string_view> fewer_than_two_components(const DocumentSession& s) {
-    return in_assembly_unless(s, s.assembly.components.size() >= 2, "Insert at least two components to mate");
+    return in_assembly_unless(s, s.assembly().components.size() >= 2, "Insert at least two components to mate");
 }
 std::optional<std::string_view> no_seed_selected(const DocumentSession& s) {
     return in_assembly_unless(s, component_selected(s), "Select the seed component first");
@@ -58,8 +58,8 @@ std::optional<std::string_view> nothing_to_mate_to_origin(const DocumentSession&
     return in_assembly_unless(s, component_selected(s), "Select the component to mate to the assembly origin first");
 }
 std::optional<std::string_view> no_hidden_components(const DocumentSession& s) {
-    const bool hidden = std::ranges::any_of(s.assembly.components, [&](const ComponentInstance& component) {
-        return !component_is_visible(s.assembly, component.id);
+    const bool hidden = std::ranges::any_of(s.assembly().components, [&](const ComponentInstance& component) {
+        return !component_is_visible(s.assembly(), component.id);
     });
     return in_assembly_unless(s, hidden, "No hidden components");
 }

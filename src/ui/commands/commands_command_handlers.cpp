@@ -45,14 +45,14 @@ std::optional<std::string_view> rebuild_unavailable(const DocumentSession& s) {
 
 // The assembly and the drawing keep their own histories.
 std::optional<std::string_view> nothing_to_undo(const DocumentSession& s) {
-    bool empty = s.part_history.undo_entries.empty();
-    if (s.editor_mode == EditorMode::Assembly) empty = s.assembly_history.undo_entries.empty();
+    bool empty = s.part_history().undo_entries.empty();
+    if (s.editor_mode == EditorMode::Assembly) empty = s.assembly_history().undo_entries.empty();
     if (s.editor_mode == EditorMode::Drawing) empty = s.drawing_mode->undo_stack.empty();
     return reason_unless(!empty, "Nothing to undo yet");
 }
 std::optional<std::string_view> nothing_to_redo(const DocumentSession& s) {
-    bool empty = s.part_history.redo_entries.empty();
-    if (s.editor_mode == EditorMode::Assembly) empty = s.assembly_history.redo_entries.empty();
+    bool empty = s.part_history().redo_entries.empty();
+    if (s.editor_mode == EditorMode::Assembly) empty = s.assembly_history().redo_entries.empty();
     if (s.editor_mode == EditorMode::Drawing) empty = s.drawing_mode->redo_stack.empty();
     return reason_unless(!empty, "Nothing to redo yet");
 }
@@ -137,10 +137,10 @@ void register_commands_wing_commands(CommandTable& table) {
 
     // ---- the palette and the shortcut bars
     table.add({K::OpenCommandPalette, "OpenCommandPalette", {110}, [](AppState& state, const AppCommand&) {
-                   open_command_palette(state.command_palette, std::nullopt);
+                   open_command_palette(state.command_palette(), std::nullopt);
                }});
     table.add({K::Customize, "Customize", {98}, [](AppState& state, const AppCommand&) {
-                   open_customize_bar(state.customize, state.shortcut_bars,
+                   open_customize_bar(state.customize(), state.shortcut_bars,
                                       shortcut_bar_for_mode(state.active_session().editor_mode));
                }});
 

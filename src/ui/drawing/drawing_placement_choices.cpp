@@ -69,7 +69,7 @@ std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<
 
 std::vector<ModelViewOrientation> model_view_orientation_choices(const DocumentSession& app) {
     const bool assembly = live_assembly_source(*app.drawing_mode);
-    return model_view_orientation_choices(assembly ? app.assembly.named_views : app.part.named_views);
+    return model_view_orientation_choices(assembly ? app.assembly().named_views : app.part.named_views);
 }
 
 std::string use_sheet_scale_text(std::string_view sheet_scale_text) {

@@ -87,7 +87,7 @@ bool part_history_has_active_sweep(const Document& part) {
 }
 
 bool assembly_source_unsafe(ConstDrawingContext state) {
-    for (const ComponentInstance& component : state.session.assembly.components) {
+    for (const ComponentInstance& component : state.session.assembly().components) {
         if (!component_is_drawn(state.session, component)) continue;
         const auto model = state.session.assembly_mode->component_model_cache.find(
             component_model_key(state.session.file_path, component));
@@ -250,7 +250,7 @@ std::string place_across_line(DrawingContext state, const section_line_answer::C
 
 bool section_source_unsafe(ConstDrawingContext state) {
     if (live_assembly_source(*state.session.drawing_mode)) return assembly_source_unsafe(state);
-    for (const BodyEntry& body : state.session.rebuild_result.bodies)
+    for (const BodyEntry& body : state.session.rebuild_result().bodies)
         if (is_body_visible(state.session.part, body.body) && body_built_by_sweep(state.session, body)) return true;
     return false;
 }

@@ -100,7 +100,7 @@ std::expected<ViewAxes, std::string> model_view_axes(ConstDrawingContext state,
     }
     const std::string& name = std::get<o::Named>(orientation).name;
     const auto& named_views =
-        assembly_source(state) ? state.session.assembly.named_views : state.session.part.named_views;
+        assembly_source(state) ? state.session.assembly().named_views : state.session.part.named_views;
     const auto found = named_views.find(name);
     if (found == named_views.end())
         return std::unexpected(fmt::format("Model View: the model has no named view '{}'", name));

@@ -70,7 +70,7 @@ void fold_legacy_extrude_flags(FeatureDef& def) {
 }
 
 bool return_part_to_revision(PartContext state, std::uint64_t revision) {
-    if (!undo_jump_to_revision(state.session.part_history, state.session.part, revision)) return false;
+    if (!undo_jump_to_revision(state.session.part_history(), state.session.part, revision)) return false;
     state.session.selection.clear();
     state.session.hovered.reset();
     state.part_mode.tree.current_key.reset();
@@ -134,14 +134,15 @@ bool commit_active_pm(PartContext state) {
         const bool folds = std::holds_alternative<Hole>(taken.definition) && taken.origin_revision.has_value();
         add_feature(state, std::move(taken.definition), taken.name, std::move(taken.equations));
         const bool added = state.session.part.features.size() > before;
-        if (added && folds) fold_undo_since_revision(state.session.part_history, *taken.origin_revision, "add feature");
+        if (added && folds)
+            fold_undo_since_revision(state.session.part_history(), *taken.origin_revision, "add feature");
         return added;
     }
     const bool conversion = std::holds_alternative<ConvertToSheetMetal>(taken.definition) ||
                             std::holds_alternative<InsertBends>(taken.definition);
     const std::vector<SketchId> consumed = feature_sketch_ids(taken.definition);
     const FeatureId id =
-        undo_sheet_metal_start(state.session.part_history, state.session.part,
+        undo_sheet_metal_start(state.session.part_history(), state.session.part,
                                conversion ? SheetMetalStart::ConvertToSheetMetal : SheetMetalStart::BaseFlange,
                                taken.name, std::move(taken.definition), *taken.sheet_params, consumed);
     state.session.last_sheet_params.reset();
@@ -243,7 +244,7 @@ bool record_feature_page_change(DocumentSession& state, const FeatureId& feature
     const bool renamed = node->name != name;
     const bool redefined = definition && !feature_defs_equal(shown, *definition);
     if (!renamed && !redefined) return false;
-    undo_edit_feature_2(state.part_history, state.part, feature, name, redefined, redefined ? *definition : shown,
+    undo_edit_feature_2(state.part_history(), state.part, feature, name, redefined, redefined ? *definition : shown,
                         scope);
     if (redefined) request_rebuild(state);
     return true;
@@ -257,7 +258,7 @@ void add_feature(PartContext state, FeatureDef def, std::string_view name,
     state.end_profile_step();
     state.part_mode.close_edit();
     // The id a preview of a new feature builds it under; the next new feature gets another.
-    const FeatureId id = undo_add_feature(state.session.part_history, state.session.part, name, std::move(def),
+    const FeatureId id = undo_add_feature(state.session.part_history(), state.session.part, name, std::move(def),
                                           consumed, state.session.preview_feature_id, std::move(equations));
     state.session.preview_feature_id = FeatureId::new_id();
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));

@@ -46,7 +46,7 @@ namespace {
 
 std::vector<std::string> body_names(const DocumentSession& state, const std::vector<BodyId>& bodies) {
     std::vector<std::string> names;
-    for (const BodyId& b : bodies) names.push_back(result_body_name(state.part, state.rebuild_result.bodies, b));
+    for (const BodyId& b : bodies) names.push_back(result_body_name(state.part, state.rebuild_result().bodies, b));
     return names;
 }
 
@@ -122,14 +122,14 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 ImGui::PopID();
                 c |= d.op != before;
                 name_row(ctx, "Target",
-                         result_body_name(part, state.active_session().rebuild_result.bodies, d.target_body));
+                         result_body_name(part, state.active_session().rebuild_result().bodies, d.target_body));
                 combine_tools_row(ctx, body_names(state.active_session(), d.tool_bodies));
                 weak_text(ctx,
                           "Tool bodies are consumed: their geometry merges into the target and they disappear "
                           "from the Bodies list.");
             } else if constexpr (std::is_same_v<T, SplitBody>) {
                 label(ctx, "Split", kHeadingStyle);
-                name_row(ctx, "Body", result_body_name(part, state.active_session().rebuild_result.bodies, d.body));
+                name_row(ctx, "Body", result_body_name(part, state.active_session().rebuild_result().bodies, d.body));
                 // A datum plane goes by its name; the others as the pane writes them.
                 if (const auto* datum = std::get_if<plane_ref::Datum>(&d.plane.as_variant()))
                     name_row(ctx, "Plane",

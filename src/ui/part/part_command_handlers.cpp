@@ -91,7 +91,7 @@ std::optional<std::string_view> conversion_unavailable(const DocumentSession& s)
     if (flat_pattern_shown(s)) return kFlatPatternShown;
     if (is_sheet_metal(s)) return "The part is already sheet metal";
     const bool solid = std::ranges::any_of(
-        s.rebuild_result.bodies, [&](const BodyEntry& body) { return !s.part.surface_bodies.contains(body.body); });
+        s.rebuild_result().bodies, [&](const BodyEntry& body) { return !s.part.surface_bodies.contains(body.body); });
     return reason_unless(solid, "Build a solid body first");
 }
 

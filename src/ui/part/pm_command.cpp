@@ -34,7 +34,7 @@ std::optional<std::string> miter_or_hem_pending(ConstPartContext state) {
 }  // namespace
 
 PmPickContext pm_pick_context(DocumentSession& state) {
-    return PmPickContext{state, state.rebuild_result, state.part.units};
+    return PmPickContext{state, state.rebuild_result(), state.part.units};
 }
 
 std::optional<std::string> pm_excluding_activity(ConstPartContext state) {

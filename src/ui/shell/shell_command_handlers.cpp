@@ -33,7 +33,7 @@ std::optional<std::string_view> not_a_part(const DocumentSession& s) {
     return reason_unless(part_or_sketch(s), kNotAvailableHere);
 }
 std::optional<std::string_view> no_recent_file(const AppState& s, const AppCommand& command) {
-    return reason_unless(command.index < s.recent_files.paths.size(), kNotAvailableHere);
+    return reason_unless(command.index < s.recent_files().paths.size(), kNotAvailableHere);
 }
 std::optional<std::string_view> no_template(const AppState& s, const AppCommand& command) {
     return reason_unless(command.index < s.template_files.size() && part_or_sketch(s.active_session()),

@@ -51,7 +51,7 @@ public:
 
         // A snapshot sheet with only the plate's flat pattern at half scale.
         auto flat =
-            flatten_single_body(state->active_session().part, state->active_session().rebuild_result.feature_results,
+            flatten_single_body(state->active_session().part, state->active_session().rebuild_result().feature_results,
                                 rebuild_plane_resolution(state->active_session()));
         ASSERT_TRUE(flat) << flat.error().to_string();
         auto mode = drawing_mode_from_document(new_drawing_document());

@@ -46,7 +46,7 @@ protected:
         single_contour = std::get<ExtrudeBoss>(find_feature(part, block)->def).sketch;
         rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
-        const auto& faces = state().active_session().rebuild_result.feature_results.at(block).topology->faces;
+        const auto& faces = state().active_session().rebuild_result().feature_results.at(block).topology->faces;
         for (std::uint32_t i = 0; i < faces.size(); ++i)
             if (faces[i].normal[2] > 0.999) top = i;
         boss.sketch = single_contour;

@@ -265,10 +265,11 @@ TEST(DatumVisibleToggle, OneUndoStepPerToggle) {
     ASSERT_TRUE(ui.request_click("Visible"));
     ui.frame(body);
     EXPECT_FALSE(is_datum_visible(state.active_session().part, datum));
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, kToggleDatumVisibilityLabel);
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, kToggleDatumVisibilityLabel);
     ui.frame(body);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u) << "a frame without a click records nothing";
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), 1u)
+        << "a frame without a click records nothing";
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ protected:
         click(entry);
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
-    std::size_t undo_count() const { return app.state.active_session().part_history.undo_entries.size(); }
+    std::size_t undo_count() const { return app.state.active_session().part_history().undo_entries.size(); }
 
     cad::test::TempDir dir;
     CadApp app;
@@ -155,7 +155,7 @@ TEST_F(HoleFeaturePage, AFitPickedOnAnExistingHoleIsOneEditStep) {
     EXPECT_EQ(std::get<Hole>(find_feature(app.state.active_session().part, id)->def).kind,
               HoleKind(hole_kind::Through{3.6}));
     ASSERT_EQ(undo_count(), before + 1);
-    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "edit feature");
+    EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "edit feature");
 }
 
 TEST_F(HoleFeaturePage, ACustomHoleChangingTypeKeepsItsDiameterAndStartsFromM6) {

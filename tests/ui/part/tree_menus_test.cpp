@@ -51,7 +51,7 @@ protected:
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history().undo_entries) out.push_back(e.label);
         return out;
     }
     cad::test::TempDir dir;
@@ -121,7 +121,7 @@ TEST_F(TreeMenus, InsertSketchAndTheDatumButtonOnlyWhereTheyBelong) {
     EXPECT_EQ(model(2).insert_sketch, offset_plane(5)) << "a Split Body on an offset plane";
     EXPECT_FALSE(model(3).insert_sketch) << "a Split Body on a standard plane";
     EXPECT_EQ(model(5).datum_button, "Hide Coordinate System");
-    undo_toggle_datum_visibility(state.active_session().part_history, state.active_session().part, axis, true);
+    undo_toggle_datum_visibility(state.active_session().part_history(), state.active_session().part, axis, true);
     EXPECT_EQ(model(4).datum_button, "Show Axis");
 
     FeatureMenuChoice toggle;
@@ -187,7 +187,7 @@ TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Delete);
     EXPECT_EQ(state.status_text, "Cannot delete Sketch2: Exit Sketch before deleting it");
-    EXPECT_FALSE(state.pending_delete);
+    EXPECT_FALSE(state.pending_delete());
     EXPECT_TRUE(state.active_session().part.sketches.contains(offset));
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Rename);
@@ -211,7 +211,7 @@ TEST_F(TreeMenus, ThreeDSketchRowsAndDeleteOutsideSketchMode) {
 
     state.active_session().editor_mode = EditorMode::Part;
     apply_sketch3d_row_action(state, id, A::Delete);
-    ASSERT_TRUE(state.pending_delete) << "Confirm Delete asks first";
+    ASSERT_TRUE(state.pending_delete()) << "Confirm Delete asks first";
 }
 
 TEST(MaterialList, LabelsCarryTheDensityWithThreeDecimals) {

@@ -271,11 +271,11 @@ TEST_F(ChromeWindows, DocumentUnitsAreOneUndoStep) {
     ASSERT_TRUE(node("Feet"));
     click("Feet");
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Feet);
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "change units");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "change units");
     click("Units");
     click("Feet");
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u) << "the same unit again records nothing";
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), 1u) << "the same unit again records nothing";
 }
 
 TEST(SettingsSetters, FailedSaveKeepsTheValueAndSaysWhy) {

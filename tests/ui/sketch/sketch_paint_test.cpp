@@ -227,7 +227,7 @@ TEST_F(SketchPaint, PointsLinksAndMarkers) {
     const SketchEntityId linked = add(sketch::Point{{-20, 20}});
     const SketchEntityId line = add(sketch::Line{{10, -10}, {30, -10}});
     sk().vertex_links[linked] = VertexRef{};
-    state.active_session().sketch_diagnostics.push_back({"vertex not found", id, linked});
+    state.active_session().sketch_diagnostics().push_back({"vertex not found", id, linked});
     state.theme = ThemeMode::light;
     state.active_session().sketch_mode->sketch_selection = {PointRef{line, sketch::PointRoleKind::Start}};
     state.active_session().sketch_mode->hover = SketchHoverHit{PointRef{line, sketch::PointRoleKind::End}, 0.0};

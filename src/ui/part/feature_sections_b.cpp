@@ -168,6 +168,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 c |= pm_vector_row(ctx, "Rotation origin", d.rotation_origin, units, true, false);
                 label(ctx, "Rotation axis", kHeadingStyle);
                 c |= pm_vector_row(ctx, "Rotation axis", d.rotation_axis, std::nullopt, true, false);
+                // Shown with "°" as every other angle field of the pages, not a " deg" of its own.
                 c |= pm_angle_row(ctx, "Angle", d.angle_deg, -360.0, 360.0);
                 if (whole_number_row(ctx, "Copies ", "copies", d.copies, 0, 100)) {
                     const std::size_t keep = static_cast<std::size_t>(d.copies) * d.bodies.size();

@@ -41,9 +41,9 @@ void run(benchmark::State& st, std::size_t triangles) {
         if (mesh) {
             // One rebuilt body whose display mesh the worker delivered.
             const BodyEntry body{UuidBytes{1}, BodyId::new_id(), ShapeHandle{1}};
-            state.active_session().rebuild_result.bodies = {body};
-            state.active_session().rebuild_result.body_owners[body.key] = FeatureId::new_id();
-            state.active_session().body_mesh_cache[body.key] = mesh;
+            state.active_session().rebuild_result().bodies = {body};
+            state.active_session().rebuild_result().body_owners[body.key] = FeatureId::new_id();
+            state.active_session().body_mesh_cache()[body.key] = mesh;
         }
         ui::CreationContext context{window->ui(), &window->gpu(), window->native(), nullptr};
         ui::CadApp app = ui::cad_app_new(std::move(state), context);

@@ -45,7 +45,7 @@ struct Bench {
         const std::vector<ComponentId> ids =
             show_block_stack(state, folder.path(), kComponents, [](int i) { return 0.5 * std::sin(i); });
         const ComponentEntityCache entities = component_entity_cache(state.active_session());
-        std::vector<MateDef>& mates = state.active_session().assembly.mates;
+        std::vector<MateDef>& mates = state.active_session().assembly().mates;
         for (MateDef& m : mates_to_origin(ids[0], "B0")) mates.push_back(std::move(m));
         for (int i = 1; i < kComponents; ++i) {
             const ComponentId& below = ids[i - 1];
@@ -60,7 +60,7 @@ struct Bench {
         }
         tip = ids.back();
         const Vec3 grab =
-            find_component(state.active_session().assembly, tip)->transform.translation + Vec3{10, 5, 2.5};
+            find_component(state.active_session().assembly(), tip)->transform.translation + Vec3{10, 5, 2.5};
         begin_active_body_drag(AssemblyContext{state}, tip, grab, {1, 0, 0});
     }
 };
@@ -76,7 +76,7 @@ void BM_assembly_drag_frame(benchmark::State& bench_state) {
         const double y = 5 + 15 * std::sin(0.2 * static_cast<double>(frame++));
         active_body_drag(AssemblyContext{state}, PointerRay{{-200, y, z}, {1, 0, 0}});
         placements.clear();
-        for (const ComponentInstance& component : state.active_session().assembly.components)
+        for (const ComponentInstance& component : state.active_session().assembly().components)
             for (std::size_t k = 0; k < state.active_session().assembly_mode->component_meshes[component.id].size();
                  ++k)
                 placements.push_back(transform_matrix(component.transform));
@@ -86,7 +86,7 @@ void BM_assembly_drag_frame(benchmark::State& bench_state) {
     bench_state.counters["status"] = mate_solve_status(report);
     bench_state.counters["residual"] = report.residual_norm;
     bench_state.counters["tip_y"] =
-        find_component(state.active_session().assembly, bench.tip)->transform.translation[1];
+        find_component(state.active_session().assembly(), bench.tip)->transform.translation[1];
     bench_state.SetLabel(state.status_text);
 }
 

@@ -23,10 +23,10 @@ AppState chained_assembly(std::shared_ptr<GeometryKernel> kernel, int components
     services.kernel = std::move(kernel);
     AppState state = new_app_state(services, std::string("/nonexistent/korvex-bench"));
     state.active_session().editor_mode = EditorMode::Assembly;
-    state.active_session().assembly = new_assembly_document("Bench");
+    state.active_session().assembly() = new_assembly_document("Bench");
     std::vector<ComponentId> ids;
     for (int i = 0; i < components; ++i)
-        ids.push_back(new_component_instance(state.active_session().assembly, "Part" + std::to_string(i + 1),
+        ids.push_back(new_component_instance(state.active_session().assembly(), "Part" + std::to_string(i + 1),
                                              RelativePath{"part" + std::to_string(i % 7) + ".cadpart"}));
     for (int i = 0; i < mates; ++i) {
         MateDef mate;
@@ -44,7 +44,7 @@ AppState chained_assembly(std::shared_ptr<GeometryKernel> kernel, int components
             mate.kind = mate_kind::Coincident{};
         }
         mate.suppressed = i % 13 == 0;
-        state.active_session().assembly.mates.push_back(std::move(mate));
+        state.active_session().assembly().mates.push_back(std::move(mate));
     }
     return state;
 }

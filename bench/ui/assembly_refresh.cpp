@@ -107,7 +107,7 @@ void BM_assembly_refresh_after_move(benchmark::State& bench_state) {
     refresh_assembly(bench.state);
     double x = 0;
     for (auto _ : bench_state) {
-        bench.state.active_session().assembly.components[7].transform.translation[0] = (x += 1.0);
+        bench.state.active_session().assembly().components[7].transform.translation[0] = (x += 1.0);
         mark_assembly_changed(bench.state.active_session());
         refresh_assembly(bench.state);
     }

@@ -28,7 +28,7 @@ AppState dirty_state(std::uint32_t features, const std::filesystem::path& folder
     AppState app = bench_app_state();
     app.autosave_dir = folder;
     app.active_session().part = sample_part(features);
-    app.active_session().part_history.current_revision = 1;  // unsaved
+    app.active_session().part_history().current_revision = 1;  // unsaved
     return app;
 }
 

@@ -55,7 +55,7 @@ inline std::vector<ComponentId> show_block_stack(AppState& state, const std::fil
     find_component(assembly, ids[0])->fixed = true;
     state.active_session().editor_mode = EditorMode::Assembly;
     state.active_session().file_path = folder / "stack.cadasm";
-    state.active_session().assembly = std::move(assembly);
+    state.active_session().assembly() = std::move(assembly);
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     return ids;

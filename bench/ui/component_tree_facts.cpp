@@ -19,8 +19,8 @@ AppState bench_state(std::size_t components) {
     app.active_session().editor_mode = EditorMode::Assembly;
     for (std::size_t i = 0; i < components; ++i) {
         const ComponentId id =
-            new_component_instance(app.active_session().assembly, "Part", RelativePath{"parts/part.cadpart"});
-        find_component(app.active_session().assembly, id)->name =
+            new_component_instance(app.active_session().assembly(), "Part", RelativePath{"parts/part.cadpart"});
+        find_component(app.active_session().assembly(), id)->name =
             i % 10 == 0 ? std::string("Bolt") : "Part" + std::to_string(i);
         if (i % 10 == 3)
             app.active_session().assembly_mode->component_errors.push_back(

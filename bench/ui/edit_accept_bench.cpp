@@ -45,8 +45,8 @@ bool preview_hole(AppState& state, const FeatureId& hole, double diameter) {
     FeatureEdit& edit = *state.part_mode->open_edit();
     std::get<hole_kind::Through>(std::get<Hole>(edit.definition).kind).diameter = diameter;
     preview_feature_edit(PartContext{state}, hole, edit.definition);
-    return cad::test::settle(state) && state.active_session().preview_display &&
-           state.active_session().preview_display->mesh;
+    return cad::test::settle(state) && state.active_session().preview_display() &&
+           state.active_session().preview_display()->mesh;
 }
 
 void BM_edit_accept(benchmark::State& bench_state) {
@@ -70,7 +70,7 @@ void BM_edit_accept(benchmark::State& bench_state) {
         }
         push_session_tab(state, std::move(*part), EditorMode::Part, std::nullopt, path);
         if (!cad::test::settle(state) || !state.active_session().rebuild_errors.empty() ||
-            state.active_session().rebuild_result.bodies.size() != 1) {
+            state.active_session().rebuild_result().bodies.size() != 1) {
             bench_state.SkipWithError("the plate did not rebuild into one body");
             return;
         }

@@ -19,11 +19,11 @@ namespace {
 AppState explorer_state() {
     AppState state = bench_app_state();
     for (int i = 0; i < 50; ++i) {
-        state.recent_files.paths.push_back("/nonexistent/korvex-bench/folder" + std::to_string(i % 7) + "/part" +
-                                           std::to_string(i) + ".cadpart");
+        state.recent_files().paths.push_back("/nonexistent/korvex-bench/folder" + std::to_string(i % 7) + "/part" +
+                                             std::to_string(i) + ".cadpart");
     }
     for (int i = 0; i < 128; ++i) {
-        record_undo_and_apply(state.active_session().part_history, "edit " + std::to_string(i),
+        record_undo_and_apply(state.active_session().part_history(), "edit " + std::to_string(i),
                               state.active_session().part, [&](Document& d) { d.globals["w"] = std::to_string(i); });
     }
     return state;
@@ -31,8 +31,8 @@ AppState explorer_state() {
 
 void run(benchmark::State& bench, std::uint8_t open, std::uint8_t tab) {
     AppState state = explorer_state();
-    state.explorer.open = open;
-    state.explorer.tab = tab;
+    state.explorer().open = open;
+    state.explorer().tab = tab;
     TestUi ui(false, {1440, 900});
     install_fonts(ui.ctx());
     const Rect central{{300, 100}, {1300, 900}};

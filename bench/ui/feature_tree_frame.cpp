@@ -35,7 +35,7 @@ AppState tree_part() {
         } else {
             id = insert_feature_node(state.active_session().part, "Fillet" + std::to_string(i + 1), Fillet{});
         }
-        if (i < 20) state.active_session().rebuild_result.bodies.push_back({{}, BodyId(id.bytes()), {}});
+        if (i < 20) state.active_session().rebuild_result().bodies.push_back({{}, BodyId(id.bytes()), {}});
         if (i % 100 == 7)
             state.active_session().rebuild_warnings.emplace_back(id, std::string("gauge table has no row for 2 mm"));
     }

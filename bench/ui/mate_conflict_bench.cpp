@@ -28,9 +28,9 @@ struct ConflictBench {
         const std::vector<ComponentId> ids =
             show_block_stack(state, folder.path(), kComponents, [](int) { return 0.0; });
         const ComponentEntityCache entities = component_entity_cache(state.active_session());
-        std::vector<MateDef>& mates = state.active_session().assembly.mates;
+        std::vector<MateDef>& mates = state.active_session().assembly().mates;
         for (int i = 1; i < kComponents; ++i) seat_block(mates, entities, ids[i - 1], ids[i]);
-        trial = state.active_session().assembly;
+        trial = state.active_session().assembly();
         const ComponentId& below = ids[kComponents - 2];
         const ComponentId& top = ids[kComponents - 1];
         MateDef off = block_mate(mates, below, top, mate_kind::Distance{5}, block_face(entities, below, 5, {0, 0, 1}),

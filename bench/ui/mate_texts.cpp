@@ -29,7 +29,7 @@ AppState bench_state(std::size_t components, std::size_t mates, std::size_t cand
     app.active_session().editor_mode = EditorMode::Assembly;
     std::vector<ComponentId> ids;
     for (std::size_t i = 0; i < components; ++i) {
-        ids.push_back(new_component_instance(app.active_session().assembly, "Part", RelativePath{"part.cadpart"}));
+        ids.push_back(new_component_instance(app.active_session().assembly(), "Part", RelativePath{"part.cadpart"}));
         std::vector<MateEntityGeometry>& list = app.active_session().assembly_mode->mate_candidates[ids.back()];
         for (std::size_t k = 0; k < candidates; ++k) list.push_back(plane_candidate(k));
     }
@@ -43,14 +43,14 @@ AppState bench_state(std::size_t components, std::size_t mates, std::size_t cand
         // Sides deep in the lists: the lookups run far before they match.
         mate.a = {ids[m % components], {MateEntityKind::Plane, plane_candidate(candidates - 1 - m % 7).signature}};
         mate.b = {ids[(m + 1) % components], {MateEntityKind::Plane, plane_candidate(candidates - 2).signature}};
-        app.active_session().assembly.mates.push_back(std::move(mate));
+        app.active_session().assembly().mates.push_back(std::move(mate));
     }
     return app;
 }
 
 std::size_t name_every_mate(const MateTextIndex& names, const AppState& app) {
     std::size_t length = 0;
-    for (const MateDef& mate : app.active_session().assembly.mates) {
+    for (const MateDef& mate : app.active_session().assembly().mates) {
         length += mate_name_text(names, mate.id, mate.name, mate.suppressed).size();
         length += mate_kind_limits_text(names, mate).size();
         length += mate_side_text(names, mate.kind, mate.a).size();

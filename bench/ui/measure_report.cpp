@@ -33,7 +33,7 @@ AppState& bench_part() {
         }
         return cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     }();
-    if (!state || state->active_session().rebuild_result.bodies.size() != kBlocks) std::abort();
+    if (!state || state->active_session().rebuild_result().bodies.size() != kBlocks) std::abort();
     return *state;
 }
 

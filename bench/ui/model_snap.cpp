@@ -51,12 +51,12 @@ void BM_model_snap(benchmark::State& st) {
     node.def = ExtrudeBoss{};
     state.active_session().part.features.push_back(std::move(node));
     const UuidBytes key = random_uuid_v4();
-    state.active_session().rebuild_result.bodies.push_back(BodyEntry{key, BodyId::new_id(), ShapeHandle{}});
-    state.active_session().rebuild_result.body_owners[key] = owner;
+    state.active_session().rebuild_result().bodies.push_back(BodyEntry{key, BodyId::new_id(), ShapeHandle{}});
+    state.active_session().rebuild_result().body_owners[key] = owner;
     FeatureOutcome outcome;
     outcome.topology =
         std::make_shared<const TopologyDescription>(grid_topology(static_cast<std::size_t>(st.range(0))));
-    state.active_session().rebuild_result.feature_results[owner] = outcome;
+    state.active_session().rebuild_result().feature_results[owner] = outcome;
     state.active_session().sketch_mode->anchor_points = {{3.0, 40.2}, {60.4, 7.0}};
     st.counters["edges"] = static_cast<double>(outcome.topology->edges.size());
 

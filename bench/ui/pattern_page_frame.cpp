@@ -37,7 +37,7 @@ void BM_pattern_page_frame(benchmark::State& bench) {
         else insert_feature_node(state.active_session().part, "Plane" + n, ReferencePlane{});
     }
     for (const FeatureId& a : axes)
-        state.active_session().rebuild_result.feature_results[a].axis = ReferenceAxisValue{{0, 0, 0}, {1, 0, 0}};
+        state.active_session().rebuild_result().feature_results[a].axis = ReferenceAxisValue{{0, 0, 0}, {1, 0, 0}};
     state.active_session().selection = {SelectionItem::feature(extrudes[0]), SelectionItem::feature(extrudes[1])};
     begin_linear_pattern(PartContext{state});
     LinearPatternPm* page = open_linear_pattern_state(*state.part_mode);

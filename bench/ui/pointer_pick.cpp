@@ -68,13 +68,13 @@ void BM_part_scene(benchmark::State& st) {
     for (std::size_t i = 0; i < bodies; ++i) {
         const FeatureId owner = FeatureId::new_id();
         const BodyEntry body{next_uuid(), BodyId::new_id(), ShapeHandle{}};
-        state.active_session().rebuild_result.bodies.push_back(body);
-        state.active_session().rebuild_result.body_owners[body.key] = owner;
-        state.active_session().rebuild_result.feature_results[owner].topology = topology;
-        state.active_session().body_mesh_cache[body.key] = mesh;
+        state.active_session().rebuild_result().bodies.push_back(body);
+        state.active_session().rebuild_result().body_owners[body.key] = owner;
+        state.active_session().rebuild_result().feature_results[owner].topology = topology;
+        state.active_session().body_mesh_cache()[body.key] = mesh;
     }
     state.active_session().selection.push_back(
-        SelectionItem::face(state.active_session().rebuild_result.body_owners.begin()->second.bytes(), 0));
+        SelectionItem::face(state.active_session().rebuild_result().body_owners.begin()->second.bytes(), 0));
     for (auto _ : st) {
         ViewportScene scene = part_viewport_scene(ConstViewContext{state});
         benchmark::DoNotOptimize(scene);
@@ -92,15 +92,16 @@ void BM_part_scene_in_context(benchmark::State& st) {
     const auto mesh = bench::sphere_mesh(2000);
     const FeatureId owner = FeatureId::new_id();
     const BodyEntry body{next_uuid(), BodyId::new_id(), ShapeHandle{}};
-    state.active_session().rebuild_result.bodies.push_back(body);
-    state.active_session().rebuild_result.body_owners[body.key] = owner;
-    state.active_session().rebuild_result.feature_results[owner].topology = std::make_shared<TopologyDescription>();
-    state.active_session().body_mesh_cache[body.key] = mesh;
+    state.active_session().rebuild_result().bodies.push_back(body);
+    state.active_session().rebuild_result().body_owners[body.key] = owner;
+    state.active_session().rebuild_result().feature_results[owner].topology = std::make_shared<TopologyDescription>();
+    state.active_session().body_mesh_cache()[body.key] = mesh;
     InContextEdit edit;
     for (std::size_t i = 0; i < components; ++i) {
-        const ComponentId id = new_component_instance(state.active_session().assembly, "C", RelativePath{"c.cadpart"});
-        find_component(state.active_session().assembly, id)->transform.translation = {30.0 * static_cast<double>(i), 0,
-                                                                                      0};
+        const ComponentId id =
+            new_component_instance(state.active_session().assembly(), "C", RelativePath{"c.cadpart"});
+        find_component(state.active_session().assembly(), id)->transform.translation = {30.0 * static_cast<double>(i),
+                                                                                        0, 0};
         state.active_session().assembly_mode->component_meshes[id] = {
             ComponentMesh{mesh, ComponentId::new_id(), owner.bytes()}};
         if (i == 0) edit.component_id = id;

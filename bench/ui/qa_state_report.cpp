@@ -36,9 +36,9 @@ void BM_qa_state_report(benchmark::State& st) {
             insert_feature_node(state.active_session().part, "Boss-Extrude" + std::to_string(i + 1), ExtrudeBoss{});
         UuidBytes key = feature.bytes();
         key[15] ^= 0x5a;
-        state.active_session().rebuild_result.bodies.push_back({key, BodyId(feature.bytes()), *box});
-        state.active_session().rebuild_result.shapes.push_back(*box);
-        state.active_session().body_mesh_cache.emplace(key, mesh);
+        state.active_session().rebuild_result().bodies.push_back({key, BodyId(feature.bytes()), *box});
+        state.active_session().rebuild_result().shapes.push_back(*box);
+        state.active_session().body_mesh_cache().emplace(key, mesh);
         state.active_session().selection.push_back(
             SelectionItem::face(feature.bytes(), static_cast<std::uint32_t>(i % 6)));
     }

@@ -41,7 +41,7 @@ void BM_quick_face_section_frame(benchmark::State& bench) {
     AppState state = new_app_state(services, std::string("/nonexistent/korvex-bench"));
     push_session_tab(state, std::move(part), EditorMode::Part, std::nullopt, std::nullopt);
     if (!cad::test::settle(state)) return bench.SkipWithError("the rebuild did not settle");
-    const auto& outcome = state.active_session().rebuild_result.feature_results.at(owner);
+    const auto& outcome = state.active_session().rebuild_result().feature_results.at(owner);
     if (!outcome.topology) return bench.SkipWithError("no topology");
     for (std::uint32_t i = 0; i < outcome.topology->faces.size(); ++i)
         state.active_session().selection.push_back(SelectionItem::face(owner.bytes(), i));

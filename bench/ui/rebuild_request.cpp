@@ -38,7 +38,7 @@ void BM_request_background_rebuild(benchmark::State& state) {
         request_rebuild(app.active_session());
         request_background_rebuild(app);
         // The frame drains the channel too; results of superseded requests are dropped unread.
-        while (app.active_session().worker.try_recv_worker_result()) {}
+        while (app.active_session().worker().try_recv_worker_result()) {}
     }
 }
 BENCHMARK(BM_request_background_rebuild)->ArgName("features")->Arg(20)->Arg(200);

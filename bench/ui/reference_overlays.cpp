@@ -46,11 +46,11 @@ void BM_reference_overlays(benchmark::State& st) {
     for (int i = 0; i < planes; ++i) {
         const FeatureId plane =
             insert_feature_node(state.active_session().part, "Plane" + std::to_string(i + 1), ReferencePlane{});
-        state.active_session().rebuild_result.feature_results[plane].plane =
+        state.active_session().rebuild_result().feature_results[plane].plane =
             Plane{{0, 0, 2.0 * i}, {1, 0, 0}, {0, 1, 0}};
         const FeatureId cs =
             insert_feature_node(state.active_session().part, "CS" + std::to_string(i + 1), CoordinateSystem{});
-        state.active_session().rebuild_result.feature_results[cs].frame =
+        state.active_session().rebuild_result().feature_results[cs].frame =
             CoordinateSystemValue{{1.0 * i, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     }
     add_sketches(state, sketches);

@@ -74,11 +74,11 @@ std::optional<AppState> sectioned_plate(int holes) {
     state->active_session().section_offset = 5;
     request_section_clip(state->active_session());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (state->active_session().section_clip_cache.empty() && std::chrono::steady_clock::now() < end) {
+    while (state->active_session().section_clip_cache().empty() && std::chrono::steady_clock::now() < end) {
         apply_worker_results(*state);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (state->active_session().section_clip_cache.empty()) return std::nullopt;
+    if (state->active_session().section_clip_cache().empty()) return std::nullopt;
     return state;
 }
 
@@ -89,7 +89,7 @@ void BM_section_view_frame(benchmark::State& bench) {
         return;
     }
     const bool remade = bench.range(1) != 0;
-    const BodyEntry& body = state->active_session().rebuild_result.bodies.back();
+    const BodyEntry& body = state->active_session().rebuild_result().bodies.back();
     const FeatureId owner = *body_owner(state->active_session(), body);
     const SectionClipKey key = section_clip_key(state->active_session(), body.shape);
     std::size_t drawn = 0;
@@ -101,7 +101,7 @@ void BM_section_view_frame(benchmark::State& bench) {
     }
     if (drawn != 1) bench.SkipWithError("the section's instance was not drawn");
     bench.counters["vertices"] =
-        static_cast<double>(state->active_session().section_clip_cache.begin()->second.vertex_points->size());
+        static_cast<double>(state->active_session().section_clip_cache().begin()->second.vertex_points->size());
 }
 BENCHMARK(BM_section_view_frame)
     ->ArgNames({"holes", "remade"})

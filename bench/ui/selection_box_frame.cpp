@@ -33,7 +33,7 @@ AppState fillet_page(int entries) {
                 GeometryRef{block, TopoKind::Edge,
                             TopoHint{edge.midpoint, std::nullopt, edge.length, static_cast<std::uint32_t>(e)}});
     }
-    FeatureOutcome& outcome = state.active_session().rebuild_result.feature_results[block];
+    FeatureOutcome& outcome = state.active_session().rebuild_result().feature_results[block];
     outcome.topology = std::move(topology);
     outcome.body_id = BodyId(block.bytes());
     state.part_mode->set_draft();

@@ -52,7 +52,7 @@ void trim_hover_frames(benchmark::State& st, bool cold) {
     double x = 0, y = kSpacing * 0.5;
     std::size_t hovered = 0;
     for (auto _ : st) {
-        if (cold) ++state.active_session().part_history.current_revision;
+        if (cold) ++state.active_session().part_history().current_revision;
         x += 0.37;
         if (x > extent) {
             x = 0;

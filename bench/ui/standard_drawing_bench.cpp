@@ -65,7 +65,7 @@ struct Plate {
         auto part = load_part_file(path);
         if (!part) return;
         push_session_tab(*state, std::move(*part), EditorMode::Part, std::nullopt, path);
-        if (!cad::test::settle(*state) || state->active_session().rebuild_result.shapes.size() != 1) state.reset();
+        if (!cad::test::settle(*state) || state->active_session().rebuild_result().shapes.size() != 1) state.reset();
     }
 };
 
@@ -90,7 +90,7 @@ void BM_standard_views_direct(benchmark::State& bench_state) {
     Plate plate(static_cast<int>(bench_state.range(0)));
     if (!ready(bench_state, plate)) return;
     GeometryKernel& kernel = plate.state->kernel();
-    const std::vector<ShapeHandle> shapes = plate.state->active_session().rebuild_result.shapes;
+    const std::vector<ShapeHandle> shapes = plate.state->active_session().rebuild_result().shapes;
     const std::vector<HlrView> frames = standard_frames(kernel, shapes.front());
     for (auto _ : bench_state) {
         for (const HlrView& frame : frames) {
@@ -114,7 +114,7 @@ void BM_new_drawing_kernel(benchmark::State& bench_state) {
     Plate plate(static_cast<int>(bench_state.range(0)));
     if (!ready(bench_state, plate)) return;
     GeometryKernel& kernel = plate.state->kernel();
-    const std::vector<ShapeHandle> shapes = plate.state->active_session().rebuild_result.shapes;
+    const std::vector<ShapeHandle> shapes = plate.state->active_session().rebuild_result().shapes;
     const auto fail = [&](const KernelError& error) { bench_state.SkipWithError(error.to_string().c_str()); };
     for (auto _ : bench_state) {
         for (const HlrView& frame : standard_frames(kernel, shapes.front())) {

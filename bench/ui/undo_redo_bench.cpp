@@ -40,7 +40,7 @@ void fill_part(Document& doc, std::int64_t features) {
 void BM_undo_redo_command(benchmark::State& state) {
     AppState app = bench_app_state();
     fill_part(app.active_session().part, state.range(0));
-    undo_rename_feature(app.active_session().part_history, app.active_session().part,
+    undo_rename_feature(app.active_session().part_history(), app.active_session().part,
                         app.active_session().part.features[100].id, "Renamed");
     app.active_session().selection = {SelectionItem::feature(app.active_session().part.features[100].id)};
     for (auto _ : state) {

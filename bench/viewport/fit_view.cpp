@@ -25,9 +25,9 @@ void BM_fit_view(benchmark::State& state) {
     BodyEntry body;
     body.key = UuidBytes{7};
     body.body = BodyId(owner.bytes());
-    app.active_session().rebuild_result.bodies = {body};
-    app.active_session().rebuild_result.body_owners[body.key] = owner;
-    app.active_session().rebuild_result.meshes_by_body[body.key] = *mesh;
+    app.active_session().rebuild_result().bodies = {body};
+    app.active_session().rebuild_result().body_owners[body.key] = owner;
+    app.active_session().rebuild_result().meshes_by_body[body.key] = *mesh;
     for (auto _ : state) {
         app.active_session().camera = default_camera();
         ui::fit_view_to_model(app);

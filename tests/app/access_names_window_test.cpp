@@ -154,13 +154,13 @@ TEST_F(AccessNames, APartsWindows) {
     command(CommandKind::DocumentProperties, "the Document Properties window");
     state().document_properties_open = false;
     command(CommandKind::OpenCommandPalette, "the command palette");
-    state().command_palette.open = false;
+    state().command_palette().open = false;
     command(CommandKind::ToggleMeasure, "the Measure panel");
     ui::dispatch_app_command(state(), CommandKind::ToggleMeasure);
     command(CommandKind::NewDocument, "the New Document window");
     state().new_document_open = false;
     command(CommandKind::Customize, "the shortcut bar customiser");
-    state().customize.open = false;
+    state().customize().open = false;
 }
 
 TEST_F(AccessNames, APartsFeaturePages) {
@@ -216,7 +216,7 @@ TEST_F(AccessNames, AnAssemblyItsPanelAndTheMateEditor) {
     new_assembly_of_two_plates();
     expect_named("an assembly");
     state().active_session().assembly_mode->selected_component =
-        state().active_session().assembly.components.front().id;
+        state().active_session().assembly().components.front().id;
     expect_named("a component selected");
     command(CommandKind::BeginMate, "the mate editor");
     close_page();

@@ -82,7 +82,7 @@ TEST_F(AssemblyInWindow, TheTreePanelsExitEditPartReturnsAndAsksWhenThePartChang
     edit_plate();
     ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
     const std::size_t features = state.active_session().part.features.size();
-    record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "add feature", state.active_session().part,
                           [](Document& part) { test::add_block(part, "Boss-Extrude2"); });
     frames(3);
     ASSERT_TRUE(click(x, *window, "Exit Edit Part"));
@@ -108,7 +108,7 @@ TEST_F(AssemblyInWindow, TheDisplayStatesRowsLieInsideThePanel) {
     ASSERT_TRUE(node("Display state:")) << "the section is open";
     expect_shown_whole("Display state:");
     for (const ComponentId& id : {plate, cover}) {
-        const auto label = component_instance_label(app->state.active_session().assembly, id);
+        const auto label = component_instance_label(app->state.active_session().assembly(), id);
         ASSERT_TRUE(label);
         expect_shown_whole(*label);
     }

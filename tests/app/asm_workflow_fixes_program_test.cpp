@@ -83,7 +83,7 @@ TEST_F(AssemblyPagesFit, TheSkippedMatesAndTheClearanceHintBesideTheScrollBar) {
         mate.kind = mate_kind::Coincident{};
         mate.a = {plate, EntityRef{MateEntityKind::Plane, "plane:0,0,99;0,0,1"}};
         mate.b = {cover, EntityRef{MateEntityKind::Plane, "plane:0,0,-99;0,0,-1"}};
-        app->state.active_session().assembly.mates.push_back(std::move(mate));
+        app->state.active_session().assembly().mates.push_back(std::move(mate));
     }
     ui::cmd_refresh_assembly(ui::AssemblyContext{app->state});
     frames(4);

@@ -42,7 +42,7 @@ protected:
         const TwoPlates made = new_assembly_of_two_plates();
         plate = made.plate;
         cover = made.cover;
-        AssemblyDoc& assembly = app->state.active_session().assembly;
+        AssemblyDoc& assembly = app->state.active_session().assembly();
         find_component(assembly, plate)->fixed = true;
         ui::mark_assembly_changed(app->state.active_session());
         app->state.file_dialogs = dialogs;
@@ -120,7 +120,7 @@ TEST_F(AssemblyGestures, ADragMateSaysDragMateAndHoldsTheFacesItWasDroppedOn) {
     EXPECT_EQ(status(), "Drag mate: drag onto a face on another component");
     release(x, *w, {top.first, top.second - 200}, Mod1Mask);
     EXPECT_EQ(status(), "Drag mate cancelled \u2014 no target face");
-    EXPECT_TRUE(app->state.active_session().assembly.mates.empty());
+    EXPECT_TRUE(app->state.active_session().assembly().mates.empty());
 
     // Onto the plate's side face x = 50: a mate of the two faces, applied.
     const auto side = on_screen({50, 0, 5});
@@ -128,8 +128,8 @@ TEST_F(AssemblyGestures, ADragMateSaysDragMateAndHoldsTheFacesItWasDroppedOn) {
     EXPECT_EQ(status(), "Drag mate: release to create mate");
     release(x, *w, side, Mod1Mask);
     EXPECT_EQ(status(), "Drag mate applied");
-    ASSERT_EQ(app->state.active_session().assembly.mates.size(), 1u);
-    EXPECT_EQ(app->state.active_session().assembly.mates[0].b.first, plate);
+    ASSERT_EQ(app->state.active_session().assembly().mates.size(), 1u);
+    EXPECT_EQ(app->state.active_session().assembly().mates[0].b.first, plate);
 }
 
 TEST_F(AssemblyGestures, TheLimitFieldsAreNamedByTheirBoxesAndShownWhole) {

@@ -29,14 +29,14 @@ protected:
     // A 120 x 80 x 40 mm block, rebuilt by the window's own worker.
     void add_rebuilt_block() {
         ui::AppState& state = app->state;
-        record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part,
+        record_undo_and_apply(state.active_session().part_history(), "add feature", state.active_session().part,
                               [&](Document& part) {
                                   block = test::add_block(part, {-60, -40}, {60, 40}, 40);
                               });
         ui::request_rebuild(state.active_session());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
-        ASSERT_EQ(state.active_session().body_mesh_cache.size(), 1u) << state.status_text;
+        while (state.active_session().body_mesh_cache().empty() && std::chrono::steady_clock::now() < end) frames(1);
+        ASSERT_EQ(state.active_session().body_mesh_cache().size(), 1u) << state.status_text;
     }
     void click(const X11Client& x, Window w, ui::Pos2 at) {
         const int px = static_cast<int>(std::lround(at.x)), py = static_cast<int>(std::lround(at.y));
@@ -90,7 +90,7 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     // The cube stands in the corner the explorer leaves free.
     const float explorer =
         ui::explorer_panel_rect(view, ui::explorer_geometry(view.width(), shell->ui().input().pixels_per_point()),
-                                state.explorer.open != 0)
+                                state.explorer().open != 0)
             .width();
     const ui::CubePoint centre = ui::view_cube_centre(ui::Rect{view.min, {view.max.x - explorer, view.max.y}});
     const ui::ViewCubeProjection cube = ui::project_view_cube(state.active_session().camera, centre[0], centre[1]);
@@ -110,7 +110,7 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
 
     // Space with the block's top face selected: orthographic, looking down +Z onto it.
     state.active_session().camera = default_camera();
-    const auto& topology = *state.active_session().rebuild_result.feature_results.at(block).topology;
+    const auto& topology = *state.active_session().rebuild_result().feature_results.at(block).topology;
     std::optional<std::uint32_t> top_face;
     for (std::uint32_t i = 0; i < topology.faces.size(); ++i) {
         if (topology.faces[i].surface == SurfaceKind::Plane && topology.faces[i].normal[2] > 0.99) top_face = i;
@@ -212,8 +212,8 @@ TEST_F(CameraWindow, ATabShownAgainShowsItsKeptPictureUndrawn) {
     test::add_block(tower, {-10, -10}, {10, 10}, 90);
     ui::push_session_tab(state, std::move(tower), ui::EditorMode::Part, std::nullopt, std::nullopt);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
-    ASSERT_EQ(state.active_session().body_mesh_cache.size(), 1u) << state.status_text;
+    while (state.active_session().body_mesh_cache().empty() && std::chrono::steady_clock::now() < end) frames(1);
+    ASSERT_EQ(state.active_session().body_mesh_cache().size(), 1u) << state.status_text;
     frames(10);
     const auto second_tab = capture();
     ASSERT_TRUE(second_tab);

@@ -72,7 +72,7 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
     SketchId contours;
     FeatureId pattern_id;
     record_undo_and_apply(
-        state.active_session().part_history, "add sketch", state.active_session().part, [&](Document& part) {
+        state.active_session().part_history(), "add sketch", state.active_session().part, [&](Document& part) {
             sketch::Sketch s = sketch::new_sketch();
             sketch::add_corner_rectangle(s, {0.25, 0.5}, {59.5, 39.25});
             sketch::add_corner_rectangle(s, {80, 0}, {130, 40});

@@ -42,7 +42,7 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
 
     x.tap(*found, XK_Delete);
     frames(3);
-    ASSERT_TRUE(state.pending_delete) << "Delete asks first";
+    ASSERT_TRUE(state.pending_delete()) << "Delete asks first";
     std::vector<std::string> buttons;
     bool heading = false;
     for (const ui::AccessNode& n : shell->ui().access().nodes()) {
@@ -55,14 +55,14 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     EXPECT_EQ(feature_names(state.active_session().part), (std::vector<std::string>{"Plane1", "Plane2"}));
     x.tap(*found, XK_s);
     frames(2);
-    EXPECT_FALSE(state.command_palette.open) << "the open question holds the S key";
+    EXPECT_FALSE(state.command_palette().open) << "the open question holds the S key";
 
     x.tap(*found, XK_Return);
     frames(3);
-    EXPECT_FALSE(state.pending_delete);
+    EXPECT_FALSE(state.pending_delete());
     EXPECT_EQ(feature_names(state.active_session().part), (std::vector<std::string>{"Plane1"}));
-    ASSERT_FALSE(state.active_session().part_history.undo_entries.empty());
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete feature");
+    ASSERT_FALSE(state.active_session().part_history().undo_entries.empty());
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "delete feature");
 
     x.tap_with_ctrl(*found, XK_z);
     frames(3);

@@ -157,9 +157,9 @@ TEST(ExactFigures, BoundsMeasuresMassAndOverallDimensionsAreTheSolidsOwn) {
         std::optional<ui::AppState> state(ui::new_app_state(test::occt_services(), (dir / "appdata").string()));
         ui::open_document_file(*state, path, false);
         ASSERT_TRUE(test::settle(*state));
-        ASSERT_FALSE(state->active_session().rebuild_result.shapes.empty()) << state->status_text;
+        ASSERT_FALSE(state->active_session().rebuild_result().shapes.empty()) << state->status_text;
 
-        const ShapeHandle solid = state->active_session().rebuild_result.shapes.back();
+        const ShapeHandle solid = state->active_session().rebuild_result().shapes.back();
         const auto box = state->kernel().exact_bounds(solid);
         ASSERT_TRUE(box);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(box->max[k] - box->min[k], body.size[k], 1e-6) << "axis " << k;

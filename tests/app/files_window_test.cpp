@@ -100,7 +100,7 @@ TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
     ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Assembly);
 
     record_undo_and_apply(
-        state.active_session().assembly_history, "add component", state.active_session().assembly,
+        state.active_session().assembly_history(), "add component", state.active_session().assembly(),
         [](AssemblyDoc& a) { new_component_instance(a, "Housing", RelativePath{"housing.cadpart"}); });
     frames(2);
     ASSERT_TRUE(x.wait_for_window("Assembly1 * - Korvex CAD", getpid(), std::chrono::seconds(10)));
@@ -111,7 +111,7 @@ TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
     frames(3);
     auto saved = load_assembly_file(target);
     ASSERT_TRUE(saved) << state.status_text;
-    EXPECT_EQ(*saved, state.active_session().assembly);
+    EXPECT_EQ(*saved, state.active_session().assembly());
     EXPECT_TRUE(x.wait_for_window("frame.cadasm - Korvex CAD", getpid(), std::chrono::seconds(10)));
 
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::CloseDocument));
@@ -124,7 +124,7 @@ TEST_F(FilesWindow, NewAssemblySavedAsCadasmAndReopened) {
     frames(3);
     EXPECT_EQ(state.active_session().file_path, target) << state.status_text;
     EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Assembly);
-    EXPECT_EQ(state.active_session().assembly, *saved);
+    EXPECT_EQ(state.active_session().assembly(), *saved);
     EXPECT_TRUE(x.wait_for_window("frame.cadasm - Korvex CAD", getpid(), std::chrono::seconds(10)));
 }
 

@@ -132,11 +132,11 @@ bool MainWindow::click(const X11Client& x, Window w, const ui::AccessNode* n, un
 
 void MainWindow::add_block_and_rebuild() {
     ui::AppState& state = app->state;
-    record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "add feature", state.active_session().part,
                           [](Document& part) { test::add_block(part); });
     ui::request_rebuild(state.active_session());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (state.active_session().body_mesh_cache.empty() && std::chrono::steady_clock::now() < end) frames(1);
+    while (state.active_session().body_mesh_cache().empty() && std::chrono::steady_clock::now() < end) frames(1);
 }
 
 void MainWindow::move(const X11Client& x, Window w, int px, int py) {
@@ -311,9 +311,9 @@ AccessibleMainWindow::TwoPlates AccessibleMainWindow::new_assembly_of_two_plates
     EXPECT_EQ(app->state.active_session().editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
     app->state.active_session().file_path = dir / "top.cadasm";
     TwoPlates made;
-    made.plate = new_component_instance(app->state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
-    made.cover = new_component_instance(app->state.active_session().assembly, "cover", RelativePath{"plate.cadpart"});
-    find_component(app->state.active_session().assembly, made.cover)->transform.translation = {0, 0, 10};
+    made.plate = new_component_instance(app->state.active_session().assembly(), "plate", RelativePath{"plate.cadpart"});
+    made.cover = new_component_instance(app->state.active_session().assembly(), "cover", RelativePath{"plate.cadpart"});
+    find_component(app->state.active_session().assembly(), made.cover)->transform.translation = {0, 0, 10};
     ui::mark_assembly_changed(app->state.active_session());
     frames(6);
     return made;

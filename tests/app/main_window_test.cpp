@@ -249,8 +249,8 @@ TEST_F(MainWindow, AnEditIsRebuiltOnTheWorkerAndDrawn) {
     // and tessellates; the frames apply its result when it arrives.
     add_block_and_rebuild();
     ui::AppState& state = app->state;
-    ASSERT_EQ(state.active_session().body_mesh_cache.size(), 1u) << state.status_text;
-    EXPECT_EQ(state.active_session().rebuild_result.bodies.size(), 1u);
+    ASSERT_EQ(state.active_session().body_mesh_cache().size(), 1u) << state.status_text;
+    EXPECT_EQ(state.active_session().rebuild_result().bodies.size(), 1u);
     EXPECT_EQ(ui::part_viewport_scene(ui::ConstViewContext{state}).instances.size(), 1u);
     EXPECT_TRUE(state.active_session().rebuild_errors.empty());
     EXPECT_TRUE(x.wait_for_window("Part1 * - Korvex CAD", getpid(), std::chrono::seconds(10)))

@@ -248,7 +248,7 @@ TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
 
         x.tap(*found, XK_Delete);
         frames(3);
-        EXPECT_FALSE(state.pending_delete) << "Delete does not reach the selection under the prompt";
+        EXPECT_FALSE(state.pending_delete()) << "Delete does not reach the selection under the prompt";
         x.tap_with_ctrl(*found, XK_z);
         frames(3);
         EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "Ctrl+Z does not undo under the prompt";

@@ -26,11 +26,11 @@ protected:
         state.active_session().part = test::holed_plate().part;
         ui::request_rebuild(state.active_session());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while ((state.active_session().body_mesh_cache.empty() ||
+        while ((state.active_session().body_mesh_cache().empty() ||
                 state.active_session().rebuild_generations.outstanding()) &&
                std::chrono::steady_clock::now() < end)
             frames(1);
-        ASSERT_EQ(state.active_session().rebuild_result.bodies.size(), 1u);
+        ASSERT_EQ(state.active_session().rebuild_result().bodies.size(), 1u);
     }
     // Frames until the tab shows a drawing (at most half a minute); how many it took.
     int frames_until_drawing() {

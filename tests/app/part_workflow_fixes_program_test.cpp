@@ -61,7 +61,7 @@ TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
     // The edit page of each feature the workflow makes, opened from the tree: a fillet, a hole, a
     // chamfer and a pattern on the block.
     record_undo_and_apply(
-        state.active_session().part_history, "add feature", state.active_session().part, [&](Document& part) {
+        state.active_session().part_history(), "add feature", state.active_session().part, [&](Document& part) {
             test::add_fillet_and_hole(part, block, -40, 5, {20, 10}, 6.6);
             Chamfer chamfer;
             chamfer.distance = 2;

@@ -77,9 +77,10 @@ TEST_F(OverlayWindow, CtrlDragOnTheTopPlaneMakesAnOffsetPlane) {
     EXPECT_FALSE(state.plane_drag);
 
     // The worker rebuilds the part with the new plane, parallel to Top at that height.
-    for (int i = 0; i < 200 && !state.active_session().rebuild_result.feature_results.contains(node.id); ++i) frames(1);
-    const auto result = state.active_session().rebuild_result.feature_results.find(node.id);
-    ASSERT_NE(result, state.active_session().rebuild_result.feature_results.end());
+    for (int i = 0; i < 200 && !state.active_session().rebuild_result().feature_results.contains(node.id); ++i)
+        frames(1);
+    const auto result = state.active_session().rebuild_result().feature_results.find(node.id);
+    ASSERT_NE(result, state.active_session().rebuild_result().feature_results.end());
     ASSERT_TRUE(result->second.plane);
     EXPECT_NEAR(result->second.plane->origin[2], offset->distance, 1e-9);
     EXPECT_NEAR(result->second.plane->normal()[2], 1.0, 1e-12);
@@ -94,7 +95,7 @@ TEST_F(OverlayWindow, ACoordinateSystemIsDrawnAsItsAxes) {
 
     // The part's coordinate system as its last rebuild left it, at the origin in the middle.
     const FeatureId cs = insert_feature_node(state.active_session().part, "Coordinate System1", CoordinateSystem{});
-    state.active_session().rebuild_result.feature_results[cs].frame =
+    state.active_session().rebuild_result().feature_results[cs].frame =
         CoordinateSystemValue{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     frames(2);
     auto after = capture();

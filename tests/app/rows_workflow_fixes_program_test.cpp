@@ -33,7 +33,7 @@ TEST_F(RowsWindow, ComponentAppearanceMenuKeepsItsLabelsAndControlsApart) {
     frames(3);
     ASSERT_EQ(app->state.active_session().editor_mode, ui::EditorMode::Assembly) << app->state.status_text;
     app->state.active_session().file_path = dir / "top.cadasm";
-    (void)new_component_instance(app->state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+    (void)new_component_instance(app->state.active_session().assembly(), "plate", RelativePath{"plate.cadpart"});
     ui::mark_assembly_changed(app->state.active_session());
     frames(6);
 

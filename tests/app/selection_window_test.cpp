@@ -45,7 +45,7 @@ TEST_F(SelectionWindow, HoverClickShiftClickAndEmptyClick) {
     OPEN_WINDOW_FOR_KEYS(x, w);
     add_block_and_rebuild();
     ui::AppState& state = app->state;
-    ASSERT_EQ(state.active_session().body_mesh_cache.size(), 1u) << state.status_text;
+    ASSERT_EQ(state.active_session().body_mesh_cache().size(), 1u) << state.status_text;
     // With the Properties panel hidden the view takes the window's width right of the tree, so
     // that its middle is where the block stands.
     state.panel_shown = false;

@@ -35,7 +35,7 @@ protected:
     SketchId plate_with_a_line_across() {
         ui::AppState& state = app->state;
         SketchId line;
-        record_undo_and_apply(state.active_session().part_history, "add feature", state.active_session().part,
+        record_undo_and_apply(state.active_session().part_history(), "add feature", state.active_session().part,
                               [&](Document& part) {
                                   test::add_base_flange(part, {0, 0}, {100, 60});
                                   line = test::add_sketch_at(part, "JogLine", 2, {sketch::Line{{0, 30}, {100, 30}}});
@@ -43,7 +43,7 @@ protected:
                               });
         ui::request_rebuild(state.active_session());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while ((state.active_session().body_mesh_cache.empty() || state.active_session().rebuild_pending ||
+        while ((state.active_session().body_mesh_cache().empty() || state.active_session().rebuild_pending ||
                 state.active_session().rebuild_generations.outstanding()) &&
                std::chrono::steady_clock::now() < end)
             frames(1);

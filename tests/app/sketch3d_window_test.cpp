@@ -48,7 +48,7 @@ TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
     const int ax = 700, ay = 430, bx = 920, by = 560;
     move(x, *w, bx, by);
     const auto before = capture();
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
 
     for (const auto& [px, py] : {std::pair{ax, ay}, std::pair{bx, by}}) {
         move(x, *w, px, py);
@@ -60,8 +60,8 @@ TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
         frames(3);
     }
     EXPECT_EQ(state.status_text, "3D line added");
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1) << "one undo step";
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add 3D line");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1) << "one undo step";
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add 3D line");
     const auto& entities = state.active_session().part.sketches_3d.at(*sketch).sketch.entities;
     ASSERT_EQ(entities.size(), 1u);
     const auto& line = std::get<sketch::Line3d>(entities.begin()->second);

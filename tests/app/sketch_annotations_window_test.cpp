@@ -86,19 +86,19 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     ASSERT_TRUE(click(x, *w, fix));
     EXPECT_TRUE(
         state.active_session().part.sketches.at(*state.active_session().active_sketch).sketch.entities.at(line).fixed);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "fix");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "fix");
     frames(2);
     EXPECT_NE(node("Fixed geometry badge"), nullptr);
 
-    const std::size_t before = state.active_session().part_history.undo_entries.size();
+    const std::size_t before = state.active_session().part_history().undo_entries.size();
     x.raise_and_focus(*w);
     x.tap(*w, XK_Delete);
     frames(4);
     const sketch::Sketch& s = state.active_session().part.sketches.at(*state.active_session().active_sketch).sketch;
     EXPECT_FALSE(s.entities.contains(line));
     EXPECT_TRUE(s.constraints.empty()) << "its relation went with it";
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), before + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete sketch entities");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), before + 1);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "delete sketch entities");
     EXPECT_EQ(node("Horizontal relation badge"), nullptr);
     EXPECT_EQ(node("Fixed geometry badge"), nullptr);
 }
@@ -108,7 +108,7 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
     shell->ui().access().set_enabled(true);
     add_block_and_rebuild();
     ui::AppState& state = app->state;
-    ASSERT_FALSE(state.active_session().body_mesh_cache.empty()) << "the block was rebuilt";
+    ASSERT_FALSE(state.active_session().body_mesh_cache().empty()) << "the block was rebuilt";
     const SketchId id = open_sketch_on_top(sketch::new_sketch(), "Sketch2");
     frames(3);
 
@@ -128,10 +128,10 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
     frames(3);
     ASSERT_EQ(ui::collect_picked_edges(ui::ConstSketchContext{state}).size(), 4u) << "the top face's edges";
 
-    const std::size_t before = state.active_session().part_history.undo_entries.size();
+    const std::size_t before = state.active_session().part_history().undo_entries.size();
     ASSERT_TRUE(click(x, *w, "Apply project geometry"));
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), before + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "project geometry");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), before + 1);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "project geometry");
     EXPECT_EQ(state.active_session().part.sketches.at(id).sketch.projected_sources.size(), 4u);
     EXPECT_FALSE(state.active_session().sketch_mode->project_geometry);
     EXPECT_EQ(node("Apply project geometry"), nullptr) << "the page closed";
@@ -143,7 +143,7 @@ TEST_F(SketchAnnotationsWindow, ARightClickEndsProjectGeometry) {
     shell->ui().access().set_enabled(true);
     add_block_and_rebuild();
     ui::AppState& state = app->state;
-    ASSERT_FALSE(state.active_session().body_mesh_cache.empty()) << "the block was rebuilt";
+    ASSERT_FALSE(state.active_session().body_mesh_cache().empty()) << "the block was rebuilt";
     open_sketch_on_top(sketch::new_sketch(), "Sketch2");
     frames(3);
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ConvertEntities));

@@ -249,7 +249,7 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     };
     const auto click = [&](std::pair<int, int> p) { press_and_release(x, *w, p.first, p.second); };
     // The top, at y = 25: its length is what the bottom already fixes.
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     click(pixel(0, 25));
     ASSERT_TRUE(state.active_session().sketch_mode->dimension_target) << "the top's length waits for its label";
     const auto [tx, ty] = pixel(0, 25);
@@ -257,10 +257,10 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     x.button(*w, tx, ty - 40, 1, true);
     frames(2);
     x.button(*w, tx, ty - 40, 1, false, Button1Mask);
-    ASSERT_TRUE(frames_until([&] { return state.active_session().part_history.undo_entries.size() > steps; }));
+    ASSERT_TRUE(frames_until([&] { return state.active_session().part_history().undo_entries.size() > steps; }));
     frames(3);
     EXPECT_FALSE(state.active_session().sketch_mode->dimensions.editor) << "a driven dimension opens no editor";
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
     ASSERT_TRUE(state.active_session().sketch_mode->selected_dimension);
     EXPECT_TRUE(sk().driven.contains(*state.active_session().sketch_mode->selected_dimension));
     EXPECT_EQ(label_text(*state.active_session().sketch_mode->selected_dimension), "(100)");

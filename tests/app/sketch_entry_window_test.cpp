@@ -70,7 +70,7 @@ TEST_F(SketchEntryWindow, SketchOnTopAndFinish) {
     EXPECT_EQ(state.active_session().camera.projection, Projection::Orthographic);
 
     // Something drawn, so that the sketch is kept when it is finished.
-    undo_add_point(state.active_session().part_history, state.active_session().part, id, {10, 10}, {});
+    undo_add_point(state.active_session().part_history(), state.active_session().part, id, {10, 10}, {});
     const auto in_part = [&] { return state.active_session().editor_mode == ui::EditorMode::Part; };
     ASSERT_TRUE(click_until(x, *w, ui::kFinishSketchText, ui::AccessRole::Button, in_part));
     EXPECT_FALSE(state.active_session().active_sketch);

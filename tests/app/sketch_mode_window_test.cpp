@@ -76,7 +76,7 @@ TEST_F(SketchModeWindow, UndoAndRedoWithNothingToStepOverKeepALinesFirstClick) {
     const SketchId sketch = open_sketch_on_top(sketch::new_sketch());  // no undo step, nothing to redo
     ui::set_active_sketch_tool(ui::SketchContext{state}, ui::SketchTool::Line);
     frames(3);
-    ASSERT_TRUE(state.active_session().part_history.undo_entries.empty());
+    ASSERT_TRUE(state.active_session().part_history().undo_entries.empty());
 
     const auto click_at = [&](int px, int py) {
         move(x, *w, px, py);

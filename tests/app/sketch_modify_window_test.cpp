@@ -58,7 +58,7 @@ protected:
             .has_value();
     }
     const sketch::Sketch& sketch() { return app->state.active_session().part.sketches.at(sketch_id).sketch; }
-    std::size_t steps() { return app->state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() { return app->state.active_session().part_history().undo_entries.size(); }
 
     // Where a sketch point is drawn in the window, through the viewport's own rectangle.
     std::optional<Pixel> pixel_of(Vec2 p) {
@@ -104,7 +104,7 @@ TEST_F(SketchModifyWindow, TrimClickRemovesTheHoveredEndPiece) {
     click_at(x, *w, *at);
 
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "trim entities");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "trim entities");
     EXPECT_FALSE(sketch().entities.contains(across));
     EXPECT_TRUE(sketch().entities.contains(up));
     std::vector<sketch::Line> along_x;
@@ -132,7 +132,7 @@ TEST_F(SketchModifyWindow, FilletFromTheCornerClickAndThePanel) {
     ASSERT_TRUE(click(x, *w, "Apply Fillet"));
 
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "fillet corner");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "fillet corner");
     const sketch::Arc* arc = nullptr;
     for (const auto& [id, e] : sketch().entities)
         if (const auto* a = std::get_if<sketch::Arc>(&e.geo)) arc = a;
@@ -199,7 +199,7 @@ TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
     ASSERT_TRUE(click(x, *w, "Mirror"));
 
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "mirror entities");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "mirror entities");
     EXPECT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u) << "the selection stays";
     bool mirrored = false;
     for (const auto& [id, e] : sketch().entities)
@@ -238,7 +238,7 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     const std::size_t before = steps();
     ASSERT_TRUE(click(x, *w, "Apply"));
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "transform sketch entities");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "transform sketch entities");
     EXPECT_FALSE(state.active_session().sketch_mode->modify.transform_session);
     const auto& moved = std::get<sketch::Line>(sketch().entities.at(lines[0]).geo);
     EXPECT_NEAR(moved.start[0], -40 + delta.dx, 1e-9);
@@ -336,7 +336,7 @@ TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
     frames(3);
 
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "offset entities");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "offset entities");
     EXPECT_FALSE(state.active_session().sketch_mode->modify.offset_session);
     ASSERT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 1u);
     const auto copy_id = std::get<SketchEntityId>(state.active_session().sketch_mode->sketch_selection[0]);

@@ -53,14 +53,14 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     EXPECT_NEAR(da[0] * db[1] - da[1] * db[0], 0.0, 1e-6 * norm(da) * norm(db)) << "the lines are parallel";
 
     // A relation the panel offers can still be refused once tried: the ends of one line joined.
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     state.active_session().sketch_mode->sketch_selection = {sketch::PointRef{a, sketch::PointRoleKind::Start},
                                                             sketch::PointRef{a, sketch::PointRoleKind::End}};
     frames(2);
     ASSERT_TRUE(click(x, *w, "Coincident"));
     EXPECT_EQ(state.status_text,
               "Coincident would flatten this profile (1 entity collapse to nothing) \u2014 nothing was changed");
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
     EXPECT_EQ(sk.constraints.size(), 1u);
 }
 
@@ -84,17 +84,17 @@ TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
     ASSERT_TRUE(click(x, *w, first));
     EXPECT_EQ(state.active_session().sketch_mode->relations.motion->selected, 0u) << "the motion is picked";
 
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     ASSERT_TRUE(click(x, *w, "Fully Define"));
     ASSERT_TRUE(state.active_session().sketch_mode->relations.fully_define);
     EXPECT_EQ(state.active_session().sketch_mode->relations.fully_define->state, ui::FullyDefinePreviewState::Proposal);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps) << "nothing changes until Apply";
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps) << "nothing changes until Apply";
     ASSERT_TRUE(click(x, *w, "Apply"));
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
     const sketch::Sketch& sk = state.active_session().part.sketches.at(id).sketch;
     ASSERT_TRUE(sk.solve_state.state);
     EXPECT_TRUE(std::holds_alternative<sketch::FullyConstrained>(*sk.solve_state.state));
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "fully define sketch");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "fully define sketch");
     frames(3);
     EXPECT_FALSE(node("Remaining freedom")) << "the panel shows the sketch fully defined";
 
@@ -110,7 +110,7 @@ TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
             EXPECT_TRUE(n.bounds && n.bounds->top >= foot) << "left in the panel";
         }
     }
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
 }
 
 TEST_F(MainWindow, ReselectSubjectsFromTheRelationsPanel) {
@@ -132,19 +132,19 @@ TEST_F(MainWindow, ReselectSubjectsFromTheRelationsPanel) {
 
     ASSERT_TRUE(click(x, *w, "Reselect subjects"));
     EXPECT_EQ(state.status_text, "Reselecting subjects: pick 2 replacement(s) in order (Line, Line), then Apply.");
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     state.active_session().sketch_mode->sketch_selection = {a, circle};
     frames(2);
     ASSERT_TRUE(click(x, *w, "Apply"));
     EXPECT_EQ(state.status_text, "Subject 2: needs a Line, not a Circle.");
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps) << "a refusal changes nothing";
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps) << "a refusal changes nothing";
 
     state.active_session().sketch_mode->sketch_selection = {a, c};
     frames(2);
     ASSERT_TRUE(click(x, *w, "Apply"));
     EXPECT_EQ(state.status_text, "Relation subjects reselected");
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "reselect relation subjects");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "reselect relation subjects");
     const sketch::Sketch& sk = state.active_session().part.sketches.at(id).sketch;
     ASSERT_TRUE(sk.constraints.contains(parallel)) << "the relation keeps its id";
     EXPECT_EQ(sk.constraints.at(parallel), sketch::Constraint(sketch::Parallel{a, c}));

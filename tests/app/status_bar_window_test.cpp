@@ -28,8 +28,8 @@ protected:
 
     // A 60 x 40 x 20 block, and with `broken` a second boss on a sketch holding only its origin.
     void add_features(bool broken) {
-        record_undo_and_apply(app->state.active_session().part_history, "add feature", app->state.active_session().part,
-                              [broken](Document& part) {
+        record_undo_and_apply(app->state.active_session().part_history(), "add feature",
+                              app->state.active_session().part, [broken](Document& part) {
                                   const auto boss = [&](std::string name, sketch::Sketch s, double distance) {
                                       const SketchId sketch = SketchId::new_id();
                                       part.sketches.emplace(sketch,

@@ -73,7 +73,7 @@ double rebuilt_volume(const fs::path& file, const fs::path& appdata) {
     EXPECT_TRUE(state);
     if (!state) return std::nan("");
     double total = 0;
-    for (const BodyEntry& body : state->active_session().rebuild_result.bodies) {
+    for (const BodyEntry& body : state->active_session().rebuild_result().bodies) {
         const auto v = ui::qa_body_volume(*state->services.kernel, body.shape);
         if (!v) return std::nan("");
         total += *v;

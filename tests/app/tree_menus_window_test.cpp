@@ -25,8 +25,8 @@ TEST_F(TreeMenusWindow, RightClickThenSuppressSuppressesTheFeature) {
     ASSERT_NE(node("Suppress feature"), nullptr) << "the menu's toolbar is open";
     ASSERT_TRUE(click(x, *w, "Suppress"));
     EXPECT_TRUE(find_feature(state.active_session().part, extrude)->suppressed);
-    ASSERT_FALSE(state.active_session().part_history.undo_entries.empty());
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "suppress");
+    ASSERT_FALSE(state.active_session().part_history().undo_entries.empty());
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "suppress");
     EXPECT_EQ(node("Suppress feature"), nullptr) << "the click closed the menu";
 }
 

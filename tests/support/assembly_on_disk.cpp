@@ -66,7 +66,7 @@ std::pair<AssemblyDoc, ComponentId> AssemblyOnDisk::turned_patterned_row() {
 
 void AssemblyOnDisk::show(AssemblyDoc assembly, const std::string& file) {
     state.active_session().editor_mode = ui::EditorMode::Assembly;
-    state.active_session().assembly = std::move(assembly);
+    state.active_session().assembly() = std::move(assembly);
     state.active_session().file_path = dir / file;
     ui::mark_assembly_changed(state.active_session());
     ui::refresh_assembly(state);

@@ -19,7 +19,7 @@ ui::AppState AssemblySessionTest::make_state() {
     ui::AppState s = ui::new_app_state(std::move(services), (dir.path() / "appdata").string());
     s.file_dialogs = dialogs;
     s.active_session().editor_mode = ui::EditorMode::Assembly;
-    s.active_session().assembly = new_assembly_document("Assembly1");
+    s.active_session().assembly() = new_assembly_document("Assembly1");
     return s;
 }
 
@@ -34,7 +34,7 @@ std::filesystem::path AssemblySessionTest::write_block(const std::filesystem::pa
 
 std::vector<std::string> AssemblySessionTest::undo_labels() const {
     std::vector<std::string> labels;
-    for (const auto& entry : state.active_session().assembly_history.undo_entries) labels.push_back(entry.label);
+    for (const auto& entry : state.active_session().assembly_history().undo_entries) labels.push_back(entry.label);
     return labels;
 }
 

@@ -42,7 +42,7 @@ protected:
     void titled(const std::filesystem::path& relative) { state.active_session().file_path = dir / relative; }
 
     std::vector<std::string> undo_labels() const;
-    std::size_t undo_count() const { return state.active_session().assembly_history.undo_entries.size(); }
+    std::size_t undo_count() const { return state.active_session().assembly_history().undo_entries.size(); }
 };
 
 }  // namespace cad::test

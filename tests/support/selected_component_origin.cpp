@@ -8,7 +8,7 @@ namespace cad::test {
 std::optional<Vec3> selected_component_origin(const ui::DocumentSession& state) {
     const std::optional<ComponentId>& selected = state.assembly_mode->selected_component;
     if (!selected) return std::nullopt;
-    const ComponentInstance* component = find_component(state.assembly, *selected);
+    const ComponentInstance* component = find_component(state.assembly(), *selected);
     if (!component) return std::nullopt;
     return component->transform.translation;
 }

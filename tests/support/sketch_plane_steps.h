@@ -24,7 +24,7 @@ inline void new_sketch_on_plane_index(ui::AppState& state, std::uint8_t plane) {
 
 // One undo step "edit global" setting a global variable's expression, then a rebuild.
 inline void set_global_value(ui::DocumentSession& state, std::string_view name, std::string value) {
-    undo_edit_global(state.part_history, state.part, name, std::move(value));
+    undo_edit_global(state.part_history(), state.part, name, std::move(value));
     ui::request_rebuild(state);
 }
 

@@ -10,11 +10,11 @@
 namespace cad::ui {
 
 void solve_mates_command(DocumentSession& state) {
-    AssemblySolveReport report = solve_assembly_mates(state, state.assembly);
+    AssemblySolveReport report = solve_assembly_mates(state, state.assembly());
     if (mate_solve_succeeded(report)) {
-        AssemblyDoc copy = state.assembly;
+        AssemblyDoc copy = state.assembly();
         if (update_component_transforms(copy, report)) {
-            undo_assembly_edit(state.assembly_history, state.assembly, kSolveMatesLabel, std::move(copy));
+            undo_assembly_edit(state.assembly_history(), state.assembly(), kSolveMatesLabel, std::move(copy));
             mark_assembly_changed(state);
         }
     }

@@ -21,7 +21,7 @@ CadApp test_app(const cad::test::TempDir& dir) {
 }
 
 void edit_part(AppState& state, const std::string& value) {
-    record_undo_and_apply(state.active_session().part_history, "add parameter", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "add parameter", state.active_session().part,
                           [&](Document& d) { d.globals["w"] = value; });
 }
 

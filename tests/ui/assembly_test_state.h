@@ -26,7 +26,7 @@ inline AppState assembly_test_state(const std::filesystem::path& dir) {
 // The assembly shown in assembly mode as saved at `file`, refreshed, every component loaded.
 inline void show_assembly(AppState& state, AssemblyDoc assembly, const std::filesystem::path& file) {
     state.active_session().editor_mode = EditorMode::Assembly;
-    state.active_session().assembly = std::move(assembly);
+    state.active_session().assembly() = std::move(assembly);
     state.active_session().file_path = file;
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);

@@ -53,7 +53,7 @@ protected:
         lid = new_component_instance(assembly, "Lid", RelativePath{"block.cadpart"});
         find_component(assembly, lid)->transform = lid_start;
         state.active_session().editor_mode = EditorMode::Assembly;
-        state.active_session().assembly = std::move(assembly);
+        state.active_session().assembly() = std::move(assembly);
         state.active_session().file_path = dir / "top.cadasm";
         mark_assembly_changed(state.active_session());
         refresh_assembly(state);
@@ -64,7 +64,7 @@ protected:
     // The key of the component's planar face whose normal is `normal` at `offset` along it.
     EntityRef face(const ComponentId& id, const Vec3& normal, double offset) {
         for (const MateEntityGeometry& e :
-             component_mate_entities(state.active_session(), *find_component(state.active_session().assembly, id))) {
+             component_mate_entities(state.active_session(), *find_component(state.active_session().assembly(), id))) {
             if (e.kind != MateEntityKind::Plane || !e.plane || !e.signature.starts_with("plane:")) continue;
             if (norm(e.plane->normal - normal) < 1e-9 && std::abs(dot(e.plane->origin, normal) - offset) < 1e-9)
                 return {e.kind, e.signature};
@@ -94,13 +94,13 @@ protected:
     }
 
     const Transform& pose(const ComponentId& id) {
-        return find_component(state.active_session().assembly, id)->transform;
+        return find_component(state.active_session().assembly(), id)->transform;
     }
-    std::size_t undo_steps() const { return state.active_session().assembly_history.undo_entries.size(); }
+    std::size_t undo_steps() const { return state.active_session().assembly_history().undo_entries.size(); }
     std::string last_label() const {
-        return state.active_session().assembly_history.undo_entries.empty()
+        return state.active_session().assembly_history().undo_entries.empty()
                    ? std::string()
-                   : state.active_session().assembly_history.undo_entries.back().label;
+                   : state.active_session().assembly_history().undo_entries.back().label;
     }
 
     // The lid's bottom face in the world, as (normal z, height).

@@ -84,9 +84,9 @@ struct SketchToolTest : ::testing::Test {
         for (SketchPoint p : points) click(p, ctrl);
     }
 
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
     std::string last_label() const {
-        return steps() ? state.active_session().part_history.undo_entries.back().label : std::string("(none)");
+        return steps() ? state.active_session().part_history().undo_entries.back().label : std::string("(none)");
     }
     // Every entity but the origin, described and sorted.
     std::vector<std::string> shapes() {

@@ -51,7 +51,7 @@ std::optional<std::vector<MateEntityGeometry>> single_face_entity_candidates(con
 std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const DocumentSession& state,
                                                                       const ComponentId& component,
                                                                       const ComponentMesh& mesh, std::uint32_t face) {
-    const ComponentInstance* found = find_component(state.assembly, component);
+    const ComponentInstance* found = find_component(state.assembly(), component);
     if (!found) return std::nullopt;
     auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *found));
     if (model == state.assembly_mode->component_model_cache.end() || model->second.is_assembly) return std::nullopt;
@@ -119,7 +119,7 @@ bool highlights_nothing(const MateKind& kind) {
 }
 
 bool is_subassembly_body(const DocumentSession& state, const DrawnBody& drawn) {
-    const ComponentInstance* component = find_component(state.assembly, drawn.component);
+    const ComponentInstance* component = find_component(state.assembly(), drawn.component);
     if (!component) return false;
     auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *component));
     return model != state.assembly_mode->component_model_cache.end() && model->second.is_assembly;
@@ -134,7 +134,7 @@ struct FaceOffer {
 std::optional<FaceOffer> face_offer(const DocumentSession& state, const DrawnBody& drawn, std::uint32_t face) {
     if (is_subassembly_body(state, drawn)) {
         std::optional<SubassemblyFaceOffer> offer =
-            subassembly_face_offer(state, *find_component(state.assembly, drawn.component), *drawn.mesh, face);
+            subassembly_face_offer(state, *find_component(state.assembly(), drawn.component), *drawn.mesh, face);
         if (!offer) return std::nullopt;
         return FaceOffer{offer->component, std::move(offer->entities)};
     }
@@ -163,7 +163,7 @@ bool offer_is_wanted(const DocumentSession& state, const ComponentId& component,
 }
 
 std::size_t face_count(const DocumentSession& state, const DrawnBody& drawn) {
-    const ComponentInstance* component = find_component(state.assembly, drawn.component);
+    const ComponentInstance* component = find_component(state.assembly(), drawn.component);
     if (!component) return 0;
     auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *component));
     if (model == state.assembly_mode->component_model_cache.end() || model->second.is_assembly) return 0;
@@ -233,14 +233,14 @@ std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, co
     // A flexible sub-assembly's sides name its own components, which its bodies draw.
     const auto on_body = [&](const ComponentId& id) {
         if (id == drawn->component) return true;
-        const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, id);
+        const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly(), id);
         return inner && inner->subassembly->id == drawn->component;
     };
     std::erase_if(wanted, [&](const MateSide& side) { return !on_body(side.first); });
     if (wanted.empty()) return {};
     if (is_subassembly_body(state, *drawn)) {
         // No topology is kept for a sub-assembly's bodies: their faces are known from the mesh.
-        return subassembly_faces_where(state, *find_component(state.assembly, drawn->component), *drawn->mesh,
+        return subassembly_faces_where(state, *find_component(state.assembly(), drawn->component), *drawn->mesh,
                                        [&](const SubassemblyFaceOffer& offer) {
                                            return offer_is_wanted(state, offer.component, offer.entities, wanted,
                                                                   kind_decides);
@@ -353,14 +353,15 @@ std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSessi
     const auto usable = [](const BodyMesh* mesh) { return mesh && mesh->indices.size() >= 3 ? mesh : nullptr; };
     const std::optional<FeatureId> owner = body_owner(state, BodyEntry{entry.key, entry.body, {}});
     if (!owner) return {entry.tag, nullptr};
-    if (auto it = state.body_mesh_cache.find(entry.key); it != state.body_mesh_cache.end())
+    if (auto it = state.body_mesh_cache().find(entry.key); it != state.body_mesh_cache().end())
         return {entry.tag, usable(it->second.get())};
-    if (auto it = state.feature_mesh_cache.find(*owner); it != state.feature_mesh_cache.end())
+    if (auto it = state.feature_mesh_cache().find(*owner); it != state.feature_mesh_cache().end())
         return {entry.tag, usable(it->second.get())};
-    if (auto it = state.rebuild_result.meshes_by_body.find(entry.key); it != state.rebuild_result.meshes_by_body.end())
+    if (auto it = state.rebuild_result().meshes_by_body.find(entry.key);
+        it != state.rebuild_result().meshes_by_body.end())
         return {entry.tag, usable(&it->second)};
-    if (auto it = state.rebuild_result.meshes_by_feature.find(*owner);
-        it != state.rebuild_result.meshes_by_feature.end())
+    if (auto it = state.rebuild_result().meshes_by_feature.find(*owner);
+        it != state.rebuild_result().meshes_by_feature.end())
         return {entry.tag, usable(&it->second)};
     return {entry.tag, nullptr};
 }

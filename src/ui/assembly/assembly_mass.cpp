@@ -55,7 +55,7 @@ MeasureReport assembly_mass_report(const DocumentSession& session, GeometryKerne
     std::size_t not_counted = 0;
     std::size_t from_subassemblies = 0;
 
-    for (const ComponentInstance& component : session.assembly.components) {
+    for (const ComponentInstance& component : session.assembly().components) {
         if (component.suppressed) continue;
         const ComponentModelKey key = component_model_key(session.file_path, component);
         const auto model = session.assembly_mode->component_model_cache.find(key);
@@ -105,9 +105,9 @@ MeasureReport assembly_mass_report(const DocumentSession& session, GeometryKerne
         }
         ++counted;
         std::vector<Matrix4> placements{transform_matrix(component.transform)};
-        for (const ComponentPattern& pattern : session.assembly.patterns) {
+        for (const ComponentPattern& pattern : session.assembly().patterns) {
             if (pattern.seed != component.id) continue;
-            const std::vector<Matrix4> instances = component_pattern_placements(session.assembly, pattern.id);
+            const std::vector<Matrix4> instances = component_pattern_placements(session.assembly(), pattern.id);
             placements.insert(placements.end(), instances.begin(), instances.end());
         }
         for (const Matrix4& placement : placements) {
@@ -140,7 +140,7 @@ MeasureReport assembly_mass_report(const DocumentSession& session, GeometryKerne
 std::uint64_t assembly_mass_input_hash(const DocumentSession& state) {
     InputHash h;
     h.text("assembly");
-    for (const ComponentInstance& component : state.assembly.components) {
+    for (const ComponentInstance& component : state.assembly().components) {
         h.bytes(component.id.bytes().data(), component.id.bytes().size());
         h.text(component.part_path.path.generic_string());
         h.value(component.transform.translation);
@@ -148,10 +148,11 @@ std::uint64_t assembly_mass_input_hash(const DocumentSession& state) {
         h.value(component.suppressed);
         h.text(component.configuration.value_or(std::string("\x01none")));
     }
-    for (const ComponentPattern& pattern : state.assembly.patterns) {
+    for (const ComponentPattern& pattern : state.assembly().patterns) {
         h.bytes(pattern.id.bytes().data(), pattern.id.bytes().size());
         h.bytes(pattern.seed.bytes().data(), pattern.seed.bytes().size());
-        for (const Matrix4& placement : component_pattern_placements(state.assembly, pattern.id)) h.value(placement.m);
+        for (const Matrix4& placement : component_pattern_placements(state.assembly(), pattern.id))
+            h.value(placement.m);
         h.separator();
     }
     // The cache is ordered by key, so the loaded models hash the same way each time.

@@ -179,13 +179,13 @@ MateCandidates build_mate_candidates(const DocumentSession& state, const Assembl
 }
 
 void refresh_mate_candidates(DocumentSession& state) {
-    state.assembly_mode->mate_candidates = build_mate_candidates(state, state.assembly);
+    state.assembly_mode->mate_candidates = build_mate_candidates(state, state.assembly());
 }
 
 void refresh_mates_and_placements(AssemblyContext state) {
     AssemblySolveReport report =
-        solve_cached_mates(state.session.assembly, state.session.assembly_mode->mate_candidates,
-                           flexible_subassembly_records(state.session, state.session.assembly));
+        solve_cached_mates(state.session.assembly(), state.session.assembly_mode->mate_candidates,
+                           flexible_subassembly_records(state.session, state.session.assembly()));
     const int status = mate_solve_status(report);
     if (!state.session.assembly_mode->component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
         state.status_text = fmt::format(
@@ -194,9 +194,9 @@ void refresh_mates_and_placements(AssemblyContext state) {
             state.session.assembly_mode->component_errors.size(), joined_or_none(report.unresolved_names),
             joined_or_none(report.failing_mate_names));
     } else {
-        AssemblyDoc solved = state.session.assembly;
+        AssemblyDoc solved = state.session.assembly();
         if (status != -1 && update_component_transforms(solved, report)) {
-            undo_assembly_edit(state.session.assembly_history, state.session.assembly, "refresh assembly",
+            undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), "refresh assembly",
                                std::move(solved));
             mark_assembly_changed(state.session);
         }
@@ -206,7 +206,7 @@ void refresh_mates_and_placements(AssemblyContext state) {
 }
 
 std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext state) {
-    const AssemblyDoc& assembly = state.session.assembly;
+    const AssemblyDoc& assembly = state.session.assembly();
     if (!state.session.assembly_mode->component_errors.empty() || assembly.mates.empty()) return std::nullopt;
     AssemblySolveReport report = solve_cached_mates(assembly, state.session.assembly_mode->mate_candidates,
                                                     flexible_subassembly_records(state.session, assembly));

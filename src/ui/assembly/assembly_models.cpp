@@ -304,7 +304,7 @@ std::expected<PartSource, std::string> find_part_source(const AppState& app, con
         if (!session || !shows_part(session->editor_mode) || !session->file_path) continue;
         if (!paths_equal(*session->file_path, path)) continue;
         return PartSource{snapshot_rebuild_request(session->part),
-                          OpenSessionSource{session->id, session->part_history.current_revision}};
+                          OpenSessionSource{session->id, session->part_history().current_revision}};
     }
     auto read = load_part_file(path);
     if (!read) return std::unexpected(read.error().to_string());

@@ -149,13 +149,13 @@ AssemblyPanelModel assembly_panel_model(const DocumentSession& state) {
     model.has_primary_component = state.assembly_mode->selected_component.has_value();
     if (components.isolated_components)
         model.isolate = fmt::format("Isolate: {} of {} shown", components.isolated_components->size(),
-                                    state.assembly.components.size());
-    model.empty = state.assembly.components.empty();
-    model.patterns_title = fmt::format("Patterns ({})", state.assembly.patterns.size());
-    model.patterns.reserve(state.assembly.patterns.size());
-    for (const ComponentPattern& pattern : state.assembly.patterns)
-        model.patterns.push_back(component_pattern_row(state.assembly, pattern));
-    model.mates_title = fmt::format("Mates ({})", state.assembly.mates.size());
+                                    state.assembly().components.size());
+    model.empty = state.assembly().components.empty();
+    model.patterns_title = fmt::format("Patterns ({})", state.assembly().patterns.size());
+    model.patterns.reserve(state.assembly().patterns.size());
+    for (const ComponentPattern& pattern : state.assembly().patterns)
+        model.patterns.push_back(component_pattern_row(state.assembly(), pattern));
+    model.mates_title = fmt::format("Mates ({})", state.assembly().mates.size());
     return model;
 }
 

@@ -71,9 +71,9 @@ std::string component_load_problem(std::string_view component, const std::filesy
 // The components whose model is read from `file`, by their instance labels, joined by ", ".
 std::string components_of(const DocumentSession& doc, const std::filesystem::path& file) {
     std::vector<std::string> names;
-    for (const ComponentInstance& component : doc.assembly.components) {
+    for (const ComponentInstance& component : doc.assembly().components) {
         if (component_model_key(doc.file_path, component).path != file) continue;
-        std::string name = component_instance_label(doc.assembly, component.id).value_or(component.name);
+        std::string name = component_instance_label(doc.assembly(), component.id).value_or(component.name);
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
     }
     return fmt::format("{}", fmt::join(names, ", "));
@@ -124,7 +124,7 @@ void refresh_assembly(AppState& state) {
     doc.assembly_mode->assembly_changed = false;
     doc.assembly_mode->assembly_refresh_after_switch = false;
 
-    const AssemblyDoc& assembly = doc.assembly;
+    const AssemblyDoc& assembly = doc.assembly();
     std::vector<ComponentModelKey> keys;  // per component, in document order
     keys.reserve(assembly.components.size());
     for (const ComponentInstance& component : assembly.components)
@@ -207,7 +207,7 @@ void refresh_assembly(AppState& state) {
 }
 
 void cmd_refresh_assembly(AssemblyContext state) {
-    const AssemblyDoc& assembly = state.session.assembly;
+    const AssemblyDoc& assembly = state.session.assembly();
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
         const ComponentModelKey key = component_model_key(state.session.file_path, component);
@@ -249,7 +249,7 @@ void cmd_rebuild_now(AppState& state) {
 }
 
 void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
-    state.assembly = std::move(assembly);
+    state.assembly() = std::move(assembly);
     state.assembly_mode->component_model_cache.clear();
     state.assembly_mode->component_meshes.clear();
     state.assembly_mode->component_errors.clear();
@@ -284,7 +284,7 @@ bool check_sources(AppState& state, bool repeat_missing) {
         if (!session || !session->file_path) continue;
         const EditorMode mode = session->editor_mode;
         if (mode != EditorMode::Part && mode != EditorMode::Sketch && mode != EditorMode::Sketch3d) continue;
-        open_revisions.emplace_back(session->id, session->part_history.current_revision);
+        open_revisions.emplace_back(session->id, session->part_history().current_revision);
         open_files.push_back(*session->file_path);
     }
     const auto pair_current = [&](const std::pair<std::uint64_t, std::uint64_t>& pair) {

@@ -127,7 +127,7 @@ std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, con
 std::set<ComponentId> interfering_components(const DocumentSession& state) {
     std::set<ComponentId> out;
     const InterferenceCheck& check = state.assembly_mode->interference;
-    if (check.results.empty() || check.revision != state.assembly_history.current_revision) return out;
+    if (check.results.empty() || check.revision != state.assembly_history().current_revision) return out;
     // Results name the bodies' owners; a plain component's owner maps to the component.
     const auto component_of = [&](const ComponentId& owner) {
         auto it = check.instance_table.find(owner);
@@ -142,7 +142,7 @@ std::set<ComponentId> interfering_components(const DocumentSession& state) {
 
 AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
     AssemblyScene scene;
-    const AssemblyDoc& assembly = state.session.assembly;
+    const AssemblyDoc& assembly = state.session.assembly();
     const auto shown = [&](const ComponentId& id) {
         return component_is_visible(assembly, id) && component_visible_under_isolation(state.session, id);
     };
@@ -238,7 +238,7 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
 }
 
 bool is_pattern_instance_key(const DocumentSession& state, const InstanceKey& key) {
-    for (const ComponentPattern& pattern : state.assembly.patterns) {
+    for (const ComponentPattern& pattern : state.assembly().patterns) {
         const auto meshes = state.assembly_mode->component_meshes.find(pattern.seed);
         if (meshes == state.assembly_mode->component_meshes.end()) continue;
         for (const PatternInstanceId& instance : pattern_instance_indices(pattern))
@@ -266,10 +266,10 @@ std::optional<ComponentUnderPointer> component_at_point(const DocumentSession& s
 
 FitBox assembly_fit_box(const DocumentSession& state) {
     FitBox box;
-    for (const auto& [key, mesh] : state.body_mesh_cache)
+    for (const auto& [key, mesh] : state.body_mesh_cache())
         if (mesh) box.add_positions(mesh->positions);
     for (const auto& [id, meshes] : state.assembly_mode->component_meshes) {
-        const ComponentInstance* component = find_component(state.assembly, id);
+        const ComponentInstance* component = find_component(state.assembly(), id);
         if (!component) continue;
         const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, *component);
         for (const ComponentMesh& mesh : meshes) {

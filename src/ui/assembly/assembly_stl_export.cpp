@@ -118,7 +118,7 @@ BodyMesh placed_export_mesh(const BodyMesh& mesh, const Matrix4& placement) {
 std::expected<std::vector<AssemblyExportBody>, std::string> assembly_export_bodies(ConstAssemblyContext state,
                                                                                    ExportQuality quality) {
     GeometryKernel& kernel = state.kernel();
-    const AssemblyDoc& assembly = state.session.assembly;
+    const AssemblyDoc& assembly = state.session.assembly();
     // One tessellation per model and body for this export, shared by every placement.
     std::map<ComponentModelKey, TessellatedBodies, ComponentModelKeyLess> made;
     std::vector<AssemblyExportBody> out;
@@ -184,7 +184,7 @@ std::expected<std::vector<StlComponent>, std::string> assembly_stl_entries(Const
 
 std::expected<StepAssemblyExport, std::string> assembly_step_components(ConstAssemblyContext state) {
     GeometryKernel& kernel = state.kernel();
-    const AssemblyDoc& assembly = state.session.assembly;
+    const AssemblyDoc& assembly = state.session.assembly();
     StepAssemblyExport out{{}, OwnedShapes(kernel)};
 
     struct Part {

@@ -35,7 +35,7 @@ bool is_selected(const DocumentSession& state, const ComponentId& id) {
 // ---- appearance
 
 Appearance appearance_editor_value(const DocumentSession& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.assembly(), id);
     if (component && component->appearance) return *component->appearance;
     return kDefaultComponentAppearance;
 }
@@ -76,7 +76,7 @@ void component_appearance_editor(UiContext& ctx, DocumentSession& state, const C
 // ---- configuration
 
 std::vector<std::string> component_configuration_choices(const DocumentSession& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.assembly(), id);
     if (!component) return {};
     std::vector<std::string> names;
     const std::filesystem::path part = component_model_key(state.file_path, *component).path;
@@ -93,10 +93,11 @@ std::vector<std::string> component_configuration_choices(const DocumentSession& 
 
 void choose_component_configuration(AssemblyContext state, const ComponentId& id,
                                     const std::optional<std::string>& configuration) {
-    const ComponentInstance* component = find_component(state.session.assembly, id);
+    const ComponentInstance* component = find_component(state.session.assembly(), id);
     // The same choice again would leave an undo step that restores nothing.
     if (!component || component->configuration == configuration) return;
-    if (!undo_set_component_configuration(state.session.assembly_history, state.session.assembly, id, configuration))
+    if (!undo_set_component_configuration(state.session.assembly_history(), state.session.assembly(), id,
+                                          configuration))
         return;
     state.session.assembly_mode->mate_solve_report.reset();
     mark_assembly_changed(state.session);
@@ -105,7 +106,7 @@ void choose_component_configuration(AssemblyContext state, const ComponentId& id
 
 void component_configuration_editor(UiContext& ctx, AssemblyContext state, const ComponentId& id,
                                     const std::optional<std::string>& current) {
-    const ComponentInstance* component = find_component(state.session.assembly, id);
+    const ComponentInstance* component = find_component(state.session.assembly(), id);
     if (!component) return;
     const std::string name = component->name;
     const std::vector<std::string> choices = component_configuration_choices(state.session, id);

@@ -31,8 +31,8 @@ namespace {
 // that the edit changed something.
 void commit_solved_edit(DocumentSession& state, AssemblyDoc edited, std::string_view label) {
     std::optional<AssemblySolveReport> report = solve_component_edit(state, edited);
-    const bool moved = component_placements_changed(state.assembly, edited);
-    undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(edited));
+    const bool moved = component_placements_changed(state.assembly(), edited);
+    undo_assembly_edit(state.assembly_history(), state.assembly(), label, std::move(edited));
     if (report) state.assembly_mode->mate_solve_report = std::move(*report);
     if (moved) mark_assembly_changed(state);
 }
@@ -41,7 +41,7 @@ void commit_solved_edit(DocumentSession& state, AssemblyDoc edited, std::string_
 template <class Edit>
 bool resolving_edit(AssemblyContext state, std::string_view label, Edit&& edit) {
     commit_pending_component_move(state);
-    AssemblyDoc edited = clone_assembly_document(state.session.assembly);
+    AssemblyDoc edited = clone_assembly_document(state.session.assembly());
     if (!edit(edited)) return false;
     commit_solved_edit(state.session, std::move(edited), label);
     return true;
@@ -111,14 +111,14 @@ bool component_visible_under_isolation(const DocumentSession& state, const Compo
 }
 
 bool component_is_subassembly(const DocumentSession& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.assembly(), id);
     if (!component) return false;
     const std::string extension = component->part_path.path.extension().string();
     return extension.size() == 7 && ascii_equal_ignore_case(std::string_view(extension).substr(1), "cadasm");
 }
 
 std::optional<ComponentPartTab> component_part_tab(const AppState& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.active_session().assembly, id);
+    const ComponentInstance* component = find_component(state.active_session().assembly(), id);
     if (!component) return std::nullopt;
     const auto model = state.active_session().assembly_mode->component_model_cache.find(
         component_model_key(state.active_session().file_path, *component));
@@ -137,7 +137,7 @@ std::optional<ComponentPartTab> component_part_tab(const AppState& state, const 
         std::string title = path ? lossy_path_text(path->filename()) : std::string();
         if (title.empty() || title.find_first_not_of(" \t") == std::string::npos) title = document_kind_label(*tab);
         const bool unsaved =
-            tab->restored_from_backup.has_value() || tab->part_history.current_revision != tab->part_saved_revision;
+            tab->restored_from_backup.has_value() || tab->part_history().current_revision != tab->part_saved_revision;
         return ComponentPartTab{std::move(title), unsaved};
     }
     return std::nullopt;
@@ -168,7 +168,7 @@ void set_flexible_subassembly(AssemblyContext state, const ComponentId& id, bool
 
 void delete_components_command(AssemblyContext state, const std::vector<ComponentId>& ids) {
     if (ids.empty()) return;
-    undo_delete_components(state.session.assembly_history, state.session.assembly, ids);
+    undo_delete_components(state.session.assembly_history(), state.session.assembly(), ids);
     for (const ComponentId& id : ids) forget_component(state.session, id);
     std::optional<std::set<ComponentId>>& isolated = component_session(state.session).isolated_components;
     if (isolated && isolated->empty()) isolated.reset();
@@ -179,11 +179,11 @@ void delete_components_command(AssemblyContext state, const std::vector<Componen
 }
 
 void duplicate_component(AssemblyContext state, const ComponentId& id) {
-    const ComponentInstance* source = find_component(state.session.assembly, id);
+    const ComponentInstance* source = find_component(state.session.assembly(), id);
     if (!source) return;
     const ComponentDuplicate duplicate = component_duplicate_of(*source);
     const ComponentId copy =
-        undo_duplicate_component(state.session.assembly_history, state.session.assembly, duplicate);
+        undo_duplicate_component(state.session.assembly_history(), state.session.assembly(), duplicate);
     ComponentSessionState& components = component_session(state.session);
     if (components.isolated_components) components.isolated_components->insert(copy);
     commit_pending_component_move(state);
@@ -191,50 +191,50 @@ void duplicate_component(AssemblyContext state, const ComponentId& id) {
     state.session.assembly_mode->selected_components.clear();
     clear_assembly_measurements(state.session);
     recheck_mates_after_edit(state.session);
-    state.status_text = "Duplicated " + find_component(state.session.assembly, copy)->name;
+    state.status_text = "Duplicated " + find_component(state.session.assembly(), copy)->name;
 }
 
 void rename_component_command(AssemblyContext state, const ComponentId& id, std::string name) {
-    const ComponentInstance* component = find_component(state.session.assembly, id);
+    const ComponentInstance* component = find_component(state.session.assembly(), id);
     // Renaming to the same name would leave an undo step that restores nothing.
     if (!component || component->name == name) return;
-    if (undo_rename_component(state.session.assembly_history, state.session.assembly, id, std::move(name)))
+    if (undo_rename_component(state.session.assembly_history(), state.session.assembly(), id, std::move(name)))
         state.status_text = "Renamed component";
 }
 
 void cmd_show_hidden_components(DocumentSession& state, const std::vector<ComponentId>& ids, bool visible) {
     std::vector<ComponentId> targets;
     for (const ComponentId& id : ids) {
-        if (find_component(state.assembly, id) && component_is_visible(state.assembly, id) != visible)
+        if (find_component(state.assembly(), id) && component_is_visible(state.assembly(), id) != visible)
             targets.push_back(id);
     }
     if (targets.empty()) return;
-    undo_show_or_hide_component(state.assembly_history, state.assembly, targets, state.assembly.active_display_state,
-                                visible);
+    undo_show_or_hide_component(state.assembly_history(), state.assembly(), targets,
+                                state.assembly().active_display_state, visible);
 }
 
 void show_all_hidden_components(DocumentSession& state) {
     std::vector<ComponentId> ids;
-    for (const ComponentInstance& component : state.assembly.components) ids.push_back(component.id);
+    for (const ComponentInstance& component : state.assembly().components) ids.push_back(component.id);
     cmd_show_hidden_components(state, ids, true);
 }
 
 void suppress_component(AssemblyContext state, const std::vector<ComponentId>& ids, bool suppress) {
     std::vector<ComponentId> targets;
     for (const ComponentId& id : ids) {
-        const ComponentInstance* component = find_component(state.session.assembly, id);
+        const ComponentInstance* component = find_component(state.session.assembly(), id);
         if (component && component->suppressed != suppress && std::ranges::find(targets, id) == targets.end())
             targets.push_back(id);
     }
     if (targets.empty()) return;
     if (suppress) {
         commit_pending_component_move(state);
-        AssemblyDoc edited = clone_assembly_document(state.session.assembly);
+        AssemblyDoc edited = clone_assembly_document(state.session.assembly());
         bool changed = false;
         for (const ComponentId& id : targets) changed = set_component_suppressed(edited, id, true) || changed;
         if (changed) commit_solved_edit(state.session, std::move(edited), kSuppressComponentLabel);
     } else {
-        undo_unsuppress_component(state.session.assembly_history, state.session.assembly, targets);
+        undo_unsuppress_component(state.session.assembly_history(), state.session.assembly(), targets);
     }
     clear_assembly_measurements(state.session);
     recheck_mates_after_edit(state.session);
@@ -266,7 +266,7 @@ void cmd_exit_isolate(AssemblyContext state) {
 void drop_missing_component_picks(DocumentSession& state) {
     std::vector<ComponentId> gone;
     const ComponentSessionState& components = component_session(state);
-    const auto missing = [&](const ComponentId& id) { return !find_component(state.assembly, id); };
+    const auto missing = [&](const ComponentId& id) { return !find_component(state.assembly(), id); };
     if (state.assembly_mode->selected_component && missing(*state.assembly_mode->selected_component))
         gone.push_back(*state.assembly_mode->selected_component);
     for (const ComponentId& id : state.assembly_mode->selected_components)

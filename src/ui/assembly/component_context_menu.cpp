@@ -53,7 +53,7 @@ std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& s
     const bool isolated = component_session(state).isolated_components.has_value();
 
     std::vector<ContextMenuEntry> rows;
-    rows.push_back(row(state.assembly.exploded_view.exploded ? "Collapse View" : "Explode View", A::ToggleExploded,
+    rows.push_back(row(state.assembly().exploded_view.exploded ? "Collapse View" : "Explode View", A::ToggleExploded,
                        K::BeginExplodedView));
     ContextMenuEntry fix = row(f.fixed ? "Float" : "Fix", A::FixOrFloat);
     fix.hover =

@@ -39,15 +39,15 @@ std::string_view component_display_mode_name(const std::optional<ComponentDispla
 std::vector<DisplayPaneRow> display_pane_rows(const DocumentSession& state, std::span<const ComponentId> components) {
     std::vector<DisplayPaneRow> rows;
     for (const ComponentId& id : components) {
-        std::optional<std::string> label = component_instance_label(state.assembly, id);
+        std::optional<std::string> label = component_instance_label(state.assembly(), id);
         if (!label) continue;
         DisplayPaneRow row;
         row.id = id;
         row.label = std::move(*label);
-        row.visible = component_is_visible(state.assembly, id);
-        if (const std::optional<Appearance> look = component_appearance(state.assembly, id)) row.color = look->color;
-        row.mode = component_display_mode(state.assembly, id);
-        row.transparent = component_is_transparent(state.assembly, id);
+        row.visible = component_is_visible(state.assembly(), id);
+        if (const std::optional<Appearance> look = component_appearance(state.assembly(), id)) row.color = look->color;
+        row.mode = component_display_mode(state.assembly(), id);
+        row.transparent = component_is_transparent(state.assembly(), id);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -80,7 +80,7 @@ void component_colour_row(UiContext& ctx, DocumentSession& state, const Componen
                                done);
     ImGui::SameLine();
     const Response clear = small_button(ctx, "Clear");
-    hover(ctx, clear, display_colour_clear_hover(state.assembly.active_display_state.has_value()));
+    hover(ctx, clear, display_colour_clear_hover(state.assembly().active_display_state.has_value()));
     if (clear.clicked) set_component_color_ui(state, id, std::nullopt);
 }
 

@@ -61,18 +61,18 @@ void write_pose(AssemblyDoc& assembly, const ComponentId& id, const Transform& p
 // reads "Inconsistent: {names}"); when every mate still holds, the freedoms left. True when a
 // mate is broken.
 bool report_mates_as_placed(DocumentSession& state) {
-    if (state.assembly.mates.empty()) return false;
+    if (state.assembly().mates.empty()) return false;
     const ComponentEntityCache cache = component_entity_cache(state);
-    std::vector<SolverPart> held = solver_parts_from_cache(state.assembly, cache);
+    std::vector<SolverPart> held = solver_parts_from_cache(state.assembly(), cache);
     for (SolverPart& part : held) part.fixed = true;
-    AssemblySolveReport check = solve_assembly_mates_only(held, effective_mates(state.assembly));
+    AssemblySolveReport check = solve_assembly_mates_only(held, effective_mates(state.assembly()));
     if (std::holds_alternative<solve_outcome::Inconsistent>(check.outcome)) {
         check.placements.clear();  // nothing is to be moved by this report
         state.assembly_mode->mate_solve_report = std::move(check);
         return true;
     }
     state.assembly_mode->mate_solve_report =
-        solve_cached_mates(state.assembly, cache, flexible_subassembly_records(state, state.assembly));
+        solve_cached_mates(state.assembly(), cache, flexible_subassembly_records(state, state.assembly()));
     return false;
 }
 
@@ -116,7 +116,7 @@ void commit_pending_component_move(AssemblyContext state) {
     std::optional<PendingComponentMove> pending =
         std::exchange(state.session.assembly_mode->component_drag.pending_component_move, std::nullopt);
     if (!pending) return;
-    ComponentInstance* component = find_component(state.session.assembly, pending->component);
+    ComponentInstance* component = find_component(state.session.assembly(), pending->component);
     if (!component) {
         mark_assembly_changed(state.session);
         return;
@@ -126,8 +126,8 @@ void commit_pending_component_move(AssemblyContext state) {
     // The view shows the dragged placement; whatever happens below it must be redrawn.
     const bool shown_moved = numbers_differ(dragged, pending->start);
 
-    if (state.session.assembly_mode->solve_after_edit && !state.session.assembly.mates.empty()) {
-        AssemblyDoc copy = state.session.assembly;
+    if (state.session.assembly_mode->solve_after_edit && !state.session.assembly().mates.empty()) {
+        AssemblyDoc copy = state.session.assembly();
         if (!set_component_transform(copy, pending->component, dragged)) {
             if (shown_moved) mark_assembly_changed(state.session);
             return;
@@ -136,10 +136,10 @@ void commit_pending_component_move(AssemblyContext state) {
                                                               flexible_subassembly_records(state.session, copy));
         const int status = mate_solve_status(report);
         if (status == 0 || status == 1) update_component_transforms(copy, report);
-        const bool changed = copy_differs(copy, state.session.assembly);
+        const bool changed = copy_differs(copy, state.session.assembly());
         // A re-solve that lands every component where it was changes nothing: no step.
         if (changed)
-            undo_assembly_edit(state.session.assembly_history, state.session.assembly, kMoveComponentLabel,
+            undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), kMoveComponentLabel,
                                std::move(copy));
         state.session.assembly_mode->mate_solve_report = report;
         if (changed || shown_moved) mark_assembly_changed(state.session);
@@ -148,21 +148,21 @@ void commit_pending_component_move(AssemblyContext state) {
         return;
     }
     if (!shown_moved) return;
-    if (!undo_move_component(state.session.assembly_history, state.session.assembly, pending->component, dragged))
+    if (!undo_move_component(state.session.assembly_history(), state.session.assembly(), pending->component, dragged))
         return;
     mark_assembly_changed(state.session);
     // The last solve no longer describes the placements: say what the mates are now.
     if (report_mates_as_placed(state.session))
         state.status_text = "Component moved — mates not satisfied: " +
                             mate_name_list(state.session.assembly_mode->mate_solve_report->failing_mate_names);
-    else state.status_text = moved_status(false, !state.session.assembly.mates.empty(), 1);
+    else state.status_text = moved_status(false, !state.session.assembly().mates.empty(), 1);
 }
 
 void begin_component_move(AssemblyContext state, const ComponentId& id, const Transform& placement) {
     auto& pending = state.session.assembly_mode->component_drag.pending_component_move;
     // A move of another component is its own undo step, not lost under this one.
     if (pending && pending->component != id) commit_pending_component_move(state);
-    ComponentInstance* component = find_component(state.session.assembly, id);
+    ComponentInstance* component = find_component(state.session.assembly(), id);
     if (!pending) pending = PendingComponentMove{id, component ? component->transform : Transform{}};
     if (component) component->transform = placement;
     mark_assembly_changed(state.session);
@@ -174,14 +174,14 @@ void begin_component_move(AssemblyContext state, MoveHandleKind kind, std::uint8
     if (!state.session.assembly_mode->selected_component) return;
     commit_pending_component_move(state);
     const ComponentInstance* component =
-        find_component(state.session.assembly, *state.session.assembly_mode->selected_component);
+        find_component(state.session.assembly(), *state.session.assembly_mode->selected_component);
     if (!component) return;
     ComponentDragSession& drag = state.session.assembly_mode->component_drag;
     drag.move_handle = move_handle_drag_start(kind, axis, component->transform.translation, component->transform, ray);
     drag.move_group_poses.clear();
     for (const ComponentId& id : state.session.assembly_mode->selected_components) {
         if (id == component->id) continue;
-        if (const ComponentInstance* member = find_component(state.session.assembly, id))
+        if (const ComponentInstance* member = find_component(state.session.assembly(), id))
             drag.move_group_poses.push_back({id, member->transform});
     }
 }
@@ -194,15 +194,15 @@ void update_component_move(AssemblyContext state, const PointerRay& ray) {
     if (!drag.move_group_poses.empty()) {
         const Transform relative = compose_transforms(pose, invert_transform(drag.move_handle->drag.start));
         for (const ComponentPose& member : drag.move_group_poses)
-            write_pose(state.session.assembly, member.id, compose_transforms(relative, member.pose));
+            write_pose(state.session.assembly(), member.id, compose_transforms(relative, member.pose));
     }
     if (drag.pending_component_move && drag.pending_component_move->component != id)
         commit_pending_component_move(state);
     if (!drag.pending_component_move) {
-        const ComponentInstance* component = find_component(state.session.assembly, id);
+        const ComponentInstance* component = find_component(state.session.assembly(), id);
         drag.pending_component_move = PendingComponentMove{id, component ? component->transform : Transform{}};
     }
-    write_pose(state.session.assembly, id, pose);
+    write_pose(state.session.assembly(), id, pose);
     mark_assembly_changed(state.session);
 }
 
@@ -210,10 +210,10 @@ void cancel_component_move(AssemblyContext state) {
     ComponentDragSession& drag = state.session.assembly_mode->component_drag;
     drag.move_handle.reset();
     for (const ComponentPose& member : drag.move_group_poses)
-        write_pose(state.session.assembly, member.id, member.pose);
+        write_pose(state.session.assembly(), member.id, member.pose);
     drag.move_group_poses.clear();
     if (const auto pending = std::exchange(drag.pending_component_move, std::nullopt)) {
-        write_pose(state.session.assembly, pending->component, pending->start);
+        write_pose(state.session.assembly(), pending->component, pending->start);
         mark_assembly_changed(state.session);
         state.status_text = "Move cancelled";
     }
@@ -227,12 +227,12 @@ void drag_components(AssemblyContext state) {
     if (!pending) return;
 
     std::vector<MoveEntry> entries;
-    if (const ComponentInstance* primary = find_component(state.session.assembly, pending->component))
+    if (const ComponentInstance* primary = find_component(state.session.assembly(), pending->component))
         entries.push_back({primary->id, pending->start, primary->transform});
     for (const ComponentPose& member : group)
-        if (const ComponentInstance* component = find_component(state.session.assembly, member.id))
+        if (const ComponentInstance* component = find_component(state.session.assembly(), member.id))
             entries.push_back({member.id, member.pose, component->transform});
-    for (const MoveEntry& entry : entries) write_pose(state.session.assembly, entry.id, entry.before);
+    for (const MoveEntry& entry : entries) write_pose(state.session.assembly(), entry.id, entry.before);
     std::erase_if(entries, [](const MoveEntry& e) { return !numbers_differ(e.before, e.current); });
     if (entries.empty()) {
         mark_assembly_changed(state.session);
@@ -240,9 +240,9 @@ void drag_components(AssemblyContext state) {
     }
 
     const std::string_view label = entries.size() == 1 ? "move component" : "move components";
-    const bool has_mates = !state.session.assembly.mates.empty();
+    const bool has_mates = !state.session.assembly().mates.empty();
     const bool solve = state.session.assembly_mode->solve_after_edit && has_mates;
-    AssemblyDoc copy = state.session.assembly;
+    AssemblyDoc copy = state.session.assembly();
     for (const MoveEntry& entry : entries) set_component_transform(copy, entry.id, entry.current);
 
     if (solve) {
@@ -261,10 +261,10 @@ void drag_components(AssemblyContext state) {
         update_component_transforms(copy, report);
         state.session.assembly_mode->mate_solve_report = report;
         bool any_differs = false;
-        const std::size_t n = std::min(copy.components.size(), state.session.assembly.components.size());
+        const std::size_t n = std::min(copy.components.size(), state.session.assembly().components.size());
         for (std::size_t i = 0; i < n; ++i) {
             ComponentInstance& solved = copy.components[i];
-            const ComponentInstance& live = state.session.assembly.components[i];
+            const ComponentInstance& live = state.session.assembly().components[i];
             if (transform_differs(solved.transform, live.transform)) any_differs = true;
             else solved.transform = live.transform;
             // The mates may move only the inside of a flexible sub-assembly.
@@ -277,7 +277,7 @@ void drag_components(AssemblyContext state) {
         }
     }
 
-    undo_assembly_edit(state.session.assembly_history, state.session.assembly, label, std::move(copy));
+    undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), label, std::move(copy));
     mark_assembly_changed(state.session);
     // Without a solve the last report no longer describes the poses: say what the mates are now.
     const bool broken = !solve && has_mates && report_mates_as_placed(state.session);

@@ -68,7 +68,7 @@ AssemblySolveReport placements_only(AssemblySolveReport report) {
 // frame's solve put it (kept in `mate_solve_report`; a blocked frame drops it and puts every
 // component back, and the stored inside is then where things stand).
 std::vector<FlexibleSubassembly> records_after_frames(const DocumentSession& state) {
-    std::vector<FlexibleSubassembly> records = flexible_subassembly_records(state, state.assembly);
+    std::vector<FlexibleSubassembly> records = flexible_subassembly_records(state, state.assembly());
     if (!state.assembly_mode->mate_solve_report) return records;
     const auto solved = group_flexible_poses(*state.assembly_mode->mate_solve_report);
     for (FlexibleSubassembly& record : records) {
@@ -100,7 +100,7 @@ void take_grab(AssemblyContext state, const ComponentId& id) {
 
 void begin_active_body_drag(AssemblyContext state, const ComponentId& id, const Vec3& grab_point,
                             const Vec3& plane_normal) {
-    const ComponentInstance* component = find_component(state.session.assembly, id);
+    const ComponentInstance* component = find_component(state.session.assembly(), id);
     if (!component) return;
     if (component->fixed) {
         state.status_text = fmt::format("{} is grounded — release it to move it", component->name);
@@ -110,8 +110,8 @@ void begin_active_body_drag(AssemblyContext state, const ComponentId& id, const 
     take_grab(state, id);
     ActiveBodyDrag drag;
     drag.report_before = state.session.assembly_mode->mate_solve_report;
-    drag.poses_before = every_pose(state.session.assembly);
-    drag.mates_before = state.session.assembly.mates;
+    drag.poses_before = every_pose(state.session.assembly());
+    drag.mates_before = state.session.assembly().mates;
     drag.component = id;
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
@@ -126,13 +126,13 @@ void active_body_drag(AssemblyContext state, const PointerRay& ray) {
     if (!hit) return;
     const Vec3 target = *hit - record->grab_offset;
     const AssemblySolveReport report = drag_solve_toward(
-        state.session.assembly, state.session.assembly_mode->component_drag.entity_cache, record->component, target,
-        flexible_subassembly_records(state.session, state.session.assembly));
-    const std::string name = component_name(state.session.assembly, record->component);
+        state.session.assembly(), state.session.assembly_mode->component_drag.entity_cache, record->component, target,
+        flexible_subassembly_records(state.session, state.session.assembly()));
+    const std::string name = component_name(state.session.assembly(), record->component);
     const int status = mate_solve_status(report);
     if (!report.unresolved_names.empty() || status == 2) {
-        write_back(state.session.assembly, record->poses_before);
-        state.session.assembly.mates = record->mates_before;
+        write_back(state.session.assembly(), record->poses_before);
+        state.session.assembly().mates = record->mates_before;
         record->blocked = true;
         state.session.assembly_mode->mate_solve_report.reset();
         state.status_text = report.unresolved_names.empty()
@@ -145,7 +145,7 @@ void active_body_drag(AssemblyContext state, const PointerRay& ray) {
     if (status == -1) state.status_text = fmt::format("Dragging {}", name);
     else if (status == 0) state.status_text = fmt::format("Dragging {} — {} DOF free", name, solve_free_dof(report));
     else state.status_text = fmt::format("{} is fully defined — no free degrees of freedom", name);
-    update_component_transforms(state.session.assembly, placements_only(report));
+    update_component_transforms(state.session.assembly(), placements_only(report));
     state.session.assembly_mode->mate_solve_report = report;
 }
 
@@ -155,14 +155,14 @@ void drag_component_command(AssemblyContext state) {
     if (!record) return;
     // Where each component the frames moved stands now; none for one still where it began.
     const auto moved = [&](const ComponentPose& before) {
-        return moved_component_start(state.session.assembly, false, {before.id, before.pose});
+        return moved_component_start(state.session.assembly(), false, {before.id, before.pose});
     };
     const bool any_moved = std::any_of(record->poses_before.begin(), record->poses_before.end(),
                                        [&](const ComponentPose& before) { return moved(before).has_value(); });
-    const InsidePoses inside_before = flexible_inside(state.session.assembly);
-    if (any_moved && !record->blocked && !state.session.assembly.mates.empty()) {
+    const InsidePoses inside_before = flexible_inside(state.session.assembly());
+    if (any_moved && !record->blocked && !state.session.assembly().mates.empty()) {
         const AssemblySolveReport report =
-            solve_cached_mates(state.session.assembly, state.session.assembly_mode->component_drag.entity_cache,
+            solve_cached_mates(state.session.assembly(), state.session.assembly_mode->component_drag.entity_cache,
                                records_after_frames(state.session));
         if (!report.unresolved_names.empty()) {
             state.status_text = "Move cancelled — unavailable entities: " + mate_name_list(report.unresolved_names);
@@ -171,7 +171,7 @@ void drag_component_command(AssemblyContext state) {
             state.status_text = "Move cancelled — mates cannot be satisfied";
             record->blocked = true;
         } else {
-            update_component_transforms(state.session.assembly, report);
+            update_component_transforms(state.session.assembly(), report);
             state.session.assembly_mode->mate_solve_report = report;
         }
     }
@@ -181,19 +181,19 @@ void drag_component_command(AssemblyContext state) {
         for (const ComponentPose& before : record->poses_before)
             if (auto move = moved(before)) moves.push_back(*std::move(move));
         for (const auto& [id, poses] : inside_before) {
-            const ComponentInstance* component = find_component(state.session.assembly, id);
+            const ComponentInstance* component = find_component(state.session.assembly(), id);
             if (component && component->flexible_poses != poses)
                 inside_moves.emplace_back(id, component->flexible_poses);
         }
     }
     // The frames' solves moved the coupled mates' references along with the parts: they belong to
     // the step with the poses, and go back with them when nothing is recorded.
-    std::vector<MateDef> mates_after = std::exchange(state.session.assembly.mates, record->mates_before);
+    std::vector<MateDef> mates_after = std::exchange(state.session.assembly().mates, record->mates_before);
     const bool references_moved = !record->blocked && mates_after != record->mates_before;
-    write_back(state.session.assembly, record->poses_before);
-    write_back_inside(state.session.assembly, inside_before);
+    write_back(state.session.assembly(), record->poses_before);
+    write_back_inside(state.session.assembly(), inside_before);
     if (!moves.empty() && inside_moves.empty() && !references_moved) {
-        undo_drag_component(state.session.assembly_history, state.session.assembly, moves);
+        undo_drag_component(state.session.assembly_history(), state.session.assembly(), moves);
         mark_assembly_changed(state.session);
         state.status_text = "Component moved";
         return;
@@ -201,11 +201,12 @@ void drag_component_command(AssemblyContext state) {
     if (!inside_moves.empty() || (!moves.empty() && references_moved)) {
         // The same step with the inside the final solve found for the flexible sub-assemblies
         // and the coupled mates' references where the parts now stand.
-        AssemblyDoc after = state.session.assembly;
+        AssemblyDoc after = state.session.assembly();
         for (const auto& [id, pose] : moves) (void)set_component_transform(after, id, pose);
         for (auto& [id, poses] : inside_moves) (void)set_component_flexible_poses(after, id, std::move(poses));
         if (references_moved) after.mates = std::move(mates_after);
-        undo_assembly_edit(state.session.assembly_history, state.session.assembly, "drag component", std::move(after));
+        undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), "drag component",
+                           std::move(after));
         mark_assembly_changed(state.session);
         state.status_text = "Component moved";
         return;
@@ -220,8 +221,8 @@ void cancel_component_drag(AssemblyContext state) {
     std::optional<ActiveBodyDrag> record =
         std::exchange(state.session.assembly_mode->component_drag.active_body_drag, std::nullopt);
     if (!record) return;
-    write_back(state.session.assembly, record->poses_before);
-    state.session.assembly.mates = record->mates_before;
+    write_back(state.session.assembly(), record->poses_before);
+    state.session.assembly().mates = record->mates_before;
     mark_assembly_changed(state.session);
     state.session.assembly_mode->mate_solve_report = record->report_before;
     state.status_text = "Drag cancelled";
@@ -231,7 +232,7 @@ void cancel_component_drag(AssemblyContext state) {
 
 void begin_smart_mate_drag(AssemblyContext state, const ComponentId& id, const EntityRef& entity_a,
                            const Vec3& grab_point, const Vec3& plane_normal) {
-    const ComponentInstance* component = find_component(state.session.assembly, id);
+    const ComponentInstance* component = find_component(state.session.assembly(), id);
     if (!component) return;
     if (component->fixed) {
         state.status_text = fmt::format("{} is grounded — release it to drag mate", component->name);
@@ -241,7 +242,7 @@ void begin_smart_mate_drag(AssemblyContext state, const ComponentId& id, const E
     take_grab(state, id);
     SmartMateDrag drag;
     drag.entity_a = entity_a;
-    drag.poses_before = every_pose(state.session.assembly);
+    drag.poses_before = every_pose(state.session.assembly());
     drag.component_a = id;
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
@@ -257,11 +258,11 @@ void update_smart_mate_drag(AssemblyContext state, const PointerRay& ray,
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
     const AssemblySolveReport report = drag_solve_toward(
-        state.session.assembly, state.session.assembly_mode->component_drag.entity_cache, record->component_a,
-        *hit - record->grab_offset, flexible_subassembly_records(state.session, state.session.assembly));
+        state.session.assembly(), state.session.assembly_mode->component_drag.entity_cache, record->component_a,
+        *hit - record->grab_offset, flexible_subassembly_records(state.session, state.session.assembly()));
     if (mate_solve_status(report) != 2) {
         for (const auto& [id, placement] : report.placements)
-            if (ComponentInstance* component = find_component(state.session.assembly, id))
+            if (ComponentInstance* component = find_component(state.session.assembly(), id))
                 component->transform = placement;
     }
     if (face_under_pointer && face_under_pointer->first != record->component_a) {
@@ -280,7 +281,7 @@ void smart_mate(AssemblyContext state) {
     std::optional<SmartMateDrag> record =
         std::exchange(state.session.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
     if (!record) return;
-    write_back(state.session.assembly, record->poses_before);
+    write_back(state.session.assembly(), record->poses_before);
     mark_assembly_changed(state.session);
     if (!record->target_found || !record->target_entity) {
         state.status_text = "Drag mate cancelled — no target face";
@@ -295,13 +296,13 @@ void smart_mate(AssemblyContext state) {
     }
     MateDef mate;
     mate.id = new_mate_id();
-    mate.name = unique_mate_name(state.session.assembly.mates, *kind);
+    mate.name = unique_mate_name(state.session.assembly().mates, *kind);
     mate.kind = *kind;
     mate.a = {record->component_a, record->entity_a};
     mate.b = {record->target_component, *record->target_entity};
     const InteractiveSolveFocus focus{{record->target_component, record->component_a}, mate.id};
 
-    AssemblyDoc copy = state.session.assembly;
+    AssemblyDoc copy = state.session.assembly();
     copy.mates.push_back(mate);
     const AssemblySolveReport report = solve_cached_mates_interactive(
         copy, component_entity_cache(state.session), focus, flexible_subassembly_records(state.session, copy));
@@ -324,7 +325,7 @@ void smart_mate(AssemblyContext state) {
         return;
     }
     update_component_transforms(copy, report);
-    undo_assembly_edit(state.session.assembly_history, state.session.assembly, kSmartMateLabel, std::move(copy));
+    undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), kSmartMateLabel, std::move(copy));
     state.session.assembly_mode->mate_solve_report = report;
     state.status_text = "Drag mate applied";
 }
@@ -333,7 +334,7 @@ void cancel_smart_mate(AssemblyContext state) {
     std::optional<SmartMateDrag> record =
         std::exchange(state.session.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
     if (!record) return;
-    write_back(state.session.assembly, record->poses_before);
+    write_back(state.session.assembly(), record->poses_before);
     mark_assembly_changed(state.session);
     state.status_text = "Drag mate cancelled";
 }

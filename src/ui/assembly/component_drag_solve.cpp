@@ -27,7 +27,7 @@ ComponentEntityCache component_entity_cache(const DocumentSession& state, const 
 }
 
 ComponentEntityCache component_entity_cache(const DocumentSession& state) {
-    return component_entity_cache(state, state.assembly);
+    return component_entity_cache(state, state.assembly());
 }
 
 std::vector<SolverPart> solver_parts_from_cache(const AssemblyDoc& assembly, const ComponentEntityCache& entities) {

@@ -33,7 +33,7 @@ MoveHandleKind handle_kind(GizmoHandleKind kind) {
 
 const ComponentInstance* gizmo_component(const DocumentSession& state) {
     if (!state.assembly_mode->component_drag.gizmo_shown || !state.assembly_mode->selected_component) return nullptr;
-    const ComponentInstance* component = find_component(state.assembly, *state.assembly_mode->selected_component);
+    const ComponentInstance* component = find_component(state.assembly(), *state.assembly_mode->selected_component);
     return component && !component->suppressed ? component : nullptr;
 }
 

@@ -105,7 +105,7 @@ void place_inserted_component(AssemblyContext state, std::filesystem::path path)
     clear_component_selection(state.session);
     clear_clearance_measurement(state.session);
     const std::string name = stem_or(path, "Component");
-    state.status_text = state.session.assembly.components.empty()
+    state.status_text = state.session.assembly().components.empty()
                             ? fmt::format("Click in the viewport to place {} at the origin — Esc to cancel", name)
                             : fmt::format("Click in the viewport to place {} — Esc to cancel", name);
     // The panel's pin stays as the user set it for the next file.
@@ -165,8 +165,8 @@ void report_inserted_component(AssemblyContext state) {
 ComponentId insert_component_file(AssemblyContext state, const std::filesystem::path& path,
                                   const std::optional<Vec3>& point) {
     const std::string name = stem_or(path, "Component");
-    const bool first = state.session.assembly.components.empty();
-    const ComponentId id = undo_insert_component(state.session.assembly_history, state.session.assembly,
+    const bool first = state.session.assembly().components.empty();
+    const ComponentId id = undo_insert_component(state.session.assembly_history(), state.session.assembly(),
                                                  stored_component_path(state.session, path), name, first, point);
     ComponentSessionState& components = component_session(state.session);
     if (components.isolated_components) components.isolated_components->insert(id);
@@ -174,7 +174,7 @@ ComponentId insert_component_file(AssemblyContext state, const std::filesystem::
     state.session.assembly_mode->selected_component = id;
     state.session.assembly_mode->selected_components.clear();
     recheck_mates_after_edit(state.session);
-    state.status_text = "Inserted " + component_instance_label(state.session.assembly, id).value_or(name);
+    state.status_text = "Inserted " + component_instance_label(state.session.assembly(), id).value_or(name);
     return id;
 }
 
@@ -228,7 +228,7 @@ std::optional<ComponentId> create_part_component(AppState& state, std::filesyste
 }
 
 void cmd_open_component_part(AppState& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.active_session().assembly, id);
+    const ComponentInstance* component = find_component(state.active_session().assembly(), id);
     if (!component) return;
     const std::filesystem::path folder =
         state.active_session().file_path ? state.active_session().file_path->parent_path() : std::filesystem::path();
@@ -282,15 +282,15 @@ std::optional<RebasedAssembly> rebase_assembly_for_save(const DocumentSession& s
     if (ec) return std::nullopt;
     const std::filesystem::path new_folder = target.parent_path().lexically_normal();
     if (state.file_path && old_folder == new_folder) return std::nullopt;
-    RebasedAssembly rebased{clone_assembly_document(state.assembly), old_folder, new_folder};
+    RebasedAssembly rebased{clone_assembly_document(state.assembly()), old_folder, new_folder};
     retarget_component_paths(rebased.assembly, old_folder, new_folder);
-    if (rebased.assembly == state.assembly) return std::nullopt;
+    if (rebased.assembly == state.assembly()) return std::nullopt;
     return rebased;
 }
 
 void adopt_rebased_assembly(DocumentSession& state, RebasedAssembly rebased) {
-    state.assembly = std::move(rebased.assembly);
-    retarget_component_paths_in_history(state.assembly_history, rebased.old_folder, rebased.new_folder);
+    state.assembly() = std::move(rebased.assembly);
+    retarget_component_paths_in_history(state.assembly_history(), rebased.old_folder, rebased.new_folder);
     mark_assembly_changed(state);
 }
 

@@ -27,7 +27,7 @@ namespace {
 // The error of a refused edit is returned for the caller to show.
 template <class Step>
 std::optional<std::string> step_if_changed(DocumentSession& state, Step&& step) {
-    AssemblyDoc scratch = clone_assembly_document(state.assembly);
+    AssemblyDoc scratch = clone_assembly_document(state.assembly());
     AssemblyUndoStack scratch_history;
     using Result = std::invoke_result_t<Step&, AssemblyUndoStack&, AssemblyDoc&>;
     if constexpr (std::is_void_v<Result>) {
@@ -35,8 +35,8 @@ std::optional<std::string> step_if_changed(DocumentSession& state, Step&& step) 
     } else {
         if (Result done = step(scratch_history, scratch); !done) return done.error().to_string();
     }
-    if (scratch == state.assembly) return std::nullopt;
-    (void)step(state.assembly_history, state.assembly);
+    if (scratch == state.assembly()) return std::nullopt;
+    (void)step(state.assembly_history(), state.assembly());
     return std::nullopt;
 }
 
@@ -55,7 +55,7 @@ void after_configuration_change(DocumentSession& state) {
 // ---- per-component settings
 
 void set_component_color_ui(DocumentSession& state, const ComponentId& id, const std::optional<Vec3f>& color) {
-    if (const std::optional<std::string> active = state.assembly.active_display_state) {
+    if (const std::optional<std::string> active = state.assembly().active_display_state) {
         (void)step_if_changed(state, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
             return undo_set_display_state_color(h, d, *active, id, color);
         });
@@ -72,18 +72,18 @@ void component_colour_drag_step(DocumentSession& state, const ComponentId& id, c
         const std::optional<ColourDragPreview> open = std::exchange(drag, std::nullopt);
         if (!open) return;
         // The live assembly shows the last colour; the step is recorded from the one before.
-        AssemblyDoc shown = std::exchange(state.assembly, clone_assembly_document(open->before));
-        if (shown == state.assembly) return;
+        AssemblyDoc shown = std::exchange(state.assembly(), clone_assembly_document(open->before));
+        if (shown == state.assembly()) return;
         const std::string_view label =
-            state.assembly.active_display_state ? "set display state color" : "set component appearance";
-        undo_assembly_edit(state.assembly_history, state.assembly, label, std::move(shown));
+            state.assembly().active_display_state ? "set display state color" : "set component appearance";
+        undo_assembly_edit(state.assembly_history(), state.assembly(), label, std::move(shown));
     };
     if (drag && drag->component != id) end_drag();
     if (picked) {
-        if (!drag) drag = ColourDragPreview{id, clone_assembly_document(state.assembly)};
-        if (const std::optional<std::string> active = state.assembly.active_display_state) {
-            (void)set_display_state_color(state.assembly, *active, id, picked);
-        } else if (ComponentInstance* component = find_component(state.assembly, id)) {
+        if (!drag) drag = ColourDragPreview{id, clone_assembly_document(state.assembly())};
+        if (const std::optional<std::string> active = state.assembly().active_display_state) {
+            (void)set_display_state_color(state.assembly(), *active, id, picked);
+        } else if (ComponentInstance* component = find_component(state.assembly(), id)) {
             const float roughness =
                 component->appearance ? component->appearance->roughness : kDefaultComponentAppearance.roughness;
             component->appearance = Appearance{*picked, roughness};
@@ -94,7 +94,7 @@ void component_colour_drag_step(DocumentSession& state, const ComponentId& id, c
 
 void set_component_display_mode_ui(DocumentSession& state, const ComponentId& id,
                                    const std::optional<ComponentDisplayMode>& mode) {
-    if (const std::optional<std::string> active = state.assembly.active_display_state) {
+    if (const std::optional<std::string> active = state.assembly().active_display_state) {
         (void)step_if_changed(state, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
             return undo_set_display_state_display_mode(h, d, *active, id, mode);
         });
@@ -105,7 +105,7 @@ void set_component_display_mode_ui(DocumentSession& state, const ComponentId& id
 }
 
 void set_component_transparency_ui(DocumentSession& state, const ComponentId& id, bool transparent) {
-    if (const std::optional<std::string> active = state.assembly.active_display_state) {
+    if (const std::optional<std::string> active = state.assembly().active_display_state) {
         (void)step_if_changed(state, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
             return undo_set_display_state_transparency(h, d, *active, id, transparent);
         });
@@ -116,7 +116,7 @@ void set_component_transparency_ui(DocumentSession& state, const ComponentId& id
 }
 
 void set_component_visibility_ui(DocumentSession& state, const ComponentId& id, bool visible) {
-    if (const std::optional<std::string> active = state.assembly.active_display_state) {
+    if (const std::optional<std::string> active = state.assembly().active_display_state) {
         (void)step_if_changed(state, [&](AssemblyUndoStack& h, AssemblyDoc& d) {
             return undo_set_display_state_visibility(h, d, *active, id, visible);
         });
@@ -132,11 +132,11 @@ void set_component_appearance(DocumentSession& state, const std::vector<Componen
         appearance ? std::optional<Appearance>(sanitize_appearance(*appearance)) : std::nullopt;
     std::vector<ComponentId> targets;
     for (const ComponentId& id : ids) {
-        const ComponentInstance* component = find_component(state.assembly, id);
+        const ComponentInstance* component = find_component(state.assembly(), id);
         if (component && component->appearance != valid) targets.push_back(id);
     }
     if (targets.empty()) return;
-    undo_set_appearance_of_components(state.assembly_history, state.assembly, targets, valid);
+    undo_set_appearance_of_components(state.assembly_history(), state.assembly(), targets, valid);
 }
 
 void set_one_component_appearance(DocumentSession& state, const ComponentId& id,
@@ -151,7 +151,7 @@ void preview_component_appearance(DocumentSession& state, const ComponentId& id,
     // Starting over on another component would lose the first one's colour or leave it shown
     // without an undo step: it becomes its own step first.
     if (preview && preview->component != id) set_selected_components_appearance(state);
-    ComponentInstance* component = find_component(state.assembly, id);
+    ComponentInstance* component = find_component(state.assembly(), id);
     if (!preview) {
         preview = AppearancePreview{id, component ? component->appearance : std::nullopt};
     }
@@ -162,7 +162,7 @@ void set_selected_components_appearance(DocumentSession& state) {
     const std::optional<AppearancePreview> preview =
         std::exchange(component_session(state).appearance_preview, std::nullopt);
     if (!preview) return;
-    ComponentInstance* component = find_component(state.assembly, preview->component);
+    ComponentInstance* component = find_component(state.assembly(), preview->component);
     if (!component || !component->appearance) return;
     const Appearance chosen = *component->appearance;
     // The step must start from the look before the preview, so undo brings that back.
@@ -208,7 +208,7 @@ void activate_display_state(AssemblyContext state, const std::optional<std::stri
 std::string unique_display_state_name(const DocumentSession& state) {
     for (std::size_t n = 1;; ++n) {
         std::string name = fmt::format("Display State {}", n);
-        if (!state.assembly.display_states.contains(name)) return name;
+        if (!state.assembly().display_states.contains(name)) return name;
     }
 }
 
@@ -217,9 +217,9 @@ void display_state_panel_action(AssemblyContext state) {
     if (name.empty()) name = unique_display_state_name(state.session);
     // A name that is taken already is refused by the add, whose message stands: switching to that
     // state under "Added display state" would report a state made that was not.
-    const bool taken = state.session.assembly.display_states.contains(name);
+    const bool taken = state.session.assembly().display_states.contains(name);
     add_display_state(state, name);
-    if (!taken && state.session.assembly.display_states.contains(name)) {
+    if (!taken && state.session.assembly().display_states.contains(name)) {
         activate_display_state(state, name);
         state.status_text = "Added display state " + name;
     }
@@ -231,7 +231,7 @@ void display_state_panel_action(AssemblyContext state) {
 std::string unique_configuration_name(const DocumentSession& state) {
     for (std::size_t n = 1;; ++n) {
         std::string name = fmt::format("Configuration {}", n);
-        if (!state.assembly.configurations.contains(name)) return name;
+        if (!state.assembly().configurations.contains(name)) return name;
     }
 }
 

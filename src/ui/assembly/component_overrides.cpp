@@ -18,14 +18,14 @@
 namespace cad::ui {
 
 std::vector<PropertyRow> component_override_rows(const DocumentSession& state, const ComponentId& id) {
-    if (!find_component(state.assembly, id)) return {};
-    return property_rows(PropertyRowKind::ComponentOverride, component_custom_properties(state.assembly, id));
+    if (!find_component(state.assembly(), id)) return {};
+    return property_rows(PropertyRowKind::ComponentOverride, component_custom_properties(state.assembly(), id));
 }
 
 void component_override_hint(UiContext& ctx) { weak_label(ctx, "Select a component to override its properties."); }
 
 void component_material_row(UiContext& ctx, DocumentSession& state, const ComponentId& id) {
-    const std::map<std::string, std::string> own = component_custom_properties(state.assembly, id);
+    const std::map<std::string, std::string> own = component_custom_properties(state.assembly(), id);
     const auto named = own.find(std::string(kMaterialProperty));
     const bool set = named != own.end() && !named->second.empty();
     std::optional<Material> chosen;
@@ -38,7 +38,7 @@ void component_material_row(UiContext& ctx, DocumentSession& state, const Compon
     }
     ImGui::PopID();
     if (chosen && !(set && named->second == material_display_name(*chosen)))
-        undo_set_component_material(state.assembly_history, state.assembly, id, *chosen);
+        undo_set_component_material(state.assembly_history(), state.assembly(), id, *chosen);
 }
 
 void component_override_body(UiContext& ctx, DocumentSession& state, const ComponentId& id) {
@@ -50,14 +50,14 @@ void component_override_body(UiContext& ctx, DocumentSession& state, const Compo
     const std::optional<PropertyEdit> edit = property_row_fields(ctx, rows);
     ImGui::PopID();
     if (!edit) return;
-    if (edit->remove) undo_remove_component_property(state.assembly_history, state.assembly, id, edit->key);
-    else undo_edit_component_property(state.assembly_history, state.assembly, id, edit->key, edit->value);
+    if (edit->remove) undo_remove_component_property(state.assembly_history(), state.assembly(), id, edit->key);
+    else undo_edit_component_property(state.assembly_history(), state.assembly(), id, edit->key, edit->value);
 }
 
 void component_properties_section(UiContext& ctx, DocumentSession& state) {
     if (!section_header(ctx, "Component properties", false)) return;
     if (state.assembly_mode->selected_component &&
-        find_component(state.assembly, *state.assembly_mode->selected_component))
+        find_component(state.assembly(), *state.assembly_mode->selected_component))
         component_override_body(ctx, state, *state.assembly_mode->selected_component);
     else component_override_hint(ctx);
 }

@@ -76,7 +76,7 @@ void count_row(UiContext& ctx, std::uint32_t& count) {
 std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state) {
     const ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
     if (dialog.editing) {
-        const ComponentPattern* pattern = find_component_pattern(state.assembly, *dialog.editing);
+        const ComponentPattern* pattern = find_component_pattern(state.assembly(), *dialog.editing);
         if (!pattern) return std::nullopt;
         return pattern->seed;
     }
@@ -96,7 +96,7 @@ void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
     ComponentPatternDialog& dialog = state.session.assembly_mode->assembly_windows_state.pattern_dialog;
     const std::optional<ComponentId> seed = pattern_dialog_seed(state.session);
     const std::optional<std::string> seed_label =
-        seed ? component_instance_label(state.session.assembly, *seed) : std::optional<std::string>{};
+        seed ? component_instance_label(state.session.assembly(), *seed) : std::optional<std::string>{};
     if (seed_label) label(ctx, fmt::format("Seed: {}", *seed_label));
     else weak_label(ctx, "Select the seed component in the tree or viewport");
 

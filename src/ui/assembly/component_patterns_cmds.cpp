@@ -90,14 +90,14 @@ void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& see
     const ComponentPatternDialog dialog = state.session.assembly_mode->assembly_windows_state.pattern_dialog;
     ComponentId seed = seed_argument;
     if (dialog.editing) {
-        const ComponentPattern* edited = find_component_pattern(state.session.assembly, *dialog.editing);
+        const ComponentPattern* edited = find_component_pattern(state.session.assembly(), *dialog.editing);
         if (!edited) {
             state.status_text = "Pattern no longer exists";
             return;
         }
         seed = edited->seed;
     }
-    const ComponentInstance* seed_component = find_component(state.session.assembly, seed);
+    const ComponentInstance* seed_component = find_component(state.session.assembly(), seed);
     if (!seed_component) {
         state.status_text = "Select a component to pattern";
         return;
@@ -109,9 +109,9 @@ void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& see
     }
     const ComponentPatternKind definition = pattern_dialog_definition(dialog);
     if (dialog.editing) {
-        const ComponentPattern* edited = find_component_pattern(state.session.assembly, *dialog.editing);
+        const ComponentPattern* edited = find_component_pattern(state.session.assembly(), *dialog.editing);
         if (edited && !same_definition(edited->kind, definition)) {
-            undo_edit_component_pattern(state.session.assembly_history, state.session.assembly, *dialog.editing,
+            undo_edit_component_pattern(state.session.assembly_history(), state.session.assembly(), *dialog.editing,
                                         definition);
             recheck_mates_after_edit(state.session);
         }
@@ -120,8 +120,8 @@ void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& see
         return;
     }
     // Numbered by count, not by the names in use: the same number can come back after a delete.
-    std::string name = fmt::format("Pattern {}", state.session.assembly.patterns.size() + 1);
-    (void)undo_add_component_pattern(state.session.assembly_history, state.session.assembly, std::move(name), seed,
+    std::string name = fmt::format("Pattern {}", state.session.assembly().patterns.size() + 1);
+    (void)undo_add_component_pattern(state.session.assembly_history(), state.session.assembly(), std::move(name), seed,
                                      definition);
     close_dialog(state.session);
     recheck_mates_after_edit(state.session);
@@ -136,7 +136,7 @@ void cmd_begin_component_pattern(DocumentSession& state) {
 }
 
 void open_pattern_for_edit(AssemblyContext state, const PatternId& id) {
-    const ComponentPattern* pattern = find_component_pattern(state.session.assembly, id);
+    const ComponentPattern* pattern = find_component_pattern(state.session.assembly(), id);
     if (!pattern) {
         state.status_text = "Pattern no longer exists";
         return;
@@ -167,8 +167,8 @@ void open_pattern_for_edit(AssemblyContext state, const PatternId& id) {
 
 bool delete_component_pattern_command(AssemblyContext state, const PatternId& id) {
     // A pattern already gone would leave a step that restores nothing.
-    if (!find_component_pattern(state.session.assembly, id)) return false;
-    if (!undo_delete_component_pattern(state.session.assembly_history, state.session.assembly, id)) return false;
+    if (!find_component_pattern(state.session.assembly(), id)) return false;
+    if (!undo_delete_component_pattern(state.session.assembly_history(), state.session.assembly(), id)) return false;
     recheck_mates_after_edit(state.session);
     state.status_text = "Deleted pattern";
     return true;
@@ -182,26 +182,27 @@ void add_explode_step(AssemblyContext state, std::string name, const std::vector
         state.status_text = "Choose at least one component for the explode step";
         return;
     }
-    undo_add_explode_step(state.session.assembly_history, state.session.assembly,
+    undo_add_explode_step(state.session.assembly_history(), state.session.assembly(),
                           ExplodedStep{std::move(name), components, direction, distance});
     state.status_text = "Added explode step";
 }
 
 void delete_explode_step(AssemblyContext state, std::size_t index) {
     // An index past the list would record a step that changes nothing.
-    if (index >= state.session.assembly.exploded_view.steps.size()) return;
-    if (undo_delete_explode_step(state.session.assembly_history, state.session.assembly, index))
+    if (index >= state.session.assembly().exploded_view.steps.size()) return;
+    if (undo_delete_explode_step(state.session.assembly_history(), state.session.assembly(), index))
         state.status_text = "Deleted explode step";
 }
 
 void reorder_explode_steps(DocumentSession& state, std::size_t from, std::size_t to) {
-    const std::size_t n = state.assembly.exploded_view.steps.size();
+    const std::size_t n = state.assembly().exploded_view.steps.size();
     if (from == to || from >= n || to >= n) return;
-    (void)undo_reorder_explode_steps(state.assembly_history, state.assembly, from, to);
+    (void)undo_reorder_explode_steps(state.assembly_history(), state.assembly(), from, to);
 }
 
 void toggle_exploded_view(DocumentSession& state) {
-    (void)undo_explode_or_collapse_view(state.assembly_history, state.assembly, !state.assembly.exploded_view.exploded);
+    (void)undo_explode_or_collapse_view(state.assembly_history(), state.assembly(),
+                                        !state.assembly().exploded_view.exploded);
 }
 
 void cmd_begin_exploded_view(DocumentSession& state) {
@@ -236,7 +237,7 @@ std::string pattern_instance_label(std::string_view component, std::string_view 
 }
 
 std::string component_pattern_label(const DocumentSession& state, const ComponentId& id) {
-    if (const ComponentInstance* component = find_component(state.assembly, id)) return component->name;
+    if (const ComponentInstance* component = find_component(state.assembly(), id)) return component->name;
     // A body inside a sub-assembly is known by the label the interference check gave it.
     if (const auto nested = state.assembly_mode->interference.nested_owners.find(id);
         nested != state.assembly_mode->interference.nested_owners.end())
@@ -244,16 +245,16 @@ std::string component_pattern_label(const DocumentSession& state, const Componen
     // So is a pattern instance it placed; its pattern or seed may have gone since.
     if (const auto placed = state.assembly_mode->interference.pattern_owners.find(id);
         placed != state.assembly_mode->interference.pattern_owners.end()) {
-        const ComponentInstance* seed = find_component(state.assembly, placed->second.seed);
-        const ComponentPattern* pattern = find_component_pattern(state.assembly, placed->second.pattern);
+        const ComponentInstance* seed = find_component(state.assembly(), placed->second.seed);
+        const ComponentPattern* pattern = find_component_pattern(state.assembly(), placed->second.pattern);
         return pattern_instance_label(seed ? std::string_view(seed->name) : "(deleted seed)",
                                       pattern ? std::string_view(pattern->name) : "(deleted pattern)",
                                       std::uint64_t{placed->second.index} + 2);
     }
-    for (const ComponentPattern& pattern : state.assembly.patterns) {
+    for (const ComponentPattern& pattern : state.assembly().patterns) {
         for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
             if (pack_ref_key(instance) != id) continue;
-            const ComponentInstance* seed = find_component(state.assembly, pattern.seed);
+            const ComponentInstance* seed = find_component(state.assembly(), pattern.seed);
             // Instance 1 is the seed itself, so the first generated copy is instance 2.
             return pattern_instance_label(seed ? std::string_view(seed->name) : "(deleted seed)", pattern.name,
                                           std::uint64_t{instance.index} + 1);

@@ -69,12 +69,13 @@ void component_properties_pane(UiContext& ctx, AssemblyContext state) {
         return;
     }
     const ComponentId id = *state.session.assembly_mode->selected_component;
-    const ComponentInstance* component = find_component(state.session.assembly, id);
+    const ComponentInstance* component = find_component(state.session.assembly(), id);
     if (!component) {
         weak_label(ctx, "Component no longer exists.");
         return;
     }
-    label(ctx, fmt::format("Name: {}", component_instance_label(state.session.assembly, id).value_or(component->name)));
+    label(ctx,
+          fmt::format("Name: {}", component_instance_label(state.session.assembly(), id).value_or(component->name)));
     weak_label(ctx, component->part_path.path.generic_string());
     ImGui::Separator();
     component_configuration_editor(ctx, state, id, component->configuration);

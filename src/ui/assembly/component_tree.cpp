@@ -163,8 +163,8 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
     f.flexible = component.flexible;
     // The lookups by id scan the component list; the panel asks for every component each frame,
     // so they are asked only when the component's own record cannot answer.
-    f.visible = state.active_session().assembly.active_display_state
-                    ? component_is_visible(state.active_session().assembly, id)
+    f.visible = state.active_session().assembly().active_display_state
+                    ? component_is_visible(state.active_session().assembly(), id)
                     : component.visible;
     const std::string extension = component.part_path.path.extension().string();
     f.is_subassembly = extension.size() == 7 && component_is_subassembly(state.active_session(), id);
@@ -194,14 +194,14 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
 }  // namespace
 
 std::optional<ComponentRowFacts> component_row_facts(const AppState& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.active_session().assembly, id);
+    const ComponentInstance* component = find_component(state.active_session().assembly(), id);
     if (!component) return std::nullopt;
     return gather_facts(state, *component,
-                        component_instance_label(state.active_session().assembly, id).value_or(component->name));
+                        component_instance_label(state.active_session().assembly(), id).value_or(component->name));
 }
 
 std::vector<ComponentRowFacts> component_tree_facts(const AppState& state) {
-    const std::vector<ComponentInstance>& components = state.active_session().assembly.components;
+    const std::vector<ComponentInstance>& components = state.active_session().assembly().components;
     // The instance labels of all components in one pass: asking for each label alone scans the
     // list for namesakes every time, which the panel cannot afford every frame on a large
     // assembly. The labels read as component_instance_label writes them.
@@ -302,13 +302,13 @@ void component_mates_section(UiContext& ctx, AssemblyContext state, const Compon
 void component_tree(UiContext& ctx, AppState& state) {
     // Gathered before anything is drawn, so that edits made by a row do not disturb the walk.
     const std::vector<ComponentRowFacts> all = component_tree_facts(state);
-    const std::uint64_t revision = state.active_session().assembly_history.current_revision;
+    const std::uint64_t revision = state.active_session().assembly_history().current_revision;
     const bool dark = is_dark_style(ctx);
     for (const ComponentRowFacts& gathered : all) {
         const ComponentId id = gathered.id;
         // An earlier row's action (a delete, an undo) may have changed this one or taken it away.
         const std::optional<ComponentRowFacts> facts =
-            state.active_session().assembly_history.current_revision == revision
+            state.active_session().assembly_history().current_revision == revision
                 ? std::optional<ComponentRowFacts>(gathered)
                 : component_row_facts(state, id);
         if (!facts) continue;

@@ -49,12 +49,12 @@ void isolate_menu(UiContext& ctx, ConstViewContext state, const ComponentMenuInp
 }
 
 std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& state, const ComponentId& id) {
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.assembly(), id);
     if (!component) return std::nullopt;
     ComponentMenuInputs inputs;
     inputs.name = component->name;
     inputs.sub_assembly = component_is_subassembly(state, id);
-    inputs.shown = component_is_visible(state.assembly, id);
+    inputs.shown = component_is_visible(state.assembly(), id);
     inputs.isolation_active = component_session(state).isolated_components.has_value();
     return inputs;
 }
@@ -83,7 +83,7 @@ void run_component_menu_action(AppState& state, const ComponentId& id, Component
 void viewport_component_menu(UiContext& ctx, AppState& state, const std::optional<ComponentId>& open_for) {
     constexpr const char* kPopup = "##viewport-component-menu";
     std::optional<ComponentId>& open = viewport_windows(state.active_session()).component_menu;
-    if (open_for && find_component(state.active_session().assembly, *open_for)) {
+    if (open_for && find_component(state.active_session().assembly(), *open_for)) {
         open = *open_for;
         // A component outside the selection becomes the active one, carrying the triad; one of
         // the selection keeps the selection, which the menu then acts on.

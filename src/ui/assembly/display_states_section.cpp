@@ -49,7 +49,7 @@ struct DisplayStateChoice {
 };
 
 void display_state_dropdown(UiContext& ctx, DocumentSession& state, DisplayStateChoice& choice) {
-    const std::string closed = state.assembly.active_display_state.value_or("Default");
+    const std::string closed = state.assembly().active_display_state.value_or("Default");
     // The drop-down takes the width the label leaves, so that its arrow stays inside the panel. The
     // label is the drop-down's accessible name rather than a node of its own.
     ImGui::AlignTextToFramePadding();
@@ -60,7 +60,7 @@ void display_state_dropdown(UiContext& ctx, DocumentSession& state, DisplayState
     const bool open = combo_begin(ctx, "##assembly_display_state", closed, &combo);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(combo.id) : nullptr) n->label = "Display state:";
     if (!open) return;
-    for (const ConfigurationEntry& entry : display_state_entries(state.assembly)) {
+    for (const ConfigurationEntry& entry : display_state_entries(state.assembly())) {
         ImGui::PushID(entry.label.c_str());
         if (selectable(ctx, entry.label, entry.active).clicked) choice.activate = entry.name;
         if (entry.name && ImGui::BeginPopupContextItem("display-state-menu")) {
@@ -139,15 +139,15 @@ void display_states_section(UiContext& ctx, AssemblyContext state) {
 
     // One row per component in the document's order; the ids are copied first, since a row's
     // edit may change the list.
-    if (state.session.assembly.components.empty()) return;
+    if (state.session.assembly().components.empty()) return;
     std::vector<ComponentId> ids;
-    ids.reserve(state.session.assembly.components.size());
-    for (const ComponentInstance& component : state.session.assembly.components) ids.push_back(component.id);
+    ids.reserve(state.session.assembly().components.size());
+    for (const ComponentInstance& component : state.session.assembly().components) ids.push_back(component.id);
     component_display_pane(ctx, state.session, ids);
 }
 
 void configuration_row(UiContext& ctx, AssemblyContext state) {
-    const std::optional<std::string>& active = state.session.assembly.active_configuration;
+    const std::optional<std::string>& active = state.session.assembly().active_configuration;
     const std::string closed = active.value_or("Default");
     std::optional<std::optional<std::string>> chosen;
     ImGui::PushID("configuration_row");
@@ -158,7 +158,7 @@ void configuration_row(UiContext& ctx, AssemblyContext state) {
     Response combo;
     const bool open = combo_begin(ctx, "##assembly_configuration", closed, &combo);
     if (open) {
-        for (const ConfigurationEntry& entry : assembly_configuration_entries(state.session.assembly)) {
+        for (const ConfigurationEntry& entry : assembly_configuration_entries(state.session.assembly())) {
             ImGui::PushID(entry.label.c_str());
             if (selectable(ctx, entry.label, entry.active).clicked) chosen = entry.name;
             ImGui::PopID();

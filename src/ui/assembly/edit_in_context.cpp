@@ -90,7 +90,7 @@ std::string assembly_title(const DocumentSession& state) {
 // The edited part has changes its file does not hold.
 bool part_is_dirty(const DocumentSession& state) {
     const bool restored = state.restored_from_backup && state.restored_from_backup->kind == DocumentKind::Part;
-    return state.part_history.current_revision != state.part_saved_revision || restored;
+    return state.part_history().current_revision != state.part_saved_revision || restored;
 }
 
 // "Revolve1" names its command "Revolve".
@@ -153,7 +153,7 @@ std::optional<std::string_view> edit_part_unavailable_reason(const DocumentSessi
     if (state.editor_mode != EditorMode::Assembly) return "Edit Part works on a part selected in an assembly";
     if (selected.empty()) return "Select one part in the assembly to edit it in context";
     if (selected.size() > 1) return "Select just one part to edit it in context";
-    const ComponentInstance* component = find_component(state.assembly, selected[0]);
+    const ComponentInstance* component = find_component(state.assembly(), selected[0]);
     if (component && is_assembly_file_path(component->part_path.path)) {
         return "Edit Part edits a part; open the sub-assembly to edit it";
     }
@@ -167,11 +167,11 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
         state.status_text = std::string(*reason);
         return;
     }
-    const ComponentInstance* found = find_component(state.active_session().assembly, selected[0]);
+    const ComponentInstance* found = find_component(state.active_session().assembly(), selected[0]);
     if (!found) return;
     const ComponentInstance component = *found;
     const std::string label =
-        component_instance_label(state.active_session().assembly, component.id).value_or(component.name);
+        component_instance_label(state.active_session().assembly(), component.id).value_or(component.name);
     const std::filesystem::path base =
         state.active_session().file_path ? state.active_session().file_path->parent_path() : std::filesystem::path();
     const std::filesystem::path part_path = resolve_relative_path(component.part_path.path.string(), base);
@@ -212,7 +212,7 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
             return;
         }
     }
-    const Matrix4 placement = translated(exploded_offset(state.active_session().assembly.exploded_view, component.id),
+    const Matrix4 placement = translated(exploded_offset(state.active_session().assembly().exploded_view, component.id),
                                          transform_matrix(component.transform));
     const std::string assembly = assembly_title(state.active_session());
 
@@ -223,7 +223,7 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
     edit.part_configuration = part_configuration;
     edit.component_id = component.id;
     edit.placement = placement;
-    for (const ComponentInstance& other : state.active_session().assembly.components) {
+    for (const ComponentInstance& other : state.active_session().assembly().components) {
         if (is_other_instance_of_part(component.id, component.configuration, state.active_session().file_path,
                                       part_path, other)) {
             edit.sibling_instances.push_back(other.id);
@@ -232,11 +232,11 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
     select_component(AssemblyContext{state}, component.id);
 
     edit.host_part = std::move(state.active_session().part);
-    edit.host_undo = std::move(state.active_session().part_history);
+    edit.host_undo = std::move(state.active_session().part_history());
     edit.host_saved_revision = state.active_session().part_saved_revision;
     file_services().reset_session_caches(state, std::move(part));
-    state.active_session().part_history = PartUndoStack{};
-    state.active_session().part_saved_revision = state.active_session().part_history.current_revision;
+    state.active_session().part_history() = PartUndoStack{};
+    state.active_session().part_saved_revision = state.active_session().part_history().current_revision;
     state.active_session().fit_view_after_rebuild = false;  // the camera keeps the part where it sat
 
     // A save of the part asks first once another program changed its file. The assembly tab's own
@@ -289,7 +289,7 @@ bool save_part_in_context(AppState& state) {
     state.status_text = "Saved " + lossy_path_text(edit.part_path);
     record_saved_path(state.last_save, state.save_failure, edit.part_path, std::chrono::steady_clock::now());
     file_services().delete_document_autosave(edit.part_path);
-    state.active_session().part_saved_revision = state.active_session().part_history.current_revision;
+    state.active_session().part_saved_revision = state.active_session().part_history().current_revision;
     if (state.active_session().restored_from_backup &&
         state.active_session().restored_from_backup->kind == DocumentKind::Part) {
         state.active_session().restored_from_backup.reset();
@@ -364,7 +364,7 @@ void finish_edit_part_in_context(AppState& state) {
     InContextEdit edit = std::move(*state.active_session().assembly_mode->in_context_edit);
     state.active_session().assembly_mode->in_context_edit.reset();
     state.save_part_changes_prompt.reset();
-    state.active_session().files_on_disk.erase(DocumentKind::Part);
+    state.active_session().files_on_disk().erase(DocumentKind::Part);
     file_services().discard_autosave_backup(state.active_session(), {DocumentKind::Part});
 
     cancel_feature_preview(state.active_session());
@@ -374,7 +374,7 @@ void finish_edit_part_in_context(AppState& state) {
     state.active_session().lod_generations.give_up();
 
     file_services().reset_session_caches(state, std::move(edit.host_part));
-    state.active_session().part_history = std::move(edit.host_undo);
+    state.active_session().part_history() = std::move(edit.host_undo);
     state.active_session().part_saved_revision = edit.host_saved_revision;
     reset_rebuild_state(state);
     state.active_session().rebuild_pending = false;
@@ -382,7 +382,7 @@ void finish_edit_part_in_context(AppState& state) {
 
     state.active_session().camera = camera_for_in_context_edit(state.active_session().camera, edit.placement);
     state.active_session().editor_mode = EditorMode::Assembly;
-    if (find_component(state.active_session().assembly, edit.component_id))
+    if (find_component(state.active_session().assembly(), edit.component_id))
         select_component(AssemblyContext{state}, edit.component_id);
 
     const std::string assembly = assembly_title(state.active_session());

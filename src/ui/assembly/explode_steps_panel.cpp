@@ -46,7 +46,7 @@ bool done_button(UiContext& ctx) {
 
 StepRequests step_rows(UiContext& ctx, DocumentSession& state) {
     StepRequests requests;
-    const std::vector<ExplodeStepRow> rows = explode_step_summaries(state.assembly, state.part.units);
+    const std::vector<ExplodeStepRow> rows = explode_step_summaries(state.assembly(), state.part.units);
     if (rows.empty()) weak_label(ctx, "No explode steps yet. Add one below.");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
@@ -73,12 +73,12 @@ void new_step_form(UiContext& ctx, AssemblyContext state) {
     ExplodeStepEditor& form = state.session.assembly_mode->assembly_windows_state.explode_editor;
     label(ctx, "New Step");
     label(ctx, "Components:");
-    if (state.session.assembly.components.empty()) weak_label(ctx, "No components in this assembly.");
-    for (const ComponentInstance& component : state.session.assembly.components) {
+    if (state.session.assembly().components.empty()) weak_label(ctx, "No components in this assembly.");
+    for (const ComponentInstance& component : state.session.assembly().components) {
         ImGui::PushID(component.id.to_string().c_str());
         bool ticked = form.components.contains(component.id);
         const std::string text =
-            component_instance_label(state.session.assembly, component.id).value_or(component.name);
+            component_instance_label(state.session.assembly(), component.id).value_or(component.name);
         if (checkbox(ctx, text, ticked).changed) {
             if (ticked) form.components.insert(component.id);
             else form.components.erase(component.id);
@@ -121,7 +121,7 @@ void new_step_form(UiContext& ctx, AssemblyContext state) {
     const std::optional<std::string> refusal = field_refusal_since(ctx, fields_mark);
     const Response add = refusal ? button_with_hover(ctx, "Add Step", false, *refusal) : button(ctx, "Add Step");
     if (add.clicked && !refusal) {
-        std::string name = fmt::format("Step {}", state.session.assembly.exploded_view.steps.size() + 1);
+        std::string name = fmt::format("Step {}", state.session.assembly().exploded_view.steps.size() + 1);
         const std::vector<ComponentId> components(form.components.begin(), form.components.end());
         add_explode_step(state, std::move(name), components, form.direction, form.distance);
         // Direction and distance stay for the next step; the ticks do not.
@@ -152,8 +152,8 @@ void exploded_view_editor(UiContext& ctx, AssemblyContext state) {
     label(ctx, "Exploded View", kHeadingStyle);
     ImGui::Separator();
 
-    bool exploded = state.session.assembly.exploded_view.exploded;
-    if (checkbox(ctx, "Exploded", exploded).changed && exploded != state.session.assembly.exploded_view.exploded)
+    bool exploded = state.session.assembly().exploded_view.exploded;
+    if (checkbox(ctx, "Exploded", exploded).changed && exploded != state.session.assembly().exploded_view.exploded)
         toggle_exploded_view(state.session);
 
     ImGui::Separator();

@@ -43,7 +43,7 @@ bool feature_is_rebuilt(const FeatureNode& node) {
 ComponentId fresh_owner(const DocumentSession& state, const std::set<ComponentId>& taken) {
     for (;;) {
         const ComponentId id = ComponentId::new_id();
-        if (taken.contains(id) || find_component(state.assembly, id)) continue;
+        if (taken.contains(id) || find_component(state.assembly(), id)) continue;
         if (state.assembly_mode->interference.pattern_owners.contains(id) ||
             state.assembly_mode->interference.nested_owners.contains(id))
             continue;
@@ -219,7 +219,7 @@ void cmd_check_interferences(AssemblyContext state) {
     const auto drawn_by = [&](const std::map<ComponentId, std::string>& nested, const ComponentId& component) {
         for (const auto& [owner, label] : nested) check.instance_table.emplace(owner, component);
     };
-    const AssemblyDoc& assembly = state.session.assembly;
+    const AssemblyDoc& assembly = state.session.assembly();
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
         auto own = collect_nested_leaf_bodies(state, component, component.id, component.name,
@@ -289,7 +289,7 @@ void cmd_check_interferences(AssemblyContext state) {
         }
     }
     check.results = std::move(report.interferences);
-    check.revision = state.session.assembly_history.current_revision;
+    check.revision = state.session.assembly_history().current_revision;
 }
 
 // ---- Measure Clearance ---------------------------------------------------------------------------
@@ -312,7 +312,7 @@ void measure_clearance(AssemblyContext state, std::span<const ComponentId> selec
     std::array<ComponentLeafBodies, 2> sides;
     std::map<ComponentId, std::string> leaf_labels;
     for (std::size_t side = 0; side < 2; ++side) {
-        const ComponentInstance* component = find_component(state.session.assembly, selected[side]);
+        const ComponentInstance* component = find_component(state.session.assembly(), selected[side]);
         if (!component) return fail("Selected component no longer exists");
         auto bodies = collect_nested_leaf_bodies(state, *component, component->id, component->name,
                                                  transform_matrix(component->transform), cache, draw);

@@ -34,7 +34,7 @@ ReportTone interference_tone(const InterferenceCheck& check) {
 // The results are worth pointing at only while they describe the assembly as it stands.
 bool results_name_current_components(const DocumentSession& state) {
     const InterferenceCheck& check = state.assembly_mode->interference;
-    if (check.instance_table.empty() || check.revision != state.assembly_history.current_revision) return false;
+    if (check.instance_table.empty() || check.revision != state.assembly_history().current_revision) return false;
     for (std::size_t i = 0; i < check.results.size(); ++i) {
         if (!interference_result_components(state, i).empty()) return true;
     }
@@ -64,7 +64,7 @@ InterferenceSectionView interference_section_view(const DocumentSession& state) 
     view.show_result_hint = results_name_current_components(state);
 
     // Hits of a check made before the assembly last changed are not listed as if they held.
-    if (check.revision != state.assembly_history.current_revision) return view;
+    if (check.revision != state.assembly_history().current_revision) return view;
     const std::set<ComponentId> chosen(selected.begin(), selected.end());
     view.rows.reserve(check.results.size());
     for (std::size_t i = 0; i < check.results.size(); ++i) {

@@ -92,7 +92,7 @@ std::optional<int> first_unavailable_slot(const DocumentSession& state, const Ma
         const auto& [component, entity] = slots[i];
         if (!entity->has_value()) continue;
         if (i == 1 && std::holds_alternative<Slot>(editor.kind)) continue;
-        if (!side_resolves(state, state.assembly, *component, **entity)) return i;
+        if (!side_resolves(state, state.assembly(), *component, **entity)) return i;
     }
     return std::nullopt;
 }
@@ -186,9 +186,9 @@ std::string entity_label(const DocumentSession& state, const ComponentId& compon
         const auto origin = origin_entity_label(entity);
         return "Assembly Origin · " + (origin ? *origin : entity.signature);
     }
-    const ComponentInstance* instance = find_component(state.assembly, component);
+    const ComponentInstance* instance = find_component(state.assembly(), component);
     const std::optional<FlexibleInnerComponent> inner =
-        instance ? std::nullopt : flexible_inner_component(state, state.assembly, component);
+        instance ? std::nullopt : flexible_inner_component(state, state.assembly(), component);
     const std::string name = instance ? instance->name
                              : inner  ? flexible_inner_name(*inner)
                                       : std::string("(component)");
@@ -299,16 +299,17 @@ std::optional<std::pair<MateEntityGeometry, Transform>> posed_side(const Documen
     // entities afresh walks its whole topology. They hold the pattern instances too, which
     // stand in the assembly's frame.
     if (auto listed =
-            resolve_mate_entity_ref(state.assembly, state.assembly_mode->mate_candidates, side.first, side.second))
+            resolve_mate_entity_ref(state.assembly(), state.assembly_mode->mate_candidates, side.first, side.second))
         return std::pair{std::move(listed->entity), listed->placement};
     if (side.first == ASSEMBLY_ORIGIN_ID) {
         if (auto e = match(assembly_origin_entities())) return std::pair{*e, Transform{}};
         return std::nullopt;
     }
-    const ComponentInstance* component = find_component(state.assembly, side.first);
+    const ComponentInstance* component = find_component(state.assembly(), side.first);
     if (!component) {
         // An own component of a flexible sub-assembly, where the last solve left it.
-        const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, side.first);
+        const std::optional<FlexibleInnerComponent> inner =
+            flexible_inner_component(state, state.assembly(), side.first);
         if (!inner) return std::nullopt;
         if (auto e = match(component_origin_entities())) return std::pair{*e, inner->pose};
         const std::vector<MateEntityGeometry> entities(inner->entities.begin(), inner->entities.end());
@@ -338,7 +339,7 @@ MateKind with_draft_values(MateKind kind, const MateEditorState& editor) {
 // The selected component; without a selection, an assembly's sole component.
 std::optional<ComponentId> mate_origin_target(const DocumentSession& state) {
     if (state.assembly_mode->selected_component) return state.assembly_mode->selected_component;
-    if (state.assembly.components.size() == 1) return state.assembly.components.front().id;
+    if (state.assembly().components.size() == 1) return state.assembly().components.front().id;
     return std::nullopt;
 }
 
@@ -351,8 +352,8 @@ void cmd_begin_mate(AssemblyContext state) {
     for (MateSide& pick : std::exchange(state.session.assembly_mode->mate_entity_picks, {})) {
         // The own components of a flexible sub-assembly are solved with the assembly, so a mate
         // may name them.
-        if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.session.assembly, pick.first) ||
-            flexible_inner_component(state.session, state.session.assembly, pick.first))
+        if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.session.assembly(), pick.first) ||
+            flexible_inner_component(state.session, state.session.assembly(), pick.first))
             picks.push_back(std::move(pick));
     }
     MateEditorState editor;
@@ -389,7 +390,7 @@ namespace {
 // A side that the solve never moves: the assembly origin, or a grounded component.
 bool holds_still(const DocumentSession& state, const ComponentId& id) {
     if (id == ASSEMBLY_ORIGIN_ID) return true;
-    const ComponentInstance* component = find_component(state.assembly, id);
+    const ComponentInstance* component = find_component(state.assembly(), id);
     return component && component->fixed;
 }
 
@@ -423,7 +424,7 @@ void add_or_edit_mate(AssemblyContext state) {
     }
     const MateDef* edited = nullptr;
     if (editor.editing) {
-        edited = find_mate(state.session.assembly, editor.edited_mate);
+        edited = find_mate(state.session.assembly(), editor.edited_mate);
         if (!edited) return refuse("The mate being edited no longer exists");
         if (edited->suppressed) return refuse("Unsuppress the mate before applying edits");
         if (const auto slot = first_unavailable_slot(state.session, editor)) {
@@ -438,7 +439,7 @@ void add_or_edit_mate(AssemblyContext state) {
     if (auto cannot = mate_draft_refusal(state.session, editor)) return refuse("Mate rejected - " + *cannot);
 
     const MateKind kind = mate_draft_kind(editor);
-    const std::string name = edited ? edited->name : unique_mate_name(state.session.assembly.mates, kind);
+    const std::string name = edited ? edited->name : unique_mate_name(state.session.assembly().mates, kind);
     const ComponentId& a = *editor.component_a;
     const ComponentId& b = *editor.component_b;
 
@@ -469,10 +470,10 @@ void add_or_edit_mate(AssemblyContext state) {
                 return refuse("Choose the mirror plane for the symmetric mate");
             mate.mirror_plane = MateSide{*editor.mirror_component, *editor.mirror_plane};
         }
-        capture_motion_reference(state.session, mate, editor, state.session.assembly);
+        capture_motion_reference(state.session, mate, editor, state.session.assembly());
     } else {
-        const std::optional<Transform> pa = side_pose(state.session, state.session.assembly, a);
-        const std::optional<Transform> pb = side_pose(state.session, state.session.assembly, b);
+        const std::optional<Transform> pa = side_pose(state.session, state.session.assembly(), a);
+        const std::optional<Transform> pb = side_pose(state.session, state.session.assembly(), b);
         if (!pa || !pb) return refuse("Both mate components must exist");
         mate.a = {a, EntityRef{MateEntityKind::Plane, ""}};
         mate.b = {b, EntityRef{MateEntityKind::Plane, ""}};
@@ -495,7 +496,7 @@ void add_or_edit_mate(AssemblyContext state) {
         }
     }
 
-    AssemblyDoc copy = state.session.assembly;
+    AssemblyDoc copy = state.session.assembly();
     std::string_view label = kAddMateLabel;
     std::string_view done = "Added mate";
     if (edited) {
@@ -531,7 +532,7 @@ void add_or_edit_mate(AssemblyContext state) {
             // residuals happened to blame.
             if (report.thrown_components.empty())
                 report.failing_mate_names = mates_in_conflict_with(state.session, copy, mate.id);
-            state.status_text = mate_rejection_message(state.session.assembly, report, name);
+            state.status_text = mate_rejection_message(state.session.assembly(), report, name);
         } else if (!report.unresolved_names.empty()) {
             state.status_text = "Mate rejected - entity unavailable: " + join(report.unresolved_names);
         } else {
@@ -543,7 +544,7 @@ void add_or_edit_mate(AssemblyContext state) {
     }
 
     const bool moved = update_component_transforms(copy, report);
-    undo_assembly_edit(state.session.assembly_history, state.session.assembly, label, std::move(copy));
+    undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), label, std::move(copy));
     state.session.assembly_mode->mate_editor = MateEditorState{};
     state.session.assembly_mode->mate_rejection.reset();
     state.session.assembly_mode->mate_solve_report = std::move(report);
@@ -584,7 +585,7 @@ const MateRejection* current_mate_rejection(const DocumentSession& state) {
 
 bool edit_existing_mate(AssemblyContext state, const MateId& id) {
     commit_pending_component_move(state);
-    const MateDef* found = find_mate(state.session.assembly, id);
+    const MateDef* found = find_mate(state.session.assembly(), id);
     if (!found) {
         state.viewport_hint = "That mate no longer exists";
         return false;
@@ -638,8 +639,8 @@ std::optional<std::string> mate_draft_refusal(const DocumentSession& state, cons
     const auto db = entity_world_direction(b->first, b->second);
     if (!da || !db || norm(cross(*da, *db)) <= 1e-6) return std::nullopt;
     const double degrees = std::acos(std::clamp(std::abs(dot(*da, *db)), 0.0, 1.0)) * 180.0 / std::numbers::pi;
-    const MateDef* edited = d.editing ? find_mate(state.assembly, d.edited_mate) : nullptr;
-    const std::string name = edited ? edited->name : unique_mate_name(state.assembly.mates, mate_draft_kind(d));
+    const MateDef* edited = d.editing ? find_mate(state.assembly(), d.edited_mate) : nullptr;
+    const std::string name = edited ? edited->name : unique_mate_name(state.assembly().mates, mate_draft_kind(d));
     return fmt::format(
         "{} ({} ↔ {}) cannot hold: its faces stand at {}° to each other, and a distance is measured between "
         "parallel faces; choose Aligned or Anti-aligned to turn them parallel",
@@ -668,8 +669,8 @@ std::optional<MateDef> preview_mate(const DocumentSession& state) {
     // A fixed id, so that the key and the solve do not change from frame to frame.
     mate.id = editor.editing ? editor.edited_mate : MateId(UuidBytes{0x6d, 0x61, 0x74, 0x65, 0x70, 0x72, 0x65, 0x76});
     // Named as Apply will name it, so that the preview's refusals name the draft as Apply's do.
-    const MateDef* edited = editor.editing ? find_mate(state.assembly, editor.edited_mate) : nullptr;
-    mate.name = edited ? edited->name : unique_mate_name(state.assembly.mates, kind);
+    const MateDef* edited = editor.editing ? find_mate(state.assembly(), editor.edited_mate) : nullptr;
+    mate.name = edited ? edited->name : unique_mate_name(state.assembly().mates, kind);
     mate.kind = kind;
     mate.a = {*editor.component_a, *editor.entity_a};
     mate.b = {*editor.component_b, *editor.entity_b};
@@ -689,7 +690,7 @@ std::string preview_key(const DocumentSession& state, const MateDef& mate) {
         "{}|{}|{}|{}|{}|{}|{}|{}", mate_display_label(mate.kind), side(mate.a), side(mate.b), optional_text(mate.min),
         optional_text(mate.max), static_cast<int>(mate.alignment),
         state.assembly_mode->mate_editor.editing ? state.assembly_mode->mate_editor.edited_mate.to_string() : "none",
-        state.assembly_history.change_counter);
+        state.assembly_history().change_counter);
 }
 
 }  // namespace
@@ -704,7 +705,7 @@ void update_mate_preview(DocumentSession& state) {
     std::string key = preview_key(state, *mate);
     if (live && live->key == key) return;
 
-    AssemblyDoc copy = state.assembly;
+    AssemblyDoc copy = state.assembly();
     const auto same =
         std::find_if(copy.mates.begin(), copy.mates.end(), [&](const MateDef& m) { return m.id == mate->id; });
     if (same != copy.mates.end()) *same = *mate;
@@ -722,10 +723,10 @@ void update_mate_preview(DocumentSession& state) {
     if (lists_mate(report.unresolved_ids, mate->id) || preview.status == -1)
         preview.unavailable = report.unresolved_names;
     if (preview.status != 2) {
-        AssemblyDoc moved = state.assembly;
+        AssemblyDoc moved = state.assembly();
         update_component_transforms(moved, report);
         for (const ComponentInstance& component : moved.components) {
-            const ComponentInstance* before = find_component(state.assembly, component.id);
+            const ComponentInstance* before = find_component(state.assembly(), component.id);
             if (before && !(before->transform == component.transform))
                 preview.placements[component.id] = component.transform;
             if (before && before->flexible_poses != component.flexible_poses)
@@ -773,7 +774,7 @@ MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind,
 }
 
 std::optional<std::string> flip_mate_direction(const DocumentSession& state, const MateId& id) {
-    const MateDef* mate = find_mate(state.assembly, id);
+    const MateDef* mate = find_mate(state.assembly(), id);
     if (!mate) return std::nullopt;
     if (mate->suppressed) return "Unsuppress this mate before flipping it";
     if (const auto reason = mate_flip_disabled_reason(mate->kind)) return std::string(*reason);
@@ -789,7 +790,7 @@ void flip_mate_command(AssemblyContext state, const MateId& id) {
         state.status_text = std::move(*refusal);
         return;
     }
-    const MateDef* found = find_mate(state.session.assembly, id);
+    const MateDef* found = find_mate(state.session.assembly(), id);
     if (!found) {
         state.status_text = "That mate no longer exists";
         return;
@@ -799,7 +800,7 @@ void flip_mate_command(AssemblyContext state, const MateId& id) {
         state.status_text = done.error();
         return;
     }
-    AssemblyDoc copy = state.session.assembly;
+    AssemblyDoc copy = state.session.assembly();
     MateDef* slot = find_mate(copy, id);
     if (!slot) {
         state.status_text = "That mate no longer exists";
@@ -822,10 +823,10 @@ void flip_mate_command(AssemblyContext state, const MateId& id) {
         return;
     }
     const bool moved = update_component_transforms(copy, report);
-    undo_assembly_edit(state.session.assembly_history, state.session.assembly, kFlipMateLabel, std::move(copy));
+    undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), kFlipMateLabel, std::move(copy));
     if (state.session.assembly_mode->mate_editor.open && state.session.assembly_mode->mate_editor.editing &&
         state.session.assembly_mode->mate_editor.edited_mate == id) {
-        if (const MateDef* reloaded = find_mate(state.session.assembly, id))
+        if (const MateDef* reloaded = find_mate(state.session.assembly(), id))
             load_mate_into_editor(state.session, MateDef(*reloaded));
     }
     state.session.assembly_mode->mate_solve_report = std::move(report);
@@ -835,13 +836,13 @@ void flip_mate_command(AssemblyContext state, const MateId& id) {
 
 void delete_mate_command(AssemblyContext state, const MateId& id) {
     commit_pending_component_move(state);
-    AssemblyDoc copy = state.session.assembly;
+    AssemblyDoc copy = state.session.assembly();
     if (!delete_mate(copy, id)) return;
     AssemblySolveReport report = solve_assembly_mates(state.session, copy);
     bool moved = false;
     // A failed solve still deletes the mate; the components keep their placements.
     if (mate_solve_succeeded(report)) moved = update_component_transforms(copy, report);
-    undo_assembly_edit(state.session.assembly_history, state.session.assembly, kDeleteMateLabel, std::move(copy));
+    undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), kDeleteMateLabel, std::move(copy));
     state.session.assembly_mode->mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state.session);
     // The entities a component offers include the old keys its mates still name: the deleted
@@ -851,7 +852,7 @@ void delete_mate_command(AssemblyContext state, const MateId& id) {
 }
 
 void cmd_mate_to_origin(AssemblyContext state, const std::optional<ComponentId>& id) {
-    const ComponentInstance* component = id ? find_component(state.session.assembly, *id) : nullptr;
+    const ComponentInstance* component = id ? find_component(state.session.assembly(), *id) : nullptr;
     if (!component) {
         state.status_text = "Select a component to mate to the assembly origin";
         return;
@@ -860,7 +861,7 @@ void cmd_mate_to_origin(AssemblyContext state, const std::optional<ComponentId>&
     const bool fixed_away = component->fixed && component->transform != Transform{};
     std::vector<MateDef> added;
     for (MateDef& mate : mates_to_origin(component->id, name)) {
-        const bool exists = std::any_of(state.session.assembly.mates.begin(), state.session.assembly.mates.end(),
+        const bool exists = std::any_of(state.session.assembly().mates.begin(), state.session.assembly().mates.end(),
                                         [&](const MateDef& m) { return m.a == mate.a && m.b == mate.b; });
         if (!exists) added.push_back(std::move(mate));
     }
@@ -868,13 +869,14 @@ void cmd_mate_to_origin(AssemblyContext state, const std::optional<ComponentId>&
         state.status_text = name + " is already mated to the assembly origin";
         return;
     }
-    AssemblyDoc copy = state.session.assembly;
+    AssemblyDoc copy = state.session.assembly();
     copy.mates.insert(copy.mates.end(), added.begin(), added.end());
     AssemblySolveReport report = solve_assembly_mates(state.session, copy);
     const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {
         update_component_transforms(copy, report);
-        undo_assembly_edit(state.session.assembly_history, state.session.assembly, kMateToOriginLabel, std::move(copy));
+        undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), kMateToOriginLabel,
+                           std::move(copy));
         state.session.assembly_mode->mate_solve_report = std::move(report);
         mark_assembly_changed(state.session);
         state.status_text = fmt::format("Mated {} to the assembly origin ({} coincident origin-plane mate{})", name,

@@ -104,9 +104,9 @@ std::optional<std::string> mate_component_lookup(const DocumentSession& state,
     std::string name;
     if (*component == ASSEMBLY_ORIGIN_ID) {
         name = "Assembly Origin";
-    } else if (auto label = component_instance_label(state.assembly, *component)) {
+    } else if (auto label = component_instance_label(state.assembly(), *component)) {
         name = *std::move(label);
-    } else if (const auto inner = flexible_inner_component(state, state.assembly, *component)) {
+    } else if (const auto inner = flexible_inner_component(state, state.assembly(), *component)) {
         name = flexible_inner_name(*inner);
     } else {
         return std::nullopt;
@@ -137,8 +137,8 @@ bool mate_component_row(UiContext& ctx, std::string_view label, std::optional<Co
                         const DocumentSession& state) {
     bool chosen = false;
     const std::string id_source = fmt::format("assembly_mate_component{}", label);
-    mate_combo(ctx, label, mate_component_closed_text(state.assembly, component), id_source, [&] {
-        for (const auto& [id, entry] : mate_component_entries(state.assembly, component)) {
+    mate_combo(ctx, label, mate_component_closed_text(state.assembly(), component), id_source, [&] {
+        for (const auto& [id, entry] : mate_component_entries(state.assembly(), component)) {
             ImGui::PushID(reinterpret_cast<const char*>(id.bytes().data()),
                           reinterpret_cast<const char*>(id.bytes().data() + id.bytes().size()));
             const bool clicked = selectable(ctx, entry.label, entry.selected).clicked;

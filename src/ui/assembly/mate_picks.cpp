@@ -96,7 +96,7 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
                         : "Choose a model face, edge or vertex for the mate");
     }
     const UuidBytes body = drawn->body;
-    const ComponentInstance* component = find_component(state.session.assembly, *owner);
+    const ComponentInstance* component = find_component(state.session.assembly(), *owner);
     if (!component) return hint("That component no longer exists");
     const ComponentModel* model = loaded_model(state.session, *component);
     if (!model) return hint("That component has not loaded yet");
@@ -329,7 +329,7 @@ void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instan
     // An edge of a flexible sub-assembly's own component is marked on the copy that draws it.
     const auto mark_inside = [&](const ComponentId& id, const EntityRef& entity) {
         const std::optional<FlexibleInnerComponent> inner =
-            flexible_inner_component(state.session, state.session.assembly, id);
+            flexible_inner_component(state.session, state.session.assembly(), id);
         if (!inner) return;
         const auto meshes = state.session.assembly_mode->component_meshes.find(inner->subassembly->id);
         if (meshes == state.session.assembly_mode->component_meshes.end()) return;
@@ -356,7 +356,7 @@ void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instan
         if (const auto list = state.session.assembly_mode->mate_candidates.find(*component_id);
             list != state.session.assembly_mode->mate_candidates.end())
             entity = current_entity_ref(list->second, *entity);
-        const ComponentInstance* component = find_component(state.session.assembly, *component_id);
+        const ComponentInstance* component = find_component(state.session.assembly(), *component_id);
         if (!component) return mark_inside(*component_id, *entity);
         const auto meshes = state.session.assembly_mode->component_meshes.find(*component_id);
         if (meshes == state.session.assembly_mode->component_meshes.end()) return;

@@ -93,7 +93,7 @@ std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& s
                                                         const ComponentInstance& component) {
     const ComponentModel* model = model_of(state, component);
     if (!model) return {};
-    return component_model_entities(state, state.assembly, component.id, *model, model_mate_candidates(*model));
+    return component_model_entities(state, state.assembly(), component.id, *model, model_mate_candidates(*model));
 }
 
 AssemblySolveReport solve_assembly_mates(const DocumentSession& state, const AssemblyDoc& assembly) {

@@ -47,7 +47,7 @@ std::optional<std::pair<const MateEntityGeometry*, Transform>> posed_side(const 
         if (const ComponentInstance* component = look.component(side.first))
             return std::pair{found, component->transform};
         // An own component of a flexible sub-assembly stands where the last solve left it inside.
-        if (const auto inner = flexible_inner_component(look.state, look.state.assembly, side.first))
+        if (const auto inner = flexible_inner_component(look.state, look.state.assembly(), side.first))
             return std::pair{found, inner->pose};
     }
     return std::pair{found, Transform{}};
@@ -93,7 +93,7 @@ std::optional<ComponentId> suppressing_component(const IndexLookup& look, const 
     for (const ComponentId* side : sides) {
         if (!side || *side == ASSEMBLY_ORIGIN_ID) continue;
         const ComponentInstance* component = look.component(*side);
-        if (!component) return mate_suppressed_component(look.state.assembly, mate);
+        if (!component) return mate_suppressed_component(look.state.assembly(), mate);
         if (component->suppressed) return component->id;
     }
     return std::nullopt;
@@ -140,11 +140,11 @@ std::string component_display_name(const AssemblyDoc& assembly, const ComponentI
 }
 
 std::string component_display_name(const DocumentSession& state, const ComponentId& id) {
-    return component_display_name(state.assembly, id);
+    return component_display_name(state.assembly(), id);
 }
 
 MateTextIndex::MateTextIndex(const DocumentSession& state) : state_(state) {
-    const AssemblyDoc& assembly = state.assembly;
+    const AssemblyDoc& assembly = state.assembly();
     components_.reserve(assembly.components.size());
     std::size_t i = 0;
     for (auto& [id, label] : component_labels(assembly))
@@ -156,7 +156,7 @@ MateTextIndex::MateTextIndex(const DocumentSession& state) : state_(state) {
 std::string MateTextIndex::name(const ComponentId& id) const {
     if (const auto it = components_.find(id); it != components_.end()) return it->second.second;
     if (id == ASSEMBLY_ORIGIN_ID) return "Assembly Origin";
-    if (const auto inner = flexible_inner_component(state_, state_.assembly, id)) return flexible_inner_name(*inner);
+    if (const auto inner = flexible_inner_component(state_, state_.assembly(), id)) return flexible_inner_name(*inner);
     return "(missing)";
 }
 
@@ -181,7 +181,7 @@ const MateEntityGeometry* MateTextIndex::candidate(const ComponentId& id, const 
         if (const auto listed = state_.assembly_mode->mate_candidates.find(id);
             listed != state_.assembly_mode->mate_candidates.end()) {
             list = listed->second;
-        } else if (const auto inner = flexible_inner_component(state_, state_.assembly, id)) {
+        } else if (const auto inner = flexible_inner_component(state_, state_.assembly(), id)) {
             list = inner->entities;  // an own component of a flexible sub-assembly
         } else {
             return nullptr;

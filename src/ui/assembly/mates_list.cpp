@@ -38,12 +38,12 @@ std::size_t candidate_count(const DocumentSession& state) {
 MatesIndexKey index_key(const DocumentSession& state) {
     MatesIndexKey key;
     key.session = state.id;
-    key.revision = state.assembly_history.current_revision;
-    key.change_counter = state.assembly_history.change_counter;
-    key.components = state.assembly.components.size();
+    key.revision = state.assembly_history().current_revision;
+    key.change_counter = state.assembly_history().change_counter;
+    key.components = state.assembly().components.size();
     key.candidates = candidate_count(state);
-    key.mates.reserve(state.assembly.mates.size());
-    for (const MateDef& mate : state.assembly.mates) key.mates.emplace_back(mate.id, mate.suppressed);
+    key.mates.reserve(state.assembly().mates.size());
+    for (const MateDef& mate : state.assembly().mates) key.mates.emplace_back(mate.id, mate.suppressed);
     if (state.assembly_mode->mate_solve_report) {
         key.skipped = state.assembly_mode->mate_solve_report->unresolved_ids;
         key.at_limit = state.assembly_mode->mate_solve_report->at_limit_mate_names;
@@ -126,10 +126,10 @@ const MatesIndex& mates_index(DocumentSession& state) {
     index.by_component.clear();
     index.by_mate.clear();
     auto rows = std::make_shared<std::vector<MateRowText>>();
-    rows->reserve(state.assembly.mates.size());
+    rows->reserve(state.assembly().mates.size());
     // One text index for the whole rebuild: component names and candidates are looked up once.
     const MateTextIndex texts(state);
-    for (const MateDef& mate : state.assembly.mates) {
+    for (const MateDef& mate : state.assembly().mates) {
         const std::size_t at = rows->size();
         rows->push_back(mate_row_text(texts, mate));
         index.by_mate.emplace(mate.id, at);
@@ -258,7 +258,7 @@ void mate_row_actions(UiContext& ctx, AssemblyContext state, const MateId& mate,
     ImGui::SameLine();
     const std::string_view edit_refusal = mate_edit_block_reason(state.session, mate, suppressed);
     if (button_with_hover(ctx, "Edit", edit_refusal.empty(), edit_refusal).clicked && edit_existing_mate(state, mate)) {
-        if (const MateDef* def = find_mate(state.session.assembly, mate)) state.status_text = "Editing " + def->name;
+        if (const MateDef* def = find_mate(state.session.assembly(), mate)) state.status_text = "Editing " + def->name;
     }
 }
 

@@ -201,7 +201,7 @@ std::optional<BodyOffer> body_offer(const DocumentSession& state, const Componen
         const auto owner = model->body_components.find(mesh.body);
         if (owner == model->body_components.end()) return std::nullopt;
         const std::optional<FlexibleInnerComponent> inner =
-            flexible_inner_component(state, state.assembly, owner->second);
+            flexible_inner_component(state, state.assembly(), owner->second);
         if (!inner || inner->subassembly->id != subassembly.id) return std::nullopt;
         offer.component = inner->inner->id;
         offer.component_name = flexible_inner_name(*inner);

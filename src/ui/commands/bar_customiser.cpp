@@ -133,7 +133,7 @@ struct CustomizerFrame {
 };
 
 void bar_selector(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    BarCustomizerState& c = state.customize;
+    BarCustomizerState& c = state.customize();
     for (std::uint8_t b = 0; b < kShortcutBarCount; ++b) {
         if (b > 0) ImGui::SameLine();
         const auto bar = static_cast<ShortcutBar>(b);
@@ -149,7 +149,7 @@ void bar_selector(UiContext& ctx, AppState& state, CustomizerFrame& f) {
 }
 
 void bar_rows(UiContext& ctx, AppState& state, const CustomizerFrame& f) {
-    BarCustomizerState& c = state.customize;
+    BarCustomizerState& c = state.customize();
     const auto bar = static_cast<ShortcutBar>(c.bar);
     if (f.rows.empty()) {
         label(ctx, fmt::format("The {} shortcut bar is empty: the S key opens command search there. Add commands "
@@ -171,7 +171,7 @@ void bar_rows(UiContext& ctx, AppState& state, const CustomizerFrame& f) {
 }
 
 void reorder_buttons(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    const BarCustomizerState& c = state.customize;
+    const BarCustomizerState& c = state.customize();
     struct MoveButton {
         std::string_view text;
         std::optional<MoveDirection> direction;  // none: remove
@@ -200,7 +200,7 @@ void reorder_buttons(UiContext& ctx, AppState& state, CustomizerFrame& f) {
 }
 
 void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    BarCustomizerState& c = state.customize;
+    BarCustomizerState& c = state.customize();
     label(ctx, "Add commands", kHeadingStyle);
     label(ctx, "Find command");
     ImGui::SameLine();
@@ -259,7 +259,7 @@ void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
 }
 
 void reset_and_close(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    const auto bar = static_cast<ShortcutBar>(state.customize.bar);
+    const auto bar = static_cast<ShortcutBar>(state.customize().bar);
     if (button(ctx, "Reset to Defaults", f.customised).clicked) f.reset = true;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         if (f.customised) {
@@ -284,7 +284,7 @@ void open_customize_bar(BarCustomizerState& c, const ShortcutBarSettings& bars, 
 }
 
 void customize_window(UiContext& ctx, AppState& state) {
-    BarCustomizerState& c = state.customize;
+    BarCustomizerState& c = state.customize();
     if (!c.open) return;
     const bool escape = ctx.input().key_pressed(Key::Escape);
     const bool focus_held = ImGui::GetIO().WantTextInput;

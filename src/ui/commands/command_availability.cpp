@@ -63,8 +63,8 @@ std::vector<PaletteEntry> palette_entries_from_registry(std::span<const CommandS
 
 std::vector<PaletteEntry> build_palette_entries(const AppState& state) {
     std::vector<PaletteEntry> entries = palette_entries_from_registry(command_registry(), state);
-    for (std::size_t i = 0; i < state.recent_files.paths.size(); ++i) {
-        entries.push_back(PaletteEntry{.title = recent_title(state.recent_files.paths[i]),
+    for (std::size_t i = 0; i < state.recent_files().paths.size(); ++i) {
+        entries.push_back(PaletteEntry{.title = recent_title(state.recent_files().paths[i]),
                                        .keywords = "open recent file load mru",
                                        .command = command::open_recent(i),
                                        .available = is_command_available(state, command::open_recent(i)),

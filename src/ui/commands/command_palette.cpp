@@ -127,7 +127,7 @@ PaletteContext palette_ranking_context(const AppState& state) {
     context.preferred_tabs.push_back(state.command_manager_tab);
     if (const CommandTab home = home_tab(state.active_session()); home != state.command_manager_tab)
         context.preferred_tabs.push_back(home);
-    context.recent_commands = state.command_palette.recent_commands;
+    context.recent_commands = state.command_palette().recent_commands;
     return context;
 }
 
@@ -266,7 +266,7 @@ std::optional<std::uint32_t> close_command_palette(CommandPaletteState& p) {
 }
 
 void run_picked_command(AppState& state, const AppCommand& command) {
-    remember_picked_command(state.command_palette.recent_commands, command);
+    remember_picked_command(state.command_palette().recent_commands, command);
     dispatch_app_command(state, command);
 }
 

@@ -30,7 +30,7 @@ constexpr ImGuiWindowFlags kPopupFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
 constexpr float kPaletteIconSide = 16.0f;  // the command icon of a palette row
 
 void close_and_restore_focus(UiContext& ctx, AppState& state) {
-    if (auto back = close_command_palette(state.command_palette))
+    if (auto back = close_command_palette(state.command_palette()))
         ctx.access().push_request({*back, AccessAction::Focus, {}});
 }
 
@@ -96,7 +96,7 @@ std::optional<std::size_t> palette_result_rows(UiContext& ctx, const std::vector
 }
 
 void command_palette_window(UiContext& ctx, AppState& state) {
-    CommandPaletteState& p = state.command_palette;
+    CommandPaletteState& p = state.command_palette();
     const std::vector<PaletteEntry> entries = build_palette_entries(state);
     const PaletteContext context = palette_ranking_context(state);
     const Pos2 screen = ctx.input().screen_size();
@@ -152,7 +152,7 @@ void command_palette_window(UiContext& ctx, AppState& state) {
 void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
     CommandRows groups = current_shortcut_bar(state.shortcut_bars, bar);
     if (bar == ShortcutBar::Sketch) groups.push_back({CommandKind::ExitSketch});
-    const Rect rect = shortcut_bar_popup_rect(state.command_palette.anchor, ctx.input().screen_size(), groups);
+    const Rect rect = shortcut_bar_popup_rect(state.command_palette().anchor, ctx.input().screen_size(), groups);
 
     std::optional<AppCommand> picked;
     bool customize = false, more = false, menu_open = false;
@@ -189,10 +189,10 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
         run_picked_command(state, *picked);
     } else if (customize) {
         close_and_restore_focus(ctx, state);
-        open_customize_bar(state.customize, state.shortcut_bars, bar);
+        open_customize_bar(state.customize(), state.shortcut_bars, bar);
     } else if (more) {
-        const auto focus = state.command_palette.restore_focus;
-        open_command_palette(state.command_palette, focus);
+        const auto focus = state.command_palette().restore_focus;
+        open_command_palette(state.command_palette(), focus);
     } else if (!menu_open && primary_pressed_outside(ctx, rect)) {
         // A press on the right-click menu, which may reach past the bar, is not a press outside.
         close_and_restore_focus(ctx, state);
@@ -202,8 +202,8 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
 }  // namespace
 
 void command_palette_controller(UiContext& ctx, AppState& state) {
-    if (!state.command_palette.open) return;
-    if (auto bar = bar_of_popup_kind(state.command_palette.kind)) {
+    if (!state.command_palette().open) return;
+    if (auto bar = bar_of_popup_kind(state.command_palette().kind)) {
         // The mode changed under the bar: it belongs to another kind of work now.
         if (*bar != shortcut_bar_for_mode(state.active_session().editor_mode))
             return close_and_restore_focus(ctx, state);

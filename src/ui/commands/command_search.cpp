@@ -46,7 +46,7 @@ bool show_results(UiContext& ctx, const Rect& field, std::span<const PaletteEntr
 }  // namespace
 
 void command_search_field(UiContext& ctx, AppState& state, PendingCommand& slot) {
-    CommandSearchState& search = state.command_search;
+    CommandSearchState& search = state.command_search();
     std::string query = search.query;
     const Response field = text_field(ctx, "##command_search", query, kFieldHint, kFieldWidth);
     // Named for what it is, not for its hint, so a screen reader and the test mode find it.

@@ -82,13 +82,13 @@ std::optional<std::string> candidate_name(PartContext state, const DeleteTarget&
             return sheets[t.number].name;
         }
         case DeleteTargetKind::Mate: {
-            const MateDef* mate = find_mate(state.session.assembly, MateId(t.id));
+            const MateDef* mate = find_mate(state.session.assembly(), MateId(t.id));
             if (!mate) return std::nullopt;
             return mate->name;
         }
-        case DeleteTargetKind::Component: return component_instance_label(state.session.assembly, ComponentId(t.id));
+        case DeleteTargetKind::Component: return component_instance_label(state.session.assembly(), ComponentId(t.id));
         case DeleteTargetKind::ComponentPattern: {
-            const ComponentPattern* pattern = find_component_pattern(state.session.assembly, PatternId(t.id));
+            const ComponentPattern* pattern = find_component_pattern(state.session.assembly(), PatternId(t.id));
             if (!pattern) return std::nullopt;
             return pattern->name;
         }
@@ -193,7 +193,7 @@ void cmd_delete_selection(AppState& state) {
 }
 
 bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> targets) {
-    if (state.pending_delete) return false;
+    if (state.pending_delete()) return false;
     std::vector<DeleteCandidate> candidates;
     for (const DeleteTarget& t : targets) {
         if (std::ranges::any_of(candidates, [&](const DeleteCandidate& c) { return same_delete_target(c.target, t); }))
@@ -202,7 +202,7 @@ bool collect_delete_candidates(AppState& state, std::span<const DeleteTarget> ta
     }
     if (candidates.empty()) return false;
     if (state.confirm_delete) {
-        state.pending_delete.emplace().candidates = std::move(candidates);
+        state.pending_delete().emplace().candidates = std::move(candidates);
         return true;
     }
     std::vector<DeleteTarget> all;
@@ -230,7 +230,7 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     if (!part_items.empty()) {
         delete_tree_items(state,
                           delete_tree_request(apply_confirmed_delete(
-                              state.active_session().part, state.active_session().rebuild_result.feature_results,
+                              state.active_session().part, state.active_session().rebuild_result().feature_results,
                               part_items, delete_absorbed, delete_children)),
                           part_delete_label(part_items));
     }
@@ -238,7 +238,8 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
     // the request is left out.
     std::vector<ComponentId> components;
     for (const DeleteTarget& t : targets)
-        if (t.kind == DeleteTargetKind::Component && find_component(state.active_session().assembly, ComponentId(t.id)))
+        if (t.kind == DeleteTargetKind::Component &&
+            find_component(state.active_session().assembly(), ComponentId(t.id)))
             components.emplace_back(t.id);
     if (!components.empty()) delete_components_command(AssemblyContext{state}, components);
     // Then each mate, pattern and reference mesh in the order asked, each its own step.
@@ -251,7 +252,7 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
             case DeleteTargetKind::ReferenceMesh: {
                 const MeshRefId id(t.id);
                 if (!state.active_session().part.reference_meshes.contains(id)) break;
-                undo_delete_reference_mesh(state.active_session().part_history, state.active_session().part, id);
+                undo_delete_reference_mesh(state.active_session().part_history(), state.active_session().part, id);
                 // Undo reads the file again.
                 state.part_mode->reference_mesh_cache.loaded.erase(id);
                 break;

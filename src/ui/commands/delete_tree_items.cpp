@@ -103,7 +103,7 @@ void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::s
     const std::vector<TreeKey> rows = visible_tree_keys(ConstPartContext{state}, state.part_mode->tree.filter_text);
     const std::optional<TreeKey> neighbour = delete_neighbour(rows, request);
 
-    undo_delete_tree_items(state.active_session().part_history, state.active_session().part, undo_label,
+    undo_delete_tree_items(state.active_session().part_history(), state.active_session().part, undo_label,
                            request.features, request.sketches, request.sketches_3d, request.shown_again,
                            request.takeovers);
 

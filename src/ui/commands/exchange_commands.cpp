@@ -53,7 +53,7 @@ struct PartExportBodies {
 };
 PartExportBodies part_export_bodies(ConstPartContext state) {
     PartExportBodies out;
-    const std::vector<BodyEntry>& rebuilt = state.session.rebuild_result.bodies;
+    const std::vector<BodyEntry>& rebuilt = state.session.rebuild_result().bodies;
     for (std::size_t i = 0; i < rebuilt.size(); ++i) {
         const BodyEntry& body = rebuilt[i];
         if (!is_body_visible(state.session.part, body.body)) continue;
@@ -106,7 +106,7 @@ std::vector<GltfPartBody> part_glb_bodies(ConstPartContext state) {
     std::vector<GltfPartBody> out;
     for (std::size_t k = 0; k < meshes.size(); ++k) {
         const std::size_t i = listed.positions[k];
-        const BodyId& body = state.session.rebuild_result.bodies[i].body;
+        const BodyId& body = state.session.rebuild_result().bodies[i].body;
         out.push_back({body_name(state.session.part, body, i + 1),
                        glb_ready_mesh(std::make_shared<const BodyMesh>(std::move(meshes[k]))),
                        body_display_color(state.session.part, body)});
@@ -135,7 +135,7 @@ std::expected<std::vector<GltfAssemblyBody>, std::string> assembly_glb_bodies(Co
 // The STEP records of every body of the last rebuild, hidden ones included.
 std::vector<StepExportBody> step_records(const DocumentSession& state) {
     std::vector<StepExportBody> out;
-    const std::vector<BodyEntry>& rebuilt = state.rebuild_result.bodies;
+    const std::vector<BodyEntry>& rebuilt = state.rebuild_result().bodies;
     out.reserve(rebuilt.size());
     for (std::size_t i = 0; i < rebuilt.size(); ++i) {
         const BodyEntry& body = rebuilt[i];
@@ -149,7 +149,7 @@ std::vector<StepExportBody> step_records(const DocumentSession& state) {
 // The refusal of a STEP export, or none when it may write the records.
 std::optional<std::string_view> step_export_refusal(const DocumentSession& state) {
     if (!state.rebuild_messages.empty()) return "Fix the equation errors and rebuild before exporting geometry";
-    if (state.rebuild_result.bodies.empty()) return kNothingToExport;
+    if (state.rebuild_result().bodies.empty()) return kNothingToExport;
     return std::nullopt;
 }
 
@@ -194,7 +194,7 @@ bool has_exportable_bodies(const DocumentSession& s) {
     }
     if (!s.rebuild_messages.empty()) return false;
     // The same display mesh the export then writes when the kernel cannot tessellate again.
-    return std::ranges::any_of(s.rebuild_result.bodies, [&](const BodyEntry& body) {
+    return std::ranges::any_of(s.rebuild_result().bodies, [&](const BodyEntry& body) {
         return is_body_visible(s.part, body.body) &&
                export_mesh_for_body(s, ExportableBody{body.key, body.body}).second;
     });

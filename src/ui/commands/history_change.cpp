@@ -37,7 +37,7 @@ void apply_history_change(AppState& state, std::uint64_t position) {
         // The assembly's history is its own: the part and its rebuild stay as they are. A dragged
         // component not yet committed is a step of its own, taken before the jump.
         commit_pending_component_move(AssemblyContext{state});
-        if (!assembly_step_history(state.active_session().assembly_history, state.active_session().assembly,
+        if (!assembly_step_history(state.active_session().assembly_history(), state.active_session().assembly(),
                                    static_cast<std::size_t>(position)))
             return;
         drop_missing_component_picks(state.active_session());
@@ -45,7 +45,7 @@ void apply_history_change(AppState& state, std::uint64_t position) {
         state.status_text = "History position changed";
         return;
     }
-    const PartUndoStack& history = state.active_session().part_history;
+    const PartUndoStack& history = state.active_session().part_history();
     const std::size_t undo_count = history.undo_entries.size();
     const std::size_t total = undo_count + history.redo_entries.size();
     if (position == undo_count || position > total) return;
@@ -53,7 +53,7 @@ void apply_history_change(AppState& state, std::uint64_t position) {
 
     const std::optional<OpenSketch> context = open_sketch(state.active_session());
     cancel_transient_edits(SketchContext{state});
-    if (!step_history(state.active_session().part_history, state.active_session().part,
+    if (!step_history(state.active_session().part_history(), state.active_session().part,
                       static_cast<std::size_t>(position)))
         return;
 

@@ -254,10 +254,10 @@ ShortcutKeyAction shortcut_key_action(const ShortcutKeyInput& in, bool palette_o
 
 void open_shortcut_bar(AppState& state, std::optional<Pos2> pointer, std::optional<std::uint32_t> focused_widget) {
     const ShortcutBar bar = shortcut_bar_for_mode(state.active_session().editor_mode);
-    open_command_palette(state.command_palette, focused_widget);
+    open_command_palette(state.command_palette(), focused_widget);
     if (current_shortcut_bar(state.shortcut_bars, bar).empty()) return;  // nothing on the bar: the full palette
-    state.command_palette.kind = popup_kind(bar);
-    state.command_palette.anchor = pointer;
+    state.command_palette().kind = popup_kind(bar);
+    state.command_palette().anchor = pointer;
 }
 
 namespace {
@@ -282,17 +282,17 @@ void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
         .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
         .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),
-        .keys_held = state.customize.open || state.pending_delete.has_value(),
+        .keys_held = state.customize().open || state.pending_delete().has_value(),
     };
-    const ShortcutKeyAction action = shortcut_key_action(keys, state.command_palette.open);
+    const ShortcutKeyAction action = shortcut_key_action(keys, state.command_palette().open);
     const ImGuiID active = ImGui::GetActiveID();
     const std::optional<std::uint32_t> focused = active ? std::optional<std::uint32_t>(active) : std::nullopt;
     switch (action) {
         case ShortcutKeyAction::Nothing: return;
-        case ShortcutKeyAction::OpenPalette: open_command_palette(state.command_palette, focused); break;
+        case ShortcutKeyAction::OpenPalette: open_command_palette(state.command_palette(), focused); break;
         case ShortcutKeyAction::OpenBar: open_shortcut_bar(state, in.hover_pos(), focused); break;
         case ShortcutKeyAction::Close:
-            if (auto back = close_command_palette(state.command_palette))
+            if (auto back = close_command_palette(state.command_palette()))
                 ctx.access().push_request({*back, AccessAction::Focus, {}});
             break;
     }
@@ -320,11 +320,11 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .new_document_dialog = new_document_window_open(state),
         .tool_window = state.pending_commands.offset_plane_window_open || state.combine_split_open ||
                        state.equations_dialog_open || state.part_mode->design_table.open ||
-                       state.part_mode->sheet_metal_tables_open || state.command_palette.open ||
+                       state.part_mode->sheet_metal_tables_open || state.command_palette().open ||
                        state.active_session().assembly_mode->assembly_windows_state.fastener_window.open ||
-                       state.pending_delete.has_value(),
+                       state.pending_delete().has_value(),
         .modal = modal_open || open_prompt_title(state).has_value(),
-        .customize_window = state.customize.open,
+        .customize_window = state.customize().open,
         .toolkit_wants_text = wants_text,
     };
 }

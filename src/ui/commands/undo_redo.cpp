@@ -138,8 +138,8 @@ std::set<SketchId> keys_of(const Map& map) {
 
 void step_part_history(AppState& state, Direction direction) {
     const bool undoing = direction == Direction::Undo;
-    const auto& pending_list =
-        undoing ? state.active_session().part_history.undo_entries : state.active_session().part_history.redo_entries;
+    const auto& pending_list = undoing ? state.active_session().part_history().undo_entries
+                                       : state.active_session().part_history().redo_entries;
     const std::string_view verb = undoing ? "Undo" : "Redo";
     if (!pending_list.empty() && command_blocks_operation(PartContext{state}, verb)) return;
 
@@ -158,8 +158,8 @@ void step_part_history(AppState& state, Direction direction) {
     // The status names the edit stepped over ("Undo delete feature", "Redo add feature"), so the
     // user can tell which of several edits went back.
     const std::string said = step_text(verb, pending_list);
-    const bool stepped = undoing ? undo(state.active_session().part_history, state.active_session().part)
-                                 : redo(state.active_session().part_history, state.active_session().part);
+    const bool stepped = undoing ? undo(state.active_session().part_history(), state.active_session().part)
+                                 : redo(state.active_session().part_history(), state.active_session().part);
     if (!stepped) return;
 
     cancel_feature_preview(state.active_session());
@@ -191,11 +191,11 @@ void step_assembly_history(AppState& state, Direction direction) {
     commit_pending_component_move(AssemblyContext{state});
     const bool undoing = direction == Direction::Undo;
     const std::string said =
-        step_text(undoing ? "Undo" : "Redo", undoing ? state.active_session().assembly_history.undo_entries
-                                                     : state.active_session().assembly_history.redo_entries);
-    const bool stepped = undoing
-                             ? assembly_undo(state.active_session().assembly_history, state.active_session().assembly)
-                             : assembly_redo(state.active_session().assembly_history, state.active_session().assembly);
+        step_text(undoing ? "Undo" : "Redo", undoing ? state.active_session().assembly_history().undo_entries
+                                                     : state.active_session().assembly_history().redo_entries);
+    const bool stepped =
+        undoing ? assembly_undo(state.active_session().assembly_history(), state.active_session().assembly())
+                : assembly_redo(state.active_session().assembly_history(), state.active_session().assembly());
     if (stepped) state.status_text = said;
     if (stepped) {
         // What is shown and picked follows the restored components.

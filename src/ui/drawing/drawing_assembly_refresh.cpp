@@ -97,7 +97,7 @@ std::expected<void, std::string> refresh_nested_drawing_source(DrawingContext sc
         !report.unresolved_names.empty())
         return std::unexpected(
             fmt::format("Rebuild and repair the source assembly before refreshing: {}", scratch.status_text));
-    auto placed = assembly_value(scratch.session.assembly);
+    auto placed = assembly_value(scratch.session.assembly());
     if (!placed) return std::unexpected(std::move(placed.error()));
     if (!json::values_equal(*placed, expected))
         return std::unexpected(

@@ -49,8 +49,8 @@ bool has_balloon(const DrawingModeState& mode) {
 void stale_banner_row(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
     if (state.active_session().editor_mode != EditorMode::Drawing) return;
     const std::optional<std::string> reason =
-        stale_banner_text(*state.active_session().drawing_mode, state.active_session().part_history.current_revision,
-                          state.active_session().assembly_history.current_revision);
+        stale_banner_text(*state.active_session().drawing_mode, state.active_session().part_history().current_revision,
+                          state.active_session().assembly_history().current_revision);
     if (!reason) return;
     const Color32 colour =
         state.theme == ThemeMode::dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0);

@@ -89,7 +89,7 @@ void canvas_area(UiContext& ctx, AppState& state) {
         canvas_key_actions(mode, CanvasKeyFacts{.pointer_over_canvas = hovered,
                                                 .canvas_has_focus = focused,
                                                 .text_field_owns_keyboard = ImGui::GetIO().WantTextInput,
-                                                .delete_confirmation_pending = state.pending_delete.has_value(),
+                                                .delete_confirmation_pending = state.pending_delete().has_value(),
                                                 .escape_pressed = in.key_pressed(Key::Escape),
                                                 .delete_pressed = in.key_pressed(Key::Delete)});
     if (keys.cancel_tool) {

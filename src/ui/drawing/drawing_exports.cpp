@@ -81,8 +81,8 @@ std::expected<DrawingSheet, std::string> compose_model_page(const DrawingSheetPa
 // The title block of a sheet exported from a model tab: the model's project and name at 1:1.
 TitleBlock model_title_block(ConstDrawingContext state) {
     if (state.session.editor_mode == EditorMode::Assembly) {
-        return title_block_from_texts(assembly_custom_property(state.session.assembly, "Project").value_or(""),
-                                      state.session.assembly.meta.name, "", "", "1:1");
+        return title_block_from_texts(assembly_custom_property(state.session.assembly(), "Project").value_or(""),
+                                      state.session.assembly().meta.name, "", "", "1:1");
     }
     return title_block_from_texts(custom_property(state.session.part, "Project").value_or(""),
                                   state.session.part.meta.name, "", "", "1:1");
@@ -207,8 +207,8 @@ std::optional<std::string> drawing_export_staleness(ConstDrawingContext state) {
     if (!drawing) return std::nullopt;
     // The canvas's banner decides: a live model edited since the views were made, or a saved
     // source file that changed.
-    if (!stale_banner_text(*drawing, state.session.part_history.current_revision,
-                           state.session.assembly_history.current_revision))
+    if (!stale_banner_text(*drawing, state.session.part_history().current_revision,
+                           state.session.assembly_history().current_revision))
         return std::nullopt;
     const bool live = live_part_source(*drawing) || live_assembly_source(*drawing);
     const bool assembly =

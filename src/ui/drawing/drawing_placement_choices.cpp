@@ -9,11 +9,11 @@
 #include "cad_core/format.h"
 #include "document/assembly_doc.h"
 #include "drawing/dimension_text.h"
+#include "drawing/drawing_sheet_queries.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/view_labels.h"
 #include "ui/drawing/drawing_active_sheet.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
-#include "ui/drawing/drawing_sheet_queries.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/state/app_state.h"
@@ -69,7 +69,7 @@ std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<
 
 std::vector<ModelViewOrientation> model_view_orientation_choices(const DocumentSession& app) {
     const bool assembly = live_assembly_source(*app.drawing_mode);
-    return model_view_orientation_choices(assembly ? app.assembly.named_views : app.part.named_views);
+    return model_view_orientation_choices(assembly ? app.assembly().named_views : app.part.named_views);
 }
 
 std::string use_sheet_scale_text(std::string_view sheet_scale_text) {

@@ -60,8 +60,8 @@ DrawingProjectionStamp drawing_projection_stamp(const DocumentSession& state) {
                                   mode.undo_stack.size(),
                                   mode.redo_stack.size(),
                                   mode.document.active_sheet,
-                                  state.part_history.current_revision,
-                                  state.assembly_history.current_revision,
+                                  state.part_history().current_revision,
+                                  state.assembly_history().current_revision,
                                   state.rebuild_generations.requested};
 }
 

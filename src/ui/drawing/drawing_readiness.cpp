@@ -38,7 +38,7 @@ bool model_has_drawable_body(const ComponentModel& model) {
 bool assembly_has_visible_parts(const DocumentSession& state) {
     if (state.assembly_mode->assembly_changed) return false;
     if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state)) return false;
-    const AssemblyDoc& assembly = state.assembly;
+    const AssemblyDoc& assembly = state.assembly();
     if (assembly.components.empty()) return false;
     const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
     bool drawable = false;
@@ -79,7 +79,7 @@ std::string drawing_readiness_refusal(const DocumentSession& state) {
 
 bool model_ready_for_drawing(ConstDrawingContext s) {
     if (!part_rebuilt_cleanly(s)) return false;
-    return std::ranges::any_of(s.session.rebuild_result.bodies,
+    return std::ranges::any_of(s.session.rebuild_result().bodies,
                                [&](const BodyEntry& body) { return is_body_visible(s.session.part, body.body); });
 }
 

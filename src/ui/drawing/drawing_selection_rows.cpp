@@ -14,7 +14,7 @@ namespace cad::ui {
 
 std::optional<std::string> hover_status_text(const DocumentSession& app) {
     if (!app.hovered || app.hovered->kind == SelectionKind::None) return std::nullopt;
-    return "Hover: " + selection_entity_label(app.part, app.rebuild_result.bodies, *app.hovered);
+    return "Hover: " + selection_entity_label(app.part, app.rebuild_result().bodies, *app.hovered);
 }
 
 std::string count_label(std::uint64_t n, std::string_view singular, std::string_view plural) {

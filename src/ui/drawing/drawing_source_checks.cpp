@@ -79,15 +79,15 @@ bool shows_part_model(EditorMode mode) {
 }
 
 std::uint64_t model_revision(const DocumentSession& session, std::uint8_t kind) {
-    return kind == kAssemblySourceMode ? session.assembly_history.current_revision
-                                       : session.part_history.current_revision;
+    return kind == kAssemblySourceMode ? session.assembly_history().current_revision
+                                       : session.part_history().current_revision;
 }
 
 // The source record of a model as that tab has it, made for the model's file at `path`. Only the
 // assembly's own fingerprint is compared, so its component files are not looked up.
 std::expected<DrawingSource, CadError> model_source_record(const DocumentSession& session, bool assembly,
                                                            const std::filesystem::path& path) {
-    if (assembly) return make_assembly_drawing_source(session.assembly, path, no_component_lookup());
+    if (assembly) return make_assembly_drawing_source(session.assembly(), path, no_component_lookup());
     return make_drawing_source(session.part, path);
 }
 
@@ -183,8 +183,8 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
 }
 
 bool model_has_unsaved_changes(ConstDrawingContext state) {
-    return state.session.part_history.current_revision != state.session.part_saved_revision ||
-           state.session.assembly_history.current_revision != state.session.assembly_saved_revision;
+    return state.session.part_history().current_revision != state.session.part_saved_revision ||
+           state.session.assembly_history().current_revision != state.session.assembly_saved_revision;
 }
 
 }  // namespace
@@ -233,7 +233,7 @@ bool part_rebuilt_cleanly(ConstDrawingContext state) {
 
 bool flat_pattern_view_ready(ConstDrawingContext state) {
     return state.session.editor_mode == EditorMode::Drawing && live_part_source(*state.session.drawing_mode) &&
-           !state.session.part.sheet_bodies.empty() && !state.session.rebuild_result.shapes.empty() &&
+           !state.session.part.sheet_bodies.empty() && !state.session.rebuild_result().shapes.empty() &&
            part_rebuilt_cleanly(state);
 }
 

@@ -19,6 +19,7 @@
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_sheet_builders.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/page_view_projection.h"
 #include "drawing/sheet_composer.h"
 #include "drawing/view_components.h"
 #include "drawing/view_reprojection.h"
@@ -39,7 +40,6 @@
 #include "ui/drawing/flat_pattern_drawing.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
@@ -59,8 +59,8 @@ namespace {
 
 // The revision of the model the drawing was made from.
 std::uint64_t source_revision(ConstDrawingContext state) {
-    return live_assembly_source(*state.session.drawing_mode) ? state.session.assembly_history.current_revision
-                                                             : state.session.part_history.current_revision;
+    return live_assembly_source(*state.session.drawing_mode) ? state.session.assembly_history().current_revision
+                                                             : state.session.part_history().current_revision;
 }
 
 // The source record the live model would give now, as New Drawing records it (an assembly's
@@ -70,7 +70,7 @@ std::optional<DrawingSource> live_source_record(ConstDrawingContext state) {
     if (!state.session.file_path) return std::nullopt;
     auto made = live_assembly_source(*state.session.drawing_mode)
                     ? make_assembly_drawing_source(
-                          state.session.assembly, *state.session.file_path,
+                          state.session.assembly(), *state.session.file_path,
                           loaded_component_source_lookup(state.session.assembly_mode->component_model_cache))
                     : make_drawing_source(state.session.part, *state.session.file_path);
     if (!made) return std::nullopt;
@@ -138,10 +138,10 @@ std::expected<LiveReprojection, std::string> live_reprojection(DrawingContext st
                 return std::unexpected(fmt::format("Flat Pattern update failed: {}", kFlatPatternDrawingNotReady));
             in.flat_pattern = true;
         }
-        in.decorations = state.session.rebuild_result.cosmetic_thread_rings;
+        in.decorations = state.session.rebuild_result().cosmetic_thread_rings;
         in.part = state.session.part;
-        in.outcomes = state.session.rebuild_result.feature_results;
-        in.bodies = state.session.rebuild_result.bodies;
+        in.outcomes = state.session.rebuild_result().feature_results;
+        in.bodies = state.session.rebuild_result().bodies;
     } else {
         in.components = placed_view_component_inputs(state);
     }
@@ -200,9 +200,9 @@ std::expected<std::string, std::string> install_live_refresh(DrawingContext stat
     if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
         const std::filesystem::path folder =
             state.session.file_path ? state.session.file_path->parent_path() : std::filesystem::path();
-        page.bom->rows = bom_rows_with_options(state.session.assembly, folder, default_bom_columns(),
+        page.bom->rows = bom_rows_with_options(state.session.assembly(), folder, default_bom_columns(),
                                                collect_assembly_part_properties(state.session));
-        page.bom->component_items = bom_component_items(state.session.assembly, folder, page.bom->rows);
+        page.bom->component_items = bom_component_items(state.session.assembly(), folder, page.bom->rows);
     }
     // The balloons point at their components where they are now, and go with those removed.
     BalloonsFollowed balloons;

@@ -13,12 +13,12 @@
 #include "drawing/drawing_orientation_chain.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/model_cylinders.h"
+#include "drawing/page_view_projection.h"
 #include "drawing/view_components.h"
 #include "drawing/view_placement.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/part/model_lookups.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
@@ -166,14 +166,14 @@ std::expected<std::vector<ComponentShapes>, std::string> copied_components(
 }  // namespace
 
 bool component_is_drawn(const DocumentSession& state, const ComponentInstance& component) {
-    if (component.suppressed || !component_is_visible(state.assembly, component.id)) return false;
+    if (component.suppressed || !component_is_visible(state.assembly(), component.id)) return false;
     const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
     return !isolated || isolated->contains(component.id);
 }
 
 std::vector<PlacedShape> visible_part_shapes(const DocumentSession& state) {
     std::vector<PlacedShape> shapes;
-    for (const BodyEntry& body : state.rebuild_result.bodies) {
+    for (const BodyEntry& body : state.rebuild_result().bodies) {
         if (is_body_visible(state.part, body.body)) shapes.push_back({body.shape, Matrix4::identity()});
     }
     return shapes;
@@ -181,7 +181,7 @@ std::vector<PlacedShape> visible_part_shapes(const DocumentSession& state) {
 
 std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shapes(ConstDrawingContext state) {
     std::vector<PlacedShape> out;
-    for (const ComponentInstance& component : state.session.assembly.components) {
+    for (const ComponentInstance& component : state.session.assembly().components) {
         if (!component_is_drawn(state.session, component)) continue;
         auto model = component_model(state, component);
         if (!model) return std::unexpected(std::move(model.error()));
@@ -191,7 +191,7 @@ std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shap
                 fmt::format("Nested drawing source has no exact geometry: {}",
                             lossy_path_text(component_model_key(state.session.file_path, component).path)));
         }
-        const std::vector<Matrix4> placements = component_world_transforms(state.session.assembly, component.id);
+        const std::vector<Matrix4> placements = component_world_transforms(state.session.assembly(), component.id);
         for (const PlacedShape& item : model_shapes(loaded)) place_nested_bodies(placements, item, out);
     }
     return out;
@@ -242,13 +242,13 @@ KernelResult<std::vector<ShapeHandle>> PlacedCopies::place(std::span<const Place
 
 std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_component_shapes(ConstDrawingContext state) {
     std::vector<DrawingComponentShapes> components;
-    for (const ComponentInstance& component : state.session.assembly.components) {
+    for (const ComponentInstance& component : state.session.assembly().components) {
         if (!component_is_drawn(state.session, component)) continue;
         auto model = component_model(state, component);
         if (!model) return std::unexpected(std::move(model.error()));
         const std::vector<PlacedShape> items = model_shapes(**model);
         DrawingComponentShapes& record = components.emplace_back(DrawingComponentShapes{component.id, {}});
-        for (const Matrix4& placement : component_world_transforms(state.session.assembly, component.id))
+        for (const Matrix4& placement : component_world_transforms(state.session.assembly(), component.id))
             for (const PlacedShape& item : items)
                 record.placed.push_back({item.shape, multiply_transforms(placement, item.transform)});
     }

@@ -96,8 +96,9 @@ DrawingModeState new_model_drawing_state(ConstDrawingContext state, bool assembl
     page.title_block = default_model_title_block();
     page.source_properties = assembly ? assembly_title_properties(state.session) : part_properties(state.session.part);
     mode.source_mode = assembly ? kAssemblySourceMode : kPartSourceMode;
-    mode.live_source_link = LiveSourceLink{state.session.id, assembly ? state.session.assembly_history.current_revision
-                                                                      : state.session.part_history.current_revision};
+    mode.live_source_link =
+        LiveSourceLink{state.session.id, assembly ? state.session.assembly_history().current_revision
+                                                  : state.session.part_history().current_revision};
     mode.new_standard_drawing = true;
     if (!state.session.file_path) return mode;
     if (!assembly) {
@@ -107,7 +108,7 @@ DrawingModeState new_model_drawing_state(ConstDrawingContext state, bool assembl
         return mode;
     }
     auto source = make_assembly_drawing_source(
-        state.session.assembly, *state.session.file_path,
+        state.session.assembly(), *state.session.file_path,
         loaded_component_source_lookup(state.session.assembly_mode->component_model_cache));
     if (!source) {
         mode.snapshot_drawing = true;
@@ -123,9 +124,9 @@ void add_assembly_bom(ConstDrawingContext state, DrawingSheetPage& page) {
     const std::filesystem::path folder =
         state.session.file_path ? state.session.file_path->parent_path() : std::filesystem::path{};
     DrawingBom bom;
-    bom.rows = bom_rows_with_options(state.session.assembly, folder, default_bom_columns(),
+    bom.rows = bom_rows_with_options(state.session.assembly(), folder, default_bom_columns(),
                                      collect_assembly_part_properties(state.session));
-    bom.component_items = bom_component_items(state.session.assembly, folder, bom.rows);
+    bom.component_items = bom_component_items(state.session.assembly(), folder, bom.rows);
     bom.source = BomSource::Assembly;
     page.bom = std::move(bom);
 }
@@ -163,7 +164,7 @@ struct PartDrawingInputs {
 
 PartDrawingInputs part_drawing_inputs(ConstDrawingContext state) {
     PartDrawingInputs in;
-    for (const BodyEntry& body : state.session.rebuild_result.bodies) {
+    for (const BodyEntry& body : state.session.rebuild_result().bodies) {
         if (!is_body_visible(state.session.part, body.body)) continue;
         in.shapes.push_back(body.shape);
         in.bodies.emplace_back(body.body, body.shape);
@@ -231,7 +232,7 @@ void start_pending_drawing(DrawingContext state, bool assembly, Make make) {
     PendingModelDrawing& pending = emplace_pending_model_drawing(state.session.id);
     pending.assembly = assembly;
     pending.part_revision =
-        assembly ? state.session.assembly_history.current_revision : state.session.part_history.current_revision;
+        assembly ? state.session.assembly_history().current_revision : state.session.part_history().current_revision;
     pending.rebuild_requested = state.session.rebuild_generations.requested;
     pending.started = std::chrono::steady_clock::now();
     pending.job = BackgroundJob<MadeModelDrawing>::start(
@@ -255,9 +256,9 @@ bool drawing_still_wanted(ConstDrawingContext state, const PendingModelDrawing& 
     if (state.session.stashed_drawing || !cmd_prepare_drawing(state)) return false;
     if (pending.assembly)
         return state.session.editor_mode == EditorMode::Assembly &&
-               state.session.assembly_history.current_revision == pending.part_revision;
+               state.session.assembly_history().current_revision == pending.part_revision;
     return state.session.editor_mode == EditorMode::Part &&
-           state.session.part_history.current_revision == pending.part_revision &&
+           state.session.part_history().current_revision == pending.part_revision &&
            state.session.rebuild_generations.requested == pending.rebuild_requested;
 }
 
@@ -354,7 +355,7 @@ void start_assembly_drawing(DrawingContext state) {
 // The title properties of an assembly: its own, with "Title" the file's stem (trimmed) when no
 // "Title" has text.
 std::map<std::string, std::string> assembly_title_properties(const DocumentSession& state) {
-    std::map<std::string, std::string> properties = state.assembly.custom_properties;
+    std::map<std::string, std::string> properties = state.assembly().custom_properties;
     const auto title = properties.find("Title");
     const bool has_title = title != properties.end() && !trim_unicode_whitespace(title->second).empty();
     if (!has_title && state.file_path)

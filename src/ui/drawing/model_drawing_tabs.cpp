@@ -46,7 +46,7 @@ bool tab_drawing_source_matches(const DocumentSession& session, const DrawingSou
 std::optional<DrawingSource> live_model_source(ConstDrawingContext state) {
     if (state.session.editor_mode == EditorMode::Assembly) {
         auto source = make_assembly_drawing_source(
-            state.session.assembly, *state.session.file_path,
+            state.session.assembly(), *state.session.file_path,
             loaded_component_source_lookup(state.session.assembly_mode->component_model_cache));
         if (source) return std::move(*source);
         return std::nullopt;

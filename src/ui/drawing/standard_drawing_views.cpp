@@ -10,10 +10,10 @@ namespace cad::ui {
 
 bool any_component_exploded(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly) return false;
-    const ExplodedView& view = state.assembly.exploded_view;
+    const ExplodedView& view = state.assembly().exploded_view;
     if (!view.exploded) return false;
     const auto offsets = build_explode_offsets(view);
-    for (const ComponentInstance& component : state.assembly.components) {
+    for (const ComponentInstance& component : state.assembly().components) {
         const auto it = offsets.find(component.id);
         if (it == offsets.end()) continue;
         // A NaN offset counts as a move: it is not zero.
@@ -23,7 +23,7 @@ bool any_component_exploded(const DocumentSession& state) {
 }
 
 std::vector<CylinderMark> cosmetic_thread_marks(const DocumentSession& state) {
-    return cad::cosmetic_thread_marks(state.rebuild_result.cosmetic_thread_rings);
+    return cad::cosmetic_thread_marks(state.rebuild_result().cosmetic_thread_rings);
 }
 
 std::expected<SheetViewLayers, std::string> layout_sheet_views(ConstDrawingContext state,

@@ -63,7 +63,7 @@ void material_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice&
             ImGui::Dummy(ImVec2(0, 3));
             ImGui::Separator();
             ImGui::Dummy(ImVec2(0, 3));
-            label(ctx, "Custom materials");
+            label(ctx, "Custom materials", kHeadingStyle);
         }
         if (selectable(ctx, row.label, row.selected).clicked && !row.selected) choice = row.choice;
     }
@@ -122,7 +122,7 @@ void body_material_menu(UiContext& ctx, PartContext state, const BodyId& body) {
     if (is_body_appearance_overridden(state.session.part, body)) {
         ImGui::Dummy(ImVec2(0, 3));
         if (button(ctx, "Reset appearance").clicked) {
-            undo_reset_body_appearance(state.session.part_history, state.session.part, body);
+            undo_reset_body_appearance(state.session.part_history(), state.session.part, body);
             state.status_text = "Appearance reset to the body's material";
         }
     }
@@ -163,7 +163,7 @@ void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string
             removed = stored->name;
         ImGui::PopID();
     }
-    if (removed && undo_remove_custom_material(state.part_history, state.part, *removed))
+    if (removed && undo_remove_custom_material(state.part_history(), state.part, *removed))
         status = "Removed custom material '" + *removed + "'";
 
     // The new material's fields keep what was typed until it is added.
@@ -186,7 +186,7 @@ void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string
             status = *refusal;
         } else {
             const std::string name = normalize_custom_material(draft).name;
-            undo_add_custom_material(state.part_history, state.part, draft);
+            undo_add_custom_material(state.part_history(), state.part, draft);
             status = "Added custom material '" + name + "'";
             draft.name.clear();
         }

@@ -208,7 +208,7 @@ std::optional<SplitRequest> split_request_of(const SplitPaneState& state) {
 }
 
 std::vector<BodyChoice> combine_body_choices(const DocumentSession& state) {
-    const auto& bodies = state.rebuild_result.bodies;
+    const auto& bodies = state.rebuild_result().bodies;
     std::vector<BodyChoice> out;
     out.reserve(bodies.size());
     for (const BodyEntry& entry : bodies) {
@@ -232,7 +232,7 @@ void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, U
 
 std::optional<std::string> combine_result_problem(PartContext state, const CombineRequest& request) {
     const auto shape_of = [&](const BodyId& id) -> std::optional<ShapeHandle> {
-        const auto& bodies = state.session.rebuild_result.bodies;
+        const auto& bodies = state.session.rebuild_result().bodies;
         const auto it = std::find_if(bodies.begin(), bodies.end(), [&](const BodyEntry& b) { return b.body == id; });
         if (it == bodies.end()) return std::nullopt;
         return it->shape;

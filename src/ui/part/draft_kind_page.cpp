@@ -151,7 +151,7 @@ protected:
         Vec3 pull = draft.pull_direction, normal = draft.neutral_plane_normal;
         if (draft.neutral_plane) {
             const auto resolved =
-                neutral_plane_for_draft(state.session.rebuild_result.feature_results, draft.pull_direction,
+                neutral_plane_for_draft(state.session.rebuild_result().feature_results, draft.pull_direction,
                                         draft.neutral_plane_origin, draft.neutral_plane_normal, draft.neutral_plane);
             if (resolved) {
                 pull = resolved->pull_direction;

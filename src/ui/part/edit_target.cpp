@@ -114,13 +114,13 @@ std::optional<AcceptRefusal> edit_target_refusal(const AppState& state, const Ed
         case K::FeaturePage:
             // What the draft's OK would refuse with, without the "Cannot create: " in front.
             if (const auto& draft = state.part_mode->draft()) {
+                // Only a value of the page's own fields is a value error; what the conversion's
+                // check or the preview refused is said as it stands.
                 if (auto failure =
                         check_feature_draft(state.active_session().part, draft->definition, draft->sheet_params))
                     return value_error(std::move(*failure));
-                if (auto failure = check_sheet_conversion_draft(ConstPartContext{state}))
-                    return plain(std::move(*failure));
-                if (auto error = new_feature_preview_failure(ConstPartContext{state}, draft->definition))
-                    return plain("The feature fails to build: " + *error);
+                if (auto refusal = new_feature_refusal(ConstPartContext{state}, draft->definition, draft->sheet_params))
+                    return plain(std::move(*refusal));
             }
             break;
     }

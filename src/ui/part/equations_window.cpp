@@ -35,7 +35,7 @@ void error_label(UiContext& ctx, std::string_view text) {
 }
 
 void store_global(DocumentSession& state, const std::string& name, std::string expression) {
-    undo_edit_global(state.part_history, state.part, name, std::move(expression));
+    undo_edit_global(state.part_history(), state.part, name, std::move(expression));
     request_rebuild(state);
 }
 

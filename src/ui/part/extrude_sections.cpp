@@ -73,8 +73,8 @@ GeometryRef empty_ref(TopoKind kind) {
 std::optional<GeometryRef> vertex_ref_of(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Vertex) return std::nullopt;
     const FeatureId feature(item.id);
-    const auto it = state.rebuild_result.feature_results.find(feature);
-    if (it == state.rebuild_result.feature_results.end() || !it->second.body || !it->second.topology)
+    const auto it = state.rebuild_result().feature_results.find(feature);
+    if (it == state.rebuild_result().feature_results.end() || !it->second.body || !it->second.topology)
         return std::nullopt;
     const auto& vertices = it->second.topology->vertices;
     if (item.index >= vertices.size()) return std::nullopt;
@@ -96,8 +96,8 @@ GeometryRef selected_face_ref(ConstPartContext state) {
     for (const SelectionItem& item : state.session.selection) {
         if (item.kind != SelectionKind::Face) continue;
         const FeatureId feature(item.id);
-        const auto it = state.session.rebuild_result.feature_results.find(feature);
-        if (it == state.session.rebuild_result.feature_results.end() || !it->second.body) continue;
+        const auto it = state.session.rebuild_result().feature_results.find(feature);
+        if (it == state.session.rebuild_result().feature_results.end() || !it->second.body) continue;
         if (auto ref = selected_face_plane(state.session, feature, item.index)) return *ref;
     }
     return empty_ref(TopoKind::Face);
@@ -274,7 +274,7 @@ ExtrudeSectionResult section_in(UiContext& ctx, PartContext state, ExtrudeFields
     if (auto* offset = std::get_if<extrude_start::Offset>(&f.start))
         changed = pm_length_row(ctx, "Start offset", offset->value, units) || changed;
 
-    label(ctx, "Direction 1");
+    label(ctx, "Direction 1", kHeadingStyle);
     changed = end_conditions_in(ctx, state, f, 0, &result.pick_box) || changed;
     changed = offset_fields_in(ctx, state, f, 0, &result.pick_box) || changed;
     extrude_distance_row(ctx, uses_distance(f.end), &f.distance, changed, units);

@@ -144,7 +144,7 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
     const bool shared_values_changed = configuration_scope(state) == ConfigurationScope::ThisConfiguration &&
                                        state.session.part.active_config &&
                                        changes_values_no_configuration_holds(stored, taken.definition);
-    undo_edit_feature(state.session.part_history, state.session.part, feature, std::move(taken.name),
+    undo_edit_feature(state.session.part_history(), state.session.part, feature, std::move(taken.name),
                       std::move(taken.definition), new_override, taken.sheet_working, configuration_scope(state),
                       std::move(taken.equations));
     request_rebuild(state.session);
@@ -180,7 +180,7 @@ void drag_feature_edit(PartContext state) {
     if (!drag || !drag->existing) return;
     cancel_feature_preview(state.session);
     if (feature_defs_equal(drag->initial, drag->working)) return;
-    undo_edit_feature_by_id(state.session.part_history, state.session.part, ViewportEditKind::Drag,
+    undo_edit_feature_by_id(state.session.part_history(), state.session.part, ViewportEditKind::Drag,
                             dimension_name(drag->dimension), drag->feature, std::move(drag->working),
                             configuration_scope(state));
     request_rebuild(state.session);
@@ -241,7 +241,7 @@ void edit_feature_from_viewport(PartContext state) {
             state.status_text = "Dimension unchanged";
             return;
         }
-        undo_edit_feature_by_id(state.session.part_history, state.session.part, ViewportEditKind::Edit,
+        undo_edit_feature_by_id(state.session.part_history(), state.session.part, ViewportEditKind::Edit,
                                 dimension_name(box->dimension), *box->target, std::move(*def),
                                 configuration_scope(state));
         request_rebuild(state.session);

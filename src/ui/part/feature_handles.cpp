@@ -271,7 +271,7 @@ std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const s
 
 std::optional<Vec3> hole_placement(const DocumentSession& state, const FeatureId& hole, const SketchId& positions,
                                    std::span<const SelectionItem> selection) {
-    const TopologyDescription* topology = topology_of(state.rebuild_result.feature_results, hole);
+    const TopologyDescription* topology = topology_of(state.rebuild_result().feature_results, hole);
     const auto sketch = state.part.sketches.find(positions);
     for (const SelectionItem& item : selection) {
         if (topology && FeatureId(item.id) == hole) {
@@ -302,7 +302,8 @@ namespace {
 // The length handle sits at the middle of the flange's free end, where the build puts it, on the
 // edge as the body had it before the flange.
 void edge_flange_handle(const DocumentSession& state, const EdgeFlange& flange, std::vector<FeatureHandle>& out) {
-    const TopologyDescription* topology = topology_of(state.rebuild_result.feature_results, flange.edge.owning_feature);
+    const TopologyDescription* topology =
+        topology_of(state.rebuild_result().feature_results, flange.edge.owning_feature);
     if (!topology) return;
     const auto index = resolve_geometry_ref(flange.edge, *topology);
     if (!index || *index >= topology->edges.size()) return;
@@ -320,7 +321,7 @@ std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, co
                                                 const FeatureDef& definition, const std::optional<Vec3>& hole) {
     std::vector<FeatureHandle> out;
     if (feature_kind_look(definition).handles == 0) return out;
-    const FeatureOutcomes& outcomes = state.rebuild_result.feature_results;
+    const FeatureOutcomes& outcomes = state.rebuild_result().feature_results;
     if (const auto* boss = std::get_if<ExtrudeBoss>(&definition)) extrude_handles(state, *boss, out);
     else if (const auto* cut = std::get_if<ExtrudeCut>(&definition)) extrude_handles(state, *cut, out);
     else if (const auto* fillet = std::get_if<Fillet>(&definition))
@@ -420,7 +421,7 @@ std::string handle_key(ConstPartContext state, const HandleSubject& subject) {
         }
     }
     // The profile sketch may change without the definition changing; its edit bumps the revision.
-    key += ":rev=" + std::to_string(state.session.part_history.current_revision);
+    key += ":rev=" + std::to_string(state.session.part_history().current_revision);
     return key;
 }
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/vec_checks.h"
+#include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "document/sheet_params.h"
 #include "sheet_metal/convert_sheet_feature.h"
@@ -81,8 +82,8 @@ std::optional<double> preview_convert_to_sheet_metal(ConstPartContext state, con
         const auto edited = std::ranges::find(features, state.part_mode.open_edit()->feature, &FeatureNode::id);
         if (edited != features.end()) position = static_cast<std::size_t>(edited - features.begin());
     }
-    auto thickness =
-        insert_bends_thickness(state.session.part, state.session.rebuild_result.feature_results, position, *fixed_face);
+    auto thickness = insert_bends_thickness(state.session.part, state.session.rebuild_result().feature_results,
+                                            position, *fixed_face);
     if (!thickness) return std::nullopt;
     return *thickness;
 }
@@ -179,7 +180,7 @@ std::optional<std::string> sheet_metal_command_ready(ConstPartContext state, std
 }
 
 bool has_solid_body(const DocumentSession& state) {
-    for (const BodyEntry& body : state.rebuild_result.bodies)
+    for (const BodyEntry& body : state.rebuild_result().bodies)
         if (!state.part.surface_bodies.contains(body.body)) return true;
     return false;
 }
@@ -187,10 +188,9 @@ bool has_solid_body(const DocumentSession& state) {
 bool sheet_from_conversion(const DocumentSession& state) {
     for (const FeatureNode& node : state.part.features) {
         if (node.suppressed) continue;
-        if (!std::holds_alternative<ConvertToSheetMetal>(node.def) && !std::holds_alternative<InsertBends>(node.def))
-            continue;
-        const auto found = state.rebuild_result.feature_results.find(node.id);
-        if (found == state.rebuild_result.feature_results.end() || !found->second.body_id) continue;
+        if (!converts_a_solid(node.def)) continue;
+        const auto found = state.rebuild_result().feature_results.find(node.id);
+        if (found == state.rebuild_result().feature_results.end() || !found->second.body_id) continue;
         if (state.part.sheet_bodies.contains(*found->second.body_id)) return true;
     }
     return false;

@@ -31,7 +31,7 @@ namespace {
 // Whether an edge found by propagation is already in the list.
 bool already_listed(const DocumentSession& state, std::span<const GeometryRef> list, const GeometryRef& found,
                     const std::optional<ResolvedItem>& found_at) {
-    const auto& results = state.rebuild_result.feature_results;
+    const auto& results = state.rebuild_result().feature_results;
     for (const GeometryRef& item : list) {
         if (item.kind == found.kind && item.owning_feature == found.owning_feature &&
             norm(item.hint.point - found.hint.point) <= 1e-9 &&

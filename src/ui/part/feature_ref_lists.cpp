@@ -15,8 +15,8 @@ namespace cad::ui {
 namespace {
 
 const FeatureOutcome* outcome_of(const DocumentSession& state, const FeatureId& feature) {
-    const auto it = state.rebuild_result.feature_results.find(feature);
-    return it == state.rebuild_result.feature_results.end() ? nullptr : &it->second;
+    const auto it = state.rebuild_result().feature_results.find(feature);
+    return it == state.rebuild_result().feature_results.end() ? nullptr : &it->second;
 }
 
 bool is_body(const FeatureOutcome& outcome) { return outcome.body.has_value() && outcome.topology != nullptr; }
@@ -47,7 +47,7 @@ std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession
                                                            const std::optional<FeatureId>& editing) {
     constexpr std::string_view kNotRebuilt = "The feature's body has not been rebuilt yet.";
     const bool faces = kind == TopoKind::Face;
-    if (state.rebuild_result.feature_results.empty()) return std::unexpected(std::string(kNotRebuilt));
+    if (state.rebuild_result().feature_results.empty()) return std::unexpected(std::string(kNotRebuilt));
 
     // The list's body: its first reference that names a rebuilt body.
     std::optional<std::optional<BodyId>> list_body;
@@ -86,9 +86,10 @@ std::expected<GeometryRef, std::string> pm_pick_validation(const DocumentSession
         // would be made with a reference that names nothing. An edited feature takes the model
         // as it stands before it.
         const bool on_model =
-            editing ? trace_geometry_ref(state.part, state.rebuild_result.feature_results, *editing, candidate).kind ==
-                          TracedReference::Kind::IndexValid
-                    : reference_resolves(state.part, state.rebuild_result.feature_results, candidate);
+            editing
+                ? trace_geometry_ref(state.part, state.rebuild_result().feature_results, *editing, candidate).kind ==
+                      TracedReference::Kind::IndexValid
+                : reference_resolves(state.part, state.rebuild_result().feature_results, candidate);
         if (!on_model) continue;
         if (is_duplicate(state, list, candidate)) {
             met_duplicate = true;

@@ -92,7 +92,7 @@ ImVec4 error_colour(UiContext& ctx) {
 // Whether a feature between the reference's owner and the edited feature removed the referenced
 // face: the edited feature receives the body as those features left it.
 bool reference_removed_before(const DocumentSession& state, const GeometryRef& ref, const FeatureId& editing) {
-    return trace_geometry_ref(state.part, state.rebuild_result.feature_results, editing, ref).kind ==
+    return trace_geometry_ref(state.part, state.rebuild_result().feature_results, editing, ref).kind ==
            TracedReference::Kind::GeometryRemoved;
 }
 
@@ -251,12 +251,12 @@ FaceListResult face_reference_list(UiContext& ctx, const DocumentSession& state,
     for (std::size_t i = 0; i < list.size(); ++i) {
         const GeometryRef& ref = list[i];
         std::optional<std::uint32_t> resolved;
-        if (auto it = state.rebuild_result.feature_results.find(ref.owning_feature);
-            it != state.rebuild_result.feature_results.end() && it->second.body && it->second.topology)
+        if (auto it = state.rebuild_result().feature_results.find(ref.owning_feature);
+            it != state.rebuild_result().feature_results.end() && it->second.body && it->second.topology)
             resolved = resolve_geometry_ref(ref, *it->second.topology);
         // A new feature comes after the whole active history, so its references must still be
         // on the model as the last rebuild left it.
-        const bool on_model = editing || reference_resolves(state.part, state.rebuild_result.feature_results, ref);
+        const bool on_model = editing || reference_resolves(state.part, state.rebuild_result().feature_results, ref);
         const bool stale = editing && reference_removed_before(state, ref, *editing);
         ImGui::PushID(static_cast<int>(i));
         std::string text;
@@ -311,13 +311,13 @@ bool add_selected_face_button(UiContext& ctx, const DocumentSession& state, cons
 void datum_visible_toggle(UiContext& ctx, DocumentSession& state, const FeatureId& datum) {
     bool visible = is_datum_visible(state.part, datum);
     if (checkbox(ctx, "Visible", visible).changed)
-        undo_set_datum_visible(state.part_history, state.part, datum, visible);
+        undo_set_datum_visible(state.part_history(), state.part, datum, visible);
 }
 
 bool hem_type_and_size(UiContext& ctx, double& length_mm, double& gap_mm, HemType& type, HemPosition& position,
                        UnitSystem units) {
     bool changed = false;
-    label(ctx, "Type and Size");
+    label(ctx, "Type and Size", kHeadingStyle);
     const std::size_t current = type.index();
     const std::array<SelectableRowItem, 4> types{
         {{"Closed", current == 0}, {"Open", current == 1}, {"Tear Drop", current == 2}, {"Rolled", current == 3}}};
@@ -343,7 +343,7 @@ bool hem_type_and_size(UiContext& ctx, double& length_mm, double& gap_mm, HemTyp
         changed = pm_angle_row(ctx, "Angle", rolled->angle_deg, 0.1, 359.0) || changed;
         changed = pm_positive_length_row(ctx, "Radius", rolled->radius_mm, units) || changed;
     }
-    label(ctx, "Position");
+    label(ctx, "Position", kHeadingStyle);
     const std::array<SelectableRowItem, 2> positions{{{"Material inside", position == HemPosition::MaterialInside},
                                                       {"Bend outside", position == HemPosition::BendOutside}}};
     if (auto clicked = selectable_row(ctx, positions)) {

@@ -63,8 +63,8 @@ void fillet_chamfer_from_selection(PartContext state, std::span<const SelectionI
     }
     std::vector<GeometryRef> refs;
     for (auto& [owner, picked] : bodies) {
-        const auto outcome = state.session.rebuild_result.feature_results.find(owner);
-        if (outcome == state.session.rebuild_result.feature_results.end() || !outcome->second.topology) continue;
+        const auto outcome = state.session.rebuild_result().feature_results.find(owner);
+        if (outcome == state.session.rebuild_result().feature_results.end() || !outcome->second.topology) continue;
         const TopologyDescription& topology = *outcome->second.topology;
         for (std::uint32_t e : picked) {
             if (e >= topology.edges.size()) continue;

@@ -122,7 +122,7 @@ bool tree_item_selected(std::span<const SelectionItem> selection, TreeKeyKind ki
 
 std::vector<TreeBody> tree_bodies(const DocumentSession& state, bool surface) {
     std::vector<TreeBody> out;
-    for (const BodyEntry& entry : state.rebuild_result.bodies) {
+    for (const BodyEntry& entry : state.rebuild_result().bodies) {
         if (is_surface_body(state.part, entry.body) != surface) continue;
         const std::uint64_t ordinal = out.size() + 1;
         out.push_back({entry.body, body_name(state.part, entry.body, ordinal), ordinal});

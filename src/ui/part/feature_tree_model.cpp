@@ -135,7 +135,7 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         }
         case M::Suppress: {
             const std::string said = node->name + (node->suppressed ? " unsuppressed" : " suppressed");
-            undo_suppress_feature(state.active_session().part_history, state.active_session().part, feature,
+            undo_suppress_feature(state.active_session().part_history(), state.active_session().part, feature,
                                   node->suppressed);
             request_rebuild(state.active_session());
             state.status_text = said;
@@ -143,7 +143,7 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         }
         case M::RollbackToHere:
             if (index < rollback_position(state.active_session().part)) {
-                undo_set_rollback(state.active_session().part_history, state.active_session().part, index);
+                undo_set_rollback(state.active_session().part_history(), state.active_session().part, index);
                 request_rebuild(state.active_session());
             }
             return;
@@ -196,8 +196,8 @@ std::string move_refusal_text(const Document& document, const FeatureId& moved, 
 
 FeatureBodyLists feature_body_lists(const DocumentSession& state) {
     FeatureBodyLists lists;
-    const auto& results = state.rebuild_result.feature_results;
-    const auto& bodies = state.rebuild_result.bodies;
+    const auto& results = state.rebuild_result().feature_results;
+    const auto& bodies = state.rebuild_result().bodies;
     for (const FeatureNode& f : state.part.features) {
         if (!std::holds_alternative<feature_status::Error>(f.status)) continue;
         std::optional<BodyId> shown;
@@ -229,7 +229,7 @@ std::string sheet_metal_summary_text(const std::optional<SheetParams>& params, U
                        format_length(p.relief_width_mm, unit), format_length(p.relief_depth_mm, unit));
 }
 
-bool is_sheet_metal_base(const FeatureDef& def) { return feature_kind_traits(def).sheet_base; }
+bool is_sheet_metal_base(const FeatureDef& def) { return starts_a_sheet(def); }
 bool is_bend_feature(const FeatureDef& def) { return bends_a_sheet(feature_kind_traits(def)); }
 
 std::string bend_row_text(std::size_t index, const BendRecord& bend) {

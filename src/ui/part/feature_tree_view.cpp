@@ -63,7 +63,7 @@ struct ViewFacts {
 ViewFacts view_facts(const DocumentSession& state) {
     ViewFacts f;
     f.positions = index_features(state.part);
-    for (const BodyEntry& b : state.rebuild_result.bodies) f.result_bodies.insert(b.body);
+    for (const BodyEntry& b : state.rebuild_result().bodies) f.result_bodies.insert(b.body);
     for (const FeatureId& id : feature_body_lists(state).features) f.marked.insert(id);
     for (const FeatureMessage& w : state.rebuild_warnings) {
         std::string& text = f.warnings[w.feature];
@@ -162,7 +162,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     row_icon(frame, row, feature_tree_icon(node.def));
     const bool renaming = rename_in_row(
         frame, row, RenameKind::Feature, node.id.bytes(), 140, node.name, {}, [&](const std::string& name) {
-            undo_rename_feature(state.active_session().part_history, state.active_session().part, id, name);
+            undo_rename_feature(state.active_session().part_history(), state.active_session().part, id, name);
         });
     if (renaming) {
         tree_row_end(frame, row);
@@ -239,7 +239,7 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     row_icon(frame, row, TreeIcon::Sketch);
     if (rename_in_row(frame, row, RenameKind::Sketch, id.bytes(), 140, name, {}, [&](const std::string& n) {
             if (state.active_session().part.sketches.contains(id))
-                undo_rename_sketch(state.active_session().part_history, state.active_session().part, id, n);
+                undo_rename_sketch(state.active_session().part_history(), state.active_session().part, id, n);
         })) {
         tree_row_end(frame, row);
         return;
@@ -293,7 +293,7 @@ void sketch_3d_row(TreeFrame& frame, AppState& state, const SketchId& id) {
     row_gap(row, 4);
     if (rename_in_row(frame, row, RenameKind::Sketch3d, id.bytes(), 120, name, {}, [&](const std::string& n) {
             if (state.active_session().part.sketches_3d.contains(id))
-                undo_rename_3d_sketch(state.active_session().part_history, state.active_session().part, id, n);
+                undo_rename_3d_sketch(state.active_session().part_history(), state.active_session().part, id, n);
         })) {
         tree_row_end(frame, row);
         return;

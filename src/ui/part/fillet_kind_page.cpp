@@ -125,7 +125,7 @@ protected:
 }  // namespace
 
 std::optional<std::size_t> fillet_edge_count(const DocumentSession& state, const Fillet& fillet) {
-    if (state.rebuild_result.feature_results.empty()) return std::nullopt;
+    if (state.rebuild_result().feature_results.empty()) return std::nullopt;
     std::set<std::pair<FeatureId, std::uint32_t>> edges;
     for (const GeometryRef& item : fillet.edges) {
         const TopologyDescription* topology = cached_topology(state, item.owning_feature);

@@ -192,14 +192,14 @@ std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& p
 
 bool flattening_precondition(ConstPartContext state) {
     return state.session.editor_mode == EditorMode::Part && !state.session.part.sheet_bodies.empty() &&
-           !state.session.rebuild_result.bodies.empty() && !state.session.rebuild_pending &&
+           !state.session.rebuild_result().bodies.empty() && !state.session.rebuild_pending &&
            !state.session.rebuild_generations.outstanding() && state.session.rebuild_errors.empty() &&
            state.session.rebuild_messages.empty() && !state.part_mode.command() && !state.part_mode.draft() &&
            !state.part_mode.open_edit();
 }
 
 std::expected<FlatPattern, CadError> unfold_last_rebuild(const DocumentSession& state) {
-    return flatten_single_body(state.part, state.rebuild_result.feature_results, rebuild_plane_resolution(state));
+    return flatten_single_body(state.part, state.rebuild_result().feature_results, rebuild_plane_resolution(state));
 }
 
 std::expected<FlatPattern, CadError> build_flat_pattern(ConstPartContext state) {

@@ -78,7 +78,7 @@ void new_configuration_command(PartContext state, std::string_view name) {
         state.status_text = std::string(kEmptyConfigurationName);
         return;
     }
-    if (!succeeded(state, undo_new_configuration(state.session.part_history, state.session.part, trimmed))) return;
+    if (!succeeded(state, undo_new_configuration(state.session.part_history(), state.session.part, trimmed))) return;
     state.status_text = fmt::format("Configuration '{}' created", trimmed);
     model_changed(state.session);
     // The part now shows the new configuration: a drawing open over it keeps the old one's.
@@ -93,11 +93,11 @@ void rename_configuration_command(PartContext state, std::string_view old_name, 
     }
     // A rename changes what the configuration is called, not what it builds.
     (void)succeeded(state,
-                    undo_rename_configuration(state.session.part_history, state.session.part, old_name, trimmed));
+                    undo_rename_configuration(state.session.part_history(), state.session.part, old_name, trimmed));
 }
 
 void cmd_delete_active_configuration(PartContext state, std::string_view name) {
-    if (!succeeded(state, undo_delete_configuration(state.session.part_history, state.session.part, name))) return;
+    if (!succeeded(state, undo_delete_configuration(state.session.part_history(), state.session.part, name))) return;
     state.status_text = fmt::format("Configuration '{}' deleted", name);
     model_changed(state.session);
     mark_drawing_stale_on_configuration_change(state.session, state.status_text);
@@ -107,7 +107,7 @@ void cmd_switch_to_base_configuration(PartContext state, const std::optional<std
     // Applying the active configuration again would reset the suppressions made in it since: the
     // user picked what is already shown, so nothing changes and no undo step is recorded.
     if (name == state.session.part.active_config) return;
-    if (!succeeded(state, undo_switch_configuration(state.session.part_history, state.session.part, name))) return;
+    if (!succeeded(state, undo_switch_configuration(state.session.part_history(), state.session.part, name))) return;
     model_changed(state.session);
     // A drawing open over the part keeps the geometry of the configuration it was made from.
     mark_drawing_stale_on_configuration_change(state.session, state.status_text);
@@ -116,7 +116,7 @@ void cmd_switch_to_base_configuration(PartContext state, const std::optional<std
 // A rollback or a reorder is an edit of the history, which a drawing of the part follows when its
 // views are updated; only a change of configuration leaves the drawing a snapshot of the old one.
 void move_rollback_bar(DocumentSession& state, std::optional<std::size_t> index) {
-    undo_set_rollback(state.part_history, state.part, index);
+    undo_set_rollback(state.part_history(), state.part, index);
     model_changed(state);
 }
 
@@ -127,7 +127,7 @@ bool reorder_feature_from_tree(PartContext state, const FeatureId& feature, std:
             state.status_text = move_refusal_text(state.session.part, feature, *blocking);
         return false;
     }
-    if (!undo_reorder_feature(state.session.part_history, state.session.part, feature, position)) return false;
+    if (!undo_reorder_feature(state.session.part_history(), state.session.part, feature, position)) return false;
     model_changed(state.session);
     return true;
 }
@@ -148,7 +148,7 @@ void cmd_toggle_sketches(AppState& state) {
 void toggle_reference_mesh_visibility(DocumentSession& state, const MeshRefId& mesh) {
     const auto found = state.part.reference_meshes.find(mesh);
     if (found == state.part.reference_meshes.end()) return;
-    undo_toggle_reference_mesh_visibility(state.part_history, state.part, mesh, found->second.visible);
+    undo_toggle_reference_mesh_visibility(state.part_history(), state.part, mesh, found->second.visible);
 }
 
 void cmd_import_reference_mesh(AppState& state) {
@@ -164,7 +164,8 @@ void cmd_import_reference_mesh(AppState& state) {
     std::string name = lossy_utf8(path.stem().native());
     if (name.empty()) name = "Mesh";
     state.status_text = "Imported reference mesh " + name;
-    undo_import_reference_mesh(state.active_session().part_history, state.active_session().part, std::move(name), path);
+    undo_import_reference_mesh(state.active_session().part_history(), state.active_session().part, std::move(name),
+                               path);
 }
 
 namespace {
@@ -259,13 +260,13 @@ void forget_unused_reference_meshes(PartContext state) {
 
 void edit_design_table_cell(PartContext state, std::string_view configuration, std::string_view parameter,
                             std::string value) {
-    if (succeeded(state, undo_edit_design_table_cell(state.session.part_history, state.session.part, configuration,
+    if (succeeded(state, undo_edit_design_table_cell(state.session.part_history(), state.session.part, configuration,
                                                      parameter, std::move(value))))
         model_changed(state.session);
 }
 
 void clear_table_cell_in_ui(PartContext state, std::string_view configuration, std::string_view parameter) {
-    if (succeeded(state, undo_clear_design_table_cell(state.session.part_history, state.session.part, configuration,
+    if (succeeded(state, undo_clear_design_table_cell(state.session.part_history(), state.session.part, configuration,
                                                       parameter)))
         model_changed(state.session);
 }
@@ -295,7 +296,7 @@ void edit_body_appearance(PartContext state) {
 // ---- small operations ---------------------------------------------------------------------------
 
 void delete_global_variable(DocumentSession& state, std::string_view name) {
-    undo_delete_global(state.part_history, state.part, name);
+    undo_delete_global(state.part_history(), state.part, name);
     model_changed(state);
 }
 

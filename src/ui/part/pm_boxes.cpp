@@ -208,7 +208,7 @@ void show_active_box_selection(PartContext state) {
     const SelectionBox box = active_selection_box(def, state.part_mode.active_box);
     // An entry that no longer resolves in the last rebuild is left out rather than shown on a
     // face it may no longer name.
-    const FeatureOutcomes& results = state.session.rebuild_result.feature_results;
+    const FeatureOutcomes& results = state.session.rebuild_result().feature_results;
     std::vector<SelectionItem> shown;
     for (const BoxItem& item : selection_box_items(def, box))
         if (auto s = selection_box_entry_item(item, results)) shown.push_back(*s);
@@ -298,7 +298,7 @@ std::vector<BoxRow> selection_box_rows(const DocumentSession& state, const BoxTa
             const PlaneRef& plane = *item.plane();
             const auto* face = std::get_if<plane_ref::Face>(&plane.as_variant());
             rows.push_back({plane_ref_description(plane),
-                            face && !resolve_selection_item(state.rebuild_result.feature_results, face->value)});
+                            face && !resolve_selection_item(state.rebuild_result().feature_results, face->value)});
         }
     }
     return rows;

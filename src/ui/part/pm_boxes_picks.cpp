@@ -30,7 +30,7 @@ using cad::operator-;
 // ---- the rebuilt-result cache -------------------------------------------------------------------
 
 const FeatureOutcome* cached_outcome(const DocumentSession& state, const FeatureId& feature) {
-    const auto& results = state.rebuild_result.feature_results;
+    const auto& results = state.rebuild_result().feature_results;
     auto it = results.find(feature);
     return it == results.end() ? nullptr : &it->second;
 }
@@ -54,7 +54,7 @@ bool same_box_item(const DocumentSession& state, const GeometryRef& a, const Geo
     if (a.owning_feature == b.owning_feature && distance(a.hint.point, b.hint.point) <= 1e-9 &&
         std::abs(a.hint.measure - b.hint.measure) <= 1e-9)
         return true;
-    const auto& results = state.rebuild_result.feature_results;
+    const auto& results = state.rebuild_result().feature_results;
     const auto ra = resolve_selection_item(results, a), rb = resolve_selection_item(results, b);
     return ra && rb && distance(ra->point, rb->point) <= 1e-6 && std::abs(ra->measure - rb->measure) <= 1e-6;
 }
@@ -233,7 +233,7 @@ bool toggle_box_item(ConstPartContext state, const BoxTarget& target, SelectionB
 std::vector<GeometryRef> tangent_chain_refs(const DocumentSession& state, const FeatureId& owner,
                                             std::span<const std::uint32_t> seeds) {
     const TopologyDescription* topology = cached_topology(state, owner);
-    const auto& meshes = state.rebuild_result.meshes_by_feature;
+    const auto& meshes = state.rebuild_result().meshes_by_feature;
     const auto mesh = meshes.find(owner);
     if (!topology || mesh == meshes.end()) return {};
     std::vector<GeometryRef> out;

@@ -279,7 +279,7 @@ std::vector<ListEntry> direction_reference_row(const std::optional<PatternDirect
 
 void LinearPatternCommand::page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
     const Document& document = state.session.part;
-    const FeatureOutcomes& results = state.session.rebuild_result.feature_results;
+    const FeatureOutcomes& results = state.session.rebuild_result().feature_results;
     LinearPatternPm copy = state_;
     constexpr std::string_view kPrompt = "Select a straight edge, an axis, or a plane or planar face (its normal).";
 

@@ -312,9 +312,9 @@ MirrorPm* open_mirror_state(PartModeState& part_mode) {
 
 bool mirror_face_section(UiContext& ctx, const DocumentSession& state, std::optional<GeometryRef>& plane_face) {
     if (!plane_face) return false;
-    label(ctx, fmt::format("Mirror face: {}",
-                           topology_item_label(state.part, state.rebuild_result.feature_results, "Face", TopoKind::Face,
-                                               plane_face->owning_feature, plane_face->hint.index_at_creation)));
+    label(ctx, fmt::format("Mirror face: {}", topology_item_label(state.part, state.rebuild_result().feature_results,
+                                                                  "Face", TopoKind::Face, plane_face->owning_feature,
+                                                                  plane_face->hint.index_at_creation)));
     label(ctx, "The face wins over the plane settings below.");
     if (!button(ctx, "Mirror about the plane below instead").clicked) return false;
     plane_face.reset();

@@ -253,7 +253,7 @@ std::optional<ReferenceGeometryPreview> reference_geometry_preview(ConstPartCont
     // The overlay hook hands the whole state; the preview reads only part mode's.
     const ConstPartContext state{app};
     if (!state.part_mode.new_command()) return std::nullopt;
-    const FeatureOutcomes& results = state.session.rebuild_result.feature_results;
+    const FeatureOutcomes& results = state.session.rebuild_result().feature_results;
     if (const PlaneCommandState* plane = open_plane_command(state.part_mode)) {
         auto resolved = check_reference_plane(*plane, state.session.part, results);
         if (!resolved) return std::nullopt;

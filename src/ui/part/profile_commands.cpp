@@ -208,7 +208,7 @@ bool sketch_plane_pick(AppState& state, const SelectionItem& item) {
         default: return false;
     }
     if (auto resolved = plane_for_plane_ref(state.active_session().part,
-                                            state.active_session().rebuild_result.feature_results, *plane);
+                                            state.active_session().rebuild_result().feature_results, *plane);
         !resolved) {
         state.status_text = "Cannot start sketch: " + resolved.error().to_string();
         return false;
@@ -262,7 +262,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
     }
     Step waiting;
     waiting.kind = kind;
-    waiting.start_revision = state.active_session().part_history.current_revision;
+    waiting.start_revision = state.active_session().part_history().current_revision;
     waiting.saved_pick_filter = state.pick_filter;
     state.part_mode->panel_edit.profile_step = waiting;
     if (kind == Kind::HoleWizard) {
@@ -382,7 +382,7 @@ bool create_profile_sketch(AppState& state) {
             if (hole || !reference_plane_feature(state.active_session(), item)) return false;
             const PlaneRef plane = plane_ref::Datum{FeatureId(item.id)};
             if (auto resolved = plane_for_plane_ref(state.active_session().part,
-                                                    state.active_session().rebuild_result.feature_results, plane);
+                                                    state.active_session().rebuild_result().feature_results, plane);
                 !resolved) {
                 state.status_text = "Cannot start profile: " + resolved.error().to_string();
                 return false;

@@ -41,8 +41,8 @@ constexpr double kSmallestMoveMm = 1e-9;
 constexpr double kDraftAngleLimitDeg = 89.0;
 
 const FeatureOutcome* outcome_of(const DocumentSession& state, const SelectionItem& item) {
-    const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
-    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return nullptr;
+    const auto found = state.rebuild_result().feature_results.find(FeatureId(item.id));
+    if (found == state.rebuild_result().feature_results.end() || !found->second.topology) return nullptr;
     return &found->second;
 }
 
@@ -64,7 +64,7 @@ std::vector<SelectionItem> items_of_kind(std::span<const SelectionItem> selectio
 }
 
 std::string item_row_text(const DocumentSession& state, const SelectionItem& item) {
-    return selection_entity_label(state.part, state.rebuild_result.bodies, item);
+    return selection_entity_label(state.part, state.rebuild_result().bodies, item);
 }
 
 void axis_button(UiContext& ctx, const char* hover, const std::function<void()>& create) {

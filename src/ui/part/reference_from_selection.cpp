@@ -12,8 +12,8 @@ namespace cad::ui {
 namespace {
 
 const TopologyDescription* topology_of(const DocumentSession& state, const FeatureId& feature) {
-    const auto found = state.rebuild_result.feature_results.find(feature);
-    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return nullptr;
+    const auto found = state.rebuild_result().feature_results.find(feature);
+    if (found == state.rebuild_result().feature_results.end() || !found->second.topology) return nullptr;
     return found->second.topology.get();
 }
 

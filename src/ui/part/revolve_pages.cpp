@@ -160,8 +160,8 @@ void revolve_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>&
         ListEntry row{revolve_axis_label(*pm.axis, context) + (pm.axis_preselected ? " (pre-selected)" : ""),
                       std::nullopt};
         if (pm.profile)
-            if (auto resolved =
-                    resolve_revolve_axis(*pm.axis, *pm.profile, document, state.session.rebuild_result.feature_results);
+            if (auto resolved = resolve_revolve_axis(*pm.axis, *pm.profile, document,
+                                                     state.session.rebuild_result().feature_results);
                 !resolved)
                 row.note = resolved.error();
         axis_rows.push_back(std::move(row));

@@ -47,8 +47,8 @@ bool has_sheet_body(const DocumentSession& state) { return !state.part.sheet_bod
 // The edge of a sheet-metal body the item names, when it is straight.
 std::optional<GeometryRef> sheet_edge_of(const DocumentSession& state, const SelectionItem& item) {
     if (item.kind != SelectionKind::Edge) return std::nullopt;
-    const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
-    if (found == state.rebuild_result.feature_results.end()) return std::nullopt;
+    const auto found = state.rebuild_result().feature_results.find(FeatureId(item.id));
+    if (found == state.rebuild_result().feature_results.end()) return std::nullopt;
     const FeatureOutcome& owner = found->second;
     if (!owner.topology || item.index >= owner.topology->edges.size()) return std::nullopt;
     if (owner.topology->edges[item.index].curve != CurveKind::Line) return std::nullopt;

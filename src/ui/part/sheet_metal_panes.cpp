@@ -41,7 +41,7 @@ constexpr std::array<std::string_view, 3> kTrimPlaneLabels{"XY", "YZ", "XZ"};
 // Stores the working values when they change the part; true when it did.
 bool set_sheet_params(DocumentSession& state, const SheetParams& working) {
     if (state.part.sheet_params == working) return false;
-    undo_set_sheet_params(state.part_history, state.part, working);
+    undo_set_sheet_params(state.part_history(), state.part, working);
     request_rebuild(state);
     return true;
 }
@@ -125,8 +125,8 @@ std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, PartContext state, 
 }
 
 std::optional<TrimSurface> trim_surface_section(UiContext& ctx, PartContext state, const FeatureId& feature) {
-    const auto found = state.session.rebuild_result.feature_results.find(feature);
-    if (found == state.session.rebuild_result.feature_results.end()) return std::nullopt;
+    const auto found = state.session.rebuild_result().feature_results.find(feature);
+    if (found == state.session.rebuild_result().feature_results.end()) return std::nullopt;
     const std::optional<BodyId> body = found->second.body_id;
     if (!body || !is_surface_body(state.session.part, *body)) return std::nullopt;
     ImGui::Separator();

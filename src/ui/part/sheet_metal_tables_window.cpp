@@ -151,7 +151,7 @@ bool sheet_table_parse_running(ConstPartContext state) { return state.part_mode.
 
 bool import_sheet_metal_table(PartContext state) {
     if (!sheet_metal_tables_state(state).parsed) return false;
-    undo_import_sheet_metal_table(state.session.part_history, state.session.part,
+    undo_import_sheet_metal_table(state.session.part_history(), state.session.part,
                                   *sheet_metal_tables_state(state).parsed);
     request_rebuild(state.session);
     // The tables change how the part unfolds: the flat sheet shown now is stale.
@@ -195,7 +195,7 @@ bool select_sheet_metal_gauge(PartContext state, std::uint32_t gauge) {
     // would otherwise leave an empty step and count the part as changed.
     const bool known =
         std::ranges::any_of(state.session.part.gauge_table, [&](const GaugeRow& r) { return r.gauge == gauge; });
-    if (!known || !undo_select_sheet_metal_gauge(state.session.part_history, state.session.part, gauge)) {
+    if (!known || !undo_select_sheet_metal_gauge(state.session.part_history(), state.session.part, gauge)) {
         state.status_text = fmt::format("gauge {} is not in the gauge table", gauge);
         return false;
     }

@@ -180,7 +180,7 @@ void split_line_sketch_plane(const DocumentSession& state, SplitLine& split, boo
         if (!split.faces.empty()) {
             // Where the faces are now, after the last rebuild; a face it lost counts where it was picked.
             Vec3 sum{0, 0, 0};
-            for (const Vec3& p : face_reference_points(split.faces, &state.rebuild_result.feature_results))
+            for (const Vec3& p : face_reference_points(split.faces, &state.rebuild_result().feature_results))
                 sum = sum + p;
             const Vec3 centre = sum * (1.0 / static_cast<double>(split.faces.size()));
             if (dot(n, centre - frame->origin) < 0) n = -n;

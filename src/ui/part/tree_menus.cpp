@@ -219,7 +219,7 @@ SketchWarnings sketch_row_warnings(const DocumentSession& state, const SketchId&
     const auto it = state.part.sketches.find(sketch);
     if (it == state.part.sketches.end()) return w;
     const auto& links = it->second.sketch.vertex_links;
-    for (const SketchLinkProblem& p : state.sketch_diagnostics) {
+    for (const SketchLinkProblem& p : state.sketch_diagnostics()) {
         if (p.sketch != sketch) continue;
         (links.contains(p.entity) ? w.dangling_relation : w.missing_reference) = true;
     }
@@ -421,7 +421,7 @@ void apply_feature_menu_choice(AppState& state, const FeatureId& feature, std::s
     }
     if (choice.datum_toggle) {
         if (find_feature(state.active_session().part, feature))
-            undo_toggle_datum_visibility(state.active_session().part_history, state.active_session().part, feature,
+            undo_toggle_datum_visibility(state.active_session().part_history(), state.active_session().part, feature,
                                          is_datum_visible(state.active_session().part, feature));
         return;
     }

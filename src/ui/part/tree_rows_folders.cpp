@@ -110,7 +110,7 @@ void standard_plane_row(TreeFrame& frame, AppState& state, std::uint8_t plane) {
         StandardPlaneVisibility after = before;
         (plane == 0 ? after.xy : plane == 1 ? after.yz : after.xz) = !shown;
         tree_row_end(frame, row);
-        undo_hide_reference_planes(state.active_session().part_history, state.active_session().part, after);
+        undo_hide_reference_planes(state.active_session().part_history(), state.active_session().part, after);
         return;
     }
     tree_row_end(frame, row);
@@ -153,7 +153,7 @@ void body_row(TreeFrame& frame, PartContext state, const TreeBody& body) {
     }
     const std::string hint = "Body" + std::to_string(body.ordinal);
     if (rename_in_row(frame, row, RenameKind::Body, body.id.bytes(), 100, body.name, hint, [&](const std::string& n) {
-            undo_rename_body(state.session.part_history, state.session.part, body.id, n);
+            undo_rename_body(state.session.part_history(), state.session.part, body.id, n);
         })) {
         tree_row_end(frame, row);
         return;
@@ -177,7 +177,7 @@ void body_row(TreeFrame& frame, PartContext state, const TreeBody& body) {
     }
     row_epilogue(frame, row, key);
     tree_row_end(frame, row);
-    if (eye) undo_toggle_body_visibility(state.session.part_history, state.session.part, body.id, visible);
+    if (eye) undo_toggle_body_visibility(state.session.part_history(), state.session.part, body.id, visible);
 }
 
 void body_folder(TreeFrame& frame, PartContext state, std::string_view title, std::size_t folder,
@@ -212,7 +212,7 @@ void history_folder(TreeFrame& frame, const DocumentSession& state) {
     tree_row_end(frame, row);
     if (toggle) tree.history_expanded = !tree.history_expanded;
     if (!tree.history_expanded) return;
-    const auto& labels = state.part_history.undo_entries;
+    const auto& labels = state.part_history().undo_entries;
     const auto entry = [&](std::string_view text) {
         const TreeRowState es{2, 2, false, false};
         TreeRow r = tree_row_begin(frame, es, std::string(text));

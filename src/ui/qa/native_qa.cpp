@@ -148,15 +148,15 @@ bool recent_store_is_below_temp_root(const fs::path& store_file) {
 
 void point_recent_store_into(AppState& state, const fs::path& qa_dir) {
     state.recent_files_path = qa_dir / "recent.json";
-    state.recent_files.path = state.recent_files_path;
-    state.recent_files.paths.clear();
+    state.recent_files().path = state.recent_files_path;
+    state.recent_files().paths.clear();
 }
 
 }  // namespace
 
 std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& state, const NativeQaConfig& config) {
     // Only the first backup found is suppressed; the prompt moves the next queued one up.
-    if (!config.allow_recovery) state.recovery_candidate.reset();
+    if (!config.allow_recovery) state.recovery_candidate().reset();
     state.parked_command.reset();
     if (!config.real_dialogs) {
         std::lock_guard lock(state.dialog_answers->mutex);
@@ -164,7 +164,7 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
     }
 
     if (!config.fixture) {
-        if (!recent_store_is_below_temp_root(state.recent_files.path)) point_recent_store_into(state, config.qa_dir);
+        if (!recent_store_is_below_temp_root(state.recent_files().path)) point_recent_store_into(state, config.qa_dir);
         if (config.legacy_rename) {
             state.active_session().file_path = config.qa_dir / "native-ui-qa.cadpart";
             save_named_view(ViewContext{state}, "Draft view");
@@ -173,7 +173,7 @@ std::expected<NativeScreenshotSequence, std::string> qa_open_fixture(AppState& s
         }
     } else {
         point_recent_store_into(state, config.qa_dir);
-        if (auto added = recent_files_add(state.recent_files, *config.fixture); !added)
+        if (auto added = recent_files_add(state.recent_files(), *config.fixture); !added)
             return std::unexpected("seed private native QA recent-file store: " + added.error().to_string());
         // The run's own set-up, not a user's input: it goes past a prompt already up (Crash
         // Recovery offered at start), which holds only what the user does.

@@ -28,7 +28,7 @@ namespace {
 
 // The component's instance label, or its id's identifier text once it is gone.
 std::string component_label(const DocumentSession& state, const ComponentId& id) {
-    return component_instance_label(state.assembly, id).value_or(id.debug());
+    return component_instance_label(state.assembly(), id).value_or(id.debug());
 }
 
 // What the assembly panel lists: its heading, one tree row per component, the Mates section's
@@ -38,7 +38,7 @@ json::JsonValue panel_json(const DocumentSession& state) {
     const AssemblyPanelModel model = assembly_panel_model(state);
     panel["heading"] = model.heading;
     json::JsonValue tree = json::JsonValue::array();
-    for (const ComponentInstance& component : state.assembly.components)
+    for (const ComponentInstance& component : state.assembly().components)
         tree.push_back(component_label(state, component.id));
     panel["tree"] = std::move(tree);
     json::JsonValue patterns = json::JsonValue::array();
@@ -47,7 +47,7 @@ json::JsonValue panel_json(const DocumentSession& state) {
     panel["mates_title"] = model.mates_title;
     json::JsonValue mates = json::JsonValue::array();
     const MateTextIndex texts(state);
-    for (const MateDef& mate : state.assembly.mates) {
+    for (const MateDef& mate : state.assembly().mates) {
         const MateRowText row = mate_row_text(texts, mate);
         json::JsonValue one = json::JsonValue::object();
         one["title"] = row.title;
@@ -184,7 +184,7 @@ json::JsonValue mate_draft_json(ConstAssemblyContext state) {
 // inside a sub-assembly by the name the check's panel row gives it; the owner's identifier text
 // when nothing of the assembly carries it any more.
 std::string hit_label(const DocumentSession& state, const ComponentId& owner) {
-    if (auto label = component_instance_label(state.assembly, owner)) return *std::move(label);
+    if (auto label = component_instance_label(state.assembly(), owner)) return *std::move(label);
     const InterferenceCheck& check = state.assembly_mode->interference;
     if (check.nested_owners.contains(owner) || check.pattern_owners.contains(owner))
         return component_pattern_label(state, owner);
@@ -195,11 +195,11 @@ std::string hit_label(const DocumentSession& state, const ComponentId& owner) {
 
 std::expected<json::JsonValue, std::string> qa_mate_entities_data(const DocumentSession& state,
                                                                   std::string_view component) {
-    const std::vector<ComponentInstance>& components = state.assembly.components;
+    const std::vector<ComponentInstance>& components = state.assembly().components;
     const ComponentInstance* match = nullptr;
     std::size_t matches = 0;
     for (const ComponentInstance& one : components) {
-        if (component_instance_label(state.assembly, one.id) != component) continue;
+        if (component_instance_label(state.assembly(), one.id) != component) continue;
         match = &one;
         ++matches;
     }
@@ -228,7 +228,7 @@ json::JsonValue qa_assembly_json(ConstAssemblyContext state) {
     json::JsonValue out = json::JsonValue::object();
 
     json::JsonValue components = json::JsonValue::array();
-    for (const ComponentInstance& component : state.session.assembly.components)
+    for (const ComponentInstance& component : state.session.assembly().components)
         components.push_back(component_json(state.session, component));
     out["components"] = std::move(components);
     out["diagnostics"] = diagnostics_text(state.session);
@@ -271,10 +271,10 @@ json::JsonValue qa_assembly_json(ConstAssemblyContext state) {
     out["mate_draft"] = mate_draft_json(state);
     out["mate_form_open"] = state.session.assembly_mode->mate_editor.open;
     json::JsonValue mates = json::JsonValue::array();
-    for (const MateDef& mate : state.session.assembly.mates) mates.push_back(mate_json(mate));
+    for (const MateDef& mate : state.session.assembly().mates) mates.push_back(mate_json(mate));
     out["mates"] = std::move(mates);
 
-    const auto& entries = state.session.assembly_history.undo_entries;
+    const auto& entries = state.session.assembly_history().undo_entries;
     out["undo_label"] = entries.empty() ? json::JsonValue() : json::JsonValue(entries.back().label);
     return out;
 }

@@ -82,8 +82,8 @@ QaAnswer qa_answer_summary(const AppState& state) {
     a.dirty = session_has_unsaved_changes(state.active_session());
     // The counter of the document the editor shows: the assembly's history in assembly mode.
     a.edit_counter = state.active_session().editor_mode == EditorMode::Assembly
-                         ? state.active_session().assembly_history.change_counter
-                         : state.active_session().part_history.change_counter;
+                         ? state.active_session().assembly_history().change_counter
+                         : state.active_session().part_history().change_counter;
     a.feature_count = state.active_session().part.features.size();
     std::set<FeatureId> failed;
     for (const auto& m : state.active_session().rebuild_errors) failed.insert(m.feature);

@@ -39,7 +39,7 @@ json::JsonValue state_object(UiContext& ui, AppState& state, const QaAccessSourc
     json::JsonValue object = qa_with_session_report(qa_state_snapshot(state, nodes, viewport), state);
     const auto it = object.find("viewport");
     if (viewport && it != object.end() && it->is_object())
-        (*it)["layout"] = qa_viewport_layout(*viewport, state.explorer.open != 0, ui.input().pixels_per_point());
+        (*it)["layout"] = qa_viewport_layout(*viewport, state.explorer().open != 0, ui.input().pixels_per_point());
     return object;
 }
 

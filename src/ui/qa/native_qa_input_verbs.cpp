@@ -241,8 +241,9 @@ std::expected<QaStep, std::string> qa_click_viewport_in(QaVerbContext& cx, const
     const auto pos = qa_normalized_point_check(viewport, request.x, request.y);
     if (!pos) return std::unexpected(pos.error());
     // Whether the click lands on the model or on one of the view's own controls.
-    const bool blank = qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(),
-                                                  cx.state.explorer.open != 0, cx.state.active_session().camera, *pos);
+    const bool blank =
+        qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), cx.state.explorer().open != 0,
+                                   cx.state.active_session().camera, *pos);
     cx.command.outcome.data = json::JsonValue::object({{"blank", blank}});
     return qa_inject_click(cx.channel, cx.command, *pos, PointerButton::Primary, {});
 }

@@ -54,10 +54,10 @@ void add_mesh_counts(const Cache& cache, json::JsonValue& render) {
 
 json::JsonValue render_json(const DocumentSession& state) {
     json::JsonValue render = json::JsonValue::object();
-    if (!state.body_mesh_cache.empty()) {
-        add_mesh_counts(state.body_mesh_cache, render);
+    if (!state.body_mesh_cache().empty()) {
+        add_mesh_counts(state.body_mesh_cache(), render);
     } else {
-        add_mesh_counts(state.feature_mesh_cache, render);
+        add_mesh_counts(state.feature_mesh_cache(), render);
     }
     // On the steady clock, which every process of the machine shares: a driver times an open from
     // its own start to here.
@@ -82,14 +82,14 @@ struct BodiesSection {
 BodiesSection bodies_section(ConstPartContext state) {
     BodiesSection out;
     GeometryKernel* kernel = state.services.kernel.get();
-    for (const BodyEntry& body : state.session.rebuild_result.bodies) {
+    for (const BodyEntry& body : state.session.rebuild_result().bodies) {
         const std::optional<double> volume = kernel ? qa_body_volume(*kernel, body.shape) : std::nullopt;
         out.bodies.push_back(qa_body_json(body, volume));
         out.last.emplace(body.shape, volume);
         if (!volume) out.total.reset();
         if (out.total) *out.total += *volume;
     }
-    if (state.session.rebuild_result.bodies.empty()) out.total.reset();
+    if (state.session.rebuild_result().bodies.empty()) out.total.reset();
     return out;
 }
 
@@ -113,7 +113,8 @@ json::JsonValue open_dialogs_json(std::span<const UiQaNode> nodes) {
 json::JsonValue named_views_json(const DocumentSession& state) {
     json::JsonValue out = json::JsonValue::array();
     // Assembly mode lists the assembly's own views.
-    const auto& views = state.editor_mode == EditorMode::Assembly ? state.assembly.named_views : state.part.named_views;
+    const auto& views =
+        state.editor_mode == EditorMode::Assembly ? state.assembly().named_views : state.part.named_views;
     for (const auto& [name, view] : views) out.push_back(name);
     return out;
 }
@@ -121,7 +122,7 @@ json::JsonValue named_views_json(const DocumentSession& state) {
 // The open prompts by title, then the snapshot's windows that are not listed yet.
 json::JsonValue dialogs_json(const AppState& state, const json::JsonValue& open_dialogs) {
     json::JsonValue out = json::JsonValue::array();
-    if (state.recovery_candidate) out.push_back("Crash Recovery");
+    if (state.recovery_candidate()) out.push_back("Crash Recovery");
     if (state.file_changed_prompt) out.push_back("File Changed on Disk");
     if (state.close_prompt_open) out.push_back("Save Changes Before Closing");
     if (state.parked_command) out.push_back("Unsaved Changes");
@@ -139,8 +140,8 @@ bool real_file_dialogs(const AppState& state) {
 
 json::JsonValue recovery_offers_json(const AppState& state) {
     json::JsonValue out = json::JsonValue::array();
-    if (state.recovery_candidate) out.push_back(qa_recovery_offer_json(*state.recovery_candidate));
-    for (const RecoveryCandidate& queued : state.recovery_queue) out.push_back(qa_recovery_offer_json(queued));
+    if (state.recovery_candidate()) out.push_back(qa_recovery_offer_json(*state.recovery_candidate()));
+    for (const RecoveryCandidate& queued : state.recovery_queue()) out.push_back(qa_recovery_offer_json(queued));
     return out;
 }
 
@@ -179,7 +180,7 @@ json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBou
     overlays["section_view"] = state.active_session().section_view_enabled;
     overlays["sketches"] = state.show_sketches;
     overlays["standard_planes"] = std::move(planes);
-    overlays["task_pane_expanded"] = state.explorer.open != 0;
+    overlays["task_pane_expanded"] = state.explorer().open != 0;
     overlays["whats_wrong"] = state.whats_wrong_open;
 
     json::JsonValue out = json::JsonValue::object();
@@ -199,7 +200,7 @@ json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBou
 // {bounds, volume} of the part's final result shape, its box the exact one a user reads in the
 // Measure panel; null when there is none.
 json::JsonValue part_body_json(ConstPartContext state, const BodiesSection& bodies) {
-    const auto& shapes = state.session.rebuild_result.shapes;
+    const auto& shapes = state.session.rebuild_result().shapes;
     if (shapes.empty() || !state.services.kernel) return nullptr;
     GeometryKernel& kernel = *state.services.kernel;
     const ShapeHandle last = shapes.back();
@@ -261,7 +262,7 @@ json::JsonValue part_json(ConstPartContext state, const BodiesSection& bodies) {
     out["selection"] = std::move(selection);
 
     std::uint64_t sheet_bodies = 0;
-    for (const BodyEntry& body_entry : state.session.rebuild_result.bodies)
+    for (const BodyEntry& body_entry : state.session.rebuild_result().bodies)
         if (is_sheet_body(part, body_entry.body)) ++sheet_bodies;
     out["sheet_bodies"] = sheet_bodies;
     out["flat_pattern_mesh"] = std::move(flat);
@@ -274,7 +275,7 @@ json::JsonValue part_json(ConstPartContext state, const BodiesSection& bodies) {
 std::vector<std::string> qa_modal_flags(const AppState& state) {
     // The surfaces that have no state in this program yet (offset plane, fastener) are never open.
     const std::array<std::pair<std::string_view, bool>, 16> flags{{
-        {"recovery_prompt", state.recovery_candidate.has_value()},
+        {"recovery_prompt", state.recovery_candidate().has_value()},
         {"close_prompt", state.close_prompt_open},
         {"unsaved_changes_prompt", state.parked_command.has_value()},
         {"new_document", state.new_document_open},
@@ -283,10 +284,10 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"equations", state.equations_dialog_open},
         {"design_table", state.part_mode->design_table.open},
         {"sheet_metal_tables", state.part_mode->sheet_metal_tables_open},
-        {"command_palette", state.command_palette.open && state.command_palette.kind == PaletteKind::Palette},
+        {"command_palette", state.command_palette().open && state.command_palette().kind == PaletteKind::Palette},
         {"fastener", false},
-        {"delete_confirmation", state.pending_delete.has_value()},
-        {"customize", state.customize.open},
+        {"delete_confirmation", state.pending_delete().has_value()},
+        {"customize", state.customize().open},
         {"named_view",
          !std::holds_alternative<std::monostate>(viewport_windows(state.active_session()).named_view_dialog)},
         {"whats_wrong", state.whats_wrong_open},
@@ -313,7 +314,7 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
     report["feature_kinds"] = std::move(kinds);
 
     BodiesSection bodies = bodies_section(ConstPartContext{state});
-    report["body_count"] = std::uint64_t{state.active_session().rebuild_result.bodies.size()};
+    report["body_count"] = std::uint64_t{state.active_session().rebuild_result().bodies.size()};
     report["bodies"] = std::move(bodies.bodies);
     report["volume"] = bodies.total ? json::float_value(*bodies.total) : json::JsonValue();
 
@@ -326,7 +327,7 @@ json::JsonValue qa_state_snapshot(const AppState& state, std::span<const UiQaNod
     report["dialogs"] = dialogs_json(state, report["open_dialogs"]);
     report["real_file_dialogs"] = real_file_dialogs(state);
     report["recovery_offer"] =
-        state.recovery_candidate ? qa_recovery_offer_json(*state.recovery_candidate) : json::JsonValue();
+        state.recovery_candidate() ? qa_recovery_offer_json(*state.recovery_candidate()) : json::JsonValue();
     report["recovery_offers"] = recovery_offers_json(state);
     report["viewport"] = viewport_json(state, viewport);
     report["part"] = part_json(ConstPartContext{state}, bodies);

@@ -34,7 +34,7 @@ bool metadata_readable(const std::filesystem::path& path) {
 
 void remove_from_recent(AppState& state, const std::filesystem::path& path) {
     // A failure to store the shorter list is not worth a second message here.
-    (void)recent_files_remove(state.recent_files, path);
+    (void)recent_files_remove(state.recent_files(), path);
 }
 
 // What every document the tab takes in starts from: nothing in flight, no history, no results,
@@ -49,18 +49,18 @@ void clear_session_for(AppState& state, Document part) {
     state.active_session().part = std::move(part);
     reset_rebuild_state(state);
     state.active_session().rebuild_warnings.clear();
-    state.active_session().sketch_diagnostics.clear();
-    state.active_session().part_history = PartUndoStack{};
-    state.active_session().rebuild_result = PartRebuildResult{};
-    state.active_session().body_mesh_cache.clear();
-    state.active_session().feature_mesh_cache.clear();
+    state.active_session().sketch_diagnostics().clear();
+    state.active_session().part_history() = PartUndoStack{};
+    state.active_session().rebuild_result() = PartRebuildResult{};
+    state.active_session().body_mesh_cache().clear();
+    state.active_session().feature_mesh_cache().clear();
     state.active_session().model_drawn_frame.reset();
     state.active_session().model_shown_at.reset();
     state.active_session().active_sketch.reset();
     // A document taken in shows its tree, not the configurations of the one it replaces.
     state.part_mode->tree.tab = 0;
     // The files the tab knew belong to the documents it gives up.
-    state.active_session().files_on_disk.clear();
+    state.active_session().files_on_disk().clear();
 }
 
 // The tab's assembly replaced by `assembly` with an empty history, beside a fresh part: the part
@@ -71,7 +71,7 @@ void install_assembly(AppState& state, AssemblyDoc assembly) {
     clear_session_for(state, std::move(part));
     // The previous assembly's models go (their shapes released) before anything new is loaded.
     reset_assembly_caches(state.active_session(), std::move(assembly));
-    state.active_session().assembly_history = AssemblyUndoStack{};
+    state.active_session().assembly_history() = AssemblyUndoStack{};
     state.active_session().editor_mode = EditorMode::Assembly;
     // An assembly has no part rebuild to wait for, and no part result to fit the view to.
     state.active_session().rebuild_pending = false;
@@ -96,8 +96,8 @@ void report_open_failure(AppState& state, const std::filesystem::path& path, boo
 void mark_session_clean(DocumentSession& tab, std::optional<RecoveryCandidate>& recovery_offer) {
     tab.last_autosave = std::chrono::steady_clock::now();
     discard_autosave_backup(tab, kEveryKind);
-    tab.part_saved_revision = tab.part_history.current_revision;
-    tab.assembly_saved_revision = tab.assembly_history.current_revision;
+    tab.part_saved_revision = tab.part_history().current_revision;
+    tab.assembly_saved_revision = tab.assembly_history().current_revision;
     tab.restored_from_backup.reset();
     recovery_offer.reset();
 }
@@ -120,9 +120,9 @@ void reset_to_new_part(AppState& state) {
     clear_session_for(state, std::move(part));
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().file_path.reset();
-    mark_session_clean(state.active_session(), state.recovery_candidate);
+    mark_session_clean(state.active_session(), state.recovery_candidate());
     // The explorer it may have been made from goes with the old document too.
-    state.explorer.open = 0;
+    state.explorer().open = 0;
     state.status_text = "New part";
 }
 
@@ -143,8 +143,8 @@ void start_new_assembly(AppState& state) {
     const std::string name = next_document_name(state, "Assembly");
     install_assembly(state, new_assembly_document(name));
     state.active_session().file_path.reset();
-    mark_session_clean(state.active_session(), state.recovery_candidate);
-    state.explorer.open = 0;
+    mark_session_clean(state.active_session(), state.recovery_candidate());
+    state.explorer().open = 0;
     state.status_text = "New assembly";
 }
 
@@ -166,7 +166,7 @@ void find_newer_autosave_backup(AppState& state, const std::filesystem::path& do
     const auto backup_time = std::filesystem::last_write_time(candidate, be);
     const auto document_time = std::filesystem::last_write_time(document, de);
     if (!be && !de && backup_time < document_time) return;
-    state.recovery_candidate = RecoveryCandidate{candidate, document};
+    state.recovery_candidate() = RecoveryCandidate{candidate, document};
 }
 
 // A drawing comes into the tab beside a fresh empty part: the model it was made from is not
@@ -187,11 +187,11 @@ void open_drawing_document(AppState& state, const std::filesystem::path& path) {
     std::string status = opened_drawing_status(path, *opened);
     enter_drawing_state(state.active_session(), std::move(opened->mode), path);
     remember_drawing_file(state.active_session(), path, stamp, std::move(opened->as_read), KnownBy::Reading);
-    mark_session_clean(state.active_session(), state.recovery_candidate);
+    mark_session_clean(state.active_session(), state.recovery_candidate());
     state.status_text = std::move(status);
-    save_recent_files(state.recent_files, state.status_text, path);
+    save_recent_files(state.recent_files(), state.status_text, path);
     find_newer_autosave_backup(state, path);
-    state.explorer.open = 0;
+    state.explorer().open = 0;
 }
 
 }  // namespace
@@ -230,10 +230,10 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         else state.status_text = "Opened " + path.string() + " \u2014 " + defaulted_numbers_note(defaulted);
     }
     state.active_session().file_path = path;
-    mark_session_clean(state.active_session(), state.recovery_candidate);
-    save_recent_files(state.recent_files, state.status_text, path);
+    mark_session_clean(state.active_session(), state.recovery_candidate());
+    save_recent_files(state.recent_files(), state.status_text, path);
     find_newer_autosave_backup(state, path);
-    state.explorer.open = 0;  // the document asked for is in view
+    state.explorer().open = 0;  // the document asked for is in view
     // An assembly is rebuilt from its part files as they are now and its mates solved on them, so
     // it opens following parts edited since it was saved, and its mates report what they find.
     if (state.active_session().editor_mode == EditorMode::Assembly) {
@@ -253,21 +253,21 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         if (i != state.active_tab) switch_to_tab(state, i);
         const std::string name = path.has_filename() ? path.filename().string() : path.string();
         state.status_text = name + " is being edited in context here; Exit Edit Part to open it on its own";
-        state.explorer.open = 0;
+        state.explorer().open = 0;
         return;
     }
     if (state.active_session().assembly_mode->in_context_edit) {
         const std::optional<std::filesystem::path> own = tab_primary_path(state.active_session());
         if (own && paths_equal(*own, path)) {
             state.status_text = "Exit Edit Part before reopening the assembly";
-            state.explorer.open = 0;
+            state.explorer().open = 0;
             return;
         }
     }
     if (auto index = tab_index_for_path(state, path)) {
         if (*index != state.active_tab) switch_to_tab(state, *index);
         state.status_text = "Switched to " + path.string();
-        state.explorer.open = 0;
+        state.explorer().open = 0;
         // The tab shows the file as it read or wrote it: when another program changed it since,
         // the user is asked whether to read it again.
         const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);
@@ -296,8 +296,8 @@ void cmd_open_document_dialog(AppState& state) {
 }
 
 void cmd_open_recent(AppState& state, std::size_t index) {
-    if (index >= state.recent_files.paths.size()) return;
-    const std::filesystem::path path = state.recent_files.paths[index];
+    if (index >= state.recent_files().paths.size()) return;
+    const std::filesystem::path path = state.recent_files().paths[index];
     open_or_activate_files(state, path, true);
 }
 

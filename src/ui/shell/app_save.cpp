@@ -101,7 +101,7 @@ std::optional<SaveError> new_name_refusal(const AppState& state, DocumentKind ki
 std::expected<CheckedSave, CadError> save_guarded(DocumentSession& state, DocumentKind kind,
                                                   const std::filesystem::path& path,
                                                   const AssemblyDoc* assembly = nullptr) {
-    auto text = kind == DocumentKind::Assembly ? serialize_assembly_file(assembly ? *assembly : state.assembly)
+    auto text = kind == DocumentKind::Assembly ? serialize_assembly_file(assembly ? *assembly : state.assembly())
                                                : serialize_part_file(state.part);
     if (!text) return std::unexpected(std::move(text.error()));
     return write_tab_file(*state.autosave_guard, *text, path, replace_check(state, kind, path));
@@ -128,11 +128,11 @@ void record_save_success(AppState& state, DocumentSession& session, DocumentKind
     delete_document_autosave(target);
     session.file_path = target;
     if (kind == DocumentKind::Assembly)
-        remember_assembly_file(session, target, stamp, written ? *written : session.assembly, KnownBy::Writing);
+        remember_assembly_file(session, target, stamp, written ? *written : session.assembly(), KnownBy::Writing);
     else remember_part_file(session, target, stamp, session.part, KnownBy::Writing);
     remove_recovered_autosave(session);
     forget_autosave_after_save(session, kind, target);
-    save_recent_files(state.recent_files, state.status_text, target);
+    save_recent_files(state.recent_files(), state.status_text, target);
 }
 
 void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target,
@@ -172,7 +172,7 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     forget_autosave_after_save(state.active_session(), DocumentKind::Drawing, target);
     state.status_text = "Saved drawing " + target.string();
     record_saved_path(state.last_save, state.save_failure, target, std::chrono::steady_clock::now());
-    save_recent_files(state.recent_files, state.status_text, target);
+    save_recent_files(state.recent_files(), state.status_text, target);
     return {};
 }
 
@@ -182,8 +182,8 @@ void keep_name_in_history(DocumentSession& state, DocumentKind kind) {
         for (auto& entry : stack.undo_entries) entry.snapshot.meta.name = name;
         for (auto& entry : stack.redo_entries) entry.snapshot.meta.name = name;
     };
-    if (kind == DocumentKind::Assembly) rename(state.assembly_history, state.assembly.meta.name);
-    else rename(state.part_history, state.part.meta.name);
+    if (kind == DocumentKind::Assembly) rename(state.assembly_history(), state.assembly().meta.name);
+    else rename(state.part_history(), state.part.meta.name);
 }
 
 // A held save is no failure: the prompt asks, and the status line says why nothing was written.
@@ -201,14 +201,14 @@ void report_save_failure(AppState& state, const SaveError& error) {
 void start_assembly_save(AppState& state, const std::filesystem::path& target, std::string old_name,
                          std::optional<RebasedAssembly> rebased) {
     finish_assembly_save(state, true);
-    auto copy = std::make_shared<const AssemblyDoc>(rebased ? rebased->assembly
-                                                            : clone_assembly_document(state.active_session().assembly));
+    auto copy = std::make_shared<const AssemblyDoc>(
+        rebased ? rebased->assembly : clone_assembly_document(state.active_session().assembly()));
     auto pending = std::make_unique<PendingAssemblySave>();
     pending->written = copy;
     pending->target = target;
     pending->old_name = std::move(old_name);
-    pending->name = state.active_session().assembly.meta.name;
-    pending->revision = state.active_session().assembly_history.current_revision;
+    pending->name = state.active_session().assembly().meta.name;
+    pending->revision = state.active_session().assembly_history().current_revision;
     if (rebased) {
         pending->old_folder = std::move(rebased->old_folder);
         pending->new_folder = std::move(rebased->new_folder);
@@ -300,7 +300,7 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
 
     // The document is named by its file, as the title bar is, and the file carries that name;
     // a failed save gives the old name back.
-    std::string& name = kind == DocumentKind::Assembly ? state.active_session().assembly.meta.name
+    std::string& name = kind == DocumentKind::Assembly ? state.active_session().assembly().meta.name
                                                        : state.active_session().part.meta.name;
     const std::string old_name = name;
     if (auto from_file = document_name_from_file(absolute)) name = std::move(*from_file);
@@ -335,7 +335,7 @@ bool finish_session_assembly_save(AppState& state, DocumentSession& session, boo
     PendingAssemblySave save = std::move(*session.assembly_save);
     session.assembly_save.reset();
     if (!*written || (*written)->held) {
-        if (session.assembly.meta.name == save.name) session.assembly.meta.name = save.old_name;
+        if (session.assembly().meta.name == save.name) session.assembly().meta.name = save.old_name;
         if (!*written) report_save_failure(state, SaveError{SaveError::Kind::File, written->error().to_string()});
         else
             report_save_failure(
@@ -345,14 +345,14 @@ bool finish_session_assembly_save(AppState& state, DocumentSession& session, boo
     }
     // Edited while it was written: the edits keep their own paths moved with the file, and the
     // assembly stays unsaved since its file holds it as it was.
-    const bool unchanged = session.assembly_history.current_revision == save.revision;
+    const bool unchanged = session.assembly_history().current_revision == save.revision;
     if (save.rebased) {
         if (unchanged) {
             adopt_rebased_assembly(session,
                                    RebasedAssembly{std::move(*save.rebased), save.old_folder, save.new_folder});
         } else {
-            retarget_component_paths(session.assembly, save.old_folder, save.new_folder);
-            retarget_component_paths_in_history(session.assembly_history, save.old_folder, save.new_folder);
+            retarget_component_paths(session.assembly(), save.old_folder, save.new_folder);
+            retarget_component_paths_in_history(session.assembly_history(), save.old_folder, save.new_folder);
         }
     }
     if (save.name != save.old_name) keep_name_in_history(session, DocumentKind::Assembly);
@@ -448,8 +448,8 @@ void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
         case FileChangedChoice::Reload: {
             open_document_file(state, prompt.path, false);
             // A read that took leaves the tab knowing the file as it is now.
-            const auto known = state.active_session().files_on_disk.find(prompt.kind);
-            const bool reloaded = known != state.active_session().files_on_disk.end() &&
+            const auto known = state.active_session().files_on_disk().find(prompt.kind);
+            const bool reloaded = known != state.active_session().files_on_disk().end() &&
                                   same_path_lexically(known->second.path, prompt.path) &&
                                   disk_stamp(prompt.path) == known->second.stamp;
             if (reloaded) state.status_text = "Reloaded " + shown;

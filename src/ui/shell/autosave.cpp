@@ -128,8 +128,8 @@ std::vector<std::filesystem::path> protected_backups(const AppState& state) {
         for (const auto& [kind, path] : session->autosave_paths) out.push_back(path);
         if (session->restored_from_backup) out.push_back(session->restored_from_backup->backup_path);
     }
-    if (state.recovery_candidate) out.push_back(state.recovery_candidate->autosave_path);
-    for (const RecoveryCandidate& queued : state.recovery_queue) out.push_back(queued.autosave_path);
+    if (state.recovery_candidate()) out.push_back(state.recovery_candidate()->autosave_path);
+    for (const RecoveryCandidate& queued : state.recovery_queue()) out.push_back(queued.autosave_path);
     return out;
 }
 

@@ -95,14 +95,14 @@ void remove_recovered_autosave(DocumentSession& session) {
     switch (session.editor_mode) {
         case EditorMode::Assembly:
             kind = DocumentKind::Assembly;
-            session.assembly_saved_revision = session.assembly_history.current_revision;
+            session.assembly_saved_revision = session.assembly_history().current_revision;
             break;
         case EditorMode::Drawing: kind = DocumentKind::Drawing; break;
         case EditorMode::Part:
         case EditorMode::Sketch:
         case EditorMode::Sketch3d:
             kind = DocumentKind::Part;
-            session.part_saved_revision = session.part_history.current_revision;
+            session.part_saved_revision = session.part_history().current_revision;
             break;
     }
     if (session.restored_from_backup && session.restored_from_backup->kind == kind) {

@@ -112,17 +112,17 @@ std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session)
         std::vector<DocumentKind> kinds;
         const bool restored_assembly =
             session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Assembly;
-        if (restored_assembly || session.assembly_history.current_revision != session.assembly_saved_revision)
+        if (restored_assembly || session.assembly_history().current_revision != session.assembly_saved_revision)
             kinds.push_back(DocumentKind::Assembly);
-        if (session.part_history.current_revision != session.part_saved_revision) kinds.push_back(DocumentKind::Part);
+        if (session.part_history().current_revision != session.part_saved_revision) kinds.push_back(DocumentKind::Part);
         return kinds;
     }
     if (session.editor_mode == EditorMode::Drawing) {
         std::vector<DocumentKind> kinds;
         const bool assembly_model = live_assembly_source(*session.drawing_mode);
         const bool model_unsaved = assembly_model
-                                       ? session.assembly_history.current_revision != session.assembly_saved_revision
-                                       : session.part_history.current_revision != session.part_saved_revision;
+                                       ? session.assembly_history().current_revision != session.assembly_saved_revision
+                                       : session.part_history().current_revision != session.part_saved_revision;
         if (model_unsaved) kinds.push_back(assembly_model ? DocumentKind::Assembly : DocumentKind::Part);
         if (drawing_is_unsaved(session)) kinds.push_back(DocumentKind::Drawing);
         return kinds;
@@ -151,7 +151,7 @@ SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const
         std::expected<std::string, CadError> text;
         switch (kind) {
             case DocumentKind::Part: text = serialize_part_file(session.part); break;
-            case DocumentKind::Assembly: text = serialize_assembly_file(session.assembly); break;
+            case DocumentKind::Assembly: text = serialize_assembly_file(session.assembly()); break;
             // Written for the backup's own place, so that its model paths resolve from there.
             case DocumentKind::Drawing: text = drawing_backup_text(session, job.target); break;
         }

@@ -132,8 +132,8 @@ CadApp cad_app_new(AppState state, CreationContext& context) {
     // Autosave backups left by an earlier run are offered for recovery; what its killed writes
     // left half-written is cleared away first.
     (void)sweep_autosave_temporaries(state.autosave_dir);
-    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir,
-                              state.recent_files.paths);
+    queue_recovery_candidates(state.recovery_candidate(), state.recovery_queue(), state.autosave_dir,
+                              state.recent_files().paths);
     publish_protected_backups(state);
 
     // Error and warning texts name features, sketches and dimensions by their current names.

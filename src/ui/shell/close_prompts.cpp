@@ -59,7 +59,7 @@ void save_active(AppState& state) {
 // Crash Recovery holds the window first: a save prompt asked for while a backup is offered (the
 // window closed with unsaved work) waits until the offers are answered.
 bool recovery_offer_pending(const AppState& state) {
-    return state.recovery_candidate.has_value() || !state.recovery_queue.empty();
+    return state.recovery_candidate().has_value() || !state.recovery_queue().empty();
 }
 
 // The save prompts wait for Crash Recovery, and for the question about a changed file that one

@@ -87,15 +87,15 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
         state.active_session().part = new_part_document("Part1");
         state.active_session().part.units = state.default_units;
         reset_assembly_caches(state.active_session(), std::move(recovered.assembly));
-        state.active_session().assembly_history = AssemblyUndoStack{};
+        state.active_session().assembly_history() = AssemblyUndoStack{};
         state.active_session().editor_mode = EditorMode::Assembly;
     } else {
         state.active_session().part = std::move(recovered.part);
         state.active_session().editor_mode = EditorMode::Part;
     }
-    state.active_session().part_history = PartUndoStack{};
-    state.active_session().part_saved_revision = state.active_session().part_history.current_revision;
-    state.active_session().assembly_saved_revision = state.active_session().assembly_history.current_revision;
+    state.active_session().part_history() = PartUndoStack{};
+    state.active_session().part_saved_revision = state.active_session().part_history().current_revision;
+    state.active_session().assembly_saved_revision = state.active_session().assembly_history().current_revision;
     state.active_session().active_sketch.reset();
     state.active_session().selection.clear();
     state.active_session().hovered.reset();
@@ -164,12 +164,12 @@ namespace {
 
 // Drops the candidate from the queue and shows the next one when it was the one shown.
 void finish_candidate(AppState& state, const RecoveryCandidate& candidate) {
-    std::erase_if(state.recovery_queue, [&](const RecoveryCandidate& c) { return same_backup(c, candidate); });
-    if (state.recovery_candidate && !same_backup(*state.recovery_candidate, candidate)) return;
-    state.recovery_candidate.reset();
-    if (!state.recovery_queue.empty()) {
-        state.recovery_candidate = std::move(state.recovery_queue.front());
-        state.recovery_queue.pop_front();
+    std::erase_if(state.recovery_queue(), [&](const RecoveryCandidate& c) { return same_backup(c, candidate); });
+    if (state.recovery_candidate() && !same_backup(*state.recovery_candidate(), candidate)) return;
+    state.recovery_candidate().reset();
+    if (!state.recovery_queue().empty()) {
+        state.recovery_candidate() = std::move(state.recovery_queue().front());
+        state.recovery_queue().pop_front();
     }
 }
 
@@ -216,14 +216,14 @@ bool recover_backup(AppState& state, const RecoveryCandidate& candidate) {
 }
 
 void answer_recovery(AppState& state, RecoveryAnswer answer) {
-    if (!state.recovery_candidate) return;
-    const RecoveryCandidate shown = *state.recovery_candidate;
+    if (!state.recovery_candidate()) return;
+    const RecoveryCandidate shown = *state.recovery_candidate();
     switch (answer) {
         case RecoveryAnswer::Recover: recover_backup(state, shown); return;
         case RecoveryAnswer::Discard: discard_backup(state, shown); return;
         case RecoveryAnswer::RecoverAll:
-            while (state.recovery_candidate) {
-                const RecoveryCandidate next = *state.recovery_candidate;
+            while (state.recovery_candidate()) {
+                const RecoveryCandidate next = *state.recovery_candidate();
                 if (!recover_backup(state, next)) return;  // that one stays shown
             }
             return;
@@ -232,16 +232,16 @@ void answer_recovery(AppState& state, RecoveryAnswer answer) {
 
 void crash_recovery_dialog(AppState& state, UiContext& ctx) {
     constexpr const char* kTitle = "Crash Recovery";
-    if (!state.recovery_candidate) {
-        if (state.recovery_queue.empty()) {
+    if (!state.recovery_candidate()) {
+        if (state.recovery_queue().empty()) {
             forget_modal_prompt(kTitle);
             return;
         }
-        state.recovery_candidate = std::move(state.recovery_queue.front());
-        state.recovery_queue.pop_front();
+        state.recovery_candidate() = std::move(state.recovery_queue().front());
+        state.recovery_queue().pop_front();
     }
-    const RecoveryCandidate shown = *state.recovery_candidate;
-    const std::size_t queued = state.recovery_queue.size();
+    const RecoveryCandidate shown = *state.recovery_candidate();
+    const std::size_t queued = state.recovery_queue().size();
     std::optional<RecoveryAnswer> answer;
     bool open = true;
     if (begin_modal_prompt(ctx, kTitle, &open)) {

@@ -53,7 +53,7 @@ void refresh_templates(AppState& state) {
     state.template_files = list_directory_sorted(state.templates_dir);
     // The recent lists are looked up again as well: Refresh is the user's way of saying the disk
     // changed.
-    state.explorer_lists.built = false;
+    state.explorer_lists().built = false;
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ void task_pane_card(UiContext& ctx, const TreePalette& palette, ExplorerState& s
 // ---- the frame --------------------------------------------------------------------------------
 
 void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
-    ExplorerState& ex = state.explorer;
+    ExplorerState& ex = state.explorer();
     const bool assembly = state.active_session().editor_mode == EditorMode::Assembly;
     explorer_edit_latch(ex, assembly, !assembly && current_edit_target(ConstSketchContext{state}).has_value());
     take_open_folder_reports(PartContext{state});
@@ -258,23 +258,23 @@ void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
     std::vector<HomePageAction> actions;
     HomePageInputs inputs;
     if (body_shown) {
-        refresh_explorer_lists(state.explorer_lists, state.recent_files.paths);
+        refresh_explorer_lists(state.explorer_lists(), state.recent_files().paths);
         // The History page lists the history of the document the editor works on.
         if (ex.tab == 2)
-            history = assembly ? assembly_undo_history_entries(state.active_session().assembly_history)
-                               : undo_history_entries(state.active_session().part_history);
+            history = assembly ? assembly_undo_history_entries(state.active_session().assembly_history())
+                               : undo_history_entries(state.active_session().part_history());
         inputs.page = ex.tab;
         inputs.home_view = &ex.home_view;
         inputs.palette = &palette;
         inputs.pixels_per_point = ppp;
-        inputs.documents = state.explorer_lists.documents;
-        inputs.folders = state.explorer_lists.folders;
+        inputs.documents = state.explorer_lists().documents;
+        inputs.folders = state.explorer_lists().folders;
         inputs.templates = state.template_files;
         inputs.history = history;
         inputs.drawing_allowed = is_command_available(state, AppCommand(CommandKind::NewDrawing));
         inputs.actions = &actions;
     } else {
-        state.explorer_lists.built = false;
+        state.explorer_lists().built = false;
     }
 
     const Rect panel = explorer_panel_rect(central, g, open);

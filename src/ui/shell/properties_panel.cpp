@@ -130,8 +130,8 @@ void selection_section(UiContext& ctx, AppState& state) {
             reference_point_cs_page(ctx, state);
             return;
         case SelectionKind::Vertex:
-            label(ctx, selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies,
-                                              first));
+            label(ctx, selection_entity_label(state.active_session().part,
+                                              state.active_session().rebuild_result().bodies, first));
             reference_axis_page(ctx, state);
             reference_point_cs_page(ctx, state);
             return;
@@ -146,8 +146,8 @@ void selection_section(UiContext& ctx, AppState& state) {
             return;
         case SelectionKind::Body:
         case SelectionKind::ReferencePlane:
-            label(ctx, selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies,
-                                              first));
+            label(ctx, selection_entity_label(state.active_session().part,
+                                              state.active_session().rebuild_result().bodies, first));
             return;
         case SelectionKind::None: return;
     }

@@ -42,9 +42,9 @@ bool edit_offset_distance(DocumentSession& state, const SketchId& sketch, double
         // under a fresh revision so that the part still reads as changed since a save.
         offset->distance = distance_mm;
         invalidate_features_using_sketch(state.part, sketch);
-        state.part_history.current_revision = ++state.part_history.change_counter;
+        state.part_history().current_revision = ++state.part_history().change_counter;
     } else {
-        undo_edit_offset_plane(state.part_history, state.part, sketch, distance_mm);
+        undo_edit_offset_plane(state.part_history(), state.part, sketch, distance_mm);
     }
     state.rebuild_pending = true;
     return true;

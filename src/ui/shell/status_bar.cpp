@@ -286,12 +286,13 @@ StatusLine status_message_line(ConstPartContext state, const StatusBarSnapshot& 
 
 std::string status_selection_text(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly)
-        return selection_summary_text(state.part, state.rebuild_result.bodies, state.selection);
+        return selection_summary_text(state.part, state.rebuild_result().bodies, state.selection);
     // The primary pick and the further picks are kept apart, so each component is listed once.
     const std::vector<ComponentId> ids = selected_component_ids(state);
     if (ids.empty()) return "Selection: none";
     if (ids.size() == 1)
-        return "Selected: " + component_instance_label(state.assembly, ids.front()).value_or(std::string("component"));
+        return "Selected: " +
+               component_instance_label(state.assembly(), ids.front()).value_or(std::string("component"));
     return fmt::format("Selected: {} components", ids.size());
 }
 

@@ -54,7 +54,7 @@ void load_part_into_session(AppState& state, const std::filesystem::path& templa
     state.active_session().fit_view_after_rebuild = false;
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().file_path.reset();
-    mark_session_clean(state.active_session(), state.recovery_candidate);
+    mark_session_clean(state.active_session(), state.recovery_candidate());
     state.status_text = "New part from template " + template_path.string();
 }
 

@@ -66,7 +66,7 @@ void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout,
 }
 
 void top_menu_panel(UiContext& ctx, AppState& state, PanelLayout& layout) {
-    const std::vector<std::filesystem::path> recent = state.recent_files.paths;  // a command may change the list
+    const std::vector<std::filesystem::path> recent = state.recent_files().paths;  // a command may change the list
     top_menu_panel(ctx, state, layout, recent);
 }
 

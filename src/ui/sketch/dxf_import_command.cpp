@@ -84,7 +84,7 @@ bool finish_dxf_import(SketchContext state, bool wait) {
     for (SkippedDxfEntity& s : imported->skipped) skipped.emplace_back(std::move(s.kind), std::move(s.reason));
 
     reset_sketch_tool_state(SketchContext{state});
-    const SketchId id = undo_import_sketch_dxf(state.session.part_history, state.session.part,
+    const SketchId id = undo_import_sketch_dxf(state.session.part_history(), state.session.part,
                                                std::move(imported->sketch), imported_sketch_name(path));
     enter_sketch_mode(state, id);
     state.session.selection.assign(1, SelectionItem::sketch(id));

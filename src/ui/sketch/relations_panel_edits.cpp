@@ -57,7 +57,8 @@ void apply_reselect(SketchContext state, const SketchId& sketch) {
         state.status_text = edited.error();
         return;
     }
-    undo_reselect_relation_subjects(state.session.part_history, state.session.part, pending.sketch, std::move(*edited));
+    undo_reselect_relation_subjects(state.session.part_history(), state.session.part, pending.sketch,
+                                    std::move(*edited));
     p.reselect.reset();
     state.sketch_mode.sketch_selection.clear();
     request_rebuild(state.session);
@@ -181,7 +182,7 @@ void apply_fully_define(SketchContext state, const SketchId& sketch) {
         state.status_text = "Fully Define not applied: the proposal no longer solves cleanly. Run Fully Define again.";
         return;
     }
-    undo_sketch_edit(state.session.part_history, state.session.part, "fully define sketch", sketch, std::move(copy));
+    undo_sketch_edit(state.session.part_history(), state.session.part, "fully define sketch", sketch, std::move(copy));
     request_rebuild(state.session);
     state.status_text = std::move(message);
 }
@@ -221,7 +222,7 @@ void replace_relation(SketchContext state, const SketchId& sketch, const Replace
         state.status_text = "Relation not replaced: the replacement conflicts, is redundant, or collapses geometry.";
         return;
     }
-    undo_replace_relation(state.session.part_history, state.session.part, sketch, std::move(copy));
+    undo_replace_relation(state.session.part_history(), state.session.part, sketch, std::move(copy));
     request_rebuild(state.session);
     state.status_text = "Relation replaced";
 }
@@ -240,7 +241,7 @@ void toggle_driven_dimension(SketchContext state, const SketchId& sketch, const 
         state.status_text = "Cannot make this dimension driving: the sketch is already fully defined without it";
         return;
     }
-    undo_sketch_edit(state.session.part_history, state.session.part, "toggle driven dimension", sketch,
+    undo_sketch_edit(state.session.part_history(), state.session.part, "toggle driven dimension", sketch,
                      std::move(copy));
     state.status_text =
         driven ? "Dimension is now driven (reference): it reports the measurement" : "Dimension is now driving";
@@ -250,7 +251,7 @@ void toggle_driven_dimension(SketchContext state, const SketchId& sketch, const 
 void unlink_projected_entity(SketchContext state, const SketchId& sketch, const SketchEntityId& entity) {
     const Sketch* live = tool_sketch(state, sketch);
     if (!live || !live->projected_sources.contains(entity)) return;
-    undo_unlink_projected_entity(state.session.part_history, state.session.part, sketch, entity);
+    undo_unlink_projected_entity(state.session.part_history(), state.session.part, sketch, entity);
     state.status_text = "Missing projected reference unlinked: entity kept as fixed geometry";
     request_rebuild(state.session);
 }
@@ -300,7 +301,7 @@ void apply_relations_panel_requests(SketchContext state, const SketchId& sketch,
 void apply_selection_section_requests(SketchContext state, const SketchId& sketch, const RelationsPanelRequests& rq) {
     if (rq.add_relation) add_sketch_relation(state, sketch, *rq.add_relation);
     if (rq.revolve_axis && tool_sketch(state, sketch)) {
-        undo_mark_revolve_axis(state.session.part_history, state.session.part, sketch, *rq.revolve_axis);
+        undo_mark_revolve_axis(state.session.part_history(), state.session.part, sketch, *rq.revolve_axis);
         request_rebuild(state.session);
         state.status_text = *rq.revolve_axis ? "Revolve axis marked" : "Revolve axis cleared";
     }

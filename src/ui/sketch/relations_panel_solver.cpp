@@ -73,7 +73,7 @@ void hover_sets(SketchContext state, const Response& r, std::vector<SketchEntity
 void missing_reference_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
-    const auto rows = ui::missing_reference_rows(*live, sketch, state.session.sketch_diagnostics);
+    const auto rows = ui::missing_reference_rows(*live, sketch, state.session.sketch_diagnostics());
     for (const MissingReferenceRow& row : rows) {
         ImGui::PushID(&row);
         ImGui::PushStyleColor(ImGuiCol_Text, alert(ctx));

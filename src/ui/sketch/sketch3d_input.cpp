@@ -53,7 +53,7 @@ void sketch3d_frame(AppState& state, Painter& painter, const Rect& view, const S
     }
     paint_sketch3d(painter, view, ConstSketchContext{state}, node->sketch);
 
-    if (in.escape || (in.secondary_clicked && !state.command_palette.open)) sketch3d_forget_input(input);
+    if (in.escape || (in.secondary_clicked && !state.command_palette().open)) sketch3d_forget_input(input);
     if (in.clicked && !over_panel && input.hover) sketch3d_click(SketchContext{state}, id);
 }
 

@@ -114,7 +114,7 @@ void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3
         const auto node = state.active_session().part.sketches_3d.find(sketch);
         if (node != state.active_session().part.sketches_3d.end() &&
             node->second.sketch.active_plane != *result.plane) {
-            undo_switch_3d_sketch_plane(state.active_session().part_history, state.active_session().part, sketch,
+            undo_switch_3d_sketch_plane(state.active_session().part_history(), state.active_session().part, sketch,
                                         *result.plane);
             sketch3d_forget_input(input);
         }
@@ -135,7 +135,7 @@ void sketch3d_click(SketchContext state, const SketchId& sketch) {
         return;
     }
     if (input.tool == Sketch3dTool::Point) {
-        if (undo_add_3d_point(state.session.part_history, state.session.part, sketch, hover->point))
+        if (undo_add_3d_point(state.session.part_history(), state.session.part, sketch, hover->point))
             state.status_text = "3D point added";
         return;
     }

@@ -120,12 +120,12 @@ std::string describe_sketch_plane(const Document& document, const PlaneRef& plan
 
 SketchId create_sketch_on_plane(SketchContext state, std::string_view label, const PlaneRef& plane) {
     reset_sketch_tool_state(SketchContext{state});
-    const std::uint64_t before = state.session.part_history.current_revision;
+    const std::uint64_t before = state.session.part_history().current_revision;
     const SketchId id =
-        undo_new_sketch(state.session.part_history, state.session.part, label,
+        undo_new_sketch(state.session.part_history(), state.session.part, label,
                         new_sketch_for_plane(state.session.part, plane), plane, next_sketch_name(state.session.part));
     enter_sketch_mode(state, id);
-    state.session.sketch_entry.new_sketch = NewSketchMark{id, before, state.session.part_history.current_revision};
+    state.session.sketch_entry.new_sketch = NewSketchMark{id, before, state.session.part_history().current_revision};
     state.session.selection.assign(1, SelectionItem::sketch(id));
     state.session.hovered.reset();
     state.part_mode.tree.current_key = TreeKey::sketch(id);
@@ -135,7 +135,7 @@ SketchId create_sketch_on_plane(SketchContext state, std::string_view label, con
 
 std::optional<SketchId> cmd_new_sketch_on_ref_plane(SketchContext state, const PlaneRef& plane) {
     if (!sketch_command_blocked_reason(state, "Sketch")) return std::nullopt;
-    auto resolved = plane_for_plane_ref(state.session.part, state.session.rebuild_result.feature_results, plane);
+    auto resolved = plane_for_plane_ref(state.session.part, state.session.rebuild_result().feature_results, plane);
     if (!resolved) {
         state.status_text = "Cannot start sketch: " + resolved.error().to_string();
         return std::nullopt;
@@ -162,7 +162,7 @@ void cmd_new_sketch_xy(SketchContext state) {
     }
     PanelEditState::ProfileStep waiting;
     waiting.kind = ProfileCommandKind::Sketch;
-    waiting.start_revision = state.session.part_history.current_revision;
+    waiting.start_revision = state.session.part_history().current_revision;
     waiting.saved_pick_filter = state.pick_filter;
     state.part_mode.panel_edit.profile_step = waiting;
     state.part_mode.tree.has_keyboard_focus = false;
@@ -212,7 +212,7 @@ std::optional<SketchId> cmd_new_3d_sketch(SketchContext state) {
 
 SketchId new_3d_sketch_now(SketchContext state) {
     const SketchId id =
-        undo_new_3d_sketch(state.session.part_history, state.session.part, next_3d_sketch_name(state.session.part));
+        undo_new_3d_sketch(state.session.part_history(), state.session.part, next_3d_sketch_name(state.session.part));
     enter_3d_sketch(state, id);
     return id;
 }

@@ -241,7 +241,7 @@ void label_drag_step(UiContext& ctx, SketchContext state, const Rect& view, cons
             }
             const bool differs = !drag.stored || (moved && *moved != *drag.stored);
             if (moved && differs && find_part_sketch(state, drag.sketch)) {
-                undo_move_dimension_label(state.session.part_history, state.session.part, drag.sketch, drag.dimension,
+                undo_move_dimension_label(state.session.part_history(), state.session.part, drag.sketch, drag.dimension,
                                           *moved);
             }
         }

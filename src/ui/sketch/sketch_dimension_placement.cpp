@@ -421,7 +421,7 @@ void add_sketch_dimension(SketchContext state, const SketchId& sketch_id, const 
         }
     }
     working.label_offsets.insert_or_assign(id, label - anchor);
-    undo_add_dimension(state.session.part_history, state.session.part, sketch_id, std::move(working));
+    undo_add_dimension(state.session.part_history(), state.session.part, sketch_id, std::move(working));
     m.selected_dimension = id;
     if (driving) {
         open_dimension_editor(state, sketch_id, id);

@@ -244,7 +244,7 @@ bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const Co
     }
     const std::optional<double> extent_after = sketch_extent(*edited);
     const sketch::ConstraintState status = solved->state;
-    undo_edit_dimension(state.session.part_history, state.session.part, std::move(copy));
+    undo_edit_dimension(state.session.part_history(), state.session.part, std::move(copy));
 
     // The view follows a sketch that grew or shrank a lot, so that it stays in sight.
     if (extent_before && extent_after) {
@@ -268,7 +268,7 @@ void commit_label_move(SketchContext state) {
     if (!move) return;
     if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
     if (!find_part_sketch(state, move->sketch)) return;
-    undo_move_dimension_label(state.session.part_history, state.session.part, move->sketch, move->dimension,
+    undo_move_dimension_label(state.session.part_history(), state.session.part, move->sketch, move->dimension,
                               move->new_offset);
 }
 

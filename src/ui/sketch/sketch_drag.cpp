@@ -313,7 +313,7 @@ void finish_sketch_drag(SketchContext state) {
     // The frames of the drag skipped the freedom analysis; the recorded sketch carries it.
     sketch::refresh_solve_state(dragged);
     const SketchId id = snapshot->first;
-    record_undo_and_apply(state.session.part_history, "edit sketch", state.session.part, [&](Document& document) {
+    record_undo_and_apply(state.session.part_history(), "edit sketch", state.session.part, [&](Document& document) {
         auto node = document.sketches.find(id);
         if (node == document.sketches.end()) return;
         node->second.sketch = std::move(dragged);

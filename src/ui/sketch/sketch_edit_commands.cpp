@@ -115,7 +115,7 @@ void edit_sketch_plane(SketchContext state, const SketchId& sketch, const PlaneR
     }
     const std::string target = describe_sketch_plane(state.session.part, plane);
     const std::string name = node->second.name;
-    undo_edit_sketch_plane(state.session.part_history, state.session.part, sketch, plane);
+    undo_edit_sketch_plane(state.session.part_history(), state.session.part, sketch, plane);
     request_rebuild(state.session);
     state.status_text = fmt::format("{}: moved to {}", name, target);
 }
@@ -124,7 +124,7 @@ void set_sketch_visibility(AppState& state, const SketchId& sketch, bool visible
     if (!visible && is_open_sketch(state.active_session(), EditorMode::Sketch, sketch)) exit_sketch(state);
     const auto node = state.active_session().part.sketches.find(sketch);
     if (node == state.active_session().part.sketches.end() || node->second.visible == visible) return;
-    undo_set_sketch_visibility(state.active_session().part_history, state.active_session().part, sketch, visible);
+    undo_set_sketch_visibility(state.active_session().part_history(), state.active_session().part, sketch, visible);
 }
 
 void toggle_sketch_visibility(AppState& state, const SketchId& sketch) {
@@ -138,7 +138,7 @@ bool set_3d_sketch_visibility(AppState& state, const SketchId& sketch, bool visi
     if (!visible && is_open_sketch(state.active_session(), EditorMode::Sketch3d, sketch)) exit_sketch(state);
     const auto node = state.active_session().part.sketches_3d.find(sketch);
     if (node != state.active_session().part.sketches_3d.end() && node->second.visible != visible)
-        undo_set_3d_sketch_visibility(state.active_session().part_history, state.active_session().part, sketch,
+        undo_set_3d_sketch_visibility(state.active_session().part_history(), state.active_session().part, sketch,
                                       visible);
     return true;
 }
@@ -151,7 +151,7 @@ void toggle_reference_plane_visibility(AppState& state, std::uint8_t plane) {
     } else {
         StandardPlaneVisibility flags = state.active_session().part.standard_plane_visibility;
         (plane == 0 ? flags.xy : plane == 1 ? flags.yz : flags.xz) = show;
-        undo_hide_reference_planes(state.active_session().part_history, state.active_session().part, flags);
+        undo_hide_reference_planes(state.active_session().part_history(), state.active_session().part, flags);
     }
     if (show) return;
     std::erase_if(state.active_session().selection, [&](const SelectionItem& item) {

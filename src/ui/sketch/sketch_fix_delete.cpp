@@ -60,7 +60,7 @@ void sketch_fix_toggle(SketchContext state, const SketchId& sketch, std::span<co
         if (const sketch::Entity* e = find_entity(*s, id); e && e->fixed != fix) ++changing;
     }
     if (changing == 0) return;
-    undo_fix_or_unfix(state.session.part_history, state.session.part, sketch, kept, fix);
+    undo_fix_or_unfix(state.session.part_history(), state.session.part, sketch, kept, fix);
     state.status_text = fmt::format("{} {} entit{}", fix ? "Fixed" : "Released", changing, changing == 1 ? "y" : "ies");
     request_rebuild(state.session);
 }
@@ -83,14 +83,14 @@ std::vector<SketchEntityId> selected_entity_ids(ConstSketchContext state) {
 
 void toggle_construction_of_selection(SketchContext state, const SketchId& sketch) {
     if (state.sketch_mode.sketch_selection.empty()) return;
-    undo_toggle_construction(state.session.part_history, state.session.part, sketch, selected_entity_ids(state));
+    undo_toggle_construction(state.session.part_history(), state.session.part, sketch, selected_entity_ids(state));
     request_rebuild(state.session);
 }
 
 void delete_sketch_entities(SketchContext state, const SketchId& sketch) {
     if (state.sketch_mode.sketch_selection.empty()) return;
     const std::vector<SketchEntityId> ids = selected_entity_ids(state);
-    undo_delete_sketch_entities(state.session.part_history, state.session.part, sketch, ids);
+    undo_delete_sketch_entities(state.session.part_history(), state.session.part, sketch, ids);
     state.sketch_mode.sketch_selection.clear();
     request_rebuild(state.session);
 }

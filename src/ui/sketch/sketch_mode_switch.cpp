@@ -107,10 +107,10 @@ void exit_sketch(AppState& state) {
     // A command waiting for this sketch decides about it itself (a cancelled one rolls back).
     const auto left = state.active_session().part.sketches.find(sketch);
     if (!waiting && left != state.active_session().part.sketches.end() &&
-        left_as_made(made, sketch, state.active_session().part_history.current_revision, &left->second.sketch)) {
+        left_as_made(made, sketch, state.active_session().part_history().current_revision, &left->second.sketch)) {
         const std::string name = left->second.name;
         // Back to before it was made, as if it never had been: no Undo or Redo brings it back.
-        if (undo_jump_to_revision(state.active_session().part_history, state.active_session().part, made->before)) {
+        if (undo_jump_to_revision(state.active_session().part_history(), state.active_session().part, made->before)) {
             state.active_session().selection.clear();
             state.active_session().hovered.reset();
             state.part_mode->tree.current_key.reset();

@@ -43,7 +43,7 @@ auto edit_on_copy(SketchContext state, const SketchId& id, std::string_view labe
     auto result = tool(copy);
     if (!result) return std::unexpected(result.error().to_string());
     sketch::solve_sketch_after_edit(copy);
-    record(state.session.part_history, state.session.part, label, id, std::move(copy));
+    record(state.session.part_history(), state.session.part, label, id, std::move(copy));
     return std::move(*result);
 }
 
@@ -231,7 +231,7 @@ void apply_fillet(SketchContext state, const SketchId& id) {
             return sketch::sketch_fillet(s, a, b, radius);
         },
         [&](const SketchEntityId& a, const SketchEntityId& b) {
-            return undo_fillet_corner(state.session.part_history, state.session.part, id, a, b, radius);
+            return undo_fillet_corner(state.session.part_history(), state.session.part, id, a, b, radius);
         });
 }
 
@@ -243,7 +243,7 @@ void apply_chamfer(SketchContext state, const SketchId& id) {
             return sketch::sketch_chamfer(s, a, b, distance);
         },
         [&](const SketchEntityId& a, const SketchEntityId& b) {
-            return undo_chamfer_corner(state.session.part_history, state.session.part, id, a, b, distance);
+            return undo_chamfer_corner(state.session.part_history(), state.session.part, id, a, b, distance);
         });
 }
 
@@ -258,7 +258,7 @@ void apply_mirror(SketchContext state, const SketchId& id) {
         if (entity != axis) mirrored.push_back(entity);
     auto outcome = tried_tool_step(
         state, id, [&](sketch::Sketch& s) { return sketch::mirror_entities(s, mirrored, axis); },
-        [&] { return undo_mirror_entities(state.session.part_history, state.session.part, id, mirrored, axis); });
+        [&] { return undo_mirror_entities(state.session.part_history(), state.session.part, id, mirrored, axis); });
     if (!outcome) return;
     state.status_text =
         *outcome ? status_with_items("Mirror created", (*outcome)->removed_relations) : outcome->error();

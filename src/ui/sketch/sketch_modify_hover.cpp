@@ -17,7 +17,7 @@ namespace {
 // The cache for this sketch at the part's present revision, started afresh when either changed.
 ModifyHoverCache& hover_cache(SketchContext state, const SketchId& id) {
     std::optional<ModifyHoverCache>& cache = state.sketch_mode.modify.hover_cache;
-    const std::uint64_t revision = state.session.part_history.current_revision;
+    const std::uint64_t revision = state.session.part_history().current_revision;
     if (!cache || cache->sketch != id || cache->revision != revision) cache = ModifyHoverCache{id, revision, {}, {}};
     return *cache;
 }

@@ -66,7 +66,7 @@ PaintContext paint_context(ConstSketchContext state, const sketch::Sketch& sketc
     // What a hovered row or button of the relations panel refers to lights up the same way.
     if (const auto& hovered = state.sketch_mode.relations.hover_ids)
         pc.highlighted.insert(pc.highlighted.end(), hovered->begin(), hovered->end());
-    for (const SketchLinkProblem& p : state.session.sketch_diagnostics)
+    for (const SketchLinkProblem& p : state.session.sketch_diagnostics())
         if (p.sketch == id) pc.link_problems.push_back(p.entity);
     return pc;
 }

@@ -31,8 +31,8 @@ constexpr std::string_view kSelectEdges = "Select one or more model edges or fac
 constexpr std::string_view kAllProjected = "All selected edges are already projected";
 
 const TopologyDescription* topology_of(ConstSketchContext state, const FeatureId& feature) {
-    const auto it = state.session.rebuild_result.feature_results.find(feature);
-    if (it == state.session.rebuild_result.feature_results.end()) return nullptr;
+    const auto it = state.session.rebuild_result().feature_results.find(feature);
+    if (it == state.session.rebuild_result().feature_results.end()) return nullptr;
     return it->second.topology.get();
 }
 
@@ -214,7 +214,7 @@ bool apply_project_geometry(SketchContext state, const SketchId& sketch_id) {
             state.status_text = "Reselect edge: " + plan.error();
             return false;
         }
-        undo_reselect_projected_entity_edge(state.session.part_history, state.session.part, sketch_id, plan->entity,
+        undo_reselect_projected_entity_edge(state.session.part_history(), state.session.part, sketch_id, plan->entity,
                                             std::move(plan->replacement), std::move(plan->source));
         state.status_text = "Missing projected reference repaired: relinked to the picked edge";
     } else {
@@ -223,7 +223,7 @@ bool apply_project_geometry(SketchContext state, const SketchId& sketch_id) {
         if (!plan.errors.empty()) return refuse(state, "Cannot project: " + plan.errors.front(), "Project Geometry: ");
         if (plan.entities.empty() || !sketch) return refuse(state, std::string(kAllProjected), "Project Geometry: ");
         const std::size_t n = plan.entities.size();
-        undo_project_geometry(state.session.part_history, state.session.part, sketch_id, std::move(plan.entities));
+        undo_project_geometry(state.session.part_history(), state.session.part, sketch_id, std::move(plan.entities));
         state.status_text = fmt::format("Projected {} linked sketch entit{}", n, n == 1 ? "y" : "ies");
     }
     request_rebuild(state.session);

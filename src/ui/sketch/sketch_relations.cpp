@@ -376,7 +376,7 @@ void add_sketch_relation(SketchContext state, const SketchId& sketch_id, Relatio
                         name, n, n == 1 ? "y" : "ies");
         return;
     }
-    undo_sketch_edit(state.session.part_history, state.session.part, "add constraint", sketch_id, std::move(working));
+    undo_sketch_edit(state.session.part_history(), state.session.part, "add constraint", sketch_id, std::move(working));
     state.status_text = relations.size() == 1 ? fmt::format("Added 1 {} relation", name)
                                               : fmt::format("Added {} {} relations", relations.size(), name);
     request_rebuild(state.session);
@@ -385,7 +385,7 @@ void add_sketch_relation(SketchContext state, const SketchId& sketch_id, Relatio
 bool delete_relation(SketchContext state, const SketchId& sketch_id, const ConstraintId& relation) {
     const Sketch* live = tool_sketch(state, sketch_id);
     if (!live || !live->constraints.contains(relation)) return false;
-    if (!undo_delete_relation(state.session.part_history, state.session.part, sketch_id, relation)) return false;
+    if (!undo_delete_relation(state.session.part_history(), state.session.part, sketch_id, relation)) return false;
     relation_delete_lookup(state, sketch_id, relation);
     forget_relation(state.sketch_mode.relations, sketch_id, relation);
     request_rebuild(state.session);

@@ -156,7 +156,7 @@ struct LinkedVertex {
 // body, when that result has a vertex within (|v| + 1) * 1e-9 of `v` (the first such vertex).
 std::optional<LinkedVertex> source_vertex(ConstSketchContext state, const FeatureId& owner, const Vec3& v,
                                           std::size_t before) {
-    const FeatureOutcomes& results = state.session.rebuild_result.feature_results;
+    const FeatureOutcomes& results = state.session.rebuild_result().feature_results;
     const auto own = results.find(owner);
     if (own == results.end() || !own->second.body_id) return std::nullopt;
     for (std::size_t i = std::min(before, state.session.part.features.size()); i-- > 0;) {
@@ -225,7 +225,7 @@ SnapPlane snap_plane_for(ConstSketchContext state, const Plane& frame) {
 
 std::vector<ModelSnapBody> model_snap_bodies(ConstSketchContext state) {
     std::vector<ModelSnapBody> out;
-    const PartRebuildResult& result = state.session.rebuild_result;
+    const PartRebuildResult& result = state.session.rebuild_result();
     for (const BodyEntry& body : result.bodies) {
         if (!is_body_visible(state.session.part, body.body)) continue;
         auto owner = result.body_owners.find(body.key);

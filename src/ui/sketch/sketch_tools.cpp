@@ -124,7 +124,7 @@ void two_click_tool(SketchContext state, const SketchId& id, const PointPick& pi
         state.status_text = "Midpoint line: zero-length line ignored";
         return;
     }
-    undo_add_sketch_geometry(state.session.part_history, state.session.part, id, two_point_shape(tool), first, click,
+    undo_add_sketch_geometry(state.session.part_history(), state.session.part, id, two_point_shape(tool), first, click,
                              tolerance, pick.snap.relations);
     request_rebuild(state.session);
 }
@@ -160,7 +160,7 @@ void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sket
     if (pick.snap.axis == SnapAxis::Vertical) orientation = SlotOrientation::Vertical;
     std::variant<PolygonShape, SlotShape> shape = PolygonShape{sides};
     if (slot) shape = SlotShape{width, orientation};
-    undo_add_polygon_or_slot(state.session.part_history, state.session.part, id, shape, first, click, centre_join,
+    undo_add_polygon_or_slot(state.session.part_history(), state.session.part, id, shape, first, click, centre_join,
                              end_join);
     request_rebuild(state.session);
 }
@@ -196,7 +196,7 @@ void ellipse_click(SketchContext state, const SketchId& id, SketchPoint click) {
         points = {c, a};
         return;
     }
-    undo_add_ellipse(state.session.part_history, state.session.part, id, c, major, minor);
+    undo_add_ellipse(state.session.part_history(), state.session.part, id, c, major, minor);
     request_rebuild(state.session);
 }
 
@@ -212,7 +212,7 @@ void conic_click(SketchContext state, const SketchId& id, const PointPick& pick)
         return;
     }
     const double weight = state.sketch_mode.conic_weight;
-    undo_add_conic(state.session.part_history, state.session.part, id, s0, e, k, weight, pick.snap.relations);
+    undo_add_conic(state.session.part_history(), state.session.part, id, s0, e, k, weight, pick.snap.relations);
     request_rebuild(state.session);
 }
 
@@ -265,7 +265,7 @@ void sketch_tool_commit(SketchContext state, const SketchId& sketch, const Point
         case SketchTool::Circle: two_click_tool(state, sketch, pick, tolerance); return;
         case SketchTool::ThreePointRectangle: three_point_rectangle_click(state, sketch, pick.position()); return;
         case SketchTool::Point:
-            undo_add_point(state.session.part_history, state.session.part, sketch, pick.position(),
+            undo_add_point(state.session.part_history(), state.session.part, sketch, pick.position(),
                            pick.snap.relations);
             request_rebuild(state.session);
             if (hole_positions_open_on(state, sketch)) {
@@ -295,7 +295,7 @@ bool commit_sketch_geometry(SketchContext state, const SketchId& sketch, SketchP
         state.status_text = tried.error().text();
         return false;
     }
-    undo_add_sketch_geometry_2(state.session.part_history, state.session.part, sketch, p1, p2, p3);
+    undo_add_sketch_geometry_2(state.session.part_history(), state.session.part, sketch, p1, p2, p3);
     request_rebuild(state.session);
     return true;
 }
@@ -305,7 +305,7 @@ std::optional<std::string> edit_conic_weight(SketchContext state, const SketchId
     if (!tool_sketch(state, sketch)) return std::nullopt;
     // The edit tries the weight on a copy and records nothing when it is refused.
     std::optional<std::string> refusal;
-    undo_edit_conic_weight(state.session.part_history, state.session.part, sketch, conic, weight, refusal);
+    undo_edit_conic_weight(state.session.part_history(), state.session.part, sketch, conic, weight, refusal);
     if (!refusal) request_rebuild(state.session);
     return refusal;
 }

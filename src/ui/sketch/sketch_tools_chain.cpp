@@ -9,10 +9,10 @@
 
 #include "document/sketch_draw_edits.h"
 #include "document/undo.h"
+#include "sketch/arc_points.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
 #include "sketch/shapes.h"
-#include "ui/sketch/sketch_paint_points.h"
 #include "ui/sketch/sketch_snap.h"
 #include "ui/sketch/sketch_tools.h"
 #include "ui/state/app_state.h"
@@ -133,8 +133,8 @@ void line_tool_click(SketchContext state, const SketchId& id, const PointPick& p
     std::vector<SnapRelation> relations = pick.snap.relations;
     if (start_join) drop_joined_end(relations, PointRoleKind::Start, false);
     if (end_join) drop_joined_end(relations, PointRoleKind::End, false);
-    const DrawnPoint end = undo_add_sketch_geometry_3(state.session.part_history, state.session.part, id, first, click,
-                                                      centerline, relations, start_join, end_join);
+    const DrawnPoint end = undo_add_sketch_geometry_3(state.session.part_history(), state.session.part, id, first,
+                                                      click, centerline, relations, start_join, end_join);
     request_rebuild(state.session);
     if (!end.found) {
         state.session.sketch_mode->first_point.reset();
@@ -202,7 +202,7 @@ void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pi
             drop_joined_end(relations, near, true);
         }
     }
-    const DrawnPoint far_point = undo_add_arc(state.session.part_history, state.session.part, id, arc->center,
+    const DrawnPoint far_point = undo_add_arc(state.session.part_history(), state.session.part, id, arc->center,
                                               arc->start, arc->end, relations, join, near, far);
     request_rebuild(state.session);
     if (!far_point.found) {
@@ -261,7 +261,7 @@ void finish_polyline(SketchContext state, const SketchId& id) {
     // A sketch deleted under the tool leaves nothing to add to: no step.
     if (points.size() < 2 || !tool_sketch(state, id)) return;
     const bool closed = points.size() > 2 && norm(points.front() - points.back()) <= 1e-7;
-    undo_add_polyline(state.session.part_history, state.session.part, id, points, picks, closed,
+    undo_add_polyline(state.session.part_history(), state.session.part, id, points, picks, closed,
                       polyline_segment_inferences);
     request_rebuild(state.session);
 }
@@ -286,7 +286,7 @@ void finish_spline(SketchContext state, const SketchId& id, std::optional<Sketch
     }
     if (!tool_sketch(state, id)) return;
     if (points.size() > kMaxSplinePoints) points.resize(kMaxSplinePoints);
-    undo_add_spline(state.session.part_history, state.session.part, id, std::move(points));
+    undo_add_spline(state.session.part_history(), state.session.part, id, std::move(points));
     request_rebuild(state.session);
 }
 

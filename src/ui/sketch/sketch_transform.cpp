@@ -144,7 +144,7 @@ void apply_transform_session(SketchContext state) {
         state.status_text = trial.error().to_string();
         return;
     }
-    undo_transform_sketch_entities(state.session.part_history, state.session.part, session.sketch, session.entities,
+    undo_transform_sketch_entities(state.session.part_history(), state.session.part, session.sketch, session.entities,
                                    session.parameters, session.copy);
     state.status_text = session.copy ? "Entities copied" : "Entities transformed";
     request_rebuild(state.session);

@@ -56,16 +56,16 @@ struct AppHeap {
 
 AppHeld::AppHeld(std::unique_ptr<AppHeap> heap)
     : heap_(std::move(heap)),
-      recovery_candidate(heap_->recovery_candidate),
-      recovery_queue(heap_->recovery_queue),
-      recent_files(heap_->recent_files),
-      command_palette(heap_->command_palette),
-      command_search(heap_->command_search),
-      customize(heap_->customize),
-      explorer(heap_->explorer),
-      explorer_lists(heap_->explorer_lists),
-      measure(heap_->measure),
-      pending_delete(heap_->pending_delete) {}
+      recovery_candidate_(&heap_->recovery_candidate),
+      recovery_queue_(&heap_->recovery_queue),
+      recent_files_(&heap_->recent_files),
+      command_palette_(&heap_->command_palette),
+      command_search_(&heap_->command_search),
+      customize_(&heap_->customize),
+      explorer_(&heap_->explorer),
+      explorer_lists_(&heap_->explorer_lists),
+      measure_(&heap_->measure),
+      pending_delete_(&heap_->pending_delete) {}
 AppHeld::AppHeld() : AppHeld(std::make_unique<AppHeap>()) {}
 AppHeld::~AppHeld() = default;
 AppHeld::AppHeld(AppHeld&& other) noexcept : AppHeld(std::make_unique<AppHeap>(std::move(*other.heap_))) {}
@@ -119,7 +119,7 @@ AppState new_app_state(WorkerServices services, const std::optional<std::string>
     state.services = std::move(services);
 
     state.recent_files_path = recent_files_path(appdata);
-    state.recent_files = load_recent_files(state.recent_files_path);
+    state.recent_files() = load_recent_files(state.recent_files_path);
     state.template_files = list_directory_sorted(state.templates_dir);
     state.autosave_interval = std::chrono::seconds(autosave_interval_seconds(settings.autosave_interval_minutes));
     state.autosave_dir = autosave_dir(appdata);
@@ -214,7 +214,7 @@ bool sketch_shown(ConstViewContext view, const SketchId& sketch) {
 
 void change_document_units(DocumentSession& state, UnitSystem units) {
     if (state.part.units == units) return;
-    undo_change_units(state.part_history, state.part, units);
+    undo_change_units(state.part_history(), state.part, units);
 }
 
 void set_custom_material_command(DocumentSession& state, std::string_view name) {
@@ -222,18 +222,18 @@ void set_custom_material_command(DocumentSession& state, std::string_view name) 
     if (part.assigned_custom_material == name) return;
     // An undo step that changes nothing would leave the user undoing nothing.
     if (!find_custom_material(part, name)) return;
-    undo_set_custom_material(state.part_history, state.part, name);
+    undo_set_custom_material(state.part_history(), state.part, name);
 }
 
 void set_body_material_command(DocumentSession& state, const BodyId& body, const Material& material) {
     if (body_material_index(state.part, body) == material) return;
-    undo_set_body_material(state.part_history, state.part, body, material);
+    undo_set_body_material(state.part_history(), state.part, body, material);
 }
 
 void edit_body_appearance_command(DocumentSession& state, const BodyId& body, const Appearance& appearance) {
     const Appearance valid = sanitize_appearance(appearance);
     if (valid == body_display_color(state.part, body)) return;
-    undo_edit_body_appearance(state.part_history, state.part, body, valid);
+    undo_edit_body_appearance(state.part_history(), state.part, body, valid);
 }
 
 }  // namespace cad::ui

@@ -103,17 +103,6 @@ enum class HelpTopic : std::uint8_t { FirstPart = 0, SketchAndConstrain = 1, Una
 // How an STL export writes its triangles.
 enum class StlExportFormat : std::uint8_t { Binary = 0, Ascii = 1 };
 
-// The command manager's tabs; command_tab_name gives their names.
-enum class CommandTab : std::uint8_t {
-    Features = 0,
-    Sketch = 1,
-    SheetMetal = 2,
-    Assembly = 3,
-    Drawing = 4,
-    Annotate = 5,
-    Evaluate = 6,
-};
-
 struct CommandPaletteState;  // ui/state/command_palette_state.h
 struct CommandSearchState;   // ui/state/command_palette_state.h
 struct BarCustomizerState;   // ui/state/command_palette_state.h
@@ -126,32 +115,56 @@ struct AppHeap;              // app_state.cpp
 
 // The application's panels and lists that only their own units read, held on the heap so that
 // this header, which nearly every interface unit reads, carries neither their definitions nor
-// the containers instantiated over them; a unit that uses one includes its header. Each is read
-// through a reference, as a plain member of the state (a const state therefore still gives
-// changeable access to them, as a pointer member would). A move gives the new state a heap of its
-// own and moves every member into it, so that the state moved from may still be assigned.
+// the containers instantiated over them; a unit that uses one includes its header. Each is reached
+// through an accessor that keeps the state's constness, so a reader of a const state cannot
+// change them. A move gives the new state a heap of its own and moves every member into it, so
+// that the state moved from may still be assigned.
 struct AppHeld {
     AppHeld();
     ~AppHeld();
     AppHeld(AppHeld&& other) noexcept;
     AppHeld& operator=(AppHeld&& other) noexcept;
 
+    // Autosave backups found at start-up: the one the recovery prompt offers, and the rest.
+    std::optional<RecoveryCandidate>& recovery_candidate() { return *recovery_candidate_; }
+    const std::optional<RecoveryCandidate>& recovery_candidate() const { return *recovery_candidate_; }
+    std::deque<RecoveryCandidate>& recovery_queue() { return *recovery_queue_; }
+    const std::deque<RecoveryCandidate>& recovery_queue() const { return *recovery_queue_; }
+    RecentFileStore& recent_files() { return *recent_files_; }
+    const RecentFileStore& recent_files() const { return *recent_files_; }
+    // The palette and the shortcut-bar popups, the top bar's search field, the shortcut-bar customiser.
+    CommandPaletteState& command_palette() { return *command_palette_; }
+    const CommandPaletteState& command_palette() const { return *command_palette_; }
+    CommandSearchState& command_search() { return *command_search_; }
+    const CommandSearchState& command_search() const { return *command_search_; }
+    BarCustomizerState& customize() { return *customize_; }
+    const BarCustomizerState& customize() const { return *customize_; }
+    // The explorer at the right edge of the view, and the folder lists it shows.
+    ExplorerState& explorer() { return *explorer_; }
+    const ExplorerState& explorer() const { return *explorer_; }
+    ExplorerDiskLists& explorer_lists() { return *explorer_lists_; }
+    const ExplorerDiskLists& explorer_lists() const { return *explorer_lists_; }
+    // The Measure panel's last report.
+    MeasureCache& measure() { return *measure_; }
+    const MeasureCache& measure() const { return *measure_; }
+    // The open "Confirm Delete".
+    std::optional<PendingDelete>& pending_delete() { return *pending_delete_; }
+    const std::optional<PendingDelete>& pending_delete() const { return *pending_delete_; }
+
 private:
     explicit AppHeld(std::unique_ptr<AppHeap> heap);
     std::unique_ptr<AppHeap> heap_;
-
-public:
-    // Autosave backups found at start-up: the one the recovery prompt offers, and the rest.
-    std::optional<RecoveryCandidate>& recovery_candidate;
-    std::deque<RecoveryCandidate>& recovery_queue;
-    RecentFileStore& recent_files;
-    CommandPaletteState& command_palette;  // the palette and the shortcut-bar popups
-    CommandSearchState& command_search;    // the top bar's search field
-    BarCustomizerState& customize;         // the shortcut-bar customiser
-    ExplorerState& explorer;               // the explorer at the right edge of the view
-    ExplorerDiskLists& explorer_lists;
-    MeasureCache& measure;                         // the Measure panel's last report
-    std::optional<PendingDelete>& pending_delete;  // the open "Confirm Delete"
+    // Into `heap_`, set once by the constructor: a move assignment moves the heap's contents.
+    std::optional<RecoveryCandidate>* recovery_candidate_;
+    std::deque<RecoveryCandidate>* recovery_queue_;
+    RecentFileStore* recent_files_;
+    CommandPaletteState* command_palette_;
+    CommandSearchState* command_search_;
+    BarCustomizerState* customize_;
+    ExplorerState* explorer_;
+    ExplorerDiskLists* explorer_lists_;
+    MeasureCache* measure_;
+    std::optional<PendingDelete>* pending_delete_;
 };
 
 struct AppState : AppHeld {

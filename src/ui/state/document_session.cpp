@@ -53,12 +53,12 @@ bool blank(std::string_view text) {
 
 bool part_unsaved(const DocumentSession& session) {
     return (session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Part) ||
-           session.part_history.current_revision != session.part_saved_revision;
+           session.part_history().current_revision != session.part_saved_revision;
 }
 
 bool assembly_unsaved(const DocumentSession& session) {
     return (session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Assembly) ||
-           session.assembly_history.current_revision != session.assembly_saved_revision;
+           session.assembly_history().current_revision != session.assembly_saved_revision;
 }
 
 // The main label of a document of the tab: its file's stem, else the document's name.
@@ -103,17 +103,17 @@ struct SessionHeap {
 
 SessionHeld::SessionHeld(std::unique_ptr<SessionHeap> heap)
     : heap_(std::move(heap)),
-      assembly(heap_->assembly),
-      part_history(heap_->part_history),
-      assembly_history(heap_->assembly_history),
-      rebuild_result(heap_->rebuild_result),
-      preview_display(heap_->preview_display),
-      section_clip_cache(heap_->section_clip_cache),
-      files_on_disk(heap_->files_on_disk),
-      body_mesh_cache(heap_->body_mesh_cache),
-      feature_mesh_cache(heap_->feature_mesh_cache),
-      sketch_diagnostics(heap_->sketch_diagnostics),
-      worker(heap_->worker) {}
+      assembly_(&heap_->assembly),
+      part_history_(&heap_->part_history),
+      assembly_history_(&heap_->assembly_history),
+      rebuild_result_(&heap_->rebuild_result),
+      preview_display_(&heap_->preview_display),
+      section_clip_cache_(&heap_->section_clip_cache),
+      files_on_disk_(&heap_->files_on_disk),
+      body_mesh_cache_(&heap_->body_mesh_cache),
+      feature_mesh_cache_(&heap_->feature_mesh_cache),
+      sketch_diagnostics_(&heap_->sketch_diagnostics),
+      worker_(&heap_->worker) {}
 SessionHeld::SessionHeld() : SessionHeld(std::make_unique<SessionHeap>()) {}
 SessionHeld::~SessionHeld() = default;
 SessionHeld::SessionHeld(SessionHeld&& other) noexcept
@@ -132,8 +132,8 @@ DocumentSession::DocumentSession()
 // The worker lives on the heap of the base, which goes after every member here: it is stopped
 // first, as the tab's own thread must end before the rest of the tab goes.
 DocumentSession::~DocumentSession() {
-    if (worker.running()) drop_session_drawing_jobs(id);
-    worker.shutdown();
+    if (worker().running()) drop_session_drawing_jobs(id);
+    worker().shutdown();
 }
 DocumentSession::DocumentSession(DocumentSession&&) noexcept = default;
 DocumentSession& DocumentSession::operator=(DocumentSession&&) noexcept = default;
@@ -152,11 +152,11 @@ DocumentSession new_document_session(const WorkerServices& services, DisplayMode
     session.instance_key = next_uuid();
     session.display_mode = display_mode;
     session.part = new_part_document("Part1");
-    session.assembly = new_assembly_document("Assembly1");
+    session.assembly() = new_assembly_document("Assembly1");
     session.last_autosave = std::chrono::steady_clock::now();
     session.autosave_guard = std::make_shared<AutosaveGuard>();
     session.preview_feature_id = FeatureId::new_id();
-    session.worker = spawn_rebuild_worker(services);
+    session.worker() = spawn_rebuild_worker(services);
     return session;
 }
 
@@ -183,7 +183,7 @@ std::string untitled_drawing_name(const DrawingModeState& mode) {
 std::string document_kind_label(const DocumentSession& session) {
     const bool assembly = session.editor_mode == EditorMode::Assembly ||
                           (session.editor_mode != EditorMode::Drawing && session.assembly_mode->in_context_edit);
-    return assembly ? session.assembly.meta.name : session.part.meta.name;
+    return assembly ? session.assembly().meta.name : session.part.meta.name;
 }
 
 std::string session_tab_title(const DocumentSession& session) {
@@ -214,7 +214,7 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
     std::vector<std::string> labels;
     if (session.assembly_mode->in_context_edit) {
         if (part_unsaved(session)) labels.push_back(in_context_part_label(session));
-        if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
+        if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly().meta.name));
         tell_apart(labels, "part", "assembly");
         return labels;
     }
@@ -227,11 +227,11 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
         }
         if (drawing_model_unsaved(session)) {
             labels.push_back(main_label(
-                session, drawing_model_is_assembly(session) ? session.assembly.meta.name : session.part.meta.name));
+                session, drawing_model_is_assembly(session) ? session.assembly().meta.name : session.part.meta.name));
         }
         tell_apart(labels, "drawing", drawing_model_is_assembly(session) ? "assembly" : "part");
     } else if (session.editor_mode == EditorMode::Assembly) {
-        if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly.meta.name));
+        if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly().meta.name));
     } else if (part_unsaved(session)) {
         labels.push_back(main_label(session, session.part.meta.name));
     }
@@ -241,7 +241,7 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
 bool session_is_blank(const DocumentSession& session) {
     return session.editor_mode != EditorMode::Drawing && !session.assembly_mode->in_context_edit &&
            !session.file_path && !session_has_unsaved_changes(session) && session.part.features.empty() &&
-           session.part.sketches.empty() && session.part.sketches_3d.empty() && session.assembly.components.empty();
+           session.part.sketches.empty() && session.part.sketches_3d.empty() && session.assembly().components.empty();
 }
 
 bool active_document_is_dirty(const DocumentSession& state) { return session_has_unsaved_changes(state); }

@@ -187,44 +187,71 @@ struct SessionHeap;            // document_session.cpp
 // What a tab holds on the heap, so that this header, which nearly every interface unit reads,
 // carries neither the definitions of those members (the assembly model, the worker's shapes,
 // meshes and rebuild records, the worker's thread) nor the containers instantiated over them;
-// a unit that uses one includes its header. Each is read through a reference, so that it is used
-// as a plain member of the session; a const session therefore still gives changeable access to
-// them, as a pointer member would. A move gives the new record a heap of its own and moves every
-// member into it, so that the record moved from still holds (empty) members it may be assigned.
+// a unit that uses one includes its header. Each is reached through an accessor that keeps the
+// session's constness: a reader of a const session (a `Const…Context`) may look at the undo
+// history, the assembly, the rebuild result and the worker but not change them. A move gives the
+// new record a heap of its own and moves every member into it, so that the record moved from
+// still holds (empty) members it may be assigned.
 struct SessionHeld {
     SessionHeld();
     ~SessionHeld();
     SessionHeld(SessionHeld&& other) noexcept;
     SessionHeld& operator=(SessionHeld&& other) noexcept;
 
+    using BodyMeshCache = std::unordered_map<UuidBytes, std::shared_ptr<const BodyMesh>, UuidBytesHash>;
+    using FeatureMeshCache = std::unordered_map<FeatureId, std::shared_ptr<const BodyMesh>>;
+    using SectionClipCache = std::map<SectionClipKey, SectionClipCacheEntry>;
+
+    // The assembly the tab shows in assembly mode, beside the part (document/assembly_doc.h).
+    AssemblyDoc& assembly() { return *assembly_; }
+    const AssemblyDoc& assembly() const { return *assembly_; }
+    // The undo histories of the part and of the assembly (document/undo.h); the current revision
+    // of each is its document's edit revision.
+    PartUndoStack& part_history() { return *part_history_; }
+    const PartUndoStack& part_history() const { return *part_history_; }
+    AssemblyUndoStack& assembly_history() { return *assembly_history_; }
+    const AssemblyUndoStack& assembly_history() const { return *assembly_history_; }
+    // The last applied rebuild (session_results.h).
+    PartRebuildResult& rebuild_result() { return *rebuild_result_; }
+    const PartRebuildResult& rebuild_result() const { return *rebuild_result_; }
+    // The feature preview drawn in the viewport (session_results.h).
+    std::optional<PreviewDisplay>& preview_display() { return *preview_display_; }
+    const std::optional<PreviewDisplay>& preview_display() const { return *preview_display_; }
+    // The section view's clipped bodies (session_results.h).
+    SectionClipCache& section_clip_cache() { return *section_clip_cache_; }
+    const SectionClipCache& section_clip_cache() const { return *section_clip_cache_; }
+    // What the files of the tab's documents looked like when the tab last read or wrote them, by
+    // kind: a save over one that another program changed since asks first (file_on_disk.h).
+    std::map<DocumentKind, KnownFile>& files_on_disk() { return *files_on_disk_; }
+    const std::map<DocumentKind, KnownFile>& files_on_disk() const { return *files_on_disk_; }
+    // The meshes of the last applied rebuild's bodies, by body key and by feature.
+    BodyMeshCache& body_mesh_cache() { return *body_mesh_cache_; }
+    const BodyMeshCache& body_mesh_cache() const { return *body_mesh_cache_; }
+    FeatureMeshCache& feature_mesh_cache() { return *feature_mesh_cache_; }
+    const FeatureMeshCache& feature_mesh_cache() const { return *feature_mesh_cache_; }
+    // The sketch links the last applied rebuild could not follow (document/rebuild_outcome.h).
+    std::vector<SketchLinkProblem>& sketch_diagnostics() { return *sketch_diagnostics_; }
+    const std::vector<SketchLinkProblem>& sketch_diagnostics() const { return *sketch_diagnostics_; }
+    // The tab's own worker (ui/worker/rebuild_worker.h); the session stops it before anything
+    // else of the tab goes.
+    RebuildWorker& worker() { return *worker_; }
+    const RebuildWorker& worker() const { return *worker_; }
+
 private:
     explicit SessionHeld(std::unique_ptr<SessionHeap> heap);
     std::unique_ptr<SessionHeap> heap_;
-
-public:
-    // The assembly the tab shows in assembly mode, beside the part (document/assembly_doc.h).
-    AssemblyDoc& assembly;
-    // The undo histories of the part and of the assembly (document/undo.h); the current revision
-    // of each is its document's edit revision.
-    PartUndoStack& part_history;
-    AssemblyUndoStack& assembly_history;
-    // The last applied rebuild (session_results.h).
-    PartRebuildResult& rebuild_result;
-    // The feature preview drawn in the viewport (session_results.h).
-    std::optional<PreviewDisplay>& preview_display;
-    // The section view's clipped bodies (session_results.h).
-    std::map<SectionClipKey, SectionClipCacheEntry>& section_clip_cache;
-    // What the files of the tab's documents looked like when the tab last read or wrote them, by
-    // kind: a save over one that another program changed since asks first (file_on_disk.h).
-    std::map<DocumentKind, KnownFile>& files_on_disk;
-    // The meshes of the last applied rebuild's bodies, by body key and by feature.
-    std::unordered_map<UuidBytes, std::shared_ptr<const BodyMesh>, UuidBytesHash>& body_mesh_cache;
-    std::unordered_map<FeatureId, std::shared_ptr<const BodyMesh>>& feature_mesh_cache;
-    // The sketch links the last applied rebuild could not follow (document/rebuild_outcome.h).
-    std::vector<SketchLinkProblem>& sketch_diagnostics;
-    // The tab's own worker (ui/worker/rebuild_worker.h); the session stops it before anything
-    // else of the tab goes.
-    RebuildWorker& worker;
+    // Into `heap_`, set once by the constructor: a move assignment moves the heap's contents.
+    AssemblyDoc* assembly_;
+    PartUndoStack* part_history_;
+    AssemblyUndoStack* assembly_history_;
+    PartRebuildResult* rebuild_result_;
+    std::optional<PreviewDisplay>* preview_display_;
+    SectionClipCache* section_clip_cache_;
+    std::map<DocumentKind, KnownFile>* files_on_disk_;
+    BodyMeshCache* body_mesh_cache_;
+    FeatureMeshCache* feature_mesh_cache_;
+    std::vector<SketchLinkProblem>* sketch_diagnostics_;
+    RebuildWorker* worker_;
 };
 
 struct DocumentSession : SessionHeld {

@@ -18,8 +18,8 @@ namespace {
 // tab that went to the background keeps the target it had.
 void retarget_repaint(PartContext state) {
     if (!state.repaint_context) return;
-    state.session.worker.set_repaint_context(state.repaint_context);
-    state.session.worker.notify_repaint();
+    state.session.worker().set_repaint_context(state.repaint_context);
+    state.session.worker().notify_repaint();
 }
 
 // Puts what the application state holds for the live tab's document (the pages and windows open

@@ -54,7 +54,7 @@ bool disk_document_differs(const DocumentSession& state, DocumentKind kind, cons
                 [](const Document& d) { return fingerprint_part(d); });
         case DocumentKind::Assembly:
             return documents_differ(
-                path, state.assembly, known_document<AssemblyDoc>(known),
+                path, state.assembly(), known_document<AssemblyDoc>(known),
                 [](const std::filesystem::path& p) { return load_assembly_file(p); },
                 [](const AssemblyDoc& d) { return fingerprint_assembly(d); });
         case DocumentKind::Drawing: {
@@ -76,17 +76,17 @@ template <class Doc>
 void remember(DocumentSession& session, DocumentKind kind, const std::filesystem::path& path,
               const std::optional<DiskStamp>& stamp, Doc as_on_disk, KnownBy by) {
     if (stamp) {
-        session.files_on_disk[kind] =
+        session.files_on_disk()[kind] =
             KnownFile{path, *stamp, by == KnownBy::Writing, std::make_shared<const Doc>(std::move(as_on_disk))};
     } else {
-        session.files_on_disk.erase(kind);
+        session.files_on_disk().erase(kind);
     }
 }
 
 // The tab's record of `path` as its file of `kind`; none when it knows another file or none.
 const KnownFile* known_file(const DocumentSession& state, DocumentKind kind, const std::filesystem::path& path) {
-    const auto known = state.files_on_disk.find(kind);
-    if (known == state.files_on_disk.end() || !same_path_lexically(known->second.path, path)) return nullptr;
+    const auto known = state.files_on_disk().find(kind);
+    if (known == state.files_on_disk().end() || !same_path_lexically(known->second.path, path)) return nullptr;
     return &known->second;
 }
 
@@ -114,8 +114,8 @@ void remember_drawing_file(DocumentSession& session, const std::filesystem::path
 }
 
 void accept_file_on_disk(DocumentSession& session, DocumentKind kind, const std::filesystem::path& path) {
-    const auto known = session.files_on_disk.find(kind);
-    if (known == session.files_on_disk.end() || !same_path_lexically(known->second.path, path)) return;
+    const auto known = session.files_on_disk().find(kind);
+    if (known == session.files_on_disk().end() || !same_path_lexically(known->second.path, path)) return;
     if (const std::optional<DiskStamp> now = disk_stamp(path)) {
         known->second.stamp = *now;
         known->second.written = false;  // the file as it is now is someone else's
@@ -171,7 +171,7 @@ std::optional<std::string> tab_that_wrote_file(const AppState& state, const Docu
     for (std::size_t i = 0; i < tab_count(state); ++i) {
         const DocumentSession* other = session_of_tab(state, i);
         if (!other || other->id == tab.id) continue;
-        for (const auto& [kind, known] : other->files_on_disk)
+        for (const auto& [kind, known] : other->files_on_disk())
             if (known.written && known.stamp == *now && same_path_lexically(known.path, path))
                 return session_tab_title(*other);
     }

@@ -8,7 +8,7 @@
 namespace cad::ui {
 
 std::optional<std::string_view> open_prompt_title(const AppState& state) {
-    if (state.recovery_candidate) return "Crash Recovery";
+    if (state.recovery_candidate()) return "Crash Recovery";
     if (state.file_changed_prompt) return "File Changed on Disk";
     if (state.close_prompt_open) return "Save Changes Before Closing";
     if (state.parked_command) return "Unsaved Changes";

@@ -30,7 +30,7 @@ std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& state) {
     parked->equations_dialog_open = take(state.equations_dialog_open);
     parked->whats_wrong_open = take(state.whats_wrong_open);
     parked->combine_split_open = take(state.combine_split_open);
-    parked->pending_delete = take(state.pending_delete);
+    parked->pending_delete = take(state.pending_delete());
     parked->plane_drag = take(state.plane_drag);
     parked->face_menu_item = take(state.face_menu_item);
     parked->last_closed_command_key = take(state.last_closed_command_key);
@@ -52,7 +52,7 @@ void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> par
     state.equations_dialog_open = parked->equations_dialog_open;
     state.whats_wrong_open = parked->whats_wrong_open;
     state.combine_split_open = parked->combine_split_open;
-    state.pending_delete = std::move(parked->pending_delete);
+    state.pending_delete() = std::move(parked->pending_delete);
     state.plane_drag = std::move(parked->plane_drag);
     state.face_menu_item = std::move(parked->face_menu_item);
     state.last_closed_command_key = std::move(parked->last_closed_command_key);

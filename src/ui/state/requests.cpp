@@ -27,7 +27,7 @@ bool rebuild_outstanding_or_pending(const DocumentSession& state) {
 }
 
 // The kinds whose build reads the part's sheet-metal parameters.
-bool reads_sheet_params(const FeatureDef& definition) { return feature_kind_traits(definition).sheet_base; }
+bool reads_sheet_params(const FeatureDef& definition) { return starts_a_sheet(definition); }
 
 // The sheet-metal parameters a preview builds with: the open page's (a Base Flange on a part
 // without any is previewed with the ones its page sets up), else the last page's, else the
@@ -105,9 +105,9 @@ void request_background_rebuild(AppState& state) {
     // A part just taken in shows nothing yet: drafts show it sooner. Later rebuilds keep the
     // meshes on screen until theirs come, with no coarse step between.
     request.draft_meshes_first =
-        state.active_session().fit_view_after_rebuild && state.active_session().body_mesh_cache.empty();
+        state.active_session().fit_view_after_rebuild && state.active_session().body_mesh_cache().empty();
     state.active_session().mesh_refine.reset();
-    state.active_session().worker.submit_rebuild_box(std::move(request));
+    state.active_session().worker().submit_rebuild_box(std::move(request));
     if (spoke) state.rebuild_keeps_status = true;
     else if (!status_line_held(state)) state.status_text = "Rebuilding\u2026";
     state.rebuild_status_seen = state.status_text;
@@ -160,7 +160,7 @@ void update_feature_preview(PartContext state, PreviewTarget target, FeatureDef 
     if (state.session.preview_source && state.session.preview_source->key == key) {
         error = state.session.preview_source->error;
     } else {
-        state.session.preview_display.reset();  // its shape goes back to the kernel
+        state.session.preview_display().reset();  // its shape goes back to the kernel
     }
     state.session.preview_source = PreviewSource{std::move(key), std::move(error), std::move(definition), target};
     request_feature_preview(state);
@@ -195,11 +195,11 @@ void request_feature_preview(PartContext state) {
         request.new_feature = PreviewRequest::NewFeature{state.session.preview_feature_id, draft->name};
     }
     state.session.last_preview_key = source.key;
-    state.session.worker.submit_preview_request(std::move(request));
+    state.session.worker().submit_preview_request(std::move(request));
 }
 
 void cancel_feature_preview(DocumentSession& state) {
-    state.preview_display.reset();
+    state.preview_display().reset();
     state.preview_source.reset();
     state.last_preview_key.reset();
     state.preview_generations.give_up();
@@ -238,14 +238,14 @@ SectionClipKey section_clip_key(const DocumentSession& state, ShapeHandle shape)
 
 void reset_section_clip_cache(DocumentSession& state) {
     state.section_clip_generations.give_up();
-    state.section_clip_cache.clear();  // releases the clipped shapes
+    state.section_clip_cache().clear();  // releases the clipped shapes
     state.section_clip_pending.clear();
     state.section_status_text.reset();
 }
 
 void request_section_clip(DocumentSession& state) {
     if (!state.section_view_enabled) {
-        if (state.section_clip_generations.outstanding() || !state.section_clip_cache.empty()) {
+        if (state.section_clip_generations.outstanding() || !state.section_clip_cache().empty()) {
             reset_section_clip_cache(state);
         }
         return;
@@ -253,10 +253,10 @@ void request_section_clip(DocumentSession& state) {
 
     std::vector<SectionClipJob> jobs;
     std::set<SectionClipKey> current;
-    for (const BodyEntry& body : state.rebuild_result.bodies) {
+    for (const BodyEntry& body : state.rebuild_result().bodies) {
         if (!is_body_visible(state.part, body.body)) continue;
         SectionClipJob job;
-        if (auto mesh = state.body_mesh_cache.find(body.key); mesh != state.body_mesh_cache.end())
+        if (auto mesh = state.body_mesh_cache().find(body.key); mesh != state.body_mesh_cache().end())
             job.mesh = mesh->second;
         job.key = section_clip_key(state, body.shape);
         job.sweep_body = body_built_by_sweep(state, body);
@@ -273,11 +273,11 @@ void request_section_clip(DocumentSession& state) {
         }
     }
     std::erase_if(state.section_clip_pending, [&](const SectionClipKey& key) { return !current.contains(key); });
-    std::erase_if(state.section_clip_cache, [&](const auto& entry) { return !current.contains(entry.first); });
+    std::erase_if(state.section_clip_cache(), [&](const auto& entry) { return !current.contains(entry.first); });
 
     if (rebuild_outstanding_or_pending(state) || state.section_clip_generations.outstanding()) return;
     std::erase_if(jobs, [&](const SectionClipJob& job) {
-        return state.section_clip_cache.contains(job.key) || state.section_clip_pending.contains(job.key);
+        return state.section_clip_cache().contains(job.key) || state.section_clip_pending.contains(job.key);
     });
     if (jobs.empty()) return;
 
@@ -286,7 +286,7 @@ void request_section_clip(DocumentSession& state) {
     request.job = state.section_clip_generations.job;
     for (const SectionClipJob& job : jobs) state.section_clip_pending.insert(job.key);
     request.jobs = std::move(jobs);
-    state.worker.submit_section_clip_request(std::move(request));
+    state.worker().submit_section_clip_request(std::move(request));
 }
 
 void toggle_section_view(DocumentSession& state) {
@@ -303,7 +303,7 @@ void toggle_section_view(DocumentSession& state) {
 
 void attach_repaint_context(RepaintHandle& kept, DocumentSession& tab, RepaintHandle target) {
     kept = target;
-    tab.worker.set_repaint_context(std::move(target));
+    tab.worker().set_repaint_context(std::move(target));
 }
 
 void request_repaint(ConstPartContext state) {

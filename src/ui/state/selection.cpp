@@ -63,15 +63,15 @@ std::string_view selection_status_text(SelectionKind kind) {
 }
 
 std::optional<FeatureId> body_owner(const DocumentSession& state, const BodyEntry& body) {
-    auto it = state.rebuild_result.body_owners.find(body.key);
-    if (it == state.rebuild_result.body_owners.end()) return std::nullopt;
+    auto it = state.rebuild_result().body_owners.find(body.key);
+    if (it == state.rebuild_result().body_owners.end()) return std::nullopt;
     return it->second;
 }
 
 std::vector<Vec3f> body_vertex_points(const DocumentSession& state, const FeatureId& owner) {
     std::vector<Vec3f> points;
-    auto it = state.rebuild_result.feature_results.find(owner);
-    if (it != state.rebuild_result.feature_results.end() && it->second.topology) {
+    auto it = state.rebuild_result().feature_results.find(owner);
+    if (it != state.rebuild_result().feature_results.end() && it->second.topology) {
         const auto& vertices = it->second.topology->vertices;
         points.reserve(vertices.size());
         for (const Vec3& v : vertices) {
@@ -120,7 +120,7 @@ void project_geometry_pick(PartContext state, std::span<const SelectionItem> ite
 }
 
 BodyId body_of_instance(const DocumentSession& state, const InstanceKey& key) {
-    for (const BodyEntry& body : state.rebuild_result.bodies) {
+    for (const BodyEntry& body : state.rebuild_result().bodies) {
         if (auto owner = body_owner(state, body); owner && owner->bytes() == key) return body.body;
     }
     return BodyId(key);
@@ -164,7 +164,7 @@ namespace {
 
 // The result of a feature when it holds a body with its topology described.
 const FeatureOutcome* described_result(const DocumentSession& state, const FeatureId& feature) {
-    const auto& results = state.rebuild_result.feature_results;
+    const auto& results = state.rebuild_result().feature_results;
     auto it = results.find(feature);
     if (it == results.end() || !it->second.body || !it->second.body_id || !it->second.topology) return nullptr;
     return &it->second;
@@ -172,7 +172,7 @@ const FeatureOutcome* described_result(const DocumentSession& state, const Featu
 
 // The same, when the rebuild also tessellated that body: a body that is drawn.
 const FeatureOutcome* tessellated_result(const DocumentSession& state, const FeatureId& feature) {
-    if (!state.rebuild_result.meshes_by_feature.contains(feature)) return nullptr;
+    if (!state.rebuild_result().meshes_by_feature.contains(feature)) return nullptr;
     return described_result(state, feature);
 }
 

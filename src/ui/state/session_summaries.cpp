@@ -35,7 +35,7 @@ platform::DialogResult run_dialog(FileDialogContext context, platform::DialogKin
 
 std::string active_document_title(const DocumentSession& state) {
     if (state.editor_mode == EditorMode::Drawing) return drawing_title(*state.drawing_mode);
-    return state.editor_mode == EditorMode::Assembly ? state.assembly.meta.name : state.part.meta.name;
+    return state.editor_mode == EditorMode::Assembly ? state.assembly().meta.name : state.part.meta.name;
 }
 
 SessionSummary summarize_live_session(const DocumentSession& state, std::size_t index, bool active) {
@@ -52,8 +52,8 @@ SessionSummary summarize_live_session(const DocumentSession& state, std::size_t 
     s.kind = std::string(kind_text(state.editor_mode));
     if (path) s.path = path->string();
     s.index = index;
-    s.edit_counter = state.editor_mode == EditorMode::Assembly ? state.assembly_history.change_counter
-                                                               : state.part_history.change_counter;
+    s.edit_counter = state.editor_mode == EditorMode::Assembly ? state.assembly_history().change_counter
+                                                               : state.part_history().change_counter;
     s.feature_count = state.part.features.size();
     s.dirty = session_has_unsaved_changes(state);
     s.active = active;

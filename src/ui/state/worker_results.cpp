@@ -94,14 +94,14 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     kept.meshes_by_body = std::move(result.meshes_by_body);
     // Both caches hold this rebuild's meshes only: a body whose tessellation failed now must stay
     // undrawn (and unpicked), not show the mesh an earlier rebuild made for its feature.
-    state.active_session().body_mesh_cache.clear();
-    state.active_session().feature_mesh_cache.clear();
+    state.active_session().body_mesh_cache().clear();
+    state.active_session().feature_mesh_cache().clear();
     for (BodyMeshItem& item : result.meshes) {
         kept.body_owners.insert_or_assign(item.key, item.owner);
-        state.active_session().feature_mesh_cache.insert_or_assign(item.owner, item.mesh);
-        state.active_session().body_mesh_cache.insert_or_assign(item.key, std::move(item.mesh));
+        state.active_session().feature_mesh_cache().insert_or_assign(item.owner, item.mesh);
+        state.active_session().body_mesh_cache().insert_or_assign(item.key, std::move(item.mesh));
     }
-    state.active_session().rebuild_result = std::move(kept);
+    state.active_session().rebuild_result() = std::move(kept);
 
     for (FeatureError& e : result.report.errors) e.message = feature_failure_text(state, e.feature, e.message);
     const RebuildReport& report = result.report;
@@ -125,7 +125,7 @@ void apply_rebuild(AppState& state, RebuildResult result) {
     for (const TableMessage& w : report.sheet_metal_warnings) {
         state.active_session().rebuild_warnings.push_back({w.feature, summarised(state, w.text)});
     }
-    state.active_session().sketch_diagnostics = report.sketch_problems;
+    state.active_session().sketch_diagnostics() = report.sketch_problems;
 
     // The rebuild's report shows when nothing else was said: the sentence of the edit that asked
     // for it, or one said while it ran, stays on the line. Errors are not hidden behind it: they
@@ -161,15 +161,15 @@ void apply_mesh_refine(AppState& state, MeshRefineResult result) {
         return;
     const std::optional<Camera> fitted = state.active_session().mesh_refine->fitted;
     state.active_session().mesh_refine.reset();
-    PartRebuildResult& kept = state.active_session().rebuild_result;
+    PartRebuildResult& kept = state.active_session().rebuild_result();
     for (auto& [key, mesh] : result.meshes_by_body) kept.meshes_by_body.insert_or_assign(key, std::move(mesh));
     for (auto& [owner, mesh] : result.meshes_by_feature)
         kept.meshes_by_feature.insert_or_assign(owner, std::move(mesh));
     for (BodyMeshItem& item : result.meshes) {
         // A feature's mesh is that of its last body, which may have had no draft.
         if (result.meshes_by_feature.contains(item.owner))
-            state.active_session().feature_mesh_cache.insert_or_assign(item.owner, item.mesh);
-        state.active_session().body_mesh_cache.insert_or_assign(item.key, std::move(item.mesh));
+            state.active_session().feature_mesh_cache().insert_or_assign(item.owner, item.mesh);
+        state.active_session().body_mesh_cache().insert_or_assign(item.key, std::move(item.mesh));
     }
     // The fit was made on the drafts' bounds; the view not moved since is fitted to the meshes shown now.
     if (fitted && state.active_session().camera == *fitted && state.hooks.fit_view_to_model)
@@ -208,12 +208,12 @@ void apply_preview(AppState& state, PreviewResult result) {
     // A mesh comes only of a shape that built; the worker may keep that shape (an edit's preview).
     if (matches && result.mesh) {
         clear_preview_unavailable_status(PartContext{state});
-        state.active_session().preview_display =
+        state.active_session().preview_display() =
             PreviewDisplay{std::move(result.feature), std::move(result.mesh), std::move(result.shape),
                            state.active_session().preview_feature_id, target};
     } else if (matches) {
         result.shape.reset();
-        state.active_session().preview_display.reset();
+        state.active_session().preview_display().reset();
         if (shown) state.status_text = "Preview unavailable: " + *shown;
     }
     // A result that does not match only raised the applied generation; its shape goes with it.
@@ -227,7 +227,7 @@ void apply_lod(PartContext state, LodResult result) {
     state.session.lod_generations.settle(result.generation);
     request_feature_preview(state);  // it may have waited for this retessellation
 
-    PartRebuildResult& kept = state.session.rebuild_result;
+    PartRebuildResult& kept = state.session.rebuild_result();
     if (kept.bodies.empty() || !result.mesh) return;
     const BodyEntry& last = kept.bodies.back();
     const auto owner = kept.body_owners.find(last.key);
@@ -236,9 +236,9 @@ void apply_lod(PartContext state, LodResult result) {
         ->debug("LOD retessellation applied deflection={} triangles={} duration_ms={}", result.deflection,
                 result.triangles, result.duration_ms);
     kept.meshes_by_body.insert_or_assign(last.key, *result.mesh);
-    state.session.body_mesh_cache.insert_or_assign(last.key, result.mesh);
+    state.session.body_mesh_cache().insert_or_assign(last.key, result.mesh);
     kept.meshes_by_feature.insert_or_assign(owner->second, *result.mesh);
-    state.session.feature_mesh_cache.insert_or_assign(owner->second, std::move(result.mesh));
+    state.session.feature_mesh_cache().insert_or_assign(owner->second, std::move(result.mesh));
     request_repaint(state);
 }
 
@@ -260,7 +260,7 @@ void apply_section_clip(PartContext state, SectionClipResult result) {
         std::optional<FeatureId> owner;
         if (current) {
             current = false;
-            for (const BodyEntry& body : state.session.rebuild_result.bodies) {
+            for (const BodyEntry& body : state.session.rebuild_result().bodies) {
                 if (body.shape == key.shape) {
                     current = is_body_visible(state.session.part, body.body);
                     owner = body_owner(state.session, body);
@@ -271,7 +271,7 @@ void apply_section_clip(PartContext state, SectionClipResult result) {
         if (current && outcome.mesh) {
             // Replacing an older entry releases its shape. The kept vertices are the clip's as
             // long as it stands: made here once, not every frame.
-            state.session.section_clip_cache.insert_or_assign(
+            state.session.section_clip_cache().insert_or_assign(
                 key, SectionClipCacheEntry{std::move(outcome.section_shape), std::move(outcome.mesh),
                                            owner ? section_vertex_points(state.session, *owner, key) : nullptr});
         }
@@ -301,7 +301,7 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
             if (!state.active_session().preview_generations.is_current(failure.generation)) return;
             state.active_session().preview_generations.settle(failure.generation);
             if (state.active_session().preview_source) state.active_session().preview_source->error = failure.message;
-            state.active_session().preview_display.reset();
+            state.active_session().preview_display().reset();
             state.status_text = "Preview unavailable: " + failure.message;
             break;
         case WorkerRequestKind::Lod:
@@ -324,8 +324,8 @@ void apply_failure(AppState& state, const WorkerFailure& failure) {
 void replace_stopped_worker(PartContext state, const std::string& why) {
     log_target("ui::app_state")->error("rebuild worker replaced error={}", why);
     const bool rebuild_lost = state.session.rebuild_generations.outstanding();
-    state.session.worker = spawn_rebuild_worker(state.services);
-    if (state.repaint_context) state.session.worker.set_repaint_context(state.repaint_context);
+    state.session.worker() = spawn_rebuild_worker(state.services);
+    if (state.repaint_context) state.session.worker().set_repaint_context(state.repaint_context);
     state.session.rebuild_generations.give_up();
     state.session.mesh_refine.reset();
     state.session.preview_generations.give_up();
@@ -339,7 +339,7 @@ void replace_stopped_worker(PartContext state, const std::string& why) {
 }  // namespace
 
 void apply_worker_results(AppState& state) {
-    while (auto result = state.active_session().worker.try_recv_worker_result()) {
+    while (auto result = state.active_session().worker().try_recv_worker_result()) {
         std::visit(
             [&state](auto&& r) {
                 using T = std::decay_t<decltype(r)>;
@@ -359,7 +359,7 @@ void apply_worker_results(AppState& state) {
             },
             std::move(*result));
     }
-    if (auto why = state.active_session().worker.thread_failure()) replace_stopped_worker(PartContext{state}, *why);
+    if (auto why = state.active_session().worker().thread_failure()) replace_stopped_worker(PartContext{state}, *why);
 }
 
 }  // namespace cad::ui

@@ -127,7 +127,7 @@ void paint_assembly_overlays(Painter& painter, const DocumentSession& state, con
                                 state.part.units);
     paint_mate_markers(
         painter, state.camera, viewport,
-        picked_mate_points(state.assembly, state.assembly_mode->mate_editor, state.assembly_mode->mate_candidates));
+        picked_mate_points(state.assembly(), state.assembly_mode->mate_editor, state.assembly_mode->mate_candidates));
     if (hovered_vertex && mate_picking(state.assembly_mode->mate_editor))
         paint_hovered_vertex_marker(painter, state.camera, viewport, *hovered_vertex);
 }

@@ -57,7 +57,7 @@ std::optional<FeatureId> pick_feature_marker(const DocumentSession& state, const
             best_distance = d;
         }
     };
-    const FeatureOutcomes& results = state.rebuild_result.feature_results;
+    const FeatureOutcomes& results = state.rebuild_result().feature_results;
     for (const FeatureNode& node : state.part.features) {
         if (!marker_shown<ReferencePoint>(state, node)) continue;
         const auto marker = reference_point_overlay(node, results, state.selection);

@@ -13,7 +13,7 @@ namespace cad::ui {
 bool floating_bars_blocked(const AppState& s) {
     return s.close_prompt_open || s.save_part_changes_prompt.has_value() || s.new_document_open ||
            s.combine_split_open || s.equations_dialog_open || s.part_mode->design_table.open ||
-           s.command_palette.open || s.pending_delete.has_value() || s.customize.open ||
+           s.command_palette().open || s.pending_delete().has_value() || s.customize().open ||
            s.part_mode->sheet_metal_tables_open;
 }
 

@@ -37,7 +37,7 @@ std::vector<SceneInstance> live_part_instances(const DocumentSession& state) {
                                    .highlight_ids = {},
                                    .feature_faces = {}};
     std::vector<SceneInstance> out;
-    for (const BodyEntry& body : state.rebuild_result.bodies) {
+    for (const BodyEntry& body : state.rebuild_result().bodies) {
         if (!is_body_visible(state.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) out.push_back(std::move(*instance));
     }
@@ -67,7 +67,7 @@ InContextScene assembly_scene_instances(const DocumentSession& state) {
     InContextScene scene;
     if (!state.assembly_mode->in_context_edit) return scene;
     const InContextEdit& edit = *state.assembly_mode->in_context_edit;
-    const AssemblyDoc& assembly = state.assembly;
+    const AssemblyDoc& assembly = state.assembly();
     const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
     const auto shown = [&](const ComponentId& id) {
         return component_is_visible(assembly, id) && (!isolated || isolated->contains(id));
@@ -138,7 +138,7 @@ InContextScene assembly_scene_instances(const DocumentSession& state) {
 
 std::optional<std::string> other_component_reference_message(const DocumentSession& state, const ComponentId& picked) {
     if (!state.assembly_mode->in_context_edit) return std::nullopt;
-    const std::string name = component_instance_label(state.assembly, picked).value_or("That component");
+    const std::string name = component_instance_label(state.assembly(), picked).value_or("That component");
     return fmt::format(
         "{} is another component: in-context references are not supported. Use a face, edge or plane of {} (Exit "
         "Edit Part to work on {})",

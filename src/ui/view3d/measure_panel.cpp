@@ -40,7 +40,7 @@ std::string length_unit(UnitSystem units) { return std::string(unit_suffix(units
 // ---- looking items up in the last rebuild ---------------------------------------------------
 
 const FeatureOutcome* outcome_of(const DocumentSession& state, const FeatureId& feature) {
-    const auto& results = state.rebuild_result.feature_results;
+    const auto& results = state.rebuild_result().feature_results;
     auto it = results.find(feature);
     return it == results.end() ? nullptr : &it->second;
 }
@@ -89,7 +89,7 @@ std::optional<Vec3> feature_point(const DocumentSession& state, const SelectionI
 std::optional<FeatureId> item_target(const DocumentSession& state, const SelectionItem& item) {
     switch (item.kind) {
         case SelectionKind::Body: {
-            const PartRebuildResult& result = state.rebuild_result;
+            const PartRebuildResult& result = state.rebuild_result();
             for (const BodyEntry& body : result.bodies) {
                 if (body.body.bytes() != item.id) continue;
                 if (auto owner = result.body_owners.find(body.key); owner != result.body_owners.end())
@@ -136,13 +136,13 @@ struct Box {
 // Every body of the part.
 Box part_box(ConstViewContext state) {
     Box box;
-    for (const BodyEntry& body : state.session.rebuild_result.bodies) box.add(state, body.shape);
+    for (const BodyEntry& body : state.session.rebuild_result().bodies) box.add(state, body.shape);
     return box;
 }
 
 // The bodies the target feature owns; its own result when it owns none; else the part's last body.
 Box target_box(ConstViewContext state, const std::optional<FeatureId>& target) {
-    const PartRebuildResult& result = state.session.rebuild_result;
+    const PartRebuildResult& result = state.session.rebuild_result();
     Box box;
     if (target) {
         for (const BodyEntry& body : result.bodies) {
@@ -276,7 +276,7 @@ void shape_rows(ConstViewContext state, const std::optional<FeatureId>& target, 
     std::optional<ShapeHandle> shape;
     if (target)
         if (const FeatureOutcome* outcome = outcome_of(state.session, *target)) shape = outcome->body;
-    if (!shape && !state.session.rebuild_result.shapes.empty()) shape = state.session.rebuild_result.shapes.back();
+    if (!shape && !state.session.rebuild_result().shapes.empty()) shape = state.session.rebuild_result().shapes.back();
     if (!shape) return;
     if (with_box) {
         const Box box = target_box(state, target);
@@ -299,7 +299,7 @@ void whole_body_rows(ConstViewContext state, std::span<const SelectionItem> sele
         if ((target = item_target(state.session, item))) break;
     }
     if (!target && state.services.kernel) {
-        auto mass = part_mass_report(state.session.part, state.session.rebuild_result.bodies, state.kernel());
+        auto mass = part_mass_report(state.session.part, state.session.rebuild_result().bodies, state.kernel());
         if (mass) {
             report.centre_of_mass = mass->centre_of_mass;
             for (MeasureRow& row : measure_mass_rows(*mass, state.session.part.units))
@@ -421,7 +421,7 @@ std::uint64_t measure_input_hash(ConstViewContext state) {
         h.separator();
     }
     h.value(static_cast<std::uint8_t>(state.session.part.units));
-    const PartRebuildResult& result = state.session.rebuild_result;
+    const PartRebuildResult& result = state.session.rebuild_result();
     h.value(result.bodies.size());
     for (const BodyEntry& body : result.bodies) {
         h.bytes(body.body.bytes().data(), body.body.bytes().size());

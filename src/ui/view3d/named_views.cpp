@@ -50,7 +50,7 @@ NamedView named_view_from_camera(const Camera& camera) {
 }
 
 const std::map<std::string, NamedView>& active_named_views(const DocumentSession& state) {
-    return state.editor_mode == EditorMode::Assembly ? state.assembly.named_views : state.part.named_views;
+    return state.editor_mode == EditorMode::Assembly ? state.assembly().named_views : state.part.named_views;
 }
 
 bool save_named_view(ViewContext state, std::string_view name) {
@@ -65,8 +65,8 @@ bool save_named_view(ViewContext state, std::string_view name) {
     }
     const NamedView view = named_view_from_camera(state.session.camera);
     if (state.session.editor_mode == EditorMode::Assembly)
-        undo_save_assembly_named_view(state.session.assembly_history, state.session.assembly, trimmed, view);
-    else undo_save_named_view(state.session.part_history, state.session.part, trimmed, view);
+        undo_save_assembly_named_view(state.session.assembly_history(), state.session.assembly(), trimmed, view);
+    else undo_save_named_view(state.session.part_history(), state.session.part, trimmed, view);
     state.status_text = fmt::format("Saved named view '{}'", trimmed);
     return true;
 }
@@ -86,8 +86,8 @@ bool rename_named_view(ViewContext state, std::string_view old_name, std::string
         return false;
     }
     if (state.session.editor_mode == EditorMode::Assembly)
-        undo_rename_assembly_named_view(state.session.assembly_history, state.session.assembly, old_name, trimmed);
-    else undo_rename_named_view(state.session.part_history, state.session.part, old_name, trimmed);
+        undo_rename_assembly_named_view(state.session.assembly_history(), state.session.assembly(), old_name, trimmed);
+    else undo_rename_named_view(state.session.part_history(), state.session.part, old_name, trimmed);
     state.status_text = fmt::format("Renamed named view '{}' to '{}'", old_name, trimmed);
     return true;
 }

@@ -34,8 +34,8 @@ bool turn_to_plane(DocumentSession& state, const Plane& plane, const Vec3& point
 enum class FaceTurn : std::uint8_t { Turned, Refused, CurvedWithoutFrame };
 
 FaceTurn turn_to_face(DocumentSession& state, const SelectionItem& item) {
-    const auto found = state.rebuild_result.feature_results.find(FeatureId(item.id));
-    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return FaceTurn::Refused;
+    const auto found = state.rebuild_result().feature_results.find(FeatureId(item.id));
+    if (found == state.rebuild_result().feature_results.end() || !found->second.topology) return FaceTurn::Refused;
     const TopologyDescription& topology = *found->second.topology;
     if (item.index >= topology.faces.size()) return FaceTurn::Refused;
     const FaceInfo& face = topology.faces[item.index];
@@ -162,8 +162,8 @@ bool delete_named_view_by_name(ViewContext state, std::string_view name) {
     const std::string key(name);
     if (!active_named_views(state.session).contains(key)) return false;
     if (state.session.editor_mode == EditorMode::Assembly)
-        undo_delete_assembly_named_view(state.session.assembly_history, state.session.assembly, key);
-    else undo_delete_named_view(state.session.part_history, state.session.part, key);
+        undo_delete_assembly_named_view(state.session.assembly_history(), state.session.assembly(), key);
+    else undo_delete_named_view(state.session.part_history(), state.session.part, key);
     state.status_text = "Deleted named view '" + key + "'";
     return true;
 }

@@ -96,7 +96,7 @@ ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std:
     s.cube_area = uncovered.value_or(viewport);
     // An open explorer's panel pushes the cube left, under where the toolbar stands at the top
     // centre of the whole view: then the toolbar keeps to what the panel leaves of the view too.
-    s.toolbar_area = state.explorer.open != 0 ? s.cube_area : viewport;
+    s.toolbar_area = state.explorer().open != 0 ? s.cube_area : viewport;
     const ViewToolbar& hooks = view_toolbar();
     if (!hooks.early || !hooks.show) missing_service("the heads-up view toolbar (install_heads_up_toolbar)");
     const HeadsUpEarly toolbar =

@@ -54,8 +54,8 @@ PickTarget choose_pick_candidate(const std::optional<PickHit>& face, const std::
 
 const SectionClipCacheEntry* cached_section_entry(const DocumentSession& state, ShapeHandle shape) {
     if (!state.section_view_enabled) return nullptr;
-    auto it = state.section_clip_cache.find(section_clip_key(state, shape));
-    return it == state.section_clip_cache.end() ? nullptr : &it->second;
+    auto it = state.section_clip_cache().find(section_clip_key(state, shape));
+    return it == state.section_clip_cache().end() ? nullptr : &it->second;
 }
 
 namespace {
@@ -87,9 +87,9 @@ std::optional<SceneInstance> part_scene_instances(const PartSceneContext& contex
         // The cap and the edges round it are the cut's, no face or edge of the body.
         instance.named_ids_end = kSectionOwnIdBase;
     } else {
-        if (auto it = state.body_mesh_cache.find(body.key); it != state.body_mesh_cache.end()) {
+        if (auto it = state.body_mesh_cache().find(body.key); it != state.body_mesh_cache().end()) {
             instance.mesh = it->second;
-        } else if (auto f = state.feature_mesh_cache.find(*owner); f != state.feature_mesh_cache.end()) {
+        } else if (auto f = state.feature_mesh_cache().find(*owner); f != state.feature_mesh_cache().end()) {
             instance.mesh = f->second;
         }
         if (!instance.mesh) return std::nullopt;

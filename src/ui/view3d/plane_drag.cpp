@@ -53,8 +53,8 @@ std::optional<Plane> resolve_depth(const DocumentSession& state, const PlaneRef&
     if (const auto* r = std::get_if<plane_ref::Reference>(&v))
         return standard_frame(static_cast<std::uint8_t>(r->value));
     if (const auto* f = std::get_if<plane_ref::Face>(&v)) {
-        const auto found = state.rebuild_result.feature_results.find(f->value.owning_feature);
-        if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return std::nullopt;
+        const auto found = state.rebuild_result().feature_results.find(f->value.owning_feature);
+        if (found == state.rebuild_result().feature_results.end() || !found->second.topology) return std::nullopt;
         const TopologyDescription& topology = *found->second.topology;
         const auto index = resolve_geometry_ref(f->value, topology);
         if (!index || *index >= topology.faces.size()) return std::nullopt;
@@ -110,8 +110,8 @@ SelectionItem candidate_item(const PlaneCandidate& c) {
 
 std::optional<GeometryRef> selected_face_plane(const DocumentSession& state, const FeatureId& body_key,
                                                std::uint32_t face) {
-    const auto found = state.rebuild_result.feature_results.find(body_key);
-    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return std::nullopt;
+    const auto found = state.rebuild_result().feature_results.find(body_key);
+    if (found == state.rebuild_result().feature_results.end() || !found->second.topology) return std::nullopt;
     const auto& faces = found->second.topology->faces;
     if (face >= faces.size() || faces[face].surface != SurfaceKind::Plane) return std::nullopt;
     const FaceInfo& info = faces[face];
@@ -123,7 +123,7 @@ std::optional<GeometryRef> selected_face_plane(const DocumentSession& state, con
 }
 
 PlaneResolution rebuild_plane_resolution(const DocumentSession& state) {
-    return reference_plane_resolution(state.rebuild_result.feature_results);
+    return reference_plane_resolution(state.rebuild_result().feature_results);
 }
 
 std::optional<Plane> resolve_ui_plane_ref(const DocumentSession& state, const PlaneRef& plane) {

@@ -39,7 +39,7 @@ void cmd_toggle_reference_planes(ViewContext state) {
     if (uses_assembly_flags(state.session)) {
         state.assembly_plane_visibility.fill(show ? 1 : 0);
     } else {
-        undo_hide_reference_planes(state.session.part_history, state.session.part,
+        undo_hide_reference_planes(state.session.part_history(), state.session.part,
                                    StandardPlaneVisibility{show, show, show});
     }
     if (show) return;

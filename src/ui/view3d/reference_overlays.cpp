@@ -108,7 +108,7 @@ void draw_reference_overlays(Painter& painter, const AppState& state, const Rect
             if (node.suppressed || !std::holds_alternative<CoordinateSystem>(node.def) ||
                 !is_datum_visible(state.active_session().part, node.id))
                 continue;
-            if (auto shown = reference_frame_overlay(node, state.active_session().rebuild_result.feature_results,
+            if (auto shown = reference_frame_overlay(node, state.active_session().rebuild_result().feature_results,
                                                      state.active_session().selection))
                 paint_coordinate_triad(painter, state.active_session().camera, viewport, shown->frame);
         }

@@ -189,8 +189,8 @@ std::vector<PlaneCandidate> plane_candidates(ConstViewContext state) {
     for (const FeatureNode& node : state.session.part.features) {
         if (!std::holds_alternative<ReferencePlane>(node.def) || !is_datum_visible(state.session.part, node.id))
             continue;
-        const auto result = state.session.rebuild_result.feature_results.find(node.id);
-        if (result == state.session.rebuild_result.feature_results.end() || !result->second.plane) continue;
+        const auto result = state.session.rebuild_result().feature_results.find(node.id);
+        if (result == state.session.rebuild_result().feature_results.end() || !result->second.plane) continue;
         const Plane& plane = *result->second.plane;
         PlaneCandidate c;
         c.overlay.origin = plane.origin;

@@ -89,8 +89,8 @@ void face_context_actions(UiContext& ctx, ConstViewContext state, bool planar,
 
 std::optional<FaceMenuFacts> face_menu_facts(const DocumentSession& state, const SelectionItem& face) {
     if (face.kind != SelectionKind::Face) return std::nullopt;
-    const auto found = state.rebuild_result.feature_results.find(FeatureId(face.id));
-    if (found == state.rebuild_result.feature_results.end() || !found->second.topology) return std::nullopt;
+    const auto found = state.rebuild_result().feature_results.find(FeatureId(face.id));
+    if (found == state.rebuild_result().feature_results.end() || !found->second.topology) return std::nullopt;
     const std::vector<FaceInfo>& faces = found->second.topology->faces;
     if (face.index >= faces.size()) return std::nullopt;
     const FaceInfo& info = faces[face.index];

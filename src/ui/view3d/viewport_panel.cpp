@@ -188,7 +188,7 @@ bool viewport_busy(const AppState& state, bool click_closed_menu) {
     const bool face_menu = mode == EditorMode::Part && state.face_menu_item.has_value();
     const bool component_menu =
         mode == EditorMode::Assembly && viewport_windows(state.active_session()).component_menu.has_value();
-    return state.command_palette.open || face_menu || component_menu || click_closed_menu;
+    return state.command_palette().open || face_menu || component_menu || click_closed_menu;
 }
 
 }  // namespace
@@ -251,12 +251,12 @@ private:
 }  // namespace
 
 void complete_display_meshes(ViewContext state) {
-    PartRebuildResult& result = state.session.rebuild_result;
+    PartRebuildResult& result = state.session.rebuild_result();
     std::vector<std::pair<BodyEntry, FeatureId>> missing;
     {
         std::optional<BorrowedOutcomes> borrowed;
         for (const BodyEntry& body : result.bodies) {
-            if (state.session.body_mesh_cache.contains(body.key)) continue;
+            if (state.session.body_mesh_cache().contains(body.key)) continue;
             std::optional<FeatureId> owner = body_owner(state.session, body);
             if (!owner) {
                 if (!borrowed) borrowed.emplace(result);
@@ -275,8 +275,8 @@ void complete_display_meshes(ViewContext state) {
         result.meshes_by_body.insert_or_assign(body.key, *shared);
         result.meshes_by_feature.insert_or_assign(owner, *shared);
         result.body_owners.insert_or_assign(body.key, owner);
-        state.session.feature_mesh_cache.insert_or_assign(owner, shared);
-        state.session.body_mesh_cache.insert_or_assign(body.key, std::move(shared));
+        state.session.feature_mesh_cache().insert_or_assign(owner, shared);
+        state.session.body_mesh_cache().insert_or_assign(body.key, std::move(shared));
     }
 }
 
@@ -337,7 +337,7 @@ ViewportScene part_viewport_scene(ConstViewContext state) {
         scene.instances.push_back(flat_pattern_instance(state.session));
         return scene;
     }
-    for (const BodyEntry& body : state.session.rebuild_result.bodies) {
+    for (const BodyEntry& body : state.session.rebuild_result().bodies) {
         if (!is_body_visible(state.session.part, body.body)) continue;
         if (auto instance = part_scene_instances(context, body)) scene.instances.push_back(std::move(*instance));
     }
@@ -347,11 +347,11 @@ ViewportScene part_viewport_scene(ConstViewContext state) {
         instance.pickable = 0;
         scene.instances.push_back(std::move(instance));
     }
-    if (state.session.preview_display && state.session.preview_display->mesh) {
+    if (state.session.preview_display() && state.session.preview_display()->mesh) {
         SceneInstance preview;
-        preview.mesh = state.session.preview_display->mesh;
+        preview.mesh = state.session.preview_display()->mesh;
         preview.vertex_points = std::make_shared<const std::vector<Vec3f>>();
-        preview.key = state.session.preview_display->instance.bytes();
+        preview.key = state.session.preview_display()->instance.bytes();
         preview.color = kPreviewColor;
         preview.pickable = 0;
         preview.ghost = true;
@@ -458,7 +458,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     if (response.hovered) {
         if (auto p = in.hover_pos()) hover = *p - rect.min;
     }
-    const bool explorer_open = state.explorer.open != 0;
+    const bool explorer_open = state.explorer().open != 0;
     const float explorer_width =
         explorer_panel_rect(rect, explorer_geometry(rect.width(), in.pixels_per_point()), explorer_open).width();
     const bool over_explorer =

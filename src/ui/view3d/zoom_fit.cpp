@@ -140,7 +140,7 @@ void sketch_entity_samples(const sketch::EntityGeo& geo, std::vector<Vec2>& out)
 
 FitBox visible_model_box(const AppState& state) {
     FitBox box;
-    const PartRebuildResult& result = state.active_session().rebuild_result;
+    const PartRebuildResult& result = state.active_session().rebuild_result();
     for (const BodyEntry& body : result.bodies) {
         if (!is_body_visible(state.active_session().part, body.body)) continue;
         const std::optional<FeatureId> owner = body_owner(state.active_session(), body);
@@ -171,8 +171,8 @@ FitBox visible_model_box(const AppState& state) {
     for (const auto& [id, node] : state.active_session().part.sketches_3d)
         if (sketch_shown(ConstViewContext{state}, id)) add_sketch_3d(box, node.sketch);
 
-    if (state.active_session().preview_display && state.active_session().preview_display->mesh)
-        box.add_positions(state.active_session().preview_display->mesh->positions);
+    if (state.active_session().preview_display() && state.active_session().preview_display()->mesh)
+        box.add_positions(state.active_session().preview_display()->mesh->positions);
     return box;
 }
 
@@ -223,18 +223,18 @@ void keep_sketch_in_view(DocumentSession& state, const SketchId& sketch, double 
 bool request_lod_retessellation(DocumentSession& state, double viewport_height) {
     const double pixels = camera_pixels_per_unit(state.camera, viewport_height);
     state.lod_pixels_per_unit = pixels;
-    const PartRebuildResult& result = state.rebuild_result;
+    const PartRebuildResult& result = state.rebuild_result();
     if (result.bodies.empty()) return false;
     const BodyEntry& last = result.bodies.back();
     const std::optional<FeatureId> owner = body_owner(state, last);
     if (!owner) return false;
 
     // The size of the final body: the diagonal of its shown mesh.
-    const auto shown = state.feature_mesh_cache.find(*owner);
-    const auto cached = state.body_mesh_cache.find(last.key);
+    const auto shown = state.feature_mesh_cache().find(*owner);
+    const auto cached = state.body_mesh_cache().find(last.key);
     std::shared_ptr<const BodyMesh> sized =
-        cached != state.body_mesh_cache.end() && cached->second ? cached->second : nullptr;
-    if (!sized && shown != state.feature_mesh_cache.end() && shown->second) sized = shown->second;
+        cached != state.body_mesh_cache().end() && cached->second ? cached->second : nullptr;
+    if (!sized && shown != state.feature_mesh_cache().end() && shown->second) sized = shown->second;
     if (!sized || sized->positions.empty()) return false;
     if (state.lod_size.mesh.lock() != sized) {
         FitBox box;
@@ -266,7 +266,7 @@ bool request_lod_retessellation(DocumentSession& state, double viewport_height) 
                                   ? state.lod_deflection
                                   : std::min(state.lod_edge_deflection, state.lod_deflection);
     request.shape = last.shape;
-    state.worker.submit_lod_request(std::move(request));
+    state.worker().submit_lod_request(std::move(request));
     return true;
 }
 

@@ -52,7 +52,7 @@ TEST(AssemblyCacheQueries, OnePropertyMapPerPartFileAndNoneForSubAssemblies) {
     new_component_instance(assembly, "B2", RelativePath{"bracket.cadpart"});
     new_component_instance(assembly, "S", RelativePath{"sub.cadasm"});
     state.active_session().editor_mode = EditorMode::Assembly;
-    state.active_session().assembly = std::move(assembly);
+    state.active_session().assembly() = std::move(assembly);
     state.active_session().file_path = dir / "top.cadasm";
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
@@ -157,7 +157,7 @@ TEST_F(CacheQueriesTest, SubAssembliesFeedTheSolve) {
     show(std::move(assembly));
 
     const auto input =
-        subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly, nested));
+        subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly(), nested));
     ASSERT_TRUE(input);
     EXPECT_EQ(input->component, nested);
     ASSERT_EQ(input->parts.size(), 1u);
@@ -166,7 +166,7 @@ TEST_F(CacheQueriesTest, SubAssembliesFeedTheSolve) {
     EXPECT_FALSE(input->parts[0].entities.empty()) << "the block's entities";
     EXPECT_EQ(input->mates, sub.mates);
     EXPECT_FALSE(
-        subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly, part)))
+        subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly(), part)))
         << "a part";
 }
 
@@ -183,18 +183,18 @@ TEST_F(CacheQueriesTest, ExportMeshes) {
     EXPECT_EQ(export_mesh_for_body(state.active_session(), entry),
               (std::pair<std::size_t, const BodyMesh*>{7, nullptr}))
         << "no owning feature";
-    state.active_session().rebuild_result.body_owners.emplace(key, owner);
-    state.active_session().rebuild_result.meshes_by_feature.emplace(owner, mesh_of(2));
+    state.active_session().rebuild_result().body_owners.emplace(key, owner);
+    state.active_session().rebuild_result().meshes_by_feature.emplace(owner, mesh_of(2));
     EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second,
-              &state.active_session().rebuild_result.meshes_by_feature.at(owner));
-    state.active_session().rebuild_result.meshes_by_body.emplace(key, mesh_of(1));
+              &state.active_session().rebuild_result().meshes_by_feature.at(owner));
+    state.active_session().rebuild_result().meshes_by_body.emplace(key, mesh_of(1));
     EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second,
-              &state.active_session().rebuild_result.meshes_by_body.at(key));
+              &state.active_session().rebuild_result().meshes_by_body.at(key));
     auto shared = std::make_shared<const BodyMesh>(mesh_of(3));
-    state.active_session().feature_mesh_cache.emplace(owner, shared);
+    state.active_session().feature_mesh_cache().emplace(owner, shared);
     EXPECT_EQ(export_mesh_for_body(state.active_session(), entry).second, shared.get());
     // The first mesh found decides, even when it is too small to export.
-    state.active_session().body_mesh_cache.emplace(key, std::make_shared<const BodyMesh>(mesh_of(0)));
+    state.active_session().body_mesh_cache().emplace(key, std::make_shared<const BodyMesh>(mesh_of(0)));
     EXPECT_EQ(export_mesh_for_body(state.active_session(), entry),
               (std::pair<std::size_t, const BodyMesh*>{7, nullptr}));
 }

@@ -84,7 +84,7 @@ protected:
 
     void show(AssemblyDoc assembly) {
         state.active_session().editor_mode = EditorMode::Assembly;
-        state.active_session().assembly = std::move(assembly);
+        state.active_session().assembly() = std::move(assembly);
         state.active_session().file_path = dir / "top.cadasm";
         mark_assembly_changed(state.active_session());
         refresh_assembly(state);
@@ -124,7 +124,8 @@ TEST_F(AssemblyMateRefreshTest, CandidatesOfComponentsPatternsAndTheOrigin) {
     EXPECT_EQ(state.active_session().assembly_mode->mate_candidates.at(ASSEMBLY_ORIGIN_ID), assembly_origin_entities());
 
     // The pattern instance carries the seed's planes and axes 100 mm along x.
-    const ComponentId instance = pack_ref_key(pattern_instance_indices(state.active_session().assembly.patterns[0])[0]);
+    const ComponentId instance =
+        pack_ref_key(pattern_instance_indices(state.active_session().assembly().patterns[0])[0]);
     const auto& carried = state.active_session().assembly_mode->mate_candidates.at(instance);
     ASSERT_FALSE(carried.empty());
     const auto top = std::find_if(carried.begin(), carried.end(), [](const MateEntityGeometry& e) {
@@ -147,17 +148,17 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshSolvesAndCommitsTheMovedPlacements) {
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
     ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
     EXPECT_NE(mate_solve_status(*state.active_session().assembly_mode->mate_solve_report), 2);
-    EXPECT_NEAR(find_component(state.active_session().assembly, b)->transform.translation[2], 0.0, 1e-6);
-    EXPECT_EQ(find_component(state.active_session().assembly, a)->transform.translation, (Vec3{0, 0, 0}));
-    ASSERT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly_history.undo_entries.back().label, "refresh assembly");
+    EXPECT_NEAR(find_component(state.active_session().assembly(), b)->transform.translation[2], 0.0, 1e-6);
+    EXPECT_EQ(find_component(state.active_session().assembly(), a)->transform.translation, (Vec3{0, 0, 0}));
+    ASSERT_EQ(state.active_session().assembly_history().undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history().undo_entries.back().label, "refresh assembly");
     EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed)
         << "the next frame refreshes the moved assembly again";
 
     // Solved already: a second full refresh records nothing.
     refresh_assembly(state);
     cmd_refresh_assembly(AssemblyContext{state});
-    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history().undo_entries.size(), 1u);
 }
 
 TEST_F(AssemblyMateRefreshTest, FullRefreshKeepsPlacementsAndSaysWhy) {
@@ -185,13 +186,13 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshKeepsPlacementsAndSaysWhy) {
         if (c.mate)
             assembly.mates.push_back(
                 coincident(a, "origin:top", b, c.bogus_signature ? "plane:nowhere" : "origin:top"));
-        state.active_session().assembly_history = {};
+        state.active_session().assembly_history() = {};
         show(std::move(assembly));
         cmd_refresh_assembly(AssemblyContext{state});
         EXPECT_EQ(state.status_text, c.text) << c.what;
-        EXPECT_EQ(find_component(state.active_session().assembly, b)->transform.translation, (Vec3{50, 0, 30}))
+        EXPECT_EQ(find_component(state.active_session().assembly(), b)->transform.translation, (Vec3{50, 0, 30}))
             << c.what;
-        EXPECT_TRUE(state.active_session().assembly_history.undo_entries.empty()) << c.what;
+        EXPECT_TRUE(state.active_session().assembly_history().undo_entries.empty()) << c.what;
         EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report) << c.what;
     }
 }
@@ -212,14 +213,14 @@ TEST_F(AssemblyMateRefreshTest, StatusCheckKeepsTheReportOnlyWhileTheMatesHold) 
     EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report);
 
     // Moved off its mate: the mates need a Solve; the report goes, the status line is left alone.
-    find_component(state.active_session().assembly, b)->transform.translation = {50, 0, 25};
+    find_component(state.active_session().assembly(), b)->transform.translation = {50, 0, 25};
     state.status_text = "Ready";
     state.active_session().assembly_mode->mate_status_check_pending = true;
     state.active_session().assembly_mode->assembly_changed = true;
     refresh_assembly(state);
     EXPECT_FALSE(state.active_session().assembly_mode->mate_solve_report);
     EXPECT_EQ(state.status_text, "Ready");
-    EXPECT_EQ(find_component(state.active_session().assembly, b)->transform.translation, (Vec3{50, 0, 25}))
+    EXPECT_EQ(find_component(state.active_session().assembly(), b)->transform.translation, (Vec3{50, 0, 25}))
         << "nothing moves";
 }
 
@@ -323,7 +324,8 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
     EXPECT_EQ(component_entity_cache(state.active_session()), state.active_session().assembly_mode->mate_candidates);
 
     // B's bottom onto the top face of A's pattern instance, 100 mm along x.
-    const ComponentId instance = pack_ref_key(pattern_instance_indices(state.active_session().assembly.patterns[0])[0]);
+    const ComponentId instance =
+        pack_ref_key(pattern_instance_indices(state.active_session().assembly().patterns[0])[0]);
     const auto& carried = state.active_session().assembly_mode->mate_candidates.at(instance);
     const auto top = std::find_if(carried.begin(), carried.end(), [](const MateEntityGeometry& e) {
         return e.plane && e.plane->normal[2] > 0.5 && std::abs(e.plane->origin[2] - 10) < 1e-9;
@@ -335,13 +337,14 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
     });
     ASSERT_NE(bottom, own.end());
     MateDef mate = coincident(instance, top->signature, b, bottom->signature);
-    state.active_session().assembly.mates.push_back(mate);
+    state.active_session().assembly().mates.push_back(mate);
 
-    const AssemblySolveReport commands = solve_assembly_mates(state.active_session(), state.active_session().assembly);
+    const AssemblySolveReport commands =
+        solve_assembly_mates(state.active_session(), state.active_session().assembly());
     EXPECT_TRUE(commands.unresolved_names.empty());
     EXPECT_TRUE(mate_solve_succeeded(commands));
     const AssemblySolveReport drags =
-        solve_cached_mates(state.active_session().assembly, component_entity_cache(state.active_session()));
+        solve_cached_mates(state.active_session().assembly(), component_entity_cache(state.active_session()));
     ASSERT_EQ(drags.placements.size(), commands.placements.size());
     using cad::operator-;
     for (std::size_t i = 0; i < drags.placements.size(); ++i) {
@@ -351,8 +354,8 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
 
     cmd_refresh_assembly(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
-    EXPECT_NEAR(find_component(state.active_session().assembly, b)->transform.translation[2], 10, 1e-6);
-    EXPECT_EQ(state.active_session().assembly_history.undo_entries.back().label, "refresh assembly");
+    EXPECT_NEAR(find_component(state.active_session().assembly(), b)->transform.translation[2], 10, 1e-6);
+    EXPECT_EQ(state.active_session().assembly_history().undo_entries.back().label, "refresh assembly");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ protected:
     // Shows the assembly in the active tab as if read from `file` and refreshes it.
     void show(AssemblyDoc assembly, const std::string& file = "top.cadasm") {
         state.active_session().editor_mode = EditorMode::Assembly;
-        state.active_session().assembly = std::move(assembly);
+        state.active_session().assembly() = std::move(assembly);
         state.active_session().file_path = dir / file;
         mark_assembly_changed(state.active_session());
         refresh_assembly(state);
@@ -143,8 +143,8 @@ TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnErr
 
     // A component that leaves its configuration leaves its model behind when no other component
     // uses it; a path that only takes a detour to the same file uses the same model.
-    find_component(state.active_session().assembly, configured)->configuration.reset();
-    add(state.active_session().assembly, "sub/../block.cadpart");
+    find_component(state.active_session().assembly(), configured)->configuration.reset();
+    add(state.active_session().assembly(), "sub/../block.cadpart");
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
@@ -206,7 +206,7 @@ TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     ASSERT_TRUE(switch_to_tab(state, 1));
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     ASSERT_TRUE(switch_to_tab(state, 0));
-    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "edit", state.active_session().part,
                           [](Document& d) { d.globals["w"] = "1"; });
     state.active_session().assembly_mode->assembly_changed = false;
     ASSERT_TRUE(switch_to_tab(state, 1));
@@ -218,7 +218,7 @@ TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     EXPECT_EQ(
         std::get<OpenSessionSource>(state.active_session().assembly_mode->component_model_cache.begin()->second.source)
             .revision,
-        state.tabs[0]->part_history.current_revision);
+        state.tabs[0]->part_history().current_revision);
 }
 
 TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
@@ -233,13 +233,13 @@ TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
     ASSERT_GT(with_both, before);
 
     // Suppressing keeps the model (its key is still used); deleting the component evicts it.
-    find_component(state.active_session().assembly, other)->suppressed = true;
+    find_component(state.active_session().assembly(), other)->suppressed = true;
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(other));
     EXPECT_EQ(stored(), with_both);
-    std::erase_if(state.active_session().assembly.components,
+    std::erase_if(state.active_session().assembly().components,
                   [&](const ComponentInstance& c) { return c.id == other; });
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);

@@ -117,7 +117,7 @@ TEST_F(NestedReferencesTest, AMateOntoANestedFaceIsSolved) {
     state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    EXPECT_NEAR(find_component(state.active_session().assembly, lid)->transform.translation[2], 15, 1e-6)
+    EXPECT_NEAR(find_component(state.active_session().assembly(), lid)->transform.translation[2], 15, 1e-6)
         << "the lid stands on the nested block's top";
 
     // The reference survives a reload of every model: the full refresh finds the mate holding.
@@ -143,8 +143,8 @@ TEST_F(NestedReferencesTest, HiddenBodiesAndPatternCopiesPublishNothing) {
     EXPECT_EQ(planes, 6) << "the seed's faces only, not its copies'";
 
     // The block a sub-assembly would take in: its faces, until its body is hidden in the part.
-    ComponentModel& block = state.active_session().assembly_mode->component_model_cache.at(
-        component_model_key(state.active_session().file_path, *find_component(state.active_session().assembly, part)));
+    ComponentModel& block = state.active_session().assembly_mode->component_model_cache.at(component_model_key(
+        state.active_session().file_path, *find_component(state.active_session().assembly(), part)));
     ASSERT_FALSE(block.is_assembly);
     const UuidBytes mesh = state.active_session().assembly_mode->component_meshes.at(part).at(0).body;
     EXPECT_EQ(child_mesh_references(block, mesh).planes.size(), 6u);

@@ -44,7 +44,7 @@ TEST(AssemblyPanelTexts, HeadingIsTheFileStemUnlessItIsBlank) {
     for (const Case& c : cases) {
         AppState state;
         state.active_session().editor_mode = EditorMode::Assembly;
-        state.active_session().assembly = new_assembly_document("Assembly1");
+        state.active_session().assembly() = new_assembly_document("Assembly1");
         state.active_session().file_path = c.path;
         EXPECT_EQ(assembly_panel_heading(state.active_session()), c.heading) << (c.path ? c.path->string() : "(none)");
     }
@@ -91,7 +91,7 @@ protected:
         frame();
     }
     ComponentId add_component(const std::string& name) {
-        return new_component_instance(state.active_session().assembly, name, RelativePath{"block.cadpart"});
+        return new_component_instance(state.active_session().assembly(), name, RelativePath{"block.cadpart"});
     }
 };
 
@@ -115,11 +115,11 @@ TEST_F(AssemblyPanel, AnEmptyAssemblyShowsTheHintAndAMatesSectionOfNone) {
 TEST_F(AssemblyPanel, PatternsAndMatesTitlesCountTheirItems) {
     const ComponentId seed = add_component("Bolt");
     add_component("Bolt");
-    state.active_session().assembly.patterns.push_back(
+    state.active_session().assembly().patterns.push_back(
         {PatternId::new_id(), "Pattern 1", seed, LinearPatternDef{{1, 0, 0}, 10, 4}});
-    state.active_session().assembly.patterns.push_back(
+    state.active_session().assembly().patterns.push_back(
         {PatternId::new_id(), "Pattern 2", ComponentId::new_id(), CircularPatternDef{{}, {0, 0, 1}, 360, 6}});
-    state.active_session().assembly.patterns.push_back(
+    state.active_session().assembly().patterns.push_back(
         {PatternId::new_id(), "Pattern 3", seed, MirrorPatternDef{{}, {1, 0, 0}}});
     const AssemblyPanelModel model = assembly_panel_model(state.active_session());
     EXPECT_FALSE(model.empty);
@@ -137,7 +137,7 @@ TEST_F(AssemblyPanel, PatternsAndMatesTitlesCountTheirItems) {
 TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
     const ComponentId a = add_component("Plate");
     const ComponentId b = add_component("Pin");
-    state.active_session().assembly.patterns.push_back(
+    state.active_session().assembly().patterns.push_back(
         {PatternId::new_id(), "Pattern 1", a, LinearPatternDef{{1, 0, 0}, 10, 4}});
     frames();
     for (const char* title : {"Mates (0)", "Patterns (1)"}) {
@@ -154,8 +154,8 @@ TEST_F(AssemblyPanel, ClosedSectionsStayClosedWhenTheirCountsChange) {
     mate.kind = mate_kind::Coincident{};
     mate.a = {a, EntityRef{MateEntityKind::Plane, "origin:top"}};
     mate.b = {b, EntityRef{MateEntityKind::Plane, "origin:top"}};
-    state.active_session().assembly.mates.push_back(mate);
-    state.active_session().assembly.patterns.push_back(
+    state.active_session().assembly().mates.push_back(mate);
+    state.active_session().assembly().patterns.push_back(
         {PatternId::new_id(), "Pattern 2", b, LinearPatternDef{{0, 1, 0}, 10, 2}});
     frames();
     for (const char* title : {"Mates (1)", "Patterns (2)"}) {
@@ -197,7 +197,7 @@ TEST_F(AssemblyPanel, AddPartArmsThePlacementAndNewPartGoesThroughItsCommand) {
     click("New Part…");
     ASSERT_EQ(dialogs->kinds.size(), 2u);
     EXPECT_EQ(dialogs->kinds[1], platform::DialogKind::Save);
-    EXPECT_TRUE(state.active_session().assembly.components.empty());
+    EXPECT_TRUE(state.active_session().assembly().components.empty());
 }
 
 TEST_F(AssemblyPanel, ThePinKeepsPlacingForTheNextPart) {
@@ -301,7 +301,7 @@ TEST_F(PanelRows, ThePatternCommitButtonReadsApplyWhileEditing) {
         // Without a seed a click does nothing.
         ui.request_click(c.label);
         frame(body);
-        EXPECT_TRUE(state.active_session().assembly.patterns.empty());
+        EXPECT_TRUE(state.active_session().assembly().patterns.empty());
     }
 }
 

@@ -90,7 +90,7 @@ protected:
 
     void show(AssemblyDoc assembly) {
         state.active_session().editor_mode = EditorMode::Assembly;
-        state.active_session().assembly = std::move(assembly);
+        state.active_session().assembly() = std::move(assembly);
         state.active_session().file_path = dir / "top.cadasm";
         mark_assembly_changed(state.active_session());
         refresh_assembly(state);
@@ -156,7 +156,7 @@ TEST_F(AssemblySceneTest, VisibleComponentsShareTheirModelsMeshAtTheirPlacements
     for (const ComponentId& id : {a, b}) {
         const SceneInstance* instance = instance_of(scene, id);
         EXPECT_EQ(instance->placement,
-                  transform_matrix(find_component(state.active_session().assembly, id)->transform));
+                  transform_matrix(find_component(state.active_session().assembly(), id)->transform));
         EXPECT_EQ(instance->key, state.active_session().assembly_mode->component_meshes.at(id)[0].pick_id.bytes());
         EXPECT_EQ(instance->pickable, 1);
     }
@@ -179,7 +179,7 @@ TEST_F(AssemblySceneTest, PatternInstancesRepeatTheSeedAndTheExplodedViewMovesOn
 
     const AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     ASSERT_EQ(scene.instances.size(), 4u);  // two components, two pattern instances
-    const std::vector<Matrix4> placements = component_pattern_placements(state.active_session().assembly, pattern);
+    const std::vector<Matrix4> placements = component_pattern_placements(state.active_session().assembly(), pattern);
     ASSERT_EQ(placements.size(), 2u);
     std::set<InstanceKey> keys;
     std::size_t pattern_instances = 0;
@@ -200,8 +200,8 @@ TEST_F(AssemblySceneTest, PatternInstancesRepeatTheSeedAndTheExplodedViewMovesOn
     EXPECT_EQ(instance_of(scene, seed)->placement.m[14], 25.0);
     EXPECT_EQ(instance_of(scene, other)->placement.m[13], 50.0);
     EXPECT_EQ(instance_of(scene, other)->placement.m[14], 25.0);
-    EXPECT_EQ(component_world_placement(state.active_session().assembly, other).m[14], 25.0);
-    EXPECT_EQ(find_component(state.active_session().assembly, other)->transform.translation, (Vec3{0, 50, 0}));
+    EXPECT_EQ(component_world_placement(state.active_session().assembly(), other).m[14], 25.0);
+    EXPECT_EQ(find_component(state.active_session().assembly(), other)->transform.translation, (Vec3{0, 50, 0}));
     EXPECT_EQ(placements[0].m[12], 30.0);
     EXPECT_EQ(placements[0].m[14], 0.0);
 }
@@ -228,12 +228,12 @@ TEST_F(AssemblySceneTest, PatternInstanceKeysStayFromFrameToFrameAndFollowTheIns
     EXPECT_EQ(instance_keys(row), first) << "the next frame picks the same bodies";
     EXPECT_TRUE(instance_keys(empty).empty()) << "a stored count of 0 is the seed alone";
 
-    std::get<LinearPatternDef>(find_component_pattern(state.active_session().assembly, row)->kind).count = 4;
+    std::get<LinearPatternDef>(find_component_pattern(state.active_session().assembly(), row)->kind).count = 4;
     const std::vector<InstanceKey> grown = instance_keys(row);
     ASSERT_EQ(grown.size(), 3 * meshes);
     EXPECT_EQ(std::set<InstanceKey>(grown.begin(), grown.end()).size(), grown.size());
 
-    delete_component_pattern(state.active_session().assembly, row);
+    delete_component_pattern(state.active_session().assembly(), row);
     EXPECT_TRUE(instance_keys(row).empty()) << "a deleted pattern draws nothing";
 }
 
@@ -292,7 +292,7 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
     look_from_top();
     const auto top_face = [&](const ComponentId& id) {
         const auto topologies = component_body_topologies(ConstAssemblyContext{state},
-                                                          *find_component(state.active_session().assembly, id));
+                                                          *find_component(state.active_session().assembly(), id));
         EXPECT_EQ(topologies.size(), 1u);
         const TopologyDescription& t = *topologies.at(0).topology;
         for (std::uint32_t f = 0; f < t.faces.size(); ++f)
@@ -453,7 +453,7 @@ TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     EXPECT_EQ(test::selected_component_origin(state.active_session()), (Vec3{1, 2, 3}));
     state.active_session().assembly_mode->hovered_component = a;
 
-    ASSERT_TRUE(delete_component(state.active_session().assembly, a));
+    ASSERT_TRUE(delete_component(state.active_session().assembly(), a));
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     EXPECT_EQ(state.active_session().assembly_mode->selected_component, b)
@@ -498,7 +498,7 @@ TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTi
     // A check made at this revision found A and B overlapping.
     state.active_session().assembly_mode->interference.results = {Interference{a, b, 500.0}};
     state.active_session().assembly_mode->interference.revision =
-        state.active_session().assembly_history.current_revision;
+        state.active_session().assembly_history().current_revision;
     EXPECT_EQ(interfering_components(state.active_session()), (std::set<ComponentId>{a, b}));
     AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
     EXPECT_EQ(instance_of(scene, a)->color[1], kInterferingComponentColor[1]);
@@ -550,17 +550,17 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     EXPECT_FALSE(state.active_session().assembly_mode->component_drag.active_body_drag);
 
     // A plain drag of B follows the pointer in the view's plane and is one undo step.
-    const std::size_t steps = state.active_session().assembly_history.undo_entries.size();
+    const std::size_t steps = state.active_session().assembly_history().undo_entries.size();
     const Pos2 on_b = screen({55, 10, 10});
     EXPECT_TRUE(frame(on_b, on_b, true, false));
     ASSERT_TRUE(state.active_session().assembly_mode->component_drag.active_body_drag);
     EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, false));
-    EXPECT_NEAR(find_component(state.active_session().assembly, b)->transform.translation[0], 70, 1e-4);
+    EXPECT_NEAR(find_component(state.active_session().assembly(), b)->transform.translation[0], 70, 1e-4);
     EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, true));
     EXPECT_FALSE(state.active_session().assembly_mode->component_drag.active_body_drag);
     EXPECT_EQ(state.status_text, "Component moved");
-    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), steps + 1);
-    EXPECT_NEAR(find_component(state.active_session().assembly, b)->transform.translation[0], 70, 1e-4);
+    EXPECT_EQ(state.active_session().assembly_history().undo_entries.size(), steps + 1);
+    EXPECT_NEAR(find_component(state.active_session().assembly(), b)->transform.translation[0], 70, 1e-4);
     refresh_assembly(state);
 
     // Escape puts a running drag back.
@@ -571,7 +571,7 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     EXPECT_TRUE(component_drag_step(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), kView,
                                     escape, false));
     EXPECT_EQ(state.status_text, "Drag cancelled");
-    EXPECT_NEAR(find_component(state.active_session().assembly, b)->transform.translation[0], 70, 1e-4);
+    EXPECT_NEAR(find_component(state.active_session().assembly(), b)->transform.translation[0], 70, 1e-4);
     refresh_assembly(state);
 
     // With Alt, B's top face dragged over A's top face and released mates the two faces.
@@ -581,9 +581,9 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     EXPECT_EQ(state.status_text, "Drag mate: release to create mate");
     EXPECT_TRUE(frame(std::nullopt, on_a, false, true, true));
     EXPECT_FALSE(state.active_session().assembly_mode->component_drag.smart_mate_drag);
-    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u) << state.status_text;
-    EXPECT_EQ(state.active_session().assembly.mates[0].a.first, b);
-    EXPECT_EQ(state.active_session().assembly.mates[0].b.first, a);
+    ASSERT_EQ(state.active_session().assembly().mates.size(), 1u) << state.status_text;
+    EXPECT_EQ(state.active_session().assembly().mates[0].a.first, b);
+    EXPECT_EQ(state.active_session().assembly().mates[0].b.first, a);
 
     // Nothing under the press, or the mate editor waiting for picks: no drag.
     EXPECT_FALSE(frame(screen({30, 60, 10}), screen({30, 60, 10}), true, false));

@@ -72,7 +72,7 @@ protected:
             << "one model for the three components";
     }
     ComponentInstance& component(std::size_t i) {
-        for (ComponentInstance& c : state.active_session().assembly.components)
+        for (ComponentInstance& c : state.active_session().assembly().components)
             if (c.id == ids[i]) return c;
         throw std::logic_error("no such component");
     }

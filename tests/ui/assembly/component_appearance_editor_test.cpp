@@ -28,9 +28,10 @@ class AppearanceEditorTest : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         for (const char* name : {"A", "B", "C", "D"})
-            ids.push_back(insert_component(state.active_session().assembly, name, RelativePath{"parts/Block.cadpart"}));
+            ids.push_back(
+                insert_component(state.active_session().assembly(), name, RelativePath{"parts/Block.cadpart"}));
     }
-    ComponentInstance& component(std::size_t i) { return *find_component(state.active_session().assembly, ids[i]); }
+    ComponentInstance& component(std::size_t i) { return *find_component(state.active_session().assembly(), ids[i]); }
     // A drag of the roughness through the values, released at the last.
     void drag_roughness(std::size_t i, std::initializer_list<float> values) {
         Appearance look = appearance_editor_value(state.active_session(), ids[i]);
@@ -40,7 +41,7 @@ protected:
             appearance_editor_step(state.active_session(), ids[i], look, --left == 0);
         }
     }
-    bool undo() { return assembly_undo(state.active_session().assembly_history, state.active_session().assembly); }
+    bool undo() { return assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()); }
 
     std::vector<ComponentId> ids;
 };
@@ -107,7 +108,7 @@ TEST_F(AppearanceEditorTest, CommitFindsTheOverrideGoneAndRecordsNothing) {
     appearance_editor_step(state.active_session(), ids[0], appearance_editor_value(state.active_session(), ids[0]),
                            true);
     EXPECT_EQ(undo_count(), 0u);
-    (void)delete_component(state.active_session().assembly, ids[1]);
+    (void)delete_component(state.active_session().assembly(), ids[1]);
     appearance_editor_step(state.active_session(), ids[1], look, true);
     EXPECT_EQ(undo_count(), 0u) << "a component that is gone records nothing";
 }

@@ -38,11 +38,11 @@ protected:
         titled("top.cadasm");
         for (int i = 0; i < 3; ++i)
             ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{20.0 * i, 0, 0}));
-        state.active_session().assembly_history.undo_entries.clear();
+        state.active_session().assembly_history().undo_entries.clear();
     }
     ComponentSessionState& components() { return component_session(state.active_session()); }
     const ComponentInstance& component(std::size_t i) const {
-        return *find_component(state.active_session().assembly, ids[i]);
+        return *find_component(state.active_session().assembly(), ids[i]);
     }
 
     std::filesystem::path block;
@@ -62,7 +62,7 @@ TEST_F(ComponentCommandsTest, GroundingIsOneStepAndNothingWhenAlreadyGrounded) {
 
     ground_component(AssemblyContext{state}, ids[1], false);
     EXPECT_EQ(state.status_text, "Released component");
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
     EXPECT_TRUE(component(1).fixed);
 }
 
@@ -78,7 +78,7 @@ TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOth
     EXPECT_FALSE(state.active_session().assembly_mode->hovered_component);
     EXPECT_EQ(state.status_text, "Deleted component");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete component"});
-    EXPECT_EQ(state.active_session().assembly.components.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly().components.size(), 2u);
 }
 
 TEST_F(ComponentCommandsTest, DeletingTheIsolatedComponentsEndsIsolateMode) {
@@ -87,8 +87,8 @@ TEST_F(ComponentCommandsTest, DeletingTheIsolatedComponentsEndsIsolateMode) {
     EXPECT_FALSE(components().isolated_components);
     EXPECT_EQ(state.status_text, "Deleted 2 components");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete components"});
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
-    EXPECT_EQ(state.active_session().assembly.components.size(), 3u);
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
+    EXPECT_EQ(state.active_session().assembly().components.size(), 3u);
 
     delete_components_command(AssemblyContext{state}, {});
     EXPECT_EQ(undo_count(), 0u);
@@ -97,7 +97,7 @@ TEST_F(ComponentCommandsTest, DeletingTheIsolatedComponentsEndsIsolateMode) {
 TEST_F(ComponentCommandsTest, DuplicateDropsTheInstanceNumberAndMovesAlongX) {
     ASSERT_EQ(component(2).name, "Block<3>");
     duplicate_component(AssemblyContext{state}, ids[2]);
-    const ComponentInstance& copy = state.active_session().assembly.components.back();
+    const ComponentInstance& copy = state.active_session().assembly().components.back();
     EXPECT_EQ(copy.name, "Block<4>");
     EXPECT_EQ(copy.part_path, component(2).part_path);
     EXPECT_EQ(copy.transform.translation, (Vec3{90, 0, 0}));
@@ -117,21 +117,21 @@ TEST_F(ComponentCommandsTest, RenameToTheSameNameRecordsNothing) {
 
 TEST_F(ComponentCommandsTest, HidingRecordsOnlyWhatChangesAndFollowsTheDisplayState) {
     cmd_show_hidden_components(state.active_session(), {ids[0], ids[1]}, false);
-    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[0]));
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly(), ids[0]));
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"hide component"});
     cmd_show_hidden_components(state.active_session(), {ids[0], ids[1]}, false);
     EXPECT_EQ(undo_count(), 1u);
 
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::ShowHiddenComponents)));
     execute_app_command(state, AppCommand(CommandKind::ShowHiddenComponents));
-    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[0]));
-    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[1]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly(), ids[0]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly(), ids[1]));
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component", "show component"}));
 
-    ASSERT_TRUE(create_display_state(state.active_session().assembly, "Review"));
-    ASSERT_TRUE(switch_display_state(state.active_session().assembly, std::string("Review")));
+    ASSERT_TRUE(create_display_state(state.active_session().assembly(), "Review"));
+    ASSERT_TRUE(switch_display_state(state.active_session().assembly(), std::string("Review")));
     cmd_show_hidden_components(state.active_session(), {ids[2]}, false);
-    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[2]));
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly(), ids[2]));
     EXPECT_TRUE(component(2).visible) << "the display state holds the change, not the component";
 }
 
@@ -191,7 +191,7 @@ TEST_F(ComponentCommandsTest, SubassemblyIsTheCadasmExtensionInAnyCase) {
         {"sub.cadasm", true}, {"SUB.CADASM", true}, {"sub.cadasm2", false}, {"sub.cadpart", false}, {"cadasm", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const ComponentId id = new_component_instance(state.active_session().assembly, "C", RelativePath{c.path});
+        const ComponentId id = new_component_instance(state.active_session().assembly(), "C", RelativePath{c.path});
         EXPECT_EQ(component_is_subassembly(state.active_session(), id), c.subassembly);
     }
 }

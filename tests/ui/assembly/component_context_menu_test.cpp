@@ -25,9 +25,10 @@ class ComponentMenuTest : public cad::test::AssemblySessionTest {
 protected:
     void SetUp() override {
         for (const char* name : {"A", "B", "C", "D"})
-            ids.push_back(insert_component(state.active_session().assembly, name, RelativePath{"parts/Block.cadpart"}));
+            ids.push_back(
+                insert_component(state.active_session().assembly(), name, RelativePath{"parts/Block.cadpart"}));
     }
-    ComponentInstance& component(std::size_t i) { return *find_component(state.active_session().assembly, ids[i]); }
+    ComponentInstance& component(std::size_t i) { return *find_component(state.active_session().assembly(), ids[i]); }
     ComponentMenuFacts facts(std::size_t i) {
         const ComponentInstance& c = component(i);
         return {c.id, c.fixed, false, c.suppressed, c.visible};
@@ -78,7 +79,7 @@ TEST_F(ComponentMenuTest, RowsFollowTheComponentsState) {
     f.fixed = true;
     f.suppressed = true;
     f.visible = false;
-    state.active_session().assembly.exploded_view.exploded = true;
+    state.active_session().assembly().exploded_view.exploded = true;
     std::vector<ContextMenuEntry> rows = component_context_entries(state.active_session(), f);
     EXPECT_EQ(labels(rows),
               (std::vector<std::string>{"Collapse View", "Float", "Duplicate", "Mate to Origin", "Open Part",
@@ -103,8 +104,8 @@ TEST_F(ComponentMenuTest, SelectionRowsActOnEveryTargetOthersOnTheClickedOne) {
     select_first_three();
     run(1, ComponentContextAction::ShowOrHide);
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[i])) << i;
-    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[3]));
+        EXPECT_FALSE(component_is_visible(state.active_session().assembly(), ids[i])) << i;
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly(), ids[3]));
 
     run(1, ComponentContextAction::SuppressOrUnsuppress);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(component(i).suppressed) << i;
@@ -112,39 +113,39 @@ TEST_F(ComponentMenuTest, SelectionRowsActOnEveryTargetOthersOnTheClickedOne) {
 
     // Outside the selection only the clicked component changes, whatever is selected.
     run(3, ComponentContextAction::ShowOrHide);
-    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[3]));
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly(), ids[3]));
     EXPECT_TRUE(component(1).suppressed);
 
-    const std::size_t before = state.active_session().assembly.components.size();
+    const std::size_t before = state.active_session().assembly().components.size();
     run(1, ComponentContextAction::Duplicate);
-    EXPECT_EQ(state.active_session().assembly.components.size(), before + 1) << "one copy, of the clicked component";
+    EXPECT_EQ(state.active_session().assembly().components.size(), before + 1) << "one copy, of the clicked component";
 }
 
 TEST_F(ComponentMenuTest, ExplodeViewIsOneUndoStep) {
     run(0, ComponentContextAction::ToggleExploded);
-    EXPECT_TRUE(state.active_session().assembly.exploded_view.exploded);
+    EXPECT_TRUE(state.active_session().assembly().exploded_view.exploded);
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"explode view"});
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
-    EXPECT_FALSE(state.active_session().assembly.exploded_view.exploded);
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
+    EXPECT_FALSE(state.active_session().assembly().exploded_view.exploded);
 }
 
 TEST_F(ComponentMenuTest, DeleteAsksOrDeletesTheTargets) {
     select_first_three();
     state.confirm_delete = true;
     run(2, ComponentContextAction::Delete);
-    ASSERT_TRUE(state.pending_delete);
+    ASSERT_TRUE(state.pending_delete());
     std::vector<std::string> names;
-    for (const auto& c : state.pending_delete->candidates) names.push_back(c.name);
+    for (const auto& c : state.pending_delete()->candidates) names.push_back(c.name);
     EXPECT_EQ(names.size(), 3u);
-    EXPECT_EQ(state.active_session().assembly.components.size(), 4u) << "nothing goes before the answer";
+    EXPECT_EQ(state.active_session().assembly().components.size(), 4u) << "nothing goes before the answer";
 
-    state.pending_delete.reset();
+    state.pending_delete().reset();
     state.confirm_delete = false;
     run(3, ComponentContextAction::Delete);
-    EXPECT_EQ(state.active_session().assembly.components.size(), 3u);
-    EXPECT_FALSE(find_component(state.active_session().assembly, ids[3]));
+    EXPECT_EQ(state.active_session().assembly().components.size(), 3u);
+    EXPECT_FALSE(find_component(state.active_session().assembly(), ids[3]));
     run(0, ComponentContextAction::Delete);
-    EXPECT_EQ(state.active_session().assembly.components.size(), 0u) << "the three selected, as one step";
+    EXPECT_EQ(state.active_session().assembly().components.size(), 0u) << "the three selected, as one step";
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"delete component", "delete components"}));
 }
 

@@ -25,12 +25,12 @@ protected:
     void SetUp() override {
         for (const char* name : {"Bolt", "Bolt", "Plate"}) {
             const ComponentId id =
-                insert_component(state.active_session().assembly, "component", RelativePath{"parts/Block.cadpart"});
-            find_component(state.active_session().assembly, id)->name = name;
+                insert_component(state.active_session().assembly(), "component", RelativePath{"parts/Block.cadpart"});
+            find_component(state.active_session().assembly(), id)->name = name;
             ids.push_back(id);
         }
     }
-    ComponentInstance& component(std::size_t i) { return *find_component(state.active_session().assembly, ids[i]); }
+    ComponentInstance& component(std::size_t i) { return *find_component(state.active_session().assembly(), ids[i]); }
     void frame() {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(700, 400));
@@ -87,14 +87,14 @@ TEST_F(DisplayPaneTest, VisibilityGoesToTheActiveDisplayState) {
     ASSERT_TRUE(clear);
     EXPECT_EQ(clear->description, "Remove this state's color override");
     click("Bolt<2>");
-    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[1]));
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly(), ids[1]));
     EXPECT_TRUE(component(1).visible) << "the component's own flag stays";
     EXPECT_EQ(undo_labels().back(), "set display state visibility");
 
     activate_display_state(AssemblyContext{state}, std::nullopt);
     frame();
     EXPECT_EQ(node("Clear")->description, "Remove the component color and show the part's own colors");
-    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[1]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly(), ids[1]));
 }
 
 TEST_F(DisplayPaneTest, StyleChoicesAndTransparency) {
@@ -137,7 +137,7 @@ TEST_F(DisplayPaneTest, AColourDragIsOneUndoStep) {
     ASSERT_EQ(undo_labels().size(), steps + 1);
     EXPECT_EQ(undo_labels().back(), "set component appearance");
     EXPECT_EQ(component(0).appearance, (Appearance{{0.0f, 59 / 60.0f, 0.5f}, 0.3f})) << "its roughness stays";
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
     EXPECT_EQ(component(0).appearance, (Appearance{{1, 0, 0}, 0.3f}));
 
     // A pick on another component ends the open drag as its own step first.
@@ -157,10 +157,10 @@ TEST_F(DisplayPaneTest, AColourDragIsOneUndoStep) {
     component_colour_drag_step(state.active_session(), ids[2], std::nullopt, true);
     ASSERT_EQ(undo_labels().size(), in_state + 1);
     EXPECT_EQ(undo_labels().back(), "set display state color");
-    EXPECT_EQ(component_appearance(state.active_session().assembly, ids[2])->color, (Vec3f{0.5f, 0.5f, 19 / 20.0f}));
+    EXPECT_EQ(component_appearance(state.active_session().assembly(), ids[2])->color, (Vec3f{0.5f, 0.5f, 19 / 20.0f}));
     EXPECT_EQ(component(2).appearance, std::nullopt);
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
-    const std::optional<Appearance> back = component_appearance(state.active_session().assembly, ids[2]);
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
+    const std::optional<Appearance> back = component_appearance(state.active_session().assembly(), ids[2]);
     EXPECT_TRUE(!back || back->color != (Vec3f{0.5f, 0.5f, 19 / 20.0f})) << "the undo takes the state's colour back";
 }
 

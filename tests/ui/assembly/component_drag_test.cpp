@@ -69,7 +69,7 @@ protected:
         slider = new_component_instance(assembly, "Slider", RelativePath{"block.cadpart"});
         find_component(assembly, slider)->transform.translation = {20, 0, 5};
         state->active_session().editor_mode = EditorMode::Assembly;
-        state->active_session().assembly = std::move(assembly);
+        state->active_session().assembly() = std::move(assembly);
         state->active_session().file_path = dir / "top.cadasm";
         mark_assembly_changed(state->active_session());
         refresh_assembly(*state);
@@ -96,16 +96,16 @@ protected:
         mate.kind = mate_kind::Coincident{};
         mate.a = a;
         mate.b = b;
-        state->active_session().assembly.mates.push_back(mate);
+        state->active_session().assembly().mates.push_back(mate);
         return mate.id;
     }
     void add_seat_mate() { add_mate({base, top}, {slider, bottom}); }
 
     Transform pose(const ComponentId& id) const {
-        return find_component(state->active_session().assembly, id)->transform;
+        return find_component(state->active_session().assembly(), id)->transform;
     }
-    std::size_t steps() const { return state->active_session().assembly_history.undo_entries.size(); }
-    std::string last_label() const { return state->active_session().assembly_history.undo_entries.back().label; }
+    std::size_t steps() const { return state->active_session().assembly_history().undo_entries.size(); }
+    std::string last_label() const { return state->active_session().assembly_history().undo_entries.back().label; }
 
     // A ray along +Y through (x, -, z): it meets the vertical drag plane y = 0 at (x, 0, z).
     static PointerRay toward(double x, double z) { return {{x, -200, z}, {0, 1, 0}}; }
@@ -160,7 +160,7 @@ TEST_F(ComponentDragTest, AScrewDraggedPastHalfATurnKeepsItsPitch) {
     for (const MateEntityGeometry& e : component_origin_entities())
         if (e.axis && std::abs(e.axis->direction[2]) > 0.5) z_axis = {e.kind, e.signature};
     ASSERT_FALSE(z_axis.signature.empty());
-    find_component(state->active_session().assembly, slider)->transform.translation = {0, 0, 5};
+    find_component(state->active_session().assembly(), slider)->transform.translation = {0, 0, 5};
     MateDef screw;
     screw.id = new_mate_id();
     screw.name = "Screw1";
@@ -168,8 +168,8 @@ TEST_F(ComponentDragTest, AScrewDraggedPastHalfATurnKeepsItsPitch) {
     screw.a = {base, z_axis};
     screw.b = {slider, z_axis};
     screw.screw_reference = ScrewReference{kIdentityRotation, {0, 0, 5}, 0};
-    state->active_session().assembly.mates.push_back(screw);
-    const AssemblyDoc before = state->active_session().assembly;
+    state->active_session().assembly().mates.push_back(screw);
+    const AssemblyDoc before = state->active_session().assembly();
 
     const auto drag_up = [&](double mm) {
         begin_active_body_drag(AssemblyContext{*state}, slider, {0, 0, 5}, {0, 1, 0});
@@ -179,14 +179,14 @@ TEST_F(ComponentDragTest, AScrewDraggedPastHalfATurnKeepsItsPitch) {
 
     drag_up(15);
     cancel_component_drag(AssemblyContext{*state});
-    EXPECT_EQ(state->active_session().assembly, before);
+    EXPECT_EQ(state->active_session().assembly(), before);
 
     drag_up(15);
     drag_component_command(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Component moved");
     EXPECT_NEAR(pose(slider).translation[2], 20, 1e-4);
     EXPECT_NEAR(half_turned(), 1, 1e-6);
-    const ScrewReference moved = *state->active_session().assembly.mates[0].screw_reference;
+    const ScrewReference moved = *state->active_session().assembly().mates[0].screw_reference;
     EXPECT_NEAR(moved.axis_origin_b[2], 20, 1e-4);
 
     solve_mates_command(state->active_session());
@@ -195,7 +195,7 @@ TEST_F(ComponentDragTest, AScrewDraggedPastHalfATurnKeepsItsPitch) {
     EXPECT_EQ(steps(), 1u);
 
     dispatch_app_command(*state, CommandKind::Undo);
-    EXPECT_EQ(state->active_session().assembly, before);
+    EXPECT_EQ(state->active_session().assembly(), before);
 }
 
 TEST_F(ComponentDragTest, ReleasingWhereNothingMovedPutsTheEarlierReportBack) {
@@ -276,7 +276,7 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
         state->active_session().assembly_mode->selected_component = slider;
         ComponentId third;
         if (c.group) {
-            third = new_component_instance(state->active_session().assembly, "Third", RelativePath{"block.cadpart"});
+            third = new_component_instance(state->active_session().assembly(), "Third", RelativePath{"block.cadpart"});
             state->active_session().assembly_mode->selected_components = {base, third};
         }
         // The X arrow grabbed at x = 24, dragged to x = 31: 7 mm along X.
@@ -392,7 +392,7 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     add_seat_mate();
     state->active_session().assembly_mode->solve_after_edit = false;
     state->active_session().assembly_mode->mate_solve_report =
-        solve_assembly_mates(state->active_session(), state->active_session().assembly);
+        solve_assembly_mates(state->active_session(), state->active_session().assembly());
     ASSERT_EQ(mate_solve_lines(state->active_session()).front().text, "Solved — 3 DOF remain");
 
     // Sunk 3 mm into the base.
@@ -404,9 +404,9 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     EXPECT_EQ(mate_solve_lines(state->active_session()).front().text, "Inconsistent: Coincident1");
     EXPECT_EQ(state->status_text, "Component moved — mates not satisfied: Coincident1");
     const MateTextIndex texts(state->active_session());
-    EXPECT_TRUE(mate_row_text(texts, state->active_session().assembly.mates[0])
+    EXPECT_TRUE(mate_row_text(texts, state->active_session().assembly().mates[0])
                     .title.starts_with("Coincident1 (not satisfied)"))
-        << mate_row_text(texts, state->active_session().assembly.mates[0]).title;
+        << mate_row_text(texts, state->active_session().assembly().mates[0]).title;
 
     // Back on the base, somewhere else along it: the mate holds.
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {31, 4, 5}});
@@ -414,8 +414,8 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     EXPECT_EQ(mate_solve_lines(state->active_session()).front().text, "Solved — 3 DOF remain");
     EXPECT_EQ(state->status_text, "Component moved — mates not re-solved. Use the Mates panel to solve.");
     const MateTextIndex after(state->active_session());
-    EXPECT_TRUE(mate_row_text(after, state->active_session().assembly.mates[0]).title.starts_with("Coincident1 —"))
-        << mate_row_text(after, state->active_session().assembly.mates[0]).title;
+    EXPECT_TRUE(mate_row_text(after, state->active_session().assembly().mates[0]).title.starts_with("Coincident1 —"))
+        << mate_row_text(after, state->active_session().assembly().mates[0]).title;
 }
 
 TEST_F(ComponentDragTest, SaveWaitsForAComponentMove) {
@@ -460,7 +460,7 @@ TEST(TransformDiffers, TolerancesAndTheDoubleCoverOfRotations) {
 
 TEST_F(ComponentDragTest, ReleasingOverAFaceOfAnotherComponentMatesTheTwo) {
     // The slider lifted off the base with no mate; dragged by its bottom onto the base's top.
-    find_component(state->active_session().assembly, slider)->transform.translation = {20, 0, 40};
+    find_component(state->active_session().assembly(), slider)->transform.translation = {20, 0, 40};
     begin_smart_mate_drag(AssemblyContext{*state}, slider, bottom, {25, 5, 40}, {0, 0, 1});
     EXPECT_EQ(state->status_text, "Drag mate: drag onto a face on another component");
     update_smart_mate_drag(AssemblyContext{*state}, down(8, 5), MateSide{base, top});
@@ -470,12 +470,12 @@ TEST_F(ComponentDragTest, ReleasingOverAFaceOfAnotherComponentMatesTheTwo) {
     EXPECT_EQ(state->status_text, "Drag mate applied");
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "smart mate");
-    ASSERT_EQ(state->active_session().assembly.mates.size(), 1u);
-    EXPECT_EQ(state->active_session().assembly.mates[0].name, "Coincident1");
-    EXPECT_EQ(state->active_session().assembly.mates[0].a, (MateSide{slider, bottom}));
+    ASSERT_EQ(state->active_session().assembly().mates.size(), 1u);
+    EXPECT_EQ(state->active_session().assembly().mates[0].name, "Coincident1");
+    EXPECT_EQ(state->active_session().assembly().mates[0].a, (MateSide{slider, bottom}));
     EXPECT_NEAR(pose(slider).translation[2], 5, 1e-6);
     dispatch_app_command(*state, CommandKind::Undo);
-    EXPECT_TRUE(state->active_session().assembly.mates.empty());
+    EXPECT_TRUE(state->active_session().assembly().mates.empty());
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 40}));
 }
 
@@ -503,7 +503,7 @@ TEST_F(ComponentDragTest, ReleasingWithoutAValidTargetChangesNothing) {
         smart_mate(AssemblyContext{*state});
         EXPECT_EQ(state->status_text.rfind(c.text, 0), 0u) << state->status_text;
         EXPECT_EQ(steps(), 0u);
-        EXPECT_TRUE(state->active_session().assembly.mates.empty());
+        EXPECT_TRUE(state->active_session().assembly().mates.empty());
         EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     }
 }

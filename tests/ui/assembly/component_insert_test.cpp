@@ -41,7 +41,7 @@ protected:
         dialogs->results.push_back(platform::DialogChoice{path});
         execute_app_command(state, AppCommand(CommandKind::InsertAssemblyComponent));
     }
-    const ComponentInstance& last() const { return state.active_session().assembly.components.back(); }
+    const ComponentInstance& last() const { return state.active_session().assembly().components.back(); }
 };
 
 TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
@@ -54,11 +54,11 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     EXPECT_EQ(dialogs->requests[0].filters, filters);
     EXPECT_EQ(dialogs->kinds[0], platform::DialogKind::Open);
     EXPECT_EQ(state.status_text, "Click in the viewport to place Block at the origin — Esc to cancel");
-    EXPECT_TRUE(state.active_session().assembly.components.empty()) << "nothing is inserted before the click";
+    EXPECT_TRUE(state.active_session().assembly().components.empty()) << "nothing is inserted before the click";
 
     // The first component stays at the origin and is grounded, whatever the click said.
     place_pending_component(AssemblyContext{state}, Vec3{30, 40, 50});
-    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
+    ASSERT_EQ(state.active_session().assembly().components.size(), 1u);
     EXPECT_TRUE(last().fixed);
     EXPECT_EQ(last().transform, Transform{});
     EXPECT_EQ(last().part_path.path, fs::path("parts/Block.cadpart"));
@@ -75,10 +75,10 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     choose(block);
     EXPECT_EQ(state.status_text, "Click in the viewport to place Block — Esc to cancel");
     place_pending_component(AssemblyContext{state}, Vec3{30, 40, 50});
-    ASSERT_EQ(state.active_session().assembly.components.size(), 2u);
+    ASSERT_EQ(state.active_session().assembly().components.size(), 2u);
     EXPECT_FALSE(last().fixed);
     EXPECT_EQ(last().transform, (Transform{kIdentityRotation, {30, 40, 50}}));
-    EXPECT_EQ(state.status_text, "Inserted " + *component_instance_label(state.active_session().assembly, last().id));
+    EXPECT_EQ(state.status_text, "Inserted " + *component_instance_label(state.active_session().assembly(), last().id));
     EXPECT_NE(state.status_text.find("<2>"), std::string::npos) << state.status_text;
     EXPECT_EQ(undo_count(), 2u);
 
@@ -86,7 +86,7 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     const ComponentId second = last().id;
     refresh_assembly(state);
     execute_app_command(state, AppCommand(CommandKind::Undo));
-    EXPECT_EQ(state.active_session().assembly.components.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly().components.size(), 1u);
     EXPECT_FALSE(state.active_session().assembly_mode->selected_component);
     EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
     refresh_assembly(state);
@@ -109,7 +109,7 @@ TEST_F(ComponentInsertTest, StoredPathsFollowWhereTheAssemblyIs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.active_session().assembly = new_assembly_document("Assembly1");
+        state.active_session().assembly() = new_assembly_document("Assembly1");
         state.active_session().file_path = c.assembly;
         insert_component_file(AssemblyContext{state}, c.part, std::nullopt);
         EXPECT_EQ(last().part_path.path, c.stored);
@@ -138,7 +138,7 @@ TEST_F(ComponentInsertTest, PinnedPlacingCountsCopiesAndEscapeReports) {
     EXPECT_TRUE(viewport_placement_step(AssemblyContext{state}, true, false, Vec3{50, 0, 0}));
     EXPECT_FALSE(viewport_placement_step(AssemblyContext{state}, false, true, std::nullopt));
     EXPECT_EQ(state.status_text, "Inserted 4 instance(s)");
-    EXPECT_EQ(state.active_session().assembly.components.size(), 4u);
+    EXPECT_EQ(state.active_session().assembly().components.size(), 4u);
 
     choose(block);
     report_inserted_component(AssemblyContext{state});
@@ -160,7 +160,7 @@ TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted
         FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 20.0};
     state.active_session().assembly_mode->assembly_windows_state.fastener_window.open = true;
     insert_toolbox_fastener(AssemblyContext{state});
-    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
+    ASSERT_EQ(state.active_session().assembly().components.size(), 1u);
     EXPECT_EQ(last().part_path.path, fs::path("toolbox/bolt-M6x20.cadpart"));
     EXPECT_TRUE(fs::is_regular_file(dir / "toolbox/bolt-M6x20.cadpart"));
     EXPECT_TRUE(last().fixed);
@@ -170,11 +170,11 @@ TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes[last().id].empty());
 
     // A bolt without a usable length writes nothing and leaves the assembly as it was.
-    const AssemblyDoc before = state.active_session().assembly;
+    const AssemblyDoc before = state.active_session().assembly();
     state.active_session().assembly_mode->assembly_windows_state.fastener_window.fastener.length_mm = -1;
     insert_toolbox_fastener(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Toolbox fastener failed: invalid fastener: bolt length must be finite and positive");
-    EXPECT_EQ(state.active_session().assembly, before);
+    EXPECT_EQ(state.active_session().assembly(), before);
     EXPECT_EQ(undo_count(), 1u);
 
     state.active_session().editor_mode = EditorMode::Part;
@@ -194,7 +194,7 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
     insert_toolbox_fastener(AssemblyContext{state});
     if (kept) ::setenv("APPDATA", kept->c_str(), 1);
     else ::unsetenv("APPDATA");
-    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
+    ASSERT_EQ(state.active_session().assembly().components.size(), 1u);
     const fs::path written = last().part_path.path;
     EXPECT_TRUE(written.is_absolute()) << written;
     EXPECT_TRUE(fs::is_regular_file(written));
@@ -208,7 +208,7 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
     EXPECT_EQ(saved->components.at(0).part_path, last().part_path);
     EXPECT_TRUE(fs::equivalent(target.parent_path() / last().part_path.path, written));
     // The recorded insert holds the same path, so undo and redo keep it.
-    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history().undo_entries.size(), 1u);
 }
 
 // Saved into another folder, the components still find their files, and so do the assembly's
@@ -219,9 +219,9 @@ TEST_F(ComponentInsertTest, SaveAsIntoAnotherFolderRebasesComponentPaths) {
     insert_component_file(AssemblyContext{state}, block, std::nullopt);
     ASSERT_EQ(last().part_path.path, fs::path("Block.cadpart"));
 
-    const AssemblyDoc before = state.active_session().assembly;
+    const AssemblyDoc before = state.active_session().assembly();
     EXPECT_FALSE(write_document_to_path(state, dir / "missing-folder" / "top.cadasm").has_value());
-    EXPECT_EQ(state.active_session().assembly, before);
+    EXPECT_EQ(state.active_session().assembly(), before);
 
     fs::create_directories(dir / "b");
     ASSERT_TRUE(write_document_to_path(state, dir / "b" / "top.cadasm").has_value());
@@ -230,8 +230,8 @@ TEST_F(ComponentInsertTest, SaveAsIntoAnotherFolderRebasesComponentPaths) {
     ASSERT_TRUE(saved.has_value());
     EXPECT_TRUE(fs::equivalent(dir / "b" / saved->components.at(0).part_path.path, block));
 
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
-    ASSERT_TRUE(assembly_redo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
+    ASSERT_TRUE(assembly_redo(state.active_session().assembly_history(), state.active_session().assembly()));
     EXPECT_EQ(last().part_path.path, fs::path("../a/Block.cadpart"));
 }
 
@@ -252,7 +252,7 @@ TEST_F(ComponentInsertTest, NewPartComponentWritesAFreshPartAndInsertsIt) {
 
     cmd_return_to_assembly(state);
     ASSERT_EQ(state.active_session().id, assembly_session);
-    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
+    ASSERT_EQ(state.active_session().assembly().components.size(), 1u);
     EXPECT_EQ(last().part_path.path, fs::path("Bracket.cadpart"));
 
     const std::string bytes = cad::test::read_all(dir / "Bracket.cadpart");
@@ -260,7 +260,7 @@ TEST_F(ComponentInsertTest, NewPartComponentWritesAFreshPartAndInsertsIt) {
     EXPECT_EQ(state.status_text,
               (dir / "Bracket.cadpart").string() + " already exists — New Part needs a fresh file name");
     EXPECT_EQ(cad::test::read_all(dir / "Bracket.cadpart"), bytes);
-    EXPECT_EQ(state.active_session().assembly.components.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly().components.size(), 1u);
 
     ASSERT_TRUE(create_part_component(state, dir / "Plate.cadpart"));
     EXPECT_EQ(state.status_text, "Created Plate — open it to start modeling");
@@ -299,7 +299,7 @@ TEST_F(ComponentInsertTest, ReturnToAnUnsavedAssemblyWhoseTabWasClosed) {
     const fs::path block = write_block("Block.cadpart");
     const ComponentId id = insert_component_file(AssemblyContext{state}, block, std::nullopt);
     state.active_session().assembly_saved_revision =
-        state.active_session().assembly_history.current_revision;  // nothing to ask about
+        state.active_session().assembly_history().current_revision;  // nothing to ask about
     cmd_open_component_part(state, id);
     ASSERT_TRUE(component_session(state.active_session()).return_target);
     EXPECT_FALSE(component_session(state.active_session()).return_target->assembly_path);

@@ -31,9 +31,11 @@ protected:
         const std::filesystem::path block = write_block("Block.cadpart");
         a = insert_component_file(AssemblyContext{state}, block, std::nullopt);
         b = insert_component_file(AssemblyContext{state}, block, Vec3{30, 0, 0});
-        state.active_session().assembly_history.undo_entries.clear();
+        state.active_session().assembly_history().undo_entries.clear();
     }
-    ComponentInstance& component(const ComponentId& id) { return *find_component(state.active_session().assembly, id); }
+    ComponentInstance& component(const ComponentId& id) {
+        return *find_component(state.active_session().assembly(), id);
+    }
 
     ComponentId a, b;
 };
@@ -75,8 +77,8 @@ TEST_F(ComponentLookTest, SettersWriteTheActiveDisplayState) {
     set_component_color_ui(state.active_session(), b, kRed);
     EXPECT_TRUE(component(b).visible);
     EXPECT_FALSE(component(b).appearance) << "the state holds the override";
-    EXPECT_FALSE(component_is_visible(state.active_session().assembly, b));
-    EXPECT_EQ(component_appearance(state.active_session().assembly, b)->color, kRed);
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly(), b));
+    EXPECT_EQ(component_appearance(state.active_session().assembly(), b)->color, kRed);
     const std::vector<std::string> labels = undo_labels();
     EXPECT_EQ(std::vector<std::string>(labels.end() - 2, labels.end()),
               (std::vector<std::string>{"set display state visibility", "set display state color"}));
@@ -91,7 +93,7 @@ TEST_F(ComponentLookTest, PreviewCommitsAsOneStepFromTheLookBefore) {
     set_selected_components_appearance(state.active_session());
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"set component appearance"});
     EXPECT_EQ(component(a).appearance, (Appearance{{0, 1, 0}, 0.5f}));
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
     EXPECT_FALSE(component(a).appearance) << "undo gives back the look before the preview";
 }
 
@@ -102,8 +104,8 @@ TEST_F(ComponentLookTest, PreviewOnAnotherComponentCommitsThePendingOne) {
     EXPECT_EQ(component(a).appearance, (Appearance{kRed, 0.5f}));
     set_selected_components_appearance(state.active_session());
     EXPECT_EQ(undo_count(), 2u);
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
     EXPECT_FALSE(component(a).appearance);
     EXPECT_FALSE(component(b).appearance);
 }
@@ -121,14 +123,14 @@ TEST_F(ComponentLookTest, DisplayStatePanelNamesAndActivates) {
     add_display_state(AssemblyContext{state}, "Display State 1");
     add_display_state(AssemblyContext{state}, "Display State 3");
     display_state_panel_action(AssemblyContext{state});
-    EXPECT_EQ(state.active_session().assembly.active_display_state, "Display State 2");
+    EXPECT_EQ(state.active_session().assembly().active_display_state, "Display State 2");
     EXPECT_EQ(state.status_text, "Added display state Display State 2");
 
     const std::size_t steps = undo_count();
     // A taken name is refused: its message stands, nothing is switched or recorded.
     component_session(state.active_session()).display_state_name_input = "  Display State 1 ";
     display_state_panel_action(AssemblyContext{state});
-    EXPECT_EQ(state.active_session().assembly.active_display_state, "Display State 2");
+    EXPECT_EQ(state.active_session().assembly().active_display_state, "Display State 2");
     EXPECT_EQ(state.status_text, "display state 'Display State 1' already exists");
     EXPECT_TRUE(component_session(state.active_session()).display_state_name_input.empty());
     EXPECT_EQ(undo_count(), steps);
@@ -140,7 +142,7 @@ TEST_F(ComponentLookTest, DisplayStatePanelNamesAndActivates) {
     EXPECT_EQ(undo_count(), steps);
 
     add_display_state(AssemblyContext{state}, "  spaced  ");
-    EXPECT_TRUE(state.active_session().assembly.display_states.contains("  spaced  ")) << "names are stored as given";
+    EXPECT_TRUE(state.active_session().assembly().display_states.contains("  spaced  ")) << "names are stored as given";
 }
 
 TEST_F(ComponentLookTest, ConfigurationsAreNamedMadeActiveAndSwitched) {
@@ -150,7 +152,7 @@ TEST_F(ComponentLookTest, ConfigurationsAreNamedMadeActiveAndSwitched) {
 
     component_session(state.active_session()).configuration_name_input = "";
     new_configuration_from_panel(AssemblyContext{state});
-    EXPECT_EQ(state.active_session().assembly.active_configuration, "Configuration 1");
+    EXPECT_EQ(state.active_session().assembly().active_configuration, "Configuration 1");
     EXPECT_EQ(state.status_text, "Configuration 'Configuration 1' created");
     EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending);
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"new assembly configuration"});
@@ -161,7 +163,7 @@ TEST_F(ComponentLookTest, ConfigurationsAreNamedMadeActiveAndSwitched) {
 
     state.active_session().assembly_mode->mate_solve_report = AssemblySolveReport{};
     switch_assembly_configuration_ui(AssemblyContext{state}, std::nullopt);
-    EXPECT_FALSE(state.active_session().assembly.active_configuration);
+    EXPECT_FALSE(state.active_session().assembly().active_configuration);
     EXPECT_FALSE(state.active_session().assembly_mode->mate_solve_report);
     EXPECT_EQ(undo_labels().back(), "switch to default assembly configuration");
     switch_assembly_configuration_ui(AssemblyContext{state}, std::string("Missing"));

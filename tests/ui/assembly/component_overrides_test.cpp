@@ -41,7 +41,7 @@ TEST_F(ComponentOverridesTest, HintWithoutASelectedComponent) {
 
 TEST_F(ComponentOverridesTest, TypingIsOneStepPerFinishedField) {
     const ComponentId id =
-        insert_component(state.active_session().assembly, "Plate", RelativePath{"parts/Block.cadpart"});
+        insert_component(state.active_session().assembly(), "Plate", RelativePath{"parts/Block.cadpart"});
     state.active_session().assembly_mode->selected_component = id;
     frame();
     ASSERT_TRUE(ui.request_click("Component properties"));
@@ -63,9 +63,9 @@ TEST_F(ComponentOverridesTest, TypingIsOneStepPerFinishedField) {
     frame();
     frame();
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"edit component property"});
-    EXPECT_EQ(component_custom_properties(state.active_session().assembly, id).at("Title"), "Lid");
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
-    EXPECT_FALSE(component_custom_properties(state.active_session().assembly, id).contains("Title"));
+    EXPECT_EQ(component_custom_properties(state.active_session().assembly(), id).at("Title"), "Lid");
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
+    EXPECT_FALSE(component_custom_properties(state.active_session().assembly(), id).contains("Title"));
 }
 
 }  // namespace

@@ -56,10 +56,10 @@ TEST_F(ComponentPropertiesPane, NamesThePlacementAndMovesTheComponentInOneStep) 
 
     const std::filesystem::path block = write_block("Block.cadpart");
     insert_component_file(AssemblyContext{state}, block, std::nullopt);
-    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
-    const ComponentId id = state.active_session().assembly.components[0].id;
+    ASSERT_EQ(state.active_session().assembly().components.size(), 1u);
+    const ComponentId id = state.active_session().assembly().components[0].id;
     state.active_session().assembly_mode->selected_component = id;
-    state.active_session().assembly_history.undo_entries.clear();
+    state.active_session().assembly_history().undo_entries.clear();
     frame();
     EXPECT_TRUE(ui.access().find_by_label("Name: Block"));
     EXPECT_TRUE(ui.access().find_by_label("Position X"));
@@ -70,16 +70,16 @@ TEST_F(ComponentPropertiesPane, NamesThePlacementAndMovesTheComponentInOneStep) 
     EXPECT_TRUE(undo_labels().empty());
 
     set_value("Position X", "12.5");
-    EXPECT_EQ(state.active_session().assembly.components[0].transform.translation[0], 12.5);
+    EXPECT_EQ(state.active_session().assembly().components[0].transform.translation[0], 12.5);
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"move component"}));
 
     set_value("Rotation Z", "90");
-    const Vec3 angles = quaternion_to_euler_deg(state.active_session().assembly.components[0].transform.rotation);
+    const Vec3 angles = quaternion_to_euler_deg(state.active_session().assembly().components[0].transform.rotation);
     EXPECT_NEAR(angles[2], 90, 1e-9);
-    EXPECT_EQ(state.active_session().assembly.components[0].transform.translation[0], 12.5) << "the position stays";
+    EXPECT_EQ(state.active_session().assembly().components[0].transform.translation[0], 12.5) << "the position stays";
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"move component", "move component"}));
 
-    state.active_session().assembly.components.clear();
+    state.active_session().assembly().components.clear();
     frame();
     EXPECT_TRUE(ui.access().find_by_label("Component no longer exists."));
 }

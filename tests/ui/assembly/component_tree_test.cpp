@@ -23,11 +23,13 @@ namespace {
 class ComponentTreeTest : public cad::test::AssemblySessionTest {
 protected:
     ComponentId add(std::string name, std::string path = "parts/Block.cadpart") {
-        const ComponentId id = insert_component(state.active_session().assembly, "component", RelativePath{path});
-        find_component(state.active_session().assembly, id)->name = std::move(name);
+        const ComponentId id = insert_component(state.active_session().assembly(), "component", RelativePath{path});
+        find_component(state.active_session().assembly(), id)->name = std::move(name);
         return id;
     }
-    ComponentInstance& component(const ComponentId& id) { return *find_component(state.active_session().assembly, id); }
+    ComponentInstance& component(const ComponentId& id) {
+        return *find_component(state.active_session().assembly(), id);
+    }
     ComponentRowFacts facts(const ComponentId& id) {
         std::optional<ComponentRowFacts> f = component_row_facts(state, id);
         EXPECT_TRUE(f);
@@ -40,7 +42,7 @@ protected:
         m.kind = kind;
         m.a = {a, EntityRef{MateEntityKind::Plane, "Front"}};
         m.b = {b, EntityRef{MateEntityKind::Plane, "Front"}};
-        state.active_session().assembly.mates.push_back(m);
+        state.active_session().assembly().mates.push_back(m);
         return m.id;
     }
     static AssemblySolveReport solved(const ComponentId& id, std::uint64_t dof, AssemblySolveOutcome outcome) {
@@ -141,7 +143,7 @@ TEST_F(ComponentTreeTest, MateRowsOfAComponent) {
     const MateId ab = mate("Coincident1", a, b);
     mate("Coincident2", b, c);
     const MateId ca = mate("Distance1", c, a, mate_kind::Distance{10});
-    state.active_session().assembly.mates.back().suppressed = true;
+    state.active_session().assembly().mates.back().suppressed = true;
 
     const std::vector<ComponentMateRow> rows = component_mate_rows(state.active_session(), a);
     ASSERT_EQ(rows.size(), 2u);
@@ -263,7 +265,7 @@ TEST_F(ComponentTreeFrame, RightClickOpensTheComponentMenu) {
     ASSERT_TRUE(ui.request_click("Duplicate"));
     frame();
     frame();
-    EXPECT_EQ(state.active_session().assembly.components.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly().components.size(), 2u);
     EXPECT_FALSE(node("Duplicate")) << "the menu closed after acting";
 }
 
@@ -293,7 +295,7 @@ TEST_F(ComponentTreeFrame, NodeOpensOntoItsMatesSection) {
     add("Plate");
     const std::string gone = "The part file Block.cadpart of Plate is missing: nothing is at parts/Block.cadpart";
     state.active_session().assembly_mode->component_errors = {
-        {dir / "parts/Block.cadpart", gone, state.active_session().assembly.components[0].id}};
+        {dir / "parts/Block.cadpart", gone, state.active_session().assembly().components[0].id}};
     frame();
     EXPECT_TRUE(node("\u26a0 " + gone));
     EXPECT_FALSE(node("Mates (0)"));

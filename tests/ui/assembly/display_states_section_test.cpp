@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         const std::filesystem::path block = write_block("Block.cadpart");
         insert_component_file(AssemblyContext{state}, block, std::nullopt);
-        state.active_session().assembly_history.undo_entries.clear();
+        state.active_session().assembly_history().undo_entries.clear();
         frame();
     }
 
@@ -108,15 +108,15 @@ TEST(DisplayStateLists, DefaultFirstThenNamesInOrder) {
 
 TEST_F(DisplayStatesSection, TheDropDownSwitchesOneStepAtATime) {
     add_display_state(AssemblyContext{state}, "Review");
-    state.active_session().assembly_history.undo_entries.clear();
+    state.active_session().assembly_history().undo_entries.clear();
     frame();
     EXPECT_EQ(value("Display state:"), "Default");
 
     choose("Display state:", "Review");
-    EXPECT_EQ(state.active_session().assembly.active_display_state, "Review");
+    EXPECT_EQ(state.active_session().assembly().active_display_state, "Review");
     EXPECT_EQ(value("Display state:"), "Review");
     choose("Display state:", "Default");
-    EXPECT_FALSE(state.active_session().assembly.active_display_state);
+    EXPECT_FALSE(state.active_session().assembly().active_display_state);
     EXPECT_EQ(value("Display state:"), "Default");
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"switch display state", "switch display state"}));
 }
@@ -124,11 +124,11 @@ TEST_F(DisplayStatesSection, TheDropDownSwitchesOneStepAtATime) {
 TEST_F(DisplayStatesSection, NewStateNamesTheFirstFreeNumberAndActivatesIt) {
     add_display_state(AssemblyContext{state}, "Display State 1");
     add_display_state(AssemblyContext{state}, "Display State 3");
-    state.active_session().assembly_history.undo_entries.clear();
+    state.active_session().assembly_history().undo_entries.clear();
     frame();
     set_value("New display state", "   ");
     click("New state");
-    EXPECT_EQ(state.active_session().assembly.active_display_state, "Display State 2");
+    EXPECT_EQ(state.active_session().assembly().active_display_state, "Display State 2");
     EXPECT_EQ(state.status_text, "Added display state Display State 2");
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"create display state", "switch display state"}));
     EXPECT_EQ(value("New display state"), "");
@@ -136,14 +136,14 @@ TEST_F(DisplayStatesSection, NewStateNamesTheFirstFreeNumberAndActivatesIt) {
 
     set_value("New display state", " Exploded ");
     click("New state");
-    EXPECT_TRUE(state.active_session().assembly.display_states.contains("Exploded")) << "the typed name is trimmed";
-    EXPECT_EQ(state.active_session().assembly.active_display_state, "Exploded");
+    EXPECT_TRUE(state.active_session().assembly().display_states.contains("Exploded")) << "the typed name is trimmed";
+    EXPECT_EQ(state.active_session().assembly().active_display_state, "Exploded");
 }
 
 TEST_F(DisplayStatesSection, TheEntryMenuRenamesAndDeletes) {
     add_display_state(AssemblyContext{state}, "Review");
     add_display_state(AssemblyContext{state}, "Other");
-    state.active_session().assembly_history.undo_entries.clear();
+    state.active_session().assembly_history().undo_entries.clear();
     frame();
 
     entry_menu("Review", "Rename");
@@ -163,8 +163,8 @@ TEST_F(DisplayStatesSection, TheEntryMenuRenamesAndDeletes) {
     click("OK");
     EXPECT_FALSE(node("Rename Final:"));
     EXPECT_FALSE(state.active_session().assembly_mode->display_states_state.display_state_rename);
-    EXPECT_TRUE(state.active_session().assembly.display_states.contains("Final"));
-    EXPECT_FALSE(state.active_session().assembly.display_states.contains("Review"));
+    EXPECT_TRUE(state.active_session().assembly().display_states.contains("Final"));
+    EXPECT_FALSE(state.active_session().assembly().display_states.contains("Review"));
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"rename display state"});
 
     // A refused rename shows the operation's message and still ends the row.
@@ -176,7 +176,7 @@ TEST_F(DisplayStatesSection, TheEntryMenuRenamesAndDeletes) {
     EXPECT_EQ(undo_labels().size(), 1u);
 
     entry_menu("Other", "Delete");
-    EXPECT_FALSE(state.active_session().assembly.display_states.contains("Other"));
+    EXPECT_FALSE(state.active_session().assembly().display_states.contains("Other"));
     EXPECT_EQ(undo_labels().back(), "delete display state");
     EXPECT_EQ(undo_labels().size(), 2u);
 }
@@ -189,20 +189,20 @@ TEST_F(DisplayStatesSection, ConfigurationRowSwitchesAndNewConfigurationTrims) {
 
     set_value("New configuration name", "  Heavy  ");
     click("New configuration");
-    EXPECT_TRUE(state.active_session().assembly.configurations.contains("Heavy"));
-    EXPECT_EQ(state.active_session().assembly.active_configuration, "Heavy");
+    EXPECT_TRUE(state.active_session().assembly().configurations.contains("Heavy"));
+    EXPECT_EQ(state.active_session().assembly().active_configuration, "Heavy");
     EXPECT_EQ(state.status_text, "Configuration 'Heavy' created");
     EXPECT_EQ(value("New configuration name"), "");
     EXPECT_EQ(value("Assembly configuration"), "Heavy");
 
     click("New configuration");
-    EXPECT_TRUE(state.active_session().assembly.configurations.contains("Configuration 1"))
+    EXPECT_TRUE(state.active_session().assembly().configurations.contains("Configuration 1"))
         << "a blank field names the next one";
 
     choose("Assembly configuration", "Heavy");
-    EXPECT_EQ(state.active_session().assembly.active_configuration, "Heavy");
+    EXPECT_EQ(state.active_session().assembly().active_configuration, "Heavy");
     choose("Assembly configuration", "Default");
-    EXPECT_FALSE(state.active_session().assembly.active_configuration);
+    EXPECT_FALSE(state.active_session().assembly().active_configuration);
     EXPECT_EQ(value("Assembly configuration"), "Default");
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"new assembly configuration", "new assembly configuration",
                                                        "switch to assembly configuration 'Heavy'",

@@ -67,7 +67,7 @@ protected:
 
     // One undo step on the edited part: its block made 30 tall.
     void change_part() {
-        record_undo_and_apply(state.active_session().part_history, "taller", state.active_session().part,
+        record_undo_and_apply(state.active_session().part_history(), "taller", state.active_session().part,
                               [](Document& d) { d = block_part(30); });
     }
 
@@ -81,23 +81,23 @@ protected:
 };
 
 TEST_F(EditInContextTest, RefusalsBeforeEntering) {
-    const AssemblyDoc before = state.active_session().assembly;
+    const AssemblyDoc before = state.active_session().assembly();
     open_part_in_context(state, {});
     EXPECT_EQ(state.status_text, "Select one part in the assembly to edit it in context");
     const ComponentId two[] = {left, right};
     open_part_in_context(state, two);
     EXPECT_EQ(state.status_text, "Select just one part to edit it in context");
-    find_component(state.active_session().assembly, other)->suppressed = true;
+    find_component(state.active_session().assembly(), other)->suppressed = true;
     enter(other);
     EXPECT_EQ(state.status_text, "Unsuppress the part to edit it in context");
-    find_component(state.active_session().assembly, other)->suppressed = false;
+    find_component(state.active_session().assembly(), other)->suppressed = false;
 
     std::filesystem::remove(dir / "other.cadpart");
     enter(other);
     EXPECT_EQ(state.status_text, "File not found: " + (dir / "other.cadpart").string());
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
-    EXPECT_EQ(state.active_session().assembly, before);
+    EXPECT_EQ(state.active_session().assembly(), before);
 }
 
 TEST_F(EditInContextTest, ThePartOpenInAnotherTabIsEditedThere) {
@@ -214,17 +214,17 @@ TEST_F(EditInContextTest, PickingAnotherComponentIsRefusedWhileEditing) {
 // all. A click on the spacer is refused and spends the click.
 TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     const Appearance red{{0.9f, 0.1f, 0.1f}, 0.4f};
-    find_component(state.active_session().assembly, other)->appearance = red;
-    state.active_session().assembly.exploded_view = {{ExplodedStep{"up", {other}, {0, 0, 1}, 15}}, true};
+    find_component(state.active_session().assembly(), other)->appearance = red;
+    state.active_session().assembly().exploded_view = {{ExplodedStep{"up", {other}, {0, 0, 1}, 15}}, true};
     const PatternId row =
-        add_component_pattern(state.active_session().assembly, "Row", other, LinearPatternDef{{0, 1, 0}, 40, 2});
+        add_component_pattern(state.active_session().assembly(), "Row", other, LinearPatternDef{{0, 1, 0}, 40, 2});
     enter(right);
     ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
     ASSERT_TRUE(cad::test::settle(state));
     complete_display_meshes(ViewContext{state});
-    ASSERT_EQ(state.active_session().rebuild_result.bodies.size(), 1u);
+    ASSERT_EQ(state.active_session().rebuild_result().bodies.size(), 1u);
     const std::optional<FeatureId> owner =
-        body_owner(state.active_session(), state.active_session().rebuild_result.bodies[0]);
+        body_owner(state.active_session(), state.active_session().rebuild_result().bodies[0]);
     ASSERT_TRUE(owner);
     const UuidBytes body = owner->bytes();  // the key the view draws the body under
 
@@ -250,7 +250,8 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     EXPECT_EQ(scene.owners, (std::vector<ComponentId>{left, other, other})) << "Right is the part itself";
     const SceneInstance& copy = scene.instances[0];
     EXPECT_EQ(copy.key, copy_id);
-    EXPECT_EQ(copy.mesh, state.active_session().body_mesh_cache.at(state.active_session().rebuild_result.bodies[0].key))
+    EXPECT_EQ(copy.mesh,
+              state.active_session().body_mesh_cache().at(state.active_session().rebuild_result().bodies[0].key))
         << "the live part's mesh";
     expect_at(copy, {10, 20, 10}, {10, 20, 10});  // Left sits at the origin
     const SceneInstance& spacer = scene.instances[1];
@@ -261,7 +262,7 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     expect_at(repeated, {0, 0, 5}, {0, 50 + 40, 5});
     EXPECT_EQ(repeated.mesh, spacer.mesh);
     EXPECT_NE(repeated.key, spacer.key);
-    EXPECT_EQ(component_pattern_placements(state.active_session().assembly, row).size(), 1u);
+    EXPECT_EQ(component_pattern_placements(state.active_session().assembly(), row).size(), 1u);
 
     // The edit changes the part: the other occurrence shows the change before any save.
     change_part();
@@ -370,7 +371,7 @@ TEST_F(EditInContextTest, SavingSolvesTheMatesAgainOnTheSavedPart) {
     mate.a = {left, EntityRef{MateEntityKind::Plane, top_face(left, 10)}};
     mate.b = {other, EntityRef{MateEntityKind::Plane, top_face(other, 5)}};
     ASSERT_FALSE(mate.a.second.signature.empty() || mate.b.second.signature.empty());
-    state.active_session().assembly.mates.push_back(mate);
+    state.active_session().assembly().mates.push_back(mate);
     cmd_refresh_assembly(AssemblyContext{state});
     ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
     ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report->unresolved_names.empty()) << state.status_text;
@@ -398,7 +399,7 @@ TEST_F(EditInContextTest, SaveWhileEditingWritesThePartNotTheAssembly) {
     EXPECT_EQ(state.last_save->path, block_path);
     EXPECT_FALSE(state.save_failure) << "the status bar no longer offers the old failure";
     EXPECT_FALSE(std::filesystem::exists(dir / "top.cadasm"));
-    EXPECT_EQ(state.active_session().part_saved_revision, state.active_session().part_history.current_revision);
+    EXPECT_EQ(state.active_session().part_saved_revision, state.active_session().part_history().current_revision);
     cmd_save_document_as(state);  // not offered while editing; refused if reached anyway
     EXPECT_EQ(state.status_text,
               "Save As is not available while editing a part in context: Save writes the part; Exit Edit Part to save "
@@ -471,8 +472,8 @@ TEST_F(EditInContextTest, AutosaveBacksUpEachDocumentBesideItsOwnFile) {
     request_exit_edit_part(state);
     ASSERT_FALSE(state.active_session().assembly_mode->in_context_edit);
 
-    ASSERT_TRUE(undo_rename_component(state.active_session().assembly_history, state.active_session().assembly, other,
-                                      "Spacer2"));
+    ASSERT_TRUE(undo_rename_component(state.active_session().assembly_history(), state.active_session().assembly(),
+                                      other, "Spacer2"));
     enter(left);
     change_part();
     auto both = autosave_now(state);
@@ -496,7 +497,7 @@ TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {
     ASSERT_TRUE(new_configuration(part, "B").has_value());
     ASSERT_TRUE(apply_configuration(part, std::string_view("A")).has_value());
     write_part("block.cadpart", part);
-    find_component(state.active_session().assembly, left)->configuration = "B";
+    find_component(state.active_session().assembly(), left)->configuration = "B";
     enter(left);
     ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
     EXPECT_EQ(state.active_session().part.active_config, "B");
@@ -506,7 +507,7 @@ TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {
     EXPECT_TRUE(save_part_in_context(state)) << state.status_text;
     EXPECT_EQ(load_part_file(block_path)->active_config, "A");
 
-    find_component(state.active_session().assembly, right)->configuration = "Gone";
+    find_component(state.active_session().assembly(), right)->configuration = "Gone";
     finish_edit_part_in_context(state);
     enter(right);
     EXPECT_EQ(state.status_text, "Right shows configuration 'Gone', which its part no longer has");

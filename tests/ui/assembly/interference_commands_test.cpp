@@ -60,7 +60,7 @@ TEST_F(InterferenceCommandsTest, ReportsTheCountOfOverlappingPairs) {
         EXPECT_EQ(state.active_session().assembly_mode->interference.complete, c.complete) << c.report;
         EXPECT_EQ(state.active_session().assembly_mode->interference.results.size(), c.results) << c.report;
         EXPECT_EQ(state.active_session().assembly_mode->interference.revision,
-                  state.active_session().assembly_history.current_revision);
+                  state.active_session().assembly_history().current_revision);
     }
     // The overlap of blocks 5 mm apart is 5 x 20 x 10.
     show_blocks({0, 5});
@@ -77,7 +77,7 @@ TEST_F(InterferenceCommandsTest, TheCommandShowsTheReportOnTheStatusLine) {
 
 TEST_F(InterferenceCommandsTest, SuppressedComponentsTakeNoPart) {
     const std::vector<ComponentId> ids = show_blocks({0, 5});
-    find_component(state.active_session().assembly, ids[1])->suppressed = true;
+    find_component(state.active_session().assembly(), ids[1])->suppressed = true;
     cmd_check_interferences(AssemblyContext{state});
     EXPECT_EQ(state.active_session().assembly_mode->interference.report,
               "Nothing to check: insert at least two unsuppressed components");
@@ -144,7 +144,7 @@ TEST_F(InterferenceCommandsTest, ShowsThreeIssuesAndCountsTheRest) {
 TEST_F(InterferenceCommandsTest, InvalidPlacementsAndStaleFeaturesAreIssues) {
     const std::vector<ComponentId> ids = show_blocks({0, 50, 100});
     // Edited behind the refresh's back, as a half-applied edit would leave them.
-    find_component(state.active_session().assembly, ids[0])->transform.rotation = {0, 0, 0, 0};
+    find_component(state.active_session().assembly(), ids[0])->transform.rotation = {0, 0, 0, 0};
     for (auto& [key, model] : state.active_session().assembly_mode->component_model_cache) {
         model.document.features.front().status = feature_status::Dirty{};
     }
@@ -181,9 +181,9 @@ TEST_F(InterferenceCommandsTest, PatternInstancesAreOwnersOfTheirOwn) {
     // Recorded instances whose pattern, then whose seed, went.
     const auto& [owner, instance] = *state.active_session().assembly_mode->interference.pattern_owners.begin();
     const std::string n = std::to_string(instance.index + 2);
-    state.active_session().assembly.patterns.clear();
+    state.active_session().assembly().patterns.clear();
     EXPECT_EQ(component_pattern_label(state.active_session(), owner), "Bolt ((deleted pattern), instance " + n + ")");
-    state.active_session().assembly.components.clear();
+    state.active_session().assembly().components.clear();
     EXPECT_EQ(component_pattern_label(state.active_session(), owner),
               "(deleted seed) ((deleted pattern), instance " + n + ")");
     EXPECT_EQ(component_pattern_label(state.active_session(), seed), "(deleted)");
@@ -278,7 +278,7 @@ TEST_F(InterferenceCommandsTest, ClearanceRefusals) {
     measure_clearance(AssemblyContext{state}, gone);
     EXPECT_EQ(state.active_session().assembly_mode->clearance_text, "Selected component no longer exists");
 
-    find_component(state.active_session().assembly, ids[1])->transform.rotation = {0, 0, 0, 0};
+    find_component(state.active_session().assembly(), ids[1])->transform.rotation = {0, 0, 0, 0};
     const std::vector<ComponentId> bad{ids[0], ids[1]};
     measure_clearance(AssemblyContext{state}, bad);
     EXPECT_EQ(state.active_session().assembly_mode->clearance_text,

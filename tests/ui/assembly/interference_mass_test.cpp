@@ -110,9 +110,9 @@ TEST_F(AssemblyMassTest, TheInputHashFollowsComponentMovesAndLoads) {
     show(std::move(assembly));
     const std::uint64_t before = measure_input_hash(ConstViewContext{state});
     EXPECT_EQ(measure_input_hash(ConstViewContext{state}), before);
-    find_component(state.active_session().assembly, a)->transform.translation = {1, 0, 0};
+    find_component(state.active_session().assembly(), a)->transform.translation = {1, 0, 0};
     EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);
-    find_component(state.active_session().assembly, a)->transform.translation = {0, 0, 0};
+    find_component(state.active_session().assembly(), a)->transform.translation = {0, 0, 0};
     EXPECT_EQ(measure_input_hash(ConstViewContext{state}), before);
     state.active_session().assembly_mode->component_model_cache.clear();
     EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);

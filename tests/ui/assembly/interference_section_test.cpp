@@ -127,7 +127,7 @@ TEST_F(InterferenceSection, RowsNameTheirComponentsAndShowSelectedOnlyWhenAllAre
     EXPECT_TRUE(interference_section_view(state.active_session()).rows[0].selected);
 
     // An edit after the check: its rows and the hint go until the next check.
-    state.active_session().assembly_history.current_revision += 1;
+    state.active_session().assembly_history().current_revision += 1;
     view = interference_section_view(state.active_session());
     EXPECT_TRUE(view.rows.empty());
     EXPECT_FALSE(view.show_result_hint);
@@ -176,7 +176,7 @@ TEST_F(InterferenceSection, ClickingARowSelectsItsComponents) {
 
     // A result whose components went is listed under the fallback labels and cannot be clicked.
     state.active_session().assembly_mode->interference.instance_table.clear();
-    state.active_session().assembly.components.clear();
+    state.active_session().assembly().components.clear();
     frame();
     const AccessNode* gone = node("(deleted) \u2194 (deleted): 1000.000 mm\u00b3");
     ASSERT_TRUE(gone);

@@ -42,13 +42,13 @@ TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
     EXPECT_TRUE(std::holds_alternative<Coincident>(state.active_session().assembly_mode->mate_editor.kind));
     EXPECT_TRUE(state.active_session().assembly_mode->mate_entity_picks.empty());
 
-    const AssemblyDoc before = state.active_session().assembly;
+    const AssemblyDoc before = state.active_session().assembly();
     state.active_session().assembly_mode->assembly_changed = false;
     add_or_edit_mate(AssemblyContext{state});
 
     EXPECT_EQ(state.status_text, "Added mate");
-    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly.mates[0].name, "Coincident1");
+    ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly().mates[0].name, "Coincident1");
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "add mate");
     const auto [normal_z, height] = lid_bottom_in_world();
@@ -63,8 +63,8 @@ TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
               0);  // the lid still slides on the face
 
     // One undo gives back the assembly before the mate, placements included.
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
-    EXPECT_EQ(state.active_session().assembly, before);
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
+    EXPECT_EQ(state.active_session().assembly(), before);
 }
 
 TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
@@ -87,7 +87,7 @@ TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const AssemblyDoc before = state.active_session().assembly;
+        const AssemblyDoc before = state.active_session().assembly();
         state.active_session().assembly_mode->mate_editor = MateEditorState{};
         state.active_session().assembly_mode->mate_editor.open = true;
         state.active_session().assembly_mode->mate_editor.kind = c.kind;
@@ -103,7 +103,7 @@ TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
         const MateEditorState draft = state.active_session().assembly_mode->mate_editor;
         add_or_edit_mate(AssemblyContext{state});
         EXPECT_EQ(state.status_text, c.text);
-        EXPECT_EQ(state.active_session().assembly, before);
+        EXPECT_EQ(state.active_session().assembly(), before);
         EXPECT_EQ(undo_steps(), 0u);
         EXPECT_EQ(state.active_session().assembly_mode->mate_editor, draft);
         EXPECT_FALSE(state.active_session().assembly_mode->mate_rejection);
@@ -112,7 +112,7 @@ TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
 
 TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     add_stacking_mate();
-    const AssemblyDoc before = state.active_session().assembly;
+    const AssemblyDoc before = state.active_session().assembly();
     const std::size_t steps = undo_steps();
 
     // A face that is not on the lid: the new mate cannot resolve, while the stacking mate still
@@ -121,7 +121,7 @@ TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     add_or_edit_mate(AssemblyContext{state});
 
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Parallel1");
-    EXPECT_EQ(state.active_session().assembly, before);
+    EXPECT_EQ(state.active_session().assembly(), before);
     EXPECT_EQ(undo_steps(), steps);
     EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
     ASSERT_TRUE(state.active_session().assembly_mode->mate_rejection);
@@ -159,20 +159,20 @@ TEST_F(MateFixture, NothingSolvableIsRefusedAsNoActiveConstraint) {
     ASSERT_TRUE(state.active_session().assembly_mode->mate_rejection);
     EXPECT_EQ(mate_solve_status(state.active_session().assembly_mode->mate_rejection->report), -1);
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Coincident1");
-    EXPECT_TRUE(state.active_session().assembly.mates.empty());
+    EXPECT_TRUE(state.active_session().assembly().mates.empty());
     EXPECT_EQ(undo_steps(), 0u);
 }
 
 TEST_F(MateFixture, AnInconsistentMateIsRefusedWithTheConflict) {
     add_stacking_mate();
-    const AssemblyDoc before = state.active_session().assembly;
+    const AssemblyDoc before = state.active_session().assembly();
     // The same two faces 5 mm apart cannot also touch.
     draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_TRUE(state.active_session().assembly_mode->mate_rejection);
     EXPECT_EQ(mate_solve_status(state.active_session().assembly_mode->mate_rejection->report), 2);
     EXPECT_TRUE(state.status_text.starts_with("Mate rejected - inconsistent")) << state.status_text;
-    EXPECT_EQ(state.active_session().assembly, before);
+    EXPECT_EQ(state.active_session().assembly(), before);
     EXPECT_EQ(undo_steps(), 1u);
 }
 
@@ -180,8 +180,8 @@ TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
     state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     apply_mate_with_kind(AssemblyContext{state}, Lock{});
     EXPECT_EQ(state.status_text, "Added mate");
-    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
-    const MateDef& mate = state.active_session().assembly.mates[0];
+    ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
+    const MateDef& mate = state.active_session().assembly().mates[0];
     EXPECT_EQ(mate.name, "Lock1");
     EXPECT_EQ(mate.a.second.signature, "");  // a lock names no entities
     ASSERT_TRUE(mate.lock_transform);
@@ -195,7 +195,7 @@ TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
 // A concentric mate that locks its spin holds the relative turn the components were solved to,
 // not the one they had before: the lid starts tilted, so the solve has to stand it upright.
 TEST_F(MateFixture, ALockedConcentricMateHoldsTheTurnOfTheSolvedPoses) {
-    find_component(state.active_session().assembly, lid)->transform.rotation =
+    find_component(state.active_session().assembly(), lid)->transform.rotation =
         normalized_quaternion({0.2, 0.0, 0.15, 0.97});
     EntityRef z;
     for (const MateEntityGeometry& e : component_origin_entities())
@@ -205,11 +205,12 @@ TEST_F(MateFixture, ALockedConcentricMateHoldsTheTurnOfTheSolvedPoses) {
     state.active_session().assembly_mode->mate_editor.lock_rotation = true;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
-    ASSERT_TRUE(state.active_session().assembly.mates[0].lock_rotation);
+    ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
+    ASSERT_TRUE(state.active_session().assembly().mates[0].lock_rotation);
 
     // The base stays unturned at the origin, so the lid's own turn is the relative one.
-    const Quat held = normalized_quaternion(state.active_session().assembly.mates[0].lock_rotation->relative_rotation);
+    const Quat held =
+        normalized_quaternion(state.active_session().assembly().mates[0].lock_rotation->relative_rotation);
     const Quat now = normalized_quaternion(pose(lid).rotation);
     double same = 0;
     for (std::size_t i = 0; i < 4; ++i) same += held[i] * now[i];
@@ -241,12 +242,12 @@ TEST_F(MateFixture, ScrewAndRackMatesKeepTheStateTheyStartFrom) {
     } cases[] = {{Screw{10, false}, z_axis}, {RackPinion{5, false}, xy_plane}};
     for (const auto& c : cases) {
         SCOPED_TRACE(mate_display_label(c.kind));
-        state.active_session().assembly.mates.clear();
-        find_component(state.active_session().assembly, lid)->transform = start;
+        state.active_session().assembly().mates.clear();
+        find_component(state.active_session().assembly(), lid)->transform = start;
         draft(c.kind, {base, z_axis}, {lid, c.b});
         add_or_edit_mate(AssemblyContext{state});
         ASSERT_EQ(state.status_text, "Added mate");
-        const MateDef& mate = state.active_session().assembly.mates.back();
+        const MateDef& mate = state.active_session().assembly().mates.back();
         const Transform& now = pose(lid);
         for (std::size_t i = 0; i < 3; ++i)
             ASSERT_NEAR(now.translation[i], start.translation[i], 1e-6) << "nothing moved";
@@ -287,7 +288,7 @@ TEST_F(MateFixture, AScrewWhoseSideBHoldsStillTurnsItsOtherSide) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        find_component(state.active_session().assembly, base)->fixed = c.base_fixed;
+        find_component(state.active_session().assembly(), base)->fixed = c.base_fixed;
         MateEditorState d;
         d.kind = c.kind;
         d.component_a = c.a;
@@ -303,7 +304,7 @@ TEST_F(MateFixture, AScrewWhoseSideBHoldsStillTurnsItsOtherSide) {
         EXPECT_EQ(d.captured_screw.has_value(), !c.swapped) << "a captured turn was the old B's";
     }
     EXPECT_EQ(([&] {
-                  find_component(state.active_session().assembly, base)->fixed = true;
+                  find_component(state.active_session().assembly(), base)->fixed = true;
                   MateEditorState d;
                   d.kind = Screw{10, false};
                   d.component_a = lid;
@@ -316,7 +317,7 @@ TEST_F(MateFixture, AScrewWhoseSideBHoldsStillTurnsItsOtherSide) {
     draft(Screw{10, false}, {lid, z_axis}, {base, z_axis});
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    const MateDef& mate = state.active_session().assembly.mates.back();
+    const MateDef& mate = state.active_session().assembly().mates.back();
     EXPECT_EQ(mate.a.first, base);
     EXPECT_EQ(mate.b.first, lid);
     ASSERT_TRUE(mate.screw_reference);
@@ -326,7 +327,7 @@ TEST_F(MateFixture, AScrewWhoseSideBHoldsStillTurnsItsOtherSide) {
 TEST_F(MateFixture, ADistanceBetweenFacesThatAreNotParallelCannotHold) {
     // The Lid turned a quarter about x: its top faces -y, at right angles to the Base's top.
     const double half = std::sqrt(0.5);
-    find_component(state.active_session().assembly, lid)->transform = Transform{{-half, 0, 0, half}, {40, 0, 0}};
+    find_component(state.active_session().assembly(), lid)->transform = Transform{{-half, 0, 0, half}, {40, 0, 0}};
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     draft(Distance{10}, {base, top(base)}, {lid, top(lid)});
@@ -343,7 +344,7 @@ TEST_F(MateFixture, ADistanceBetweenFacesThatAreNotParallelCannotHold) {
     EXPECT_EQ(mate_apply_state(state.active_session(), d).reason, *refusal) << "Apply waits, saying why";
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate rejected - " + *refusal);
-    EXPECT_TRUE(state.active_session().assembly.mates.empty());
+    EXPECT_TRUE(state.active_session().assembly().mates.empty());
 
     // A sense to hold them in turns the faces parallel; a point has no face to turn.
     d.alignment = MateAlignment::Aligned;
@@ -352,7 +353,7 @@ TEST_F(MateFixture, ADistanceBetweenFacesThatAreNotParallelCannotHold) {
     d.kind = Coincident{};
     EXPECT_EQ(mate_draft_refusal(state.active_session(), d), std::nullopt) << "a coincidence turns them";
     // Parallel faces hold a distance.
-    find_component(state.active_session().assembly, lid)->transform = lid_start;
+    find_component(state.active_session().assembly(), lid)->transform = lid_start;
     d.kind = Distance{10};
     EXPECT_EQ(mate_draft_refusal(state.active_session(), d), std::nullopt);
 }
@@ -362,12 +363,12 @@ TEST_F(MateFixture, ADistanceBetweenFacesThatAreNotParallelCannotHold) {
 TEST_F(MateFixture, AConflictNamesTheMatesInTheNewMatesWayAndNoOther) {
     add_stacking_mate();
     const ComponentId pin =
-        new_component_instance(state.active_session().assembly, "Pin", RelativePath{"block.cadpart"});
-    find_component(state.active_session().assembly, pin)->transform.translation = {0, 60, 0};
+        new_component_instance(state.active_session().assembly(), "Pin", RelativePath{"block.cadpart"});
+    find_component(state.active_session().assembly(), pin)->transform.translation = {0, 60, 0};
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    for (MateDef& held : mates_to_origin(pin, "Pin")) state.active_session().assembly.mates.push_back(held);
-    AssemblyDoc trial = state.active_session().assembly;
+    for (MateDef& held : mates_to_origin(pin, "Pin")) state.active_session().assembly().mates.push_back(held);
+    AssemblyDoc trial = state.active_session().assembly();
     MateDef apart;
     apart.id = MateId::new_id();
     apart.name = "Distance1";
@@ -395,12 +396,12 @@ TEST_F(MateFixture, NewMatesTakeTheFirstFreeNumberOfTheirKind) {
 
 TEST_F(MateFixture, DeletingAMateReSolvesAndOneUndoBringsItBack) {
     add_stacking_mate();
-    const AssemblyDoc with_mate = state.active_session().assembly;
-    const MateId id = state.active_session().assembly.mates[0].id;
+    const AssemblyDoc with_mate = state.active_session().assembly();
+    const MateId id = state.active_session().assembly().mates[0].id;
 
     delete_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Deleted mate");
-    EXPECT_TRUE(state.active_session().assembly.mates.empty());
+    EXPECT_TRUE(state.active_session().assembly().mates.empty());
     EXPECT_EQ(last_label(), "delete mate");
     EXPECT_EQ(undo_steps(), 2u);
     EXPECT_EQ(pose(lid), with_mate.components[1].transform);  // nothing holds it, nothing moves it
@@ -411,8 +412,8 @@ TEST_F(MateFixture, DeletingAMateReSolvesAndOneUndoBringsItBack) {
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_EQ(undo_steps(), 2u);
 
-    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history, state.active_session().assembly));
-    EXPECT_EQ(state.active_session().assembly, with_mate);
+    ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
+    EXPECT_EQ(state.active_session().assembly(), with_mate);
 }
 
 TEST_F(MateFixture, SolvingMatesCommitsOnlyWhenAPlacementMoves) {
@@ -423,7 +424,7 @@ TEST_F(MateFixture, SolvingMatesCommitsOnlyWhenAPlacementMoves) {
     mate.kind = Coincident{};
     mate.a = {base, top(base)};
     mate.b = {lid, bottom(lid)};
-    state.active_session().assembly.mates.push_back(mate);
+    state.active_session().assembly().mates.push_back(mate);
 
     solve_mates_command(state.active_session());
     EXPECT_EQ(undo_steps(), 1u);
@@ -436,10 +437,10 @@ TEST_F(MateFixture, SolvingMatesCommitsOnlyWhenAPlacementMoves) {
 
 TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
     add_stacking_mate();
-    const MateId id = state.active_session().assembly.mates[0].id;
+    const MateId id = state.active_session().assembly().mates[0].id;
     flip_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Flipped Coincident1");
-    EXPECT_EQ(state.active_session().assembly.mates[0].alignment, MateAlignment::Aligned);
+    EXPECT_EQ(state.active_session().assembly().mates[0].alignment, MateAlignment::Aligned);
     EXPECT_EQ(last_label(), "flip mate");
     EXPECT_EQ(undo_steps(), 2u);
     const auto [normal_z, height] = lid_bottom_in_world();
@@ -447,7 +448,7 @@ TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
     EXPECT_NEAR(normal_z, -1.0, 1e-6);  // upside down on the same plane
 
     // Kinds without a direction, and a suppressed mate, are refused and record nothing.
-    MateDef& mate = state.active_session().assembly.mates[0];
+    MateDef& mate = state.active_session().assembly().mates[0];
     mate.kind = Perpendicular{};
     flip_mate_command(AssemblyContext{state}, id);
     EXPECT_EQ(state.status_text, "Perpendicular has no direction to flip — both senses are 90°");
@@ -463,11 +464,11 @@ TEST_F(MateFixture, FlippingTurnsTheSenseInOneStepAndRefusesKindsWithoutOne) {
 // the assembly where the pattern puts them, so a mate left to the closest sense flips.
 TEST_F(MateFixture, AMateToAPatternCopyHasASenseAndFlips) {
     const PatternId row =
-        add_component_pattern(state.active_session().assembly, "Row", base, LinearPatternDef{{1, 0, 0}, 40, 2});
+        add_component_pattern(state.active_session().assembly(), "Row", base, LinearPatternDef{{1, 0, 0}, 40, 2});
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     const ComponentId copy =
-        pack_ref_key(pattern_instance_indices(*find_component_pattern(state.active_session().assembly, row))[0]);
+        pack_ref_key(pattern_instance_indices(*find_component_pattern(state.active_session().assembly(), row))[0]);
     const auto listed = state.active_session().assembly_mode->mate_candidates.find(copy);
     ASSERT_NE(listed, state.active_session().assembly_mode->mate_candidates.end());
     const auto up = std::find_if(listed->second.begin(), listed->second.end(),
@@ -479,7 +480,7 @@ TEST_F(MateFixture, AMateToAPatternCopyHasASenseAndFlips) {
     mate.kind = Coincident{};
     mate.a = {copy, EntityRef{up->kind, up->signature}};
     mate.b = {lid, bottom(lid)};
-    state.active_session().assembly.mates.push_back(mate);
+    state.active_session().assembly().mates.push_back(mate);
 
     EXPECT_EQ(mate_current_sense(state.active_session(), mate.kind, mate.a, mate.b), MateSense::AntiAligned);
     EXPECT_EQ(flip_mate_direction(state.active_session(), mate.id), std::nullopt);
@@ -531,7 +532,7 @@ TEST_F(MateFixture, ATangentPairsSenseIsItsContactSide) {
 
 TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
     add_stacking_mate();
-    const MateId id = state.active_session().assembly.mates[0].id;
+    const MateId id = state.active_session().assembly().mates[0].id;
 
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, id));
     EXPECT_EQ(state.viewport_hint, "Editing Coincident1");
@@ -545,16 +546,16 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
     state.active_session().assembly_mode->mate_editor.value = 5;
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
-    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly.mates[0].id, id);
-    EXPECT_EQ(state.active_session().assembly.mates[0].name, "Coincident1");  // an edited mate keeps its name
-    EXPECT_EQ(state.active_session().assembly.mates[0].kind, MateKind(Distance{5}));
+    ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly().mates[0].id, id);
+    EXPECT_EQ(state.active_session().assembly().mates[0].name, "Coincident1");  // an edited mate keeps its name
+    EXPECT_EQ(state.active_session().assembly().mates[0].kind, MateKind(Distance{5}));
     EXPECT_EQ(last_label(), "edit mate");
     EXPECT_NEAR(std::abs(lid_bottom_in_world().second - 10.0), 5.0, 1e-6);
 
     // Gone or suppressed mates do not open the editor.
     state.active_session().assembly_mode->mate_editor = MateEditorState{};
-    ASSERT_TRUE(set_mate_suppressed(state.active_session().assembly, id, true));
+    ASSERT_TRUE(set_mate_suppressed(state.active_session().assembly(), id, true));
     EXPECT_FALSE(edit_existing_mate(AssemblyContext{state}, id));
     EXPECT_EQ(state.viewport_hint, "Unsuppress the mate before editing it");
     EXPECT_FALSE(edit_existing_mate(AssemblyContext{state}, MateId::new_id()));
@@ -564,14 +565,14 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
 
 TEST_F(MateFixture, ApplyingAnEditOfAMateThatWentAwayOrIsSuppressedIsRefused) {
     add_stacking_mate();
-    const MateId id = state.active_session().assembly.mates[0].id;
+    const MateId id = state.active_session().assembly().mates[0].id;
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, id));
 
-    ASSERT_TRUE(set_mate_suppressed(state.active_session().assembly, id, true));
+    ASSERT_TRUE(set_mate_suppressed(state.active_session().assembly(), id, true));
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Unsuppress the mate before applying edits");
 
-    ASSERT_TRUE(delete_mate(state.active_session().assembly, id));
+    ASSERT_TRUE(delete_mate(state.active_session().assembly(), id));
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "The mate being edited no longer exists");
     EXPECT_EQ(undo_steps(), 1u);
@@ -579,7 +580,7 @@ TEST_F(MateFixture, ApplyingAnEditOfAMateThatWentAwayOrIsSuppressedIsRefused) {
 
 TEST_F(MateFixture, AnEditWhoseEntityNoLongerResolvesNamesTheFirstUnavailableSlot) {
     add_stacking_mate();
-    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly.mates[0].id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly().mates[0].id));
     state.active_session().assembly_mode->mate_editor.entity_b = EntityRef{MateEntityKind::Plane, "plane:1,1,1;0,0,1"};
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Apply refused - Entity B entity unavailable: pick a replacement before applying");
@@ -624,7 +625,7 @@ TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
 TEST_F(MateFixture, MateToOriginAddsTheMissingOriginPlaneMatesOnce) {
     cmd_mate_to_origin(AssemblyContext{state}, lid);
     EXPECT_EQ(state.status_text, "Mated Lid to the assembly origin (3 coincident origin-plane mates)");
-    EXPECT_EQ(state.active_session().assembly.mates.size(), 3u);
+    EXPECT_EQ(state.active_session().assembly().mates.size(), 3u);
     EXPECT_EQ(last_label(), "mate to origin");
     EXPECT_NEAR(norm(pose(lid).translation), 0.0, 1e-6);
 
@@ -637,15 +638,15 @@ TEST_F(MateFixture, MateToOriginAddsTheMissingOriginPlaneMatesOnce) {
 }
 
 TEST_F(MateFixture, MateToOriginRefusesAComponentGroundedAwayFromTheOrigin) {
-    ComponentInstance* component = find_component(state.active_session().assembly, lid);
+    ComponentInstance* component = find_component(state.active_session().assembly(), lid);
     component->fixed = true;
-    const AssemblyDoc before = state.active_session().assembly;
+    const AssemblyDoc before = state.active_session().assembly();
     cmd_mate_to_origin(AssemblyContext{state}, lid);
     EXPECT_EQ(
         state.status_text,
         "Mate to Origin refused: Lid is fixed away from the assembly origin; clear its Fix checkbox to release it "
         "first");
-    EXPECT_EQ(state.active_session().assembly, before);
+    EXPECT_EQ(state.active_session().assembly(), before);
     EXPECT_EQ(undo_steps(), 0u);
 }
 
@@ -716,14 +717,14 @@ TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
 // other mate's name and no placements, and the preview gone with the draft or for a Lock.
 TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
     draft(Coincident{}, {base, top(base)}, {lid, bottom(lid)});
-    const AssemblyDoc before = state.active_session().assembly;
+    const AssemblyDoc before = state.active_session().assembly();
     update_mate_preview(state.active_session());
     const std::optional<LiveMatePreview>& live = component_session(state.active_session()).live_mate_preview;
     ASSERT_TRUE(live);
     EXPECT_NE(live->status, 2);
     ASSERT_TRUE(live->placements.contains(lid));
     EXPECT_FALSE(live->placements.contains(base)) << "the grounded base does not move";
-    EXPECT_EQ(state.active_session().assembly, before) << "a preview changes nothing";
+    EXPECT_EQ(state.active_session().assembly(), before) << "a preview changes nothing";
     EXPECT_EQ(undo_steps(), 0u);
     const Vec3 seated = transform_point(live->placements.at(lid), {5, 10, 0});
     EXPECT_NEAR(seated[2], 10, 1e-6) << "the lid's bottom on the base's top";
@@ -771,7 +772,7 @@ TEST_F(MateFixture, ThePreviewRefusesForAGoneFaceOnlyTheDraftApplyRefuses) {
     broken.kind = Parallel{};
     broken.a = {base, face(base, {1, 0, 0}, 10)};
     broken.b = {lid, gone};
-    state.active_session().assembly.mates.push_back(broken);
+    state.active_session().assembly().mates.push_back(broken);
 
     draft(Coincident{}, {base, top(base)}, {lid, bottom(lid)});
     update_mate_preview(state.active_session());

@@ -397,7 +397,7 @@ TEST_F(MateEditorFixture, UnavailablePicksAreFoundPerSlot) {
     d.kind = Coincident{};
     d.component_a = deleted;
     d.entity_a = top(base);
-    EXPECT_EQ(mate_component_closed_text(state.active_session().assembly, d.component_a), "— choose —");
+    EXPECT_EQ(mate_component_closed_text(state.active_session().assembly(), d.component_a), "— choose —");
     EXPECT_EQ(mate_component_lookup(state.active_session(), d.component_a, d.entity_a), std::nullopt);
     EXPECT_EQ(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, d).front(), kSlotA);
     EXPECT_EQ(mate_entity_closed_text(
@@ -456,8 +456,8 @@ TEST_F(MateEditorFixture, ApplyAddsOneMateInOneUndoStepAndClosesTheForm) {
     EXPECT_FALSE(apply().disabled) << apply().description;
     click(AccessRole::Button, "Apply");
     frame();
-    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly.mates[0].kind, MateKind(Coincident{}));
+    ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly().mates[0].kind, MateKind(Coincident{}));
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "add mate");
     EXPECT_EQ(state.status_text, "Added mate");
@@ -478,7 +478,7 @@ TEST_F(MateEditorFixture, ARefusedApplyKeepsTheFormAndShowsTheRefusal) {
     frame();
     click(AccessRole::Button, "Apply");
     frame();
-    EXPECT_EQ(state.active_session().assembly.mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly().mates.size(), 1u);
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
     EXPECT_EQ(state.status_text, "Mate rejected - inconsistent with Coincident1 (Base ↔ Lid)");
@@ -496,13 +496,13 @@ TEST_F(MateEditorFixture, CancelSaysWhetherADraftOrAnEditWasCancelled) {
     EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
 
     add_stacking_mate();
-    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly.mates[0].id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly().mates[0].id));
     frames(2);
     EXPECT_TRUE(node(AccessRole::Label, "Edit Mate"));
     choose("Kind", "Parallel");
     click(AccessRole::Button, "Cancel");
     EXPECT_EQ(state.status_text, "Mate edit cancelled");
-    EXPECT_EQ(state.active_session().assembly.mates[0].kind, MateKind(Coincident{})) << "nothing was applied";
+    EXPECT_EQ(state.active_session().assembly().mates[0].kind, MateKind(Coincident{})) << "nothing was applied";
     EXPECT_EQ(undo_steps(), 1u);
 }
 
@@ -574,8 +574,8 @@ TEST_F(MateEditorFixture, QuickMateAppliesTheClickedSuggestionThroughTheEditor) 
     EXPECT_TRUE(node(AccessRole::Label, "Quick mate:"));
     ASSERT_TRUE(ui.request_click("Distance (10 mm)"));
     bar();
-    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly.mates[0].kind, MateKind(Distance{10}));
+    ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly().mates[0].kind, MateKind(Distance{10}));
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(state.status_text, "Added mate");
     EXPECT_TRUE(quick_mate_suggestions(state.active_session()).empty()) << "the editor closed with the picks";

@@ -43,7 +43,7 @@ protected:
 
     const TopologyDescription& topology_of(const ComponentId& id) {
         topologies = component_body_topologies(ConstAssemblyContext{state},
-                                               *find_component(state.active_session().assembly, id));
+                                               *find_component(state.active_session().assembly(), id));
         EXPECT_EQ(topologies.size(), 1u);
         return *topologies.at(0).topology;
     }
@@ -129,9 +129,9 @@ TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed)
 // that side's component takes its place and the other side stays, so Apply repairs the mate.
 TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
     add_stacking_mate();
-    state.active_session().assembly.mates[0].a.second.signature =
+    state.active_session().assembly().mates[0].a.second.signature =
         "plane:0,0,1,12";  // the face as it was before an edit
-    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly.mates[0].id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly().mates[0].id));
     ASSERT_FALSE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates,
                                         state.active_session().assembly_mode->mate_editor)
                      .empty());
@@ -139,7 +139,7 @@ TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
     pick_mate_entity(AssemblyContext{state},
                      top_face(lid));  // not the unavailable side's component: the usual start over
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
-    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly.mates[0].id));
+    ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly().mates[0].id));
 
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Base · Plane ")) << state.viewport_hint;
@@ -152,7 +152,7 @@ TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
                     .empty());
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
-    EXPECT_EQ(state.active_session().assembly.mates[0].a.second, top(base));
+    EXPECT_EQ(state.active_session().assembly().mates[0].a.second, top(base));
 }
 
 TEST_F(MatePicks, AnEdgePickIsNamedByItsShortLabel) {
@@ -173,18 +173,18 @@ TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     EXPECT_EQ(state.viewport_hint, "Choose a model face, edge or vertex for the mate");
 
     // A body of a pattern instance, drawn under a key of its own: the seed is the one to pick.
-    state.active_session().assembly.patterns.push_back(
+    state.active_session().assembly().patterns.push_back(
         ComponentPattern{new_pattern_id(), "Row", lid, LinearPatternDef{{1, 0, 0}, 30, 2}});
     const std::vector<SceneInstance> drawn = build_assembly_scene(ConstAssemblyContext{state}).instances;
     ASSERT_EQ(drawn.size(), 3u) << "base, lid, and the lid's one copy";
     pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Face, 0, drawn.back().key});
     EXPECT_EQ(state.viewport_hint, "Pattern instances can't be mated — pick the same face on the seed component");
     EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_a);
-    state.active_session().assembly.patterns.clear();
+    state.active_session().assembly().patterns.clear();
 
     // A body whose component left the assembly.
     const PickTarget on_lid = top_face(lid);
-    state.active_session().assembly.components.pop_back();
+    state.active_session().assembly().components.pop_back();
     pick_mate_entity(AssemblyContext{state}, on_lid);
     EXPECT_EQ(state.viewport_hint, "That component no longer exists");
 

@@ -97,7 +97,7 @@ TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
                                        [&](const MateEntityGeometry& e) { return e.signature == top(base).signature; });
     ASSERT_NE(top_face, listed.end());
     EXPECT_FALSE(top_face->label.empty());
-    find_component(state.active_session().assembly, lid)->suppressed = true;
+    find_component(state.active_session().assembly(), lid)->suppressed = true;
 
     struct Case {
         const char* what;
@@ -125,7 +125,7 @@ TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
 
 TEST_F(MateTextFixture, AMateNameSaysWhyItTakesNoPartInTheSolve) {
     add_stacking_mate();
-    const MateId id = state.active_session().assembly.mates[0].id;
+    const MateId id = state.active_session().assembly().mates[0].id;
     const auto named = [&](bool suppressed) {
         return mate_name_text(MateTextIndex(state.active_session()), id, "Coincident1", suppressed);
     };
@@ -134,21 +134,21 @@ TEST_F(MateTextFixture, AMateNameSaysWhyItTakesNoPartInTheSolve) {
     state.active_session().assembly_mode->mate_solve_report->unresolved_ids = {id};
     EXPECT_EQ(named(false), "Coincident1 (entity unavailable)");
 
-    find_component(state.active_session().assembly, lid)->suppressed = true;
+    find_component(state.active_session().assembly(), lid)->suppressed = true;
     EXPECT_EQ(named(false), "Coincident1 (suppressed with Lid)");
     // A mate suppressed itself keeps its plain name whatever its components are.
     EXPECT_EQ(named(true), "Coincident1");
 
     // A side on a pattern instance stands for the pattern's seed.
-    find_component(state.active_session().assembly, lid)->suppressed = false;
-    find_component(state.active_session().assembly, base)->suppressed = true;
+    find_component(state.active_session().assembly(), lid)->suppressed = false;
+    find_component(state.active_session().assembly(), base)->suppressed = true;
     ComponentPattern pattern;
     pattern.id = PatternId::new_id();
     pattern.name = "Pattern 1";
     pattern.seed = base;
     pattern.kind = LinearPatternDef{{1, 0, 0}, 30, 3};
-    state.active_session().assembly.patterns.push_back(pattern);
-    state.active_session().assembly.mates[0].a.first = pack_ref_key(*pattern_instance_id(pattern, 1));
+    state.active_session().assembly().patterns.push_back(pattern);
+    state.active_session().assembly().mates[0].a.first = pack_ref_key(*pattern_instance_id(pattern, 1));
     EXPECT_EQ(named(false), "Coincident1 (suppressed with Base)");
 }
 
@@ -184,7 +184,7 @@ TEST_F(MateTextFixture, ARefusalNamesTheOtherMatesWithTheirComponents) {
         report.outcome = solve_outcome::Inconsistent{};
         report.failing_mate_names = c.failing;
         report.thrown_components = c.thrown;
-        EXPECT_EQ(mate_rejection_message(state.active_session().assembly, report, "Distance1"), c.text);
+        EXPECT_EQ(mate_rejection_message(state.active_session().assembly(), report, "Distance1"), c.text);
     }
 }
 

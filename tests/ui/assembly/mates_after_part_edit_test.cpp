@@ -54,7 +54,7 @@ protected:
         const ComponentId selected[] = {bench.plate_id};
         open_part_in_context(state, selected);
         ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
-        record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part, change);
+        record_undo_and_apply(state.active_session().part_history(), "edit", state.active_session().part, change);
         request_exit_edit_part(state);
         resolve_save_part_changes(state, 0);  // Save
         ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly) << state.status_text;
@@ -62,7 +62,7 @@ protected:
     }
 
     static const MateDef& mate(const AppState& app, const std::string& name) {
-        for (const MateDef& def : app.active_session().assembly.mates)
+        for (const MateDef& def : app.active_session().assembly().mates)
             if (def.name == name) return def;
         throw std::runtime_error("no mate " + name);
     }
@@ -78,13 +78,13 @@ protected:
         return report ? report->unresolved_names : std::vector<std::string>{"(no solve)"};
     }
     static Transform bracket_pose(const AppState& app, const ComponentId& id) {
-        return find_component(app.active_session().assembly, id)->transform;
+        return find_component(app.active_session().assembly(), id)->transform;
     }
     // The faces of the component the view tints for the open mate editor, each as its kind and
     // where its centroid stands across the plate.
     std::vector<std::string> tinted_faces(const ComponentId& id) {
         std::vector<std::string> out;
-        const ComponentInstance* component = find_component(state.active_session().assembly, id);
+        const ComponentInstance* component = find_component(state.active_session().assembly(), id);
         const auto bodies = component_body_topologies(ConstAssemblyContext{state}, *component);
         for (const ComponentMesh& mesh : state.active_session().assembly_mode->component_meshes[id]) {
             for (const ComponentBodyTopology& body : bodies) {
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(MatesAfterPartEdit, HoleEdits, ::testing::Values(true, 
 TEST_F(MatesAfterPartEdit, SavedAndOpenedAgainTheAssemblyReadsTheSame) {
     edit_plate([](Document& plate) { cad::test::set_plate_thickness(plate, 15); });
     const std::vector<std::string> rows = {row(state, "Coincident1"), row(state, "Concentric1"), row(state, "Screw1")};
-    ASSERT_TRUE(save_assembly_file(state.active_session().assembly, bench.assembly));
+    ASSERT_TRUE(save_assembly_file(state.active_session().assembly(), bench.assembly));
 
     AppState again = make_state();
     open(again);

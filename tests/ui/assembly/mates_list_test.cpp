@@ -141,13 +141,13 @@ protected:
         ASSERT_TRUE(ui.request_click(label)) << label;
         frame();
     }
-    const MateDef& only_mate() { return state.active_session().assembly.mates.front(); }
+    const MateDef& only_mate() { return state.active_session().assembly().mates.front(); }
 };
 
 TEST_F(MatesList, RowTextsAndTheIndexByComponent) {
     add_stacking_mate();
     const ComponentId loose =
-        new_component_instance(state.active_session().assembly, "Loose", RelativePath{"block.cadpart"});
+        new_component_instance(state.active_session().assembly(), "Loose", RelativePath{"block.cadpart"});
     const MatesIndex& index = mates_index(state.active_session());
     ASSERT_EQ(index.rows->size(), 1u);
     const MateRowText& row = index.rows->front();
@@ -177,8 +177,8 @@ TEST_F(MatesList, TheIndexIsBuiltOncePerAssemblyRevision) {
     EXPECT_TRUE(mates_index(state.active_session()).rows->front().sides.starts_with("Plinth · "));
 
     // Another assembly in the same tab starts its history afresh; the old texts must not stay.
-    state.active_session().assembly = new_assembly_document("Other");
-    state.active_session().assembly_history = {};
+    state.active_session().assembly() = new_assembly_document("Other");
+    state.active_session().assembly_history() = {};
     EXPECT_TRUE(mates_index(state.active_session()).rows->empty());
 }
 
@@ -225,7 +225,7 @@ TEST_F(MatesList, EditAndFlipSayWhyTheyAreRefused) {
     perpendicular.id = MateId::new_id();
     perpendicular.name = "Perpendicular1";
     perpendicular.kind = mate_kind::Perpendicular{};
-    state.active_session().assembly.mates.push_back(perpendicular);
+    state.active_session().assembly().mates.push_back(perpendicular);
     frame();
     frame();
     const auto buttons = [&](std::string_view label) {
@@ -247,7 +247,7 @@ TEST_F(MatesList, EditAndFlipSayWhyTheyAreRefused) {
     EXPECT_FALSE(buttons("Edit")[1]->disabled);
 
     // Suppressed and being edited: the suppression is the reason given.
-    state.active_session().assembly.mates.front().suppressed = true;
+    state.active_session().assembly().mates.front().suppressed = true;
     frame();
     EXPECT_EQ(buttons("Edit")[0]->description, "Unsuppress this mate before editing it");
 }
@@ -263,13 +263,13 @@ TEST_F(MatesList, EditLoadsTheMateAndDeleteAsksFirst) {
     EXPECT_EQ(state.status_text, "Editing " + only_mate().name);
 
     click("Delete");
-    ASSERT_TRUE(state.pending_delete);
-    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete->candidates.front().target.kind, DeleteTargetKind::Mate);
-    EXPECT_EQ(state.active_session().assembly.mates.size(), 1u) << "nothing is deleted before the confirmation";
+    ASSERT_TRUE(state.pending_delete());
+    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete()->candidates.front().target.kind, DeleteTargetKind::Mate);
+    EXPECT_EQ(state.active_session().assembly().mates.size(), 1u) << "nothing is deleted before the confirmation";
     const std::size_t steps = undo_steps();
-    execute_delete_targets(state, std::vector{state.pending_delete->candidates.front().target}, false, false);
-    EXPECT_TRUE(state.active_session().assembly.mates.empty());
+    execute_delete_targets(state, std::vector{state.pending_delete()->candidates.front().target}, false, false);
+    EXPECT_TRUE(state.active_session().assembly().mates.empty());
     EXPECT_EQ(undo_steps(), steps + 1);
     EXPECT_EQ(last_label(), "delete mate");
 }

@@ -155,8 +155,8 @@ protected:
         seat.b = {inner, bottom(base)};
         inside.mates.push_back(seat);
         ASSERT_TRUE(save_assembly_file(inside, dir / "sub.cadasm").has_value());
-        sub = new_component_instance(state.active_session().assembly, "S", RelativePath{"sub.cadasm"});
-        ComponentInstance& placed = *find_component(state.active_session().assembly, sub);
+        sub = new_component_instance(state.active_session().assembly(), "S", RelativePath{"sub.cadasm"});
+        ComponentInstance& placed = *find_component(state.active_session().assembly(), sub);
         placed.transform.translation = {60, 0, 0};
         placed.fixed = true;
         mark_assembly_changed(state.active_session());
@@ -165,18 +165,18 @@ protected:
         set_flexible_subassembly(AssemblyContext{state}, sub, true);
         ASSERT_NEAR(inner_top_height(), 20.0, 1e-6) << "the inner block sits on the peg";
         refresh_assembly(state);  // as the next frame does
-        state.active_session().assembly_history = {};
+        state.active_session().assembly_history() = {};
     }
 
     void make_rigid() {
         set_flexible_subassembly(AssemblyContext{state}, sub, false);
-        ASSERT_TRUE(find_component(state.active_session().assembly, sub)->flexible_poses.empty());
+        ASSERT_TRUE(find_component(state.active_session().assembly(), sub)->flexible_poses.empty());
         refresh_assembly(state);
     }
 
     // Where the inner block's top face stands in the world, from the stored inside.
     double inner_top_height() {
-        const ComponentInstance& s = *find_component(state.active_session().assembly, sub);
+        const ComponentInstance& s = *find_component(state.active_session().assembly(), sub);
         const auto stored = s.flexible_poses.find(inner);
         const Transform in_sub =
             stored == s.flexible_poses.end() ? Transform{{0, 0, 0, 1}, {0, 0, 30}} : stored->second;
@@ -187,7 +187,7 @@ protected:
     const ComponentMesh& mesh_of(const ComponentId& owner) {
         const ComponentModel& model =
             state.active_session().assembly_mode->component_model_cache.at(component_model_key(
-                state.active_session().file_path, *find_component(state.active_session().assembly, sub)));
+                state.active_session().file_path, *find_component(state.active_session().assembly(), sub)));
         for (const ComponentMesh& mesh : state.active_session().assembly_mode->component_meshes.at(sub))
             if (model.body_components.at(mesh.body) == owner) return mesh;
         ADD_FAILURE() << "no body drawn for the component";
@@ -216,7 +216,7 @@ protected:
     // The lid's bottom face, picked on its own body.
     PickTarget lid_bottom_face() {
         const std::vector<ComponentBodyTopology> bodies = component_body_topologies(
-            ConstAssemblyContext{state}, *find_component(state.active_session().assembly, lid));
+            ConstAssemblyContext{state}, *find_component(state.active_session().assembly(), lid));
         EXPECT_EQ(bodies.size(), 1u);
         const TopologyDescription& t = *bodies.at(0).topology;
         for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
@@ -235,8 +235,8 @@ protected:
 
 TEST_F(SubassemblyFacePicks, MakingItFlexibleSolvesItsOwnMatesWhenTheAssemblyHasNone) {
     make_rigid();
-    ASSERT_TRUE(state.active_session().assembly.mates.empty());
-    state.active_session().assembly_history = {};
+    ASSERT_TRUE(state.active_session().assembly().mates.empty());
+    state.active_session().assembly_history() = {};
     EXPECT_NEAR(inner_top_height(), 40.0, 1e-6) << "where the file places it";
     set_flexible_subassembly(AssemblyContext{state}, sub, true);
     EXPECT_EQ(state.status_text, "Flexible subassembly enabled");
@@ -279,11 +279,12 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
 // the picked edge on it, and the mate puts the lid on the edge where the user saw it.
 TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
     const TopologyDescription& block =
-        *component_body_topologies(ConstAssemblyContext{state}, *find_component(state.active_session().assembly, base))
+        *component_body_topologies(ConstAssemblyContext{state},
+                                   *find_component(state.active_session().assembly(), base))
              .at(0)
              .topology;
     const ComponentMesh& drawn = mesh_of(inner);
-    const ComponentInstance& s = *find_component(state.active_session().assembly, sub);
+    const ComponentInstance& s = *find_component(state.active_session().assembly(), sub);
 
     // A top edge of the block along its length (z = 10 in the part, drawn at z = 20).
     std::optional<std::uint32_t> top_edge;
@@ -347,7 +348,7 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     ASSERT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    EXPECT_EQ(state.active_session().assembly.mates.back().a.first, inner);
+    EXPECT_EQ(state.active_session().assembly().mates.back().a.first, inner);
     EXPECT_NEAR(inner_top_height(), 20.0, 1e-6) << "the peg still holds the inner block";
     // The lid's bottom plane holds the edge where it is drawn (z = 20); it may turn about it.
     const Transform& l = pose(lid);
@@ -413,7 +414,7 @@ TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
     state.active_session().assembly_mode->mate_editor.kind = mate_kind::Lock{};
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
-    const MateDef& lock = state.active_session().assembly.mates.back();
+    const MateDef& lock = state.active_session().assembly().mates.back();
     ASSERT_TRUE(lock.lock_transform);
     // The inner block is drawn at (60, 0, 10), unturned; the lid stays where it was.
     const Vec3 expected = lid_start.translation - Vec3{60, 0, 10};
@@ -435,8 +436,8 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_EQ(undo_steps(), 1u);
-    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
-    const MateDef mate = state.active_session().assembly.mates[0];
+    ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
+    const MateDef mate = state.active_session().assembly().mates[0];
     EXPECT_EQ(mate.a, (MateSide{inner, top(base)}));
     EXPECT_NEAR(inner_top_height(), 20.0, 1e-6) << "the peg still holds the inner block";
     EXPECT_NEAR(lid_bottom_in_world().second, 20.0, 1e-6);
@@ -462,10 +463,10 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
     EXPECT_EQ(flip_mate_direction(state.active_session(), mate.id), std::nullopt);
 
     // Reopened, the stored inside still holds both mates.
-    ASSERT_TRUE(save_assembly_file(state.active_session().assembly, dir / "top.cadasm").has_value());
+    ASSERT_TRUE(save_assembly_file(state.active_session().assembly(), dir / "top.cadasm").has_value());
     auto reopened = load_assembly_file(dir / "top.cadasm");
     ASSERT_TRUE(reopened.has_value());
-    state.active_session().assembly = std::move(*reopened);
+    state.active_session().assembly() = std::move(*reopened);
     mark_assembly_changed(state.active_session());
     state.active_session().assembly_mode->mate_status_check_pending = true;
     refresh_assembly(state);

@@ -150,7 +150,7 @@ struct AssemblyFigures {
 };
 
 AssemblyFigures figures_of(DocumentSession& session) {
-    const AssemblyDoc& assembly = session.assembly;
+    const AssemblyDoc& assembly = session.assembly();
     std::vector<std::string> components, mates, errors, solve;
     std::vector<std::pair<std::string, std::vector<std::string>>> entities;
     for (const ComponentInstance& c : assembly.components) {
@@ -284,7 +284,7 @@ public:
         const EntityRef top = plane(plate, 10, 1);
         const EntityRef bottom = plane(block1, 0, -1);
         const EntityRef block_hole = axis(block1, 0, 0);
-        session.assembly.mates = {
+        session.assembly().mates = {
             mate("Coincident1", mate_kind::Coincident{}, {plate, top}, {block1, bottom}),
             mate("Concentric1", mate_kind::Concentric{}, {plate, axis(plate, 25, 30)}, {block1, block_hole}),
             mate("Coincident2", mate_kind::Coincident{}, {plate, top}, {block2, bottom}),
@@ -294,7 +294,7 @@ public:
         refresh_frames(*live_);
         cmd_refresh_assembly(AssemblyContext{*live_});
         refresh_frames(*live_);
-        session.assembly_history = AssemblyUndoStack{};
+        session.assembly_history() = AssemblyUndoStack{};
         return !session.assembly_mode->mate_solve_report ||
                mate_solve_status(*session.assembly_mode->mate_solve_report) >= 0;
     }
@@ -315,7 +315,7 @@ public:
 
     Step draw(std::mt19937_64& rng) {
         const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-        const AssemblyDoc& assembly = live_->active_session().assembly;
+        const AssemblyDoc& assembly = live_->active_session().assembly();
         const std::size_t roll = pick(100);
         Step step;
         if (roll < 30 || assembly.mates.empty()) {
@@ -340,7 +340,7 @@ public:
 
     bool apply(const Step& step) {
         DocumentSession& session = live_->active_session();
-        AssemblyDoc& assembly = session.assembly;
+        AssemblyDoc& assembly = session.assembly();
         const AssemblyDoc before = assembly;
         const MateDef* mate = nullptr;
         for (const MateDef& m : assembly.mates)
@@ -368,15 +368,15 @@ public:
                 break;
             }
             case Step::Kind::Undo:
-                if (session.assembly_history.undo_entries.empty()) return false;
+                if (session.assembly_history().undo_entries.empty()) return false;
                 cmd_undo(*live_);
                 break;
             case Step::Kind::Redo:
-                if (session.assembly_history.redo_entries.empty()) return false;
+                if (session.assembly_history().redo_entries.empty()) return false;
                 cmd_redo(*live_);
                 break;
         }
-        return !(session.assembly == before);
+        return !(session.assembly() == before);
     }
 
     bool settle() {
@@ -389,11 +389,11 @@ public:
     std::string compare() {
         DocumentSession& session = live_->active_session();
         const auto live = figures_of(session);
-        show(*twin_, clone_assembly_document(session.assembly), folder_ / "top.cadasm");
+        show(*twin_, clone_assembly_document(session.assembly()), folder_ / "top.cadasm");
         std::string out = differences(live, figures_of(twin_->active_session()), "rebuilt from scratch");
 
         const std::filesystem::path file = folder_ / "twin.cadasm";
-        if (auto saved = save_assembly_file(session.assembly, file); !saved)
+        if (auto saved = save_assembly_file(session.assembly(), file); !saved)
             return "  the assembly did not save: " + saved.error().to_string();
         auto reopened = load_assembly_file(file);
         if (!reopened) return "  the saved assembly did not open: " + reopened.error().to_string();
@@ -418,7 +418,7 @@ private:
         if (offered != session.assembly_mode->mate_candidates.end())
             for (const MateEntityGeometry& e : offered->second)
                 if (test(e)) return EntityRef{e.kind, e.signature};
-        ADD_FAILURE() << "no such entity on " << component_name(session.assembly, id);
+        ADD_FAILURE() << "no such entity on " << component_name(session.assembly(), id);
         return {};
     }
 
@@ -426,7 +426,7 @@ private:
     bool type_part_value(const PartValue& value, double number) {
         DocumentSession& session = live_->active_session();
         const ComponentInstance* component = nullptr;
-        for (const ComponentInstance& c : session.assembly.components)
+        for (const ComponentInstance& c : session.assembly().components)
             if (c.name == value.component) component = &c;
         if (!component || component->suppressed) return false;
         const ComponentId selected[] = {component->id};
@@ -438,7 +438,7 @@ private:
         FeatureDef def = node ? node->def : FeatureDef{};
         const bool changed = node && value.set(def, number) && !feature_defs_equal(def, node->def);
         if (changed) {
-            undo_edit_feature(session.part_history, session.part, node->id, node->name, std::move(def), std::nullopt,
+            undo_edit_feature(session.part_history(), session.part, node->id, node->name, std::move(def), std::nullopt,
                               std::nullopt, ConfigurationScope::ThisConfiguration);
             request_rebuild(session);
             if (!cad::test::settle(*live_) || !save_part_in_context(*live_)) return false;

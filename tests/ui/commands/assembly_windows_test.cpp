@@ -47,10 +47,10 @@ protected:
         seed = insert_component_file(AssemblyContext{state}, block, std::nullopt);
         other = insert_component_file(AssemblyContext{state}, block, Vec3{0, 40, 0});
         plate = insert_component_file(AssemblyContext{state}, write_block("Plate.cadpart", 2.0), Vec3{0, 0, -10});
-        rename_component(state.active_session().assembly, seed, "Bolt");
-        rename_component(state.active_session().assembly, other, "Bolt");
-        rename_component(state.active_session().assembly, plate, "Plate");
-        state.active_session().assembly_history.undo_entries.clear();
+        rename_component(state.active_session().assembly(), seed, "Bolt");
+        rename_component(state.active_session().assembly(), other, "Bolt");
+        rename_component(state.active_session().assembly(), plate, "Plate");
+        state.active_session().assembly_history().undo_entries.clear();
         state.active_session().assembly_mode->selected_component.reset();
     }
 
@@ -135,8 +135,8 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
     set("Instances (incl. seed)", "4", draw);
     click("Create", draw);
 
-    ASSERT_EQ(state.active_session().assembly.patterns.size(), 1u);
-    const ComponentPattern& made = state.active_session().assembly.patterns[0];
+    ASSERT_EQ(state.active_session().assembly().patterns.size(), 1u);
+    const ComponentPattern& made = state.active_session().assembly().patterns[0];
     EXPECT_EQ(made.name, "Pattern 1");
     EXPECT_EQ(made.seed, seed);
     EXPECT_EQ(made.kind, (ComponentPatternKind{LinearPatternDef{{1, 2, 0}, 20, 4}}));
@@ -156,8 +156,8 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
     set("Total angle", "720", draw);
     EXPECT_EQ(dialog().total_angle_deg, 360.0);
     click("Create", draw);
-    ASSERT_EQ(state.active_session().assembly.patterns.size(), 2u);
-    EXPECT_EQ(state.active_session().assembly.patterns[1].name, "Pattern 2");
+    ASSERT_EQ(state.active_session().assembly().patterns.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly().patterns[1].name, "Pattern 2");
     click("Linear", [&] {
         dialog().open = true;
         draw();
@@ -175,12 +175,12 @@ TEST_F(AssemblyWindowsTest, RefusedValuesKeepTheWindowOpen) {
     click("Create", draw);
     EXPECT_EQ(state.status_text, "Pattern values must be finite with a non-zero direction");
     EXPECT_TRUE(dialog().open);
-    EXPECT_TRUE(state.active_session().assembly.patterns.empty());
+    EXPECT_TRUE(state.active_session().assembly().patterns.empty());
     EXPECT_EQ(undo_count(), 0u);
 
     // A seed whose component went since it was selected: the button stays, the command says why.
     set("Plane normal X", "1", draw);
-    (void)delete_component(state.active_session().assembly, seed);
+    (void)delete_component(state.active_session().assembly(), seed);
     draw();
     EXPECT_TRUE(shown("Select the seed component in the tree or viewport"));
     click("Create", draw);
@@ -192,7 +192,7 @@ TEST_F(AssemblyWindowsTest, RefusedValuesKeepTheWindowOpen) {
 }
 
 TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
-    const PatternId ring = add_component_pattern(state.active_session().assembly, "Ring", seed,
+    const PatternId ring = add_component_pattern(state.active_session().assembly(), "Ring", seed,
                                                  CircularPatternDef{{0, 0, 0}, {0, 0, 1}, 180, 5});
     const auto row = [&] {
         frame([&](UiContext& ctx) {
@@ -220,7 +220,7 @@ TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
 
     // The edited pattern goes while the window is open: hint, and Apply is disabled.
     click("Edit pattern: Ring — Circular ×5 of Bolt<1>", row);
-    (void)delete_component_pattern(state.active_session().assembly, ring);
+    (void)delete_component_pattern(state.active_session().assembly(), ring);
     row();
     EXPECT_TRUE(shown("Select the seed component in the tree or viewport"));
     EXPECT_FALSE(enabled("Apply"));
@@ -234,19 +234,19 @@ TEST_F(AssemblyWindowsTest, EditsThroughTheListRowAndRefusesDeletedPatterns) {
 
 TEST_F(AssemblyWindowsTest, DeletesAPatternThroughTheConfirmation) {
     const PatternId row_pattern =
-        add_component_pattern(state.active_session().assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
+        add_component_pattern(state.active_session().assembly(), "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
     const auto row = [&] {
         frame([&](UiContext& ctx) { pattern_list_row(ctx, AssemblyContext{state}, row_pattern, "Row"); });
     };
     state.confirm_delete = true;
     click("Delete", row);
-    ASSERT_TRUE(state.pending_delete);
-    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete->candidates[0].name, "Row");
-    EXPECT_EQ(state.active_session().assembly.patterns.size(), 1u) << "nothing goes before the answer";
+    ASSERT_TRUE(state.pending_delete());
+    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete()->candidates[0].name, "Row");
+    EXPECT_EQ(state.active_session().assembly().patterns.size(), 1u) << "nothing goes before the answer";
 
     answer_confirm_delete(state, DeleteAnswer::Yes);
-    EXPECT_TRUE(state.active_session().assembly.patterns.empty());
+    EXPECT_TRUE(state.active_session().assembly().patterns.empty());
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"delete component pattern"}));
     EXPECT_EQ(state.status_text, "Deleted pattern");
 }
@@ -315,17 +315,17 @@ TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
 
     // A refused length leaves the window open and the assembly as it was.
     set("Length", "0", draw);
-    const AssemblyDoc before = state.active_session().assembly;
+    const AssemblyDoc before = state.active_session().assembly();
     click("Insert", draw);
     EXPECT_EQ(state.status_text, "Toolbox fastener failed: invalid fastener: bolt length must be finite and positive");
     EXPECT_TRUE(window.open);
-    EXPECT_EQ(state.active_session().assembly, before);
+    EXPECT_EQ(state.active_session().assembly(), before);
 
     set("Length", "1", draw);
     click("Insert", draw);
     EXPECT_FALSE(window.open);
-    ASSERT_EQ(state.active_session().assembly.components.size(), 4u);
-    const fs::path file = state.active_session().assembly.components.back().part_path.path;
+    ASSERT_EQ(state.active_session().assembly().components.size(), 4u);
+    const fs::path file = state.active_session().assembly().components.back().part_path.path;
     EXPECT_TRUE(fs::is_regular_file(dir / file)) << file;
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"insert component"}));
     EXPECT_TRUE(state.status_text.starts_with("Inserted ")) << state.status_text;
@@ -333,9 +333,10 @@ TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
     // The same choice again: the file made the first time, a second component.
     window.open = true;
     click("Insert", draw);
-    ASSERT_EQ(state.active_session().assembly.components.size(), 5u);
-    EXPECT_EQ(state.active_session().assembly.components.back().part_path.path, file);
-    EXPECT_NE(state.active_session().assembly.components.back().id, state.active_session().assembly.components[3].id);
+    ASSERT_EQ(state.active_session().assembly().components.size(), 5u);
+    EXPECT_EQ(state.active_session().assembly().components.back().part_path.path, file);
+    EXPECT_NE(state.active_session().assembly().components.back().id,
+              state.active_session().assembly().components[3].id);
 
     click("Cancel", [&] {
         window.open = true;
@@ -370,8 +371,8 @@ TEST_F(AssemblyWindowsTest, ExplodedViewEditorAddsReordersAndDeletesSteps) {
     set("Distance (mm)", "25.4", draw);
     click("Add Step", draw);
     EXPECT_EQ(state.status_text, "Added explode step");
-    ASSERT_EQ(state.active_session().assembly.exploded_view.steps.size(), 1u);
-    const ExplodedStep& first = state.active_session().assembly.exploded_view.steps[0];
+    ASSERT_EQ(state.active_session().assembly().exploded_view.steps.size(), 1u);
+    const ExplodedStep& first = state.active_session().assembly().exploded_view.steps[0];
     EXPECT_EQ(first.name, "Step 1");
     EXPECT_EQ(first.direction, (Vec3{0, 0, -2}));
     EXPECT_EQ(first.distance, 25.4);
@@ -388,11 +389,11 @@ TEST_F(AssemblyWindowsTest, ExplodedViewEditorAddsReordersAndDeletesSteps) {
         click(component, draw);
         click("Add Step", draw);
     }
-    ASSERT_EQ(state.active_session().assembly.exploded_view.steps.size(), 3u);
+    ASSERT_EQ(state.active_session().assembly().exploded_view.steps.size(), 3u);
     click("Move down", draw);  // the first row's
     const auto names = [&] {
         std::vector<std::string> out;
-        for (const ExplodedStep& s : state.active_session().assembly.exploded_view.steps) out.push_back(s.name);
+        for (const ExplodedStep& s : state.active_session().assembly().exploded_view.steps) out.push_back(s.name);
         return out;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"Step 2", "Step 1", "Step 3"}));
@@ -403,9 +404,9 @@ TEST_F(AssemblyWindowsTest, ExplodedViewEditorAddsReordersAndDeletesSteps) {
     EXPECT_EQ(state.status_text, "Deleted explode step");
 
     click("Exploded", draw);
-    EXPECT_TRUE(state.active_session().assembly.exploded_view.exploded);
+    EXPECT_TRUE(state.active_session().assembly().exploded_view.exploded);
     click("Exploded", draw);
-    EXPECT_FALSE(state.active_session().assembly.exploded_view.exploded);
+    EXPECT_FALSE(state.active_session().assembly().exploded_view.exploded);
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"add explode step", "add explode step", "add explode step",
                                                        "reorder explode steps", "delete explode step", "explode view",
                                                        "collapse view"}));

@@ -73,23 +73,23 @@ TEST(BarEdit, FilterIsTrimmedCaseInsensitiveOverTitleAndKeywords) {
 TEST(BarCustomiser, OpensOnTheBarWithItsLastRowAsTarget) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.customize.filter = "left over";
-    state.customize.picked = AppCommand(K::Undo);
-    open_customize_bar(state.customize, state.shortcut_bars, ShortcutBar::Part);
-    EXPECT_TRUE(state.customize.open);
-    EXPECT_EQ(state.customize.bar, 0);
-    EXPECT_EQ(state.customize.target_row, std::optional<std::size_t>(1));
-    EXPECT_EQ(state.customize.filter, "");
-    EXPECT_FALSE(state.customize.picked);
-    open_customize_bar(state.customize, state.shortcut_bars, ShortcutBar::Assembly);
-    EXPECT_FALSE(state.customize.target_row) << "an empty bar adds to a new row";
+    state.customize().filter = "left over";
+    state.customize().picked = AppCommand(K::Undo);
+    open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Part);
+    EXPECT_TRUE(state.customize().open);
+    EXPECT_EQ(state.customize().bar, 0);
+    EXPECT_EQ(state.customize().target_row, std::optional<std::size_t>(1));
+    EXPECT_EQ(state.customize().filter, "");
+    EXPECT_FALSE(state.customize().picked);
+    open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Assembly);
+    EXPECT_FALSE(state.customize().target_row) << "an empty bar adds to a new row";
 
     // The Customize command opens the bar of the editing mode.
-    state.customize.open = false;
+    state.customize().open = false;
     state.active_session().editor_mode = EditorMode::Sketch3d;
     execute_app_command(state, K::Customize);
-    EXPECT_TRUE(state.customize.open);
-    EXPECT_EQ(state.customize.bar, static_cast<std::uint8_t>(ShortcutBar::Sketch));
+    EXPECT_TRUE(state.customize().open);
+    EXPECT_EQ(state.customize().bar, static_cast<std::uint8_t>(ShortcutBar::Sketch));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(CancelAndViews, EscapeClosesTheFeatureCommandAndItsPreview) {
 
     cancel_active_command(state);
     EXPECT_FALSE(state.active_session().preview_source);
-    EXPECT_FALSE(state.active_session().preview_display);
+    EXPECT_FALSE(state.active_session().preview_display());
     EXPECT_EQ(state.last_closed_command_key, key);
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_FALSE(state.active_session().preview_generations.is_current(generation))
@@ -114,7 +114,7 @@ TEST_F(CancelAndViews, SavingANamedViewTrimsTheNameAndRefusesEmptyOrTakenNames) 
     EXPECT_TRUE(save_named_view(ViewContext{state}, "  Front\t"));
     EXPECT_EQ(state.status_text, "Saved named view 'Front'");
     ASSERT_TRUE(state.active_session().part.named_views.contains("Front"));
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "save named view 'Front'");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "save named view 'Front'");
 
     struct Case {
         const char* name;
@@ -124,7 +124,7 @@ TEST_F(CancelAndViews, SavingANamedViewTrimsTheNameAndRefusesEmptyOrTakenNames) 
         EXPECT_FALSE(save_named_view(ViewContext{state}, c.name));
         EXPECT_EQ(state.status_text, c.status);
     }
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u) << "refusals record nothing";
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), 1u) << "refusals record nothing";
 }
 
 TEST_F(CancelAndViews, TheViewPoseComesFromTheCamera) {
@@ -153,11 +153,11 @@ TEST_F(CancelAndViews, TheViewPoseComesFromTheCamera) {
 TEST_F(CancelAndViews, RenamingANamedView) {
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Front"));
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Top"));
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     state.status_text = "Ready";
 
     EXPECT_TRUE(rename_named_view(ViewContext{state}, "Front", " Front "));
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps) << "the same name is no step";
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps) << "the same name is no step";
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_FALSE(rename_named_view(ViewContext{state}, "Gone", "Other"));
     EXPECT_EQ(state.status_text, "Ready") << "an unknown view fails silently";
@@ -171,7 +171,7 @@ TEST_F(CancelAndViews, RenamingANamedView) {
     EXPECT_EQ(state.status_text, "Renamed named view 'Front' to 'front'");
     EXPECT_EQ(state.active_session().part.named_views.at("front"), front);
     EXPECT_FALSE(state.active_session().part.named_views.contains("Front"));
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "rename named view 'Front'");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "rename named view 'Front'");
 }
 
 }  // namespace

@@ -107,13 +107,13 @@ std::string table_text(const cad::test::TempDir& dir) {
     describe_state(out, "sheet metal", sheet);
 
     AppState assembly = test::test_app_state(dir);
-    undo_insert_component(assembly.active_session().assembly_history, assembly.active_session().assembly,
+    undo_insert_component(assembly.active_session().assembly_history(), assembly.active_session().assembly(),
                           {"bracket.cadpart"}, "Bracket", true, std::nullopt);
-    insert_component(assembly.active_session().assembly, "Plate", {"plate.cadpart"});
-    assembly.active_session().assembly.components.back().visible = false;
+    insert_component(assembly.active_session().assembly(), "Plate", {"plate.cadpart"});
+    assembly.active_session().assembly().components.back().visible = false;
     assembly.active_session().editor_mode = EditorMode::Assembly;
     assembly.active_session().assembly_mode->selected_component =
-        assembly.active_session().assembly.components.front().id;
+        assembly.active_session().assembly().components.front().id;
     describe_state(out, "assembly", assembly);
     return out.str();
 }

@@ -38,19 +38,19 @@ TEST_F(Availability, TheRowAnswersAsTheFirstMatchingPaletteEntryInEveryMode) {
         {"sheet metal", [](AppState& s) { s.active_session().part.sheet_params = SheetParams{.thickness_mm = 1}; }},
         {"undo and redo",
          [](AppState& s) {
-             record_undo_and_apply(s.active_session().part_history, "edit", s.active_session().part,
+             record_undo_and_apply(s.active_session().part_history(), "edit", s.active_session().part,
                                    [](Document& d) { d.globals["a"] = "1"; });
-             record_undo_and_apply(s.active_session().part_history, "edit", s.active_session().part,
+             record_undo_and_apply(s.active_session().part_history(), "edit", s.active_session().part,
                                    [](Document& d) { d.globals["b"] = "2"; });
-             undo(s.active_session().part_history, s.active_session().part);
+             undo(s.active_session().part_history(), s.active_session().part);
          }},
         {"close prompt", [](AppState& s) { s.close_prompt_open = true; }},
         {"assembly with a hidden component",
          [](AppState& s) {
-             undo_insert_component(s.active_session().assembly_history, s.active_session().assembly,
+             undo_insert_component(s.active_session().assembly_history(), s.active_session().assembly(),
                                    {"bracket.cadpart"}, "Bracket", true, std::nullopt);
-             insert_component(s.active_session().assembly, "Plate", {"plate.cadpart"});
-             s.active_session().assembly.components.back().visible = false;
+             insert_component(s.active_session().assembly(), "Plate", {"plate.cadpart"});
+             s.active_session().assembly().components.back().visible = false;
          }},
         {"templates and configurations",
          [](AppState& s) {
@@ -93,27 +93,27 @@ TEST_F(Availability, AssemblyCommandsFollowTheTabsAssembly) {
     EXPECT_FALSE(available(K::AsmMoveComponent));
     EXPECT_FALSE(available(K::Undo));
 
-    undo_insert_component(state.active_session().assembly_history, state.active_session().assembly, {"bracket.cadpart"},
-                          "Bracket", true, std::nullopt);
+    undo_insert_component(state.active_session().assembly_history(), state.active_session().assembly(),
+                          {"bracket.cadpart"}, "Bracket", true, std::nullopt);
     EXPECT_TRUE(available(K::AsmMoveComponent));
     EXPECT_FALSE(available(K::BeginMate));
     EXPECT_EQ(reason(K::BeginMate), "Insert at least two components to mate");
     EXPECT_TRUE(available(K::Undo)) << "the assembly's own history";
     EXPECT_FALSE(available(K::Redo));
 
-    insert_component(state.active_session().assembly, "Plate", {"plate.cadpart"});
+    insert_component(state.active_session().assembly(), "Plate", {"plate.cadpart"});
     EXPECT_TRUE(available(K::BeginMate));
     EXPECT_FALSE(available(K::ShowHiddenComponents));
-    state.active_session().assembly.components.back().visible = false;
+    state.active_session().assembly().components.back().visible = false;
     EXPECT_TRUE(available(K::ShowHiddenComponents));
 
     // The part's history and the assembly's answer only in their own modes.
     state.active_session().editor_mode = EditorMode::Part;
     EXPECT_FALSE(available(K::Undo));
     EXPECT_FALSE(available(K::BeginMate));
-    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "edit", state.active_session().part,
                           [](Document& d) { d.globals["a"] = "1"; });
-    undo(state.active_session().part_history, state.active_session().part);
+    undo(state.active_session().part_history(), state.active_session().part);
     state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_FALSE(available(K::Redo));
 }
@@ -168,7 +168,7 @@ TEST_F(Availability, DocumentTabsUndoAndConfigurations) {
 
     EXPECT_FALSE(available(K::Undo));
     EXPECT_EQ(reason(K::Undo), "Nothing to undo yet");
-    record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "edit", state.active_session().part,
                           [](Document& d) { d.globals["a"] = "1"; });
     EXPECT_TRUE(available(K::Undo));
     EXPECT_FALSE(available(K::Redo));

@@ -28,7 +28,7 @@ class Executor : public cad::test::TempDirTest {
 protected:
     void SetUp() override { state = test::test_app_state(dir); }
     void make_unsaved() {
-        record_undo_and_apply(state.active_session().part_history, "edit", state.active_session().part,
+        record_undo_and_apply(state.active_session().part_history(), "edit", state.active_session().part,
                               [](Document& d) { d.globals["w"] = "10"; });
     }
     AppState state;
@@ -50,8 +50,8 @@ struct Snapshot {
           camera(s.active_session().camera),
           display_mode(s.active_session().display_mode),
           editor_mode(s.active_session().editor_mode),
-          undo_entries(s.active_session().part_history.undo_entries.size()),
-          redo_entries(s.active_session().part_history.redo_entries.size()),
+          undo_entries(s.active_session().part_history().undo_entries.size()),
+          redo_entries(s.active_session().part_history().redo_entries.size()),
           tabs(tab_count(s)),
           active_tab(s.active_tab),
           rebuild_pending(s.active_session().rebuild_pending),

@@ -145,7 +145,7 @@ TEST_F(Availability, FlatPatternReasonFollowsTheRebuildAndSheetBodiesMakeItAvail
     const BodyId sheet = BodyId::new_id();
     state.active_session().part.sheet_bodies.insert(sheet);
     EXPECT_FALSE(available(K::ToggleFlatPattern)) << "a sheet body the rebuild has not made yet cannot unfold";
-    state.active_session().rebuild_result.bodies.push_back(BodyEntry{.key = {}, .body = sheet, .shape = {}});
+    state.active_session().rebuild_result().bodies.push_back(BodyEntry{.key = {}, .body = sheet, .shape = {}});
     EXPECT_TRUE(available(K::ExportFlatPatternSheet));
     state.active_session().rebuild_pending = true;
     EXPECT_FALSE(available(K::ToggleFlatPattern)) << "a pending rebuild holds the sheet body back";
@@ -161,7 +161,7 @@ TEST_F(Availability, ConvertedSheetBodiesHoldFlangesBack) {
     EXPECT_TRUE(available(K::BeginEdgeFlange)) << "the conversion has made no sheet body yet";
     const BodyId sheet = BodyId::new_id();
     state.active_session().part.sheet_bodies.insert(sheet);
-    state.active_session().rebuild_result.feature_results[converted].body_id = sheet;
+    state.active_session().rebuild_result().feature_results[converted].body_id = sheet;
     EXPECT_FALSE(available(K::BeginEdgeFlange));
     EXPECT_EQ(reason(K::BeginEdgeFlange), "Not available yet on a part made by Convert to Sheet Metal or Insert Bends");
     EXPECT_FALSE(available(K::BeginJog));

@@ -176,21 +176,22 @@ TEST_F(DeleteRouting, TheSelectionGivesEachPartTargetOnceAndMakesDeleteAvailable
 TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) {
     state.active_session().editor_mode = EditorMode::Assembly;
     const ComponentId plate =
-        new_component_instance(state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
-    const ComponentId pin = new_component_instance(state.active_session().assembly, "pin", RelativePath{"pin.cadpart"});
+        new_component_instance(state.active_session().assembly(), "plate", RelativePath{"plate.cadpart"});
+    const ComponentId pin =
+        new_component_instance(state.active_session().assembly(), "pin", RelativePath{"pin.cadpart"});
     EXPECT_FALSE(is_command_available(state, K::Delete));
     EXPECT_EQ(delete_unavailable_reason_text(state), "Select a component to delete it");
 
     state.active_session().assembly_mode->selected_component = pin;
     EXPECT_TRUE(is_command_available(state, K::Delete));
     execute_app_command(state, AppCommand(K::Delete));
-    ASSERT_TRUE(state.pending_delete) << "Delete asks first";
-    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
-    EXPECT_TRUE(same_delete_target(state.pending_delete->candidates[0].target,
+    ASSERT_TRUE(state.pending_delete()) << "Delete asks first";
+    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
+    EXPECT_TRUE(same_delete_target(state.pending_delete()->candidates[0].target,
                                    DeleteTarget{DeleteTargetKind::Component, pin.bytes()}));
-    EXPECT_EQ(state.pending_delete->candidates[0].name, "pin");
+    EXPECT_EQ(state.pending_delete()->candidates[0].name, "pin");
     // The window names the mates and patterns that go with the component.
-    AssemblyDoc& assembly = state.active_session().assembly;
+    AssemblyDoc& assembly = state.active_session().assembly();
     const auto mate = [](std::string name, ComponentId a, ComponentId b) {
         MateDef m;
         m.id = MateId::new_id();
@@ -202,35 +203,36 @@ TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) 
     assembly.mates.push_back(mate("Concentric1", plate, pin));
     assembly.mates.push_back(mate("Coincident2", plate, plate));
     assembly.patterns.push_back(ComponentPattern{PatternId::new_id(), "Pins", pin, LinearPatternDef{}});
-    EXPECT_EQ(confirm_delete_body(state.active_session().part, {}, *state.pending_delete, nullptr, &assembly).rows,
+    EXPECT_EQ(confirm_delete_body(state.active_session().part, {}, *state.pending_delete(), nullptr, &assembly).rows,
               (std::vector<ConfirmDeleteRow>{{"pin (Component)", true, false},
                                              {"Concentric1 \u2014 mate, deleted", false, true},
                                              {"Pins \u2014 component pattern, deleted", false, true}}));
     answer_confirm_delete(state, DeleteAnswer::Yes);
-    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly.components[0].id, plate);
+    ASSERT_EQ(state.active_session().assembly().components.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly().components[0].id, plate);
 }
 
 // The components go first: a mate of a deleted component goes with it, not as a step of its own.
 TEST_F(DeleteRouting, ComponentsGoBeforeTheirMates) {
     state.active_session().editor_mode = EditorMode::Assembly;
     const ComponentId plate =
-        new_component_instance(state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
-    const ComponentId pin = new_component_instance(state.active_session().assembly, "pin", RelativePath{"pin.cadpart"});
+        new_component_instance(state.active_session().assembly(), "plate", RelativePath{"plate.cadpart"});
+    const ComponentId pin =
+        new_component_instance(state.active_session().assembly(), "pin", RelativePath{"pin.cadpart"});
     MateDef mate;
     mate.id = MateId::new_id();
     mate.name = "Coincident1";
     mate.kind = mate_kind::Coincident{};
     mate.a = {plate, EntityRef{MateEntityKind::Plane, "origin:top"}};
     mate.b = {pin, EntityRef{MateEntityKind::Plane, "origin:top"}};
-    state.active_session().assembly.mates.push_back(mate);
+    state.active_session().assembly().mates.push_back(mate);
 
     const std::vector<DeleteTarget> targets = {DeleteTarget{DeleteTargetKind::Mate, mate.id.bytes()},
                                                DeleteTarget{DeleteTargetKind::Component, pin.bytes()}};
     execute_delete_targets(state, targets, false, false);
-    EXPECT_TRUE(state.active_session().assembly.mates.empty());
-    ASSERT_EQ(state.active_session().assembly.components.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u) << "one step, the components'";
+    EXPECT_TRUE(state.active_session().assembly().mates.empty());
+    ASSERT_EQ(state.active_session().assembly().components.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history().undo_entries.size(), 1u) << "one step, the components'";
     EXPECT_EQ(state.status_text, "Deleted component");
 }
 
@@ -246,9 +248,9 @@ TEST_F(DeleteRouting, ADrawingViewIsAskedAboutBeforeItGoes) {
     state.active_session().drawing_mode->selected_view = 4;
     ASSERT_TRUE(is_command_available(state, K::Delete));
     execute_app_command(state, AppCommand(K::Delete));
-    ASSERT_TRUE(state.pending_delete) << "Delete asks first";
-    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete->candidates[0].name, "FRONT");
+    ASSERT_TRUE(state.pending_delete()) << "Delete asks first";
+    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete()->candidates[0].name, "FRONT");
     EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u) << "nothing gone yet";
     answer_confirm_delete(state, DeleteAnswer::Yes);
     EXPECT_TRUE(state.active_session().drawing_mode->working.views.empty());
@@ -273,19 +275,19 @@ TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {
         SetUp();
         select({SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3), SelectionItem::feature(part.f1)});
         dispatch_app_command(state, K::Delete);
-        ASSERT_TRUE(state.pending_delete) << c.label;
-        state.pending_delete->dont_ask_again = c.dont_ask_again;
+        ASSERT_TRUE(state.pending_delete()) << c.label;
+        state.pending_delete()->dont_ask_again = c.dont_ask_again;
         for (A a : c.answers) {
-            ASSERT_TRUE(state.pending_delete);
+            ASSERT_TRUE(state.pending_delete());
             answer_confirm_delete(state, a);
         }
-        EXPECT_FALSE(state.pending_delete);
+        EXPECT_FALSE(state.pending_delete());
         EXPECT_EQ(feature_names(), c.features_left) << c.label;
         if (c.label.empty()) {
-            EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+            EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
         } else {
-            ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
-            EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, c.label);
+            ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
+            EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, c.label);
             EXPECT_TRUE(state.active_session().rebuild_pending);
         }
         EXPECT_EQ(state.confirm_delete, c.confirm_after) << c.label;
@@ -297,9 +299,9 @@ TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {
 TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     select({SelectionItem::feature(part.b3), SelectionItem::sketch(part.s3), SelectionItem::feature(part.e1)});
     cmd_delete_selection(state);
-    ASSERT_TRUE(state.pending_delete);
+    ASSERT_TRUE(state.pending_delete());
     ConfirmDeleteBody body = confirm_delete_body(
-        state.active_session().part, state.active_session().rebuild_result.feature_results, *state.pending_delete);
+        state.active_session().part, state.active_session().rebuild_result().feature_results, *state.pending_delete());
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Boss3' (1 of 3)");
     EXPECT_TRUE(body.dependant_options);
     // Boss3 shares its sketch with Boss4: it stays a sketch, and nothing depends on Boss3.
@@ -311,8 +313,8 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
 
     answer_confirm_delete(state, DeleteAnswer::Yes);
     answer_confirm_delete(state, DeleteAnswer::No);
-    body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
-                               *state.pending_delete);
+    body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
+                               *state.pending_delete());
     EXPECT_EQ(body.heading, "Are you sure you want to delete the following items? Now: 'Extrude1' (3 of 3)");
     EXPECT_EQ(body.rows[0].text, "Boss3 (Feature) \u2014 will be deleted");
     EXPECT_EQ(body.rows[1].text, "Sketch3 (Sketch) \u2014 kept");
@@ -325,10 +327,10 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
     EXPECT_EQ(shown, off);
 
     // The options change the consequences in the same frame.
-    state.pending_delete->delete_absorbed = true;
-    state.pending_delete->delete_children = true;
-    body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
-                               *state.pending_delete);
+    state.pending_delete()->delete_absorbed = true;
+    state.pending_delete()->delete_children = true;
+    body = confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
+                               *state.pending_delete());
     shown.clear();
     for (std::size_t i = 3; i < body.rows.size(); ++i) shown.push_back(body.rows[i].text);
     EXPECT_EQ(shown, (std::vector<std::string>{
@@ -336,11 +338,11 @@ TEST_F(DeleteRouting, TheWindowNamesTheQuestionTheAnswersAndTheConsequences) {
                          "Fillet1 \u2014 child feature, deleted", "Sketch2 \u2014 absorbed sketch, deleted"}));
 
     // One candidate asks the one-item question.
-    state.pending_delete.reset();
+    state.pending_delete().reset();
     select({SelectionItem::feature(part.w1)});
     cmd_delete_selection(state);
-    EXPECT_EQ(confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
-                                  *state.pending_delete)
+    EXPECT_EQ(confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
+                                  *state.pending_delete())
                   .heading,
               "Are you sure you want to delete 'Sweep1'?");
 }
@@ -349,11 +351,11 @@ TEST_F(DeleteRouting, WithoutConfirmationDeleteRunsAtOnceLeavingDependantsAndRel
     state.confirm_delete = false;
     select({SelectionItem::feature(part.e1)});
     dispatch_app_command(state, K::Delete);
-    EXPECT_FALSE(state.pending_delete);
+    EXPECT_FALSE(state.pending_delete());
     EXPECT_EQ(feature_names(), (std::vector<std::string>{"Cut1", "Fillet1", "Boss3", "Boss4", "Sweep1"}));
     EXPECT_TRUE(state.active_session().part.sketches.at(part.s1).visible)
         << "the absorbed sketch is shown as a plain sketch";
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete feature");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "delete feature");
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::feature(part.c1)))
         << "the next row takes the selection";
@@ -369,16 +371,16 @@ TEST_F(DeleteRouting, TheSketchBeingEditedIsRefusedAndTheRestGoesOn) {
     const DeleteTarget targets[] = {DeleteTarget::sketch(part.s3), DeleteTarget::feature(part.b4)};
     ASSERT_TRUE(collect_delete_candidates(state, targets));
     EXPECT_EQ(state.status_text, "Cannot delete Sketch3: Exit Sketch before deleting it");
-    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete->candidates[0].name, "Boss4");
+    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete()->candidates[0].name, "Boss4");
 
     // While a confirmation is open every other request is dropped.
     const DeleteTarget other[] = {DeleteTarget::feature(part.e1)};
     EXPECT_FALSE(collect_delete_candidates(state, other));
-    EXPECT_EQ(state.pending_delete->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete()->candidates.size(), 1u);
 
     // Only the drawing's sheets refuse without a drawing: there are fewer than two.
-    state.pending_delete.reset();
+    state.pending_delete().reset();
     const DeleteTarget sheet[] = {{DeleteTargetKind::DrawingSheet, {}, 0}};
     EXPECT_FALSE(collect_delete_candidates(state, sheet));
     EXPECT_EQ(state.status_text, "Cannot remove the drawing's only sheet");
@@ -390,22 +392,22 @@ TEST_F(DeleteRouting, AFeatureOpenForEditingIsNotDeletedAndAMerelySelectedOneIs)
     EXPECT_EQ(delete_unavailable_reason_text(state), "Accept or cancel the open feature page first");
     EXPECT_FALSE(is_command_available(state, K::Delete));
     cmd_delete_selection(state);  // the Delete key, whatever the menu shows
-    EXPECT_FALSE(state.pending_delete) << "no Confirm Delete for the open feature";
+    EXPECT_FALSE(state.pending_delete()) << "no Confirm Delete for the open feature";
     EXPECT_EQ(state.status_text, "Accept or cancel the open feature page first");
     // The tree row's Delete asks only about what is not open.
     const DeleteTarget rows[] = {DeleteTarget::feature(part.c1), DeleteTarget::feature(part.b4)};
     state.status_text.clear();
     ASSERT_TRUE(collect_delete_candidates(state, rows));
     EXPECT_EQ(state.status_text, "Accept or cancel the open feature page first");
-    ASSERT_EQ(state.pending_delete->candidates.size(), 1u);
-    EXPECT_EQ(state.pending_delete->candidates[0].name, "Boss4");
-    state.pending_delete.reset();
+    ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
+    EXPECT_EQ(state.pending_delete()->candidates[0].name, "Boss4");
+    state.pending_delete().reset();
 
     ASSERT_TRUE(cancel_feature_edit(PartContext{state}, part.c1));
     EXPECT_EQ(delete_unavailable_reason_text(state), std::nullopt);
     cmd_delete_selection(state);
-    ASSERT_TRUE(state.pending_delete);
-    EXPECT_EQ(state.pending_delete->candidates[0].name, "Cut1");
+    ASSERT_TRUE(state.pending_delete());
+    EXPECT_EQ(state.pending_delete()->candidates[0].name, "Cut1");
 }
 
 TEST(DeleteLabels, OneItemIsNamedByItsKindSeveralAreCounted) {

@@ -68,15 +68,15 @@ protected:
     }
     double volume() {
         double total = 0;
-        for (const BodyEntry& body : state.active_session().rebuild_result.bodies)
+        for (const BodyEntry& body : state.active_session().rebuild_result().bodies)
             total += state.services.kernel->mass_properties(body.shape)->volume;
         return total;
     }
     std::vector<std::string> consequences() const {
         std::vector<std::string> rows;
         for (const ConfirmDeleteRow& row :
-             confirm_delete_body(state.active_session().part, state.active_session().rebuild_result.feature_results,
-                                 *state.pending_delete)
+             confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
+                                 *state.pending_delete())
                  .rows)
             if (row.consequence) rows.push_back(row.text);
         return rows;
@@ -91,7 +91,7 @@ TEST_F(DeleteTakeover, AnEarlierFeatureTakesOverWhatTheDeletedOneOnlyPassedOn) {
     ASSERT_TRUE(open(true, true));
     ASSERT_TRUE(state.active_session().rebuild_errors.empty());
     const DeleteTarget hole2[] = {DeleteTarget::feature(bracket.hole2)};
-    const FeatureOutcomes& outcomes = state.active_session().rebuild_result.feature_results;
+    const FeatureOutcomes& outcomes = state.active_session().rebuild_result().feature_results;
 
     const DeletePlan plan = apply_confirmed_delete(state.active_session().part, outcomes, hole2, false, false);
     EXPECT_EQ(plan.features, std::vector<FeatureId>{bracket.hole2});
@@ -136,7 +136,7 @@ TEST_F(DeleteTakeover, AReferencePointsFaceIsHandedOverToo) {
 
     const DeleteTarget hole2[] = {DeleteTarget::feature(bracket.hole2)};
     const DeletePlan plan = apply_confirmed_delete(
-        state.active_session().part, state.active_session().rebuild_result.feature_results, hole2, false, false);
+        state.active_session().part, state.active_session().rebuild_result().feature_results, hole2, false, false);
     EXPECT_TRUE(plan.failing_features.empty());
     const auto handed = std::ranges::find(plan.takeovers, bottom, &ReferenceTakeover::from);
     ASSERT_NE(handed, plan.takeovers.end());
@@ -148,7 +148,7 @@ TEST_F(DeleteTakeover, ConfirmDeleteNamesOnlyWhatFailsAndTheRebuildKeepsTheRest)
     ASSERT_TRUE(open(true));
     state.active_session().selection = {SelectionItem::feature(bracket.hole2)};
     cmd_delete_selection(state);
-    ASSERT_TRUE(state.pending_delete);
+    ASSERT_TRUE(state.pending_delete());
     EXPECT_EQ(consequences(), (std::vector<std::string>{"Sketch3 \u2014 absorbed sketch, kept as a sketch",
                                                         "Fillet2 \u2014 child feature, fails to rebuild"}));
 
@@ -173,8 +173,8 @@ TEST_F(DeleteTakeover, ConfirmDeleteNamesOnlyWhatFailsAndTheRebuildKeepsTheRest)
     EXPECT_NEAR(volume(), cad::test::kBracketWithoutHole2Volume, 0.01);
 
     // Undo, twice: Hole2 is back and the references name it again.
-    ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
-    ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
+    ASSERT_TRUE(undo(state.active_session().part_history(), state.active_session().part));
+    ASSERT_TRUE(undo(state.active_session().part_history(), state.active_session().part));
     ASSERT_TRUE(find_feature(state.active_session().part, bracket.hole2));
     EXPECT_EQ(fillet_edge(bracket.fillet1).owning_feature, bracket.hole2);
     EXPECT_EQ(cut_face().owning_feature, bracket.hole2);

@@ -96,9 +96,9 @@ protected:
     void confirm_delete_of(SelectionItem item) {
         state.active_session().selection = {item};
         dispatch_app_command(state, CommandKind::Delete);
-        ASSERT_TRUE(state.pending_delete);
+        ASSERT_TRUE(state.pending_delete());
         answer_confirm_delete(state, DeleteAnswer::Yes);
-        ASSERT_FALSE(state.pending_delete);
+        ASSERT_FALSE(state.pending_delete());
     }
 
     cad::test::TempDir dir;
@@ -117,14 +117,14 @@ TEST_F(DeleteTreeItems, ConfirmedDeleteCountsDependantsSelectsTheNextRowAndUndoe
                                               &state.part_mode->tree.focus_key, &state.part_mode->tree.current_key})
         EXPECT_EQ(*key, TreeKey::feature(f1));
     EXPECT_TRUE(state.active_session().rebuild_pending);
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete feature");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "delete feature");
     EXPECT_TRUE(state.active_session().part.sketches.at(s1).visible) << "the absorbed sketch stays, shown";
 
     dispatch_app_command(state, CommandKind::Undo);
     EXPECT_EQ(feature_names(), (std::vector<std::string>{"Extrude1", "Fillet1", "Fillet2"}));
     EXPECT_FALSE(state.active_session().part.sketches.at(s1).visible);
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty()) << "one step took it all back";
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty()) << "one step took it all back";
 
     confirm_delete_of(SelectionItem::feature(f1));
     EXPECT_EQ(state.status_text, "Deleted 1 item; 1 dependent feature now reports rebuild errors");
@@ -167,9 +167,9 @@ TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {
     EXPECT_EQ(tree.focus_key, TreeKey::sketch(s3));
 
     // A request naming nothing changes nothing.
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     delete_tree_items(state, {.dependent_features = 3}, "delete 0 items");
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
     EXPECT_EQ(state.status_text, "Deleted 1 item");
 }
 
@@ -187,7 +187,7 @@ TEST_F(DeleteTreeItems, DeletingEveryRowLeavesNothingSelected) {
     EXPECT_FALSE(state.part_mode->tree.scroll_to_key);
     EXPECT_FALSE(state.part_mode->tree.focus_key);
     EXPECT_EQ(state.status_text, "Deleted 6 items");
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
 }
 
 }  // namespace

@@ -46,13 +46,13 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt) << "the rebuild did not settle";
         state.emplace(std::move(*rebuilt));
-        ASSERT_EQ(state->active_session().rebuild_result.bodies.size(), 1u);
+        ASSERT_EQ(state->active_session().rebuild_result().bodies.size(), 1u);
         state->file_dialogs = dialogs;
     }
     AppState& s() { return *state; }
     void answer(const fs::path& path) { dialogs->results.push_back(platform::DialogChoice{path}); }
     void run(CommandKind kind) { execute_app_command(s(), AppCommand(kind)); }
-    const BodyId& body() { return s().active_session().rebuild_result.bodies.front().body; }
+    const BodyId& body() { return s().active_session().rebuild_result().bodies.front().body; }
 
     std::optional<AppState> state;
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
@@ -127,7 +127,7 @@ TEST_F(ExchangeCommandsTest, AnExportRefusesANameOfAnotherFormat) {
 }
 
 TEST_F(ExchangeCommandsTest, AnEmptyDisplayMeshLeavesNothingToExport) {
-    s().active_session().body_mesh_cache[s().active_session().rebuild_result.bodies.front().key] =
+    s().active_session().body_mesh_cache()[s().active_session().rebuild_result().bodies.front().key] =
         std::make_shared<const BodyMesh>();
     write_stl_export(s(), dir / "empty.stl");
     EXPECT_EQ(s().status_text, "Nothing to export");
@@ -186,7 +186,7 @@ TEST_F(ExchangeCommandsTest, DrawingCommandsRunOnlyPastTheirGates) {
 TEST_F(ExchangeCommandsTest, StepImportAddsANamedFeatureInOneStep) {
     const fs::path path = dir / "bracket.step";
     const std::size_t features = s().active_session().part.features.size();
-    const std::size_t steps = s().active_session().part_history.undo_entries.size();
+    const std::size_t steps = s().active_session().part_history().undo_entries.size();
     run(CommandKind::ImportStep);  // cancelled
     EXPECT_EQ(s().active_session().part.features.size(), features);
     EXPECT_EQ(dialogs->requests.at(0).filters, (std::vector<platform::FileDialogFilter>{{"STEP", {"step", "stp"}}}));
@@ -198,8 +198,8 @@ TEST_F(ExchangeCommandsTest, StepImportAddsANamedFeatureInOneStep) {
     const FeatureNode& added = s().active_session().part.features.back();
     EXPECT_EQ(added.name, "Import1");
     EXPECT_EQ(added.def, FeatureDef(ImportedBody{path, "bracket"}));
-    ASSERT_EQ(s().active_session().part_history.undo_entries.size(), steps + 1);
-    EXPECT_EQ(s().active_session().part_history.undo_entries.back().label, "add feature");
+    ASSERT_EQ(s().active_session().part_history().undo_entries.size(), steps + 1);
+    EXPECT_EQ(s().active_session().part_history().undo_entries.back().label, "add feature");
     EXPECT_TRUE(s().active_session().rebuild_pending);
 }
 

@@ -43,8 +43,8 @@ protected:
         inner = new_component_instance(inside, "Inner", RelativePath{"block.cadpart"});
         find_component(inside, inner)->transform.translation = {0, 0, 30};
         ASSERT_TRUE(save_assembly_file(inside, dir / "sub.cadasm").has_value());
-        sub = new_component_instance(state.active_session().assembly, "S", RelativePath{"sub.cadasm"});
-        ComponentInstance& placed = *find_component(state.active_session().assembly, sub);
+        sub = new_component_instance(state.active_session().assembly(), "S", RelativePath{"sub.cadasm"});
+        ComponentInstance& placed = *find_component(state.active_session().assembly(), sub);
         placed.transform = sub_pose;
         placed.fixed = true;  // only its inside can answer the mate
         mark_assembly_changed(state.active_session());
@@ -64,20 +64,20 @@ protected:
         return mate;
     }
 
-    void set_flexible(bool flexible) { find_component(state.active_session().assembly, sub)->flexible = flexible; }
+    void set_flexible(bool flexible) { find_component(state.active_session().assembly(), sub)->flexible = flexible; }
     const std::map<ComponentId, Transform>& stored_poses() {
-        return find_component(state.active_session().assembly, sub)->flexible_poses;
+        return find_component(state.active_session().assembly(), sub)->flexible_poses;
     }
 };
 
 TEST_F(FlexibleSubassemblySolve, RecordsOnlyForFlexibleUnsuppressedSubassemblies) {
-    EXPECT_TRUE(flexible_subassembly_records(state.active_session(), state.active_session().assembly).empty())
+    EXPECT_TRUE(flexible_subassembly_records(state.active_session(), state.active_session().assembly()).empty())
         << "rigid";
 
     set_flexible(true);
-    find_component(state.active_session().assembly, base)->flexible = true;  // a part has no inside to offer
+    find_component(state.active_session().assembly(), base)->flexible = true;  // a part has no inside to offer
     std::vector<FlexibleSubassembly> records =
-        flexible_subassembly_records(state.active_session(), state.active_session().assembly);
+        flexible_subassembly_records(state.active_session(), state.active_session().assembly());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].component, sub);
     ASSERT_EQ(records[0].parts.size(), 1u);
@@ -86,18 +86,18 @@ TEST_F(FlexibleSubassemblySolve, RecordsOnlyForFlexibleUnsuppressedSubassemblies
     EXPECT_FALSE(records[0].parts[0].entities.empty());
 
     // A pose an earlier solve stored is where the next solve starts.
-    find_component(state.active_session().assembly, sub)->flexible_poses[inner] = Transform{{0, 0, 0, 1}, {1, 2, 50}};
-    records = flexible_subassembly_records(state.active_session(), state.active_session().assembly);
+    find_component(state.active_session().assembly(), sub)->flexible_poses[inner] = Transform{{0, 0, 0, 1}, {1, 2, 50}};
+    records = flexible_subassembly_records(state.active_session(), state.active_session().assembly());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].parts[0].placement.translation, (Vec3{1, 2, 50}));
 
-    find_component(state.active_session().assembly, sub)->suppressed = true;
-    EXPECT_TRUE(flexible_subassembly_records(state.active_session(), state.active_session().assembly).empty())
+    find_component(state.active_session().assembly(), sub)->suppressed = true;
+    EXPECT_TRUE(flexible_subassembly_records(state.active_session(), state.active_session().assembly()).empty())
         << "suppressed";
 }
 
 TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside) {
-    state.active_session().assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    state.active_session().assembly().mates.push_back(inner_on_base(mate_kind::Coincident{}));
 
     // Rigid: the inner component is not in the solve, so the mate cannot resolve.
     solve_mates_command(state.active_session());
@@ -114,7 +114,7 @@ TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside
     const Transform& solved = stored_poses().at(inner);
     // The pose is relative to the sub-assembly, which stays where it was; in the world the
     // inner bottom face lies on the base's top, facing down.
-    EXPECT_EQ(find_component(state.active_session().assembly, sub)->transform, sub_pose);
+    EXPECT_EQ(find_component(state.active_session().assembly(), sub)->transform, sub_pose);
     const Transform world = compose_transforms(sub_pose, solved);
     const Vec3 p = transform_point(world, {5, 10, 0});
     const Vec3 q = transform_point(world, {5, 10, 1});
@@ -144,7 +144,7 @@ std::pair<double, double> drawn_height(const AssemblyScene& scene, const Compone
 }
 
 TEST_F(FlexibleSubassemblySolve, TheViewDrawsTheInsideWhereTheSolvePutsIt) {
-    state.active_session().assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    state.active_session().assembly().mates.push_back(inner_on_base(mate_kind::Coincident{}));
     EXPECT_EQ(drawn_height(build_assembly_scene(ConstAssemblyContext{state}), sub), (std::pair{30.0, 40.0}))
         << "as its document has it";
 
@@ -174,7 +174,7 @@ std::pair<double, double> exported_height(const std::vector<StlComponent>& entri
 }
 
 TEST_F(FlexibleSubassemblySolve, TheStlExportWritesTheInsideWhereTheViewDrawsIt) {
-    state.active_session().assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    state.active_session().assembly().mates.push_back(inner_on_base(mate_kind::Coincident{}));
     auto entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries.has_value()) << entries.error();
     EXPECT_EQ(exported_height(*entries, "S"), (std::pair{30.0, 40.0})) << "as its document has it";
@@ -191,7 +191,7 @@ TEST_F(FlexibleSubassemblySolve, TheStlExportWritesTheInsideWhereTheViewDrawsIt)
 TEST_F(FlexibleSubassemblySolve, TheDraftsLiveSolveShowsTheInsideWhereApplyWouldPutIt) {
     // The draft's solve takes every mate, the unsolved one inside the sub-assembly too.
     set_flexible(true);
-    state.active_session().assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    state.active_session().assembly().mates.push_back(inner_on_base(mate_kind::Coincident{}));
     draft(mate_kind::Coincident{}, {base, top(base)}, {lid, bottom(lid)});
     update_mate_preview(state.active_session());
     const std::optional<LiveMatePreview>& live = component_session(state.active_session()).live_mate_preview;
@@ -209,7 +209,8 @@ TEST_F(FlexibleSubassemblySolve, TheDraftsLiveSolveShowsTheInsideWhereApplyWould
 
 TEST_F(FlexibleSubassemblySolve, TheInterferenceCheckTakesTheInsideWhereItIsDrawn) {
     // The inner block brought down into the base: x 3..13 and z 5..15 in the world.
-    find_component(state.active_session().assembly, sub)->flexible_poses[inner] = Transform{{0, 0, 0, 1}, {-57, 0, 5}};
+    find_component(state.active_session().assembly(), sub)->flexible_poses[inner] =
+        Transform{{0, 0, 0, 1}, {-57, 0, 5}};
     cmd_check_interferences(AssemblyContext{state});
     EXPECT_EQ(state.active_session().assembly_mode->interference.report, "No interferences found")
         << "rigid, it stands where its document has it";
@@ -228,11 +229,11 @@ TEST_F(FlexibleSubassemblySolve, TheInterferenceCheckTakesTheInsideWhereItIsDraw
 TEST_F(FlexibleSubassemblySolve, InteractiveSolveOfAnEditedMateMovesTheInside) {
     set_flexible(true);
     MateDef mate = inner_on_base(mate_kind::Distance{5});
-    state.active_session().assembly.mates.push_back(mate);
+    state.active_session().assembly().mates.push_back(mate);
     const AssemblySolveReport report =
-        solve_mates_interactive(state.active_session(), state.active_session().assembly, {{inner, base}, mate.id});
+        solve_mates_interactive(state.active_session(), state.active_session().assembly(), {{inner, base}, mate.id});
     ASSERT_TRUE(mate_solve_succeeded(report));
-    AssemblyDoc solved = state.active_session().assembly;
+    AssemblyDoc solved = state.active_session().assembly();
     ASSERT_TRUE(update_component_transforms(solved, report));
     const Transform& pose = find_component(solved, sub)->flexible_poses.at(inner);
     const Vec3 p = transform_point(compose_transforms(sub_pose, pose), {5, 10, 0});
@@ -256,16 +257,16 @@ protected:
         mate.kind = mate_kind::Coincident{};
         mate.a = {inner, top(base)};
         mate.b = {lid, bottom(base)};
-        state.active_session().assembly.mates.push_back(mate);
+        state.active_session().assembly().mates.push_back(mate);
         MateDef level = inner_on_base(mate_kind::Parallel{});
         level.name = "InnerLevel";
-        state.active_session().assembly.mates.push_back(level);
+        state.active_session().assembly().mates.push_back(level);
         solve_mates_command(state.active_session());
         ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report &&
                     mate_solve_succeeded(*state.active_session().assembly_mode->mate_solve_report));
         ASSERT_EQ(stored_poses().size(), 1u);
         ASSERT_NEAR(lid_bottom_in_world().second, inner_top_height(), 1e-6);
-        state.active_session().assembly_history = {};
+        state.active_session().assembly_history() = {};
     }
 
     // Where the inner block's top face stands in the world, from the stored inside.
@@ -333,15 +334,15 @@ TEST_F(FlexibleSubassemblyDrag, AMoveSolvedAfterTheEditMovesTheInside) {
 
 TEST_F(FlexibleSubassemblyDrag, ADragOntoAnInnerFaceMatesIt) {
     // Only the inner stack's mates: the new one puts the lid's side face on the inner block's.
-    state.active_session().assembly.mates.clear();
+    state.active_session().assembly().mates.clear();
     const Transform lid_before = pose(lid);
     begin_smart_mate_drag(AssemblyContext{state}, lid, face(base, {1, 0, 0}, 10), lid_before.translation, {0, 0, 1});
     update_smart_mate_drag(AssemblyContext{state}, {{55, 5, 200}, {0, 0, -1}},
                            MateSide{inner, face(base, {-1, 0, 0}, 0)});
     smart_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Drag mate applied");
-    ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly.mates[0].b.first, inner);
+    ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly().mates[0].b.first, inner);
     // The lid's +x face now lies on the inner block's -x face, wherever the solve left the two.
     const Transform inner_world = compose_transforms(sub_pose, stored_poses().at(inner));
     const Vec3 lid_point = transform_point(pose(lid), {10, 10, 5});
@@ -355,14 +356,14 @@ TEST_F(FlexibleSubassemblyDrag, ADragOntoAnInnerFaceMatesIt) {
 // ---- the mate status check ------------------------------------------------------------------------
 
 TEST_F(FlexibleSubassemblySolve, TheStoredInsideHoldsTheMatesAfterReopening) {
-    state.active_session().assembly.mates.push_back(inner_on_base(mate_kind::Coincident{}));
+    state.active_session().assembly().mates.push_back(inner_on_base(mate_kind::Coincident{}));
     set_flexible_subassembly(AssemblyContext{state}, sub, true);
     ASSERT_EQ(stored_poses().size(), 1u);
-    ASSERT_TRUE(save_assembly_file(state.active_session().assembly, dir / "top.cadasm").has_value());
+    ASSERT_TRUE(save_assembly_file(state.active_session().assembly(), dir / "top.cadasm").has_value());
     auto reopened = load_assembly_file(dir / "top.cadasm");
     ASSERT_TRUE(reopened.has_value());
-    state.active_session().assembly = std::move(*reopened);
-    state.active_session().assembly_history = {};
+    state.active_session().assembly() = std::move(*reopened);
+    state.active_session().assembly_history() = {};
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     const Transform stored = stored_poses().at(inner);
@@ -378,7 +379,7 @@ TEST_F(FlexibleSubassemblySolve, TheStoredInsideHoldsTheMatesAfterReopening) {
     for (const auto& c : cases) {
         Transform shifted = stored;
         shifted.translation[c.axis] += c.shift;
-        find_component(state.active_session().assembly, sub)->flexible_poses[inner] = shifted;
+        find_component(state.active_session().assembly(), sub)->flexible_poses[inner] = shifted;
         state.active_session().assembly_mode->mate_solve_report.reset();
         mark_assembly_changed(state.active_session());
         state.active_session().assembly_mode->mate_status_check_pending = true;
@@ -387,7 +388,7 @@ TEST_F(FlexibleSubassemblySolve, TheStoredInsideHoldsTheMatesAfterReopening) {
     }
 
     // A refresh over the reopened inside records nothing.
-    find_component(state.active_session().assembly, sub)->flexible_poses[inner] = stored;
+    find_component(state.active_session().assembly(), sub)->flexible_poses[inner] = stored;
     refresh_mates_and_placements(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
     EXPECT_EQ(undo_steps(), 0u);

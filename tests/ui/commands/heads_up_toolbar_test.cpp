@@ -212,7 +212,7 @@ TEST(HeadsUpEarly, AClickOutsideAnOpenMenuOnlyClosesIt) {
     // In an assembly the rows of its own named views belong to the menu too.
     state.active_session().editor_mode = EditorMode::Assembly;
     const NamedView view{{0, 0, 0}, {0, -50, 0}, {0, 0, 1}, NamedViewProjection::Perspective, 0.7};
-    state.active_session().assembly.named_views = {{"A", view}, {"B", view}};
+    state.active_session().assembly().named_views = {{"A", view}, {"B", view}};
     state.open_heads_up_menu = 0;
     const HeadsUpLayout two = heads_up_layout(kView, HeadsUpMenu::ViewOrientation, 2);
     const Pos2 last_row{two.menu_rect.min.x + 20, two.menu_rect.max.y - 12};

@@ -259,7 +259,7 @@ TEST_F(MenuRows, DisplayModeRadiosWriteOnlyAChange) {
     frame(rows);
     EXPECT_NE(state.show_cosmetic_threads, threads);
     EXPECT_FALSE(pending);
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 }
 
 TEST_F(MenuRows, EmptyListsShowOnlyTheirDimmedLabel) {

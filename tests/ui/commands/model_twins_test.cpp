@@ -106,7 +106,7 @@ std::string with_deleted_names_gone(const Document& part, std::string text) {
 PartFigures figures_of(AppState& state) {
     PartFigures out;
     const DocumentSession& session = state.active_session();
-    for (const BodyEntry& body : session.rebuild_result.bodies) {
+    for (const BodyEntry& body : session.rebuild_result().bodies) {
         BodyFigures b{.body = body.body};
         if (auto mass = state.kernel().mass_properties(body.shape)) {
             b.volume = mass->volume;
@@ -120,9 +120,9 @@ PartFigures figures_of(AppState& state) {
     }
     for (const FeatureNode& node : session.part.features) {
         out.features.emplace_back(node.name, with_deleted_names_gone(session.part, state_text(node.status)));
-        const auto result = session.rebuild_result.feature_results.find(node.id);
+        const auto result = session.rebuild_result().feature_results.find(node.id);
         double volume = 0;
-        if (result != session.rebuild_result.feature_results.end() && result->second.body)
+        if (result != session.rebuild_result().feature_results.end() && result->second.body)
             if (auto mass = state.kernel().mass_properties(*result->second.body)) volume = mass->volume;
         out.results.emplace_back(node.name, volume);
     }
@@ -296,11 +296,11 @@ public:
             case Step::Kind::Move:
                 return node && reorder_feature_from_tree(PartContext{*live_}, step.feature, step.position);
             case Step::Kind::Undo:
-                if (session.part_history.undo_entries.empty()) return false;
+                if (session.part_history().undo_entries.empty()) return false;
                 cmd_undo(*live_);
                 return true;
             case Step::Kind::Redo:
-                if (session.part_history.redo_entries.empty()) return false;
+                if (session.part_history().redo_entries.empty()) return false;
                 cmd_redo(*live_);
                 return true;
         }
@@ -352,7 +352,7 @@ private:
                 if (!node) return false;
                 FeatureDef def = node->def;
                 if (!value.set(def, number) || feature_defs_equal(def, node->def)) return false;
-                undo_edit_feature(session.part_history, doc, node->id, node->name, std::move(def), std::nullopt,
+                undo_edit_feature(session.part_history(), doc, node->id, node->name, std::move(def), std::nullopt,
                                   std::nullopt, ConfigurationScope::ThisConfiguration);
                 request_rebuild(session);
                 return true;
@@ -363,7 +363,7 @@ private:
             case WalkedValue::Kind::Global: {
                 const auto found = doc.globals.find(value.global);
                 if (found != doc.globals.end() && found->second == text) return false;
-                undo_edit_global(session.part_history, doc, value.global, text);
+                undo_edit_global(session.part_history(), doc, value.global, text);
                 request_rebuild(session);
                 return true;
             }
@@ -371,7 +371,7 @@ private:
                 if (!doc.sheet_params || doc.sheet_params->thickness_mm == number) return false;
                 SheetParams params = *doc.sheet_params;
                 params.thickness_mm = number;
-                undo_set_sheet_params(session.part_history, doc, params);
+                undo_set_sheet_params(session.part_history(), doc, params);
                 request_rebuild(session);
                 return true;
             }

@@ -126,7 +126,7 @@ TEST_F(BarsOnState, StoredBarsRoundTripThroughTheSettingsFile) {
     AppState restarted = test::test_app_state(dir);
     EXPECT_EQ(restarted.shortcut_bars, state.shortcut_bars);
     open_shortcut_bar(restarted, Pos2{10, 10}, std::nullopt);
-    EXPECT_EQ(restarted.command_palette.kind, PaletteKind::Palette);
+    EXPECT_EQ(restarted.command_palette().kind, PaletteKind::Palette);
 
     set_shortcut_bar_rows(state, ShortcutBar::Part, std::nullopt);
     EXPECT_FALSE(load_ui_settings(state.settings_path).shortcut_bars.part);
@@ -216,24 +216,24 @@ TEST_F(BarsOnState, SOpensTheBarOfTheModeOrThePaletteWhenTheBarIsEmpty) {
     };
     for (const Case& c : cases) {
         state.active_session().editor_mode = c.mode;
-        state.command_palette.query = "left over";
-        state.command_palette.highlighted = 4;
+        state.command_palette().query = "left over";
+        state.command_palette().highlighted = 4;
         open_shortcut_bar(state, Pos2{300, 200}, 42u);
-        const CommandPaletteState& p = state.command_palette;
+        const CommandPaletteState& p = state.command_palette();
         EXPECT_TRUE(p.open);
         EXPECT_EQ(p.kind, c.kind) << static_cast<int>(c.mode);
         EXPECT_EQ(p.anchor.has_value(), c.anchored);
         EXPECT_EQ(p.query, "");
         EXPECT_EQ(p.highlighted, 0u);
-        EXPECT_EQ(close_command_palette(state.command_palette), std::optional<std::uint32_t>(42u));
-        EXPECT_FALSE(state.command_palette.anchor);
+        EXPECT_EQ(close_command_palette(state.command_palette()), std::optional<std::uint32_t>(42u));
+        EXPECT_FALSE(state.command_palette().anchor);
     }
     // A drawing bar the user filled opens as a bar.
     state.shortcut_bars.drawing = ShortcutBarRows{{"Note"}};
     state.active_session().editor_mode = EditorMode::Drawing;
     open_shortcut_bar(state, std::nullopt, std::nullopt);
-    EXPECT_EQ(state.command_palette.kind, PaletteKind::DrawingBar);
-    EXPECT_EQ(popup_window_id(*bar_of_popup_kind(state.command_palette.kind)), "drawing_shortcut_palette");
+    EXPECT_EQ(state.command_palette().kind, PaletteKind::DrawingBar);
+    EXPECT_EQ(popup_window_id(*bar_of_popup_kind(state.command_palette().kind)), "drawing_shortcut_palette");
 }
 
 // A screen reader and the test mode know a bar's buttons by their names: each is its command's
@@ -260,7 +260,7 @@ TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
         SCOPED_TRACE(std::string(popup_window_id(c.bar)));
         state.active_session().editor_mode = c.mode;
         open_shortcut_bar(state, Pos2{600, 400}, std::nullopt);
-        ASSERT_EQ(bar_of_popup_kind(state.command_palette.kind), c.bar);
+        ASSERT_EQ(bar_of_popup_kind(state.command_palette().kind), c.bar);
         ui.frame(frame);
         std::vector<std::string> expected;
         for (const auto& row : current_shortcut_bar(state.shortcut_bars, c.bar))
@@ -272,7 +272,7 @@ TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
         for (const AccessNode& n : ui.access().nodes())
             if (n.role == AccessRole::Button) named.push_back(n.label);
         EXPECT_EQ(named, expected);
-        close_command_palette(state.command_palette);
+        close_command_palette(state.command_palette());
     }
 
     state.active_session().editor_mode = EditorMode::Assembly;
@@ -280,9 +280,9 @@ TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
     ui.frame(frame);
     ASSERT_TRUE(ui.request_click("Top"));
     ui.frame(frame);
-    EXPECT_FALSE(state.command_palette.open) << "a picked command closes its bar";
-    ASSERT_FALSE(state.command_palette.recent_commands.empty());
-    EXPECT_EQ(state.command_palette.recent_commands.front(), command::standard_view(StandardView::Top));
+    EXPECT_FALSE(state.command_palette().open) << "a picked command closes its bar";
+    ASSERT_FALSE(state.command_palette().recent_commands.empty());
+    EXPECT_EQ(state.command_palette().recent_commands.front(), command::standard_view(StandardView::Top));
 }
 
 TEST(ShortcutBarPopup, SizedByItsGroupsAndKeptInsideTheWindow) {
@@ -368,9 +368,9 @@ TEST_F(BarsOnState, UndoKeysAreHeldByTheStateAndByAFocusedTextField) {
     state.close_prompt_open = true;
     EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << "the Save Changes prompt";
     state.close_prompt_open = false;
-    open_command_palette(state.command_palette, std::nullopt);
+    open_command_palette(state.command_palette(), std::nullopt);
     EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << "the palette";
-    close_command_palette(state.command_palette);
+    close_command_palette(state.command_palette());
     // The tool windows without a focused field hold the keys too.
     const std::pair<const char*, bool*> windows[] = {
         {"New Sketch on Offset Plane", &state.pending_commands.offset_plane_window_open},

@@ -89,7 +89,7 @@ protected:
     void enter() { press(Key::Enter); }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history().undo_entries) out.push_back(e.label);
         return out;
     }
     std::string cell(const std::string& configuration, const std::string& global) const {
@@ -337,7 +337,7 @@ TEST_F(TableWindows, AddColumnWritesEachConfigurationWithoutItsOwnValue) {
 
     // A configuration that has its own value keeps it; without base values the expression goes in.
     state.active_session().part.globals["bad"] = "1/0";
-    state.active_session().part_history.undo_entries.clear();
+    state.active_session().part_history().undo_entries.clear();
     add_design_table_column(PartContext{state}, "h", design_table_data(state.active_session().part).base_values);
     EXPECT_EQ(cell("A", "h"), "w*4");
     EXPECT_EQ(cell("B", "h"), "7");

@@ -38,7 +38,7 @@ protected:
     void SetUp() override { state = test::test_app_state(dir); }
     SketchId add_sketch_step(bool visible = true) {
         return record_undo_and_apply(
-            state.active_session().part_history, "new sketch", state.active_session().part, [&](Document& d) {
+            state.active_session().part_history(), "new sketch", state.active_session().part, [&](Document& d) {
                 return add_sketch(
                     d, SketchNode{"Sketch1", new_sketch_for_node(), plane_ref::Reference{RefPlane::XY}, visible});
             });
@@ -62,7 +62,7 @@ TEST_F(UndoRedo, AnEmptyHistoryChangesNothing) {
 TEST_F(UndoRedo, ToolInputBetweenClicksEndsOnlyWithAStep) {
     const SketchId sketch = add_sketch_step();
     const SketchId sketch3d =
-        undo_new_3d_sketch(state.active_session().part_history, state.active_session().part, "3DSketch1");
+        undo_new_3d_sketch(state.active_session().part_history(), state.active_session().part, "3DSketch1");
     // Nothing left to redo; the undo list holds the two sketches.
     SketchModeState& m = *state.active_session().sketch_mode;
 
@@ -79,7 +79,7 @@ TEST_F(UndoRedo, ToolInputBetweenClicksEndsOnlyWithAStep) {
     EXPECT_EQ(m.sketch3d.line_start, (Vec3{1, 2, 3})) << "a 3D line waiting for its second click";
 
     // A step: the units change, both sketches stay.
-    undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
+    undo_change_units(state.active_session().part_history(), state.active_session().part, UnitSystem::Inches);
     m.sketch3d.hover = Sketch3dHover{};
     cmd_undo(state);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch3d);
@@ -95,7 +95,7 @@ TEST_F(UndoRedo, ToolInputBetweenClicksEndsOnlyWithAStep) {
 }
 
 TEST_F(UndoRedo, AStepReportsItselfEndsThePreviewAndAsksForARebuild) {
-    undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
+    undo_change_units(state.active_session().part_history(), state.active_session().part, UnitSystem::Inches);
     preview_new_feature(PartContext{state}, ExtrudeBoss{});
     ASSERT_TRUE(state.active_session().preview_source);
 
@@ -120,13 +120,13 @@ TEST_F(UndoRedo, AStepReportsItselfEndsThePreviewAndAsksForARebuild) {
 }
 
 TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
-    undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
-    undo_edit_assembly_document_property(state.active_session().assembly_history, state.active_session().assembly,
+    undo_change_units(state.active_session().part_history(), state.active_session().part, UnitSystem::Inches);
+    undo_edit_assembly_document_property(state.active_session().assembly_history(), state.active_session().assembly(),
                                          "Project", "Rig");
     state.active_session().editor_mode = EditorMode::Assembly;
 
     dispatch_app_command(state, K::Undo);
-    EXPECT_FALSE(state.active_session().assembly.custom_properties.contains("Project"));
+    EXPECT_FALSE(state.active_session().assembly().custom_properties.contains("Project"));
     EXPECT_EQ(state.status_text, "Undo edit document property");
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "the part's step stays";
     EXPECT_FALSE(state.active_session().rebuild_pending) << "the part did not change";
@@ -139,7 +139,7 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     EXPECT_EQ(state.status_text, "as it was");
 
     dispatch_app_command(state, K::Redo);
-    EXPECT_EQ(state.active_session().assembly.custom_properties.at("Project"), "Rig");
+    EXPECT_EQ(state.active_session().assembly().custom_properties.at("Project"), "Rig");
     EXPECT_EQ(state.status_text, "Redo edit document property");
     EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending);
 
@@ -147,7 +147,7 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     state.active_session().editor_mode = EditorMode::Part;
     cmd_undo(state);
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Millimeters);
-    EXPECT_EQ(state.active_session().assembly.custom_properties.at("Project"), "Rig");
+    EXPECT_EQ(state.active_session().assembly().custom_properties.at("Project"), "Rig");
 }
 
 TEST_F(UndoRedo, UndoingTheActiveSketchReturnsToPartMode) {
@@ -169,7 +169,7 @@ TEST_F(UndoRedo, UndoingTheActiveSketchReturnsToPartMode) {
     EXPECT_EQ(SketchId(state.active_session().selection[0].id), sketch);
 
     // A redo that removes the sketch being edited says so in its own words.
-    undo_delete_tree_items(state.active_session().part_history, state.active_session().part, "delete sketch", {},
+    undo_delete_tree_items(state.active_session().part_history(), state.active_session().part, "delete sketch", {},
                            {sketch}, {}, {});
     cmd_undo(state);
     state.active_session().editor_mode = EditorMode::Sketch;
@@ -186,18 +186,18 @@ TEST_F(UndoRedo, AnOpenProjectGeometrySessionIsAllTheKeyTakesBack) {
     const SketchId sketch = add_sketch_step();
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = sketch;
-    undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
+    undo_change_units(state.active_session().part_history(), state.active_session().part, UnitSystem::Inches);
     for (auto step : {cmd_undo, cmd_redo}) {
         if (step == cmd_redo) cmd_undo(state);  // the units change, to redo
         state.active_session().sketch_mode->project_geometry =
             ProjectGeometrySession{.sketch = sketch, .projected = std::nullopt};
         const UnitSystem units = state.active_session().part.units;
-        const std::size_t undo_len = state.active_session().part_history.undo_entries.size();
+        const std::size_t undo_len = state.active_session().part_history().undo_entries.size();
         step(state);
         EXPECT_FALSE(state.active_session().sketch_mode->project_geometry);
         EXPECT_EQ(state.status_text, "Project Geometry cancelled");
         EXPECT_EQ(state.active_session().part.units, units) << "no edit was stepped over";
-        EXPECT_EQ(state.active_session().part_history.undo_entries.size(), undo_len);
+        EXPECT_EQ(state.active_session().part_history().undo_entries.size(), undo_len);
         EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     }
 }
@@ -214,7 +214,7 @@ TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
         state.part_mode->set_draft(FeatureDraft{.name = "Extrude2"});
 
         // A step inside the sketch leaves the command drawing.
-        record_undo_and_apply(state.active_session().part_history, "add sketch geometry", state.active_session().part,
+        record_undo_and_apply(state.active_session().part_history(), "add sketch geometry", state.active_session().part,
                               [](Document& d) { d.meta.description = "drawn"; });
         cmd_undo(state);
         EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
@@ -232,7 +232,7 @@ TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
 
 TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
     const SketchId sketch = add_sketch_step();
-    const FeatureId extrude = undo_add_feature(state.active_session().part_history, state.active_session().part,
+    const FeatureId extrude = undo_add_feature(state.active_session().part_history(), state.active_session().part,
                                                "Extrude1", ExtrudeBoss{.sketch = sketch}, {sketch});
     ASSERT_FALSE(state.active_session().part.sketches.at(sketch).visible) << "the extrude absorbed it";
 
@@ -250,7 +250,7 @@ TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
 
     // An extrude whose sketch was already hidden leaves nothing selected when it goes.
     const SketchId hidden = add_sketch_step(false);
-    const FeatureId other = undo_add_feature(state.active_session().part_history, state.active_session().part,
+    const FeatureId other = undo_add_feature(state.active_session().part_history(), state.active_session().part,
                                              "Extrude2", ExtrudeBoss{.sketch = hidden}, {hidden});
     state.active_session().selection = {SelectionItem::feature(other)};
     cmd_undo(state);
@@ -261,12 +261,12 @@ TEST_F(UndoRedo, TheSelectionFollowsTheStep) {
 // status line never reads "Selected: Feature" with no name; what is still there stays selected.
 TEST_F(UndoRedo, PicksOfWhatTheStepTookAwayLeaveTheSelection) {
     const FeatureId shell =
-        undo_add_feature(state.active_session().part_history, state.active_session().part, "Shell1", Shell{}, {});
+        undo_add_feature(state.active_session().part_history(), state.active_session().part, "Shell1", Shell{}, {});
     state.active_session().selection = {SelectionItem::feature(shell), SelectionItem::reference_plane(0)};
     state.active_session().hovered = SelectionItem::feature(shell);
     cmd_undo(state);
     ASSERT_EQ(state.active_session().selection.size(), 1u);
-    EXPECT_EQ(selection_summary_text(state.active_session().part, state.active_session().rebuild_result.bodies,
+    EXPECT_EQ(selection_summary_text(state.active_session().part, state.active_session().rebuild_result().bodies,
                                      state.active_session().selection),
               "Selected: Reference plane XY");
     EXPECT_FALSE(state.active_session().hovered);
@@ -274,13 +274,13 @@ TEST_F(UndoRedo, PicksOfWhatTheStepTookAwayLeaveTheSelection) {
     const SketchId sketch = add_sketch_step();
     state.active_session().selection = {SelectionItem::sketch(sketch)};
     cmd_undo(state);
-    EXPECT_EQ(selection_summary_text(state.active_session().part, state.active_session().rebuild_result.bodies,
+    EXPECT_EQ(selection_summary_text(state.active_session().part, state.active_session().rebuild_result().bodies,
                                      state.active_session().selection),
               "Selection: none");
 }
 
 TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
-    undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
+    undo_change_units(state.active_session().part_history(), state.active_session().part, UnitSystem::Inches);
     struct Case {
         const char* what;
         std::function<void(AppState&)> open;

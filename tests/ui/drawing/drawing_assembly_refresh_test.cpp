@@ -89,7 +89,7 @@ TEST_F(AssemblyDrawingRefresh, CleanAssemblyIsProvedWithEachSubAssemblyOnce) {
 TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
     {
         const json::JsonValue expected = show_saved_top();
-        state.active_session().assembly.components.at(2).transform.translation = {5, 5, 5};
+        state.active_session().assembly().components.at(2).transform.translation = {5, 5, 5};
         ProvedSources visited;
         const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
         ASSERT_FALSE(proved);
@@ -257,8 +257,8 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     const double scale = view_in(before).scale;
     EXPECT_NEAR(width_of(view_in(before)), 40 * scale, 1e-6);
 
-    record_undo(state.active_session().assembly_history, "move component", state.active_session().assembly);
-    find_component(state.active_session().assembly, ids[1])->transform.translation = {60, 0, 0};
+    record_undo(state.active_session().assembly_history(), "move component", state.active_session().assembly());
+    find_component(state.active_session().assembly(), ids[1])->transform.translation = {60, 0, 0};
     const auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
     const auto refreshed = refresh_drawing_from_saved_source(state);
@@ -279,7 +279,7 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     EXPECT_EQ(counting->live_shapes(), 0u);
     ASSERT_TRUE(state.active_session().drawing_mode->live_source_link);
     EXPECT_EQ(state.active_session().drawing_mode->live_source_link->edit_revision,
-              state.active_session().assembly_history.current_revision);
+              state.active_session().assembly_history().current_revision);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
               3u);  // two configurations of the block and the sub
 
     auto made = make_assembly_drawing_source(
-        state.active_session().assembly, *state.active_session().file_path,
+        state.active_session().assembly(), *state.active_session().file_path,
         loaded_component_source_lookup(state.active_session().assembly_mode->component_model_cache));
     ASSERT_TRUE(made) << made.error().to_string();
     const auto& source = std::get<drawing_source::Assembly>(*made);
@@ -87,7 +87,7 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
     // stale against the files.
     save_block(dir / "block.cadpart", 12, true);
     auto loaded_again = make_assembly_drawing_source(
-        state.active_session().assembly, *state.active_session().file_path,
+        state.active_session().assembly(), *state.active_session().file_path,
         loaded_component_source_lookup(state.active_session().assembly_mode->component_model_cache));
     ASSERT_TRUE(loaded_again);
     EXPECT_EQ(*loaded_again, *made);
@@ -95,9 +95,9 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
 
     // A component added since the last refresh has no model yet.
     save_block(dir / "late.cadpart", 3);
-    new_component_instance(state.active_session().assembly, "L", RelativePath{"late.cadpart"});
+    new_component_instance(state.active_session().assembly(), "L", RelativePath{"late.cadpart"});
     auto later = make_assembly_drawing_source(
-        state.active_session().assembly, *state.active_session().file_path,
+        state.active_session().assembly(), *state.active_session().file_path,
         loaded_component_source_lookup(state.active_session().assembly_mode->component_model_cache));
     ASSERT_TRUE(later);
     EXPECT_EQ(std::get<drawing_source::Assembly>(*later).parts, source.parts);

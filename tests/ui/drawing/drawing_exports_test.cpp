@@ -32,6 +32,7 @@
 
 #include "document/undo.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/page_view_projection.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "support/export_validators.h"
@@ -44,7 +45,6 @@
 #include "ui/drawing/drawing_exports.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/session_results.h"
 
@@ -71,11 +71,11 @@ protected:
         auto rebuilt = test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_EQ(state->active_session().rebuild_result.bodies.size(), 1u);
+        ASSERT_EQ(state->active_session().rebuild_result().bodies.size(), 1u);
         state->file_dialogs = dialogs;
 
         const ModelViewSpec top{model_view_orientation::Top{}, {1, 0, 0}, {0, 0, -1}, std::nullopt};
-        const ShapeHandle body = state->active_session().rebuild_result.bodies.front().shape;
+        const ShapeHandle body = state->active_session().rebuild_result().bodies.front().shape;
         const auto projection = model_view_projection(state->kernel(), std::span(&body, 1), top);
         ASSERT_TRUE(projection) << projection.error().to_string();
         ASSERT_TRUE(add_model_view(page.sheet, page.views, "Top", *projection, 1, top, {120, 110}));
@@ -135,7 +135,7 @@ TEST_F(DrawingExportsTest, TheActiveLegacySheetAsPdfAndDxf) {
 TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     enter_drawing(page);
-    const std::uint64_t now = state->active_session().part_history.current_revision;
+    const std::uint64_t now = state->active_session().part_history().current_revision;
     state->active_session().drawing_mode->live_source_link = LiveSourceLink{state->active_session().id, now};
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt)
         << "views made from the part as it is";
@@ -492,7 +492,7 @@ protected:
 
 TEST_F(AssemblyDrawingExportTest, TheComponentsAreCopiedIntoPlaceAndGivenBack) {
     if (!have("/usr/bin/qpdf")) GTEST_SKIP() << "qpdf is not installed";
-    state.active_session().assembly.custom_properties["Project"] = "Korvex Works";
+    state.active_session().assembly().custom_properties["Project"] = "Korvex Works";
     const fs::path pdf = dir / "assembly.pdf";
     render_drawing_pdf(DrawingContext{state}, pdf);
     ASSERT_EQ(state.status_text, "Exported sheet " + pdf.string());

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "drawing/drawing_sheets.h"
+#include "drawing/page_view_projection.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "sheet_metal/flat_pattern_entry.h"
@@ -19,7 +20,6 @@
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"
@@ -51,7 +51,7 @@ public:
 
         // A snapshot sheet with only the plate's flat pattern at half scale.
         auto flat =
-            flatten_single_body(state->active_session().part, state->active_session().rebuild_result.feature_results,
+            flatten_single_body(state->active_session().part, state->active_session().rebuild_result().feature_results,
                                 rebuild_plane_resolution(state->active_session()));
         ASSERT_TRUE(flat) << flat.error().to_string();
         auto mode = drawing_mode_from_document(new_drawing_document());

@@ -131,7 +131,7 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
          [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = changed; },
          "Source part " + part_path.string() + " changed since this sheet was made; not loaded. " + kSnapshotStays},
         {"the model has unsaved changes",
-         [](LoadSourceModel& t) { t.state.active_session().part_history.current_revision = 7; },
+         [](LoadSourceModel& t) { t.state.active_session().part_history().current_revision = 7; },
          "The model session has unsaved changes; save or discard them before loading this drawing's source."},
     };
     for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST_F(LoadSourceModel, LoadsThePartInPlaceBeneathTheDrawing) {
     EXPECT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
     ASSERT_TRUE(state.active_session().drawing_mode->live_source_link);
     EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
-              (LiveSourceLink{state.active_session().id, state.active_session().part_history.current_revision}));
+              (LiveSourceLink{state.active_session().id, state.active_session().part_history().current_revision}));
     ASSERT_TRUE(state.active_session().file_path);
     EXPECT_EQ(*state.active_session().file_path, part_path);
     EXPECT_EQ(state.active_session().part.meta.name, "Bracket");
@@ -200,8 +200,8 @@ TEST_F(LoadSourceModel, LoadsTheAssemblyInPlace) {
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(3));
     EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
-              (LiveSourceLink{state.active_session().id, state.active_session().assembly_history.current_revision}));
-    EXPECT_EQ(state.active_session().assembly.components.size(), 1u);
+              (LiveSourceLink{state.active_session().id, state.active_session().assembly_history().current_revision}));
+    EXPECT_EQ(state.active_session().assembly().components.size(), 1u);
     EXPECT_EQ(state.active_session().file_path, std::optional<fs::path>(assembly_path));
 }
 
@@ -235,7 +235,7 @@ TEST_F(LoadSourceModelTabs, MovesTheDrawingIntoTheTabOfItsModel) {
     EXPECT_EQ(state.active_session().file_path, std::optional<fs::path>(part_path));
     EXPECT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
     EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
-              (LiveSourceLink{model_tab_id, state.active_session().part_history.current_revision}));
+              (LiveSourceLink{model_tab_id, state.active_session().part_history().current_revision}));
     EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
     EXPECT_EQ(state.active_session().drawing_mode->drawing_file_path,
               std::optional<std::string>(drawing_path.string()));

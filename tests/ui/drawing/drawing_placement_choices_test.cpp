@@ -158,7 +158,7 @@ TEST(DrawingPlacementChoices, OrientationsAreTheTenStandardOnesThenTheSourcesNam
 
     AppState app;
     app.active_session().part.named_views = {{"Zed", NamedView{}}, {"Aft", NamedView{}}};
-    app.active_session().assembly.named_views = {{"Exploded", NamedView{}}};
+    app.active_session().assembly().named_views = {{"Exploded", NamedView{}}};
     app.active_session().drawing_mode->source_mode = 0;
     std::vector<std::string> part = standard;
     part.insert(part.end(), {"Aft", "Zed"});  // in the map's order

@@ -65,7 +65,7 @@ TEST_F(DrawingProjectionJob, UpdateViewsRunsOffTheFrameAndLandsAsItDidAtOnce) {
                 35, 1e-6);
     EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), 1u);
     EXPECT_FALSE(
-        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history().current_revision, 0));
 
     // The same drawing as the projection made at once on the frame.
     const DrawingDocument async = collect_drawing_sheets(*s().active_session().drawing_mode);

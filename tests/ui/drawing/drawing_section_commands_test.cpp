@@ -28,6 +28,7 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "document/undo.h"
+#include "drawing/page_view_projection.h"
 #include "drawing/view_refresh.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
@@ -40,7 +41,6 @@
 #include "ui/assembly/component_insert.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_view_edits.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/drawing/section_view_projection.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
@@ -75,13 +75,13 @@ protected:
         }
         push_session_tab(*app, std::move(part), EditorMode::Part, std::nullopt, std::nullopt);
         ASSERT_TRUE(test::settle(*app));
-        ASSERT_EQ(app->active_session().rebuild_result.bodies.size(), two_bodies ? 2u : 1u);
+        ASSERT_EQ(app->active_session().rebuild_result().bodies.size(), two_bodies ? 2u : 1u);
         app->active_session().editor_mode = EditorMode::Drawing;
         DrawingModeState& dm = *app->active_session().drawing_mode;
         dm = default_drawing_mode_state();
         dm.source_mode = 0;
         dm.live_source_link =
-            LiveSourceLink{app->active_session().id, app->active_session().part_history.current_revision};
+            LiveSourceLink{app->active_session().id, app->active_session().part_history().current_revision};
         dm.section_label = "SECTION A-A";
         dm.section_plane = RefPlane::XY;
         dm.section_offset = 10;
@@ -107,7 +107,7 @@ protected:
     // A Front model view of the part at scale 1 with its projection origin recorded.
     ViewId add_front_view() {
         std::vector<ShapeHandle> shapes;
-        for (const BodyEntry& body : app->active_session().rebuild_result.bodies) shapes.push_back(body.shape);
+        for (const BodyEntry& body : app->active_session().rebuild_result().bodies) shapes.push_back(body.shape);
         ModelViewSpec front;
         front.right = {1, 0, 0};
         front.sight = {0, 1, 0};
@@ -280,7 +280,7 @@ TEST_F(SectionCommandsOnKernel, AnEditedSectionIsCutAgainInPlace) {
 
     // Refreshed from the same model, the re-cut section stays where the edit put it.
     std::vector<ShapeHandle> placed;
-    for (const BodyEntry& body : app->active_session().rebuild_result.bodies) placed.push_back(body.shape);
+    for (const BodyEntry& body : app->active_session().rebuild_result().bodies) placed.push_back(body.shape);
     auto again = reproject_section_view(app->kernel(), placed, *view.section);
     ASSERT_TRUE(again) << again.error();
     const auto refreshed = refresh_drawing_views(dm().working, {{a, std::move(*again)}});
@@ -296,7 +296,7 @@ TEST_F(SectionCommandsOnKernel, AStoredSectionIsRecomputedOrSaysItMissesThePart)
     ASSERT_TRUE(create_section_view(DrawingContext{*app}, PlacementTarget{0, 200, 150}));
     SectionViewSpec section = *dm().working.views[0].section;
     std::vector<ShapeHandle> placed;
-    for (const BodyEntry& body : app->active_session().rebuild_result.bodies) placed.push_back(body.shape);
+    for (const BodyEntry& body : app->active_session().rebuild_result().bodies) placed.push_back(body.shape);
 
     const auto again = reproject_section_view(app->kernel(), placed, section);
     ASSERT_TRUE(again) << again.error();
@@ -326,7 +326,7 @@ TEST_F(SectionCommandsOnKernel, AJoggedSectionHatchesTheFaceOfEachStep) {
     const SectionViewSpec& section = *dm().working.views.at(0).section;
     EXPECT_EQ(section.segments, (std::vector<SectionStep>{{20, 10}}));
     std::vector<ShapeHandle> placed_shapes;
-    for (const BodyEntry& body : app->active_session().rebuild_result.bodies) placed_shapes.push_back(body.shape);
+    for (const BodyEntry& body : app->active_session().rebuild_result().bodies) placed_shapes.push_back(body.shape);
     const auto again = reproject_section_view(app->kernel(), placed_shapes, section);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->cap_groups.size(), 2u) << "one cut face on each step";

@@ -60,7 +60,7 @@ public:
     void live_part_drawing() {
         state.active_session().editor_mode = EditorMode::Drawing;
         state.active_session().file_path = "/m/bracket.cadpart";
-        state.active_session().rebuild_result.bodies.push_back(BodyEntry{{}, BodyId::new_id(), ShapeHandle{}});
+        state.active_session().rebuild_result().bodies.push_back(BodyEntry{{}, BodyId::new_id(), ShapeHandle{}});
         state.active_session().drawing_mode->source_mode = 0;
         state.active_session().drawing_mode->working.source = part_record("/m/bracket.cadpart");
         add_view();
@@ -193,11 +193,11 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
          false},
         {"its only body hidden",
          [](DrawingSourceChecks& t) {
-             t.state.active_session().part.body_visibility[t.state.active_session().rebuild_result.bodies[0].body] =
+             t.state.active_session().part.body_visibility[t.state.active_session().rebuild_result().bodies[0].body] =
                  false;
          },
          false},
-        {"no body", [](DrawingSourceChecks& t) { t.state.active_session().rebuild_result.bodies.clear(); }, false},
+        {"no body", [](DrawingSourceChecks& t) { t.state.active_session().rebuild_result().bodies.clear(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,13 +226,13 @@ TEST_F(DrawingSourceChecks, StandardThreeViewFillsAnEmptySheetOfALiveSource) {
 TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
     live_part_drawing();
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));  // no sheet-metal body
-    state.active_session().part.sheet_bodies.insert(state.active_session().rebuild_result.bodies[0].body);
+    state.active_session().part.sheet_bodies.insert(state.active_session().rebuild_result().bodies[0].body);
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));  // no result shape
-    state.active_session().rebuild_result.shapes.push_back(ShapeHandle{});
+    state.active_session().rebuild_result().shapes.push_back(ShapeHandle{});
     EXPECT_TRUE(flat_pattern_view_ready(ConstDrawingContext{state}));
     EXPECT_TRUE(is_command_available(state, command::drawing_tool(DrawingTool::FlatPattern)));
     // The visible-body condition of the drawing readiness does not apply.
-    state.active_session().part.body_visibility[state.active_session().rebuild_result.bodies[0].body] = false;
+    state.active_session().part.body_visibility[state.active_session().rebuild_result().bodies[0].body] = false;
     EXPECT_TRUE(flat_pattern_view_ready(ConstDrawingContext{state}));
     state.active_session().rebuild_messages.push_back("kernel");
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));
@@ -285,7 +285,7 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
          "The part has a feature page open; accept or cancel it, then update its views."},
         {"live part, its only body hidden",
          [](AppState& s) {
-             s.active_session().part.body_visibility[s.active_session().rebuild_result.bodies[0].body] = false;
+             s.active_session().part.body_visibility[s.active_session().rebuild_result().bodies[0].body] = false;
          },
          "The part shows no body to draw; show one in the part, then update its views."},
         {"live assembly, nothing drawable", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; },
@@ -386,7 +386,7 @@ TEST_F(DrawingSourceChecks, ConfigurationSwitchLeavesTheDrawingAStaleSnapshotOfT
         state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
         live_part_drawing();
         state.active_session().part.configurations["Long"] = Configuration{};
-        state.active_session().assembly.configurations["Open"] = AssemblyConfiguration{};
+        state.active_session().assembly().configurations["Open"] = AssemblyConfiguration{};
         state.status_text = "before";
         c.command(state);
         EXPECT_EQ(state.active_session().drawing_mode->working.source_stale, c.stale);

@@ -111,7 +111,7 @@ public:
         state.emplace(std::move(*rebuilt));
         ASSERT_TRUE(save_part_file(state->active_session().part, part_path));
         state->active_session().file_path = part_path;
-        state->active_session().part_saved_revision = state->active_session().part_history.current_revision;
+        state->active_session().part_saved_revision = state->active_session().part_history().current_revision;
     }
 
     AppState& s() { return *state; }
@@ -139,7 +139,7 @@ public:
     void show_live(DrawingModeState mode) {
         mode.source_mode = 0;
         mode.live_source_link =
-            LiveSourceLink{s().active_session().id, s().active_session().part_history.current_revision};
+            LiveSourceLink{s().active_session().id, s().active_session().part_history().current_revision};
         enter_drawing_state(s().active_session(), std::move(mode), std::nullopt);
     }
 
@@ -147,7 +147,7 @@ public:
     void grow_live_part(double height) {
         const EditorMode mode = s().active_session().editor_mode;
         s().active_session().editor_mode = EditorMode::Part;
-        record_undo(s().active_session().part_history, "edit feature", s().active_session().part);
+        record_undo(s().active_session().part_history(), "edit feature", s().active_session().part);
         boss_of(s().active_session().part).distance = height;
         invalidate_all_features(s().active_session().part);
         s().active_session().rebuild_pending = true;

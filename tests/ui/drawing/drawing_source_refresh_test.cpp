@@ -32,7 +32,7 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
 
     grow_live_part(35);
     ASSERT_TRUE(
-        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history().current_revision, 0));
     const auto counting = count_kernel();
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
@@ -57,7 +57,7 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
 
     // In sync: the banner is gone, and one undo step brings the old views back.
     EXPECT_FALSE(
-        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history().current_revision, 0));
     EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), 1u);
     EXPECT_GT(counting->calls("hlr_project_many"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
@@ -90,7 +90,7 @@ TEST_F(DrawingSourceRefresh, EnteringAnUnchangedDrawingDoesNotProject) {
     EXPECT_EQ(counting->calls("hlr_project_many"), 0u);
     ASSERT_TRUE(s().active_session().drawing_mode->live_source_link);
     EXPECT_EQ(s().active_session().drawing_mode->live_source_link->edit_revision,
-              s().active_session().part_history.current_revision);
+              s().active_session().part_history().current_revision);
 }
 
 TEST_F(DrawingSourceRefresh, EnteringAfterAnEditReprojects) {

@@ -55,7 +55,7 @@ TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNe
     ASSERT_TRUE(save_part_file(s().active_session().part, part_path));
     s().active_session().file_path = part_path;
     DrawingModeState mode = standard_drawing(
-        visible_body_cylinders(s().kernel(), s().active_session().part, s().active_session().rebuild_result.bodies));
+        visible_body_cylinders(s().kernel(), s().active_session().part, s().active_session().rebuild_result().bodies));
     const auto callouts = annotations_of<ann::HoleCallout>(mode.working);
     ASSERT_EQ(callouts.size(), 1u);
     ASSERT_EQ(callouts[0].callout_text, "\u00d84 THRU");
@@ -108,7 +108,7 @@ TEST_F(SavedPartRefresh, ASnapshotMovesToItsPartsTabAndFollowsTheLivePart) {
     EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
                 35, 1e-6);
     EXPECT_FALSE(
-        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history.current_revision, 0));
+        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history().current_revision, 0));
 }
 
 TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
@@ -132,7 +132,7 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
         {"only body hidden",
          [](SavedPartRefresh& t, DrawingSheetPage&) {
              Document hidden = t.s().active_session().part;
-             hidden.body_visibility.insert_or_assign(t.s().active_session().rebuild_result.bodies.at(0).body, false);
+             hidden.body_visibility.insert_or_assign(t.s().active_session().rebuild_result().bodies.at(0).body, false);
              ASSERT_TRUE(save_part_file(hidden, t.part_path));
          },
          "The saved source has no visible rebuilt bodies"},

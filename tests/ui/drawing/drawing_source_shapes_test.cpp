@@ -17,11 +17,11 @@
 #include <limits>
 #include <set>
 
+#include "drawing/page_view_projection.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "support/rigid_transform.h"
 #include "ui/assembly/assembly_scene.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/drawing_mode_state.h"
@@ -52,7 +52,9 @@ protected:
         state.services.kernel = counting;
     }
 
-    ComponentInstance& component(const ComponentId& id) { return *find_component(state.active_session().assembly, id); }
+    ComponentInstance& component(const ComponentId& id) {
+        return *find_component(state.active_session().assembly(), id);
+    }
 
     // The components of the edges of `views` as a drawing's refresh hands them out: the drawn
     // components' shapes taken from the tab, then their projections matched on `page`.
@@ -112,19 +114,19 @@ protected:
 
 TEST_F(DrawingSourceShapes, EveryDrawnComponentAtEachOfItsPlacements) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
-    state.active_session().assembly.patterns.push_back(
+    state.active_session().assembly().patterns.push_back(
         {PatternId::new_id(), "Row", ids[0], LinearPatternDef{{0, 1, 0}, 50, 3}});
-    state.active_session().assembly.patterns.push_back(
+    state.active_session().assembly().patterns.push_back(
         {PatternId::new_id(), "Stack", ids[0], LinearPatternDef{{0, 0, 1}, 10, 2}});
     // Exploding pushes the component's own placement only.
-    state.active_session().assembly.exploded_view = {{ExplodedStep{"Lift", {ids[0]}, {0, 0, 1}, 7}}, true};
+    state.active_session().assembly().exploded_view = {{ExplodedStep{"Lift", {ids[0]}, {0, 0, 1}, 7}}, true};
 
     auto shapes = collect_drawing_source_shapes(ConstDrawingContext{state});
     ASSERT_TRUE(shapes) << shapes.error();
     EXPECT_EQ(translations(*shapes), (std::vector<Vec3>{{0, 0, 7}, {0, 50, 0}, {0, 100, 0}, {0, 0, 10}, {30, 0, 0}}));
     // Both blocks are the one part model's body.
     for (const PlacedShape& shape : *shapes) EXPECT_EQ(shape.shape, shapes->front().shape);
-    EXPECT_EQ(component_world_transforms(state.active_session().assembly, ids[1]).size(), 1u);
+    EXPECT_EQ(component_world_transforms(state.active_session().assembly(), ids[1]).size(), 1u);
 
     // A drawing made from the assembly draws the same list.
     state.active_session().editor_mode = EditorMode::Drawing;
@@ -134,7 +136,7 @@ TEST_F(DrawingSourceShapes, EveryDrawnComponentAtEachOfItsPlacements) {
 
 TEST_F(DrawingSourceShapes, ComponentsThatAreNotDrawnNeedNoModel) {
     const std::vector<ComponentId> ids = show_blocks({0, 30, 60});
-    const ComponentId ghost = add(state.active_session().assembly, "Ghost", "ghost.cadpart");
+    const ComponentId ghost = add(state.active_session().assembly(), "Ghost", "ghost.cadpart");
     component(ghost).suppressed = true;
     EXPECT_EQ(translations(*collect_drawing_source_shapes(ConstDrawingContext{state})),
               (std::vector<Vec3>{{0, 0, 0}, {30, 0, 0}, {60, 0, 0}}));
@@ -159,7 +161,7 @@ TEST_F(DrawingSourceShapes, ComponentsThatAreNotDrawnNeedNoModel) {
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Drawing requires a rebuilt component: block.cadpart");
 
-    state.active_session().assembly.components.clear();
+    state.active_session().assembly().components.clear();
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}), std::vector<PlacedShape>{});
 }
 

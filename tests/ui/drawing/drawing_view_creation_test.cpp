@@ -124,7 +124,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_EQ(s().active_session().rebuild_result.bodies.size(), second_body ? 2u : 1u);
+        ASSERT_EQ(s().active_session().rebuild_result().bodies.size(), second_body ? 2u : 1u);
         kernel = std::make_shared<cad::test::CountingKernel>(s().services.kernel);
         s().services.kernel = kernel;
         s().active_session().editor_mode = EditorMode::Drawing;

@@ -51,7 +51,7 @@ TEST_F(ModelDrawingAssembly, NewDrawingDrawsThePlacedComponents) {
     EXPECT_TRUE(mode.new_standard_drawing);
     EXPECT_FALSE(mode.snapshot_drawing);
     ASSERT_TRUE(mode.live_source_link);
-    EXPECT_EQ(mode.live_source_link->edit_revision, state.active_session().assembly_history.current_revision);
+    EXPECT_EQ(mode.live_source_link->edit_revision, state.active_session().assembly_history().current_revision);
     EXPECT_EQ(page.views.size(), 4u);
     ASSERT_TRUE(page.source);
     EXPECT_TRUE(std::holds_alternative<drawing_source::Assembly>(*page.source));
@@ -99,7 +99,7 @@ TEST_F(ModelDrawingAssembly, NewDrawingOfAnAssemblyIsMadeOffTheFrame) {
     state.active_session().editor_mode = EditorMode::Assembly;
     state.active_session().stashed_drawing.reset();
     start_model_drawing(state);
-    ++state.active_session().assembly_history.current_revision;
+    ++state.active_session().assembly_history().current_revision;
     ASSERT_TRUE(finish_model_drawing(state, true));
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     EXPECT_EQ(state.status_text, "Standard drawing dropped: the assembly changed while it was made");

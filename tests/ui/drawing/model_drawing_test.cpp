@@ -98,7 +98,7 @@ protected:
         auto rebuilt = test::rebuilt_state(dir / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt) << "the rebuild did not settle";
         state.emplace(std::move(*rebuilt));
-        ASSERT_FALSE(state->active_session().rebuild_result.bodies.empty());
+        ASSERT_FALSE(state->active_session().rebuild_result().bodies.empty());
         ASSERT_TRUE(state->active_session().rebuild_errors.empty());
     }
 
@@ -154,7 +154,7 @@ TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
     EXPECT_FALSE(mode.snapshot_drawing);
     ASSERT_TRUE(mode.live_source_link);
     EXPECT_EQ(mode.live_source_link->session_id, s().active_session().id);
-    EXPECT_EQ(mode.live_source_link->edit_revision, s().active_session().part_history.current_revision);
+    EXPECT_EQ(mode.live_source_link->edit_revision, s().active_session().part_history().current_revision);
     // Discard goes back to the drawing as made, which still has something to lose.
     ASSERT_TRUE(mode.baseline);
     EXPECT_TRUE(drawing_equals_state(mode, *mode.baseline));
@@ -165,7 +165,7 @@ TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
 
     // The shaded picture is the one its own projection of the part gives.
     std::vector<ShapeHandle> shapes;
-    for (const BodyEntry& body : s().active_session().rebuild_result.bodies) shapes.push_back(body.shape);
+    for (const BodyEntry& body : s().active_session().rebuild_result().bodies) shapes.push_back(body.shape);
     const auto projected = iso_view_frame(s().kernel(), shapes, page.view_shading[0].view);
     ASSERT_TRUE(projected) << projected.error();
     EXPECT_EQ(page.view_shading[0].fills, projected->fills);
@@ -195,12 +195,12 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
     constexpr const char* kDropped = "Standard drawing dropped: the part changed while it was made";
     const Case cases[] = {
         {"nothing changed", [](AppState&) {}, true, nullptr},
-        {"the part edited", [](AppState& a) { ++a.active_session().part_history.current_revision; }, false, kDropped},
+        {"the part edited", [](AppState& a) { ++a.active_session().part_history().current_revision; }, false, kDropped},
         {"a rebuild asked for", [](AppState& a) { a.active_session().rebuild_generations.advance(); }, false, kDropped},
         {"a sketch opened", [](AppState& a) { a.active_session().editor_mode = EditorMode::Sketch; }, false, kDropped},
         {"a newer message",
          [](AppState& a) {
-             ++a.active_session().part_history.current_revision;
+             ++a.active_session().part_history().current_revision;
              a.status_text = "Saved";
          },
          false, "Saved"},
@@ -210,7 +210,7 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
         s().active_session().editor_mode = EditorMode::Part;
         *s().active_session().drawing_mode = default_drawing_mode_state();
         const auto generations = s().active_session().rebuild_generations;
-        const auto revision = s().active_session().part_history.current_revision;
+        const auto revision = s().active_session().part_history().current_revision;
         const int repaints = repaint->count;
 
         run(CommandKind::NewDrawing);
@@ -243,7 +243,7 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
         }
         s().active_session().editor_mode = mode;
         s().active_session().rebuild_generations = generations;
-        s().active_session().part_history.current_revision = revision;
+        s().active_session().part_history().current_revision = revision;
     }
 }
 
@@ -539,7 +539,7 @@ TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
 TEST_F(ModelDrawingTest, StandardProjectionsAndTheSheetAtFullSize) {
     auto kernel = counting_kernel();
     std::vector<ShapeHandle> bodies;
-    for (const BodyEntry& body : s().active_session().rebuild_result.bodies) bodies.push_back(body.shape);
+    for (const BodyEntry& body : s().active_session().rebuild_result().bodies) bodies.push_back(body.shape);
 
     const auto nothing = standard_view_layout(s().kernel(), {}, any_component_exploded(s().active_session()));
     ASSERT_TRUE(nothing) << nothing.error();

@@ -242,8 +242,8 @@ TEST_F(CombineWindow, BothAnswersCommitCombineFirst) {
     EXPECT_EQ(state.active_session().part.features[3].name, "Split1");
     EXPECT_TRUE(std::holds_alternative<SplitBody>(state.active_session().part.features[3].def));
     EXPECT_FALSE(state.combine_split_open);
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 2u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 2u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add feature");
 }
 
 // Two blocks extruded without merging: A (0,0)-(20,20) and B (10,10)-(30,30), 10 high, sharing a
@@ -269,7 +269,7 @@ Document three_blocks() {
 
 double total_volume(AppState& state) {
     double total = 0;
-    for (const BodyEntry& body : state.active_session().rebuild_result.bodies)
+    for (const BodyEntry& body : state.active_session().rebuild_result().bodies)
         total += state.kernel().mass_properties(body.shape)->volume;
     return total;
 }
@@ -302,7 +302,7 @@ TEST(CombineOnKernel, AddUnitesAndEmptyResultIsRefused) {
     EXPECT_EQ(state.active_session().part.features.back().name, "Combine1");
     EXPECT_FALSE(state.combine_split_open);
     ASSERT_TRUE(cad::test::settle(state));
-    EXPECT_EQ(state.active_session().rebuild_result.bodies.size(), 2u);
+    EXPECT_EQ(state.active_session().rebuild_result().bodies.size(), 2u);
     EXPECT_NEAR(total_volume(state), 7000.0 + 1000.0, 1e-6);
 }
 

@@ -237,8 +237,8 @@ TEST_F(CreatePane, SketchPatternIsAddedAtOnce) {
     ASSERT_EQ(state.active_session().part.features.size(), 2u);
     EXPECT_EQ(state.active_session().part.features.back().name, "SketchPattern1");
     EXPECT_EQ(state.active_session().part.features.back().def, FeatureDef(SketchPattern{boss, shown}));
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add feature");
     EXPECT_FALSE(state.part_mode->draft()) << "no page opens";
 }
 

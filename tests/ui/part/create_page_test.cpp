@@ -65,7 +65,7 @@ protected:
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
     std::uint64_t previews() const { return app.state.active_session().preview_generations.requested; }
-    std::size_t undo_count() const { return app.state.active_session().part_history.undo_entries.size(); }
+    std::size_t undo_count() const { return app.state.active_session().part_history().undo_entries.size(); }
     ExtrudeBoss boss(double depth) const {
         ExtrudeBoss b;
         b.sketch = sketch;
@@ -84,7 +84,7 @@ TEST_F(CreatePage, EachChangedDepthPreviewsOnceAndOkAddsOneStep) {
     open(boss(10), "Extrude1");
     EXPECT_NE(node("Extrude1 (new)"), nullptr);
     EXPECT_NE(node("Extrude1: preview only until accepted"), nullptr);
-    ASSERT_TRUE(app.state.active_session().preview_display) << "the draft is previewed by the real kernel";
+    ASSERT_TRUE(app.state.active_session().preview_display()) << "the draft is previewed by the real kernel";
     const std::uint64_t first = previews();
     frames(4);
     EXPECT_EQ(previews(), first) << "nothing changed: no preview asked";
@@ -104,7 +104,7 @@ TEST_F(CreatePage, EachChangedDepthPreviewsOnceAndOkAddsOneStep) {
     EXPECT_EQ(app.state.active_session().part.features[0].name, "Extrude1");
     EXPECT_EQ(std::get<ExtrudeBoss>(app.state.active_session().part.features[0].def).distance, 25.0);
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "add feature");
     EXPECT_FALSE(app.state.part_mode->draft());
     EXPECT_FALSE(app.state.active_session().part.sketches.at(sketch).visible) << "the profile sketch is hidden";
 }

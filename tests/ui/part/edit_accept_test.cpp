@@ -93,7 +93,7 @@ protected:
         ASSERT_TRUE(cad::test::settle(*holder));
         ASSERT_TRUE(state().active_session().rebuild_errors.empty())
             << state().active_session().rebuild_errors.front().message;
-        ASSERT_EQ(state().active_session().rebuild_result.bodies.size(), 1u);
+        ASSERT_EQ(state().active_session().rebuild_result().bodies.size(), 1u);
     }
     AppState& state() { return *holder; }
 
@@ -104,14 +104,14 @@ protected:
         std::get<hole_kind::Through>(std::get<Hole>(edit.definition).kind).diameter = diameter;
         preview_feature_edit(PartContext{state()}, hole, edit.definition);
         ASSERT_TRUE(cad::test::settle(state()));
-        ASSERT_TRUE(state().active_session().preview_display && state().active_session().preview_display->mesh)
+        ASSERT_TRUE(state().active_session().preview_display() && state().active_session().preview_display()->mesh)
             << state().status_text;
     }
 
     BodyFacts shown() {
-        const BodyEntry& body = state().active_session().rebuild_result.bodies.back();
-        const auto mesh = state().active_session().rebuild_result.meshes_by_body.find(body.key);
-        return facts(body.shape, mesh == state().active_session().rebuild_result.meshes_by_body.end()
+        const BodyEntry& body = state().active_session().rebuild_result().bodies.back();
+        const auto mesh = state().active_session().rebuild_result().meshes_by_body.find(body.key);
+        return facts(body.shape, mesh == state().active_session().rebuild_result().meshes_by_body.end()
                                      ? 0
                                      : mesh->second.triangle_count());
     }
@@ -222,7 +222,7 @@ TEST_F(EditAccept, APreviewBuildsTheEditedFeatureAndThoseAfterItAndOkBuildsNothi
         c.edit(edit.definition);
         preview_feature_edit(PartContext{state()}, id, edit.definition);
         ASSERT_TRUE(cad::test::settle(state()));
-        ASSERT_TRUE(state().active_session().preview_display && state().active_session().preview_display->mesh)
+        ASSERT_TRUE(state().active_session().preview_display() && state().active_session().preview_display()->mesh)
             << state().status_text;
         EXPECT_EQ(counter->take_names(), expected) << "what the preview built";
 
@@ -248,7 +248,7 @@ TEST_F(EditAccept, ANewFeaturesPreviewBuildsItAloneAndOkTakesItOver) {
     (void)counter->take_names();
     sync_pm_draft(PartContext{state()});
     ASSERT_TRUE(cad::test::settle(state()));
-    ASSERT_TRUE(state().active_session().preview_display && state().active_session().preview_display->mesh)
+    ASSERT_TRUE(state().active_session().preview_display() && state().active_session().preview_display()->mesh)
         << state().status_text;
     EXPECT_EQ(counter->take_names(), std::vector<std::string>{"CircularPattern1"}) << "what the preview built";
 

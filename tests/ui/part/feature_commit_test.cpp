@@ -87,7 +87,7 @@ TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
     s->result = boss_on(state().active_session().part, 5);  // a new value equal to the old one
     sync_pm_draft(PartContext{state()});
     EXPECT_EQ(previews(), start + 1) << "nothing changed";
-    EXPECT_TRUE(state().active_session().preview_display) << "the preview stays shown";
+    EXPECT_TRUE(state().active_session().preview_display()) << "the preview stays shown";
 
     s->result = boss_on(state().active_session().part, 7);
     sync_pm_draft(PartContext{state()});
@@ -101,7 +101,7 @@ TEST_F(FeatureCommit, ThePreviewIsAskedOnlyWhenTheDefinitionChanged) {
     sync_pm_draft(PartContext{state()});
     EXPECT_FALSE(state().part_mode->draft());
     EXPECT_FALSE(state().active_session().preview_source);
-    EXPECT_FALSE(state().active_session().preview_display);
+    EXPECT_FALSE(state().active_session().preview_display());
     EXPECT_TRUE(state().part_mode->command());
 }
 
@@ -109,15 +109,15 @@ TEST_F(FeatureCommit, OkCreatesTheFeatureInOneStep) {
     auto s = open();
     s->result = offset_plane(5);
     ASSERT_TRUE(settle());
-    const std::size_t steps = state().active_session().part_history.undo_entries.size();
+    const std::size_t steps = state().active_session().part_history().undo_entries.size();
 
     EXPECT_TRUE(accept_property_manager(PartContext{state()}));
     EXPECT_EQ(state().status_text, "LinearPattern1 created");
     ASSERT_EQ(state().active_session().part.features.size(), 2u);
     const FeatureNode& added = state().active_session().part.features.back();
     EXPECT_EQ(added.name, "LinearPattern1");
-    EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps + 1);
-    EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(state().active_session().part_history().undo_entries.size(), steps + 1);
+    EXPECT_EQ(state().active_session().part_history().undo_entries.back().label, "add feature");
     EXPECT_FALSE(state().part_mode->command());
     EXPECT_FALSE(state().part_mode->draft());
     EXPECT_FALSE(state().active_session().preview_source);
@@ -171,7 +171,7 @@ TEST_F(FeatureCommit, APatternLeavesItsValuesForTheNextOne) {
 
 TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     // A round far larger than the block: every check passes, the kernel cannot build it.
-    const EdgeInfo& edge = state().active_session().rebuild_result.feature_results.at(block).topology->edges.front();
+    const EdgeInfo& edge = state().active_session().rebuild_result().feature_results.at(block).topology->edges.front();
     Fillet fillet;
     fillet.edges = {GeometryRef{.owning_feature = block,
                                 .kind = TopoKind::Edge,
@@ -228,8 +228,8 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     sketch::Sketch profile = sketch::new_sketch();
     sketch::add_corner_rectangle(profile, {0, 0}, {4, 4});
     const auto make_profile = [&] {
-        const std::uint64_t before = state().active_session().part_history.current_revision;
-        const SketchId made = undo_new_sketch(state().active_session().part_history, state().active_session().part,
+        const std::uint64_t before = state().active_session().part_history().current_revision;
+        const SketchId made = undo_new_sketch(state().active_session().part_history(), state().active_session().part,
                                               "new sketch", profile, plane_ref::Reference{RefPlane::XY}, "Sketch2");
         return std::pair{before, made};
     };
@@ -239,15 +239,15 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
     cut.prefix = "Revolved Cut";
 
     auto [origin, sketch] = make_profile();
-    const std::size_t steps = state().active_session().part_history.undo_entries.size();
+    const std::size_t steps = state().active_session().part_history().undo_entries.size();
     auto s = open(cut, origin);
     s->result = offset_plane(2);
     state().active_session().selection = {SelectionItem::sketch(sketch)};
     cancel_property_manager(PartContext{state()});
     EXPECT_EQ(state().status_text, "Revolved Cut cancelled");
     EXPECT_FALSE(state().active_session().part.sketches.contains(sketch)) << "the sketch made for it is gone";
-    EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps - 1);
-    EXPECT_EQ(state().active_session().part_history.current_revision, origin);
+    EXPECT_EQ(state().active_session().part_history().undo_entries.size(), steps - 1);
+    EXPECT_EQ(state().active_session().part_history().current_revision, origin);
     EXPECT_TRUE(state().active_session().selection.empty());
     EXPECT_TRUE(state().active_session().rebuild_pending);
     EXPECT_FALSE(state().part_mode->draft());
@@ -255,11 +255,11 @@ TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketc
 
     // Opened on a sketch that already existed: the history is not touched.
     auto [origin2, existing] = make_profile();
-    const std::uint64_t revision = state().active_session().part_history.current_revision;
+    const std::uint64_t revision = state().active_session().part_history().current_revision;
     open(cut)->result = offset_plane(2);
     cancel_property_manager(PartContext{state()});
     EXPECT_TRUE(state().active_session().part.sketches.contains(existing));
-    EXPECT_EQ(state().active_session().part_history.current_revision, revision);
+    EXPECT_EQ(state().active_session().part_history().current_revision, revision);
 
     // On OK the sketch stays, and the checkpoint goes with the command.
     open(cut, origin2)->result = offset_plane(2);
@@ -298,7 +298,7 @@ TEST_F(FeatureCommit, AnotherActivityEndsTheCommandOnTheNextSync) {
 TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
     sketch::Sketch profile = sketch::new_sketch();
     sketch::add_corner_rectangle(profile, {0, 0}, {4, 4});
-    const SketchId sketch = undo_new_sketch(state().active_session().part_history, state().active_session().part,
+    const SketchId sketch = undo_new_sketch(state().active_session().part_history(), state().active_session().part,
                                             "new sketch", profile, plane_ref::Reference{RefPlane::XY}, "Sketch2");
     // The conversions with the picks their pages ask for: the block's bottom and one of its edges.
     const GeometryRef bottom = cad::test::face_hint(block, {5, 5, 0}, {0, 0, -1}, 100);
@@ -324,7 +324,7 @@ TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
         const bool sheet = std::string_view(c.label) != "add feature";
         EXPECT_EQ(state().part_mode->draft()->sheet_params.has_value(), sheet);
         ASSERT_TRUE(commit_active_pm(PartContext{state()}));
-        EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, c.label);
+        EXPECT_EQ(state().active_session().part_history().undo_entries.back().label, c.label);
         EXPECT_EQ(state().active_session().part.sheet_params.has_value(), sheet);
     }
     // The defaults of a part without sheet parameters, relief following the thickness.
@@ -337,7 +337,7 @@ TEST_F(FeatureCommit, SheetMetalDraftsRecordTheirOwnLabels) {
     EXPECT_TRUE(state().part_mode->draft()->relief_follows_thickness);
     ASSERT_TRUE(commit_active_pm(PartContext{state()}));
     EXPECT_FALSE(state().active_session().part.sketches.at(sketch).visible);
-    ASSERT_TRUE(undo(state().active_session().part_history, state().active_session().part));
+    ASSERT_TRUE(undo(state().active_session().part_history(), state().active_session().part));
     EXPECT_TRUE(state().active_session().part.sketches.at(sketch).visible);
     EXPECT_FALSE(state().active_session().part.sheet_params) << "undo takes the sheet parameters back with the feature";
 }
@@ -368,19 +368,19 @@ TEST(FoldLegacyExtrudeFlags, FlagsBecomeTheEndConditionsTheyMeant) {
 
 TEST_F(FeatureCommit, AnAppliedAtOnceChangeIsOneStepPerCommit) {
     constexpr auto kAll = ConfigurationScope::AllConfigurations;
-    const std::size_t steps = state().active_session().part_history.undo_entries.size();
+    const std::size_t steps = state().active_session().part_history().undo_entries.size();
     EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Boss-Extrude1", std::nullopt, kAll))
         << "nothing changed";
     EXPECT_TRUE(record_feature_page_change(state().active_session(), block, "Block", std::nullopt, kAll));
-    EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps + 1);
-    EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, "edit feature");
+    EXPECT_EQ(state().active_session().part_history().undo_entries.size(), steps + 1);
+    EXPECT_EQ(state().active_session().part_history().undo_entries.back().label, "edit feature");
     EXPECT_EQ(find_feature(state().active_session().part, block)->name, "Block");
 
     FeatureDef taller = find_feature(state().active_session().part, block)->def;
     std::get<ExtrudeBoss>(taller).distance = 20;
     state().active_session().rebuild_pending = false;
     EXPECT_TRUE(record_feature_page_change(state().active_session(), block, "Block", taller, kAll));
-    EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps + 2);
+    EXPECT_EQ(state().active_session().part_history().undo_entries.size(), steps + 2);
     EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def).distance, 20);
     EXPECT_TRUE(state().active_session().rebuild_pending);
     EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Block", taller, kAll))

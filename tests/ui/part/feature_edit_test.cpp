@@ -35,13 +35,13 @@ protected:
         holder.emplace(std::move(*rebuilt));
     }
     AppState& state() { return *holder; }
-    std::size_t steps() const { return holder->active_session().part_history.undo_entries.size(); }
-    std::string_view last_label() const { return holder->active_session().part_history.undo_entries.back().label; }
+    std::size_t steps() const { return holder->active_session().part_history().undo_entries.size(); }
+    std::string_view last_label() const { return holder->active_session().part_history().undo_entries.back().label; }
     double depth() const {
         return std::get<ExtrudeBoss>(find_feature(holder->active_session().part, block)->def).distance;
     }
     double volume() {
-        const auto& bodies = state().active_session().rebuild_result.bodies;
+        const auto& bodies = state().active_session().rebuild_result().bodies;
         if (bodies.empty()) return 0;
         auto props = state().kernel().mass_properties(bodies.back().shape);
         return props ? props->volume : 0;

@@ -30,7 +30,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        const auto& topo = *state->active_session().rebuild_result.feature_results.at(block).topology;
+        const auto& topo = *state->active_session().rebuild_result().feature_results.at(block).topology;
         ASSERT_EQ(topo.faces.size(), 6u);
         ASSERT_GE(topo.edges.size(), 12u);
     }
@@ -81,12 +81,12 @@ TEST_F(FeatureOpeners, RefusalsWriteOnlyTheStatusLine) {
          "Rip: The part is already sheet metal"},
         {"surface bodies only",
          [](AppState& s) {
-             for (const BodyEntry& b : s.active_session().rebuild_result.bodies)
+             for (const BodyEntry& b : s.active_session().rebuild_result().bodies)
                  s.active_session().part.surface_bodies.insert(b.body);
          },
          begin_insert_bends, "Insert Bends: build a solid body first"},
-        {"no body", [](AppState& s) { s.active_session().rebuild_result.bodies.clear(); }, begin_convert_to_sheet_metal,
-         "Convert to Sheet Metal: build a solid body first"},
+        {"no body", [](AppState& s) { s.active_session().rebuild_result().bodies.clear(); },
+         begin_convert_to_sheet_metal, "Convert to Sheet Metal: build a solid body first"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -364,7 +364,7 @@ TEST_F(FeatureOpeners, DefaultNamesFollowTheHighestNumberUsed) {
 TEST_F(FeatureOpeners, SheetFromConversionNeedsABuiltSheetBodyOfAConversion) {
     EXPECT_FALSE(sheet_from_conversion(state->active_session()));
     // The block's own body counted as sheet metal is no conversion's.
-    const auto& result = state->active_session().rebuild_result.feature_results.at(block);
+    const auto& result = state->active_session().rebuild_result().feature_results.at(block);
     ASSERT_TRUE(result.body_id);
     state->active_session().part.sheet_bodies.insert(*result.body_id);
     EXPECT_FALSE(sheet_from_conversion(state->active_session()));

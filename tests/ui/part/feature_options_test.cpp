@@ -50,7 +50,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        topology = state->active_session().rebuild_result.feature_results.at(block).topology.get();
+        topology = state->active_session().rebuild_result().feature_results.at(block).topology.get();
         ASSERT_TRUE(topology);
     }
 
@@ -121,7 +121,7 @@ TEST_F(FeatureOptions, FilletCountsTheDistinctEdgesItsItemsCover) {
         for (std::string_view line : {"Fillets 4 edges", "Fillets 1 edge"})
             EXPECT_EQ(node(line) != nullptr, c.line == line) << line << " with " << c.items.size() << " items";
     }
-    state->active_session().rebuild_result.feature_results.clear();
+    state->active_session().rebuild_result().feature_results.clear();
     EXPECT_EQ(fillet_edge_count(state->active_session(), Fillet{.edges = {edge_ref(top_edge)}, .radius = 1}),
               std::nullopt)
         << "no rebuild results, no count";

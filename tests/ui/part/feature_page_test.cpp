@@ -77,7 +77,7 @@ protected:
             std::ranges::count_if(nodes, [&](const AccessNode& n) { return n.label == label; }));
     }
     std::uint64_t previews() const { return app.state.active_session().preview_generations.requested; }
-    std::size_t undo_count() const { return app.state.active_session().part_history.undo_entries.size(); }
+    std::size_t undo_count() const { return app.state.active_session().part_history().undo_entries.size(); }
     const FeatureNode& stored(const FeatureId& id) { return *find_feature(app.state.active_session().part, id); }
     void set(std::string_view field, std::string text) {
         ASSERT_TRUE(ui.request_set_value(field, std::move(text))) << field;
@@ -108,7 +108,7 @@ TEST_F(FeaturePage, ANewDepthPreviewsOnceAndAcceptRecordsOneStep) {
     frames(2);
     EXPECT_EQ(std::get<ExtrudeBoss>(stored(block).def).distance, 12.0);
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "edit feature");
+    EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "edit feature");
     EXPECT_FALSE(app.state.part_mode->record_edit());
 }
 
@@ -151,7 +151,7 @@ TEST_F(FeaturePage, AHelixRecordsOneStepPerCommittedChange) {
     set("Radius", "12");
     EXPECT_EQ(std::get<Helix>(stored(helix).def).radius, 12.0);
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "edit feature");
+    EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "edit feature");
     EXPECT_FALSE(app.state.part_mode->record_edit());
     frames(3);
     EXPECT_EQ(undo_count(), 1u);
@@ -313,7 +313,7 @@ TEST_F(FeaturePage, ASketchPatternEditChoosesItsSourceAmongTheFeaturesBeforeIt) 
 TEST_F(FeaturePage, AFaceFilletTakesTheSelectedFaceIntoEachSet) {
     // The block's faces by their outward normals, as references made from a viewport pick.
     const auto face_ref = [&](Vec3 normal) {
-        const auto& faces = app.state.active_session().rebuild_result.feature_results.at(block).topology->faces;
+        const auto& faces = app.state.active_session().rebuild_result().feature_results.at(block).topology->faces;
         for (std::uint32_t i = 0; i < faces.size(); ++i) {
             if (norm(faces[i].normal - normal) > 1e-6) continue;
             app.state.active_session().selection = {SelectionItem::face(block.bytes(), i)};

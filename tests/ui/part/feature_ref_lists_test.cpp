@@ -31,7 +31,7 @@ using cad::test::TempDir;
 
 // The index of the face of `feature` whose normal is `normal`.
 std::uint32_t face_with_normal(const AppState& state, const FeatureId& feature, Vec3 normal) {
-    const auto& faces = state.active_session().rebuild_result.feature_results.at(feature).topology->faces;
+    const auto& faces = state.active_session().rebuild_result().feature_results.at(feature).topology->faces;
     for (std::uint32_t i = 0; i < faces.size(); ++i) {
         const Vec3& n = faces[i].normal;
         if (std::abs(n[0] - normal[0]) + std::abs(n[1] - normal[1]) + std::abs(n[2] - normal[2]) < 1e-6) return i;
@@ -52,8 +52,8 @@ protected:
         a_top = face_with_normal(*rebuilt, a, {0, 0, 1});
         a_side = face_with_normal(*rebuilt, a, {1, 0, 0});
         b_top = face_with_normal(*rebuilt, b, {0, 0, 1});
-        ASSERT_NE(rebuilt->active_session().rebuild_result.feature_results.at(a).body_id,
-                  rebuilt->active_session().rebuild_result.feature_results.at(b).body_id);
+        ASSERT_NE(rebuilt->active_session().rebuild_result().feature_results.at(a).body_id,
+                  rebuilt->active_session().rebuild_result().feature_results.at(b).body_id);
     }
     AppState& state() { return *rebuilt; }
     SelectionItem face(const FeatureId& f, std::uint32_t i) { return SelectionItem::face(f.bytes(), i); }
@@ -149,7 +149,7 @@ TEST_F(TwoBlocks, AnEdgeListTakesEdgesAndAMovedFaceStillCountsAsListed) {
 
 TEST_F(TwoBlocks, WithoutRebuildResultsNothingCanBePicked) {
     state().active_session().selection = {face(a, a_top)};
-    state().active_session().rebuild_result.feature_results.clear();
+    state().active_session().rebuild_result().feature_results.clear();
     EXPECT_EQ(pm_pick_validation(state().active_session(), {}, TopoKind::Face).error(),
               "The feature's body has not been rebuilt yet.");
 }
@@ -242,7 +242,7 @@ protected:
     AppState& state() { return *rebuilt; }
     // The reference a pick of that face would have made when the face was still on the model.
     GeometryRef stored(const FeatureId& f, std::uint32_t i) {
-        const auto& topology = *state().active_session().rebuild_result.feature_results.at(f).topology;
+        const auto& topology = *state().active_session().rebuild_result().feature_results.at(f).topology;
         return GeometryRef{
             .owning_feature = f, .kind = TopoKind::Face, .hint = *topology_hint(topology, TopoKind::Face, i)};
     }

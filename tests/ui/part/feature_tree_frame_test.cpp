@@ -40,7 +40,7 @@ protected:
         extrude = insert_feature_node(app.state.active_session().part, "Extrude1", ExtrudeBoss{});
         fillet = insert_feature_node(app.state.active_session().part, "Fillet1", Fillet{});
         body = BodyId(extrude.bytes());
-        app.state.active_session().rebuild_result.bodies.push_back({{}, body, {}});
+        app.state.active_session().rebuild_result().bodies.push_back({{}, body, {}});
         frame();
     }
     void frame() {
@@ -79,7 +79,7 @@ protected:
             for (const ImDrawVert& v : drawn.CmdLists[i]->VtxBuffer) n += v.col == wanted;
         return n;
     }
-    std::size_t undo_count() const { return app.state.active_session().part_history.undo_entries.size(); }
+    std::size_t undo_count() const { return app.state.active_session().part_history().undo_entries.size(); }
 
     cad::test::TempDir dir;
     CadApp app = test::test_app(dir);
@@ -125,7 +125,7 @@ TEST_F(FeatureTreeFrame, ClickSelectsAndF2ThenEscapeChangesNothing) {
     frames(2);
     EXPECT_EQ(find_feature(app.state.active_session().part, fillet)->name, "Round1");
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "rename feature");
+    EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "rename feature");
     EXPECT_NE(node("Round1"), nullptr);
 }
 
@@ -142,7 +142,7 @@ TEST_F(FeatureTreeFrame, ARenameFieldTakesAValueSetThroughTheAccessibilityTree) 
     EXPECT_EQ(find_feature(app.state.active_session().part, fillet)->name, "Round2");
     EXPECT_FALSE(app.state.part_mode->tree.rename_slot(RenameKind::Feature).id) << "a set value ends the rename";
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "rename feature");
+    EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "rename feature");
 }
 
 TEST_F(FeatureTreeFrame, ArrowsWalkTheRowsAndDeleteAsksFirst) {
@@ -158,8 +158,8 @@ TEST_F(FeatureTreeFrame, ArrowsWalkTheRowsAndDeleteAsksFirst) {
     EXPECT_EQ(app.state.active_session().selection.front().kind, SelectionKind::Body) << "the body row lies above";
     key(Key::ArrowDown);
     key(Key::Delete);
-    ASSERT_TRUE(app.state.pending_delete);
-    EXPECT_EQ(app.state.pending_delete->candidates.front().name, "Extrude1");
+    ASSERT_TRUE(app.state.pending_delete());
+    EXPECT_EQ(app.state.pending_delete()->candidates.front().name, "Extrude1");
 }
 
 TEST_F(FeatureTreeFrame, TheBarRollsBackAndAReleaseOutsideDropsNothing) {
@@ -188,7 +188,7 @@ TEST_F(FeatureTreeFrame, TheBarRollsBackAndAReleaseOutsideDropsNothing) {
     drag_to(between, false);
     EXPECT_EQ(app.state.active_session().part.rollback_index, 1u);
     ASSERT_EQ(undo_count(), 1u);
-    EXPECT_EQ(app.state.active_session().part_history.undo_entries.back().label, "roll back to feature 1");
+    EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "roll back to feature 1");
 }
 
 TEST_F(FeatureTreeFrame, ARefusedReorderSaysWhichFeatureItDependsOn) {

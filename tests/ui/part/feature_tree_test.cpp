@@ -160,7 +160,7 @@ protected:
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history().undo_entries) out.push_back(e.label);
         return out;
     }
     cad::test::TempDir dir;
@@ -338,7 +338,7 @@ TEST_F(TreeState, BodiesAreNumberedWithinTheirKindAndSelectedOnesStayListed) {
     const BodyId solid1 = BodyId::new_id(), surface1 = BodyId::new_id(), solid2 = BodyId::new_id(),
                  surface2 = BodyId::new_id();
     for (const BodyId& b : {surface1, solid1, solid2, surface2})
-        state.active_session().rebuild_result.bodies.push_back({{}, b, {}});
+        state.active_session().rebuild_result().bodies.push_back({{}, b, {}});
     state.active_session().part.surface_bodies = {surface1, surface2};
     state.active_session().part.body_names[solid2] = "Bracket";
     const auto surfaces = tree_bodies(state.active_session(), true);
@@ -475,12 +475,12 @@ TEST(TreeRename, Outcomes) {
 TEST_F(TreeState, FailedFeaturesListTheirShownBodiesOnce) {
     const FeatureId a = add("Extrude1"), b = add("Fillet1"), c = add("Shell1");
     const BodyId body = BodyId::new_id(), hidden = BodyId::new_id();
-    state.active_session().rebuild_result.bodies = {{{}, body, ShapeHandle(1)}, {{}, hidden, ShapeHandle(2)}};
+    state.active_session().rebuild_result().bodies = {{{}, body, ShapeHandle(1)}, {{}, hidden, ShapeHandle(2)}};
     state.active_session().part.body_visibility[hidden] = false;
     for (FeatureNode& f : state.active_session().part.features) f.status = feature_status::Error{"failed"};
-    state.active_session().rebuild_result.feature_results[a].body = ShapeHandle(1);
-    state.active_session().rebuild_result.feature_results[b].body = ShapeHandle(1);
-    state.active_session().rebuild_result.feature_results[c].body = ShapeHandle(2);
+    state.active_session().rebuild_result().feature_results[a].body = ShapeHandle(1);
+    state.active_session().rebuild_result().feature_results[b].body = ShapeHandle(1);
+    state.active_session().rebuild_result().feature_results[c].body = ShapeHandle(2);
     const FeatureBodyLists lists = feature_body_lists(state.active_session());
     EXPECT_EQ(lists.bodies, std::vector{body});
     EXPECT_EQ(lists.features, std::vector{c}) << "its body is hidden";

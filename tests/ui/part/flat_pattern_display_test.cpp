@@ -168,12 +168,12 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
              s.active_session().rebuild_errors.push_back({FeatureId{}, "broken"});
          }},
         {"rebuild message", [](AppState& s) { s.active_session().rebuild_messages.push_back("broken"); }},
-        {"no rebuilt body", [](AppState& s) { s.active_session().rebuild_result.bodies.clear(); }},
+        {"no rebuilt body", [](AppState& s) { s.active_session().rebuild_result().bodies.clear(); }},
         {"no sheet body", [](AppState& s) { s.active_session().part.sheet_bodies.clear(); }},
         {"feature page open", [](AppState& s) { s.part_mode->set_draft(); }},
     };
     AppState& s = *state;
-    const std::vector<BodyEntry> bodies = s.active_session().rebuild_result.bodies;
+    const std::vector<BodyEntry> bodies = s.active_session().rebuild_result().bodies;
     const std::set<BodyId> sheet_bodies = s.active_session().part.sheet_bodies;
     const GenerationPair generations = s.active_session().rebuild_generations;
     for (const auto& [name, spoil] : cases) {
@@ -203,7 +203,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         s.active_session().rebuild_generations = generations;
         s.active_session().rebuild_errors.clear();
         s.active_session().rebuild_messages.clear();
-        s.active_session().rebuild_result.bodies = bodies;
+        s.active_session().rebuild_result().bodies = bodies;
         s.active_session().part.sheet_bodies = sheet_bodies;
         s.part_mode->close_draft();
         s.active_session().flat_pattern = {};

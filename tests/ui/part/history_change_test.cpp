@@ -20,10 +20,10 @@ namespace {
 class HistoryChange : public ::testing::Test {
 protected:
     void edit(std::string_view label, std::string value) {
-        record_undo_and_apply(state.active_session().part_history, label, state.active_session().part,
+        record_undo_and_apply(state.active_session().part_history(), label, state.active_session().part,
                               [&](Document& d) { d.globals["w"] = value; });
     }
-    std::size_t undo_count() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t undo_count() const { return state.active_session().part_history().undo_entries.size(); }
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
@@ -49,20 +49,20 @@ TEST_F(HistoryChange, JumpsSeveralStepsBothWays) {
 TEST_F(HistoryChange, InAssemblyModeTheAssemblysHistoryJumps) {
     edit("edit part", "1");
     for (const char* name : {"one", "two", "three"})
-        record_undo_and_apply(state.active_session().assembly_history, std::string("rename to ") + name,
-                              state.active_session().assembly, [&](AssemblyDoc& a) { a.meta.name = name; });
+        record_undo_and_apply(state.active_session().assembly_history(), std::string("rename to ") + name,
+                              state.active_session().assembly(), [&](AssemblyDoc& a) { a.meta.name = name; });
     state.active_session().editor_mode = EditorMode::Assembly;
 
     apply_history_change(state, 1);
-    EXPECT_EQ(state.active_session().assembly.meta.name, "one");
-    EXPECT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly_history.redo_entries.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly().meta.name, "one");
+    EXPECT_EQ(state.active_session().assembly_history().undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history().redo_entries.size(), 2u);
     EXPECT_EQ(state.status_text, "History position changed");
     EXPECT_EQ(undo_count(), 1u) << "the part's history stays";
     EXPECT_EQ(state.active_session().part.globals.at("w"), "1");
 
     apply_history_change(state, 3);
-    EXPECT_EQ(state.active_session().assembly.meta.name, "three");
+    EXPECT_EQ(state.active_session().assembly().meta.name, "three");
     state.status_text = "Ready";
     apply_history_change(state, 3);
     apply_history_change(state, 9);
@@ -92,7 +92,7 @@ TEST_F(HistoryChange, RefusedWhileACommandWaitsForAPlane) {
 
 TEST_F(HistoryChange, SketchModeStaysWhileItsSketchExists) {
     SketchId sketch;
-    record_undo_and_apply(state.active_session().part_history, "add sketch", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "add sketch", state.active_session().part,
                           [&](Document& d) { sketch = add_sketch(d, SketchNode{.name = "Sketch1"}); });
     edit("edit one", "1");
     edit("edit two", "2");

@@ -34,7 +34,7 @@ protected:
         auto topology = std::make_shared<TopologyDescription>();
         topology->faces.push_back(FaceInfo{{}, {0, 0, 40}, 100.0, {0, 0, 1}, SurfaceKind::Plane});
         topology->faces.push_back(FaceInfo{{}, {10, 0, 20}, 50.0, {1, 0, 0}, SurfaceKind::Cylinder});
-        state.active_session().rebuild_result.feature_results[boss].topology = std::move(topology);
+        state.active_session().rebuild_result().feature_results[boss].topology = std::move(topology);
     }
     void frame() {
         ui.frame([&](UiContext& ctx) { offset_plane_dialog(state, ctx); });
@@ -100,7 +100,7 @@ TEST_F(OffsetPlaneWindow, AFaceGoneByTheClickIsRefusedAndTheWindowStays) {
     EXPECT_EQ(state.status_text, "Select a planar face first");
     EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
     frame();
     EXPECT_TRUE(node("Create Sketch")->disabled) << "the face choice without a planar face";
 }

@@ -206,13 +206,13 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
         EXPECT_EQ(find_feature(state.active_session().part, id)->name, "Old1");
         if (!c.accepted) continue;
 
-        const std::size_t steps = state.active_session().part_history.undo_entries.size();
+        const std::size_t steps = state.active_session().part_history().undo_entries.size();
         ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
         state.part_mode->open_edit()->name = "New1";
         ASSERT_TRUE(commit_feature_edit(PartContext{state}, id)) << state.status_text;
         EXPECT_EQ(find_feature(state.active_session().part, id)->name, "New1");
-        ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
-        EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "edit feature");
+        ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
+        EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "edit feature");
         EXPECT_FALSE(state.part_mode->open_edit());
         EXPECT_FALSE(state.part_mode->command());
     }

@@ -48,11 +48,11 @@ protected:
         state.active_session().part.features_to_rebuild.clear();
         state.active_session().rebuild_pending = false;
     }
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
     std::string last_label() const {
-        return state.active_session().part_history.undo_entries.empty()
+        return state.active_session().part_history().undo_entries.empty()
                    ? ""
-                   : state.active_session().part_history.undo_entries.back().label;
+                   : state.active_session().part_history().undo_entries.back().label;
     }
 
     TempDir dir;
@@ -102,10 +102,10 @@ TEST_F(PartCommands, ConfigurationCommandsReportTrimAndRebuild) {
         c.run(s);
         EXPECT_EQ(s.status_text, c.status) << c.what;
         if (c.label) {
-            ASSERT_EQ(s.active_session().part_history.undo_entries.size(), 1u) << c.what;
-            EXPECT_EQ(s.active_session().part_history.undo_entries.back().label, *c.label) << c.what;
+            ASSERT_EQ(s.active_session().part_history().undo_entries.size(), 1u) << c.what;
+            EXPECT_EQ(s.active_session().part_history().undo_entries.back().label, *c.label) << c.what;
         } else {
-            EXPECT_TRUE(s.active_session().part_history.undo_entries.empty()) << c.what;
+            EXPECT_TRUE(s.active_session().part_history().undo_entries.empty()) << c.what;
         }
         EXPECT_EQ(s.active_session().part.active_config, c.active) << c.what;
         EXPECT_EQ(s.active_session().rebuild_pending, c.rebuild) << c.what;
@@ -307,7 +307,7 @@ TEST_F(PartCommands, BodyColourPreviewsBecomeOneStepWhenTheEditorCloses) {
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "edit body appearance");
     EXPECT_EQ(body_display_color(state.active_session().part, body), sanitize_appearance(blue));
-    EXPECT_EQ(body_display_color(state.active_session().part_history.undo_entries.back().snapshot, body), before);
+    EXPECT_EQ(body_display_color(state.active_session().part_history().undo_entries.back().snapshot, body), before);
 
     // Back to the colour it started from: nothing to record.
     preview_body_appearance(PartContext{state}, body, red);
@@ -325,7 +325,7 @@ TEST_F(PartCommands, PreviewingASecondBodyKeepsTheFirstAsItsOwnStep) {
     preview_body_appearance(PartContext{state}, first, red);
     preview_body_appearance(PartContext{state}, second, green);
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(body_display_color(state.active_session().part_history.undo_entries.back().snapshot, first),
+    EXPECT_EQ(body_display_color(state.active_session().part_history().undo_entries.back().snapshot, first),
               first_before);
     edit_body_appearance(PartContext{state});
     ASSERT_EQ(steps(), 2u);

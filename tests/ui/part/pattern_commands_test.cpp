@@ -53,7 +53,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         holder.emplace(std::move(*rebuilt));
-        const TopologyDescription& t = *state().active_session().rebuild_result.feature_results.at(block).topology;
+        const TopologyDescription& t = *state().active_session().rebuild_result().feature_results.at(block).topology;
         for (std::uint32_t i = 0; i < t.faces.size(); ++i)
             if (t.faces[i].normal[2] > 0.999) top_face = i;
         for (std::uint32_t i = 0; i < t.edges.size(); ++i) {
@@ -67,7 +67,7 @@ protected:
         fillet = insert_feature_node(state().active_session().part, "Fillet1", Fillet{});
         plane = insert_feature_node(state().active_session().part, "Plane1", ReferencePlane{});
         axis = insert_feature_node(state().active_session().part, "Axis1", ReferenceAxis{});
-        auto& results = state().active_session().rebuild_result.feature_results;
+        auto& results = state().active_session().rebuild_result().feature_results;
         results[axis].axis = ReferenceAxisValue{{5, 5, 0}, {0, 0, 1}};
         results[plane].plane = Plane{{0, 0, 20}, {1, 0, 0}, {0, 1, 0}};
     }
@@ -78,7 +78,7 @@ protected:
                       [&](const FeatureNode& n) { return n.id == fillet || n.id == plane || n.id == axis; });
     }
     const Document& part() { return holder->active_session().part; }
-    const FeatureOutcomes& results() { return holder->active_session().rebuild_result.feature_results; }
+    const FeatureOutcomes& results() { return holder->active_session().rebuild_result().feature_results; }
     SelectionItem face(std::uint32_t i) { return SelectionItem::face(block.bytes(), i); }
     SelectionItem edge(std::uint32_t i) { return SelectionItem::edge(block.bytes(), i); }
     static SelectionItem std_plane(RefPlane p) { return SelectionItem::reference_plane(static_cast<std::uint8_t>(p)); }

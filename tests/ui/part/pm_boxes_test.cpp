@@ -54,12 +54,12 @@ protected:
     // Hands the harness's part and results to the application as a rebuild would.
     void publish() {
         state.active_session().part = h.doc;
-        state.active_session().rebuild_result.feature_results = h.outcomes;
+        state.active_session().rebuild_result().feature_results = h.outcomes;
     }
     void tessellate(const FeatureId& id) {
         auto mesh = h.kernel->tessellate(*h.outcomes.at(id).body, 0.001);
         ASSERT_TRUE(mesh.has_value());
-        state.active_session().rebuild_result.meshes_by_feature[id] = std::move(*mesh);
+        state.active_session().rebuild_result().meshes_by_feature[id] = std::move(*mesh);
     }
     void draft(FeatureDef def) {
         state.part_mode->set_draft();
@@ -310,7 +310,7 @@ TEST_F(Boxes, AListedBodyDecidesWhichBodiesTheBoxTakes) {
     const FeatureId a = h.block({0, 0}, {10, 10}, 5, "A");
     const FeatureId b = h.block({5, 0}, {15, 10}, 5, "B");
     publish();
-    auto& results = state.active_session().rebuild_result.feature_results;
+    auto& results = state.active_session().rebuild_result().feature_results;
     results[b].body_id = BodyId::new_id();  // B's result is another body of the part
     // An edge only B's half of the merged block has, so that it is never A's listed edge.
     const SelectionItem b_edge = SelectionItem::edge(
@@ -380,7 +380,7 @@ TEST_F(Boxes, TheFirstPickedFaceNamesTheSplitLinesBody) {
     const BodyId recorded = BodyId::new_id();
     for (const std::optional<BodyId>& body : {std::optional(recorded), std::optional<BodyId>()}) {
         SCOPED_TRACE(body ? "a recorded body" : "no recorded body");
-        state.active_session().rebuild_result.feature_results[block].body_id = body;
+        state.active_session().rebuild_result().feature_results[block].body_id = body;
         draft(SplitLine{.body = {}, .faces = {}, .mode = split_line_mode::Silhouette{{0, 0, 1}}});
         ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), face_up(block))));
         EXPECT_EQ(as<SplitLine>().body, body.value_or(BodyId(block.bytes())));

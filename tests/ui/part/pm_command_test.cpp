@@ -221,7 +221,7 @@ TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
     EXPECT_EQ(state.status_text, "Cannot create: Select a direction");
     EXPECT_TRUE(state.part_mode->command());
     EXPECT_TRUE(state.active_session().part.features.empty());
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 }
 
 TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {

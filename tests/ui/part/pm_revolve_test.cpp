@@ -60,7 +60,7 @@ protected:
         const FeatureId axis = insert_feature_node(state.active_session().part, "Axis1", ReferenceAxis{});
         FeatureOutcome outcome;
         outcome.axis = ReferenceAxisValue{{0, 0, 0}, {0, 0, 1}};
-        state.active_session().rebuild_result.feature_results[axis] = outcome;
+        state.active_session().rebuild_result().feature_results[axis] = outcome;
         return axis;
     }
 
@@ -219,7 +219,7 @@ TEST_F(RevolveCommandTest, AReferenceAxisMustLieInTheProfilePlane) {
     const FeatureId beside = insert_feature_node(state.active_session().part, "Axis2", ReferenceAxis{});
     FeatureOutcome outcome;
     outcome.axis = ReferenceAxisValue{{0, 5, 0}, {0, 0, 1}};  // parallel, 5 behind the plane
-    state.active_session().rebuild_result.feature_results[beside] = outcome;
+    state.active_session().rebuild_result().feature_results[beside] = outcome;
     const FeatureId unbuilt = insert_feature_node(state.active_session().part, "Axis3", ReferenceAxis{});
 
     RevolvePm pm = fresh();
@@ -231,7 +231,7 @@ TEST_F(RevolveCommandTest, AReferenceAxisMustLieInTheProfilePlane) {
               std::unexpected(std::string("Revolve: Axis3 has no resolved axis (it may have failed to rebuild)")));
     EXPECT_EQ(revolve_pick(pm, SelectionItem::feature(in_plane), context()), "Revolve: axis of revolution Axis1");
     const auto axis = resolve_revolve_axis(*pm.axis, profile, state.active_session().part,
-                                           state.active_session().rebuild_result.feature_results);
+                                           state.active_session().rebuild_result().feature_results);
     ASSERT_TRUE(axis);
     EXPECT_EQ(axis->origin, (Vec2{0, 0}));
     EXPECT_EQ(axis->direction, (Vec2{0, 1})) << "the model Z axis is the front plane's vertical";
@@ -251,7 +251,7 @@ TEST(RevolveModelEdges, AStraightEdgeOfARealBodyInAndOutOfTheProfilePlane) {
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(rebuilt);
     AppState& state = *rebuilt;
-    const TopologyDescription& topology = *state.active_session().rebuild_result.feature_results.at(block).topology;
+    const TopologyDescription& topology = *state.active_session().rebuild_result().feature_results.at(block).topology;
     std::optional<std::uint32_t> bottom_front, top_back, curved;
     for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
         const Vec3 m = topology.edges[i].midpoint;

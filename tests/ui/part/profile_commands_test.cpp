@@ -133,7 +133,7 @@ protected:
 
     // The block's face whose outward normal points up.
     SelectionItem top_face(const FeatureId& body) {
-        const auto& topology = state.active_session().rebuild_result.feature_results.at(body).topology;
+        const auto& topology = state.active_session().rebuild_result().feature_results.at(body).topology;
         EXPECT_TRUE(topology);
         for (std::uint32_t i = 0; topology && i < topology->faces.size(); ++i)
             if (topology->faces[i].surface == SurfaceKind::Plane && topology->faces[i].normal[2] > 0.99)
@@ -151,9 +151,9 @@ protected:
         return state.part_mode->panel_edit.profile_step ? &*state.part_mode->panel_edit.profile_step : nullptr;
     }
     std::string last_label() const {
-        return state.active_session().part_history.undo_entries.empty()
+        return state.active_session().part_history().undo_entries.empty()
                    ? ""
-                   : state.active_session().part_history.undo_entries.back().label;
+                   : state.active_session().part_history().undo_entries.back().label;
     }
 };
 
@@ -180,7 +180,7 @@ TEST_F(ProfileCommands, StartingWithNothingSelectedWaitsWithThePromptOfTheKind) 
         EXPECT_EQ(step()->phase, Phase::WaitingForPick);
         EXPECT_EQ(step()->kind, c.kind);
         EXPECT_EQ(step()->saved_pick_filter, PickFilter::Edges);
-        EXPECT_EQ(step()->start_revision, state.active_session().part_history.current_revision);
+        EXPECT_EQ(step()->start_revision, state.active_session().part_history().current_revision);
         EXPECT_EQ(state.pick_filter, PickFilter::Edges);
         EXPECT_TRUE(status_line_held(state)) << "a waiting command keeps its prompt through rebuilds";
     }
@@ -261,10 +261,10 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
         EXPECT_EQ(*refusal, std::string("Extruded Cut: finish or cancel the active ") + c.active +
                                 " before starting another feature");
         // The refusal changes nothing and is what the command shows.
-        const std::size_t steps = s.active_session().part_history.undo_entries.size();
+        const std::size_t steps = s.active_session().part_history().undo_entries.size();
         EXPECT_FALSE(begin_extrude_feature(s, Kind::Cut));
         EXPECT_EQ(s.status_text, *refusal);
-        EXPECT_EQ(s.active_session().part_history.undo_entries.size(), steps);
+        EXPECT_EQ(s.active_session().part_history().undo_entries.size(), steps);
     }
 }
 
@@ -325,18 +325,18 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         {Kind::Sketch, Pick::TopPlane, true, "Sketch on Top", "new sketch on plane", std::nullopt},
         {Kind::Sketch, Pick::Datum, true, "Sketch on Plane1", "new sketch on plane", std::nullopt},
     };
-    const std::uint64_t base_revision = state.active_session().part_history.current_revision;
+    const std::uint64_t base_revision = state.active_session().part_history().current_revision;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(profile_command_name(c.kind)) + " pick " + std::to_string(int(c.pick)));
         // Each case starts from the same document.
         state.part_mode->panel_edit.profile_step.reset();
         state.part_mode->close_draft();
         if (state.active_session().editor_mode == EditorMode::Sketch) exit_sketch(state);
-        while (state.active_session().part_history.current_revision != base_revision)
-            ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
+        while (state.active_session().part_history().current_revision != base_revision)
+            ASSERT_TRUE(undo(state.active_session().part_history(), state.active_session().part));
         state.part_mode->panel_edit.profile_step =
-            waiting_step(c.kind, state.active_session().part_history.current_revision);
-        const std::size_t steps = state.active_session().part_history.undo_entries.size();
+            waiting_step(c.kind, state.active_session().part_history().current_revision);
+        const std::size_t steps = state.active_session().part_history().undo_entries.size();
         const std::size_t sketches = state.active_session().part.sketches.size();
         switch (c.pick) {
             case Pick::TopPlane: state.active_session().selection = {SelectionItem::reference_plane(0)}; break;
@@ -349,12 +349,12 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         EXPECT_EQ(create_profile_sketch(state), c.consumed);
         EXPECT_EQ(state.status_text, c.status ? c.status : "before");
         if (c.label) {
-            EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+            EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
             EXPECT_EQ(last_label(), c.label);
             EXPECT_EQ(state.active_session().part.sketches.size(), sketches + 1);
             EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
         } else {
-            EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+            EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
         }
         if (!c.phase) {
             EXPECT_FALSE(step());
@@ -394,7 +394,7 @@ TEST_F(ProfileCommands, AClickInTheViewIsTheWaitingCommandsPick) {
 }
 
 TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSketchAway) {
-    const std::uint64_t start = state.active_session().part_history.current_revision;
+    const std::uint64_t start = state.active_session().part_history().current_revision;
     execute_app_command(state, AppCommand(CommandKind::BeginExtrude));
     state.active_session().selection = {SelectionItem::reference_plane(0)};
     ASSERT_TRUE(create_profile_sketch(state));
@@ -449,11 +449,11 @@ TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnASta
     state.part_mode->close_draft();
     const SketchId existing = rectangle_sketch();
     state.active_session().selection = {SelectionItem::sketch(existing)};
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
     ASSERT_TRUE(state.part_mode->draft());
     EXPECT_FALSE(state.part_mode->draft()->origin_revision);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
     EXPECT_FALSE(std::get<ExtrudeCut>(state.part_mode->draft()->definition).reverse);
 }
 
@@ -474,11 +474,11 @@ TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
 TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedIt) {
     auto record = [&](int n) {
         for (int i = 0; i < n; ++i)
-            record_undo_and_apply(state.active_session().part_history, "add parameter", state.active_session().part,
+            record_undo_and_apply(state.active_session().part_history(), "add parameter", state.active_session().part,
                                   [&](Document& d) { d.globals["w" + std::to_string(i)] = "1"; });
     };
     record(3);
-    const std::size_t steps_before = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps_before = state.active_session().part_history().undo_entries.size();
 
     // A few edits after the sketch was made: all of them go, with the redo list.
     begin_extrude_feature(state, Kind::Boss);
@@ -491,8 +491,8 @@ TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedI
     EXPECT_FALSE(step());
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_FALSE(state.active_session().part.sketches.contains(made));
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps_before);
-    EXPECT_TRUE(state.active_session().part_history.redo_entries.empty());
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps_before);
+    EXPECT_TRUE(state.active_session().part_history().redo_entries.empty());
     EXPECT_TRUE(state.active_session().selection.empty());
     EXPECT_TRUE(state.active_session().rebuild_pending);
 
@@ -502,14 +502,14 @@ TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedI
     ASSERT_TRUE(create_profile_sketch(state));
     const SketchId kept = *state.active_session().active_sketch;
     record(static_cast<int>(kUndoLimit) + 2);
-    const std::uint64_t revision = state.active_session().part_history.current_revision;
+    const std::uint64_t revision = state.active_session().part_history().current_revision;
     cancel_profile_feature(state);
     EXPECT_EQ(state.status_text, "Extruded Cut cancelled");
     EXPECT_FALSE(step());
     EXPECT_TRUE(state.active_session().part.sketches.contains(kept));
-    EXPECT_EQ(state.active_session().part_history.current_revision, revision);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), kUndoLimit);
-    EXPECT_TRUE(state.active_session().part_history.redo_entries.empty());
+    EXPECT_EQ(state.active_session().part_history().current_revision, revision);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), kUndoLimit);
+    EXPECT_TRUE(state.active_session().part_history().redo_entries.empty());
 
     // Nothing pending.
     cancel_profile_feature(state);
@@ -518,7 +518,7 @@ TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedI
 
 TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
     const SketchId sketch = rectangle_sketch();
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     // A Hole Wizard on an existing sketch leaves it and selects the sketch.
     start_feature_preview(state, Kind::HoleWizard, sketch);
     ASSERT_TRUE(hole_positions_mode(*state.part_mode));
@@ -529,7 +529,7 @@ TEST_F(ProfileCommands, CancelOfACommandOnAnExistingSketch) {
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_TRUE(selected_only(state, SelectionItem::sketch(sketch)));
     EXPECT_TRUE(state.active_session().part.sketches.contains(sketch));
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
 
     // A Revolve waiting for the profile of an existing sketch only lets go of it.
     state.active_session().part.sketches.at(sketch).sketch = sketch::new_sketch();
@@ -615,17 +615,17 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
 // sketch its own command made, which Undo shows again.
 TEST_F(ProfileCommands, AcceptingTheHoleWizardIsOneStepWithItsPositionsSketch) {
     const FeatureId body = block();
-    const std::size_t start = state.active_session().part_history.undo_entries.size();
+    const std::size_t start = state.active_session().part_history().undo_entries.size();
     state.active_session().selection = {top_face(body)};
     ASSERT_TRUE(begin_extrude_feature(state, Kind::HoleWizard));
     const SketchId positions = *state.active_session().active_sketch;
-    undo_add_point(state.active_session().part_history, state.active_session().part, positions, {5, 5}, {});
-    undo_add_point(state.active_session().part_history, state.active_session().part, positions, {12, 6}, {});
+    undo_add_point(state.active_session().part_history(), state.active_session().part, positions, {5, 5}, {});
+    undo_add_point(state.active_session().part_history(), state.active_session().part, positions, {12, 6}, {});
     exit_sketch(state);
     ASSERT_TRUE(state.part_mode->draft());
     ASSERT_TRUE(commit_active_pm(PartContext{state})) << state.status_text;
     EXPECT_EQ(state.active_session().part.features.size(), 2u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), start + 1);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), start + 1);
     EXPECT_EQ(last_label(), "add feature");
 
     cmd_undo(state);
@@ -718,11 +718,11 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
         ExtrudeBoss flat = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
         flat.distance = 0;
         state.part_mode->set_record_edit(feature_edit_of(body, flat));
-        const std::size_t steps = state.active_session().part_history.undo_entries.size();
+        const std::size_t steps = state.active_session().part_history().undo_entries.size();
         EXPECT_FALSE(edit_feature_source_sketch(state, body));
         EXPECT_TRUE(state.status_text.starts_with("Cannot edit sketch: ")) << state.status_text;
         EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
-        EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+        EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
 
         state.part_mode->set_record_edit(
             feature_edit_of(body, std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def)));
@@ -738,10 +738,10 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
     ExtrudeBoss deeper = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
     deeper.distance = 25;
     state.part_mode->set_record_edit(feature_edit_of(body, deeper));
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     ASSERT_TRUE(edit_feature_source_sketch(state, body));
     EXPECT_FALSE(state.part_mode->record_edit());
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
     EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def).distance, 25.0);
 }
 
@@ -789,13 +789,13 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
 }
 
 TEST_F(ProfileCommands, SketchPatternOnlySaysHowItIsUsed) {
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     execute_app_command(state, AppCommand(CommandKind::BeginSketchPattern));
     EXPECT_EQ(state.status_text,
               "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in "
               "properties");
     EXPECT_FALSE(step());
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
 }
 
 }  // namespace

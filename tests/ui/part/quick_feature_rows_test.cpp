@@ -38,7 +38,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        const auto& topo = *state->active_session().rebuild_result.feature_results.at(block).topology;
+        const auto& topo = *state->active_session().rebuild_result().feature_results.at(block).topology;
         top = GeometryRef{block, TopoKind::Face, {}};
         top.hint = {topo.faces[0].centroid, topo.faces[0].normal, topo.faces[0].area, 0};
     }
@@ -63,7 +63,7 @@ protected:
         rows(ctx);
         ImGui::End();
     }
-    std::size_t undo_steps() const { return state->active_session().part_history.undo_entries.size(); }
+    std::size_t undo_steps() const { return state->active_session().part_history().undo_entries.size(); }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -99,7 +99,7 @@ TEST_F(QuickRows, FilletAndChamferOpenOnTheEdgesThatResolve) {
 }
 
 TEST_F(QuickRows, SplitLineButtons) {
-    const BodyId body = state->active_session().rebuild_result.bodies.front().body;
+    const BodyId body = state->active_session().rebuild_result().bodies.front().body;
     struct Case {
         std::string_view button;
         SplitLineMode mode;
@@ -154,7 +154,7 @@ TEST(QuickRowsOnACylinder, NoSketchOnACurvedFace) {
     const FeatureId cylinder = insert_feature_node(part, "Boss-Extrude1", std::move(boss));
     auto state = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(state);
-    const auto& faces = state->active_session().rebuild_result.feature_results.at(cylinder).topology->faces;
+    const auto& faces = state->active_session().rebuild_result().feature_results.at(cylinder).topology->faces;
     const auto side = std::ranges::find_if(faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
     ASSERT_NE(side, faces.end());
     const SelectionItem item = SelectionItem::face(cylinder.bytes(), static_cast<std::uint32_t>(side - faces.begin()));
@@ -185,7 +185,7 @@ TEST_F(QuickRows, CreateAddsOrOpens) {
     EXPECT_EQ(state->active_session().part.features[2].name, "MoveFace1");
     EXPECT_EQ(state->active_session().part.features[2].def, FeatureDef(MoveFace{top, -1.5}));
     EXPECT_EQ(undo_steps(), steps + 2);
-    EXPECT_EQ(state->active_session().part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(state->active_session().part_history().undo_entries.back().label, "add feature");
     EXPECT_FALSE(state->part_mode->draft());
 
     const Shell shell{{top}, 1.0, false};

@@ -65,7 +65,7 @@ protected:
         state.emplace(std::move(*rebuilt));
     }
     const TopologyDescription& topology() const {
-        return *state->active_session().rebuild_result.feature_results.at(owner).topology;
+        return *state->active_session().rebuild_result().feature_results.at(owner).topology;
     }
     SelectionItem face(std::uint32_t i) const { return SelectionItem::face(owner.bytes(), i); }
     SelectionItem edge(std::uint32_t i) const { return SelectionItem::edge(owner.bytes(), i); }
@@ -108,7 +108,7 @@ protected:
         return static_cast<std::size_t>(
             std::ranges::find_if(nodes, [&](const AccessNode& n) { return n.label == text; }) - nodes.begin());
     }
-    std::size_t undo_steps() const { return state->active_session().part_history.undo_entries.size(); }
+    std::size_t undo_steps() const { return state->active_session().part_history().undo_entries.size(); }
 
     cad::test::TempDir dir;
     std::optional<AppState> state;
@@ -179,7 +179,7 @@ TEST_F(QuickSections, OneCylindricalFaceOffersItsAxis) {
     EXPECT_EQ(state->active_session().part.features.back().def,
               FeatureDef(ReferenceAxis{axis_source::CylindricalFace{face_ref(side)}}));
     EXPECT_EQ(undo_steps(), steps + 1);
-    EXPECT_EQ(state->active_session().part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(state->active_session().part_history().undo_entries.back().label, "add feature");
 
     for (const std::vector<SelectionItem>& picked : {std::vector{face(cap)}, std::vector{face(side), face(cap)}}) {
         state->active_session().selection = picked;
@@ -275,7 +275,7 @@ TEST_F(QuickSections, TheFlangeEdgeIsTheFirstOnASheetBody) {
     const std::vector<SelectionItem> picked{edge(9999), edge(4), edge(2)};
     EXPECT_FALSE(first_flange_edge(state->active_session(), picked)) << "not a sheet body";
     state->active_session().part.sheet_bodies.insert(
-        *state->active_session().rebuild_result.feature_results.at(owner).body_id);
+        *state->active_session().rebuild_result().feature_results.at(owner).body_id);
     const std::optional<SelectionItem> flange = first_flange_edge(state->active_session(), picked);
     ASSERT_TRUE(flange);
     EXPECT_EQ(flange->index, 4u);
@@ -312,7 +312,7 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     EXPECT_EQ(state->active_session().part.features.back().name, "Helix1");
     EXPECT_EQ(std::get<Helix>(state->active_session().part.features.back().def).pitch, 2.5);
     EXPECT_EQ(undo_steps(), steps + 1);
-    EXPECT_EQ(state->active_session().part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(state->active_session().part_history().undo_entries.back().label, "add feature");
 
     state->active_session().selection.clear();
     open_helix_section(PartContext{*state});

@@ -35,7 +35,7 @@ protected:
         axis = h.add("Axis1", ReferenceAxis{.source = axis_source::TwoPlanes{}});
         point = h.add("Point1", ReferencePoint{.source = reference_point_source::Offset{}});
         state.active_session().part = h.doc;
-        state.active_session().rebuild_result.feature_results = h.outcomes;
+        state.active_session().rebuild_result().feature_results = h.outcomes;
     }
     const TopologyDescription& topo() { return h.topology_of(boss); }
     SelectionItem edge_of(CurveKind kind) {
@@ -105,15 +105,15 @@ TEST_F(FromSelection, CreatorsAddNamedFeaturesOrSayWhatToSelect) {
     const FeatureNode& made = state.active_session().part.features.back();
     EXPECT_EQ(made.name, "Point2");
     EXPECT_TRUE(std::holds_alternative<ReferencePoint>(made.def));
-    ASSERT_FALSE(state.active_session().part_history.undo_entries.empty());
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    ASSERT_FALSE(state.active_session().part_history().undo_entries.empty());
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add feature");
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
 
     const SelectionItem line = edge_of(CurveKind::Line);
     state.active_session().selection = {vertex0(), edge_of(CurveKind::Circle), line};
     EXPECT_FALSE(create_coordinate_system(PartContext{state}));
     EXPECT_EQ(state.status_text, "Select an origin point/vertex, then X edge/axis, then Y edge/axis");
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
 
     state.active_session().selection = {SelectionItem::feature(point), line, SelectionItem::feature(axis)};
     auto system = coordinate_system_def(state.active_session());
@@ -123,7 +123,7 @@ TEST_F(FromSelection, CreatorsAddNamedFeaturesOrSayWhatToSelect) {
     EXPECT_EQ(std::get<line_ref::ReferenceAxis>(system->y_direction).value, axis);
     EXPECT_TRUE(create_coordinate_system(PartContext{state}));
     EXPECT_EQ(state.active_session().part.features.back().name, "Coordinate System1");
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
 }
 
 }  // namespace

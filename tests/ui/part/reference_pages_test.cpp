@@ -54,7 +54,7 @@ protected:
     }
     void publish() {
         state.active_session().part = h.doc;
-        state.active_session().rebuild_result.feature_results = h.outcomes;
+        state.active_session().rebuild_result().feature_results = h.outcomes;
     }
     const TopologyDescription& topo() { return h.topology_of(block); }
     std::uint32_t face_up() { return cad::test::face_with_normal(topo(), {0, 0, 1}); }
@@ -185,7 +185,7 @@ TEST_F(ReferencePages, TopFaceOffsetCommitsAPlaneFeature) {
     EXPECT_EQ(face.hint.index_at_creation, face_up());
     // The check resolves it on the rebuilt face: 10 up, 20 further.
     auto resolved = check_reference_plane(*open_plane_command(*state.part_mode), state.active_session().part,
-                                          state.active_session().rebuild_result.feature_results);
+                                          state.active_session().rebuild_result().feature_results);
     ASSERT_TRUE(resolved) << resolved.error();
     EXPECT_NEAR(resolved->origin[2], 30, 1e-9);
 }
@@ -378,8 +378,8 @@ TEST_F(ReferencePages, FirstAxisPickChoosesTheKindAndLaterPicksFollowIt) {
     const auto source = build_axis_source(axis);
     ASSERT_TRUE(source) << source.error();
     EXPECT_EQ(std::get<axis_source::Edge>(*source).value.hint.index_at_creation, along_y);
-    auto resolved =
-        check_reference_axis(axis, state.active_session().part, state.active_session().rebuild_result.feature_results);
+    auto resolved = check_reference_axis(axis, state.active_session().part,
+                                         state.active_session().rebuild_result().feature_results);
     ASSERT_TRUE(resolved) << resolved.error();
     EXPECT_NEAR(std::abs(resolved->direction[1]), 1, 1e-9);
 
@@ -442,7 +442,7 @@ TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest
     const SketchId sketch = h.sketch_on(cad::test::xy_plane(), std::move(points));
     state.active_session().part = h.doc;
     state.active_session().part.sketches.at(sketch).name = "Sketch9";
-    state.active_session().rebuild_result.feature_results = h.outcomes;
+    state.active_session().rebuild_result().feature_results = h.outcomes;
     const FeatureId point = insert_feature_node(
         state.active_session().part, "Point1",
         ReferencePoint{.source =
@@ -454,8 +454,8 @@ TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest
         cad::test::first_index(faces, [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
     axis_pick(SelectionItem::face(boss.bytes(), cylinder));
     EXPECT_EQ(axis.kind, AxisKind::CylindricalFace);
-    auto resolved =
-        check_reference_axis(axis, state.active_session().part, state.active_session().rebuild_result.feature_results);
+    auto resolved = check_reference_axis(axis, state.active_session().part,
+                                         state.active_session().rebuild_result().feature_results);
     ASSERT_TRUE(resolved) << resolved.error();
     EXPECT_NEAR(resolved->origin[0], 20, 1e-6);
     EXPECT_NEAR(resolved->origin[1], 15, 1e-6);

@@ -42,7 +42,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        ASSERT_TRUE(state->active_session().rebuild_result.feature_results.at(shell).topology);
+        ASSERT_TRUE(state->active_session().rebuild_result().feature_results.at(shell).topology);
     }
 
     InsertBends insert_bends(bool ripped) const {

@@ -46,7 +46,7 @@ protected:
         state.emplace(std::move(*rebuilt));
         ASSERT_TRUE(state->active_session().rebuild_errors.empty());
         // A straight and a round edge of the holed plate.
-        const auto& topo = *state->active_session().rebuild_result.feature_results.at(holes).topology;
+        const auto& topo = *state->active_session().rebuild_result().feature_results.at(holes).topology;
         for (std::uint32_t i = 0; i < topo.edges.size(); ++i) {
             if (topo.edges[i].curve == CurveKind::Line && line_edges.size() < 2) line_edges.insert(i);
             if (topo.edges[i].curve == CurveKind::Circle && !round_edge) round_edge = i;

@@ -45,11 +45,11 @@ namespace {
 
 using cad::test::PanelFrames;
 
-std::size_t undo_steps(const AppState& state) { return state.active_session().part_history.undo_entries.size(); }
+std::size_t undo_steps(const AppState& state) { return state.active_session().part_history().undo_entries.size(); }
 std::string last_undo_label(const AppState& state) {
-    return state.active_session().part_history.undo_entries.empty()
+    return state.active_session().part_history().undo_entries.empty()
                ? std::string()
-               : state.active_session().part_history.undo_entries.back().label;
+               : state.active_session().part_history().undo_entries.back().label;
 }
 
 SketchId add_sketch_of(Document& part, const std::vector<Vec2>& points) {
@@ -187,7 +187,7 @@ protected:
     void SetUp() override {
         block = h.block({0, 0}, {40, 30}, 2, "Base-Flange1");
         state.active_session().part = h.doc;
-        state.active_session().rebuild_result.feature_results = h.outcomes;
+        state.active_session().rebuild_result().feature_results = h.outcomes;
         state.active_session().selection = {SelectionItem::edge(block.bytes(), 0)};
     }
     void make_sheet(SheetParams params) {
@@ -256,7 +256,7 @@ protected:
         auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
         ASSERT_TRUE(rebuilt);
         state.emplace(std::move(*rebuilt));
-        body = state->active_session().rebuild_result.feature_results.at(surface).body_id.value_or(BodyId{});
+        body = state->active_session().rebuild_result().feature_results.at(surface).body_id.value_or(BodyId{});
         ASSERT_TRUE(state->active_session().part.surface_bodies.contains(body))
             << "the applied rebuild marks the surface body";
     }

@@ -73,7 +73,7 @@ protected:
     bool success_note_shown() { return node("CSV parsed successfully; apply to commit it.") != nullptr; }
     std::vector<std::string> undo_labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history().undo_entries) out.push_back(e.label);
         return out;
     }
 
@@ -92,7 +92,7 @@ TEST_F(SheetMetalTablesWindow, AParsedTableIsAppliedAsOneUndoStepEachTime) {
     EXPECT_TRUE(success_note_shown());
     EXPECT_FALSE(node("Apply to document")->disabled);
     EXPECT_TRUE(state.active_session().part.gauge_table.empty()) << "parsing alone writes nothing";
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 
     state.active_session().rebuild_pending = false;
     click("Apply to document");
@@ -129,7 +129,7 @@ TEST_F(SheetMetalTablesWindow, EveryBadRowIsShownAndNoTableChanges) {
     EXPECT_FALSE(cad::test::import_sheet_metal_table_from_text(PartContext{state}, SheetTableKind::Gauge,
                                                                sheet_metal_tables_state(PartContext{state}).csv_text));
     EXPECT_EQ(state.active_session().part.gauge_table, (std::vector<GaugeRow>{{16, 1.5}}));
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
     EXPECT_EQ(sheet_metal_tables_state(PartContext{state}).error_rows, 3u);
 
     // A good parse after a bad one clears the errors; a bad one after a good one drops the rows.
@@ -283,9 +283,9 @@ TEST_F(SheetMetalTablesWindow, ClickingAGaugePicksItAsOneUndoStep) {
 
     // A gauge the table does not hold changes nothing.
     state.active_session().rebuild_pending = false;
-    const std::uint64_t revision = state.active_session().part_history.current_revision;
+    const std::uint64_t revision = state.active_session().part_history().current_revision;
     EXPECT_FALSE(select_sheet_metal_gauge(PartContext{state}, 99));
-    EXPECT_EQ(state.active_session().part_history.current_revision, revision) << "the part does not count as changed";
+    EXPECT_EQ(state.active_session().part_history().current_revision, revision) << "the part does not count as changed";
     EXPECT_EQ(state.status_text, "gauge 99 is not in the gauge table");
     EXPECT_EQ(undo_labels().size(), 1u);
     EXPECT_DOUBLE_EQ(state.active_session().part.sheet_params->thickness_mm, 3.4);

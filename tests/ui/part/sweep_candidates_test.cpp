@@ -81,7 +81,7 @@ TEST(SelectionBoxEntryItems, EntriesResolveInTheLastRebuildInOrder) {
     const FeatureId block = cad::test::add_block(part, {0, 0}, {20, 10}, 5);
     auto state = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(state);
-    FeatureOutcomes results = state->active_session().rebuild_result.feature_results;
+    FeatureOutcomes results = state->active_session().rebuild_result().feature_results;
     ASSERT_TRUE(results.contains(block) && results.at(block).topology);
     const TopologyDescription& t = *results.at(block).topology;
     ASSERT_GE(t.faces.size(), 6u);

@@ -62,7 +62,7 @@ protected:
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : app.state.active_session().part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : app.state.active_session().part_history().undo_entries) out.push_back(e.label);
         return out;
     }
 

@@ -4,18 +4,23 @@
 //   datum button's text;
 // - the sketch row's actions in order, its Edit label under a Hole, its Delete and Edit Sketch
 //   Plane reasons, the 3D sketch row's actions, and Delete refused while a sketch is open;
-// - the part material list's labels and selected rows, and which choices make an undo step;
+// - the part material list's labels and selected rows, its custom materials under their heading,
+//   and which choices make an undo step;
 // - why a custom material cannot be added as typed;
 // - the configuration list's entries.
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include <imgui.h>
+
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/materials.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
+#include "support/label_fonts.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/tree_menus.h"
@@ -46,7 +51,7 @@ protected:
     }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
-        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history().undo_entries) out.push_back(e.label);
         return out;
     }
     cad::test::TempDir dir;
@@ -116,7 +121,7 @@ TEST_F(TreeMenus, InsertSketchAndTheDatumButtonOnlyWhereTheyBelong) {
     EXPECT_EQ(model(2).insert_sketch, offset_plane(5)) << "a Split Body on an offset plane";
     EXPECT_FALSE(model(3).insert_sketch) << "a Split Body on a standard plane";
     EXPECT_EQ(model(5).datum_button, "Hide Coordinate System");
-    undo_toggle_datum_visibility(state.active_session().part_history, state.active_session().part, axis, true);
+    undo_toggle_datum_visibility(state.active_session().part_history(), state.active_session().part, axis, true);
     EXPECT_EQ(model(4).datum_button, "Show Axis");
 
     FeatureMenuChoice toggle;
@@ -182,7 +187,7 @@ TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Delete);
     EXPECT_EQ(state.status_text, "Cannot delete Sketch2: Exit Sketch before deleting it");
-    EXPECT_FALSE(state.pending_delete);
+    EXPECT_FALSE(state.pending_delete());
     EXPECT_TRUE(state.active_session().part.sketches.contains(offset));
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Rename);
@@ -206,7 +211,7 @@ TEST_F(TreeMenus, ThreeDSketchRowsAndDeleteOutsideSketchMode) {
 
     state.active_session().editor_mode = EditorMode::Part;
     apply_sketch3d_row_action(state, id, A::Delete);
-    ASSERT_TRUE(state.pending_delete) << "Confirm Delete asks first";
+    ASSERT_TRUE(state.pending_delete()) << "Confirm Delete asks first";
 }
 
 TEST(MaterialList, LabelsCarryTheDensityWithThreeDecimals) {
@@ -303,6 +308,22 @@ TEST_F(TreeMenus, MaterialChoicesMakeAStepOnlyWhenTheyChangeSomething) {
     apply_material_choice(state.active_session(), std::string("Delrin"));
     apply_material_choice(state.active_session(), std::string("Unknown"));
     EXPECT_EQ(labels(), (std::vector<std::string>{"set material", "set custom material"}));
+}
+
+TEST_F(TreeMenus, CustomMaterialsStandUnderTheirHeading) {
+    ui::TestUi ui;
+    MaterialChoice choice;
+    const auto body = [&](UiContext& ctx) {
+        ImGui::Begin("menu");
+        material_menu(ctx, state.active_session(), choice);
+        ImGui::End();
+    };
+    ui.frame(body);
+    EXPECT_FALSE(ui.access().find_by_label("Custom materials")) << "no custom material, no heading";
+    state.active_session().part.custom_materials = {{"Delrin", {0.9f, 0.9f, 0.9f}, 1.41}};
+    ui.frame(body);
+    EXPECT_TRUE(cad::test::drawn_as_heading(ui, "Custom materials"));
+    EXPECT_TRUE(ui.access().find_by_label("Delrin (1.410 g/cm\u00b3)"));
 }
 
 TEST(ConfigurationList, DefaultFirstThenEachConfiguration) {

@@ -272,7 +272,7 @@ TEST_F(QaInputVerbs, RollbackBarIndexAndUndoSteps) {
     const SettleThen rollback{.kind = SettleThen::Kind::Rollback};
 
     EXPECT_EQ(qa_rollback_bar_verb(cx, {.index = 3}).error(), "rollback_bar: index 3 is past the 2 features");
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 
     struct Case {
         std::optional<std::uint64_t> index;
@@ -292,7 +292,7 @@ TEST_F(QaInputVerbs, RollbackBarIndexAndUndoSteps) {
         EXPECT_EQ(step->kind, QaStep::Kind::Settle);
         EXPECT_EQ(step->then, rollback);
         EXPECT_EQ(state.active_session().part.rollback_index, c.bar);
-        EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, c.label);
+        EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, c.label);
         EXPECT_TRUE(state.active_session().rebuild_pending);
     }
     EXPECT_EQ(command.outcome.note, "AppState::set_rollback_index, the rollback bar's drag path");

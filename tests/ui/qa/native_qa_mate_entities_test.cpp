@@ -51,7 +51,7 @@ TEST_F(QaMateEntities, AnswersByLabelAndRefusesAmbiguousOrUnknownNames) {
 
     // A second "Lid": the bare name is shared, the labels are numbered.
     const ComponentId second =
-        new_component_instance(state.active_session().assembly, "Lid", RelativePath{"block.cadpart"});
+        new_component_instance(state.active_session().assembly(), "Lid", RelativePath{"block.cadpart"});
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     const auto shared = qa_mate_entities_data(state.active_session(), "Lid");

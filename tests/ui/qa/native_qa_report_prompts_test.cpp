@@ -39,12 +39,12 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     state.close_prompt_open = true;
     state.whats_wrong_open = true;
     state.parked_command = command::open_recent(2);
-    state.command_palette.open = true;
+    state.command_palette().open = true;
     state.equations_dialog_open = true;
     state.part_mode->sheet_metal_tables_open = true;
-    state.recovery_candidate =
+    state.recovery_candidate() =
         RecoveryCandidate{dir.path() / "Bracket.cadpart.autosave", dir.path() / "Bracket.cadpart"};
-    state.recovery_queue = {RecoveryCandidate{dir.path() / "unsaved-7.caddraw", std::nullopt}};
+    state.recovery_queue() = {RecoveryCandidate{dir.path() / "unsaved-7.caddraw", std::nullopt}};
 
     const std::vector<UiQaNode> nodes = {
         node("Window", "Save Changes Before Closing"),
@@ -72,7 +72,7 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     EXPECT_TRUE(report["viewport"]["overlays"]["whats_wrong"].get<bool>());
 
     // A shortcut-bar popup is not the palette.
-    state.command_palette.kind = PaletteKind::PartBar;
+    state.command_palette().kind = PaletteKind::PartBar;
     EXPECT_EQ(qa_modal_flags(state),
               (std::vector<std::string>{"recovery_prompt", "close_prompt", "unsaved_changes_prompt", "equations",
                                         "sheet_metal_tables", "whats_wrong", "measure"}));
@@ -109,7 +109,7 @@ TEST(QaStateReport, MeshCacheCountersAndMeshBounds) {
     AppState state = test::test_app_state(dir);
     const std::vector<Vec3f> eight(8, Vec3f{1, 2, 3});
     for (std::uint8_t i = 0; i < 3; ++i)
-        state.active_session().feature_mesh_cache.emplace(fixed_id<FeatureId>(i + 1), mesh_of(eight, 12));
+        state.active_session().feature_mesh_cache().emplace(fixed_id<FeatureId>(i + 1), mesh_of(eight, 12));
     EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["render"], JsonValue({{"mesh_cache_entries", 3u},
                                                                                {"mesh_cache_triangles", 12u},
                                                                                {"mesh_cache_vertices", 24u},
@@ -117,7 +117,7 @@ TEST(QaStateReport, MeshCacheCountersAndMeshBounds) {
         << "the per-feature cache while the per-body one is empty";
     UuidBytes key{};
     key[0] = 9;
-    state.active_session().body_mesh_cache.emplace(key, mesh_of({{0, 0, 0}}, 5));
+    state.active_session().body_mesh_cache().emplace(key, mesh_of({{0, 0, 0}}, 5));
     EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["render"], JsonValue({{"mesh_cache_entries", 1u},
                                                                                {"mesh_cache_triangles", 1u},
                                                                                {"mesh_cache_vertices", 1u},
@@ -202,11 +202,11 @@ TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
     state.active_session().editor_mode = EditorMode::Assembly;
-    state.active_session().assembly = new_assembly_document("Gearbox");
+    state.active_session().assembly() = new_assembly_document("Gearbox");
     const ComponentId shaft =
-        new_component_instance(state.active_session().assembly, "Shaft", RelativePath{"shaft.cadpart"});
+        new_component_instance(state.active_session().assembly(), "Shaft", RelativePath{"shaft.cadpart"});
     const ComponentId gear =
-        new_component_instance(state.active_session().assembly, "Gear", RelativePath{"gear.cadpart"});
+        new_component_instance(state.active_session().assembly(), "Gear", RelativePath{"gear.cadpart"});
     MateDef mate;
     mate.id = MateId::new_id();
     mate.name = "Concentric1";
@@ -214,7 +214,7 @@ TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
     mate.a = {shaft, EntityRef{MateEntityKind::Axis, "axis:0"}};
     mate.b = {gear, EntityRef{MateEntityKind::Axis, "axis:0"}};
     mate.suppressed = true;
-    state.active_session().assembly.mates.push_back(mate);
+    state.active_session().assembly().mates.push_back(mate);
     AssemblySolveReport solved;
     solved.outcome = solve_outcome::FullyConstrained{};
     state.active_session().assembly_mode->mate_solve_report = solved;
@@ -237,12 +237,12 @@ TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     TempDir dir;
     AppState state = test::test_app_state(dir);
     state.active_session().editor_mode = EditorMode::Assembly;
-    state.active_session().assembly = new_assembly_document("Frame");
+    state.active_session().assembly() = new_assembly_document("Frame");
     const ComponentId first =
-        new_component_instance(state.active_session().assembly, "Bracket", RelativePath{"bracket.cadpart"});
+        new_component_instance(state.active_session().assembly(), "Bracket", RelativePath{"bracket.cadpart"});
     const ComponentId second =
-        new_component_instance(state.active_session().assembly, "Bracket", RelativePath{"bracket.cadpart"});
-    ComponentInstance& moved = *find_component(state.active_session().assembly, second);
+        new_component_instance(state.active_session().assembly(), "Bracket", RelativePath{"bracket.cadpart"});
+    ComponentInstance& moved = *find_component(state.active_session().assembly(), second);
     moved.transform = Transform{{0, 0, std::sqrt(0.5), std::sqrt(0.5)}, {60, 0, 5}};
     moved.fixed = true;
     MateDef mate;
@@ -252,7 +252,7 @@ TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     mate.alignment = MateAlignment::AntiAligned;
     mate.a = {first, EntityRef{MateEntityKind::Plane, "plane:a"}};
     mate.b = {second, EntityRef{MateEntityKind::Plane, "plane:b"}};
-    state.active_session().assembly.mates.push_back(mate);
+    state.active_session().assembly().mates.push_back(mate);
 
     JsonValue report = qa_state_snapshot(state, {}, std::nullopt)["assembly"];
     ASSERT_EQ(report["components"].size(), 2u);

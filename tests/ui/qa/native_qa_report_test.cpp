@@ -94,7 +94,7 @@ TEST(QaStateReport, ARebuiltBlock) {
     EXPECT_EQ(report["viewport"]["rect"], JsonValue({{"height", 600.0}, {"width", 800.0}, {"x", 10.0}, {"y", 20.0}}));
 
     // A second body whose shape the kernel does not know: its volume and the total are unknown.
-    state.active_session().rebuild_result.bodies.push_back(
+    state.active_session().rebuild_result().bodies.push_back(
         {UuidBytes{}, BodyId(fixed_id<FeatureId>(0x42).bytes()), ShapeHandle(987654)});
     const JsonValue two = qa_state_snapshot(state, {}, std::nullopt);
     EXPECT_EQ(two["body_count"], 2u);
@@ -137,7 +137,7 @@ TEST(QaStateReport, AFreshPart) {
     EXPECT_EQ(report["part"]["rollback_index"], 0u);
     EXPECT_EQ(report["part"]["revision"], "B");
     EXPECT_EQ(report["named_views"], JsonValue({"Alpha", "zeta"}));
-    state.active_session().assembly.named_views = {{"Exploded", {}}};
+    state.active_session().assembly().named_views = {{"Exploded", {}}};
     state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["named_views"], JsonValue({"Exploded"}))
         << "assembly mode lists the assembly's own views";

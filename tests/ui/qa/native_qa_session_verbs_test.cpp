@@ -148,7 +148,7 @@ TEST_F(QaVerbs, BlockingPromptTitleOrder) {
     EXPECT_EQ(open_prompt_title(state), "Unsaved Changes");
     state.close_prompt_open = true;
     EXPECT_EQ(open_prompt_title(state), "Save Changes Before Closing");
-    state.recovery_candidate = RecoveryCandidate{};
+    state.recovery_candidate() = RecoveryCandidate{};
     EXPECT_EQ(open_prompt_title(state), "Crash Recovery");
 }
 

@@ -197,33 +197,33 @@ protected:
 TEST_F(Fixture, WithoutAFixtureOnlyTheFirstBackupIsDiscardedAndDialogsMustBeArmed) {
     AppState state = test::test_app_state(dir);
     state.dialog_answers->dialogs_must_be_armed = false;
-    state.recovery_candidate = RecoveryCandidate{"/tmp/first.autosave", {}};
-    state.recovery_queue.push_back(RecoveryCandidate{"/tmp/second.autosave", {}});
+    state.recovery_candidate() = RecoveryCandidate{"/tmp/first.autosave", {}};
+    state.recovery_queue().push_back(RecoveryCandidate{"/tmp/second.autosave", {}});
     state.parked_command = AppCommand{CommandKind::Open};
-    const fs::path recent_before = state.recent_files.path;
+    const fs::path recent_before = state.recent_files().path;
 
     auto seq = qa_open_fixture(state, config());
     ASSERT_TRUE(seq) << seq.error();
     ASSERT_TRUE(seq->dir);
     EXPECT_EQ(seq->dir->path(), fs::canonical(qa()));
     EXPECT_EQ(seq->requested, 0u);
-    EXPECT_FALSE(state.recovery_candidate);
-    EXPECT_EQ(state.recovery_queue.size(), 1u) << "the prompt still offers the second";
+    EXPECT_FALSE(state.recovery_candidate());
+    EXPECT_EQ(state.recovery_queue().size(), 1u) << "the prompt still offers the second";
     EXPECT_FALSE(state.parked_command);
     EXPECT_TRUE(state.dialog_answers->dialogs_must_be_armed);
-    EXPECT_EQ(state.recent_files.path, recent_before) << "the store already lies below the temporary root";
+    EXPECT_EQ(state.recent_files().path, recent_before) << "the store already lies below the temporary root";
     EXPECT_FALSE(state.active_session().file_path);
 }
 
 TEST_F(Fixture, RecoveryAndRealDialogsWhenAskedFor) {
     AppState state = test::test_app_state(dir);
     state.dialog_answers->dialogs_must_be_armed = false;
-    state.recovery_candidate = RecoveryCandidate{"/tmp/first.autosave", {}};
+    state.recovery_candidate() = RecoveryCandidate{"/tmp/first.autosave", {}};
     NativeQaConfig c = config();
     c.allow_recovery = true;
     c.real_dialogs = true;
     ASSERT_TRUE(qa_open_fixture(state, c));
-    EXPECT_TRUE(state.recovery_candidate);
+    EXPECT_TRUE(state.recovery_candidate());
     EXPECT_FALSE(state.dialog_answers->dialogs_must_be_armed);
 }
 
@@ -245,11 +245,11 @@ TEST_F(Fixture, TheLegacyRenameScenarioSavesTwoViewsAndOpensTheRenameEditorOnThe
 
 TEST_F(Fixture, AStoreOutsideTheTemporaryRootIsPointedIntoTheDirectory) {
     AppState state = test::test_app_state(dir);
-    state.recent_files.path = "/proc/nowhere/recent-files.json";
-    state.recent_files.paths = {"/home/someone/a.cadpart"};
+    state.recent_files().path = "/proc/nowhere/recent-files.json";
+    state.recent_files().paths = {"/home/someone/a.cadpart"};
     ASSERT_TRUE(qa_open_fixture(state, config()));
-    EXPECT_EQ(state.recent_files.path, fs::canonical(qa()) / "recent.json");
-    EXPECT_TRUE(state.recent_files.paths.empty());
+    EXPECT_EQ(state.recent_files().path, fs::canonical(qa()) / "recent.json");
+    EXPECT_TRUE(state.recent_files().paths.empty());
     EXPECT_FALSE(fs::exists(qa() / "recent.json")) << "written only when the store next saves";
 }
 
@@ -262,9 +262,9 @@ TEST_F(Fixture, TheFixtureOpensThroughOpenRecentAndSavesInsideTheDirectory) {
     auto seq = qa_open_fixture(state, *c);
     ASSERT_TRUE(seq) << seq.error();
     EXPECT_EQ(state.active_session().file_path, fs::canonical(qa()) / "native-ui-qa.cadpart");
-    EXPECT_EQ(state.recent_files.path, fs::canonical(qa()) / "recent.json");
-    ASSERT_FALSE(state.recent_files.paths.empty());
-    EXPECT_EQ(state.recent_files.paths.front(), fs::canonical(part));
+    EXPECT_EQ(state.recent_files().path, fs::canonical(qa()) / "recent.json");
+    ASSERT_FALSE(state.recent_files().paths.empty());
+    EXPECT_EQ(state.recent_files().paths.front(), fs::canonical(part));
     EXPECT_TRUE(fs::exists(qa() / "recent.json"));
 }
 

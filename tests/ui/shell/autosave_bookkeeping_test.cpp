@@ -91,7 +91,7 @@ TEST(AutosaveBookkeeping, SaveAfterRecoveryDeletesTheBackupItCameFromUnlessSaved
         SCOPED_TRACE(c.what);
         const fs::path backup = dir.write("autosave/unsaved-5.cadpart", "b");
         DocumentSession s = session_with_guard();
-        s.part_history.current_revision = 4;
+        s.part_history().current_revision = 4;
         s.restored_from_backup = RestoredFromBackup{DocumentKind::Part, backup};
         s.file_path = c.save_over_backup ? backup : dir.write("bracket.cadpart", "saved");
         s.last_autosave = {};

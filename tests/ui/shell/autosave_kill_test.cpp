@@ -123,12 +123,12 @@ TEST(AutosaveKill, KilledMidWriteLosesNothing) {
     ASSERT_TRUE(WIFSIGNALED(status));
 
     AppState restarted = state_in(dir.path());
-    queue_recovery_candidates(restarted.recovery_candidate, restarted.recovery_queue, restarted.autosave_dir, {});
-    ASSERT_TRUE(restarted.recovery_candidate) << "the backup beside the part is offered";
-    EXPECT_EQ(restarted.recovery_candidate->autosave_path, dir / "bracket.cadpart.autosave");
-    EXPECT_EQ(restarted.recovery_candidate->document_path, dir / "bracket.cadpart");
-    EXPECT_TRUE(restarted.recovery_queue.empty());
-    auto whole = load_part_file(restarted.recovery_candidate->autosave_path);
+    queue_recovery_candidates(restarted.recovery_candidate(), restarted.recovery_queue(), restarted.autosave_dir, {});
+    ASSERT_TRUE(restarted.recovery_candidate()) << "the backup beside the part is offered";
+    EXPECT_EQ(restarted.recovery_candidate()->autosave_path, dir / "bracket.cadpart.autosave");
+    EXPECT_EQ(restarted.recovery_candidate()->document_path, dir / "bracket.cadpart");
+    EXPECT_TRUE(restarted.recovery_queue().empty());
+    auto whole = load_part_file(restarted.recovery_candidate()->autosave_path);
     ASSERT_TRUE(whole) << "the backup is not truncated: " << whole.error().to_string();
 
     answer_recovery(restarted, RecoveryAnswer::Recover);

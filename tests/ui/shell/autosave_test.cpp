@@ -307,8 +307,8 @@ TEST_F(Pruning, HonoursTheListsOfLiveInstancesAndForgetsDeadOnes) {
 
 TEST_F(Pruning, BackupsQueuedForRecoveryAndOfOpenTabsAreProtected) {
     AppState state = ui::test::test_app_state(dir);
-    state.recovery_candidate = RecoveryCandidate{folder / "unsaved-1.cadpart", std::nullopt};
-    state.recovery_queue.push_back({folder / "unsaved-2.cadpart", std::nullopt});
+    state.recovery_candidate() = RecoveryCandidate{folder / "unsaved-1.cadpart", std::nullopt};
+    state.recovery_queue().push_back({folder / "unsaved-2.cadpart", std::nullopt});
     state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Part, folder / "unsaved-3.cadpart"};
     push_session_tab(state, new_part_document("Part2"), EditorMode::Part, std::nullopt, std::nullopt);
     state.active_session().autosave_paths[DocumentKind::Part] = folder / "unsaved-4.cadpart";

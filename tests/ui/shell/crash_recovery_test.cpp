@@ -109,15 +109,15 @@ TEST_F(Recovery, BackupsThisProgramWroteAreOfferedBeyondTheRecentFiles) {
 
 TEST_F(Recovery, UntitledBackupIntoThePristineTabStaysItsBackup) {
     const fs::path backup = write_part(dir, "appdata/cad/autosave/unsaved-9.cadpart", "42");
-    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir, {});
-    ASSERT_TRUE(state.recovery_candidate);
+    queue_recovery_candidates(state.recovery_candidate(), state.recovery_queue(), state.autosave_dir, {});
+    ASSERT_TRUE(state.recovery_candidate());
     answer_recovery(state, RecoveryAnswer::Recover);
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
     EXPECT_EQ(tab_count(state), 1u) << "the pristine tab is used";
     EXPECT_EQ(state.active_session().part.globals["w"], "42");
     EXPECT_FALSE(state.active_session().file_path);
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a restored document counts as unsaved";
-    EXPECT_FALSE(state.recovery_candidate);
+    EXPECT_FALSE(state.recovery_candidate());
     ASSERT_TRUE(fs::exists(backup)) << "the file stays as the document's backup";
     ui::test::edit_part(state, "43");
     auto written = autosave_now(state);
@@ -164,21 +164,21 @@ TEST_F(Recovery, FailureChangesNoTabAndRecoverAllStopsThere) {
     set_age(broken, 2s);
     set_age(third, 3s);
     ui::test::edit_part(state);  // the live tab is not pristine: each recovery opens a tab
-    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir, {});
-    ASSERT_EQ(state.recovery_queue.size(), 2u);
+    queue_recovery_candidates(state.recovery_candidate(), state.recovery_queue(), state.autosave_dir, {});
+    ASSERT_EQ(state.recovery_queue().size(), 2u);
 
     answer_recovery(state, RecoveryAnswer::RecoverAll);
     EXPECT_EQ(tab_count(state), 2u) << "the first is recovered, the failing one adds no tab";
-    ASSERT_TRUE(state.recovery_candidate);
-    EXPECT_EQ(state.recovery_candidate->autosave_path, broken);
+    ASSERT_TRUE(state.recovery_candidate());
+    EXPECT_EQ(state.recovery_candidate()->autosave_path, broken);
     EXPECT_TRUE(state.status_text.starts_with("Recovery failed: ")) << state.status_text;
-    EXPECT_EQ(state.recovery_queue.size(), 1u) << "the third was not attempted";
+    EXPECT_EQ(state.recovery_queue().size(), 1u) << "the third was not attempted";
 
     answer_recovery(state, RecoveryAnswer::Discard);
     EXPECT_FALSE(fs::exists(broken));
     EXPECT_EQ(state.status_text, "Discarded " + broken.string());
-    ASSERT_TRUE(state.recovery_candidate);
-    EXPECT_EQ(state.recovery_candidate->autosave_path, third);
+    ASSERT_TRUE(state.recovery_candidate());
+    EXPECT_EQ(state.recovery_candidate()->autosave_path, third);
 }
 
 TEST_F(Recovery, AnUntitledAssemblyBackupComesBackAsAnAssemblyAndKeepsItsFile) {
@@ -195,13 +195,13 @@ TEST_F(Recovery, AnUntitledAssemblyBackupComesBackAsAnAssemblyAndKeepsItsFile) {
     ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, std::nullopt})) << state.status_text;
     EXPECT_EQ(tab_count(state), 2u);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.active_session().assembly, *load_assembly_file(backup));
+    EXPECT_EQ(state.active_session().assembly(), *load_assembly_file(backup));
     EXPECT_TRUE(state.active_session().part.features.empty());
     EXPECT_FALSE(state.active_session().file_path);
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a restored assembly counts as unsaved";
     ASSERT_TRUE(fs::exists(backup));
 
-    record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly,
+    record_undo_and_apply(state.active_session().assembly_history(), "add component", state.active_session().assembly(),
                           [](AssemblyDoc& a) { new_component_instance(a, "Cover", RelativePath{"cover.cadpart"}); });
     auto written = autosave_now(state);
     ASSERT_TRUE(written);
@@ -258,7 +258,7 @@ TEST_F(RecoveredAssembly, EndsAPartEditInContext) {
     ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, file})) << state.status_text;
     EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.active_session().assembly.components.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly().components.size(), 2u);
     EXPECT_TRUE(state.active_session().part.features.empty()) << "the edited part went with the edit";
 }
 
@@ -272,7 +272,7 @@ TEST_F(Recovery, WindowOffersOneBackupAtATimeAndClosingSkipsIt) {
     frame();
     EXPECT_FALSE(ui.access().find_by_label("A backup of your work was found:")) << "no backups, no window";
 
-    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir, {});
+    queue_recovery_candidates(state.recovery_candidate(), state.recovery_queue(), state.autosave_dir, {});
     frame();
     EXPECT_TRUE(ui.access().find_by_label("A backup of your work was found:"));
     EXPECT_TRUE(ui.access().find_by_label(b.string())) << "newest first";
@@ -288,8 +288,8 @@ TEST_F(Recovery, WindowOffersOneBackupAtATimeAndClosingSkipsIt) {
     const Pos2 close_box{bar.Max.x - ImGui::GetStyle().FramePadding.x - size * 0.5f,
                          bar.Min.y + bar.GetHeight() * 0.5f};
     ui.click(close_box, [&](UiContext& ctx) { crash_recovery_dialog(state, ctx); });
-    ASSERT_TRUE(state.recovery_candidate);
-    EXPECT_EQ(state.recovery_candidate->autosave_path, a) << "the next one is offered";
+    ASSERT_TRUE(state.recovery_candidate());
+    EXPECT_EQ(state.recovery_candidate()->autosave_path, a) << "the next one is offered";
     frame();
     EXPECT_TRUE(fs::exists(b));
     frame();

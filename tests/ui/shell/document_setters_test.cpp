@@ -15,15 +15,15 @@ namespace {
 
 TEST(DocumentSetters, ExplodedViewIsOneLabelledAssemblyStep) {
     AppState state;
-    state.active_session().assembly = new_assembly_document("Assembly1");
+    state.active_session().assembly() = new_assembly_document("Assembly1");
     toggle_exploded_view(state.active_session());
-    EXPECT_TRUE(state.active_session().assembly.exploded_view.exploded);
+    EXPECT_TRUE(state.active_session().assembly().exploded_view.exploded);
     toggle_exploded_view(state.active_session());
-    EXPECT_FALSE(state.active_session().assembly.exploded_view.exploded);
-    ASSERT_EQ(state.active_session().assembly_history.undo_entries.size(), 2u);
-    EXPECT_EQ(state.active_session().assembly_history.undo_entries[0].label, "explode view");
-    EXPECT_EQ(state.active_session().assembly_history.undo_entries[1].label, "collapse view");
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_FALSE(state.active_session().assembly().exploded_view.exploded);
+    ASSERT_EQ(state.active_session().assembly_history().undo_entries.size(), 2u);
+    EXPECT_EQ(state.active_session().assembly_history().undo_entries[0].label, "explode view");
+    EXPECT_EQ(state.active_session().assembly_history().undo_entries[1].label, "collapse view");
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 }
 
 TEST(DocumentSetters, MaterialRecordsAStepOnlyWhenItChanges) {
@@ -45,15 +45,15 @@ TEST(DocumentSetters, MaterialRecordsAStepOnlyWhenItChanges) {
         state.active_session().part = new_part_document("Part1");
         set_part_material(state.active_session(), c.first);
         set_part_material(state.active_session(), c.second);
-        EXPECT_EQ(state.active_session().part_history.undo_entries.size(), c.steps) << c.name;
-        EXPECT_EQ(state.active_session().part_history.undo_entries.front().label, "set material") << c.name;
+        EXPECT_EQ(state.active_session().part_history().undo_entries.size(), c.steps) << c.name;
+        EXPECT_EQ(state.active_session().part_history().undo_entries.front().label, "set material") << c.name;
         EXPECT_EQ(state.active_session().part.material.index(), c.second.index()) << c.name;
     }
     // The part's present material set again: nothing recorded at all.
     AppState state;
     state.active_session().part = new_part_document("Part1");
     set_part_material(state.active_session(), Material(state.active_session().part.material));
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(EditingBanner, TheAssemblyIsNamedByItsTabOrItsFile) {
     // An unsaved assembly whose tab was closed leaves no name and no button.
     state = make_state();
     const ComponentId id = insert_component_file(AssemblyContext{state}, write_block("Other.cadpart"), std::nullopt);
-    state.active_session().assembly_saved_revision = state.active_session().assembly_history.current_revision;
+    state.active_session().assembly_saved_revision = state.active_session().assembly_history().current_revision;
     cmd_open_component_part(state, id);
     ASSERT_TRUE(close_tab_at(state, state.active_tab == 0 ? 1 : 0));
     EXPECT_EQ(parent_assembly_name(state), std::nullopt);

@@ -340,7 +340,7 @@ protected:
         frame();
     }
     void edit(std::string_view label, std::string value) {
-        record_undo_and_apply(app.state.active_session().part_history, label, app.state.active_session().part,
+        record_undo_and_apply(app.state.active_session().part_history(), label, app.state.active_session().part,
                               [&](Document& d) { d.globals["w"] = value; });
     }
     // The History page's rows, top to bottom.
@@ -367,16 +367,16 @@ TEST_F(ExplorerFrame, HistoryPageAfterThreeEditsAndOneUndoAndAJumpBack) {
     cmd_undo(app.state);
     frame();
     click(AccessRole::Button, "History");
-    ASSERT_EQ(app.state.explorer.open, 1);
+    ASSERT_EQ(app.state.explorer().open, 1);
     EXPECT_NE(node(AccessRole::Label, "Undo History"), nullptr);
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, bool>>{
                                   {"edit three", false}, {"edit two", true}, {"edit one", false}}));
 
     click(AccessRole::SelectableLabel, "edit one");
     EXPECT_EQ(app.state.active_session().part.globals.at("w"), "1");
-    EXPECT_EQ(app.state.active_session().part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(app.state.active_session().part_history.redo_entries.size(), 2u);
-    EXPECT_EQ(app.state.explorer.open, 1) << "a click on the body is no click outside";
+    EXPECT_EQ(app.state.active_session().part_history().undo_entries.size(), 1u);
+    EXPECT_EQ(app.state.active_session().part_history().redo_entries.size(), 2u);
+    EXPECT_EQ(app.state.explorer().open, 1) << "a click on the body is no click outside";
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, bool>>{
                                   {"edit three", false}, {"edit two", false}, {"edit one", true}}));
 
@@ -385,26 +385,26 @@ TEST_F(ExplorerFrame, HistoryPageAfterThreeEditsAndOneUndoAndAJumpBack) {
 }
 
 TEST_F(ExplorerFrame, TabsAsDrawnAndTheDiskListsOnlyWhileOpen) {
-    app.state.recent_files.paths = {dir.write("a.cadpart", "x")};
+    app.state.recent_files().paths = {dir.write("a.cadpart", "x")};
     frame();
     const AccessNode* history = node(AccessRole::Button, "History");
     ASSERT_TRUE(history && history->bounds);
     EXPECT_DOUBLE_EQ(history->bounds->bottom - history->bounds->top, 44.0);
     EXPECT_DOUBLE_EQ(history->bounds->right - history->bounds->left, 44.0);
-    EXPECT_FALSE(app.state.explorer_lists.built) << "a closed explorer asks the disk nothing";
+    EXPECT_FALSE(app.state.explorer_lists().built) << "a closed explorer asks the disk nothing";
 
     click(AccessRole::Button, "Home");
-    EXPECT_TRUE(app.state.explorer_lists.built);
+    EXPECT_TRUE(app.state.explorer_lists().built);
     EXPECT_NE(node(AccessRole::Button, "a.cadpart"), nullptr);
     // Pin twice gives the pane back unpinned.
     click(AccessRole::Button, "Pin");
-    EXPECT_EQ(app.state.explorer.pinned, 1);
+    EXPECT_EQ(app.state.explorer().pinned, 1);
     EXPECT_NE(node(AccessRole::Button, "Pinned"), nullptr);
     click(AccessRole::Button, "Pinned");
-    EXPECT_EQ(app.state.explorer.pinned, 0);
+    EXPECT_EQ(app.state.explorer().pinned, 0);
     click(AccessRole::Button, "Close task pane");
-    EXPECT_EQ(app.state.explorer.open, 0);
-    EXPECT_FALSE(app.state.explorer_lists.built);
+    EXPECT_EQ(app.state.explorer().open, 0);
+    EXPECT_FALSE(app.state.explorer_lists().built);
     for (const char* tab : {"Home", "Templates", "History"}) {
         const AccessNode* n = node(AccessRole::Button, tab);
         ASSERT_NE(n, nullptr) << tab;
@@ -430,9 +430,9 @@ TEST(ExplorerFrameScale, TabsAtTwoPixelsPerPoint) {
 
 TEST_F(ExplorerFrame, AClickOutsideClosesTheBody) {
     click(AccessRole::Button, "Templates");
-    ASSERT_EQ(app.state.explorer.open, 1);
+    ASSERT_EQ(app.state.explorer().open, 1);
     ui.click({400, 500}, [&](UiContext& ctx) { cad_app_update(app, ctx, window); });
-    EXPECT_EQ(app.state.explorer.open, 0);
+    EXPECT_EQ(app.state.explorer().open, 0);
 }
 
 // ---- the actions ------------------------------------------------------------------------------

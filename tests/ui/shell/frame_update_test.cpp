@@ -26,7 +26,7 @@ namespace cad::ui {
 namespace {
 
 void make_unsaved(AppState& state) {
-    record_undo_and_apply(state.active_session().part_history, "add parameter", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "add parameter", state.active_session().part,
                           [](Document& d) { d.globals["w"] = "10"; });
 }
 
@@ -133,7 +133,7 @@ TEST_F(Frames, TitleIsSentOnlyWhenItChanges) {
     frame();
     EXPECT_EQ(window.titles.back(), "Part1 * - Korvex CAD");
     EXPECT_EQ(window.titles.size(), 2u) << "once per change";
-    undo(app.state.active_session().part_history, app.state.active_session().part);
+    undo(app.state.active_session().part_history(), app.state.active_session().part);
     frame();
     EXPECT_EQ(window.titles.back(), "Part1 - Korvex CAD") << "undone back to the saved revision";
 
@@ -362,17 +362,17 @@ TEST_F(FrameKeys, DeleteInASketchDeletesOnce) {
     frame();
     app.state.active_session().sketch_mode->sketch_selection = {line};
     app.state.active_session().sketch_mode->selected_dimension = radius;
-    const std::size_t steps = app.state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = app.state.active_session().part_history().undo_entries.size();
     ui.key(Key::Delete);
     frame();
     const sketch::Sketch& after = app.state.active_session().part.sketches.at(id).sketch;
     EXPECT_FALSE(after.entities.contains(line));
     EXPECT_TRUE(after.constraints.contains(radius)) << "the dimension waits for its own press";
-    EXPECT_EQ(app.state.active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(app.state.active_session().part_history().undo_entries.size(), steps + 1);
     ui.key(Key::Delete);
     frame();
     EXPECT_FALSE(app.state.active_session().part.sketches.at(id).sketch.constraints.contains(radius));
-    EXPECT_EQ(app.state.active_session().part_history.undo_entries.size(), steps + 2);
+    EXPECT_EQ(app.state.active_session().part_history().undo_entries.size(), steps + 2);
 }
 
 TEST_F(FrameKeys, OpenPromptOrFocusedFieldHoldsTheKeys) {
@@ -426,11 +426,11 @@ TEST_F(FrameKeys, SOpensTheShortcutBarUnlessTheTreeHasTheKeyboard) {
     app.state.part_mode->tree.has_keyboard_focus = true;
     ui.key(Key::S);
     frame();
-    EXPECT_FALSE(app.state.command_palette.open) << "the feature tree has the keyboard";
+    EXPECT_FALSE(app.state.command_palette().open) << "the feature tree has the keyboard";
     app.state.part_mode->tree.has_keyboard_focus = false;
     ui.key(Key::S);
     frame();
-    EXPECT_TRUE(app.state.command_palette.open);
+    EXPECT_TRUE(app.state.command_palette().open);
 }
 
 TEST_F(FrameKeys, NewDocumentWindowSwallowsCtrlNAndEscape) {

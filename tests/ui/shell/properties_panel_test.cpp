@@ -70,7 +70,7 @@ protected:
         for (int i = 0; i < n; ++i) ui.frame(body);
     }
     bool shows(std::string_view label) { return ui.access().find_by_label(label) != nullptr; }
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
 
     // A block on the real kernel, its rebuild results in the state.
     PartHarness h;
@@ -78,7 +78,7 @@ protected:
     void use_block() {
         block = h.block({0, 0}, {40, 30}, 10, "Boss-Extrude1");
         state.active_session().part = h.doc;
-        state.active_session().rebuild_result.feature_results = h.outcomes;
+        state.active_session().rebuild_result().feature_results = h.outcomes;
     }
     SketchId line_sketch(PlaneRef plane = plane_ref::Reference{RefPlane::XY}) {
         SketchNode node{"Sketch7", sketch::new_sketch(), std::move(plane), true};
@@ -124,8 +124,9 @@ TEST_F(PropertiesPanel, TheHeadFollowsSelectionHelixAndEditTarget) {
     state.active_session().selection = {SelectionItem::reference_plane(0)};
     frames();
     EXPECT_TRUE(shows("Properties"));
-    EXPECT_TRUE(shows(selection_entity_label(state.active_session().part, state.active_session().rebuild_result.bodies,
-                                             state.active_session().selection.front())));
+    EXPECT_TRUE(
+        shows(selection_entity_label(state.active_session().part, state.active_session().rebuild_result().bodies,
+                                     state.active_session().selection.front())));
 
     // While the left panel edits something, only the head: a selected sketch adds nothing.
     const SketchId sketch = line_sketch();
@@ -240,7 +241,7 @@ TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {
     ASSERT_TRUE(ui.request_click("Create Reference Axis"));
     ui.frame(body);
     ASSERT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add feature");
     const FeatureNode& axis = state.active_session().part.features.back();
     EXPECT_EQ(axis.name, "Axis1");
     const auto* two = std::get_if<axis_source::TwoPoints>(&std::get<ReferenceAxis>(axis.def).source);
@@ -336,7 +337,7 @@ TEST_F(TitleBlockFields, AFieldCommitsOnceWhenItGivesUpTheKeyboard) {
     EXPECT_EQ(stored("Title"), "(none)");
     press(Key::Enter);
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "edit document property");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "edit document property");
     EXPECT_EQ(stored("Title"), name + "Plate");
 
     // Enter without a change, and Escape after typing, record nothing.
@@ -382,7 +383,7 @@ TEST_F(TitleBlockFields, AFieldCommitsOnceWhenItGivesUpTheKeyboard) {
 
 TEST_F(TitleBlockFields, AssemblyModeEditsTheAssemblysRowsInItsOwnHistory) {
     state.active_session().editor_mode = EditorMode::Assembly;
-    state.active_session().assembly.custom_properties["Customer"] = "Acme";
+    state.active_session().assembly().custom_properties["Customer"] = "Acme";
     frames();
     ASSERT_TRUE(ui.access().find_by_label("Title"));
     EXPECT_EQ(ui.access().find_by_label("Title")->value, "Assembly1");
@@ -390,9 +391,9 @@ TEST_F(TitleBlockFields, AssemblyModeEditsTheAssemblysRowsInItsOwnHistory) {
 
     ASSERT_TRUE(ui.request_set_value("Project", "Rig"));
     ui.frame(body);
-    EXPECT_EQ(state.active_session().assembly.custom_properties.at("Project"), "Rig");
-    ASSERT_EQ(state.active_session().assembly_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly_history.undo_entries.back().label, "edit document property");
+    EXPECT_EQ(state.active_session().assembly().custom_properties.at("Project"), "Rig");
+    ASSERT_EQ(state.active_session().assembly_history().undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly_history().undo_entries.back().label, "edit document property");
     EXPECT_EQ(steps(), 0u) << "the part is not touched";
     EXPECT_EQ(stored("Project"), "(none)");
 }

@@ -31,7 +31,7 @@ protected:
     double distance(const SketchId& sketch) {
         return std::get<plane_ref::Offset>(state.active_session().part.sketches.at(sketch).plane).distance;
     }
-    std::size_t steps() { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() { return state.active_session().part_history().undo_entries.size(); }
 };
 
 void in_panel(UiContext& /*ctx*/, const std::function<void()>& body) {
@@ -74,7 +74,7 @@ TEST_F(PropertiesRows, OneDragOfTheOffsetDistanceIsOneUndoStep) {
     drag(10);
     EXPECT_GT(distance(sketch), 10 + 5) << "six moves of 10 points at 0.5 per point";
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "edit offset plane");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "edit offset plane");
     EXPECT_TRUE(state.active_session().rebuild_pending);
     const double after_first = distance(sketch);
 
@@ -82,7 +82,7 @@ TEST_F(PropertiesRows, OneDragOfTheOffsetDistanceIsOneUndoStep) {
     EXPECT_LT(distance(sketch), after_first);
     EXPECT_EQ(steps(), before + 2);
     // The step of the second drag holds the part as the first drag left it.
-    const Document& undone = state.active_session().part_history.undo_entries.back().snapshot;
+    const Document& undone = state.active_session().part_history().undo_entries.back().snapshot;
     EXPECT_EQ(std::get<plane_ref::Offset>(undone.sketches.at(sketch).plane).distance, after_first);
 }
 
@@ -92,9 +92,9 @@ TEST_F(PropertiesRows, OffsetEditsNeedASketchStillOnAnOffsetPlane) {
     EXPECT_TRUE(edit_offset_distance(state.active_session(), offset, 14, true));
     EXPECT_EQ(distance(offset), 14);
     EXPECT_EQ(steps(), 1u);
-    const std::uint64_t revision = state.active_session().part_history.current_revision;
+    const std::uint64_t revision = state.active_session().part_history().current_revision;
     EXPECT_TRUE(edit_offset_distance(state.active_session(), offset, 15, true));
-    EXPECT_NE(state.active_session().part_history.current_revision, revision)
+    EXPECT_NE(state.active_session().part_history().current_revision, revision)
         << "an amended drag still reads as a change";
 
     const SketchId datum = sketch_on(plane_ref::Datum{FeatureId::new_id()});

@@ -439,9 +439,9 @@ TEST_F(StatusBarFrame, ALongMessageShowsAsMuchAsTheRowHoldsAndAllOfItOnHover) {
 TEST_F(StatusBarFrame, AnAssemblyNamesItsSelectedComponents) {
     app.state.active_session().editor_mode = EditorMode::Assembly;
     const ComponentId a =
-        new_component_instance(app.state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+        new_component_instance(app.state.active_session().assembly(), "plate", RelativePath{"plate.cadpart"});
     const ComponentId b =
-        new_component_instance(app.state.active_session().assembly, "plate", RelativePath{"plate.cadpart"});
+        new_component_instance(app.state.active_session().assembly(), "plate", RelativePath{"plate.cadpart"});
     frame();
     EXPECT_NE(node("Selection: none"), nullptr);
     app.state.active_session().assembly_mode->selected_component = b;
@@ -524,7 +524,7 @@ TEST_F(StatusBarFrame, TheUnitsMenuChangesTheUnitsAsOneUndoStep) {
     ASSERT_NE(node("\u2022 Millimeters"), nullptr) << "the menu is open";
     ASSERT_TRUE(ui.request_click("\u2022 Millimeters"));
     frame();
-    EXPECT_TRUE(undo_labels_newest_first(app.state.active_session().part_history).empty())
+    EXPECT_TRUE(undo_labels_newest_first(app.state.active_session().part_history()).empty())
         << "the current unit records nothing";
 
     ASSERT_TRUE(ui.request_click("Units: Millimeters"));
@@ -534,7 +534,7 @@ TEST_F(StatusBarFrame, TheUnitsMenuChangesTheUnitsAsOneUndoStep) {
     frame();
     frame();
     EXPECT_EQ(app.state.active_session().part.units, UnitSystem::Inches);
-    EXPECT_EQ(undo_labels_newest_first(app.state.active_session().part_history),
+    EXPECT_EQ(undo_labels_newest_first(app.state.active_session().part_history()),
               (std::vector<std::string_view>{"change units"}));
     EXPECT_NE(node("Units: Inches"), nullptr);
     EXPECT_EQ(node("  Feet"), nullptr) << "a choice closes the menu";

@@ -66,7 +66,7 @@ protected:
 
 TEST_F(DxfImportCommandTest, ImportsANamedSketchOnXyInOneUndoStep) {
     const std::size_t sketches_before = state.active_session().part.sketches.size();
-    const std::size_t steps_before = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps_before = state.active_session().part_history().undo_entries.size();
     const auto path = dir.write("part.dxf", dxf(kLine + kText + kCircle));
     import(path);
 
@@ -83,8 +83,8 @@ TEST_F(DxfImportCommandTest, ImportsANamedSketchOnXyInOneUndoStep) {
     EXPECT_TRUE(node.visible);
     EXPECT_EQ(node.sketch.entities.size(), 3u) << "the two entities and the origin";
 
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps_before + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "import sketch DXF");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps_before + 1);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "import sketch DXF");
     execute_app_command(state, AppCommand(CommandKind::Undo));
     EXPECT_EQ(state.active_session().part.sketches.size(), sketches_before);
 }
@@ -101,7 +101,7 @@ TEST_F(DxfImportCommandTest, FailuresAndCancelsLeaveTheDocumentAlone) {
     import(bad);
     EXPECT_EQ(state.status_text, "DXF sketch import failed: DXF entity 0 malformed: LINE has coincident endpoints");
     EXPECT_EQ(state.active_session().part, before);
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 
     state.status_text = "as it was";
     dialogs->answer = platform::DialogChoice{};
@@ -136,7 +136,7 @@ TEST_F(DxfImportCommandTest, TheFileIsReadOffTheInterfaceThread) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
     ASSERT_TRUE(state.active_session().dxf_import);
     EXPECT_EQ(state.status_text, "Importing DXF " + path.string());
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 
     execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
     EXPECT_EQ(state.status_text, "Importing DXF " + path.string() + "; wait for it to finish");
@@ -146,7 +146,7 @@ TEST_F(DxfImportCommandTest, TheFileIsReadOffTheInterfaceThread) {
     EXPECT_FALSE(state.active_session().dxf_import);
     EXPECT_EQ(state.status_text, "Imported DXF sketch " + path.string() + " (199999 entities; skipped 0)");
     ASSERT_TRUE(state.active_session().active_sketch);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
     EXPECT_FALSE(finish_dxf_import(SketchContext{state}));
 }
 

@@ -38,8 +38,8 @@ class RelationsPanel : public test::SketchModeTest {
 protected:
     PointRef start(const SketchEntityId& e) { return {e, PointRoleKind::Start}; }
     PointRef end(const SketchEntityId& e) { return {e, PointRoleKind::End}; }
-    std::size_t undo_steps() const { return state.active_session().part_history.undo_entries.size(); }
-    std::string last_label() const { return state.active_session().part_history.undo_entries.back().label; }
+    std::size_t undo_steps() const { return state.active_session().part_history().undo_entries.size(); }
+    std::string last_label() const { return state.active_session().part_history().undo_entries.back().label; }
     void solve() { (void)sketch::solve_sketch_after_edit(sk()); }
 };
 

@@ -116,10 +116,10 @@ protected:
     void SetUp() override {
         state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});
         sketch = cmd_new_3d_sketch(SketchContext{state}).value();
-        steps_before = state.active_session().part_history.undo_entries.size();
+        steps_before = state.active_session().part_history().undo_entries.size();
     }
     const sketch::Sketch3d& sk() const { return state.active_session().part.sketches_3d.at(sketch).sketch; }
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size() - steps_before; }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size() - steps_before; }
     // One frame with the pointer at `p`, clicked or not.
     void frame(Pos2 p, bool click, Sketch3dPanelResult panel = {}, std::optional<Rect> panel_rect = {}) {
         Sketch3dFrameInput in;
@@ -156,7 +156,7 @@ TEST_F(Sketch3dClicks, TwoLineClicksAddOneLineAndTheNextClickStartsAnother) {
     frame({150, 50}, true);
     EXPECT_EQ(state.status_text, "3D line added");
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add 3D line");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add 3D line");
     ASSERT_EQ(sk().entities.size(), 1u);
     const auto& line = std::get<sketch::Line3d>(sk().entities.begin()->second);
     expect_point(line.start, {0, 0, 0}, "start");
@@ -201,7 +201,7 @@ TEST_F(Sketch3dClicks, PointToolAddsAPointAtTheHoverPoint) {
     frame({110, 80}, true);
     EXPECT_EQ(state.status_text, "3D point added");
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add 3D point");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add 3D point");
     ASSERT_EQ(sk().entities.size(), 1u);
     expect_point(std::get<sketch::Point3d>(sk().entities.begin()->second).position, {20, 40, 0}, "the point");
     frame({0, 0}, false);
@@ -238,7 +238,7 @@ TEST_F(Sketch3dClicks, PanelChoicesAndCancelsForgetTheWaitingLine) {
         // Back to XY for the next case.
         frame({}, false, {.plane = ActivePlane::XY});
     }
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "switch 3D sketch plane");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "switch 3D sketch plane");
 
     // The plane that is already the working plane records nothing and keeps the line.
     frame({100, 100}, true, {.tool = Sketch3dTool::Line});

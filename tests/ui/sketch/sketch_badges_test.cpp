@@ -279,8 +279,8 @@ TEST_F(BadgeTest, InAFrameHoverExplainsAndClicksSelectOrRelease) {
     ui.click({209, 90}, step);
     EXPECT_FALSE(sk().entities.at(line).fixed);
     EXPECT_FALSE(state.active_session().sketch_mode->selected_relation) << "releasing clears the selected relation";
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "unfix");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "unfix");
     EXPECT_EQ(state.status_text, "Released 1 entity");
 
     // Assistive input finds the badge by its name.

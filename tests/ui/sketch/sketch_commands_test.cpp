@@ -42,8 +42,8 @@ protected:
     TempDir dir;
     AppState state = test::test_app_state(dir);
 
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
-    const std::string& last_label() const { return state.active_session().part_history.undo_entries.back().label; }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
+    const std::string& last_label() const { return state.active_session().part_history().undo_entries.back().label; }
 
     SketchId add_sketch_named(std::string name, PlaneRef plane = plane_ref::Reference{RefPlane::XY},
                               bool visible = true) {
@@ -60,7 +60,7 @@ protected:
         auto topology = std::make_shared<TopologyDescription>();
         topology->faces.push_back(FaceInfo{{}, {0, 0, 40}, 100.0, {0, 0, 1}, SurfaceKind::Plane});
         topology->faces.push_back(FaceInfo{{}, {10, 0, 20}, 50.0, {1, 0, 0}, SurfaceKind::Cylinder});
-        state.active_session().rebuild_result.feature_results[id].topology = std::move(topology);
+        state.active_session().rebuild_result().feature_results[id].topology = std::move(topology);
         return id;
     }
     FeatureId add_plane(std::string name, PlaneRef plane) {
@@ -168,7 +168,7 @@ TEST_F(SketchCommands, SketchLooksAtTheFirstSelectedItemOnly) {
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Faces);
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->start_revision,
-              state.active_session().part_history.current_revision);
+              state.active_session().part_history().current_revision);
     EXPECT_EQ(state.status_text, "Sketch: select a plane or planar face to sketch on");
 
     // Again: the first wait is dropped (its filter back), and the command waits anew.
@@ -416,13 +416,13 @@ TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_TRUE(state.active_session().part.sketches.empty());
     EXPECT_EQ(steps(), start);
-    EXPECT_TRUE(state.active_session().part_history.redo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().redo_entries.empty());
     EXPECT_TRUE(state.active_session().selection.empty());
     EXPECT_EQ(state.status_text, "Sketch1 was left empty and is not kept");
 
     // Drawn and undone again, the sketch is as it was made.
     ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XY}));
-    undo_add_point(state.active_session().part_history, state.active_session().part,
+    undo_add_point(state.active_session().part_history(), state.active_session().part,
                    *state.active_session().active_sketch, {3, 4}, {});
     cmd_undo(state);
     exit_sketch(state);
@@ -430,7 +430,7 @@ TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
 
     ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XY}));
     const SketchId drawn = *state.active_session().active_sketch;
-    undo_add_point(state.active_session().part_history, state.active_session().part, drawn, {3, 4}, {});
+    undo_add_point(state.active_session().part_history(), state.active_session().part, drawn, {3, 4}, {});
     exit_sketch(state);
     EXPECT_TRUE(state.active_session().part.sketches.contains(drawn));
     EXPECT_EQ(steps(), start + 2);
@@ -522,7 +522,7 @@ TEST_F(SketchCommands, SketchVisibility) {
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_FALSE(state.active_session().part.sketches.at(open).visible);
     EXPECT_EQ(steps(), 2u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().snapshot.sketches.at(open).visible, true);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().snapshot.sketches.at(open).visible, true);
 
     EXPECT_FALSE(set_3d_sketch_visibility(state, cad::test::fixed_id<SketchId>(5), false));
     const SketchId sketch3d = new_3d_sketch_now(SketchContext{state});

@@ -37,7 +37,7 @@ protected:
         state.active_session().sketch_mode->sketch_selection = std::move(items);
         return context_toolbar_actions(sk(), state.active_session().sketch_mode->sketch_selection);
     }
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
 };
 
 TEST_F(ContextToolbarTest, ButtonsPerSelection) {
@@ -147,14 +147,14 @@ TEST_F(ContextToolbarTest, ActionsEditTheSketchOneStepEach) {
     state.active_session().sketch_mode->sketch_selection = {circle};
     run_context_action(state, id, A::Diameter);
     EXPECT_EQ(steps(), 3u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add dimension");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add dimension");
     const auto& [cid, dimension] = *std::ranges::find_if(
         sk().constraints, [](const auto& kv) { return std::holds_alternative<sketch::Diameter>(kv.second); });
     EXPECT_DOUBLE_EQ(std::get<sketch::Diameter>(dimension).value, 8.0);
 
     run_context_action(state, id, A::Delete);
     EXPECT_FALSE(sk().entities.contains(circle));
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete sketch entities");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "delete sketch entities");
 }
 
 TEST_F(ContextToolbarTest, ShownOnlyWithTheSelectToolAndNothingUnderWay) {
@@ -162,9 +162,9 @@ TEST_F(ContextToolbarTest, ShownOnlyWithTheSelectToolAndNothingUnderWay) {
     state.active_session().sketch_mode->active_tool = SketchTool::Line;
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
     state.active_session().sketch_mode->active_tool = SketchTool::Select;
-    state.command_palette.open = true;
+    state.command_palette().open = true;
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
-    state.command_palette.open = false;
+    state.command_palette().open = false;
     begin_convert_entities(SketchContext{state}, id);
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state})) << "the Project Geometry page is open";
 }

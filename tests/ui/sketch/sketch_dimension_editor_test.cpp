@@ -52,7 +52,7 @@ protected:
         const auto& g = std::get<sketch::Line>(sk().entities.at(line).geo);
         return norm(cad::operator-(g.end, g.start));
     }
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
     const DimensionUiState& d() const { return state.active_session().sketch_mode->dimensions; }
 
     SketchEntityId line;
@@ -166,7 +166,7 @@ TEST_F(DimensionEditorFrames, ADraggedLabelLandsAsOneStepAndEscapePutsItBack) {
     ui.release({at.x + 40, at.y});
     frame();
     EXPECT_EQ(steps(), placed + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "move dimension label");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "move dimension label");
     EXPECT_NEAR(sk().label_offsets.at(dimension)[0], stored[0] + 80, 1e-3) << "40 points at 2 mm a point";
 }
 
@@ -190,7 +190,7 @@ TEST_F(DimensionEditorFrames, ReplacingMovesTheLabelOnEnterAndCancelDropsTheMove
     EXPECT_FALSE(d().editor);
     EXPECT_EQ(state.status_text, "Dimension unchanged");
     EXPECT_EQ(steps(), placed + 1);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "move dimension label");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "move dimension label");
     EXPECT_EQ(sk().label_offsets.at(dimension), (Vec2{0, -30}));
     EXPECT_NEAR(length(), 40, 1e-9);
 

@@ -33,7 +33,7 @@ protected:
         state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
     }
     void click(Vec2 p, DimensionModifiers keys = {}) { dimension_tool_click(SketchContext{state}, id, p, 0.5, keys); }
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
     std::vector<sketch::Constraint> dimensions() {
         std::vector<sketch::Constraint> out;
         for (const auto& [cid, c] : sk().constraints)
@@ -55,7 +55,7 @@ TEST_F(DimensionPlacement, ALineLengthLandsDrivingAndOpensTheEditor) {
     EXPECT_TRUE(sk().driven.empty());
     EXPECT_EQ(state.status_text, "Dimension placed — type a value, then press Enter");
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add dimension");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add dimension");
     ASSERT_TRUE(m().dimensions.editor);
     EXPECT_EQ(m().dimensions.editor->text, "40");
     EXPECT_EQ(m().selected_dimension, m().dimensions.editor->dimension);
@@ -129,7 +129,7 @@ TEST_F(DimensionPlacement, ALengthAlreadyDimensionedIsSelectedAndItsLabelWaitsTo
     ASSERT_TRUE(commit_dimension_edit(SketchContext{state}, id, first, m().dimensions.editor->text));
     EXPECT_EQ(state.status_text, "Dimension unchanged");
     EXPECT_EQ(sk().label_offsets.at(first), (Vec2{0, -30}));
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "move dimension label");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "move dimension label");
     EXPECT_EQ(steps(), 2u);
     (void)l;
 }

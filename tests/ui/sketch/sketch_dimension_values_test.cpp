@@ -129,7 +129,7 @@ TEST(DimensionLabelText, ShowsUnitsPrefixesEquationsAndDrivenState) {
 
 class DimensionEdit : public test::SketchModeTest {
 protected:
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
     double length(const SketchEntityId& l) {
         const auto& g = std::get<sketch::Line>(sk().entities.at(l).geo);
         return norm(cad::operator-(g.end, g.start));
@@ -177,7 +177,7 @@ TEST_F(DimensionEdit, TheRectangleOfTheUserPathEndsFullyDefined) {
     EXPECT_EQ(label_of(width), "100");
     EXPECT_EQ(label_of(height), "Σ 50");
     EXPECT_EQ(state.active_session().part.dimension_equations.at(id).at(height), "100/2");
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "edit dimension");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "edit dimension");
 }
 
 TEST_F(DimensionEdit, ExpressionsBindBareNumbersUnbindAndTheSameTextIsUnchanged) {

@@ -49,7 +49,7 @@ protected:
     }
     void drag_to(Vec2 to) { step({.pointer = pixel(to), .dragging = true}); }
     void release(Vec2 at) { step({.pointer = pixel(at), .button_up = true}); }
-    std::size_t undo_steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t undo_steps() const { return state.active_session().part_history().undo_entries.size(); }
     const sketch::Line& line(SketchEntityId e) { return std::get<sketch::Line>(sk().entities.at(e).geo); }
 };
 
@@ -108,13 +108,13 @@ TEST_F(SketchDragTest, PointDragRecordsOneEditStep) {
     drag_to({60, 20});
     release({60, 20});
     ASSERT_EQ(undo_steps(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "edit sketch");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "edit sketch");
     EXPECT_NEAR(line(a).end[0], 60, 1e-6);
     EXPECT_NEAR(line(b).start[0], 60, 1e-6);
     EXPECT_FALSE(state.active_session().sketch_mode->drag_entities);
     EXPECT_FALSE(state.active_session().sketch_mode->sketch_snapshot);
 
-    ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
+    ASSERT_TRUE(undo(state.active_session().part_history(), state.active_session().part));
     EXPECT_EQ(sk().entities, before.entities) << "one undo takes the whole drag back";
 }
 

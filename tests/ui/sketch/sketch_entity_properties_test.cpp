@@ -54,7 +54,7 @@ TEST_F(SketchEntityProperties, SectionsAppearOnceAndOnlyInSketchMode) {
     ASSERT_TRUE(ui.request_click("Parallel"));
     frame();
     ASSERT_EQ(sk().constraints.size(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
 
     state.active_session().editor_mode = EditorMode::Part;
     frame();

@@ -34,8 +34,8 @@ using sketch::PointRoleKind;
 
 class FixDeleteTest : public test::SketchModeTest {
 protected:
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
-    std::string last_label() const { return state.active_session().part_history.undo_entries.back().label; }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
+    std::string last_label() const { return state.active_session().part_history().undo_entries.back().label; }
     void select(std::vector<SketchSelectionItem> items) {
         state.active_session().sketch_mode->sketch_selection = std::move(items);
     }
@@ -136,7 +136,7 @@ TEST_F(FixDeleteTest, TheDeleteCommandDeletesTheSketchSelectionWithoutAsking) {
     select({line});
     ASSERT_TRUE(is_command_available(state, AppCommand(CommandKind::Delete)));
     cmd_delete_selection(state);
-    EXPECT_FALSE(state.pending_delete.has_value());
+    EXPECT_FALSE(state.pending_delete().has_value());
     EXPECT_FALSE(sk().entities.contains(line));
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "delete sketch entities");
@@ -190,7 +190,7 @@ TEST_F(FixDeleteTest, UndoForgetsTheEntitiesItTookAway) {
     sketch::remove_entity(without, line);
     const sketch::Sketch with = sk();
     sk() = without;
-    record_undo_and_apply(state.active_session().part_history, "add sketch geometry", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "add sketch geometry", state.active_session().part,
                           [&](Document& d) { d.sketches.at(id).sketch = with; });
     select({line, PointRef{line, PointRoleKind::End}, kept});
     state.active_session().selection = {SelectionItem::sketch_entity(id, line), SelectionItem::sketch(id)};

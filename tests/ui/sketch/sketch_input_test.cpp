@@ -58,7 +58,7 @@ protected:
     }
     SketchModeState& m() { return *state.active_session().sketch_mode; }
     sketch::Sketch& sketch() { return state.active_session().part.sketches.at(sketch_id).sketch; }
-    std::size_t undo_steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t undo_steps() const { return state.active_session().part_history().undo_entries.size(); }
 };
 
 TEST_F(SketchInput_, EscapeInLayers) {
@@ -94,7 +94,7 @@ TEST_F(SketchInput_, EscapeInLayers) {
 TEST_F(SketchInput_, ThePaletteKeepsTheKeys) {
     state.active_session().sketch_mode->active_tool = SketchTool::Circle;
     state.active_session().sketch_mode->first_point = SketchPoint{1, 1};
-    state.command_palette.open = true;
+    state.command_palette().open = true;
     escape();
     EXPECT_TRUE(state.active_session().sketch_mode->first_point);
     response.secondary_clicked = true;

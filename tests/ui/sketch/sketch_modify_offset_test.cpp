@@ -114,13 +114,13 @@ TEST_F(OffsetDragTest, DragPreviewsAndReleaseCreatesOneStep) {
     EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->offset_distance, 40.0);
     EXPECT_EQ(state.status_text, "Offset 40 mm: release to create");
     ASSERT_EQ(state.active_session().sketch_mode->modify.offset_session->preview.size(), 1u);
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty()) << "the preview records nothing";
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty()) << "the preview records nothing";
 
     EXPECT_TRUE(frame(false, false, true, {0, -22}, false));
     EXPECT_FALSE(state.active_session().sketch_mode->modify.offset_session);
     EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->offset_distance, -20.0);
     EXPECT_EQ(state.status_text, "Offset created");
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
     const auto& copy = std::get<Line>(
         sk().entities.at(std::get<SketchEntityId>(state.active_session().sketch_mode->sketch_selection[0])).geo);
     EXPECT_NEAR(copy.start[1], -20.0, 1e-9);

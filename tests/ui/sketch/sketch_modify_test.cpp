@@ -37,9 +37,9 @@ bool same_items(const std::vector<SelectionItem>& got, const std::vector<Selecti
 
 class SketchModifyTest : public test::SketchModeTest {
 protected:
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
-    std::size_t redos() const { return state.active_session().part_history.redo_entries.size(); }
-    std::string last_label() const { return state.active_session().part_history.undo_entries.back().label; }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
+    std::size_t redos() const { return state.active_session().part_history().redo_entries.size(); }
+    std::string last_label() const { return state.active_session().part_history().undo_entries.back().label; }
     std::vector<SketchSelectionItem>& selection() { return state.active_session().sketch_mode->sketch_selection; }
     std::size_t curves() {
         std::size_t n = 0;
@@ -175,7 +175,7 @@ TEST_F(SketchModifyTest, FilletAndChamferRoundTheSelectedCorner) {
     };
     for (const Case& c : cases) {
         sk() = sketch::new_sketch();
-        state.active_session().part_history = {};
+        state.active_session().part_history() = {};
         const SketchEntityId a = add(Line{{0, 0}, {20, 0}});
         const SketchEntityId b = add(Line{{0, 0}, {0, 20}});
         selection() = {a, b};
@@ -205,7 +205,7 @@ TEST_F(SketchModifyTest, RefusedCornerLeavesNoStepAndKeepsRedo) {
     };
     for (const Case& c : cases) {
         sk() = sketch::new_sketch();
-        state.active_session().part_history = {};
+        state.active_session().part_history() = {};
         leave_one_redo();
         const SketchEntityId a = add(Line{{0, 0}, {2, 0}});
         const SketchEntityId b = add(Line{{0, 0}, {0, 2}});
@@ -282,7 +282,7 @@ TEST_F(SketchModifyTest, TrimHoverFollowsTheDocumentRevision) {
     EXPECT_NEAR(std::get<Line>(hover->removed).end[0], 10.0, 1e-9);
 
     // A new cutter recorded as an edit splits the span the hover showed.
-    record_undo_and_apply(state.active_session().part_history, "add line", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "add line", state.active_session().part,
                           [&](Document& part) {
                               sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{5, -10}, {5, 10}}});
                           });
@@ -306,7 +306,7 @@ TEST_F(SketchModifyTest, ExtendHoverShowsTheExtension) {
     EXPECT_FALSE(extend_hover_at(SketchContext{state}, id, {10, 9.9}, 0.5));
 
     // A nearer wall recorded as an edit stops the extension short of the old one.
-    record_undo_and_apply(state.active_session().part_history, "add line", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "add line", state.active_session().part,
                           [&](Document& part) {
                               sketch::add_entity(part.sketches.at(id).sketch, sketch::Entity{Line{{7, -10}, {7, 10}}});
                           });

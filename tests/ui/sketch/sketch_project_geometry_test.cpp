@@ -69,12 +69,12 @@ protected:
         return cad::test::ok(kernel->extrude(cad::test::profile_of({contour}), cad::test::distance(height)));
     }
     void record(const FeatureId& feature, ShapeHandle shape) {
-        state.active_session().rebuild_result.feature_results[feature] = FeatureOutcome{
+        state.active_session().rebuild_result().feature_results[feature] = FeatureOutcome{
             .body = shape,
             .topology = std::make_shared<const TopologyDescription>(cad::test::ok(kernel->topology(shape)))};
     }
     const TopologyDescription& topology(const FeatureId& f) {
-        return *state.active_session().rebuild_result.feature_results.at(f).topology;
+        return *state.active_session().rebuild_result().feature_results.at(f).topology;
     }
     std::uint32_t edge_where(const FeatureId& f, const std::function<bool(const EdgeInfo&)>& pred) {
         const auto& t = topology(f);
@@ -101,7 +101,7 @@ protected:
     void pick(std::vector<SelectionItem> items) { state.active_session().selection = std::move(items); }
     SelectionItem edge(const FeatureId& f, std::uint32_t i) { return SelectionItem::edge(f.bytes(), i); }
     sketch::Sketch& sk() { return state.active_session().part.sketches.at(sketch_id).sketch; }
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
 };
 
 TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEntity) {
@@ -117,7 +117,7 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     ASSERT_TRUE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Projected 6 linked sketch entities");
     EXPECT_EQ(steps(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "project geometry");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "project geometry");
     EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_EQ(state.active_session().selection.front().kind, SelectionKind::Sketch);
@@ -219,7 +219,7 @@ TEST_F(ProjectGeometryTest, ARepairKeepsTheEntityAndItsRelations) {
     pick({edge(block, back)});
     ASSERT_TRUE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Missing projected reference repaired: relinked to the picked edge");
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "reselect projected entity edge");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "reselect projected entity edge");
     const auto& moved = std::get<sketch::Line>(sk().entities.at(line).geo);
     EXPECT_NEAR(moved.start[1], 10.0, 1e-9);
     EXPECT_NEAR(moved.end[1], 10.0, 1e-9);

@@ -33,7 +33,7 @@ protected:
         state.active_session().sketch_mode->sketch_selection = std::move(items);
     }
     std::size_t relations() const { return state.active_session().part.sketches.at(id).sketch.constraints.size(); }
-    std::size_t undo_steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t undo_steps() const { return state.active_session().part_history().undo_entries.size(); }
 };
 
 TEST_F(SketchRelations, CommandsMakeTheirRelationsFromTheSelection) {
@@ -98,7 +98,7 @@ TEST_F(SketchRelations, AddedRelationsAreOneUndoStepWithTheirCount) {
     EXPECT_EQ(state.status_text, "Added 2 Horizontal relations");
     EXPECT_EQ(relations(), 2u);
     ASSERT_EQ(undo_steps(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add constraint");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add constraint");
     const auto& e = sk().entities;
     EXPECT_NEAR(std::get<sketch::Point>(e.at(p1).geo).pos[1], std::get<sketch::Point>(e.at(p3).geo).pos[1], 1e-6);
     EXPECT_TRUE(state.active_session().rebuild_pending);
@@ -116,8 +116,8 @@ TEST_F(SketchRelations, RefusalsChangeNothingAndKeepRedo) {
     // One step to undo, so that a refusal that recorded anything would also wipe the redo list.
     select({other});
     add_sketch_relation(SketchContext{state}, id, C::Horizontal);
-    ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
-    ASSERT_EQ(state.active_session().part_history.redo_entries.size(), 1u);
+    ASSERT_TRUE(undo(state.active_session().part_history(), state.active_session().part));
+    ASSERT_EQ(state.active_session().part_history().redo_entries.size(), 1u);
     const sketch::Sketch before = sk();
 
     struct Case {
@@ -143,7 +143,7 @@ TEST_F(SketchRelations, RefusalsChangeNothingAndKeepRedo) {
         EXPECT_EQ(state.status_text, c.message);
         EXPECT_EQ(sk(), before) << c.message;
         EXPECT_EQ(undo_steps(), 0u) << c.message;
-        EXPECT_EQ(state.active_session().part_history.redo_entries.size(), 1u) << c.message;
+        EXPECT_EQ(state.active_session().part_history().redo_entries.size(), 1u) << c.message;
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(SketchRelations, DeleteKeyRemovesTheSelectedDimensionThenTheSelectedRelat
     EXPECT_TRUE(sk().constraints.contains(parallel));
     EXPECT_FALSE(state.active_session().sketch_mode->selected_dimension);
     ASSERT_EQ(undo_steps(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete relation");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "delete relation");
     sketch_steps::delete_selected_relation(SketchContext{state}, id);
     EXPECT_TRUE(sk().constraints.empty());
     EXPECT_FALSE(state.active_session().sketch_mode->selected_relation);

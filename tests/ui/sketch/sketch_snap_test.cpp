@@ -63,11 +63,11 @@ struct SnapTest : SketchToolTest {
         const FeatureId f = FeatureId::new_id();
         state.active_session().part.features.push_back(feature_node(f, std::move(def)));
         const UuidBytes key = random_uuid_v4();
-        state.active_session().rebuild_result.bodies.push_back(BodyEntry{key, BodyId::new_id(), ShapeHandle{}});
-        state.active_session().rebuild_result.body_owners[key] = f;
+        state.active_session().rebuild_result().bodies.push_back(BodyEntry{key, BodyId::new_id(), ShapeHandle{}});
+        state.active_session().rebuild_result().body_owners[key] = f;
         FeatureOutcome outcome;
         outcome.topology = std::make_shared<const TopologyDescription>(std::move(topology));
-        state.active_session().rebuild_result.feature_results[f] = outcome;
+        state.active_session().rebuild_result().feature_results[f] = outcome;
         return f;
     }
     std::optional<ModelSnapCandidate> model(SketchPoint p) {
@@ -180,7 +180,7 @@ TEST_F(SnapTest, ModelCandidatesByClassThenDistanceThenPosition) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state.active_session().rebuild_result = {};
+        state.active_session().rebuild_result() = {};
         state.active_session().part.features.clear();
         add_body(c.topology);
         const auto got = model(c.p);
@@ -241,7 +241,7 @@ TEST_F(SnapTest, HiddenBodiesAndTheCutAwaySideAreIgnored) {
     EXPECT_TRUE(nearest_model_snap(model_snap_bodies(ConstSketchContext{state}),
                                    snap_plane_for(ConstSketchContext{state}, Plane{}), {3.1, 4}, tolerance));
     state.active_session().section_view_enabled = false;
-    state.active_session().part.body_visibility[state.active_session().rebuild_result.bodies[0].body] = false;
+    state.active_session().part.body_visibility[state.active_session().rebuild_result().bodies[0].body] = false;
     EXPECT_FALSE(model({3.1, 4}));
 }
 
@@ -256,7 +256,7 @@ TEST_F(SnapTest, DefiningPointsLinkToVerticesOfBodiesBuiltBeforeTheSketchIsUsed)
     EXPECT_TRUE(links_vertex(pick, PointRoleKind::Start, before));
 
     // A body of a feature after the one that uses the sketch would make the sketch its own source.
-    state.active_session().rebuild_result = {};
+    state.active_session().rebuild_result() = {};
     const FeatureId after = add_body(lines_topology({{3, 4, 0}}, {}));
     const PointPick unlinked =
         pick_point_with_inference(ConstSketchContext{state}, id, {8, 9}, SketchPoint{3, 4}, tolerance, false);
@@ -274,11 +274,11 @@ TEST_F(SnapTest, AVertexOfABodyTheSketchChangedLinksToTheBodyBeforeTheChange) {
     FeatureOutcome before;
     before.body_id = body;
     before.topology = std::make_shared<const TopologyDescription>(lines_topology({{9, 9, 5}, {3, 4, 0}}, {}));
-    state.active_session().rebuild_result.feature_results[base] = before;
+    state.active_session().rebuild_result().feature_results[base] = before;
     ExtrudeBoss def;
     def.sketch = id;
     const FeatureId consumer = add_body(lines_topology({{3, 4, 0}, {6, 1, 0}}, {}), def);
-    state.active_session().rebuild_result.feature_results[consumer].body_id = body;
+    state.active_session().rebuild_result().feature_results[consumer].body_id = body;
     use(SketchTool::Line);
 
     const PointPick pick =

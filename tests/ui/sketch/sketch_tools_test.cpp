@@ -41,7 +41,7 @@ DrawDragInput release_at(SketchPoint p) {
 struct ToolsTest : SketchToolTest {
     void reset() {
         sk() = sketch::new_sketch();
-        state.active_session().part_history = {};
+        state.active_session().part_history() = {};
         state.active_session().sketch_mode->first_point.reset();
         *state.active_session().sketch_mode = SketchModeState{};
         state.status_text = "Ready";
@@ -124,7 +124,7 @@ TEST_F(ToolsTest, EveryShapeLandsAsOneStepWithItsRelations) {
         ASSERT_EQ(steps(), 1u);
         EXPECT_EQ(last_label(), c.label);
         // The step holds the sketch as it was before the shape.
-        EXPECT_EQ(state.active_session().part_history.undo_entries.back().snapshot.sketches.at(id).sketch, before);
+        EXPECT_EQ(state.active_session().part_history().undo_entries.back().snapshot.sketches.at(id).sketch, before);
         EXPECT_TRUE(pending_points(state).empty());
         EXPECT_EQ(state.active_session().sketch_mode->active_tool, c.tool);
         EXPECT_TRUE(state.active_session().rebuild_pending);

@@ -32,7 +32,7 @@ using namespace sketch::transform;
 class SketchTransformTest : public test::SketchModeTest {
 protected:
     std::optional<TransformSession>& session() { return state.active_session().sketch_mode->modify.transform_session; }
-    std::size_t steps() const { return state.active_session().part_history.undo_entries.size(); }
+    std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
     const Line& line(const SketchEntityId& e) { return std::get<Line>(sk().entities.at(e).geo); }
     void expect_line(const SketchEntityId& e, Vec2 start, Vec2 end) {
         EXPECT_NEAR(line(e).start[0], start[0], 1e-9);
@@ -160,7 +160,7 @@ TEST_F(SketchTransformTest, MoveFollowsThePointerFromTheBasePoint) {
     EXPECT_EQ(state.status_text, "Entities transformed");
     EXPECT_FALSE(session());
     ASSERT_EQ(steps(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "transform sketch entities");
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "transform sketch entities");
     expect_line(e, {3, 3}, {13, 3});
 }
 

@@ -130,7 +130,7 @@ TEST_F(AppFilesTest, SaveAsWritesThePartAndTheTabFollowsTheFile) {
     EXPECT_EQ(window_title(state.active_session()), "bracket.cadpart - Korvex CAD");
     ASSERT_TRUE(state.last_save.has_value());
     EXPECT_EQ(state.last_save->path, target);
-    EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{target});
+    EXPECT_EQ(state.recent_files().paths, std::vector<fs::path>{target});
     EXPECT_EQ(load_recent_files(state.recent_files_path).paths, std::vector<fs::path>{target});
     EXPECT_TRUE(dialogs->kinds.empty()) << "the prepared answer stands in for the dialog";
 }
@@ -319,42 +319,42 @@ TEST_F(AppFilesTest, SaveAsRemovesTheBackupsTheSavedFileMakesObsolete) {
     EXPECT_EQ(state.active_session().file_path, second);
     EXPECT_FALSE(fs::exists(autosave_path_for(first))) << "the old file's backup";
     EXPECT_FALSE(fs::exists(untitled_backup));
-    EXPECT_EQ(state.recent_files.paths, (std::vector<fs::path>{second, first}));
+    EXPECT_EQ(state.recent_files().paths, (std::vector<fs::path>{second, first}));
 }
 
 // ---- opening ---------------------------------------------------------------------------------
 
 TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
     const fs::path p = part_file("flange");
-    state.explorer.open = 1;
+    state.explorer().open = 1;
     // What was open over the blank part, and what the line said of it, go with it.
     state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch};
     state.equations_dialog_open = true;
     state.status_text = "New part";
     open(p);
     ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
-    EXPECT_EQ(state.explorer.open, 0) << "the explorer a file is opened from closes";
+    EXPECT_EQ(state.explorer().open, 0) << "the explorer a file is opened from closes";
     EXPECT_FALSE(state.part_mode->panel_edit.profile_step) << "the old part's plane pick";
     EXPECT_FALSE(state.equations_dialog_open);
     EXPECT_EQ(state.status_text, "Ready") << "the rebuild's report comes next";
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
     EXPECT_TRUE(state.active_session().rebuild_pending);
-    EXPECT_EQ(state.recent_files.paths.front(), p);
+    EXPECT_EQ(state.recent_files().paths.front(), p);
 
     // A second file opens beside it; opening the first again switches back without reading.
     const fs::path q = part_file("shaft");
     open(q);
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.active_session().file_path, q);
-    state.explorer.open = 1;
+    state.explorer().open = 1;
     open(p);
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.active_session().file_path, p);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
-    EXPECT_EQ(state.explorer.open, 0);
+    EXPECT_EQ(state.explorer().open, 0);
 }
 
 TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
@@ -391,7 +391,7 @@ TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
         EXPECT_EQ(state.tabs.size(), 1u) << c.path;
         EXPECT_EQ(state.active_session().part.meta.name, name) << c.path;
         EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << c.path;
-        EXPECT_TRUE(state.recent_files.paths.empty()) << c.path;
+        EXPECT_TRUE(state.recent_files().paths.empty()) << c.path;
     }
 }
 
@@ -399,29 +399,29 @@ TEST_F(AppFilesTest, OpenRecentOfAMissingOrBrokenFile) {
     const fs::path kept = part_file("kept");
     const fs::path gone = part_file("gone");
     const fs::path broken = part_file("broken");
-    for (const fs::path& p : {kept, gone, broken}) ASSERT_TRUE(recent_files_add(state.recent_files, p));
+    for (const fs::path& p : {kept, gone, broken}) ASSERT_TRUE(recent_files_add(state.recent_files(), p));
     // A file that differs only in letter case is another file, and stays listed.
     const fs::path other_case = docs() / "GONE.cadpart";
-    ASSERT_TRUE(recent_files_add(state.recent_files, other_case));
+    ASSERT_TRUE(recent_files_add(state.recent_files(), other_case));
     fs::remove(gone);
     std::ofstream(broken) << "garbage";
 
     const auto index_of = [&](const fs::path& p) {
-        return static_cast<std::uint64_t>(std::ranges::find(state.recent_files.paths, p) -
-                                          state.recent_files.paths.begin());
+        return static_cast<std::uint64_t>(std::ranges::find(state.recent_files().paths, p) -
+                                          state.recent_files().paths.begin());
     };
     execute_app_command(state, command::open_recent(index_of(gone)));
     EXPECT_EQ(state.status_text, "Open Recent: " + gone.string() + " is missing; removed from recent files");
-    EXPECT_EQ(state.recent_files.paths, (std::vector<fs::path>{other_case, broken, kept}));
-    EXPECT_EQ(load_recent_files(state.recent_files_path).paths, state.recent_files.paths);
+    EXPECT_EQ(state.recent_files().paths, (std::vector<fs::path>{other_case, broken, kept}));
+    EXPECT_EQ(load_recent_files(state.recent_files_path).paths, state.recent_files().paths);
 
     execute_app_command(state, command::open_recent(index_of(broken)));
     EXPECT_TRUE(state.status_text.starts_with("Open Recent failed for " + broken.string() + ": "));
-    EXPECT_EQ(state.recent_files.paths.size(), 3u) << "a file still there stays listed";
+    EXPECT_EQ(state.recent_files().paths.size(), 3u) << "a file still there stays listed";
 
     execute_app_command(state, command::open_recent(index_of(kept)));
     EXPECT_EQ(state.active_session().file_path, kept);
-    EXPECT_EQ(state.recent_files.paths.front(), kept);
+    EXPECT_EQ(state.recent_files().paths.front(), kept);
     EXPECT_EQ(state.tabs.size(), 1u);
 }
 
@@ -451,13 +451,13 @@ TEST_F(AppFilesTest, ABackupBesideTheOpenedFileIsOfferedWhenNotOlder) {
     const auto now = fs::last_write_time(p);
     fs::last_write_time(backup, now - std::chrono::hours(1));
     open(p);
-    EXPECT_FALSE(state.recovery_candidate) << "an older backup";
+    EXPECT_FALSE(state.recovery_candidate()) << "an older backup";
 
     close_active_session(state);
     fs::last_write_time(backup, now + std::chrono::hours(1));
     open(p);
-    ASSERT_TRUE(state.recovery_candidate);
-    EXPECT_EQ(*state.recovery_candidate, (RecoveryCandidate{backup, p}));
+    ASSERT_TRUE(state.recovery_candidate());
+    EXPECT_EQ(*state.recovery_candidate(), (RecoveryCandidate{backup, p}));
 }
 
 // ---- new documents ---------------------------------------------------------------------------
@@ -479,16 +479,16 @@ TEST_F(AppFilesTest, NewPartReusesABlankTabAndOtherwiseOpensANumberedOne) {
     EXPECT_EQ(state.status_text, "New part");
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_FALSE(state.active_session().file_path);
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
     EXPECT_TRUE(fs::exists(backup)) << "the edited tab keeps its backup";
 
     // The reset of a tab removes the backups written for its untitled documents.
     state.active_session().autosave_paths[DocumentKind::Part] = backup;
-    state.explorer.open = 1;
+    state.explorer().open = 1;
     state.part_mode->sheet_metal_tables_open = true;
     reset_to_new_part(state);
     EXPECT_FALSE(fs::exists(backup));
-    EXPECT_EQ(state.explorer.open, 0);
+    EXPECT_EQ(state.explorer().open, 0);
     EXPECT_FALSE(state.part_mode->sheet_metal_tables_open);
 }
 
@@ -534,7 +534,7 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
     EXPECT_FALSE(state.active_session().file_path);
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
-    EXPECT_TRUE(state.recent_files.paths.empty()) << "templates are not recent files";
+    EXPECT_TRUE(state.recent_files().paths.empty()) << "templates are not recent files";
 
     dialogs->results = {platform::DialogChoice{}};
     execute_app_command(state, AppCommand(CommandKind::Save));
@@ -551,7 +551,7 @@ TEST_F(AppFilesTest, NewFromTemplateStartsAnUntitledCleanPart) {
 // One recorded assembly edit, as every assembly command makes it.
 void edit_assembly(AppState& state, const std::string& component) {
     record_undo_and_apply(
-        state.active_session().assembly_history, "add component", state.active_session().assembly,
+        state.active_session().assembly_history(), "add component", state.active_session().assembly(),
         [&](AssemblyDoc& a) { new_component_instance(a, component, RelativePath{component + ".cadpart"}); });
 }
 
@@ -564,7 +564,7 @@ TEST_F(AppFilesTest, NewAssemblyGivesACleanUntitledAssemblyTab) {
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     EXPECT_EQ(state.tabs.size(), 1u) << "the blank tab is reused";
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.active_session().assembly, new_assembly_document("Assembly1"));
+    EXPECT_EQ(state.active_session().assembly(), new_assembly_document("Assembly1"));
     EXPECT_EQ(state.active_session().part.meta.name, "Part1");
     EXPECT_FALSE(state.active_session().file_path);
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
@@ -576,25 +576,25 @@ TEST_F(AppFilesTest, NewAssemblyGivesACleanUntitledAssemblyTab) {
     // The title marks the unsaved edit, and undoing it back to the saved state removes the mark.
     edit_assembly(state, "Bracket");
     EXPECT_EQ(window_title(state.active_session()), "Assembly1 * - Korvex CAD");
-    ASSERT_TRUE(undo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(undo(state.active_session().assembly_history(), state.active_session().assembly()));
     EXPECT_EQ(window_title(state.active_session()), "Assembly1 - Korvex CAD");
 
     // A second one in the blank assembly tab still takes the next name.
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     EXPECT_EQ(state.tabs.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly.meta.name, "Assembly2");
+    EXPECT_EQ(state.active_session().assembly().meta.name, "Assembly2");
 
     // A tab holding work is kept: the new assembly opens beside it, and the edits stay there.
     edit_assembly(state, "Bracket");
     state.active_session().selection = {SelectionItem{}};
     execute_app_command(state, AppCommand(CommandKind::NewAssembly));
     ASSERT_EQ(state.tabs.size(), 2u);
-    EXPECT_EQ(state.active_session().assembly.meta.name, "Assembly3");
-    EXPECT_TRUE(state.active_session().assembly.components.empty());
-    EXPECT_TRUE(state.active_session().assembly_history.undo_entries.empty());
+    EXPECT_EQ(state.active_session().assembly().meta.name, "Assembly3");
+    EXPECT_TRUE(state.active_session().assembly().components.empty());
+    EXPECT_TRUE(state.active_session().assembly_history().undo_entries.empty());
     EXPECT_TRUE(state.active_session().selection.empty());
     ASSERT_TRUE(switch_to_tab(state, 0));
-    EXPECT_EQ(state.active_session().assembly.components.size(), 1u);
+    EXPECT_EQ(state.active_session().assembly().components.size(), 1u);
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 }
 
@@ -611,13 +611,13 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
 
     auto back = load_assembly_file(target);
     ASSERT_TRUE(back) << state.status_text;
-    EXPECT_EQ(*back, state.active_session().assembly);
+    EXPECT_EQ(*back, state.active_session().assembly());
     EXPECT_FALSE(fs::exists(docs() / "gearbox.cadpart")) << "the tab's part is not written";
     EXPECT_EQ(state.status_text, "Saved " + target.string());
     EXPECT_EQ(state.active_session().file_path, target);
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_EQ(window_title(state.active_session()), "gearbox.cadasm - Korvex CAD");
-    EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{target});
+    EXPECT_EQ(state.recent_files().paths, std::vector<fs::path>{target});
 
     // Titled: Save writes the file again without asking.
     edit_assembly(state, "Shaft");
@@ -674,7 +674,7 @@ TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     save_as(docs() / "missing-folder" / "other.cadasm");
     ASSERT_TRUE(finish_assembly_save(state, true));
     EXPECT_TRUE(state.status_text.starts_with("Save failed: ")) << state.status_text;
-    EXPECT_EQ(state.active_session().assembly.meta.name, "gearbox");
+    EXPECT_EQ(state.active_session().assembly().meta.name, "gearbox");
     EXPECT_EQ(state.active_session().file_path, target);
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
 }
@@ -696,7 +696,7 @@ TEST_F(AppFilesTest, AnAssemblySaveOffTheFrameOverAReplacedFileIsHeldAndAsks) {
     EXPECT_EQ(state.file_changed_prompt->session_id, state.active_session().id);
     EXPECT_EQ(load_assembly_file(target)->meta.name, "Theirs");
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
-    EXPECT_EQ(state.active_session().assembly.meta.name, "gearbox");
+    EXPECT_EQ(state.active_session().assembly().meta.name, "gearbox");
 
     resolve_file_changed_prompt(state, FileChangedChoice::Overwrite);
     ASSERT_TRUE(finish_assembly_save(state, true));
@@ -740,20 +740,20 @@ TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
 
     edit();  // the part tab holds work: the assembly needs a tab of its own
     state.active_session().fit_view_after_rebuild = true;
-    state.explorer.open = 1;
+    state.explorer().open = 1;
     open(p);
     ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.active_session().assembly, on_disk);
-    EXPECT_TRUE(state.active_session().assembly_history.undo_entries.empty());
+    EXPECT_EQ(state.active_session().assembly(), on_disk);
+    EXPECT_TRUE(state.active_session().assembly_history().undo_entries.empty());
     EXPECT_TRUE(state.active_session().part.features.empty()) << "a fresh part beside the assembly";
     EXPECT_FALSE(state.active_session().fit_view_after_rebuild);
     EXPECT_FALSE(state.active_session().rebuild_pending) << "no part to rebuild";
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_EQ(window_title(state.active_session()), "gearbox.CADASM - Korvex CAD");
-    EXPECT_EQ(state.recent_files.paths, std::vector<fs::path>{p});
-    EXPECT_EQ(state.explorer.open, 0);
+    EXPECT_EQ(state.recent_files().paths, std::vector<fs::path>{p});
+    EXPECT_EQ(state.explorer().open, 0);
 
     // Opening a part from the assembly tab gives the part its own tab in part mode.
     const fs::path q = part_file("shaft");
@@ -767,12 +767,12 @@ TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
     open(p);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.active_session().assembly.components.size(), 2u) << "the unsaved edit is still there";
+    EXPECT_EQ(state.active_session().assembly().components.size(), 2u) << "the unsaved edit is still there";
 
     // A recent assembly that is gone leaves the list.
     const fs::path gone = docs() / "gone.cadasm";
     ASSERT_TRUE(save_assembly_file(saved, gone));
-    ASSERT_TRUE(recent_files_add(state.recent_files, gone));
+    ASSERT_TRUE(recent_files_add(state.recent_files(), gone));
     fs::remove(gone);
     execute_app_command(state, command::open_recent(0));
     EXPECT_EQ(state.status_text, "Open Recent: " + gone.string() + " is missing; removed from recent files");
@@ -805,7 +805,7 @@ TEST_F(AppFilesTest, AutosaveOfAnAssemblyTabBacksUpTheAssembly) {
     EXPECT_EQ(untitled.jobs[0].target, unsaved_autosave_path(state.autosave_dir, 41, DocumentKind::Assembly));
     auto backed_up = parse_assembly_file_text(untitled.jobs[0].bytes);
     ASSERT_TRUE(backed_up);
-    EXPECT_EQ(backed_up->assembly, state.active_session().assembly);
+    EXPECT_EQ(backed_up->assembly, state.active_session().assembly());
 
     save_as(docs() / "frame.cadasm");
     edit_assembly(state, "Shaft");
@@ -883,7 +883,7 @@ TEST_F(AppFilesTest, PreparedAnswersAreTakenOnceAndOnlyByTheirKind) {
 
 TEST_F(AppFilesTest, RecentFilesAreOfferedInThePaletteAfterTheRegistryRows) {
     const std::vector<fs::path> paths{"/a/one.cadpart", "/b/two.cadpart", "/c/three.cadpart"};
-    for (auto it = paths.rbegin(); it != paths.rend(); ++it) ASSERT_TRUE(recent_files_add(state.recent_files, *it));
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) ASSERT_TRUE(recent_files_add(state.recent_files(), *it));
     const auto entries = build_palette_entries(state);
     const std::size_t first = command_registry().size();
     ASSERT_GE(entries.size(), first + 3);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <concepts>
 #include <cstdlib>
 #include <fstream>
+#include <type_traits>
 
 #include "document/history.h"
 #include "document/materials.h"
@@ -18,6 +20,7 @@
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
 #include "ui/state/drawing_mode_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/session_results.h"
@@ -59,7 +62,7 @@ TEST_F(AppStateTest, StartsWithOneUntitledTabUnderTheGivenDataRoot) {
     EXPECT_EQ(state.active_tab, 0u);
     EXPECT_EQ(state.active_session().part.meta.name, "Part1");
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
-    EXPECT_TRUE(state.active_session().worker.running());
+    EXPECT_TRUE(state.active_session().worker().running());
 
     const fs::path cad = dir.path() / "cad";
     EXPECT_EQ(state.settings_path, cad / "ui-settings.json");
@@ -136,10 +139,10 @@ TEST_F(AppStateTest, SettingsChangesAreSavedAndAFailedSaveOnlyReportsInTheStatus
 TEST_F(AppStateTest, ChangingUnitsRecordsOneUndoStepOnlyWhenTheyDiffer) {
     AppState state = make_state();
     change_document_units(state.active_session(), UnitSystem::Millimeters);
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
     change_document_units(state.active_session(), UnitSystem::Inches);
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries[0].label, "change units");
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries[0].label, "change units");
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches);
 }
 
@@ -150,7 +153,7 @@ TEST_F(AppStateTest, MaterialEditsRecordOneUndoStepOnlyWhenTheyChangeSomething) 
         cad::add_custom_material(state.active_session().part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
     auto labels = [&] {
         std::vector<std::string> out;
-        for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);
+        for (const auto& e : state.active_session().part_history().undo_entries) out.push_back(e.label);
         return out;
     };
 
@@ -174,55 +177,97 @@ TEST_F(AppStateTest, MaterialEditsRecordOneUndoStepOnlyWhenTheyChangeSomething) 
 
     EXPECT_EQ(labels(), (std::vector<std::string>{"set custom material", "set body material", "set body material",
                                                   "set body material", "edit body appearance"}));
-    undo(state.active_session().part_history, state.active_session().part);
+    undo(state.active_session().part_history(), state.active_session().part);
     EXPECT_EQ(body_display_color(state.active_session().part, body), look);
 }
 
 // ---- sessions ----------------------------------------------------------------------------------
 
-// A session and the state keep part of their members on the heap, read through references: a
+// What a session and the state keep on the heap is theirs: a reader holding the tab or the state
+// const (as every `Const…Context` does) gets the undo history, the assembly, the rebuild result,
+// the worker and the application's panels only to read. A reference member would hand them out
+// changeable through a const owner.
+template <class Member>
+constexpr bool gives_const = std::is_const_v<std::remove_reference_t<Member>>&& std::is_lvalue_reference_v<Member>;
+template <class Owner>
+concept HandsOutChangeable = requires(Owner& owner) {
+    { owner.part_history() } -> std::same_as<PartUndoStack&>;
+    { owner.assembly() } -> std::same_as<AssemblyDoc&>;
+    { owner.rebuild_result() } -> std::same_as<PartRebuildResult&>;
+    { owner.worker() } -> std::same_as<RebuildWorker&>;
+};
+static_assert(HandsOutChangeable<DocumentSession>, "a writer changes the tab's held members");
+static_assert(!HandsOutChangeable<const DocumentSession>, "a const tab hands out nothing to change");
+
+using ReaderSession = decltype((std::declval<const ConstPartContext&>().session));
+static_assert(std::is_same_v<ReaderSession, const DocumentSession&>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().part_history())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().assembly_history())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().assembly())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().rebuild_result())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().preview_display())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().section_clip_cache())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().files_on_disk())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().body_mesh_cache())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().feature_mesh_cache())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().sketch_diagnostics())>);
+static_assert(gives_const<decltype(std::declval<ReaderSession>().worker())>);
+
+using ReaderState = const AppState&;
+static_assert(gives_const<decltype(std::declval<ReaderState>().recovery_candidate())>);
+static_assert(gives_const<decltype(std::declval<ReaderState>().recovery_queue())>);
+static_assert(gives_const<decltype(std::declval<ReaderState>().recent_files())>);
+static_assert(gives_const<decltype(std::declval<ReaderState>().command_palette())>);
+static_assert(gives_const<decltype(std::declval<ReaderState>().command_search())>);
+static_assert(gives_const<decltype(std::declval<ReaderState>().customize())>);
+static_assert(gives_const<decltype(std::declval<ReaderState>().explorer())>);
+static_assert(gives_const<decltype(std::declval<ReaderState>().explorer_lists())>);
+static_assert(gives_const<decltype(std::declval<ReaderState>().measure())>);
+static_assert(gives_const<decltype(std::declval<ReaderState>().pending_delete())>);
+
+// A session and the state keep part of their members on the heap, reached through accessors: a
 // move must hand the members over to a heap of the new record's own (the references of the new
 // record never point into the old one), and the record moved from must still take an assignment.
 TEST_F(AppStateTest, AMovedSessionOwnsItsHeldMembersAndTheOneMovedFromCanBeAssigned) {
     DocumentSession first = new_document_session(services(), DisplayMode::ShadedWithEdges);
-    first.assembly.meta.name = "Frame";
-    record_undo(first.part_history, "rename", first.part);
-    first.rebuild_result.bodies.push_back(BodyEntry{next_uuid(), BodyId::new_id(), ShapeHandle{}});
-    first.body_mesh_cache[next_uuid()] = std::make_shared<const BodyMesh>();
-    ASSERT_TRUE(first.worker.running());
+    first.assembly().meta.name = "Frame";
+    record_undo(first.part_history(), "rename", first.part);
+    first.rebuild_result().bodies.push_back(BodyEntry{next_uuid(), BodyId::new_id(), ShapeHandle{}});
+    first.body_mesh_cache()[next_uuid()] = std::make_shared<const BodyMesh>();
+    ASSERT_TRUE(first.worker().running());
 
     DocumentSession second(std::move(first));
-    EXPECT_EQ(second.assembly.meta.name, "Frame");
-    EXPECT_EQ(second.part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(second.rebuild_result.bodies.size(), 1u);
-    EXPECT_EQ(second.body_mesh_cache.size(), 1u);
-    EXPECT_TRUE(second.worker.running());
-    EXPECT_FALSE(first.worker.running()) << "the thread went with the move";
-    EXPECT_NE(&first.assembly, &second.assembly);
-    EXPECT_NE(&first.rebuild_result, &second.rebuild_result);
-    EXPECT_NE(&first.worker, &second.worker);
-    second.assembly.meta.name = "Changed";
-    EXPECT_NE(first.assembly.meta.name, "Changed");
+    EXPECT_EQ(second.assembly().meta.name, "Frame");
+    EXPECT_EQ(second.part_history().undo_entries.size(), 1u);
+    EXPECT_EQ(second.rebuild_result().bodies.size(), 1u);
+    EXPECT_EQ(second.body_mesh_cache().size(), 1u);
+    EXPECT_TRUE(second.worker().running());
+    EXPECT_FALSE(first.worker().running()) << "the thread went with the move";
+    EXPECT_NE(&first.assembly(), &second.assembly());
+    EXPECT_NE(&first.rebuild_result(), &second.rebuild_result());
+    EXPECT_NE(&first.worker(), &second.worker());
+    second.assembly().meta.name = "Changed";
+    EXPECT_NE(first.assembly().meta.name, "Changed");
 
     first = new_document_session(services(), DisplayMode::Wireframe);
-    EXPECT_EQ(first.assembly.meta.name, "Assembly1");
-    EXPECT_TRUE(first.part_history.undo_entries.empty());
-    EXPECT_TRUE(first.rebuild_result.bodies.empty());
-    EXPECT_TRUE(first.worker.running());
-    EXPECT_TRUE(second.worker.running()) << "assigning the other record leaves this one's worker alone";
-    EXPECT_EQ(second.assembly.meta.name, "Changed");
+    EXPECT_EQ(first.assembly().meta.name, "Assembly1");
+    EXPECT_TRUE(first.part_history().undo_entries.empty());
+    EXPECT_TRUE(first.rebuild_result().bodies.empty());
+    EXPECT_TRUE(first.worker().running());
+    EXPECT_TRUE(second.worker().running()) << "assigning the other record leaves this one's worker alone";
+    EXPECT_EQ(second.assembly().meta.name, "Changed");
 
     AppState state = make_state();
-    state.recent_files.paths.push_back("/parts/a.cadpart");
-    state.pending_delete = PendingDelete{};
+    state.recent_files().paths.push_back("/parts/a.cadpart");
+    state.pending_delete() = PendingDelete{};
     AppState moved(std::move(state));
-    EXPECT_EQ(moved.recent_files.paths, std::vector<fs::path>{"/parts/a.cadpart"});
-    EXPECT_TRUE(moved.pending_delete.has_value());
-    EXPECT_NE(&moved.recent_files, &state.recent_files);
+    EXPECT_EQ(moved.recent_files().paths, std::vector<fs::path>{"/parts/a.cadpart"});
+    EXPECT_TRUE(moved.pending_delete().has_value());
+    EXPECT_NE(&moved.recent_files(), &state.recent_files());
     state = make_state();
-    EXPECT_TRUE(state.recent_files.paths.empty());
-    EXPECT_FALSE(state.pending_delete.has_value());
-    EXPECT_EQ(moved.recent_files.paths.size(), 1u);
+    EXPECT_TRUE(state.recent_files().paths.empty());
+    EXPECT_FALSE(state.pending_delete().has_value());
+    EXPECT_EQ(moved.recent_files().paths.size(), 1u);
 }
 
 TEST_F(AppStateTest, SessionNumbersGrowAndAreNeverReused) {
@@ -244,7 +289,7 @@ TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
     EXPECT_TRUE(collect_unsaved_documents(state.active_session()).empty());
     EXPECT_EQ(session_tab_title(state.active_session()), "Part1");
 
-    record_undo_and_apply(state.active_session().part_history, "add sketch", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "add sketch", state.active_session().part,
                           [](Document& d) {
                               add_sketch(d, SketchNode{"Sketch1", new_sketch_for_node(), {}, true});
                           });
@@ -252,7 +297,7 @@ TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
     EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"Part1"}));
 
-    undo(state.active_session().part_history, state.active_session().part);
+    undo(state.active_session().part_history(), state.active_session().part);
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << "undone back to the saved revision";
     EXPECT_TRUE(session_is_blank(state.active_session()));
 
@@ -263,7 +308,7 @@ TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
     state.active_session().file_path = dir / "sub" / "bracket.cadpart";
     EXPECT_FALSE(session_is_blank(state.active_session()));
     EXPECT_EQ(session_tab_title(state.active_session()), "bracket");
-    state.active_session().part_history.current_revision = 5;
+    state.active_session().part_history().current_revision = 5;
     EXPECT_EQ(collect_unsaved_documents(state.active_session()), (std::vector<std::string>{"bracket"}));
     state.active_session().file_path = dir / "   .cadpart";
     EXPECT_EQ(session_tab_title(state.active_session()), "Part1");
@@ -275,21 +320,22 @@ TEST_F(AppStateTest, BlankUnsavedAndTitleFollowTheDocumentAndItsRevisions) {
 
 TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
     AppState state = make_state();
-    EXPECT_EQ(state.active_session().assembly.meta.name, "Assembly1");
-    EXPECT_EQ(state.active_session().assembly_history.limit, 128u);
-    EXPECT_EQ(state.active_session().assembly_saved_revision, state.active_session().assembly_history.current_revision);
+    EXPECT_EQ(state.active_session().assembly().meta.name, "Assembly1");
+    EXPECT_EQ(state.active_session().assembly_history().limit, 128u);
+    EXPECT_EQ(state.active_session().assembly_saved_revision,
+              state.active_session().assembly_history().current_revision);
 
     state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(session_tab_title(state.active_session()), "Assembly1");
     EXPECT_TRUE(session_is_blank(state.active_session()));
 
     // An unsaved part does not count in assembly mode, nor an unsaved assembly in part mode.
-    state.active_session().part_history.current_revision = 3;
+    state.active_session().part_history().current_revision = 3;
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
-    state.active_session().part_history.current_revision = state.active_session().part_saved_revision;
+    state.active_session().part_history().current_revision = state.active_session().part_saved_revision;
 
-    record_undo_and_apply(state.active_session().assembly_history, "insert component", state.active_session().assembly,
-                          [](AssemblyDoc& d) {
+    record_undo_and_apply(state.active_session().assembly_history(), "insert component",
+                          state.active_session().assembly(), [](AssemblyDoc& d) {
                               ComponentInstance bracket;
                               bracket.id = ComponentId::new_id();
                               bracket.name = "Bracket";
@@ -307,7 +353,7 @@ TEST_F(AppStateTest, AssemblyModeAnswersForTheTabsAssembly) {
     EXPECT_FALSE(session_is_blank(state.active_session())) << "a component makes the tab used in any mode";
 
     state.active_session().editor_mode = EditorMode::Assembly;
-    undo(state.active_session().assembly_history, state.active_session().assembly);
+    undo(state.active_session().assembly_history(), state.active_session().assembly());
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session())) << "undone back to the saved revision";
     state.active_session().restored_from_backup = RestoredFromBackup{DocumentKind::Assembly, dir / "unsaved-1.cadasm"};
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session()));
@@ -324,8 +370,8 @@ TEST_F(AppStateTest, APartEditedInContextListsItsFileThenTheAssembly) {
     tab.assembly_mode->in_context_edit.emplace();
     tab.assembly_mode->in_context_edit->part_path = dir / "parts" / "bracket-v2.cadpart";
     EXPECT_EQ(document_kind_label(tab), "Assembly1");
-    tab.part_history.current_revision = 2;
-    tab.assembly_history.current_revision = 3;
+    tab.part_history().current_revision = 2;
+    tab.assembly_history().current_revision = 3;
     EXPECT_EQ(collect_unsaved_documents(tab), (std::vector<std::string>{"bracket-v2", "Assembly1"}));
     tab.assembly_mode->in_context_edit->part_path = dir / "\xff.cadpart";
     EXPECT_EQ(collect_unsaved_documents(tab), (std::vector<std::string>{"\xEF\xBF\xBD", "Assembly1"}))
@@ -394,13 +440,14 @@ TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
         state.pick_filter = PickFilter::Faces;  // the command's own
         state.equations_dialog_open = true;
         state.whats_wrong_open = true;
-        state.pending_delete = PendingDelete{};
+        state.pending_delete() = PendingDelete{};
         state.pending_commands.offset_plane_window_open = true;
         state.rebuild_keeps_status = true;  // the sentence of the edit whose rebuild runs
     };
     const auto nothing_open = [](const AppState& state) {
         return !state.part_mode->panel_edit.profile_step && !state.equations_dialog_open && !state.whats_wrong_open &&
-               !state.pending_delete && !state.pending_commands.offset_plane_window_open && !state.rebuild_keeps_status;
+               !state.pending_delete() && !state.pending_commands.offset_plane_window_open &&
+               !state.rebuild_keeps_status;
     };
 
     AppState state = make_state();
@@ -416,7 +463,7 @@ TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->kind, ProfileCommandKind::Sketch);
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Vertices);
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
-    EXPECT_TRUE(state.equations_dialog_open && state.whats_wrong_open && state.pending_delete);
+    EXPECT_TRUE(state.equations_dialog_open && state.whats_wrong_open && state.pending_delete());
     EXPECT_TRUE(state.pending_commands.offset_plane_window_open && state.rebuild_keeps_status);
 
     collect_session_summaries(state);
@@ -448,8 +495,8 @@ TEST_F(AppStateTest, ANewTabKeepsTheDisplayModeAndRebuildsOnTheNextFrame) {
     EXPECT_EQ(state.active_session().part.meta.name, "Bracket");
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     EXPECT_TRUE(state.active_session().rebuild_pending);
-    EXPECT_TRUE(state.active_session().worker.running());
-    EXPECT_TRUE(state.tabs[0] && state.tabs[0]->worker.running()) << "a parked tab keeps its worker";
+    EXPECT_TRUE(state.active_session().worker().running());
+    EXPECT_TRUE(state.tabs[0] && state.tabs[0]->worker().running()) << "a parked tab keeps its worker";
 }
 
 TEST_F(AppStateTest, CyclingWrapsAndNeedsTwoTabs) {
@@ -488,7 +535,7 @@ TEST_F(AppStateTest, ClosingATabMakesItsNeighbourLive) {
 TEST_F(AppStateTest, ClosingAnUnsavedTabShowsItAndAsksFirst) {
     AppState state = state_with_tabs(make_state(), 2);
     switch_to_tab(state, 1);
-    state.active_session().part_history.current_revision = 3;  // an unsaved edit
+    state.active_session().part_history().current_revision = 3;  // an unsaved edit
     switch_to_tab(state, 0);
     // Questions left open over the tabs give way to the close prompt.
     state.parked_command = AppCommand(CommandKind::Open);
@@ -515,7 +562,7 @@ TEST_F(AppStateTest, ClosingTheOnlyTabLeavesAFreshUntitledPart) {
     EXPECT_NE(state.active_session().id, old_id);
     EXPECT_EQ(state.active_session().display_mode, DisplayMode::Shaded);
     EXPECT_EQ(state.status_text, "New part");
-    EXPECT_TRUE(state.active_session().worker.running());
+    EXPECT_TRUE(state.active_session().worker().running());
 }
 
 TEST_F(AppStateTest, OpeningReusesABlankTabOrTheTabOfThatFileAndAFailedOpenIsUndone) {
@@ -603,16 +650,16 @@ TEST_F(AppStateTest, RecoveryCandidatesAreOfferedFirstAndQueued) {
     std::ofstream(state.autosave_dir / "unsaved-200.cadpart") << "{}";
     fs::last_write_time(state.autosave_dir / "unsaved-100.cadpart",
                         fs::file_time_type::clock::now() - std::chrono::hours(1));
-    queue_recovery_candidates(state.recovery_candidate, state.recovery_queue, state.autosave_dir, {});
-    ASSERT_TRUE(state.recovery_candidate);
-    EXPECT_EQ(state.recovery_candidate->autosave_path, state.autosave_dir / "unsaved-200.cadpart");
-    ASSERT_EQ(state.recovery_queue.size(), 1u);
-    EXPECT_EQ(state.recovery_queue[0].autosave_path, state.autosave_dir / "unsaved-100.cadpart");
+    queue_recovery_candidates(state.recovery_candidate(), state.recovery_queue(), state.autosave_dir, {});
+    ASSERT_TRUE(state.recovery_candidate());
+    EXPECT_EQ(state.recovery_candidate()->autosave_path, state.autosave_dir / "unsaved-200.cadpart");
+    ASSERT_EQ(state.recovery_queue().size(), 1u);
+    EXPECT_EQ(state.recovery_queue()[0].autosave_path, state.autosave_dir / "unsaved-100.cadpart");
 
     AppState empty = new_app_state(services(), (dir / "nothing").string());
-    queue_recovery_candidates(empty.recovery_candidate, empty.recovery_queue, empty.autosave_dir, {});
-    EXPECT_FALSE(empty.recovery_candidate);
-    EXPECT_TRUE(empty.recovery_queue.empty());
+    queue_recovery_candidates(empty.recovery_candidate(), empty.recovery_queue(), empty.autosave_dir, {});
+    EXPECT_FALSE(empty.recovery_candidate());
+    EXPECT_TRUE(empty.recovery_queue().empty());
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(DrawingFilesTest, OpenGivesACleanDrawingTabTitledByItsFile) {
     EXPECT_EQ(session_tab_title(state.active_session()), "bracket");
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_TRUE(collect_unsaved_documents(state.active_session()).empty());
-    EXPECT_EQ(state.recent_files.paths.front(), p);
+    EXPECT_EQ(state.recent_files().paths.front(), p);
     EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
     ASSERT_TRUE(state.active_session().drawing_mode->baseline);
     // Opening it again switches to the tab instead of reading it twice.
@@ -140,7 +140,7 @@ TEST_F(DrawingFilesTest, BrokenAndStaleDrawings) {
     open_or_activate_files(state, broken, false);
     EXPECT_TRUE(state.status_text.starts_with("Open drawing failed: ")) << state.status_text;
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
-    EXPECT_TRUE(state.recent_files.paths.empty());
+    EXPECT_TRUE(state.recent_files().paths.empty());
 
     DrawingDocument d = one_view_drawing();
     d.sheets[0].source = DrawingSource{drawing_source::Part{dir.path() / "docs" / "gone.cadpart", "f00"}};
@@ -174,7 +174,7 @@ TEST_F(DrawingFilesTest, AnUnsavedPartAndItsDrawingOfOneNameAreToldApart) {
     open_or_activate_files(state, p, false);
     add_note("M6 THRU");
     state.active_session().file_path = dir.path() / "docs" / "bracket.cadpart";
-    state.active_session().part_history.current_revision = state.active_session().part_saved_revision + 1;
+    state.active_session().part_history().current_revision = state.active_session().part_saved_revision + 1;
     EXPECT_EQ(collect_unsaved_documents(state.active_session()),
               (std::vector<std::string>{"bracket (drawing)", "bracket (part)"}));
     state.active_session().file_path = dir.path() / "docs" / "plate.cadpart";
@@ -227,7 +227,7 @@ TEST_F(DrawingFilesTest, AutosaveBacksUpTheCanvasBesideTheDrawingAndRecoveryBrin
     // The next run offers the backup; recovering it gives the drawing back, unsaved.
     state.active_session().editor_mode = EditorMode::Part;
     *state.active_session().drawing_mode = default_drawing_mode_state();
-    state.recovery_candidate = RecoveryCandidate{backup, p};
+    state.recovery_candidate() = RecoveryCandidate{backup, p};
     answer_recovery(state, RecoveryAnswer::Recover);
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);

@@ -157,7 +157,8 @@ TEST_F(FileOnDisk, AFileOnlyTouchedIsSavedOverWhateverTheTabDidSince) {
     open_or_activate_files(state, asm_path, false);
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     const auto add = [&](const char* name) {
-        record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly,
+        record_undo_and_apply(state.active_session().assembly_history(), "add component",
+                              state.active_session().assembly(),
                               [&](AssemblyDoc& a) { new_component_instance(a, name, RelativePath{"shaft.cadpart"}); });
     };
     add("Shaft");
@@ -258,14 +259,14 @@ TEST_F(FileOnDisk, AssembliesAndDrawingsAreAskedAboutAlike) {
     ASSERT_TRUE(save_assembly_file(gearbox, asm_path));
     open_or_activate_files(state, asm_path, false);
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
-    record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly,
+    record_undo_and_apply(state.active_session().assembly_history(), "add component", state.active_session().assembly(),
                           [](AssemblyDoc& a) { new_component_instance(a, "Shaft", RelativePath{"shaft.cadpart"}); });
     fs::last_write_time(asm_path, fs::last_write_time(asm_path) + std::chrono::seconds(5));
     save();
     EXPECT_EQ(state.status_text, "Saved " + asm_path.string()) << "only touched";
     new_component_instance(gearbox, "Cover", RelativePath{"cover.cadpart"});
     ASSERT_TRUE(save_assembly_file(gearbox, asm_path));
-    record_undo_and_apply(state.active_session().assembly_history, "add component", state.active_session().assembly,
+    record_undo_and_apply(state.active_session().assembly_history(), "add component", state.active_session().assembly(),
                           [](AssemblyDoc& a) { new_component_instance(a, "Gear", RelativePath{"gear.cadpart"}); });
     save();
     EXPECT_EQ(state.status_text, "Not saved: " + asm_path.string() + " was changed by another program");
@@ -348,7 +349,7 @@ TEST_F(FileOnDisk, AFileAnotherTabWroteIsNotBlamedOnAnotherProgram) {
     cmd_new_part(state);
     open_document_file(state, p, false);
     ASSERT_EQ(state.active_session().file_path, p);
-    record_undo_and_apply(state.active_session().part_history, "other", state.active_session().part,
+    record_undo_and_apply(state.active_session().part_history(), "other", state.active_session().part,
                           [](Document& d) { d = other_part(2); });
     save();
     ASSERT_EQ(state.status_text, "Saved " + p.string());

@@ -158,13 +158,13 @@ TEST_F(RequestsTest, EditsOfOneFrameSendOneRequestAndItsResultIsApplied) {
     EXPECT_EQ(calls(), 1);
     EXPECT_EQ(s().active_session().rebuild_generations.applied, 1u);
     EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().active_session().part.features[0].status));
-    ASSERT_EQ(s().active_session().rebuild_result.bodies.size(), 1u);
-    const UuidBytes key = s().active_session().rebuild_result.bodies[0].key;
-    ASSERT_TRUE(s().active_session().body_mesh_cache.contains(key));
-    EXPECT_EQ(s().active_session().feature_mesh_cache.at(s().active_session().part.features[0].id),
-              s().active_session().body_mesh_cache.at(key))
+    ASSERT_EQ(s().active_session().rebuild_result().bodies.size(), 1u);
+    const UuidBytes key = s().active_session().rebuild_result().bodies[0].key;
+    ASSERT_TRUE(s().active_session().body_mesh_cache().contains(key));
+    EXPECT_EQ(s().active_session().feature_mesh_cache().at(s().active_session().part.features[0].id),
+              s().active_session().body_mesh_cache().at(key))
         << "one shared mesh";
-    EXPECT_EQ(s().active_session().rebuild_result.body_owners.at(key), s().active_session().part.features[0].id);
+    EXPECT_EQ(s().active_session().rebuild_result().body_owners.at(key), s().active_session().part.features[0].id);
     EXPECT_EQ(s().status_text, "Ready") << "nothing to report: Rebuilding\u2026 becomes Ready";
 }
 
@@ -314,7 +314,7 @@ TEST_F(RequestsTest, AResultOvertakenByAnEditIsNeverApplied) {
     apply_worker_results(s());
     EXPECT_EQ(kernel->calls("tessellate_with_edge_deflection"), 0u) << "a stopped rebuild is not tessellated";
     EXPECT_TRUE(std::holds_alternative<feature_status::Dirty>(s().active_session().part.features[0].status));
-    EXPECT_TRUE(s().active_session().rebuild_result.bodies.empty());
+    EXPECT_TRUE(s().active_session().rebuild_result().bodies.empty());
     EXPECT_EQ(s().status_text, "Rebuilding\u2026") << "a stale result changes nothing, not even the status";
     EXPECT_TRUE(s().active_session().rebuild_pending);
 
@@ -377,7 +377,7 @@ TEST_F(RequestsTest, ARebuildThatThrowsIsReportedAndDoesNotBlockPreviews) {
     preview_new_feature(PartContext{s()}, ExtrudeBoss{});
     EXPECT_EQ(s().active_session().preview_generations.requested, 1u) << "the preview goes out at once";
     settle();
-    EXPECT_TRUE(s().active_session().preview_display);
+    EXPECT_TRUE(s().active_session().preview_display());
 }
 
 TEST_F(RequestsTest, FitViewAfterTheFirstCleanRebuildOnly) {
@@ -406,7 +406,7 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
         SCOPED_TRACE(moved ? "view moved" : "view kept");
         fits = 0;
         s().active_session().fit_view_after_rebuild = true;
-        s().active_session().body_mesh_cache.clear();
+        s().active_session().body_mesh_cache().clear();
         add_boss("Holed");
         std::size_t draft_triangles = 0;
         for (const auto until = frames_deadline();
@@ -417,7 +417,8 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
             apply_worker_results(s());
             if (s().active_session().mesh_refine && draft_triangles == 0) {
                 draft_triangles = s().active_session()
-                                      .body_mesh_cache.at(s().active_session().rebuild_result.bodies.back().key)
+                                      .body_mesh_cache()
+                                      .at(s().active_session().rebuild_result().bodies.back().key)
                                       ->triangle_count();
                 if (moved) s().active_session().camera.distance *= 2;
             }
@@ -425,14 +426,14 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
         }
         ASSERT_GT(draft_triangles, 0u);
         EXPECT_FALSE(s().active_session().mesh_refine);
-        const BodyEntry body = s().active_session().rebuild_result.bodies.back();
-        const auto shown = s().active_session().body_mesh_cache.at(body.key);
+        const BodyEntry body = s().active_session().rebuild_result().bodies.back();
+        const auto shown = s().active_session().body_mesh_cache().at(body.key);
         EXPECT_GT(shown->triangle_count(), draft_triangles);
         EXPECT_EQ(shown->deflection, s().active_session().lod_deflection);
-        EXPECT_EQ(s().active_session().rebuild_result.meshes_by_body.at(body.key), *shown);
-        EXPECT_EQ(
-            s().active_session().feature_mesh_cache.at(s().active_session().rebuild_result.body_owners.at(body.key)),
-            shown);
+        EXPECT_EQ(s().active_session().rebuild_result().meshes_by_body.at(body.key), *shown);
+        EXPECT_EQ(s().active_session().feature_mesh_cache().at(
+                      s().active_session().rebuild_result().body_owners.at(body.key)),
+                  shown);
         EXPECT_EQ(fits, moved ? 1 : 2);
         s().active_session().part.features.clear();
         request_rebuild(s().active_session());
@@ -441,7 +442,7 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
 
     // An edit while the draft shows: the refinement is dropped, the edit's rebuild sends meshes.
     s().active_session().fit_view_after_rebuild = true;
-    s().active_session().body_mesh_cache.clear();
+    s().active_session().body_mesh_cache().clear();
     add_boss("Holed");
     for (const auto until = frames_deadline();
          !s().active_session().mesh_refine && std::chrono::steady_clock::now() < until;) {
@@ -457,7 +458,7 @@ TEST_F(RequestsTest, AnOpenedPartShowsADraftUntilItsDisplayMeshComes) {
     settle();
     EXPECT_GT(s().active_session().rebuild_generations.applied, drafted);
     EXPECT_EQ(
-        s().active_session().body_mesh_cache.at(s().active_session().rebuild_result.bodies.back().key)->deflection,
+        s().active_session().body_mesh_cache().at(s().active_session().rebuild_result().bodies.back().key)->deflection,
         s().active_session().lod_deflection);
 }
 
@@ -472,9 +473,9 @@ TEST_F(RequestsTest, APreviewIsSentOncePerDefinitionAndItsShapeIsReleasedWhenItG
     boss.distance = 5;
     preview_new_feature(PartContext{s()}, boss);
     settle();
-    ASSERT_TRUE(s().active_session().preview_display);
-    EXPECT_TRUE(s().active_session().preview_display->mesh);
-    EXPECT_EQ(s().active_session().preview_display->instance, s().active_session().preview_feature_id);
+    ASSERT_TRUE(s().active_session().preview_display());
+    EXPECT_TRUE(s().active_session().preview_display()->mesh);
+    EXPECT_EQ(s().active_session().preview_display()->instance, s().active_session().preview_feature_id);
     EXPECT_EQ(kernel->live_shapes(), base + 1) << "only the previewed shape stays alive";
 
     const std::uint64_t sent = s().active_session().preview_generations.requested;
@@ -482,18 +483,18 @@ TEST_F(RequestsTest, APreviewIsSentOncePerDefinitionAndItsShapeIsReleasedWhenItG
     preview_new_feature(PartContext{s()}, boss);
     EXPECT_EQ(s().active_session().preview_generations.requested, sent) << "an unchanged definition sends nothing";
     EXPECT_EQ(s().active_session().preview_source->error, "kept");
-    EXPECT_TRUE(s().active_session().preview_display);
+    EXPECT_TRUE(s().active_session().preview_display());
 
     boss.distance = 6;
     preview_new_feature(PartContext{s()}, boss);
     EXPECT_FALSE(s().active_session().preview_source->error);
     EXPECT_EQ(s().active_session().preview_generations.requested, sent + 1);
     settle();
-    ASSERT_TRUE(s().active_session().preview_display);
+    ASSERT_TRUE(s().active_session().preview_display());
     EXPECT_EQ(kernel->live_shapes(), base + 1);
 
     cancel_feature_preview(s().active_session());
-    EXPECT_FALSE(s().active_session().preview_display);
+    EXPECT_FALSE(s().active_session().preview_display());
     EXPECT_FALSE(s().active_session().preview_source);
     EXPECT_EQ(kernel->live_shapes(), base);
 }
@@ -502,7 +503,7 @@ TEST_F(RequestsTest, AFailingPreviewReportsItsErrorAndLeavesNoShapeAlive) {
     script->fail_preview = "profile is open";
     preview_new_feature(PartContext{s()}, ExtrudeBoss{});
     settle();
-    EXPECT_FALSE(s().active_session().preview_display);
+    EXPECT_FALSE(s().active_session().preview_display());
     ASSERT_TRUE(s().active_session().preview_source);
     EXPECT_EQ(s().active_session().preview_source->error, "profile is open");
     EXPECT_EQ(s().status_text, "Preview unavailable: profile is open");
@@ -513,7 +514,7 @@ TEST_F(RequestsTest, AFailingPreviewReportsItsErrorAndLeavesNoShapeAlive) {
     changed.distance = 3;
     preview_new_feature(PartContext{s()}, changed);
     settle();
-    EXPECT_TRUE(s().active_session().preview_display);
+    EXPECT_TRUE(s().active_session().preview_display());
     EXPECT_EQ(s().status_text, "Ready");
 }
 
@@ -526,10 +527,10 @@ TEST_F(RequestsTest, APreviewWaitsForTheRebuildAndARebuildDropsThePreview) {
 
     preview_new_feature(PartContext{s()}, ExtrudeBoss{});
     settle();
-    ASSERT_TRUE(s().active_session().preview_display);
+    ASSERT_TRUE(s().active_session().preview_display());
     request_rebuild(s().active_session());
     request_background_rebuild(s());
-    EXPECT_FALSE(s().active_session().preview_display);
+    EXPECT_FALSE(s().active_session().preview_display());
     EXPECT_FALSE(s().active_session().preview_generations.outstanding());
     settle();
 }
@@ -549,8 +550,8 @@ TEST_F(RequestsTest, ANewDefinitionStopsThePreviewInFlightAndGoesAtOnce) {
     EXPECT_EQ(s().active_session().preview_generations.requested, 2u) << "and the new one is sent in the same frame";
     script->gate->open();
     settle();
-    ASSERT_TRUE(s().active_session().preview_display);
-    EXPECT_EQ(std::get<ExtrudeBoss>(s().active_session().preview_display->definition).distance, 6);
+    ASSERT_TRUE(s().active_session().preview_display());
+    EXPECT_EQ(std::get<ExtrudeBoss>(s().active_session().preview_display()->definition).distance, 6);
 }
 
 TEST_F(RequestsTest, StoppingARunningPreviewDropsItsResultAndAsksAgainOnlyForANewValue) {
@@ -571,7 +572,7 @@ TEST_F(RequestsTest, StoppingARunningPreviewDropsItsResultAndAsksAgainOnlyForANe
     EXPECT_FALSE(stop_running_preview(PartContext{s()})) << "nothing runs any more";
     script->gate->open();
     settle();
-    EXPECT_FALSE(s().active_session().preview_display) << "the stopped preview's result is never shown";
+    EXPECT_FALSE(s().active_session().preview_display()) << "the stopped preview's result is never shown";
     ASSERT_TRUE(s().active_session().preview_source) << "the page's definition stays";
 
     // The same values are not previewed again by themselves; a changed one is.
@@ -581,8 +582,8 @@ TEST_F(RequestsTest, StoppingARunningPreviewDropsItsResultAndAsksAgainOnlyForANe
     preview_new_feature(PartContext{s()}, boss);
     EXPECT_TRUE(s().active_session().preview_generations.outstanding());
     settle();
-    ASSERT_TRUE(s().active_session().preview_display);
-    EXPECT_EQ(std::get<ExtrudeBoss>(s().active_session().preview_display->definition).distance, 6);
+    ASSERT_TRUE(s().active_session().preview_display());
+    EXPECT_EQ(std::get<ExtrudeBoss>(s().active_session().preview_display()->definition).distance, 6);
 }
 
 TEST_F(RequestsTest, StoppingARunningRebuildDropsItsResultAndSaysSo) {
@@ -602,7 +603,8 @@ TEST_F(RequestsTest, StoppingARunningRebuildDropsItsResultAndSaysSo) {
     EXPECT_FALSE(stop_running_rebuild(s())) << "nothing runs any more";
     script->gate->open();
     settle();
-    EXPECT_TRUE(s().active_session().rebuild_result.bodies.empty()) << "the stopped rebuild's result is never applied";
+    EXPECT_TRUE(s().active_session().rebuild_result().bodies.empty())
+        << "the stopped rebuild's result is never applied";
     EXPECT_EQ(s().status_text, "Rebuild stopped at Boss; the view shows the model as it was last rebuilt.");
 
     // A rebuild asked for but not yet sent is stopped too.
@@ -664,16 +666,16 @@ TEST(PreviewStatus, OnlyAPreviewUnavailableTextIsCleared) {
 TEST_F(RequestsTest, AFinerMeshOfTheFinalBodyReplacesItsCachedMeshes) {
     add_boss();
     settle();
-    const BodyEntry body = s().active_session().rebuild_result.bodies.back();
-    const auto coarse = s().active_session().body_mesh_cache.at(body.key);
-    s().active_session().worker.submit_lod_request(
+    const BodyEntry body = s().active_session().rebuild_result().bodies.back();
+    const auto coarse = s().active_session().body_mesh_cache().at(body.key);
+    s().active_session().worker().submit_lod_request(
         LodRequest{0.01, 0.01, s().active_session().lod_generations.advance(), body.shape});
     settle();
-    const auto fine = s().active_session().body_mesh_cache.at(body.key);
+    const auto fine = s().active_session().body_mesh_cache().at(body.key);
     EXPECT_NE(fine, coarse);
     EXPECT_EQ(fine->deflection, 0.01);
-    EXPECT_EQ(s().active_session().feature_mesh_cache.at(s().active_session().part.features[0].id), fine);
-    EXPECT_EQ(s().active_session().rebuild_result.meshes_by_body.at(body.key), *fine);
+    EXPECT_EQ(s().active_session().feature_mesh_cache().at(s().active_session().part.features[0].id), fine);
+    EXPECT_EQ(s().active_session().rebuild_result().meshes_by_body.at(body.key), *fine);
 }
 
 // ---- section view ----------------------------------------------------------------------------
@@ -695,9 +697,9 @@ TEST_F(RequestsTest, SectionClipsAreCachedPerSettingAndReleasedWhenTheyGo) {
     request_section_clip(s().active_session());
     EXPECT_EQ(s().active_session().section_clip_generations.requested, first + 1);
     settle();
-    ASSERT_EQ(s().active_session().section_clip_cache.size(), 1u);
-    EXPECT_EQ(s().active_session().section_clip_cache.begin()->first.offset, 10.0);
-    EXPECT_TRUE(s().active_session().section_clip_cache.begin()->second.shape);
+    ASSERT_EQ(s().active_session().section_clip_cache().size(), 1u);
+    EXPECT_EQ(s().active_session().section_clip_cache().begin()->first.offset, 10.0);
+    EXPECT_TRUE(s().active_session().section_clip_cache().begin()->second.shape);
     EXPECT_FALSE(s().active_session().section_status_text);
     EXPECT_EQ(kernel->live_shapes(), base + 1) << "the given-up clip's section was released";
 
@@ -705,7 +707,7 @@ TEST_F(RequestsTest, SectionClipsAreCachedPerSettingAndReleasedWhenTheyGo) {
     EXPECT_EQ(s().active_session().section_clip_generations.requested, first + 1) << "cached: nothing asked again";
 
     toggle_section_view(s().active_session());
-    EXPECT_TRUE(s().active_session().section_clip_cache.empty());
+    EXPECT_TRUE(s().active_session().section_clip_cache().empty());
     EXPECT_FALSE(s().active_session().section_status_text);
     EXPECT_EQ(kernel->live_shapes(), base);
 }
@@ -722,7 +724,7 @@ TEST_F(RequestsTest, AHiddenBodyGetsNoClipAndASweepIsReportedAsSkipped) {
     s().active_session().part.features[0].def = Sweep{};
     request_section_clip(s().active_session());
     settle();
-    EXPECT_TRUE(s().active_session().section_clip_cache.empty());
+    EXPECT_TRUE(s().active_session().section_clip_cache().empty());
     EXPECT_EQ(s().active_session().section_status_text, "Section view skipped a sweep body (unsafe OCCT clip)");
 }
 
@@ -733,12 +735,12 @@ TEST_F(RequestsTest, ABackgroundTabsResultWaitsForItAndIsAppliedWhenItIsLiveAgai
     request_background_rebuild(s());
     push_session_tab(s(), new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
     settle();  // the new tab's own rebuild; the first tab's result stays in its channel
-    EXPECT_TRUE(s().active_session().rebuild_result.bodies.empty());
+    EXPECT_TRUE(s().active_session().rebuild_result().bodies.empty());
     ASSERT_TRUE(switch_to_tab(s(), 0));
     EXPECT_TRUE(s().active_session().rebuild_generations.outstanding());
     settle();
     EXPECT_EQ(s().active_session().part.meta.name, "Part1");
-    EXPECT_EQ(s().active_session().rebuild_result.bodies.size(), 1u);
+    EXPECT_EQ(s().active_session().rebuild_result().bodies.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(s().active_session().part.features[0].status));
 }
 

@@ -193,11 +193,11 @@ TEST_F(SelectionState, FeatureFacesAreTheFacesTheFeatureChanged) {
     const FeatureId change = insert_feature_node(state.active_session().part, "Change", ExtrudeBoss{});
     const FeatureId same = insert_feature_node(state.active_session().part, "Same", ExtrudeBoss{});
     auto record = [&](const FeatureId& f, std::shared_ptr<TopologyDescription> t) {
-        FeatureOutcome& o = state.active_session().rebuild_result.feature_results[f];
+        FeatureOutcome& o = state.active_session().rebuild_result().feature_results[f];
         o.body = ShapeHandle{};
         o.body_id = body;
         o.topology = std::move(t);
-        state.active_session().rebuild_result.meshes_by_feature[f] = BodyMesh{};
+        state.active_session().rebuild_result().meshes_by_feature[f] = BodyMesh{};
     };
     record(base, topology({face_at(0, 1), face_at(1, 1), face_at(2, 1)}));
     record(change, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
@@ -207,7 +207,7 @@ TEST_F(SelectionState, FeatureFacesAreTheFacesTheFeatureChanged) {
     record(same, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
     EXPECT_FALSE(feature_faces_on_body(state.active_session(), same))
         << "a feature that changed no face highlights nothing";
-    state.active_session().rebuild_result.feature_results.erase(same);
+    state.active_session().rebuild_result().feature_results.erase(same);
     EXPECT_FALSE(feature_faces_on_body(state.active_session(), same)) << "no result";
 
     // Drawn as the second feature's result: the first feature's faces are found again where the
@@ -222,7 +222,7 @@ TEST_F(SelectionState, FeatureFacesAreTheFacesTheFeatureChanged) {
 
     // Only the body as drawn is tessellated, as a rebuild leaves it: the earlier result's face
     // records still tell its faces, and the drawn result's its own.
-    state.active_session().rebuild_result.meshes_by_feature.erase(base);
+    state.active_session().rebuild_result().meshes_by_feature.erase(base);
     state.active_session().selection = {SelectionItem::feature(base)};
     EXPECT_EQ(part_body_highlights(state.active_session(), change).faces,
               (std::vector<std::uint32_t>{0, 2, kNoHighlight}));
@@ -239,7 +239,7 @@ TEST_F(SelectionState, EachFeatureOfARebuiltBodyLightsItsOwnFaces) {
     DocumentSession& session = rebuilt->active_session();
     const FeatureId plate = session.part.features.at(0).id;
     const FeatureId peg = session.part.features.at(1).id;
-    const auto& drawn = session.rebuild_result.feature_results.at(peg).topology->faces;
+    const auto& drawn = session.rebuild_result().feature_results.at(peg).topology->faces;
     const auto lit = [&](const FeatureId& selected) {
         session.selection = {SelectionItem::feature(selected)};
         std::vector<std::uint32_t> faces = part_body_highlights(session, peg).faces;
@@ -561,7 +561,7 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
     request_rebuild(state.active_session());
     settle();
     ASSERT_EQ(part_viewport_scene(ConstViewContext{state}).instances.size(), 1u);
-    ASSERT_TRUE(state.active_session().feature_mesh_cache.contains(owner));
+    ASSERT_TRUE(state.active_session().feature_mesh_cache().contains(owner));
 
     // The next rebuild builds the body again and cannot tessellate it, and neither can the UI
     // thread after it.
@@ -571,7 +571,7 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
     request_rebuild(state.active_session());
     settle();
     complete_display_meshes(ViewContext{state});
-    EXPECT_FALSE(state.active_session().feature_mesh_cache.contains(owner)) << "the earlier rebuild's mesh is gone";
+    EXPECT_FALSE(state.active_session().feature_mesh_cache().contains(owner)) << "the earlier rebuild's mesh is gone";
     const ViewportScene scene = part_viewport_scene(ConstViewContext{state});
     EXPECT_TRUE(scene.instances.empty());
     EXPECT_EQ(pick_at_cursor(scene.instances, state.active_session().camera, PickFilter::All, 200, 100, 400, 200).kind,

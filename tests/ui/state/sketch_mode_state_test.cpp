@@ -134,7 +134,7 @@ TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
 
 TEST_F(SketchModeState_, CancellingPutsALiveDragBack) {
     const sketch::Sketch before = sketch();
-    const std::size_t undo_steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t undo_steps = state.active_session().part_history().undo_entries.size();
     EXPECT_FALSE(cancel_transient_edits(SketchContext{state})) << "nothing in progress";
     EXPECT_FALSE(state.active_session().rebuild_pending);
     EXPECT_EQ(sketch(), before);
@@ -147,7 +147,7 @@ TEST_F(SketchModeState_, CancellingPutsALiveDragBack) {
     EXPECT_TRUE(cancel_drag_edits(SketchContext{state}));
     EXPECT_EQ(sketch(), before) << "exactly as before the drag";
     EXPECT_TRUE(state.active_session().rebuild_pending);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), undo_steps) << "no undo step";
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), undo_steps) << "no undo step";
     EXPECT_FALSE(m().sketch_snapshot);
     EXPECT_FALSE(m().drag_entities);
 

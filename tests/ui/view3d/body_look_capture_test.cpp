@@ -126,7 +126,7 @@ TEST(BodyLookCapture, BrassPartOverrideColourAndHiddenBodyFromAFileOnDisk) {
     for (const FeatureNode& node : state.active_session().part.features) {
         EXPECT_TRUE(std::holds_alternative<feature_status::Ok>(node.status)) << node.name;
     }
-    ASSERT_EQ(state.active_session().rebuild_result.bodies.size(), 3u) << "three separate bodies";
+    ASSERT_EQ(state.active_session().rebuild_result().bodies.size(), 3u) << "three separate bodies";
     complete_display_meshes(ViewContext{state});
     const ViewportScene scene = part_viewport_scene(ConstViewContext{state});
     EXPECT_EQ(scene.instances.size(), 2u) << "the hidden body is not in the scene";

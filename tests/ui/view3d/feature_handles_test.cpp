@@ -211,7 +211,7 @@ TEST_F(BlockHandles, TheExtrudeArrowStartsAtTheProfileCentreAlongTheNormal) {
 }
 
 TEST_F(BlockHandles, EdgeAndFaceHandlesSitOnTheTopology) {
-    const TopologyDescription& topology = *state().active_session().rebuild_result.feature_results.at(block).topology;
+    const TopologyDescription& topology = *state().active_session().rebuild_result().feature_results.at(block).topology;
     // A fillet of a reference that no longer resolves falls back to the first edge.
     GeometryRef stale{block, TopoKind::Edge, {}};
     Fillet fillet{.edges = {stale}, .radius = 2};
@@ -306,7 +306,7 @@ TEST_F(BlockHandles, AHoleHasHandlesOnlyAtAPlacement) {
     state().active_session().selection.push_back(SelectionItem::face(block.bytes(), 0));
     const auto at = hole_placement(state().active_session(), block, boss().sketch, state().active_session().selection);
     ASSERT_TRUE(at);
-    expect_near(*at, state().active_session().rebuild_result.feature_results.at(block).topology->faces[0].centroid);
+    expect_near(*at, state().active_session().rebuild_result().feature_results.at(block).topology->faces[0].centroid);
     EXPECT_FALSE(hole_placement(state().active_session(), FeatureId::new_id(), SketchId::new_id(),
                                 state().active_session().selection));
 }

@@ -30,12 +30,12 @@ protected:
 
     FeatureId point(Vec3 at) {
         const FeatureId id = insert_feature_node(state.active_session().part, "Point", ReferencePoint{});
-        state.active_session().rebuild_result.feature_results[id].point = at;
+        state.active_session().rebuild_result().feature_results[id].point = at;
         return id;
     }
     FeatureId system(Vec3 origin) {
         const FeatureId id = insert_feature_node(state.active_session().part, "Coordinate System", CoordinateSystem{});
-        state.active_session().rebuild_result.feature_results[id].frame =
+        state.active_session().rebuild_result().feature_results[id].frame =
             CoordinateSystemValue{origin, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         return id;
     }

@@ -72,7 +72,7 @@ std::vector<sketch::EntityGeo> rectangle(Vec2 a, Vec2 b) {
 }
 
 const TopologyDescription& topology_of(const AppState& state, const FeatureId& feature) {
-    return *state.active_session().rebuild_result.feature_results.at(feature).topology;
+    return *state.active_session().rebuild_result().feature_results.at(feature).topology;
 }
 
 std::uint32_t face_with_normal(const AppState& state, const FeatureId& feature, Vec3 normal) {
@@ -299,8 +299,8 @@ TEST(MeasureReport, ReferencePointsAndCoordinateSystems) {
     // What the rebuild records for a reference point and a coordinate system.
     const FeatureId point = FeatureId::new_id();
     const FeatureId frame = FeatureId::new_id();
-    state->active_session().rebuild_result.feature_results[point].point = Vec3{3, 4, 5};
-    state->active_session().rebuild_result.feature_results[frame].frame = CoordinateSystemValue{.origin = {-1, 0, 2}};
+    state->active_session().rebuild_result().feature_results[point].point = Vec3{3, 4, 5};
+    state->active_session().rebuild_result().feature_results[frame].frame = CoordinateSystemValue{.origin = {-1, 0, 2}};
     const SelectionItem origin = SelectionItem::vertex(block.bytes(), vertex_at(*state, block, {0, 0, 0}));
 
     state->active_session().selection = {SelectionItem::feature(point), origin};
@@ -333,7 +333,7 @@ TEST(MeasureReport, VertexToFacesOfAnotherBody) {
     const FeatureId other = add_extrusion(part, rectangle({30, 0}, {40, 10}), 5, false);
     auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
     ASSERT_TRUE(state);
-    ASSERT_EQ(state->active_session().rebuild_result.bodies.size(), 3u);
+    ASSERT_EQ(state->active_session().rebuild_result().bodies.size(), 3u);
     const SelectionItem vertex = SelectionItem::vertex(other.bytes(), vertex_at(*state, other, {30, 10, 5}));
 
     // The block's right face (x = 20), picked after the vertex: the distance to that face.
@@ -384,7 +384,7 @@ TEST(MeasureReport, PartBoxSpansEveryBodyOfAFeatureThatOwnsSeveral) {
     ASSERT_TRUE(state);
     // Both bodies filed under one feature, as a feature that makes several bodies files them:
     // the per-feature map holds one mesh, the per-body map each.
-    PartRebuildResult& result = state->active_session().rebuild_result;
+    PartRebuildResult& result = state->active_session().rebuild_result();
     ASSERT_EQ(result.bodies.size(), 2u);
     for (const BodyEntry& body : result.bodies) result.body_owners[body.key] = a;
     result.meshes_by_feature.erase(b);
@@ -411,12 +411,12 @@ TEST(MeasureReport, StaleAndFailingItems) {
 
     // A face of a feature with no result shape: the part's last solid.
     const FeatureId shapeless = FeatureId::new_id();
-    state->active_session().rebuild_result.feature_results[shapeless];
+    state->active_session().rebuild_result().feature_results[shapeless];
     state->active_session().selection = {SelectionItem::face(shapeless.bytes(), 0)};
     EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Volume"), "1000.000 mm\u00b3");
 
     // A shape the kernel no longer holds: the message, the rows before it stay.
-    state->active_session().rebuild_result.feature_results[shapeless].body = ShapeHandle(987654321);
+    state->active_session().rebuild_result().feature_results[shapeless].body = ShapeHandle(987654321);
     const MeasureReport failed = measure_panel(ConstViewContext{*state});
     EXPECT_EQ(labels(failed), (std::vector<std::string>{"Bounding box"}));
     ASSERT_TRUE(failed.message);
@@ -442,17 +442,17 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
     auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
     ASSERT_TRUE(state);
     const FeatureId point = FeatureId::new_id();
-    state->active_session().rebuild_result.feature_results[point].point = Vec3{1, 2, 3};
+    state->active_session().rebuild_result().feature_results[point].point = Vec3{1, 2, 3};
     TestUi ui;
     auto frame = [&] { ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, ViewContext{*state}); }); };
 
     frame();
-    ASSERT_TRUE(state->measure.valid);
+    ASSERT_TRUE(state->measure().valid);
     EXPECT_TRUE(ui.access().find_by_label("1000.000 mm\u00b3")) << "the rows are drawn";
     // A frame with the same inputs keeps the stored report, marker and all.
-    state->measure.report.rows.push_back({"marker", "", ""});
+    state->measure().report.rows.push_back({"marker", "", ""});
     frame();
-    EXPECT_EQ(state->measure.report.rows.back().label, "marker");
+    EXPECT_EQ(state->measure().report.rows.back().label, "marker");
 
     // Each input change recomputes.
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
@@ -460,19 +460,19 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
         {"units", [&] { state->active_session().part.units = UnitSystem::Inches; }},
         {"material", [&] { set_part_material(state->active_session().part, material::Aluminum{}); }},
         {"result shape",
-         [&] { state->active_session().rebuild_result.feature_results[block].body = ShapeHandle(987654321); }},
+         [&] { state->active_session().rebuild_result().feature_results[block].body = ShapeHandle(987654321); }},
         {"reference point moved",
          [&] {
-             state->active_session().rebuild_result.feature_results[point].point = Vec3{1, 2, 4};
+             state->active_session().rebuild_result().feature_results[point].point = Vec3{1, 2, 4};
          }},
     };
     for (const auto& [name, change] : changes) {
         const std::uint64_t before = measure_input_hash(ConstViewContext{*state});
         change();
         EXPECT_NE(measure_input_hash(ConstViewContext{*state}), before) << name;
-        state->measure.report.rows.push_back({"marker", "", ""});
+        state->measure().report.rows.push_back({"marker", "", ""});
         frame();
-        EXPECT_NE(state->measure.report.rows.back().label, "marker") << name;
+        EXPECT_NE(state->measure().report.rows.back().label, "marker") << name;
     }
 }
 
@@ -485,7 +485,7 @@ TEST(MeasurePanel, DrawsTheMessageOrTheHint) {
     EXPECT_FALSE(ui.access().find_by_label(kMeasureHint));
 
     // A report with neither rows nor message (as none the part gives) shows the hint.
-    state.measure.report = {};
+    state.measure().report = {};
     ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, ViewContext{state}); });
     EXPECT_TRUE(ui.access().find_by_label(kMeasureHint));
 }
@@ -497,16 +497,16 @@ TEST(MeasurePanel, ItsSentencesWrapInsideThePanel) {
     AppState state = test::test_app_state(dir);
     TestUi ui;
     for (const std::string_view text : {kMeasureNothingMeasurable, kMeasureHint}) {
-        state.measure.report = {};
-        if (text == kMeasureNothingMeasurable) state.measure.report.message = std::string(text);
+        state.measure().report = {};
+        if (text == kMeasureNothingMeasurable) state.measure().report.message = std::string(text);
         float line = 0, right = 0;
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(200, 400));
             ImGui::Begin("Measure");
             // The report is already valid for these inputs: the frame draws the one set above.
-            state.measure.hash = measure_input_hash(ConstViewContext{state});
-            state.measure.valid = true;
+            state.measure().hash = measure_input_hash(ConstViewContext{state});
+            state.measure().valid = true;
             assembly_measure_panel(ctx, ViewContext{state});
             line = ImGui::GetTextLineHeight();
             right = ImGui::GetWindowContentRegionMax().x + ImGui::GetWindowPos().x;

@@ -82,7 +82,7 @@ TEST_F(NamedViewWindow, ANameSentToTheFieldIsReportedAsAChange) {
 
 TEST_F(NamedViewWindow, SaveFromTheMenuRowThenOk) {
     ASSERT_TRUE(save_named_view(ViewContext{state}, "View1"));
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     apply_heads_up_hit(state, HeadsUpHit{HeadsUpHitKind::SaveViewRow, 0, 8, true});
     ASSERT_EQ(dialog(), NamedViewDialog(NamedViewSave{"View2"}));
 
@@ -92,7 +92,7 @@ TEST_F(NamedViewWindow, SaveFromTheMenuRowThenOk) {
         EXPECT_FALSE(accept_named_view_dialog(ViewContext{state})) << refused;
         EXPECT_EQ(dialog(), NamedViewDialog(NamedViewSave{refused}));
     }
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
 
     state.active_session().camera.yaw = 0.75;
     std::get<NamedViewSave>(viewport_windows(state.active_session()).named_view_dialog).name = "Detail";
@@ -101,7 +101,7 @@ TEST_F(NamedViewWindow, SaveFromTheMenuRowThenOk) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Detail", "View1"}));
     EXPECT_EQ(state.active_session().part.named_views.at("Detail").eye,
               named_view_from_camera(state.active_session().camera).eye);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
     EXPECT_EQ(state.status_text, "Saved named view 'Detail'");
 }
 
@@ -136,23 +136,23 @@ TEST_F(NamedViewWindow, AViewThatWentAwayOrNeverWasChangesNothing) {
     named_view_name_at(state.active_session(), 1);
     std::get<NamedViewRename>(viewport_windows(state.active_session()).named_view_dialog).edited_name = "Left";
     ASSERT_TRUE(delete_named_view(ViewContext{state}, 1));
-    const std::size_t steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t steps = state.active_session().part_history().undo_entries.size();
     EXPECT_FALSE(accept_named_view_dialog(ViewContext{state}));
     EXPECT_EQ(dialog(), NamedViewDialog(NamedViewRename{"Side", "Left", 1}));
     EXPECT_EQ(names(), (std::vector<std::string>{"Back"}));
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
 }
 
 TEST_F(NamedViewWindow, InAssemblyModeTheViewsAreTheAssemblys) {
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Part view"));
-    const std::size_t part_steps = state.active_session().part_history.undo_entries.size();
+    const std::size_t part_steps = state.active_session().part_history().undo_entries.size();
     state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(free_named_view_name(state.active_session()), "View1");
     EXPECT_TRUE(named_view_names(state.active_session()).empty()) << "the part's views are not offered";
 
     state.active_session().camera.yaw = 0.5;
     ASSERT_TRUE(save_named_view(ViewContext{state}, "Top"));
-    EXPECT_EQ(state.active_session().assembly.named_views.at("Top").eye,
+    EXPECT_EQ(state.active_session().assembly().named_views.at("Top").eye,
               named_view_from_camera(state.active_session().camera).eye);
     EXPECT_FALSE(save_named_view(ViewContext{state}, "Top"));
     EXPECT_EQ(state.status_text, "Named view 'Top' already exists");
@@ -164,14 +164,14 @@ TEST_F(NamedViewWindow, InAssemblyModeTheViewsAreTheAssemblys) {
 
     EXPECT_EQ(named_view_names(state.active_session()), (std::vector<std::string>{"Above"}));
     EXPECT_EQ(names(), (std::vector<std::string>{"Part view"})) << "the part is left alone";
-    EXPECT_EQ(state.active_session().part_history.undo_entries.size(), part_steps);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.size(), part_steps);
     std::vector<std::string> labels;
-    for (const auto& entry : state.active_session().assembly_history.undo_entries) labels.push_back(entry.label);
+    for (const auto& entry : state.active_session().assembly_history().undo_entries) labels.push_back(entry.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"save named view 'Top'", "rename named view 'Top'",
                                                 "save named view 'Spare'", "delete named view 'Spare'"}));
-    ASSERT_TRUE(undo(state.active_session().assembly_history, state.active_session().assembly));
-    ASSERT_TRUE(undo(state.active_session().assembly_history, state.active_session().assembly));
-    ASSERT_TRUE(undo(state.active_session().assembly_history, state.active_session().assembly));
+    ASSERT_TRUE(undo(state.active_session().assembly_history(), state.active_session().assembly()));
+    ASSERT_TRUE(undo(state.active_session().assembly_history(), state.active_session().assembly()));
+    ASSERT_TRUE(undo(state.active_session().assembly_history(), state.active_session().assembly()));
     EXPECT_EQ(named_view_names(state.active_session()), (std::vector<std::string>{"Top"}));
 }
 

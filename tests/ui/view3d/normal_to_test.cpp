@@ -96,7 +96,7 @@ TEST(NormalTo, SketchesAndFacesOfARebuiltBlock) {
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(rebuilt);
     AppState& state = *rebuilt;
-    const auto& outcome = state.active_session().rebuild_result.feature_results.at(block);
+    const auto& outcome = state.active_session().rebuild_result().feature_results.at(block);
     ASSERT_TRUE(outcome.topology);
 
     // The top face of the block: planar, normal +Z.
@@ -150,7 +150,7 @@ TEST(NormalTo, CurvedFaceTurnsOnlyToTheClickOnIt) {
     const FeatureId cylinder = insert_feature_node(part, "Boss-Extrude1", std::move(boss));
     auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(rebuilt);
-    const auto& faces = rebuilt->active_session().rebuild_result.feature_results.at(cylinder).topology->faces;
+    const auto& faces = rebuilt->active_session().rebuild_result().feature_results.at(cylinder).topology->faces;
     const auto curved =
         std::find_if(faces.begin(), faces.end(), [](const FaceInfo& f) { return f.surface == SurfaceKind::Cylinder; });
     ASSERT_NE(curved, faces.end());
@@ -213,9 +213,9 @@ TEST(NamedViews, RestoreRefuseAndDeleteAsOneUndoStep) {
     EXPECT_TRUE(delete_named_view(ViewContext{state}, 1));
     EXPECT_EQ(state.status_text, "Deleted named view 'B side'");
     EXPECT_FALSE(state.active_session().part.named_views.contains("B side"));
-    ASSERT_EQ(state.active_session().part_history.undo_entries.size(), 1u);
-    EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "delete named view 'B side'");
-    ASSERT_TRUE(undo(state.active_session().part_history, state.active_session().part));
+    ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
+    EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "delete named view 'B side'");
+    ASSERT_TRUE(undo(state.active_session().part_history(), state.active_session().part));
     EXPECT_TRUE(state.active_session().part.named_views.contains("B side"));
     EXPECT_FALSE(delete_named_view(ViewContext{state}, 5));
 }

@@ -185,15 +185,15 @@ protected:
     void SetUp() override {
         state = ui::test::test_app_state(dir);
         entry = BodyEntry{key_of(9), body, ShapeHandle{5}};
-        state.active_session().rebuild_result.bodies = {entry};
-        state.active_session().rebuild_result.body_owners[entry.key] = owner;
+        state.active_session().rebuild_result().bodies = {entry};
+        state.active_session().rebuild_result().body_owners[entry.key] = owner;
         mesh = std::make_shared<const BodyMesh>();
-        state.active_session().body_mesh_cache[entry.key] = mesh;
+        state.active_session().body_mesh_cache()[entry.key] = mesh;
         FeatureOutcome outcome;
         TopologyDescription topology;
         topology.vertices = {{1.5, 2.5, 3.5}, {-1, 0, 1e-3}};
         outcome.topology = std::make_shared<const TopologyDescription>(std::move(topology));
-        state.active_session().rebuild_result.feature_results[owner] = outcome;
+        state.active_session().rebuild_result().feature_results[owner] = outcome;
     }
     PartSceneContext context(std::span<const SelectionItem> selection = {}, SelectionItem hovered = {}) const {
         return PartSceneContext{.state = state.active_session(),
@@ -232,16 +232,16 @@ TEST_F(PartScene, InstanceSharesTheCachedMeshUnderTheOwnersKey) {
 }
 
 TEST_F(PartScene, BodiesWithoutOwnerOrMeshAreLeftOut) {
-    state.active_session().body_mesh_cache.clear();
+    state.active_session().body_mesh_cache().clear();
     EXPECT_FALSE(part_scene_instances(context(), entry)) << "no mesh under either key";
-    state.active_session().feature_mesh_cache[owner] = mesh;
+    state.active_session().feature_mesh_cache()[owner] = mesh;
     ASSERT_TRUE(part_scene_instances(context(), entry)) << "the owner's mesh serves";
-    state.active_session().rebuild_result.body_owners.clear();
+    state.active_session().rebuild_result().body_owners.clear();
     EXPECT_FALSE(part_scene_instances(context(), entry)) << "no owner";
 
     // No topology: the vertices cannot be picked.
-    state.active_session().rebuild_result.body_owners[entry.key] = owner;
-    state.active_session().rebuild_result.feature_results.clear();
+    state.active_session().rebuild_result().body_owners[entry.key] = owner;
+    state.active_session().rebuild_result().feature_results.clear();
     EXPECT_TRUE(part_scene_instances(context(), entry)->vertex_points->empty());
 }
 
@@ -293,7 +293,7 @@ TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithTheVerticesItKeeps) {
     // The clip as its result is kept when it comes, under the settings of the moment.
     const auto set_clip = [&](std::shared_ptr<const BodyMesh> m) {
         const SectionClipKey key = section_clip_key(state.active_session(), entry.shape);
-        state.active_session().section_clip_cache.insert_or_assign(
+        state.active_session().section_clip_cache().insert_or_assign(
             key, SectionClipCacheEntry{{}, std::move(m), section_vertex_points(state.active_session(), owner, key)});
     };
     state.active_session().section_offset = -0.0;
@@ -326,7 +326,7 @@ TEST_F(PartScene, SectionViewDrawsTheClippedMeshWithTheVerticesItKeeps) {
     state.active_session().section_offset = 1e-3;
     EXPECT_EQ(vertices(), (std::vector<bool>{true, true})) << "a vertex in the plane stays";
     EXPECT_EQ((*part_scene_instances(context(), entry)->vertex_points)[1], (Vec3f{-1.0f, 0.0f, 1e-3f}));
-    state.active_session().rebuild_result.feature_results.clear();
+    state.active_session().rebuild_result().feature_results.clear();
     EXPECT_EQ(vertices(), (std::vector<bool>{false})) << "without vertices, none: not the mesh's nodes";
 }
 
@@ -343,8 +343,8 @@ TEST_F(PartScene, APickNearASectionsCapTakesTheBodyFace) {
     const auto topology = kernel->topology(block.get());
     ASSERT_TRUE(topology);
     entry.shape = block.get();
-    state.active_session().rebuild_result.bodies = {entry};
-    state.active_session().rebuild_result.feature_results[owner].topology =
+    state.active_session().rebuild_result().bodies = {entry};
+    state.active_session().rebuild_result().feature_results[owner].topology =
         std::make_shared<const TopologyDescription>(*topology);
     state.active_session().section_view_enabled = true;
     state.active_session().section_offset = 5;  // the block's lower half stays, capped at z = 5
@@ -355,7 +355,7 @@ TEST_F(PartScene, APickNearASectionsCapTakesTheBodyFace) {
     SectionClipResult clip = run_section_clip_job(std::move(request), kernel);
     ASSERT_TRUE(clip.outcomes.front().mesh) << clip.outcomes.front().error.value_or("");
     const SectionClipKey key = clip.outcomes.front().key;
-    state.active_session().section_clip_cache.insert_or_assign(
+    state.active_session().section_clip_cache().insert_or_assign(
         key, SectionClipCacheEntry{std::move(clip.outcomes.front().section_shape), clip.outcomes.front().mesh,
                                    section_vertex_points(state.active_session(), owner, key)});
     const std::vector<SceneInstance> instances{*part_scene_instances(context(), entry)};

@@ -71,12 +71,12 @@ TEST_F(PlaneDragState_, StatusTextsAndRelease) {
     for (const Case& c : cases) {
         begin_plane_drag(ViewContext{state}, top);
         new_plane_status(ViewContext{state}, c.offset);
-        const std::size_t steps = state.active_session().part_history.undo_entries.size();
+        const std::size_t steps = state.active_session().part_history().undo_entries.size();
         finish_plane_drag(state);
         EXPECT_FALSE(state.plane_drag);
         if (!c.created) {
             EXPECT_EQ(state.status_text, "Plane drag released without an offset \u2014 nothing created") << c.offset;
-            EXPECT_EQ(state.active_session().part_history.undo_entries.size(), steps) << c.offset;
+            EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps) << c.offset;
             continue;
         }
         ++planes;
@@ -85,8 +85,8 @@ TEST_F(PlaneDragState_, StatusTextsAndRelease) {
         const std::string name = "Plane" + std::to_string(planes);
         EXPECT_EQ(node.name, name);
         EXPECT_EQ(state.status_text, name + " created \u2014 New Sketch on it is in its properties panel");
-        ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1);
-        EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, "add feature");
+        ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
+        EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add feature");
         EXPECT_TRUE(state.active_session().rebuild_pending);
         const auto* plane = std::get_if<ReferencePlane>(&node.def);
         ASSERT_TRUE(plane);
@@ -124,14 +124,14 @@ protected:
     }
     // The index of the block's face whose normal is `normal`.
     std::uint32_t face_with_normal(const Vec3& normal) const {
-        const auto& faces = state->active_session().rebuild_result.feature_results.at(block).topology->faces;
+        const auto& faces = state->active_session().rebuild_result().feature_results.at(block).topology->faces;
         for (std::uint32_t i = 0; i < faces.size(); ++i)
             if (norm(faces[i].normal - normal) < 1e-9) return i;
         ADD_FAILURE() << "no such face";
         return 0;
     }
     PlaneRef face_ref(std::uint32_t index) const {
-        const FaceInfo& f = state->active_session().rebuild_result.feature_results.at(block).topology->faces[index];
+        const FaceInfo& f = state->active_session().rebuild_result().feature_results.at(block).topology->faces[index];
         return plane_ref::Face{GeometryRef{block, TopoKind::Face, TopoHint{f.centroid, f.normal, f.area, index}}};
     }
     // The pixel over a world point.
@@ -237,7 +237,7 @@ TEST_F(RebuiltBlock, CtrlDragUpFromTheTopFaceMakesAPlane) {
     EXPECT_EQ(plane.name, "Plane1");
 
     ASSERT_TRUE(cad::test::settle(*state));
-    const auto& result = state->active_session().rebuild_result.feature_results.at(plane.id);
+    const auto& result = state->active_session().rebuild_result().feature_results.at(plane.id);
     ASSERT_TRUE(result.plane) << "the rebuild builds the new plane";
     EXPECT_NEAR(result.plane->origin[2], 40 + 28.28, 1e-9);
     EXPECT_LT(norm(result.plane->normal() - Vec3{0, 0, 1}), 1e-9);

@@ -37,12 +37,13 @@ TEST(ToggleReferencePlanes, PartPlanesChangeAsOneNamedUndoStep) {
     };
     for (const Case& c : cases) {
         state.active_session().part.standard_plane_visibility = c.before;
-        const std::size_t steps = state.active_session().part_history.undo_entries.size();
+        const std::size_t steps = state.active_session().part_history().undo_entries.size();
         execute_app_command(state, AppCommand(CommandKind::ToggleReferencePlanes));
         EXPECT_EQ(state.active_session().part.standard_plane_visibility, c.after) << c.what;
-        ASSERT_EQ(state.active_session().part_history.undo_entries.size(), steps + 1) << c.what;
-        EXPECT_EQ(state.active_session().part_history.undo_entries.back().label, c.label) << c.what;
-        EXPECT_EQ(state.active_session().part_history.undo_entries.back().snapshot.standard_plane_visibility, c.before)
+        ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1) << c.what;
+        EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, c.label) << c.what;
+        EXPECT_EQ(state.active_session().part_history().undo_entries.back().snapshot.standard_plane_visibility,
+                  c.before)
             << c.what;
         EXPECT_EQ(reference_planes_ticked(ConstViewContext{state}), c.after.xy) << c.what;
     }
@@ -85,7 +86,7 @@ TEST(ToggleReferencePlanes, AssemblyFlagsChangeWithoutUndo) {
     cmd_toggle_reference_planes(ViewContext{state});
     EXPECT_EQ(state.assembly_plane_visibility, (std::array<std::uint8_t, 3>{1, 1, 1}));
     EXPECT_EQ(state.active_session().part.standard_plane_visibility, (StandardPlaneVisibility{true, true, true}));
-    EXPECT_TRUE(state.active_session().part_history.undo_entries.empty());
+    EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 }
 
 }  // namespace

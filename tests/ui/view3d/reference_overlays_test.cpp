@@ -149,7 +149,7 @@ TEST_F(OverlayState, ShownCoordinateSystemsDragAndPageHook) {
     const FeatureId hidden = insert_feature_node(state.active_session().part, "CS2", CoordinateSystem{});
     const FeatureId suppressed = insert_feature_node(state.active_session().part, "CS3", CoordinateSystem{});
     for (const FeatureId& id : {shown, hidden, suppressed})
-        state.active_session().rebuild_result.feature_results[id].frame = frame_at({20, 20, 0});
+        state.active_session().rebuild_result().feature_results[id].frame = frame_at({20, 20, 0});
     state.active_session().part.datum_visibility[hidden] = false;
     find_feature(state.active_session().part, suppressed)->suppressed = true;
     const R one = paint();
@@ -159,7 +159,7 @@ TEST_F(OverlayState, ShownCoordinateSystemsDragAndPageHook) {
 
     state.active_session().part.standard_plane_visibility = {};
     const FeatureId plane = insert_feature_node(state.active_session().part, "Plane1", ReferencePlane{});
-    state.active_session().rebuild_result.feature_results[plane].plane = Plane{{0, 0, 5}, {1, 0, 0}, {0, 1, 0}};
+    state.active_session().rebuild_result().feature_results[plane].plane = Plane{{0, 0, 5}, {1, 0, 0}, {0, 1, 0}};
     R planes;
     draw_reference_planes(planes, ConstViewContext{state}, kView);
     ASSERT_EQ(planes.all<R::Text>().size(), 1u) << "no standard plane, the feature's plane still";
@@ -242,11 +242,11 @@ TEST_F(OverlayState, WhichFloatingBarShows) {
          [](AppState& s) { s.combine_split_open = false; }},
         {"Equations", [](AppState& s) { s.equations_dialog_open = true; },
          [](AppState& s) { s.equations_dialog_open = false; }},
-        {"palette", [](AppState& s) { s.command_palette.open = true; },
-         [](AppState& s) { s.command_palette.open = false; }},
-        {"Confirm Delete", [](AppState& s) { s.pending_delete = PendingDelete{}; },
-         [](AppState& s) { s.pending_delete.reset(); }},
-        {"customiser", [](AppState& s) { s.customize.open = true; }, [](AppState& s) { s.customize.open = false; }},
+        {"palette", [](AppState& s) { s.command_palette().open = true; },
+         [](AppState& s) { s.command_palette().open = false; }},
+        {"Confirm Delete", [](AppState& s) { s.pending_delete() = PendingDelete{}; },
+         [](AppState& s) { s.pending_delete().reset(); }},
+        {"customiser", [](AppState& s) { s.customize().open = true; }, [](AppState& s) { s.customize().open = false; }},
         {"save part changes", [](AppState& s) { s.save_part_changes_prompt = SavePartChangesPrompt{}; },
          [](AppState& s) { s.save_part_changes_prompt.reset(); }},
         {"sheet-metal tables", [](AppState& s) { s.part_mode->sheet_metal_tables_open = true; },
@@ -306,13 +306,13 @@ TEST_F(OverlayState, WithTheExplorerOpenTheToolbarLeavesTheCubeInSight) {
     const Rect centred = heads_up_layout(view, HeadsUpMenu::None, 0).bar_rect;
     const Pos2 top{static_cast<float>(c[0]), centred.max.y - 2};
     ASSERT_TRUE(centred.contains(top) && top.y > cube.min.y + 8) << "a point the centred toolbar would cover";
-    state.explorer.open = 1;
+    state.explorer().open = 1;
     const ViewOverlayState early = view_overlays_early(state, view, top, false, false, uncovered);
     EXPECT_TRUE(early.cube.takes_pointer());
     EXPECT_FALSE(early.over_heads_up);
     // With the explorer closed only its rail lies along the edge: the toolbar stays at the top
     // centre of the whole view.
-    state.explorer.open = 0;
+    state.explorer().open = 0;
     EXPECT_EQ(view_overlays_early(state, view, std::nullopt, false, false, uncovered).toolbar_area, view);
 }
 

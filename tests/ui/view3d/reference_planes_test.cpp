@@ -195,8 +195,8 @@ TEST(PlaneCandidates, AReferencePlaneFeatureOnceTheRebuildBuiltIt) {
     const FeatureId other = insert_feature_node(state.active_session().part, "Point1", ReferencePoint{});
     EXPECT_TRUE(plane_candidates(ConstViewContext{state}).empty()) << "not built by the last rebuild";
 
-    state.active_session().rebuild_result.feature_results[plane].plane = Plane{{0, 0, 10}, {1, 0, 0}, {0, 1, 0}};
-    state.active_session().rebuild_result.feature_results[other].plane = Plane{};
+    state.active_session().rebuild_result().feature_results[plane].plane = Plane{{0, 0, 10}, {1, 0, 0}, {0, 1, 0}};
+    state.active_session().rebuild_result().feature_results[other].plane = Plane{};
     const auto planes = plane_candidates(ConstViewContext{state});
     ASSERT_EQ(planes.size(), 1u) << "only reference plane features";
     EXPECT_EQ(planes[0].feature, plane);

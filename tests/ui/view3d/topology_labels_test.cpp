@@ -293,7 +293,7 @@ TEST(TopologyLabels, MergedBlocksRebuiltByTheKernel) {
     find_feature(part, upper)->name = "Boss-Extrude2";
     auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
     ASSERT_TRUE(state) << "the worker did not settle";
-    const FeatureOutcomes& results = state->active_session().rebuild_result.feature_results;
+    const FeatureOutcomes& results = state->active_session().rebuild_result().feature_results;
     ASSERT_TRUE(results.contains(lower) && results.contains(upper));
     const TopologyDescription& first = *results.at(lower).topology;
     const TopologyDescription& final_body = *results.at(upper).topology;

@@ -178,7 +178,7 @@ protected:
     }
     AppState& state() { return *holder; }
     double depth() { return std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def).distance; }
-    std::size_t steps() const { return holder->active_session().part_history.undo_entries.size(); }
+    std::size_t steps() const { return holder->active_session().part_history().undo_entries.size(); }
     FeatureHandleFrame step(const HandlePointer& in) {
         return feature_handles_step(PartContext{state()}, kHandleView, in);
     }
@@ -224,7 +224,7 @@ TEST_F(BlockInView, DraggingTheDepthArrowRecordsOneStepOnRelease) {
     step(drag);
     EXPECT_FALSE(state().part_mode->feature_drag);
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, "drag feature depth");
+    EXPECT_EQ(state().active_session().part_history().undo_entries.back().label, "drag feature depth");
     EXPECT_NEAR(depth(), 20, 1e-3);
 }
 
@@ -354,7 +354,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     EXPECT_FALSE(state().part_mode->dimension_edit);
     EXPECT_EQ(state().status_text, "Dimension updated");
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, "edit feature depth");
+    EXPECT_EQ(state().active_session().part_history().undo_entries.back().label, "edit feature depth");
     EXPECT_EQ(depth(), 20);
 
     open_handle_value_entry(PartContext{state()}, 0, 20, 200, 100);

@@ -32,7 +32,7 @@ protected:
         const std::filesystem::path block = write_block("Block.cadpart");
         for (int i = 0; i < 2; ++i)
             ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{30.0 * i, 0, 0}));
-        state.active_session().assembly_history.undo_entries.clear();
+        state.active_session().assembly_history().undo_entries.clear();
     }
     std::vector<ComponentId> ids;
 };
@@ -47,11 +47,11 @@ TEST_F(ViewportComponentMenu, EntriesActOnTheClickedComponent) {
     EXPECT_FALSE(facts->isolation_active);
 
     run_component_menu_action(state, ids[1], A::Hide);
-    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[1]));
-    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[0]));
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly(), ids[1]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly(), ids[0]));
     EXPECT_FALSE(component_menu_inputs(state.active_session(), ids[1])->shown);
     run_component_menu_action(state, ids[1], A::Show);
-    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[1]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly(), ids[1]));
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component", "show component"}));
 
     // Isolate takes the clicked component, not what was selected before.
@@ -64,7 +64,7 @@ TEST_F(ViewportComponentMenu, EntriesActOnTheClickedComponent) {
     EXPECT_FALSE(component_session(state.active_session()).isolated_components);
 
     run_component_menu_action(state, ids[1], A::MateToOrigin);
-    EXPECT_EQ(state.active_session().assembly.mates.size(), 3u);
+    EXPECT_EQ(state.active_session().assembly().mates.size(), 3u);
     EXPECT_EQ(undo_labels().back(), "mate to origin");
 
     EXPECT_FALSE(component_menu_inputs(state.active_session(), ComponentId::new_id()));
@@ -78,12 +78,12 @@ TEST_F(ViewportComponentMenu, OneOfSeveralSelectedActsForThemAll) {
     ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{60, 0, 0}));
     select_component(AssemblyContext{state}, ids[0]);
     state.active_session().assembly_mode->selected_components = {ids[1]};
-    state.active_session().assembly_history.undo_entries.clear();
+    state.active_session().assembly_history().undo_entries.clear();
 
     run_component_menu_action(state, ids[1], A::Hide);
-    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[0]));
-    EXPECT_FALSE(component_is_visible(state.active_session().assembly, ids[1]));
-    EXPECT_TRUE(component_is_visible(state.active_session().assembly, ids[2]));
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly(), ids[0]));
+    EXPECT_FALSE(component_is_visible(state.active_session().assembly(), ids[1]));
+    EXPECT_TRUE(component_is_visible(state.active_session().assembly(), ids[2]));
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component"}));
     run_component_menu_action(state, ids[0], A::Show);
     run_component_menu_action(state, ids[1], A::Isolate);

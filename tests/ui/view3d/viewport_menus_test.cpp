@@ -94,7 +94,7 @@ TEST(ViewportMenus, FaceFactsComeFromTheLastRebuild) {
     topology.faces.push_back(FaceInfo{{}, {5, 6, 40}, 1, {0, 0, 1}, SurfaceKind::Plane});
     topology.faces.push_back(FaceInfo{{}, {0, 0, 0}, 1, {1, 0, 0}, SurfaceKind::Cylinder});
     topology.faces.push_back(FaceInfo{{}, {0, 0, 0}, 1, {0, 0.6, 0.8}, SurfaceKind::Plane});
-    state.active_session().rebuild_result.feature_results[feature].topology =
+    state.active_session().rebuild_result().feature_results[feature].topology =
         std::make_shared<const TopologyDescription>(topology);
 
     const auto top = face_menu_facts(state.active_session(), SelectionItem::face(feature.bytes(), 0));

@@ -280,7 +280,7 @@ TEST_F(ViewportPanelFrames, MiddleDragOrbitsWheelZoomsStatusFollows) {
 TEST_F(ViewportPanelFrames, ThePaletteKeepsTheViewStill) {
     Camera& camera = app.state.active_session().camera;
     const Camera start = camera;
-    app.state.command_palette.open = true;
+    app.state.command_palette().open = true;
     const Pos2 p{880, 640};
     ui.move(p);
     frame();

@@ -48,7 +48,7 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
     cad::test::add_block(part, {-60, -40}, {60, 40}, 40);
     auto state = cad::test::rebuilt_state(dir.path() / "appdata", std::move(part));
     ASSERT_TRUE(state) << "the rebuild did not settle";
-    ASSERT_EQ(state->active_session().rebuild_result.bodies.size(), 1u);
+    ASSERT_EQ(state->active_session().rebuild_result().bodies.size(), 1u);
 
     state->active_session().camera.distance = 5000;
     state->active_session().camera.target = {300, -200, 50};
@@ -74,7 +74,7 @@ TEST(ZoomToFit, FramesEveryCornerOfARebuiltBlock) {
 
     // Hidden, the block gives nothing to fit.
     state->active_session().part.body_visibility.insert_or_assign(
-        state->active_session().rebuild_result.bodies.front().body, false);
+        state->active_session().rebuild_result().bodies.front().body, false);
     const Camera before = state->active_session().camera;
     state->active_session().camera.distance = 777;
     fit_view_to_model(*state);
@@ -169,8 +169,8 @@ TEST(ZoomToFit, CountsTheEditedSketchAndThePreview) {
     state.active_session().editor_mode = EditorMode::Part;
     auto mesh = std::make_shared<BodyMesh>();
     mesh->positions = {{-100, -100, -100}, {100, 100, 100}};
-    state.active_session().preview_display = PreviewDisplay{};
-    state.active_session().preview_display->mesh = mesh;
+    state.active_session().preview_display() = PreviewDisplay{};
+    state.active_session().preview_display()->mesh = mesh;
     fit_view_to_model(state);
     EXPECT_EQ(state.active_session().camera.target, (Vec3{0, 0, 0}));
 }
@@ -184,10 +184,10 @@ void show_body(AppState& state, double deflection, float across = 150) {
     BodyEntry body;
     body.key = UuidBytes{1};
     body.body = BodyId(owner.bytes());
-    state.active_session().rebuild_result.bodies = {body};
-    state.active_session().rebuild_result.body_owners[body.key] = owner;
-    state.active_session().body_mesh_cache[body.key] = mesh;
-    state.active_session().feature_mesh_cache[owner] = mesh;
+    state.active_session().rebuild_result().bodies = {body};
+    state.active_session().rebuild_result().body_owners[body.key] = owner;
+    state.active_session().body_mesh_cache()[body.key] = mesh;
+    state.active_session().feature_mesh_cache()[owner] = mesh;
 }
 
 TEST(LevelOfDetail, ResubmitsOnlyOutsideTheFactorOfTwo) {

@@ -62,9 +62,19 @@ std::optional<CommandTab> command_tab_to_open(const QaVerbContext& cx, const qa:
     return tab;
 }
 
+// The window of the prompt that waits for its answer, once it is drawn; none before its first
+// frame on screen (and when no prompt waits).
+const AccessNode* open_prompt_window(const AppState& state, const UiAccessTree& tree) {
+    const auto title = open_prompt_title(state);
+    if (!title) return nullptr;
+    for (const AccessNode& n : tree.nodes)
+        if (n.role == AccessRole::Window && n.label == *title && n.bounds) return &n;
+    return nullptr;
+}
+
 // While a prompt waits for its answer only the controls inside its window take input, as the
 // window takes no pointer elsewhere: the refusal naming the prompt for a control outside it (or
-// for any control while the prompt is not drawn yet).
+// for any control while the prompt is still not drawn once the click has waited for it).
 std::optional<std::string> outside_open_prompt(const AppState& state, const UiAccessTree& tree,
                                                const std::optional<AccessBounds>& target) {
     const auto title = open_prompt_title(state);
@@ -192,6 +202,16 @@ std::optional<std::string> qa_click_name_guard(std::string_view text, std::span<
 
 std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<const UiQaNode> nodes,
                                                const qa::Click& request) {
+    if (open_prompt_title(cx.state)) {
+        // A prompt opened but not on screen yet (it is drawn a frame or more after it opens) is
+        // waited for, as a user waits to see it before clicking: its controls are not there yet.
+        auto tree = current_tree(cx);
+        if (!tree) return std::unexpected(tree.error());
+        if (!open_prompt_window(cx.state, *tree) && cx.command.reach_frames < kReachFrames) {
+            ++cx.command.reach_frames;
+            return QaStep::begin();
+        }
+    }
     auto node = request.row ? node_in_row(nodes, request.role, request.target, *request.row)
                             : unique_node(nodes, request.role, request.target);
     if (node && open_prompt_title(cx.state)) {

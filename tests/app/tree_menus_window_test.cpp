@@ -33,7 +33,7 @@ TEST_F(TreeMenusWindow, RightClickThenSuppressSuppressesTheFeature) {
 TEST_F(TreeMenusWindow, TheConfigurationDropDownListsDefault) {
     OPEN_WINDOW_FOR_KEYS(x, w);
     ASSERT_TRUE(click(x, *w, "Configurations"));
-    ASSERT_NE(node("+New configuration"), nullptr);
+    ASSERT_NE(node("+ New configuration"), nullptr);
     const ui::AccessNode* combo = node("Configuration");
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->value, "Default");

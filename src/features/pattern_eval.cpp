@@ -92,7 +92,13 @@ std::vector<const PatternInstance*> copies_beside_body(const FeatureBuildContext
         if (known == tool_boxes.end()) {
             std::optional<ShapeBounds> box;
             const auto& seed = seeds.get(instance.seed);
-            if (seed && seed->kind != SeedKind::Hole && seed_operation(*seed) == BooleanOp::Cut) {
+            // A through cut reaches through the body from wherever its copy stands, whatever its
+            // seed's tool is: only cuts of a set length are told by their tool's box.
+            const Matrix4 here = Matrix4::identity();
+            const auto through = seed ? common_through_depth(context, *seed, body, std::span<const Matrix4>(&here, 1))
+                                      : std::expected<std::optional<double>, CadError>(std::nullopt);
+            if (seed && seed->kind != SeedKind::Hole && seed_operation(*seed) == BooleanOp::Cut && through &&
+                !*through) {
                 if (auto tool = seed_tool(context, node, *seed, body, Matrix4::identity())) {
                     const OwnedShape held(context.kernel, *tool);
                     if (auto bounds = context.kernel.conservative_bounds(held.get())) box = *bounds;

@@ -333,9 +333,10 @@ TEST_F(PatternEval, ThroughCutPatternedFarAlongItsAxisStillCrossesTheBody) {
     const FeatureId seed = through_hole({10, 10}, 2);
     const FeatureId pattern = h.add(
         "LinearPattern",
-        LinearPattern{.feature = seed, .direction = {20, 0, 1000}, .count = 2, .spacing = norm(Vec3{20, 0, 1000})});
+        LinearPattern{.feature = seed, .direction = {20, 0, 1000}, .count = 3, .spacing = norm(Vec3{20, 0, 1000})});
     const ShapeHandle body = build_adding_one_shape(pattern);
-    EXPECT_NEAR(h.volume(body), 100000 - 2 * kPi * 4 * 10, 1e-3);
+    EXPECT_NEAR(h.volume(body), 100000 - 3 * kPi * 4 * 10, 1e-3)
+        << "copies far along the axis are not taken for copies beside the body";
 }
 
 TEST_F(PatternEval, MirroredCutStillGoesIntoTheMaterial) {

@@ -261,12 +261,12 @@ std::expected<QaStep, std::string> qa_click_viewport_in(QaVerbContext& cx, const
     const auto pos = qa_normalized_point_check(viewport, request.x, request.y);
     if (!pos) return std::unexpected(pos.error());
     // Whether the click lands on the model or on one of the view's own controls.
-    auto tree = current_tree(cx);
-    if (!tree) return std::unexpected(tree.error());
+    // Without an accessibility table no control of a bar or panel is known to lie there.
+    const std::optional<UiAccessTree> tree = cx.access ? cx.access() : std::nullopt;
     const bool blank =
         qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), cx.state.explorer.open != 0,
                                    cx.state.active_session().camera, *pos) &&
-        !qa_view_control_at(cx.state, *tree, viewport, *pos);
+        !(tree && qa_view_control_at(cx.state, *tree, viewport, *pos));
     cx.command.outcome.data = json::JsonValue::object({{"blank", blank}});
     return qa_inject_click(cx.channel, cx.command, *pos, PointerButton::Primary, {});
 }
@@ -279,9 +279,8 @@ std::expected<QaStep, std::string> qa_pick_world_in(QaVerbContext& cx, const UiQ
     if (!p) return std::unexpected(p.error());
     // A pick aimed at the model that a control drawn over the view would take is not made: the
     // control would be pressed instead, and the answer would say a pick was.
-    auto tree = current_tree(cx);
-    if (!tree) return std::unexpected(tree.error());
-    std::optional<std::string> control = qa_view_control_at(cx.state, *tree, viewport, p->pos);
+    const std::optional<UiAccessTree> tree = cx.access ? cx.access() : std::nullopt;
+    std::optional<std::string> control = tree ? qa_view_control_at(cx.state, *tree, viewport, p->pos) : std::nullopt;
     if (!control && !qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), cx.state.explorer.open != 0,
                                                 cx.state.active_session().camera, p->pos))
         control = "view cube or the strip along its right edge";

@@ -242,7 +242,8 @@ TEST_F(FaceOpsEval, DraftRefusalsNameTheFaceAndWhatWouldBuild) {
 TEST_F(FaceOpsEval, ADraftMeetingAFilletSaysToDraftBeforeIt) {
     std::vector<GeometryRef> top_edges;
     for (std::uint32_t i = 0; i < topology->edges.size(); ++i)
-        if (std::abs(topology->edges[i].midpoint[2] - 20) < 1e-9) top_edges.push_back(test::edge_ref(cube, *topology, i));
+        if (std::abs(topology->edges[i].midpoint[2] - 20) < 1e-9)
+            top_edges.push_back(test::edge_ref(cube, *topology, i));
     const FeatureId fillet = h.add("Fillet1", Fillet{.edges = top_edges, .radius = 3});
     h.build(fillet);
     const TopologyDescription& rounded = h.topology_of(fillet);
@@ -257,13 +258,14 @@ TEST_F(FaceOpsEval, ADraftMeetingAFilletSaysToDraftBeforeIt) {
                                                    .neutral_plane_normal = {0, 0, 1}});
         const std::string error = fail_leaving_store(id);
         const std::string label = fmt::format("Face {} of Fillet1", side + 1);
-        EXPECT_TRUE(error.starts_with(feature_error(id, "draft failed on " + label +
-                                                            ": it meets a rounded face (Face ")))
+        EXPECT_TRUE(
+            error.starts_with(feature_error(id, "draft failed on " + label + ": it meets a rounded face (Face ")))
             << error;
-        EXPECT_TRUE(error.ends_with(" of Fillet1) along a tangent edge, which no draft angle can taper with it: draft "
-                                    "it before Fillet1 rounds that edge (roll back above Fillet1 and add the draft "
-                                    "there), or take " +
-                                    label + " out of Faces to Draft"))
+        EXPECT_TRUE(
+            error.ends_with(" of Fillet1) along a tangent edge, which no draft angle can taper with it: draft "
+                            "it before Fillet1 rounds that edge (roll back above Fillet1 and add the draft "
+                            "there), or take " +
+                            label + " out of Faces to Draft"))
             << error;
         EXPECT_EQ(error.find("infeasible"), std::string::npos) << error;
     }

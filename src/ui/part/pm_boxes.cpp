@@ -187,17 +187,6 @@ SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
     return boxes.front();
 }
 
-std::optional<SelectionItem> selection_item_of_ref(const DocumentSession& state, const GeometryRef& ref) {
-    const std::uint32_t index = reference_index_in_owner(state.rebuild_result.feature_results, ref);
-    const InstanceKey key = ref.owning_feature.bytes();
-    switch (ref.kind) {
-        case TopoKind::Face: return SelectionItem::face(key, index);
-        case TopoKind::Edge: return SelectionItem::edge(key, index);
-        case TopoKind::Vertex: return SelectionItem::vertex(key, index);
-    }
-    return std::nullopt;
-}
-
 void show_active_box_selection(PartContext state) {
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target) return;

@@ -31,6 +31,7 @@
 
 #include <fmt/format.h>
 
+#include "../bench_stats.h"
 #include "../features/plate_part.h"
 #include "../scratch_folder.h"
 #include "../test_mode_program.h"
@@ -42,10 +43,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::median;
+using bench::ms_since;
 
 // The resident set of a process in MiB, from its status file.
 double resident_mb(pid_t pid) {
@@ -55,13 +54,6 @@ double resident_mb(pid_t pid) {
         if (line.starts_with("VmRSS:")) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
     }
     return 0;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::ranges::sort(values);
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 constexpr const char* kSettleLong = R"({"timeout_ms":600000})";

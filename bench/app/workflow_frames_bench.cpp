@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_stats.h"
 #include "../scratch_folder.h"
 #include "../test_mode_program.h"
 #include "document/document.h"
@@ -143,10 +144,7 @@ private:
     std::string error_;
 };
 
-double median(std::vector<double> v) {
-    std::ranges::sort(v);
-    return v.empty() ? 0 : (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
-}
+using bench::median;
 
 // Each workflow as the user's driver cache has it and with an empty one, three new processes each.
 void with_and_without_driver_cache(benchmark::internal::Benchmark* b) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "document/materials.h"
-#include "support/custom_materials.h"
 
 namespace cad {
 namespace {
@@ -31,7 +30,7 @@ void BM_body_display_color(benchmark::State& state) {
     const auto count = static_cast<std::uint32_t>(state.range(0));
     Document doc = new_part_document("Part1");
     for (int i = 0; i < 20; ++i) {
-        test::add_custom_material(doc, {"Custom material " + std::to_string(i), {0.1f, 0.2f, 0.3f}, 1.0 + i});
+        add_custom_material(doc, {"Custom material " + std::to_string(i), {0.1f, 0.2f, 0.3f}, 1.0 + i});
     }
     set_custom_material(doc, "Custom material 19");
     std::mt19937_64 random(20261227);

@@ -1,17 +1,19 @@
 // Reference-mesh reads at the triangle guard (2,000,000 triangles of a 1000 x 1000 grid) from
 // binary STL, OBJ and GLB files, and the refusal of a GLB claiming four billion triangles,
-// which must answer from the counts alone; STL writes of the same grid.
+// which must answer from the counts alone; STL and GLB writes of the same grid.
 
 #include <benchmark/benchmark.h>
 
 #include <bit>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "../scratch_folder.h"
 #include "file_io/mesh_glb.h"
+#include "file_io/mesh_glb_export.h"
 #include "file_io/reference_mesh.h"
 #include "file_io/stl_export.h"
 
@@ -134,6 +136,16 @@ void write_stl_file(benchmark::State& state, StlFormat format) {
 void BM_WriteBinaryStl(benchmark::State& state) { write_stl_file(state, StlFormat::Binary); }
 void BM_WriteAsciiStl(benchmark::State& state) { write_stl_file(state, StlFormat::Ascii); }
 
+void BM_WriteGlb(benchmark::State& state) {
+    bench::ScratchFolder folder("exchange-bench");
+    const auto mesh = std::make_shared<const BodyMesh>(grid_mesh());
+    const std::filesystem::path path = folder.path() / "out.glb";
+    for (auto _ : state) {
+        if (!export_body_gltf(mesh, Appearance{}, path)) state.SkipWithError("write failed");
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * mesh->triangle_count()));
+}
+
 void BM_RefuseGlbClaimingFourBillionTriangles(benchmark::State& state) {
     std::string bin(48, '\0');
     const std::string json =
@@ -154,6 +166,7 @@ BENCHMARK(BM_ReadObj)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchm
 BENCHMARK(BM_ReadGlb)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteBinaryStl)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAsciiStl)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteGlb)->ArgName("triangles")->Arg(2 * kGrid * kGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseGlbClaimingFourBillionTriangles)
     ->ArgName("claimed_triangles")
     ->Arg(4000000000)

@@ -3,7 +3,10 @@
 // views carrying 40 dimensions. One refresh re-projects the four views through the kernel and
 // hands them to the view refresh, which regenerates them and re-attaches every dimension. The
 // whole refresh must stay within 1.1 times the four kernel projections made directly; the
-// second benchmark times those alone, the third the refresh on projections made beforehand.
+// second benchmark times those alone, the third the refresh on projections made beforehand. The
+// fourth times what a refresh of a standard sheet adds after it: the plate's four projections on
+// New Drawing's grid with a bill of materials, the front view grown half as large again into its
+// neighbours, and the row and column beside it moved clear.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,9 @@
 #include <vector>
 
 #include "../geometry/holed_plate.h"
+#include "drawing/drawing_layout.h"
+#include "drawing/grown_views.h"
+#include "drawing/standard_views.h"
 #include "drawing/view_refresh.h"
 #include "geometry/occt/occt_kernel.h"
 
@@ -111,7 +117,46 @@ void BM_RefreshOfProjectedViews(benchmark::State& state) {
     }
 }
 
+void BM_GrownViewsMovedClear(benchmark::State& state) {
+    Workload& w = workload();
+    if (w.page.views.empty()) return state.SkipWithError("the plate did not build");
+    const StandardViewOrientation cells[] = {StandardViewOrientation::Front, StandardViewOrientation::Top,
+                                             StandardViewOrientation::Right, StandardViewOrientation::Isometric};
+    std::vector<TypedView> typed;
+    for (std::size_t k = 0; k < w.views.size(); ++k) {
+        TypedView view{"view " + std::to_string(k), {}, cells[k]};
+        for (const ViewEdge& edge : w.page.views[k].edges) view.edges.push_back({edge.points, !edge.visible});
+        typed.push_back(std::move(view));
+    }
+    auto grid = create_standard_views(typed, false, false, std::nullopt, 1);
+    if (!grid) return state.SkipWithError(grid.error().to_string().c_str());
+    DrawingSheetPage before;
+    before.sheet = grid->sheet;
+    before.views = grid->views;
+    before.standard_views = grid->standard_views;
+    BomRow row;
+    row.index = 1;
+    row.component_name = row.part_file_stem = "plate";
+    row.quantity = 1;
+    before.bom = DrawingBom{{row}, {}, Point2{600, 400}, BomSource::Assembly};
+    DrawingSheetPage grown = before;
+    DrawingView& front = grown.views.front();
+    const auto box = view_extents(front);
+    if (!box) return state.SkipWithError("the front view has no box");
+    for (ViewEdge& edge : front.edges)
+        for (Point2& p : edge.points)
+            p = {box->min.x + 1.5 * (p.x - box->min.x), box->min.y + 1.5 * (p.y - box->min.y)};
+    std::size_t moved = 0;
+    for (auto _ : state) {
+        DrawingSheetPage page = grown;
+        moved = move_grown_views_clear(before, page).size();
+        benchmark::DoNotOptimize(page);
+    }
+    state.counters["moved"] = static_cast<double>(moved);
+}
+
 BENCHMARK(BM_RefreshStandardViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrownViewsMovedClear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HlrOfStandardViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOfProjectedViews)->Unit(benchmark::kMillisecond);
 

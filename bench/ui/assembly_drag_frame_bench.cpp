@@ -16,6 +16,7 @@
 #include "../scratch_folder.h"
 #include "assembly/mate_rules.h"
 #include "assembly/placement.h"
+#include "bench_block_stack.h"
 #include "document/assembly_doc.h"
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
@@ -37,63 +38,22 @@ constexpr int kComponents = 100;
 
 struct Bench {
     cad::bench::ScratchFolder folder{"assembly-drag"};
-    AppState state = make_state();
+    AppState state = occt_bench_state(folder.path());
     ComponentId tip;
 
-    AppState make_state() {
-        WorkerServices services;
-        services.kernel = new_occt_kernel();
-        services.builder =
-            std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
-        return new_app_state(std::move(services), (folder.path() / "appdata").string());
-    }
-
-    // The block's face with outward normal `normal`, `offset` from the origin along it.
-    EntityRef face(const ComponentEntityCache& entities, const ComponentId& id, double offset, const Vec3& normal) {
-        for (const MateEntityGeometry& e : entities.at(id))
-            if (e.plane && e.plane->normal == normal && std::abs(dot(e.plane->origin, normal) - offset) < 1e-9)
-                return {e.kind, e.signature};
-        return {};
-    }
-
     Bench() {
-        Document part = new_part_document("Block");
-        cad::test::add_block(part, {0, 0}, {10, 10}, 5);
-        (void)save_part_file(part, folder.path() / "block.cadpart");
-        AssemblyDoc assembly = new_assembly_document("Stack");
-        std::vector<ComponentId> ids;
-        for (int i = 0; i < kComponents; ++i) {
-            ids.push_back(new_component_instance(assembly, "B" + std::to_string(i), RelativePath{"block.cadpart"}));
-            find_component(assembly, ids.back())->transform.translation = {0, 0.5 * std::sin(i), 5.0 * i};
-        }
-        find_component(assembly, ids[0])->fixed = true;
-        state.active_session().editor_mode = EditorMode::Assembly;
-        state.active_session().file_path = folder.path() / "stack.cadasm";
-        state.active_session().assembly = std::move(assembly);
-        mark_assembly_changed(state.active_session());
-        refresh_assembly(state);
-
+        const std::vector<ComponentId> ids =
+            show_block_stack(state, folder.path(), kComponents, [](int i) { return 0.5 * std::sin(i); });
         const ComponentEntityCache entities = component_entity_cache(state.active_session());
         std::vector<MateDef>& mates = state.active_session().assembly.mates;
         for (MateDef& m : mates_to_origin(ids[0], "B0")) mates.push_back(std::move(m));
         for (int i = 1; i < kComponents; ++i) {
             const ComponentId& below = ids[i - 1];
             const ComponentId& above = ids[i];
-            auto mate = [&](MateKind kind, const EntityRef& a, const EntityRef& b) {
-                MateDef m;
-                m.id = new_mate_id();
-                m.name = "M" + std::to_string(mates.size() + 1);
-                m.kind = kind;
-                m.a = {below, a};
-                m.b = {above, b};
-                return m;
-            };
-            mates.push_back(mate(mate_kind::Coincident{}, face(entities, below, 5, {0, 0, 1}),
-                                 face(entities, above, 0, {0, 0, -1})));
-            mates.push_back(mate(mate_kind::Coincident{}, face(entities, below, 10, {1, 0, 0}),
-                                 face(entities, above, 10, {1, 0, 0})));
-            MateDef slide = mate(mate_kind::Distance{0}, face(entities, below, 0, {0, -1, 0}),
-                                 face(entities, above, 0, {0, -1, 0}));
+            seat_block(mates, entities, below, above);
+            MateDef slide =
+                block_mate(mates, below, above, mate_kind::Distance{0}, block_face(entities, below, 0, {0, -1, 0}),
+                           block_face(entities, above, 0, {0, -1, 0}));
             slide.min = -20;
             slide.max = 20;
             mates.push_back(slide);

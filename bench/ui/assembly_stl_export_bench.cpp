@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../scratch_folder.h"
+#include "bench_block_stack.h"
 #include "document/assembly_doc.h"
 #include "document/history.h"
 #include "features/evaluator.h"
@@ -30,15 +31,7 @@ constexpr int kComponents = 200;
 
 struct LoadedAssembly {
     cad::bench::ScratchFolder folder{"assembly-stl-export"};
-    AppState state = make_state();
-
-    AppState make_state() {
-        WorkerServices services;
-        services.kernel = new_occt_kernel();
-        services.builder =
-            std::shared_ptr<const FeatureBuilder>(std::shared_ptr<const FeatureBuilder>{}, &feature_evaluator());
-        return new_app_state(std::move(services), (folder.path() / "appdata").string());
-    }
+    AppState state = occt_bench_state(folder.path());
 
     LoadedAssembly() {
         AssemblyDoc assembly = new_assembly_document("Bench");

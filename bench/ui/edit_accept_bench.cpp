@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "../bench_stats.h"
 #include "../scratch_folder.h"
 #include "file_io/part_file.h"
 #include "support/featured_plate.h"
@@ -35,17 +36,8 @@ namespace cad::ui {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::ranges::sort(values);
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
+using bench::median;
+using bench::ms_since;
 
 // The hole's page opened with a new diameter and its preview waited for; false when it failed.
 bool preview_hole(AppState& state, const FeatureId& hole, double diameter) {

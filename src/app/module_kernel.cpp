@@ -213,6 +213,10 @@ KernelResult<ShapeBounds> ModuleKernel::conservative_bounds(ShapeHandle shape) {
     return forward([&](GeometryKernel& k) { return k.conservative_bounds(shape); });
 }
 
+KernelResult<ShapeBounds> ModuleKernel::exact_bounds(ShapeHandle shape) {
+    return forward([&](GeometryKernel& k) { return k.exact_bounds(shape); });
+}
+
 KernelResult<ShapeDistance> ModuleKernel::minimum_distance(ShapeHandle first, ShapeHandle second) {
     return forward([&](GeometryKernel& k) { return k.minimum_distance(first, second); });
 }

@@ -82,6 +82,7 @@ public:
     KernelResult<ShapeHandle> helix(const Plane& frame, double radius, double pitch, double revolutions,
                                     bool left_handed) override;
     KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape) override;
+    KernelResult<ShapeBounds> exact_bounds(ShapeHandle shape) override;
     KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second) override;
     KernelResult<double> point_face_distance(ShapeHandle body, std::uint32_t face, const Vec3& point) override;
     KernelResult<TopologyDescription> topology(ShapeHandle shape) override;

@@ -10,6 +10,7 @@
 #include "assembly/assembly_queries.h"
 #include "assembly/placement.h"
 #include "cad_core/unicode.h"
+#include "document/materials.h"
 #include "document/properties.h"
 #include "document/relative_paths.h"
 
@@ -447,6 +448,33 @@ std::expected<void, CadError> set_display_state_transparency(AssemblyDoc& docume
     if (!target) return std::unexpected(std::move(target.error()));
     write_override((*target)->transparency, id, transparent);
     return {};
+}
+
+namespace {
+std::optional<std::string> take_property(std::map<std::string, std::string>& properties, std::string_view key) {
+    auto node = properties.extract(std::string(key));
+    if (node.empty()) return std::nullopt;
+    return std::move(node.mapped());
+}
+}  // namespace
+
+std::optional<std::string> remove_assembly_custom_property(AssemblyDoc& document, std::string_view key) {
+    return take_property(document.custom_properties, key);
+}
+
+std::optional<std::string> remove_component_custom_property(AssemblyDoc& document, const ComponentId& id,
+                                                            std::string_view key) {
+    ComponentInstance* component = find_component(document, id);
+    if (!component) return std::nullopt;
+    return take_property(component->custom_properties, key);
+}
+
+bool set_component_material(AssemblyDoc& document, const ComponentId& id, const Material& material) {
+    ComponentInstance* component = find_component(document, id);
+    if (!component) return false;
+    component->custom_properties.insert_or_assign(std::string(kMaterialProperty),
+                                                  std::string(material_display_name(material)));
+    return true;
 }
 
 }  // namespace cad

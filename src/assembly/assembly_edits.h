@@ -52,6 +52,13 @@ std::map<std::string, std::string> component_custom_properties(const AssemblyDoc
 // where missing.
 std::map<std::string, std::string> assembly_properties(const AssemblyDoc& document);
 std::optional<std::string> assembly_custom_property(const AssemblyDoc& document, std::string_view key);
+// The removed value, or none when there was none (or no such component).
+std::optional<std::string> remove_assembly_custom_property(AssemblyDoc& document, std::string_view key);
+std::optional<std::string> remove_component_custom_property(AssemblyDoc& document, const ComponentId& id,
+                                                            std::string_view key);
+// Writes the component property "Material" with the material's display name; true when the
+// component exists.
+bool set_component_material(AssemblyDoc& document, const ComponentId& id, const Material& material);
 // A copy of the named configuration; an empty one for none or a name not stored.
 AssemblyConfiguration assembly_configuration_by_name(const AssemblyDoc& document,
                                                      const std::optional<std::string>& name);

@@ -89,31 +89,43 @@ std::vector<Entry> apply_solved_poses(std::span<const Entry> entries, std::span<
 // rounding leaves it as close to unit length as the solver's own conversion does.
 Quat quaternion_from_rodrigues(const Vec3& s);
 
-// One pose per entry in order, from the solver record the entry's component maps to. Every entry
-// is registered with the solver before it runs, so a missing mapping stops the process.
-template <SolverComponentEntry Entry, class SolverId, class Record>
-std::vector<SolvedPose> solved_poses(std::span<const Entry> entries,
-                                     const std::unordered_map<ComponentId, SolverId>& solver_ids,
-                                     const std::map<SolverId, Record>& records) {
+// The pose a solver record holds: its translation, and the unit quaternion of its rotation.
+template <class Record>
+Transform solver_record_pose(const Record& record) {
+    const Vec3 rotation{record.rotation[0], record.rotation[1], record.rotation[2]};
+    const Vec3 translation{record.translation[0], record.translation[1], record.translation[2]};
+    return Transform{quaternion_from_rodrigues(rotation), translation};
+}
+
+// The solver record of `solver_id`; a solve's every registered component has one, so a missing
+// record stops the process.
+template <class Records, class SolverId>
+const typename Records::mapped_type& solver_record(const Records& records, const SolverId& solver_id,
+                                                   const ComponentId& component) {
+    auto record = records.find(solver_id);
+    if (record == records.end()) fatal("solved_poses: component " + component.to_string() + " has no solver record");
+    return record->second;
+}
+
+// One pose per entry in order, from the solver record the entry's component maps to (`solver_ids`
+// and `records` are maps by key: ComponentId to solver id, solver id to record). Every entry is
+// registered with the solver before it runs, so a missing mapping stops the process.
+template <SolverComponentEntry Entry, class SolverIds, class Records>
+std::vector<SolvedPose> solved_poses(std::span<const Entry> entries, const SolverIds& solver_ids,
+                                     const Records& records) {
     std::vector<SolvedPose> poses;
     poses.reserve(entries.size());
     for (const Entry& entry : entries) {
         auto id = solver_ids.find(entry.id);
         if (id == solver_ids.end()) fatal("solved_poses: component " + entry.id.to_string() + " was not registered");
-        auto record = records.find(id->second);
-        if (record == records.end()) fatal("solved_poses: component " + entry.id.to_string() + " has no solver record");
-        const Vec3 rotation{record->second.rotation[0], record->second.rotation[1], record->second.rotation[2]};
-        const Vec3 translation{record->second.translation[0], record->second.translation[1],
-                               record->second.translation[2]};
-        poses.push_back({entry.id, Transform{quaternion_from_rodrigues(rotation), translation}});
+        poses.push_back({entry.id, solver_record_pose(solver_record(records, id->second, entry.id))});
     }
     return poses;
 }
 
 // The ids, in order, that the map knows and whose mapped id is one of `members`.
-template <class Id, class Mapped>
-std::vector<Id> ids_mapped_into(std::span<const Id> ids, const std::unordered_map<Id, Mapped>& map,
-                                std::span<const Mapped> members) {
+template <class Id, class Mapped, class Map>
+std::vector<Id> ids_mapped_into(std::span<const Id> ids, const Map& map, std::span<const Mapped> members) {
     std::vector<Id> kept;
     for (const Id& id : ids) {
         auto it = map.find(id);
@@ -129,12 +141,11 @@ std::vector<Id> ids_mapped_into(std::span<const Id> ids, const std::unordered_ma
 }
 
 // A copy of the entries (a flexible sub-assembly with its inner components, say); in each entry
-// whose `key` member the map knows, every item of its `items` list whose `id` has a pose takes
-// it as its `placement`.
-template <class Entry, class Key, class Items, class Mapped, class ItemId>
+// whose `key` member the map (by key) knows, every item of its `items` list whose `id` has a pose
+// takes it as its `placement`.
+template <class Entry, class Key, class Items, class Keys, class ItemId>
 std::vector<Entry> refresh_item_poses(std::span<const Entry> entries, Key Entry::*key, Items Entry::*items,
-                                      const std::unordered_map<Key, Mapped>& keys,
-                                      const std::map<ItemId, Transform>& poses) {
+                                      const Keys& keys, const std::map<ItemId, Transform>& poses) {
     std::vector<Entry> copy(entries.begin(), entries.end());
     for (Entry& entry : copy) {
         if (!keys.contains(entry.*key)) continue;

@@ -7,6 +7,14 @@
 
 namespace cad::solver {
 
+UuidBytes next_solver_id(AssemblySolver& solver) {
+    // The count, big-endian, after a fixed lead: ordered as counted, and never the nil id.
+    UuidBytes id{'s', 'o', 'l', 'v', 'e', 'r', 0, 0};
+    std::uint64_t n = ++solver.ids_handed_out;
+    for (std::size_t i = id.size(); i-- > 8; n >>= 8) id[i] = static_cast<std::uint8_t>(n & 0xFF);
+    return id;
+}
+
 ids::ComponentId add_solver_component(AssemblySolver& solver, SolverComponent component) {
     const ids::ComponentId id = component.id;
     solver.components.insert_or_assign(id, std::move(component));
@@ -14,7 +22,7 @@ ids::ComponentId add_solver_component(AssemblySolver& solver, SolverComponent co
 }
 
 MateId add_solver_mate(AssemblySolver& solver, SolverMate mate, std::optional<MateId> group) {
-    const MateId id = new_mate_id();
+    const MateId id(next_solver_id(solver));
     solver.mates.emplace(id, std::move(mate));
     if (group) solver.groups.emplace(id, *group);
     return id;

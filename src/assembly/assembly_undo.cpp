@@ -167,6 +167,18 @@ void undo_edit_component_property(AssemblyUndoStack& stack, AssemblyDoc& documen
     });
 }
 
+void undo_remove_component_property(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
+                                    std::string_view name) {
+    record_undo_and_apply(stack, "remove component property", document,
+                          [&](AssemblyDoc& d) { (void)remove_component_custom_property(d, id, name); });
+}
+
+void undo_set_component_material(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
+                                 const Material& material) {
+    record_undo_and_apply(stack, "set component material", document,
+                          [&](AssemblyDoc& d) { (void)set_component_material(d, id, material); });
+}
+
 void undo_delete_components(AssemblyUndoStack& stack, AssemblyDoc& document, const std::vector<ComponentId>& ids) {
     record_undo_and_apply(stack, delete_components_label(ids.size()), document, [&](AssemblyDoc& d) {
         for (const ComponentId& id : ids) (void)delete_component(d, id);
@@ -276,6 +288,11 @@ void undo_edit_assembly_document_property(AssemblyUndoStack& stack, AssemblyDoc&
     record_undo_and_apply(stack, "edit document property", document, [&](AssemblyDoc& d) {
         d.custom_properties.insert_or_assign(std::move(name), std::move(value));
     });
+}
+
+void undo_remove_assembly_document_property(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view name) {
+    record_undo_and_apply(stack, "remove document property", document,
+                          [&](AssemblyDoc& d) { (void)remove_assembly_custom_property(d, name); });
 }
 
 void undo_assembly_edit(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view label, AssemblyDoc edited) {

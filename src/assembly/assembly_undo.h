@@ -105,6 +105,12 @@ bool undo_set_component_configuration(AssemblyUndoStack& stack, AssemblyDoc& doc
                                       const std::optional<std::string>& configuration);
 void undo_edit_component_property(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
                                   std::string name, std::string value);
+// "remove component property": the component's own value goes, so the part file's shows again.
+void undo_remove_component_property(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
+                                    std::string_view name);
+// "set component material" (set_component_material).
+void undo_set_component_material(AssemblyUndoStack& stack, AssemblyDoc& document, const ComponentId& id,
+                                 const Material& material);
 // "delete component" for one id, "delete components" for more (or none); in list order.
 void undo_delete_components(AssemblyUndoStack& stack, AssemblyDoc& document, const std::vector<ComponentId>& ids);
 // "drag component": each placement in list order.
@@ -145,6 +151,8 @@ void undo_save_assembly_named_view(AssemblyUndoStack& stack, AssemblyDoc& docume
 void undo_delete_assembly_named_view(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view name);
 void undo_edit_assembly_document_property(AssemblyUndoStack& stack, AssemblyDoc& document, std::string name,
                                           std::string value);
+// "remove document property".
+void undo_remove_assembly_document_property(AssemblyUndoStack& stack, AssemblyDoc& document, std::string_view name);
 
 // Puts `edited`, a copy the caller changed (mates solved, components moved), in place of the
 // live assembly. The labels its callers pass are the ones below.

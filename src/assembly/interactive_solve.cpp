@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "assembly/assembly_lists.h"
 #include "assembly/mate_rules.h"
 #include "assembly/solve_driver.h"
 
@@ -54,26 +55,21 @@ bool usable(const AssemblySolveReport& report, const MateId& edited) {
 }
 
 std::vector<SolverPart> placed_as(std::span<const SolverPart> parts, const AssemblySolveReport& report) {
-    std::vector<SolverPart> copy(parts.begin(), parts.end());
-    for (SolverPart& part : copy) {
-        const auto solved = std::find_if(report.placements.begin(), report.placements.end(),
-                                         [&](const auto& placement) { return placement.first == part.id; });
-        if (solved != report.placements.end()) part.placement = solved->second;
-    }
-    return copy;
+    std::vector<SolvedPose> poses;
+    poses.reserve(report.placements.size());
+    for (const auto& [id, pose] : report.placements) poses.push_back({id, pose});
+    return apply_solved_poses<SolverPart>(parts, poses);
 }
 
+// Each flexible instance's inner components where the report's solve put them inside it: one
+// group of poses per instance, since two instances of one sub-assembly share their inner ids.
 std::vector<FlexibleSubassembly> flexible_as(std::span<const FlexibleSubassembly> flexible,
                                              const AssemblySolveReport& report) {
-    const auto poses = group_flexible_poses(report);
     std::vector<FlexibleSubassembly> copy(flexible.begin(), flexible.end());
-    for (FlexibleSubassembly& record : copy) {
-        const auto group = poses.find(record.component);
-        if (group == poses.end()) continue;
-        for (SolverPart& part : record.parts) {
-            const auto pose = group->second.find(part.id);
-            if (pose != group->second.end()) part.placement = pose->second;
-        }
+    for (const auto& [instance, poses] : group_flexible_poses(report)) {
+        const std::unordered_map<ComponentId, bool> only{{instance, true}};
+        copy = refresh_item_poses<FlexibleSubassembly>(copy, &FlexibleSubassembly::component,
+                                                       &FlexibleSubassembly::parts, only, poses);
     }
     return copy;
 }
@@ -92,10 +88,7 @@ AssemblySolveReport solve_assembly_interactive(std::span<const SolverPart> parts
     if (substitute) attempts.emplace_back(std::nullopt);
 
     for (const std::optional<ComponentId>& held : attempts) {
-        std::vector<SolverPart> first_parts(parts.begin(), parts.end());
-        if (held)
-            for (SolverPart& part : first_parts)
-                if (part.id == *held) part.fixed = true;
+        const std::vector<SolverPart> first_parts = mark_solver_component<SolverPart>(parts, held);
         const AssemblySolveReport first = solve_assembly_document(first_parts, first_mates, flexible, std::nullopt);
         if (!usable(first, focus.edited_mate)) continue;
 

@@ -65,6 +65,21 @@ Matrix4 transform_matrix(const Transform& t) {
     return out;
 }
 
+std::optional<Transform> rigid_transform_of(const Matrix4& matrix) {
+    constexpr double kTolerance = 1e-8;
+    const auto& m = matrix.m;
+    if (!std::ranges::all_of(m, [](double v) { return std::isfinite(v); })) return std::nullopt;
+    const auto near = [](double value, double target) { return std::abs(value - target) <= kTolerance; };
+    if (!near(m[3], 0) || !near(m[7], 0) || !near(m[11], 0) || !near(m[15], 1)) return std::nullopt;
+    const Vec3 x{m[0], m[1], m[2]};
+    const Vec3 y{m[4], m[5], m[6]};
+    const Vec3 z{m[8], m[9], m[10]};
+    if (!near(dot(x, x), 1) || !near(dot(y, y), 1) || !near(dot(z, z), 1)) return std::nullopt;
+    if (!near(dot(x, y), 0) || !near(dot(y, z), 0) || !near(dot(x, z), 0)) return std::nullopt;
+    if (!near(dot(x, cross(y, z)), 1)) return std::nullopt;  // -1 for a mirror
+    return Transform{quaternion_from_rotation_columns(x, y, z), Vec3{m[12], m[13], m[14]}};
+}
+
 bool transform_is_valid(const Transform& t) {
     const Quat& q = t.rotation;
     for (double v : q) {

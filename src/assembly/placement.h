@@ -32,6 +32,10 @@ Transform invert_transform(const Transform& t);
 
 // Columns x, y, z: R applied to the unit axes; column w: (translation, 1).
 Matrix4 transform_matrix(const Transform& t);
+// The placement a matrix holds when it is a rotation and a translation only: every element
+// finite, the bottom row (0, 0, 0, 1), the rotation columns of unit length and at right angles
+// and the determinant 1 (no mirror), each within 1e-8; none for a mirror, a scale or a shear.
+std::optional<Transform> rigid_transform_of(const Matrix4& matrix);
 
 // All seven numbers finite and the squared quaternion length finite and above zero.
 bool transform_is_valid(const Transform& t);

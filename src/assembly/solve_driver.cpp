@@ -30,6 +30,7 @@ SolverPart assembly_origin_part(bool fixed) {
 ids::ComponentId register_part(solver::AssemblySolver& solver, EntityHandles& entity_handles, const SolverPart& part,
                                const Transform& placement, bool fixed) {
     BuiltSolverComponent built = build_solver_component(part.entities);
+    built.component.id = ids::ComponentId(solver::next_solver_id(solver));
     built.component.translation = placement.translation;
     built.component.rotation = solver::quaternion_to_rodrigues(placement.rotation);
     built.component.fixed = fixed;
@@ -40,9 +41,7 @@ ids::ComponentId register_part(solver::AssemblySolver& solver, EntityHandles& en
 
 Transform solved_placement(const solver::ComponentMap& components, const ids::ComponentId& id,
                            const ComponentId& part) {
-    const auto found = components.find(id);
-    if (found == components.end()) fatal("solve driver: component " + part.to_string() + " has no solved pose");
-    return Transform{quaternion_from_rodrigues(found->second.rotation), found->second.translation};
+    return solver_record_pose(solver_record(components, id, part));
 }
 
 const ids::ComponentId& solver_id_of(const ComponentIds& component_ids, const ComponentId& part) {
@@ -193,9 +192,8 @@ AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, s
     report.unresolved_ids = resolution.unresolved_ids;
 
     report.placements.reserve(parts.size());
-    for (const SolverPart& part : parts)
-        report.placements.emplace_back(
-            part.id, solved_placement(result.components, solver_id_of(component_ids, part.id), part.id));
+    for (SolvedPose& solved : solved_poses<SolverPart>(parts, component_ids, result.components))
+        report.placements.emplace_back(solved.id, solved.pose);
 
     for (const MateId& id : result.flagged_mates) {
         const auto name = resolution.relation_names.find(id);
@@ -246,12 +244,11 @@ AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, s
             {entry.flexible, entry.inner, compose_transforms(invert_transform(outer), inner)});
     }
 
-    for (const SolverPart& part : combined) {
-        const ids::ComponentId& id = solver_id_of(component_ids, part.id);
-        if (std::find(result.thrown_components.begin(), result.thrown_components.end(), id) !=
-            result.thrown_components.end())
-            report.thrown_components.push_back(part.id);
-    }
+    std::vector<ComponentId> combined_ids;
+    combined_ids.reserve(combined.size());
+    for (const SolverPart& part : combined) combined_ids.push_back(part.id);
+    report.thrown_components =
+        ids_mapped_into<ComponentId, ids::ComponentId>(combined_ids, component_ids, result.thrown_components);
     for (const SolverPart& part : parts) {
         const auto dof = result.component_dof.find(solver_id_of(component_ids, part.id));
         if (dof != result.component_dof.end()) report.component_dof.emplace_back(part.id, dof->second);

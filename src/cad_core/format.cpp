@@ -1,5 +1,6 @@
 #include "cad_core/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -27,6 +28,24 @@ std::string format_fixed(double value, int decimals) {
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     if (res.ec != std::errc()) return format_number(value);
     return std::string(buf, res.ptr);
+}
+
+std::string format_trimmed(double value, int decimals) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    std::string s = fmt::format("{:.{}f}", value, std::max(0, decimals));
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        while (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+
+std::string format_number_trimmed(double value, int decimals) {
+    if (!std::isfinite(value)) return {};
+    std::string s = format_trimmed(value, decimals);
+    if (s == "-0") s = "0";
+    return s;
 }
 
 }  // namespace cad

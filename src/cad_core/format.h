@@ -1,7 +1,8 @@
 #pragma once
 // The one number formatting of messages. A plain number prints as the shortest decimal text
 // that reads back to the same double, never with an exponent (100.0 -> "100", 5e-7 ->
-// "0.0000005"); with a precision it prints exactly that many decimals.
+// "0.0000005"); with a precision it prints exactly that many decimals; trimmed, it prints that
+// many and drops the trailing zeros, as the pages, fields and the status line show figures.
 
 #include <fmt/format.h>
 
@@ -11,6 +12,16 @@ namespace cad {
 
 std::string format_number(double value);
 std::string format_fixed(double value, int decimals);
+
+// Fixed-point with `decimals` digits (negative counts as 0), then the trailing zeros and the
+// trailing point removed ("1.2500" -> "1.25", "100.0000" -> "100"). Keeps what the fixed-point
+// text says otherwise: "-0" stays, NaN and infinities read "NaN", "inf", "-inf". The one
+// formatter behind every length field's text.
+std::string format_trimmed(double value, int decimals);
+
+// A measured value as text: like format_trimmed, but a value that is not finite gives the empty
+// text and a lone "-0" reads "0".
+std::string format_number_trimmed(double value, int decimals);
 
 // A double for fmt placeholders: "{}" gives format_number, "{:.3}" or "{:.3f}" three decimals.
 struct Num {

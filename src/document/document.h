@@ -182,6 +182,10 @@ struct Document {
     std::map<std::string, NamedView> named_views;
     std::map<std::string, std::string> globals;  // name -> expression text
     std::map<SketchId, std::map<ConstraintId, std::string>> dimension_equations;
+    // The feature values equations drive, as dimension_equations drives dimensions: feature id ->
+    // (the value, named as a configuration's replacement names it: "Distance", "FilletRadius",
+    // ... -> expression text, stored without the leading "="). Left out of files while empty.
+    std::map<FeatureId, std::map<std::string, std::string>> feature_equations;
 
     // Run-time only: features whose cached build results must not be reused. Only membership
     // is used.

@@ -172,7 +172,9 @@ constexpr auto json_description(json::Tag<FeatureNode>) {
                                required("def", &FeatureNode::def), required("suppressed", &FeatureNode::suppressed));
 }
 
-// The only member a Document ever leaves out: the standard planes while none is shown.
+// The standard planes while none is shown, and the feature equations while there are none, are
+// the members a Document leaves out: files without them read as before. The feature equations
+// came later and are no part of the array form, which keeps its 33 elements.
 struct AllPlanesHidden {
     constexpr bool operator()(const StandardPlaneVisibility& v) const { return !v.xy && !v.yz && !v.xz; }
 };
@@ -199,7 +201,8 @@ constexpr auto json_description(json::Tag<Document>) {
         defaulted("bend_deduction_table", &D::bend_deduction_table), defaulted("bends", &D::bends),
         defaulted("configurations", &D::configurations), optional_defaulted("active_config", &D::active_config),
         optional_defaulted("rollback_index", &D::rollback_index), defaulted("named_views", &D::named_views),
-        defaulted("globals", &D::globals), defaulted("dimension_equations", &D::dimension_equations));
+        defaulted("globals", &D::globals), defaulted("dimension_equations", &D::dimension_equations),
+        defaulted("feature_equations", &D::feature_equations).omit_when(is_empty).only_in_objects());
 }
 
 }  // namespace cad

@@ -87,13 +87,16 @@ std::vector<std::string_view> node_names(const Map& map) {
 }  // namespace
 
 FeatureId insert_feature_node(Document& document, std::string_view name, FeatureDef def) {
+    return insert_feature_node(document, name, std::move(def), FeatureId::new_id());
+}
+
+FeatureId insert_feature_node(Document& document, std::string_view name, FeatureDef def, const FeatureId& id) {
     FeatureNode node;
-    node.id = FeatureId::new_id();
+    node.id = id;
     node.name = std::string(name);
     node.def = std::move(def);
     node.suppressed = false;
     node.status = feature_status::Dirty{};
-    const FeatureId id = node.id;
     if (document.rollback_index) {
         // A bar beyond the history cannot occur while the invariants hold; treat it as the end.
         const std::size_t at = std::min(*document.rollback_index, document.features.size());
@@ -224,6 +227,7 @@ void delete_feature(Document& document, const FeatureId& id) {
 
     document.deleted_feature_names.names.insert_or_assign(id, document.features[p].name);
     document.features.erase(document.features.begin() + static_cast<std::ptrdiff_t>(p));
+    document.feature_equations.erase(id);
     const BodyId body(id.bytes());
     document.sheet_bodies.erase(body);
     document.surface_bodies.erase(body);

@@ -38,6 +38,8 @@ FeatureDependencyLister planned_dependency_lister(const Document& document);
 // A new node (fresh id, not suppressed, Dirty) at the end, or at the rollback bar when one is
 // set (the bar moves on by one, so the new feature is active). The id joins the rebuild set.
 FeatureId insert_feature_node(Document& document, std::string_view name, FeatureDef def);
+// The same under a given id, which no node of the document may have.
+FeatureId insert_feature_node(Document& document, std::string_view name, FeatureDef def, const FeatureId& id);
 
 // The first node with the id, or none. Linear.
 FeatureNode* find_feature(Document& document, const FeatureId& id);

@@ -72,6 +72,9 @@ Appearance body_display_color(const Document& document, const BodyId& body);
 // edits no longer recolour it.
 void set_body_appearance(Document& document, const BodyId& body, const Appearance& appearance);
 bool is_body_appearance_overridden(const Document& document, const BodyId& body);
+// Gives the body back to its material: no longer overridden, its stored colour (made with the
+// default appearance when absent) set to its material colour, its roughness kept.
+void reset_body_appearance(Document& document, const BodyId& body);
 
 // Gives one body a material: its stored colour takes the material's base colour unless the body
 // is overridden, and "Material" names this material.
@@ -90,11 +93,20 @@ const CustomMaterial* find_custom_material(const Document& document, std::string
 // The first custom material of exactly that name for the whole part; false, changing nothing,
 // when there is none.
 bool set_custom_material(Document& document, std::string_view name);
+// Appends the normalised candidate; false, changing nothing, when its trimmed name is empty, its
+// density is not finite and positive, or an entry of that trimmed name exists.
+bool add_custom_material(Document& document, const CustomMaterial& candidate);
+// Removes and returns the first entry of exactly that name; none, removing nothing, when there
+// is no such entry or it is the part's assigned custom material.
+std::optional<CustomMaterial> remove_custom_material(Document& document, std::string_view name);
 
 // The labels of the editors' undo steps around these edits.
 inline constexpr std::string_view kSetMaterialLabel = "set material";
 inline constexpr std::string_view kSetCustomMaterialLabel = "set custom material";
 inline constexpr std::string_view kSetBodyMaterialLabel = "set body material";
 inline constexpr std::string_view kEditBodyAppearanceLabel = "edit body appearance";
+inline constexpr std::string_view kResetBodyAppearanceLabel = "reset body appearance";
+inline constexpr std::string_view kAddCustomMaterialLabel = "add custom material";
+inline constexpr std::string_view kRemoveCustomMaterialLabel = "remove custom material";
 
 }  // namespace cad

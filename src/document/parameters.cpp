@@ -1,5 +1,9 @@
 #include "document/parameters.h"
 
+#include <algorithm>
+#include <numbers>
+
+#include "document/configurations.h"
 #include "document/history.h"
 
 namespace cad {
@@ -28,6 +32,30 @@ void remove_dimension_equation(Document& document, SketchId sketch, ConstraintId
     if (it == document.dimension_equations.end()) return;
     it->second.erase(relation);
     if (it->second.empty()) document.dimension_equations.erase(it);
+}
+
+std::span<const std::string_view> feature_value_names() { return TypeNames<ParamOverride>::names; }
+
+double* feature_value_field(FeatureDef& def, std::string_view value) {
+    const auto names = feature_value_names();
+    const auto it = std::ranges::find(names, value);
+    return it == names.end() ? nullptr : feature_value_slot(def, static_cast<std::size_t>(it - names.begin()));
+}
+
+double feature_value_from_equation(std::string_view value, double result) {
+    // A revolve's angle is typed and shown in degrees and kept in radians.
+    return value == "RevolveAngle" ? result * std::numbers::pi / 180.0 : result;
+}
+
+void set_feature_equations(Document& document, FeatureId feature, std::map<std::string, std::string> equations) {
+    if (equations.empty()) document.feature_equations.erase(feature);
+    else document.feature_equations.insert_or_assign(feature, std::move(equations));
+}
+
+const std::map<std::string, std::string>& feature_equations_of(const Document& document, FeatureId feature) {
+    static const std::map<std::string, std::string> none;
+    const auto it = document.feature_equations.find(feature);
+    return it == document.feature_equations.end() ? none : it->second;
 }
 
 }  // namespace cad

@@ -11,6 +11,7 @@
 #include "document/history.h"
 #include "document/materials.h"
 #include "document/parameters.h"
+#include "document/properties.h"
 #include "document/sheet_tables.h"
 #include "sketch/edit.h"
 
@@ -103,11 +104,20 @@ std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack,
 
 // ---- the feature history
 
+FeatureId add_feature_node(Document& document, std::string_view name, FeatureDef def,
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id) {
+    hide_sketches(document, consumed_sketches);
+    return id ? insert_feature_node(document, name, std::move(def), *id)
+              : insert_feature_node(document, name, std::move(def));
+}
+
 FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string_view name, FeatureDef def,
-                           const std::vector<SketchId>& consumed_sketches) {
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id,
+                           std::map<std::string, std::string> equations) {
     return record_undo_and_apply(stack, "add feature", document, [&](Document& d) {
-        hide_sketches(d, consumed_sketches);
-        return insert_feature_node(d, name, std::move(def));
+        const FeatureId added = add_feature_node(d, name, std::move(def), consumed_sketches, id);
+        set_feature_equations(d, added, std::move(equations));
+        return added;
     });
 }
 
@@ -139,22 +149,25 @@ bool undo_rename_feature(PartUndoStack& stack, Document& document, const Feature
 }
 
 void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportEditKind kind,
-                             std::string_view parameter_word, const FeatureId& feature, FeatureDef def) {
+                             std::string_view parameter_word, const FeatureId& feature, FeatureDef def,
+                             ConfigurationScope scope) {
     const std::string label =
         fmt::format("{} feature {}", kind == ViewportEditKind::Drag ? "drag" : "edit", parameter_word);
     record_undo_and_apply(stack, label, document, [&](Document& d) {
-        if (FeatureNode* node = find_feature(d, feature)) node->def = std::move(def);
+        store_feature_edit(d, feature, std::move(def), scope);
         invalidate_features_from(d, feature);
     });
 }
 
 void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
                        FeatureDef def, std::optional<std::optional<double>> bend_allowance_override,
-                       std::optional<SheetParams> sheet_params) {
+                       std::optional<SheetParams> sheet_params, ConfigurationScope scope,
+                       std::optional<std::map<std::string, std::string>> equations) {
     record_undo_and_apply(stack, "edit feature", document, [&](Document& d) {
         if (FeatureNode* node = find_feature(d, feature)) {
             node->name = std::move(name);
-            node->def = std::move(def);
+            store_feature_edit(d, feature, std::move(def), scope);
+            if (equations) set_feature_equations(d, feature, std::move(*equations));
         }
         if (bend_allowance_override) {
             if (BendRecord* bend = first_bend_of(d, feature)) bend->allowance_override_mm = *bend_allowance_override;
@@ -168,12 +181,10 @@ void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId
 }
 
 void undo_edit_feature_2(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
-                         bool check_passed, const FeatureDef& edited) {
+                         bool check_passed, const FeatureDef& edited, ConfigurationScope scope) {
     record_undo_and_apply(stack, "edit feature", document, [&](Document& d) {
-        if (FeatureNode* node = find_feature(d, feature)) {
-            node->name = std::move(name);
-            if (check_passed) node->def = edited;
-        }
+        if (FeatureNode* node = find_feature(d, feature)) node->name = std::move(name);
+        if (check_passed) store_feature_edit(d, feature, edited, scope);
         invalidate_features_from(d, feature);
     });
 }
@@ -270,6 +281,21 @@ void undo_edit_body_appearance(PartUndoStack& stack, Document& document, const B
                                const Appearance& appearance) {
     record_undo_and_apply(stack, kEditBodyAppearanceLabel, document,
                           [&](Document& d) { set_body_appearance(d, body, appearance); });
+}
+
+void undo_reset_body_appearance(PartUndoStack& stack, Document& document, const BodyId& body) {
+    record_undo_and_apply(stack, kResetBodyAppearanceLabel, document,
+                          [&](Document& d) { reset_body_appearance(d, body); });
+}
+
+bool undo_add_custom_material(PartUndoStack& stack, Document& document, const CustomMaterial& candidate) {
+    return record_undo_and_apply(stack, kAddCustomMaterialLabel, document,
+                                 [&](Document& d) { return add_custom_material(d, candidate); });
+}
+
+bool undo_remove_custom_material(PartUndoStack& stack, Document& document, std::string_view name) {
+    return record_undo_and_apply(stack, kRemoveCustomMaterialLabel, document,
+                                 [&](Document& d) { return remove_custom_material(d, name).has_value(); });
 }
 
 void undo_toggle_body_visibility(PartUndoStack& stack, Document& document, const BodyId& body, bool currently_visible) {
@@ -436,6 +462,11 @@ void undo_edit_document_property(PartUndoStack& stack, Document& document, std::
     record_undo_and_apply(stack, "edit document property", document, [&](Document& d) {
         d.custom_properties.insert_or_assign(std::string(name), std::move(value));
     });
+}
+
+void undo_remove_document_property(PartUndoStack& stack, Document& document, std::string_view name) {
+    record_undo_and_apply(stack, "remove document property", document,
+                          [&](Document& d) { (void)remove_custom_property(d, name); });
 }
 
 }  // namespace cad

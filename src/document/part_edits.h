@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/units.h"
 #include "cad_core/vec.h"
+#include "document/configurations.h"
 #include "document/document.h"
 #include "document/reference_takeover.h"
 #include "document/undo.h"
@@ -59,9 +61,14 @@ std::expected<void, CadError> undo_clear_design_table_cell(PartUndoStack& stack,
 
 // ---- the feature history ----------------------------------------------------------------------
 
-// Hides the listed sketches that exist, then inserts the feature; its id.
+// Hides the listed sketches that exist, then inserts the feature (under `id` when given); its id.
+FeatureId add_feature_node(Document& document, std::string_view name, FeatureDef def,
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id = std::nullopt);
+// add_feature_node as one undo step, with the equations that drive the feature's values (value
+// name -> expression text).
 FeatureId undo_add_feature(PartUndoStack& stack, Document& document, std::string_view name, FeatureDef def,
-                           const std::vector<SketchId>& consumed_sketches);
+                           const std::vector<SketchId>& consumed_sketches, std::optional<FeatureId> id = std::nullopt,
+                           std::map<std::string, std::string> equations = {});
 
 enum class SheetMetalStart : std::uint8_t { ConvertToSheetMetal = 0, BaseFlange = 1 };
 // Sets the sheet parameters and marks every feature, hides the listed sketches, inserts the feature.
@@ -76,18 +83,27 @@ bool undo_rename_feature(PartUndoStack& stack, Document& document, const Feature
 
 // The dragged or edited parameter of a viewport edit, as its label names it.
 enum class ViewportEditKind : std::uint8_t { Drag = 0, Edit = 1 };
+// The edits of a feature's definition take it as the active configuration shows it
+// (configured_definition) and store it as `scope` says (store_feature_edit).
+//
 // Replaces the definition when the feature exists and marks from it either way.
 void undo_edit_feature_by_id(PartUndoStack& stack, Document& document, ViewportEditKind kind,
-                             std::string_view parameter_word, const FeatureId& feature, FeatureDef def);
+                             std::string_view parameter_word, const FeatureId& feature, FeatureDef def,
+                             ConfigurationScope scope);
 // The feature page's edit: name and definition, optionally the first bend record's allowance
-// override and the sheet parameters (marking every feature); then marks from the feature. An
-// override given as an empty value clears the record's override; none leaves it as it is.
+// override and the sheet parameters (marking every feature), and the equations that drive its
+// values, which replace the ones it had when given; then marks from the feature. An override
+// given as an empty value clears the record's override; none leaves it as it is.
+// The override is typed on the same page and accepted with it, so it is part of this one step
+// rather than an "edit bend allowance override" step of its own: one Accept is one Undo, and an
+// Undo never leaves the page's definition applied with the override taken back.
 void undo_edit_feature(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
                        FeatureDef def, std::optional<std::optional<double>> bend_allowance_override,
-                       std::optional<SheetParams> sheet_params);
+                       std::optional<SheetParams> sheet_params, ConfigurationScope scope,
+                       std::optional<std::map<std::string, std::string>> equations = std::nullopt);
 // The property editor's edit: the name always, the definition only when the check passed.
 void undo_edit_feature_2(PartUndoStack& stack, Document& document, const FeatureId& feature, std::string name,
-                         bool check_passed, const FeatureDef& edited);
+                         bool check_passed, const FeatureDef& edited, ConfigurationScope scope);
 void undo_suppress_feature(PartUndoStack& stack, Document& document, const FeatureId& feature,
                            bool currently_suppressed);
 // None rolls forward to the end.
@@ -122,6 +138,11 @@ bool undo_set_custom_material(PartUndoStack& stack, Document& document, std::str
 void undo_set_body_material(PartUndoStack& stack, Document& document, const BodyId& body, const Material& material);
 void undo_edit_body_appearance(PartUndoStack& stack, Document& document, const BodyId& body,
                                const Appearance& appearance);
+void undo_reset_body_appearance(PartUndoStack& stack, Document& document, const BodyId& body);
+// True when the candidate was added (add_custom_material); the step is recorded either way.
+bool undo_add_custom_material(PartUndoStack& stack, Document& document, const CustomMaterial& candidate);
+// True when the entry went (remove_custom_material).
+bool undo_remove_custom_material(PartUndoStack& stack, Document& document, std::string_view name);
 
 inline constexpr std::string_view kToggleBodyVisibilityLabel = "toggle body visibility";
 inline constexpr std::string_view kRenameBodyLabel = "rename body";
@@ -183,5 +204,7 @@ void undo_hide_reference_planes(PartUndoStack& stack, Document& document, const 
 // Stored lengths stay in millimetres: only the display choice changes.
 void undo_change_units(PartUndoStack& stack, Document& document, UnitSystem units);
 void undo_edit_document_property(PartUndoStack& stack, Document& document, std::string_view name, std::string value);
+// "remove document property": the property goes (nothing when there is none).
+void undo_remove_document_property(PartUndoStack& stack, Document& document, std::string_view name);
 
 }  // namespace cad

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "document/parameters.h"
 #include "sketch/solve_entry.h"
 
 namespace cad {
@@ -40,6 +41,15 @@ std::vector<std::string> unreadable_table_cells(const Document& document) {
     return out;
 }
 
+// An equation's text evaluated against the globals, or the display text of why it cannot be.
+std::expected<double, std::string> equation_value(std::string_view text, const EquationValues& values) {
+    auto expr = parse_equation(text);
+    if (!expr) return std::unexpected(equation_error_display(expr.error()));
+    auto value = eval_expression(*expr, values);
+    if (!value) return std::unexpected(equation_error_display(value.error()));
+    return *value;
+}
+
 }  // namespace
 
 std::vector<std::string> evaluate_equations_and_sketches(Document& document) {
@@ -62,14 +72,9 @@ std::vector<std::string> evaluate_equations_and_sketches(Document& document, con
             auto report = [&](const std::string& message) {
                 errors.push_back(sketch_id.debug() + "/" + relation.debug() + ": " + message);
             };
-            auto expr = parse_equation(text);
-            if (!expr) {
-                report(equation_error_display(expr.error()));
-                continue;
-            }
-            auto value = eval_expression(*expr, values);
+            const auto value = equation_value(text, values);
             if (!value) {
-                report(equation_error_display(value.error()));
+                report(value.error());
                 continue;
             }
             auto node = document.sketches.find(sketch_id);
@@ -92,6 +97,39 @@ std::vector<std::string> evaluate_equations_and_sketches(Document& document, con
                 continue;
             }
             invalidate_features_using_sketch(document, sketch_id);
+        }
+    }
+    for (std::string& error : apply_feature_equations(document, values)) errors.push_back(std::move(error));
+    return errors;
+}
+
+std::vector<std::string> apply_feature_equations(Document& document, const EquationValues& values) {
+    std::vector<std::string> errors;
+    for (const auto& [feature, equations] : document.feature_equations) {
+        FeatureNode* node = find_feature(document, feature);
+        for (const auto& [value, text] : equations) {
+            if (!node) {
+                errors.push_back(fmt::format("{}: no such feature", value));
+                continue;
+            }
+            auto report = [&](const std::string& message) {
+                errors.push_back(fmt::format("{} {}: {}", node->name, value, message));
+            };
+            const auto result = equation_value(text, values);
+            if (!result) {
+                report(result.error());
+                continue;
+            }
+            double* field = feature_value_field(node->def, value);
+            if (!field) {
+                report("the feature has no such value");
+                continue;
+            }
+            const double stored = feature_value_from_equation(value, *result);
+            // Exact equality on purpose, as for dimensions: an unchanged equation marks nothing.
+            if (*field == stored) continue;
+            *field = stored;
+            invalidate_features_from(document, feature);
         }
     }
     return errors;

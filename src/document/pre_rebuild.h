@@ -1,8 +1,9 @@
 #pragma once
 // The pass that runs before every rebuild of a part: evaluate the globals (with the active
 // configuration's replacement texts), push each dimension equation's value into its sketch
-// dimension, re-solve that sketch and mark the features that use it for rebuild. Errors never
-// stop the pass: a dimension whose equation fails keeps its previous value.
+// dimension, re-solve that sketch and mark the features that use it for rebuild, and write each
+// feature equation's value into its feature. Errors never stop the pass: a dimension or a value
+// whose equation fails keeps its previous value.
 
 #include <expected>
 #include <functional>
@@ -38,6 +39,15 @@ EquationSet effective_global_texts(const Document& document);
 // value exactly is left alone (no solve, no invalidation), so a second pass over an unchanged
 // document solves nothing.
 std::vector<std::string> evaluate_equations_and_sketches(Document& document);
+
+// Writes each feature equation's value, evaluated against `values`, into its feature's value
+// (feature_value_field) where it differs, marking that feature and those after it for rebuild.
+// The errors, in the order of the equations: "{feature name} {value}: {message}", and
+// "{value}: no such feature" for one whose feature is gone. A value already equal is left alone,
+// so a second pass over an unchanged part marks nothing. The rebuild's own pass runs it; the
+// interface runs it on its own part before it asks for a rebuild, so that the part it shows and
+// saves holds the values the rebuild builds.
+std::vector<std::string> apply_feature_equations(Document& document, const EquationValues& values);
 std::vector<std::string> evaluate_equations_and_sketches(Document& document, const SetDimensionValueFn& set_value);
 
 }  // namespace cad

@@ -12,6 +12,12 @@ std::optional<std::string> custom_property(const Document& document, std::string
     return it->second;
 }
 
+std::optional<std::string> remove_custom_property(Document& document, std::string_view name) {
+    auto node = document.custom_properties.extract(std::string(name));
+    if (node.empty()) return std::nullopt;
+    return std::move(node.mapped());
+}
+
 void set_revision_table(Document& document, std::vector<RevisionRow> rows) {
     document.revision_table = std::move(rows);
     if (document.revision_table.empty()) {

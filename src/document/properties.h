@@ -24,6 +24,8 @@ inline constexpr std::string_view kPropertyReferencePrefix = "$PRP:";
 inline constexpr std::string_view kDefaultTolerances = ".XX = \u00b10.25 mm\n.XXX = \u00b10.1 mm";
 
 std::optional<std::string> custom_property(const Document& document, std::string_view name);
+// The value removed, or none when there was no such property.
+std::optional<std::string> remove_custom_property(Document& document, std::string_view name);
 
 // Replaces the revision table; "Revision" becomes the last row's `rev`, or goes when the table is
 // empty (a value the user typed goes too).

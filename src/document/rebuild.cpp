@@ -53,13 +53,14 @@ RebuildReport rebuild_document(Document& document, GeometryKernel& kernel, const
         }
     } memo_release{state, kernel};
 
-    // A suppressed feature takes from the later ones only what it made: the references to what it
-    // passed on read the body before it. Made before the follower, which then follows them there.
-    SuppressionHandover handover(document, state.outcomes);
+    // A suppressed or failed feature takes from the later ones only what it made: the references
+    // to what it passed on read the body before it. Made before the follower, which then follows
+    // them there.
+    ReferenceHandover handover(document, state.outcomes);
     // The references go back to the document however the rebuild ends, so that a rebuild that
     // throws never leaves a handed-over reference to be saved.
     struct HandoverRestore {
-        SuppressionHandover& handover;
+        ReferenceHandover& handover;
         Document& document;
         bool done = false;
         ~HandoverRestore() {

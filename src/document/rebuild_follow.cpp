@@ -1,5 +1,6 @@
 #include "document/rebuild_follow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -136,34 +137,22 @@ private:
     const std::function<void(const ReferenceHolder&, GeometryRef&)>& visit_;
 };
 
-// The element `index` of the description as a hint, the way a pick records it; a line edge
-// keeps a recorded direction, turned to the edge as it is now.
+// The element `index` of the description as a hint, the way a pick records it; a line edge's
+// direction keeps the sense of a recorded one (a bend's, a line reference's).
 std::optional<TopoHint> hint_now(const TopologyDescription& topology, const GeometryRef& ref, std::uint32_t index) {
+    auto hint = topology_hint(topology, ref.kind, index);
+    if (!hint) return std::nullopt;
     switch (ref.kind) {
-        case TopoKind::Face: {
-            if (index >= topology.faces.size()) return std::nullopt;
-            const FaceInfo& f = topology.faces[index];
-            const std::optional<Vec3> direction = ref.hint.direction ? std::optional(f.normal) : std::nullopt;
-            return TopoHint{.point = f.centroid, .direction = direction, .measure = f.area, .index_at_creation = index};
-        }
-        case TopoKind::Edge: {
-            if (index >= topology.edges.size()) return std::nullopt;
-            const EdgeInfo& e = topology.edges[index];
-            std::optional<Vec3> direction = ref.hint.direction;
-            if (direction) {
-                if (auto line = line_edge_of_topology(topology, index)) {
-                    direction = dot(line->direction, *direction) < 0 ? line->direction * -1.0 : line->direction;
-                }
-            }
-            return TopoHint{
-                .point = e.midpoint, .direction = direction, .measure = e.length, .index_at_creation = index};
-        }
-        case TopoKind::Vertex: {
-            if (index >= topology.vertices.size()) return std::nullopt;
-            return TopoHint{.point = topology.vertices[index], .measure = 0, .index_at_creation = index};
-        }
+        case TopoKind::Face:
+            if (!ref.hint.direction) hint->direction.reset();
+            break;
+        case TopoKind::Edge:
+            if (hint->direction && ref.hint.direction && dot(*hint->direction, *ref.hint.direction) < 0)
+                hint->direction = *hint->direction * -1.0;
+            break;
+        case TopoKind::Vertex: break;
     }
-    return std::nullopt;
+    return hint;
 }
 
 // Whether the hint is the element `index` of the description, as a pick of it would record it.
@@ -223,6 +212,53 @@ bool same_structure(const TopologyDescription& a, const TopologyDescription& b) 
     return true;
 }
 
+namespace {
+
+// The feature before position `at` whose result the feature at `at` received: the nearest earlier
+// active one on the same body.
+std::optional<FeatureId> input_of(const Document& document, const FeatureOutcomes& outcomes, const FeatureId& owner,
+                                  const BodyId& body) {
+    const auto at = feature_position(document, owner);
+    if (!at) return std::nullopt;
+    for (std::size_t k = *at; k-- > 0;) {
+        const FeatureNode& earlier = document.features[k];
+        if (earlier.suppressed || (document.rollback_index && k >= *document.rollback_index)) continue;
+        const auto it = outcomes.find(earlier.id);
+        if (it != outcomes.end() && it->second.body_id == body) return earlier.id;
+    }
+    return std::nullopt;
+}
+
+// The element `index` of the owner's old result, found again through the owner's histories: the
+// one element of its input it came from, when the input kept its structure, and what the owner
+// makes of that element now. Unknown where a history is missing or the element came from no
+// single input element (the owner made it).
+ElementAgain through_input(const ShapeHistory* before, const TopologyDescription* input_before, const ShapeHistory* now,
+                           const TopologyDescription* input_now, const TopologyDescription& current,
+                           const GeometryRef& ref, std::uint32_t index) {
+    constexpr ElementAgain unknown{};
+    if (!before || !now || !input_before || !input_now || ref.kind == TopoKind::Vertex) return unknown;
+    if (!same_structure(*input_before, *input_now)) return unknown;
+    const IndexListMap& map = ref.kind == TopoKind::Face ? before->faces : before->edges;
+    std::optional<std::uint32_t> from;
+    for (const auto& [key, list] : map) {
+        if (std::find(list.begin(), list.end(), index) == list.end()) continue;
+        if (from) return unknown;
+        from = key;
+    }
+    if (!from) return unknown;
+    const auto mapped = mapped_indices(*now, ref.kind, *from);
+    if (!mapped) return unknown;
+    if (mapped->empty()) return ElementAgain{ElementAgain::Kind::Gone, index};
+    std::vector<std::uint32_t> pieces = *mapped;
+    std::sort(pieces.begin(), pieces.end());
+    const auto found = resolve_element_ref(ref, current, pieces);
+    if (!found) return unknown;
+    return ElementAgain{ElementAgain::Kind::Found, *found};
+}
+
+}  // namespace
+
 ReferenceFollower::ReferenceFollower(Document& document, const RebuildState& state) {
     if (state.outcomes.empty() || document.features_to_rebuild.empty()) return;
     for_each_geometry_ref(document, [&](const ReferenceHolder&, GeometryRef& ref) {
@@ -231,21 +267,42 @@ ReferenceFollower::ReferenceFollower(Document& document, const RebuildState& sta
         const auto it = state.outcomes.find(owner);
         if (it == state.outcomes.end() || !it->second.body) return;
         // Described now, while the shape it describes is still alive.
-        if (auto described = it->second.topology.shared()) before_.emplace(owner, std::move(described));
+        auto described = it->second.topology.shared();
+        if (!described) return;
+        Before before{
+            .topology = std::move(described), .history = it->second.history, .input = {}, .input_topology = {}};
+        if (it->second.body_id) {
+            before.input = input_of(document, state.outcomes, owner, *it->second.body_id);
+            if (before.input) before.input_topology = state.outcomes.at(*before.input).topology.shared();
+        }
+        before_.emplace(owner, std::move(before));
     });
 }
 
 bool ReferenceFollower::follow(Document& document, const FeatureOutcomes& outcomes,
                                std::vector<FollowedReference>& followed) {
     if (before_.empty()) return false;
-    // The owners rebuilt with the same structure, with their descriptions now.
-    std::unordered_map<FeatureId, std::shared_ptr<const TopologyDescription>> now;
+    // The owners rebuilt into a new description, with it, whether its elements are still the old
+    // ones joined the same way, and their history and input as they are now.
+    struct Rebuilt {
+        std::shared_ptr<const TopologyDescription> now;
+        bool same = false;
+        const ShapeHistory* history = nullptr;
+        std::shared_ptr<const TopologyDescription> input;
+    };
+    std::unordered_map<FeatureId, Rebuilt> now;
     for (const auto& [owner, old] : before_) {
         const auto it = outcomes.find(owner);
         if (it == outcomes.end() || !it->second.body) continue;
         auto described = it->second.topology.shared();
-        if (!described || described == old) continue;
-        if (same_structure(*old, *described)) now.emplace(owner, std::move(described));
+        if (!described || described == old.topology) continue;
+        const bool same = same_structure(*old.topology, *described);
+        Rebuilt rebuilt{std::move(described), same, it->second.history ? &*it->second.history : nullptr, nullptr};
+        if (old.input) {
+            if (const auto input = outcomes.find(*old.input); input != outcomes.end())
+                rebuilt.input = input->second.topology.shared();
+        }
+        now.emplace(owner, std::move(rebuilt));
     }
     if (now.empty()) return false;
 
@@ -254,21 +311,42 @@ bool ReferenceFollower::follow(Document& document, const FeatureOutcomes& outcom
     for_each_geometry_ref(document, [&](const ReferenceHolder& holder, GeometryRef& ref) {
         const auto it = now.find(ref.owning_feature);
         if (it == now.end()) return;
-        const TopologyDescription& old = *before_.at(ref.owning_feature);
-        const TopologyDescription& current = *it->second;
+        const Before& before = before_.at(ref.owning_feature);
+        const TopologyDescription& old = *before.topology;
+        const TopologyDescription& current = *it->second.now;
         const auto index = resolve_geometry_ref(ref, old);
         // Only a hint made from the owner's description before this rebuild is followed: one
         // from another description (a part whose edit was undone after the rebuild that moved
         // its hints) already names its element as it is now, or nothing better is known of it.
         if (!index || !(describes(old, ref, *index))) return;
-        const auto hint = hint_now(current, ref, *index);
+        // The holder was built on the hint as it was: on another element than its own, or on
+        // none where a feature that acts on the element found nothing on the element's carrier
+        // (a face that moved), it builds again. A sketch's plane reads the hint the plain way.
+        const bool feature_holder = std::holds_alternative<FeatureId>(holder);
+        const auto named_another = [&](std::uint32_t there) {
+            return resolve_geometry_ref(ref, current) != there ||
+                   (feature_holder && resolve_element_ref(ref, current) != there);
+        };
+        // The same structure keeps every element at its index. Another one (a revolve turned
+        // less than a full turn, a cut that splits a side) keeps the elements still on their
+        // line, circle or plane. An element that is gone keeps its hint, and fails what acts on
+        // it; one found again is named as it is now, so that the next edit follows it from there.
+        std::uint32_t there = *index;
+        if (!it->second.same) {
+            ElementAgain again = through_input(before.history ? &*before.history : nullptr, before.input_topology.get(),
+                                               it->second.history, it->second.input.get(), current, ref, *index);
+            if (again.kind == ElementAgain::Kind::Unknown) again = find_element_again(old, *index, current, ref);
+            if (again.kind != ElementAgain::Kind::Found) return;
+            there = again.index;
+        }
+        const auto hint = hint_now(current, ref, there);
         if (!hint || *hint == ref.hint) return;
-        const bool named_another = resolve_geometry_ref(ref, current) != index;
+        const bool rebuild_holder = named_another(there);
         GeometryRef after = ref;
         after.hint = *hint;
         followed.push_back(FollowedReference{.holder = holder, .before = ref, .after = after});
         ref = std::move(after);
-        if (named_another) moved.push_back(holder);
+        if (rebuild_holder) moved.push_back(holder);
     });
     // A bend record holds a copy of its feature's edge reference, written when the feature was
     // built: it follows with it, or the flat pattern would look for the edge where it used to be.
@@ -279,7 +357,13 @@ bool ReferenceFollower::follow(Document& document, const FeatureOutcomes& outcom
             if (bend.feature == *feature && bend.edge_ref == entry.before) bend.edge_ref = entry.after;
     }
     // The descriptions the hints now match are the ones a later pass starts from.
-    for (auto& [owner, described] : now) before_[owner] = std::move(described);
+    for (auto& [owner, rebuilt] : now) {
+        Before& before = before_.at(owner);
+        before.topology = std::move(rebuilt.now);
+        const auto it = outcomes.find(owner);
+        before.history = it->second.history;
+        before.input_topology = std::move(rebuilt.input);
+    }
     for (const ReferenceHolder& holder : moved) mark_holder(document, holder);
     return !moved.empty();
 }

@@ -228,24 +228,36 @@ void record_feature_outcome(Document& document, const FeatureBuilder& builder, R
 
     std::optional<FeatureOutcome> previous;
     if (auto it = state.outcomes.find(id); it != state.outcomes.end()) previous = it->second;
+    const FailedBody passed = failed_feature_body(output.node, previous, output.input, output.target);
     FeatureOutcome failed;
-    if (is_kind<OffsetSurface>(output.node)) {
-        // An offset surface never passes its input on: the input is another body.
-    } else if (previous && previous->body &&
-               keeps_last_body_on_failure(output.node, previous->body_id, output.target)) {
-        failed.body = previous->body;
-        failed.body_id = previous->body_id;
-    } else if (output.input) {
-        failed.body = output.input;
-        failed.body_id = output.target;
-    } else if (previous) {
-        failed.body = previous->body;
-        failed.body_id = previous->body_id;
-    }
+    failed.body = passed.body;
+    failed.body_id = passed.body_id;
     consumed_by_feature[id] = {};
     const bool shape_unchanged = previous ? previous->body == failed.body : !failed.body.has_value();
     state.outcomes[id] = std::move(failed);
     if (!shape_unchanged) state.meshes.erase(id);
+}
+
+FailedBody failed_feature_body(const FeatureNode& node, const std::optional<FeatureOutcome>& previous,
+                               const std::optional<ShapeHandle>& input, const std::optional<BodyId>& target) {
+    if (is_kind<OffsetSurface>(node)) return {};
+    if (previous && previous->body && keeps_last_body_on_failure(node, previous->body_id, target))
+        return {.body = previous->body, .body_id = previous->body_id, .kept_last = true};
+    if (input) return {.body = input, .body_id = target};
+    return {};
+}
+
+void fail_unresolved_target(Document& document, RebuildState& state, RebuildReport& report, FeatureNode& node,
+                            const FeatureNode& copy, const std::string& text) {
+    const FeatureId& id = copy.id;
+    drop_bend_records(document, id);
+    log_target("document::rebuild")->warn("body target resolution failed feature={} error={}", copy.name, text);
+    node.status = feature_status::Error{text};
+    report.errors.push_back(FeatureError{id, text});
+    drop_own_body_kind(document, copy);
+    const auto it = state.outcomes.find(id);
+    if (it != state.outcomes.end() && it->second.body) state.meshes.erase(id);
+    state.outcomes[id] = FeatureOutcome{};
 }
 
 std::optional<FeatureId> feature_owning_body(const RebuildState& state, const Document& document, const BodyId& body) {

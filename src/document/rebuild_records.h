@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -71,6 +72,9 @@ struct RebuildState {
     std::unordered_map<FeatureId, BodyMesh> aux_meshes;  // never touched by the rebuild
     // The files the source-reading features read at the last rebuild, as they were then.
     SourceStamps source_stamps;
+    // Shapes another state owns that this one started from (fork_rebuild_state): they stay in
+    // the kernel whatever this state's rebuilds drop, and its release passes over them.
+    std::shared_ptr<const std::unordered_set<ShapeHandle>> lent_shapes;
 };
 
 // An empty state for a part that was never built.
@@ -231,6 +235,26 @@ void record_body_kind(Document& document, const FeatureNode& node, const std::op
 void forget_consumed_bodies(Document& document, RebuildState& state, std::span<const BodyId> consumed);
 void drop_own_body_kind(Document& document, const FeatureNode& node);
 void drop_bend_records(Document& document, const FeatureId& feature);
+
+// What a feature that failed leaves to the features after it, the same whatever the rebuilds
+// before it left: the body it was given, under the id of the body it built on, or nothing when it
+// was given none, so that the part never shows a body a rebuild from scratch would not. A
+// feature that reads a file keeps the body its last build gave (keeps_last_body_on_failure); an
+// Offset Surface passes nothing on, its input being another body.
+struct FailedBody {
+    std::optional<ShapeHandle> body;
+    std::optional<BodyId> body_id;
+    bool kept_last = false;  // the body of the feature's last build, not its input
+};
+FailedBody failed_feature_body(const FeatureNode& node, const std::optional<FeatureOutcome>& previous,
+                               const std::optional<ShapeHandle>& input, const std::optional<BodyId>& target);
+
+// Fails a feature whose target body cannot be resolved, before anything is built: the node's
+// status and the report take the message, its bend records and its own body's kind go, and its
+// outcome holds nothing, so that the bodies before it pass on untouched and no later feature
+// builds on what it left in an earlier rebuild. `copy` is the rebuild's copy of `node`.
+void fail_unresolved_target(Document& document, RebuildState& state, RebuildReport& report, FeatureNode& node,
+                            const FeatureNode& copy, const std::string& text);
 
 // The outcome `outcome` of feature `feature` forgets body `consumed`; the feature's id when
 // the outcome changed (or when the feature left the history while showing the body).

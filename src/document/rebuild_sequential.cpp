@@ -59,12 +59,6 @@ std::optional<ShapeHandle> LiveBodies::shape_of(const BodyId& body) const {
     return entries[it->second].shape;
 }
 
-std::optional<ShapeHandle> LiveBodies::first_shape_of(const BodyId& body) const {
-    for (const auto& entry : entries)
-        if (entry.body == body) return entry.shape;
-    return std::nullopt;
-}
-
 void upsert_live_body(LiveBodies& live, const BodyId& body, ShapeHandle shape) {
     if (auto it = live.index.find(body); it != live.index.end()) {
         live.entries[it->second].shape = shape;
@@ -161,27 +155,7 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
         const std::vector<BodyId> live_ids = live.body_ids();
         const TargetBody target = resolve_target_body(document, copy, live_ids, outcome_body_lookup(state.outcomes));
         if (!target) {
-            const std::string text = target.error().to_string();
-            drop_bend_records(document, id);
-            log->warn("body target resolution failed feature={} error={}", copy.name, text);
-            node->status = feature_status::Error{text};
-            report.errors.push_back(FeatureError{id, text});
-            std::optional<FeatureOutcome> previous;
-            if (auto it = state.outcomes.find(id); it != state.outcomes.end())
-                previous = clone_feature_outcome(it->second);
-            std::optional<ShapeHandle> shape;
-            std::optional<BodyId> body;
-            if (previous && previous->body_id) {
-                if (auto kept = live.first_shape_of(*previous->body_id)) {
-                    shape = kept;
-                    body = previous->body_id;
-                }
-            }
-            if (!shape) {
-                if (is_kind<BaseFlange>(copy)) document.sheet_bodies.erase(body_id_of(id));
-                else if (makes_surface_body(copy)) document.surface_bodies.erase(body_id_of(id));
-            }
-            store_failed_outcome(state, id, previous, shape, body);
+            fail_unresolved_target(document, state, report, *node, copy, target.error().to_string());
             continue;
         }
 
@@ -208,22 +182,12 @@ RebuildReport rebuild_sequential(Document& document, GeometryKernel& kernel, con
             std::optional<FeatureOutcome> previous;
             if (auto it = state.outcomes.find(id); it != state.outcomes.end())
                 previous = clone_feature_outcome(it->second);
-            std::optional<ShapeHandle> shape;
-            std::optional<BodyId> body;
-            const bool keep_last =
-                previous && previous->body && keeps_last_body_on_failure(copy, previous->body_id, target_body);
-            if (is_kind<OffsetSurface>(copy)) {
-                // An offset surface never passes its input on: the input is another body.
-            } else if (input && !keep_last) {
-                shape = input;
-                body = target_body;
-            } else if (previous) {
-                shape = previous->body;
-                body = previous->body_id;
-                if (shape && body) {
-                    const auto creator = position_in(positions, *body);
-                    if (creator && *creator <= i) upsert_live_body(live, *body, *shape);
-                }
+            const FailedBody passed = failed_feature_body(copy, previous, input, target_body);
+            const std::optional<ShapeHandle> shape = passed.body;
+            const std::optional<BodyId> body = passed.body_id;
+            if (passed.kept_last && shape && body) {
+                const auto creator = position_in(positions, *body);
+                if (creator && *creator <= i) upsert_live_body(live, *body, *shape);
             }
             store_failed_outcome(state, id, previous, shape, body);
             continue;

@@ -29,8 +29,6 @@ struct LiveBodies {
     std::vector<BodyId> body_ids() const;
     // The shape of the indexed entry of `body`, if any.
     std::optional<ShapeHandle> shape_of(const BodyId& body) const;
-    // The shape of the first entry of `body`, if any.
-    std::optional<ShapeHandle> first_shape_of(const BodyId& body) const;
 };
 
 // Replaces the shape of the indexed entry of `body` (its key stays), or appends a new entry

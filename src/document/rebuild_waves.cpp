@@ -71,15 +71,17 @@ private:
 
 // Gives back to the kernel every shape that the state held before the pass or that the builder
 // made during it, and that no outcome and no live body holds now. Shapes shared between
-// outcomes (a feature passing its input on) stay while any holder is left.
+// outcomes (a feature passing its input on) stay while any holder is left, and shapes lent by
+// another state stay with that state.
 void release_dropped_shapes(GeometryKernel& kernel, const RebuildState& state,
                             const std::unordered_set<ShapeHandle>& before, const std::vector<ShapeHandle>& returned) {
     const auto held = referenced_shapes(state);
+    const auto lent = [&](const ShapeHandle& h) { return state.lent_shapes && state.lent_shapes->contains(h); };
     std::vector<ShapeHandle> dropped;
     for (const ShapeHandle& h : before)
-        if (!held.contains(h)) dropped.push_back(h);
+        if (!held.contains(h) && !lent(h)) dropped.push_back(h);
     for (const ShapeHandle& h : returned)
-        if (!held.contains(h) && !before.contains(h)) dropped.push_back(h);
+        if (!held.contains(h) && !before.contains(h) && !lent(h)) dropped.push_back(h);
     std::sort(dropped.begin(), dropped.end());
     dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
     for (const ShapeHandle& h : dropped) kernel.release_shape(h);
@@ -161,6 +163,15 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
     const auto log = log_target("document::rebuild");
     std::vector<std::string> equation_errors = evaluate_equations_and_sketches(document);
     const std::vector<bool> needs_build = reuse_and_invalidate(document, state);
+    // What this pass builds gets its status from this pass. The plan reads the statuses for the
+    // body each feature will build on, and an error left by the pass before (a pocket whose face
+    // named a feature just suppressed, handed over since) would hide that body: the features
+    // after it would then not wait for the others that change the same body.
+    for (std::size_t i = 0; i < needs_build.size(); ++i) {
+        FeatureNode& node = document.features[i];
+        if (needs_build[i] && std::holds_alternative<feature_status::Error>(node.status))
+            node.status = feature_status::Dirty{};
+    }
 
     auto sequential = [&] {
         RebuildReport report = rebuild_sequential(document, kernel, builder, state, start);
@@ -259,33 +270,10 @@ RebuildReport run_pass(Document& document, GeometryKernel& kernel, const Feature
                 jobs.push_back(BuildItem{.input = input, .node = std::move(copy), .position = p, .target = *target});
                 continue;
             }
-            // The target cannot be resolved: fail the feature now, keeping the body its previous
-            // outcome named when that body is still live, so later features still find it.
-            const std::string text = target.error().to_string();
+            // The target cannot be resolved: fail the feature now; the bodies before it pass on
+            // as they stand when the features before it are done.
             const FeatureId id = copy.id;
-            drop_bend_records(document, id);
-            log->warn("body target resolution failed feature={} error={}", copy.name, text);
-            node.status = feature_status::Error{text};
-            report.errors.push_back(FeatureError{id, text});
-            std::optional<FeatureOutcome> previous;
-            if (auto it = state.outcomes.find(id); it != state.outcomes.end())
-                previous = clone_feature_outcome(it->second);
-            FeatureOutcome failed;
-            if (previous && previous->body_id) {
-                if (auto kept = live.first_shape_of(*previous->body_id)) {
-                    failed.body = kept;
-                    failed.body_id = previous->body_id;
-                }
-            }
-            const bool passes = failed.body.has_value();
-            if (!passes) {
-                if (is_kind<BaseFlange>(copy)) document.sheet_bodies.erase(body_id_of(id));
-                else if (is_kind<SurfaceExtrude>(copy) || is_kind<SurfaceRevolve>(copy) || is_kind<OffsetSurface>(copy))
-                    document.surface_bodies.erase(body_id_of(id));
-            }
-            const bool drop_mesh = previous && previous->body ? failed.body != previous->body : passes;
-            state.outcomes[id] = std::move(failed);
-            if (drop_mesh) state.meshes.erase(id);
+            fail_unresolved_target(document, state, report, node, copy, target.error().to_string());
             consumed_by_feature[id] = {};
             done.insert(id);
             max_recorded = std::max(max_recorded, p);

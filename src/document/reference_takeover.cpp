@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/rebuild_follow.h"
+#include "document/rebuild_plan.h"
+#include "document/suppressed_references.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {
@@ -94,8 +97,12 @@ bool same_kind(const TopologyDescription& a, std::uint32_t i, const TopologyDesc
 std::optional<GeometryRef> earlier_holder(const Document& document, const FeatureOutcomes& outcomes,
                                           const std::unordered_set<FeatureId>& deleted, const GeometryRef& ref) {
     const auto position = feature_position(document, ref.owning_feature);
+    if (!position) return std::nullopt;
     const auto own = outcomes.find(ref.owning_feature);
-    if (!position || own == outcomes.end() || !own->second.topology || !own->second.body_id) return std::nullopt;
+    // A feature that was suppressed or failed has no result to find the element in: the
+    // rebuild read the element, as picked, in the state before it, and so does its deletion.
+    if (own == outcomes.end() || !own->second.topology) return holder_before(document, outcomes, deleted, ref);
+    if (!own->second.body_id) return std::nullopt;
     const TopologyDescription& mine = *own->second.topology;
     const auto index = resolve_geometry_ref(ref, mine);
     if (!index) return std::nullopt;
@@ -142,6 +149,48 @@ std::vector<ReferenceTakeover> reference_takeovers(const Document& document, con
         if (to) out.push_back({ref, *to});
         else dangling.push_back(ref);
     });
+    return out;
+}
+
+std::vector<FeatureId> features_failing_after_deletion(const Document& document, const FeatureOutcomes& outcomes,
+                                                       const std::unordered_set<FeatureId>& deleted,
+                                                       std::unordered_set<FeatureId> failing) {
+    // References are read where the rebuild would read them: on a copy, re-pointed feature by
+    // feature in history order, once the failures before each are known.
+    Document probe = document;
+    std::unordered_map<FeatureId, std::vector<GeometryRef*>> held_by_feature;
+    std::unordered_map<SketchId, std::vector<GeometryRef*>> held_by_sketch;
+    walk_references(probe, {}, [&](GeometryRef& ref, const RefSite& site) {
+        if (site.feature) held_by_feature[*site.feature].push_back(&ref);
+        if (site.sketch) held_by_sketch[*site.sketch].push_back(&ref);
+    });
+    std::unordered_set<FeatureId> gone = deleted;
+    gone.insert(failing.begin(), failing.end());
+    const auto depends_on_gone = [&](const FeatureNode& node) {
+        return std::ranges::any_of(feature_dependencies(probe, node),
+                                   [&](const FeatureId& id) { return id != node.id && gone.contains(id); });
+    };
+    const auto pass_over = [&](const std::vector<GeometryRef*>& refs) {
+        for (GeometryRef* ref : refs) {
+            if (deleted.contains(ref->owning_feature) || !gone.contains(ref->owning_feature)) continue;
+            if (auto to = holder_before(probe, outcomes, gone, *ref)) *ref = *to;
+        }
+    };
+
+    std::vector<FeatureId> out;
+    for (const FeatureNode& node : probe.features) {
+        if (deleted.contains(node.id)) continue;
+        if (!failing.contains(node.id)) {
+            if (auto it = held_by_feature.find(node.id); it != held_by_feature.end()) pass_over(it->second);
+            for (const SketchId& sketch : feature_sketch_ids(node.def)) {
+                if (auto it = held_by_sketch.find(sketch); it != held_by_sketch.end()) pass_over(it->second);
+            }
+            if (!depends_on_gone(node)) continue;
+            failing.insert(node.id);
+            gone.insert(node.id);
+        }
+        out.push_back(node.id);
+    }
     return out;
 }
 

@@ -46,9 +46,10 @@ void walk_references(Document& document, const std::unordered_set<FeatureId>& sk
 
 // The element `ref` designates in its feature's result, in the result of the nearest earlier
 // feature on the same body that is neither in `deleted`, suppressed nor rolled back and holds it:
-// the element found there by the reference's geometry must lead back to the same element. None
-// when the feature or an earlier state of its body has no outcome, or the element is the
-// feature's own.
+// the element found there by the reference's geometry must lead back to the same element. A
+// feature without a result (suppressed, or failed) is read as the rebuild read it: the element as
+// picked, in the state before it. None when an earlier state of its body has no outcome, or the
+// element is the feature's own.
 std::optional<GeometryRef> earlier_holder(const Document& document, const FeatureOutcomes& outcomes,
                                           const std::unordered_set<FeatureId>& deleted, const GeometryRef& ref);
 
@@ -59,6 +60,15 @@ std::optional<GeometryRef> earlier_holder(const Document& document, const Featur
 // earlier feature holds are left out: they dangle.
 std::vector<ReferenceTakeover> reference_takeovers(const Document& document, const FeatureOutcomes& outcomes,
                                                    const std::unordered_set<FeatureId>& deleted);
+
+// The features that fail once `deleted` are gone, in history order: `document` holds the
+// references as the hand-overs left them, and the features in `failing` (those that use a deleted
+// sketch) fail with them. A feature fails when it still depends on a deleted feature, or on a
+// failing one through more than references to elements that an earlier state holds: those it
+// reads there, as the rebuild does, so a round on an edge a failing feature only passed on stays.
+std::vector<FeatureId> features_failing_after_deletion(const Document& document, const FeatureOutcomes& outcomes,
+                                                       const std::unordered_set<FeatureId>& deleted,
+                                                       std::unordered_set<FeatureId> failing);
 
 // Re-points every reference equal to a hand-over's `from` to its `to`, in the same places, and
 // marks the features whose definition or sketch changed for rebuild.

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "cad_core/units.h"
 #include "document/sheet_params.h"
 
 namespace cad {
@@ -180,9 +181,21 @@ FieldCheck finite_number(std::string_view field, std::string_view column) {
     return *value;
 }
 
+// A length column (thickness, radius, allowance, deduction): a row beyond the longest length the
+// program builds is refused here, rather than taken into the sheet and failing every feature.
+FieldCheck length_number(std::string_view field, std::string_view column) {
+    auto value = finite_number(field, column);
+    if (value && std::abs(*value) > kLargestLengthMm)
+        return std::unexpected(
+            fmt::format("{} must be between -{:.0f} and {:.0f}", column, kLargestLengthMm, kLargestLengthMm));
+    return value;
+}
+
 FieldCheck positive_number(std::string_view field, std::string_view column) {
     auto value = finite_number(field, column);
     if (value && !(*value > 0)) return std::unexpected(fmt::format("{} must be positive", column));
+    if (value && *value > kLargestLengthMm)
+        return std::unexpected(fmt::format("{} must be at most {:.0f}", column, kLargestLengthMm));
     return value;
 }
 
@@ -277,7 +290,7 @@ std::expected<BendTableRow, std::string> bend_table_row(std::span<const std::str
         return std::unexpected(std::string("angle range must be within 0..=360 degrees"));
     }
     const auto value = positive_value ? positive_number(fields[value_field], value_column)
-                                      : finite_number(fields[value_field], value_column);
+                                      : length_number(fields[value_field], value_column);
     if (!value) return std::unexpected(value.error());
     row.value = *value;
     return row;

@@ -150,6 +150,35 @@ std::optional<std::size_t> SketchLinkHistory::first_consumer(const SketchId& ske
     return it->second;
 }
 
+namespace {
+
+// The position of the nearest feature before position `k` that is active, built, has a
+// description (of the body the owner at `k` worked on, when its outcome names one) and holds the
+// vertex where it was picked; none when that state does not hold it.
+std::optional<std::size_t> passed_on_vertex_holder(const SketchLinkHistory& history, const FeatureOutcomes& outcomes,
+                                                   std::size_t k, const VertexRef& vertex) {
+    constexpr double kSamePlace = 1e-6;  // mm: one vertex computed twice lies this close to itself
+    std::optional<BodyId> body;
+    if (const auto own = outcomes.find(history.at(k).id); own != outcomes.end()) body = own->second.body_id;
+    for (std::size_t p = k; p-- > 0;) {
+        const FeatureNode& node = history.at(p);
+        if (node.suppressed || rolled_back(history.document(), p) || has_failed(node)) continue;
+        const auto o = outcomes.find(node.id);
+        if (o == outcomes.end() || !o->second.topology || !o->second.body_id) continue;
+        if (body && o->second.body_id != body) continue;
+        const TopologyDescription& topology = *o->second.topology;
+        const auto index = resolve_vertex_ref(vertex, topology);
+        if (!index || *index >= topology.vertices.size() ||
+            !(norm(topology.vertices[*index] - vertex.position) <= kSamePlace)) {
+            return std::nullopt;
+        }
+        return p;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::expected<ResolvedVertexLink, std::string> resolve_vertex_ref_checked(const SketchLinkHistory& history,
                                                                           const FeatureOutcomes& outcomes,
                                                                           const SketchId& sketch,
@@ -158,20 +187,29 @@ std::expected<ResolvedVertexLink, std::string> resolve_vertex_ref_checked(const 
     const Document& document = history.document();
     const auto owner_position = history.position(vertex.owning_feature);
     if (!owner_position) return std::unexpected(std::string("the feature the vertex was on was deleted"));
-    const std::size_t k = *owner_position;
+    std::size_t k = *owner_position;
     const FeatureNode& owner = history.at(k);
-    if (owner.suppressed) return std::unexpected(fmt::format("'{}' is suppressed", owner.name));
-    if (rolled_back(document, k)) return std::unexpected(fmt::format("'{}' is rolled back", owner.name));
-    if (has_failed(owner)) return std::unexpected(fmt::format("'{}' failed to rebuild", owner.name));
+    if (rolled_back(document, k) && !owner.suppressed) {
+        return std::unexpected(fmt::format("'{}' is rolled back", owner.name));
+    }
     if (first_consumer && *first_consumer <= k) {
         return std::unexpected(
             fmt::format("the vertex is on '{}', which is not above every feature that uses this sketch", owner.name));
+    }
+    // A suppressed or failed owner only passed on a vertex it did not make: the point follows it
+    // from the nearest earlier state that holds it, as the references to that owner's faces and
+    // edges do.
+    if (owner.suppressed || has_failed(owner)) {
+        const auto holder = passed_on_vertex_holder(history, outcomes, k, vertex);
+        if (!holder && owner.suppressed) return std::unexpected(fmt::format("'{}' is suppressed", owner.name));
+        if (!holder) return std::unexpected(fmt::format("'{}' failed to rebuild", owner.name));
+        k = *holder;
     }
 
     // The body as it stands just before the sketch is first used: the nearest active feature
     // above the first consumer that rewrote the vertex's body.
     std::size_t chosen = k;
-    const auto own = outcomes.find(owner.id);
+    const auto own = outcomes.find(history.at(k).id);
     if (own != outcomes.end() && own->second.body_id && first_consumer) {
         for (std::size_t p = *first_consumer; p-- > k + 1;) {
             const FeatureNode& node = history.at(p);

@@ -60,18 +60,32 @@ void invalidate_holder(Document& document, const RefSite& site) {
     if (site.sketch) invalidate_features_using_sketch(document, *site.sketch);
 }
 
+// A feature whose result the references cannot read: suppressed, or failed in the last build.
+bool passes_on_only(const FeatureNode& node) {
+    return node.suppressed || std::holds_alternative<feature_status::Error>(node.status);
+}
+
+bool any_passes_on_only(const Document& document) {
+    return std::any_of(document.features.begin(), document.features.end(), passes_on_only);
+}
+
 }  // namespace
 
-std::optional<GeometryRef> suppressed_owner_holder(const Document& document, const FeatureOutcomes& outcomes,
-                                                   const GeometryRef& ref) {
+std::optional<GeometryRef> holder_before(const Document& document, const FeatureOutcomes& outcomes,
+                                         const std::unordered_set<FeatureId>& skipped, const GeometryRef& ref) {
     const auto position = feature_position(document, ref.owning_feature);
-    if (!position || !document.features[*position].suppressed) return std::nullopt;
-    // The body the owner worked on, where an outcome of it from before its suppression tells.
+    if (!position) return std::nullopt;
+    // The body the owner worked on, where its outcome tells: a failed feature's names the body it
+    // passed on, a suppressed one's is gone.
     std::optional<BodyId> body;
     if (const auto own = outcomes.find(ref.owning_feature); own != outcomes.end()) body = own->second.body_id;
     for (std::size_t k = *position; k-- > 0;) {
         const FeatureNode& earlier = document.features[k];
-        if (earlier.suppressed || (document.rollback_index && k >= *document.rollback_index)) continue;
+        // A failed feature has no description: the state before it is the one it passed on.
+        if (skipped.contains(earlier.id) || earlier.suppressed ||
+            (document.rollback_index && k >= *document.rollback_index)) {
+            continue;
+        }
         const auto it = outcomes.find(earlier.id);
         if (it == outcomes.end() || !it->second.topology || !it->second.body_id) continue;
         if (body && it->second.body_id != body) continue;
@@ -86,27 +100,29 @@ std::optional<GeometryRef> suppressed_owner_holder(const Document& document, con
     return std::nullopt;
 }
 
-SuppressionHandover::SuppressionHandover(Document& document, const FeatureOutcomes& outcomes) {
-    if (std::none_of(document.features.begin(), document.features.end(),
-                     [](const FeatureNode& node) { return node.suppressed; })) {
-        return;
-    }
-    // The holders were built on these outcomes: nothing needs building again for them.
+std::optional<GeometryRef> passed_on_holder(const Document& document, const FeatureOutcomes& outcomes,
+                                            const GeometryRef& ref) {
+    const FeatureNode* owner = find_feature(document, ref.owning_feature);
+    if (owner == nullptr || !passes_on_only(*owner)) return std::nullopt;
+    return holder_before(document, outcomes, {}, ref);
+}
+
+ReferenceHandover::ReferenceHandover(Document& document, const FeatureOutcomes& outcomes) {
+    if (!any_passes_on_only(document)) return;
+    // The holders were built on these outcomes: nothing needs building again for them. A
+    // feature that failed before is taken to fail again; the pass that builds it tells.
     std::size_t ordinal = 0;
     walk_references(document, {}, [&](GeometryRef& ref, const RefSite& site) {
         const std::size_t at = ordinal++;
-        auto to = suppressed_owner_holder(document, outcomes, ref);
+        auto to = passed_on_holder(document, outcomes, ref);
         if (!to) return;
         sites_.push_back(Site{at, holder_of(site), ref, ref, *to, {ref, *to}});
         ref = *to;
     });
 }
 
-bool SuppressionHandover::update(Document& document, const FeatureOutcomes& outcomes) {
-    if (std::none_of(document.features.begin(), document.features.end(),
-                     [](const FeatureNode& node) { return node.suppressed; })) {
-        return false;
-    }
+bool ReferenceHandover::update(Document& document, const FeatureOutcomes& outcomes) {
+    if (sites_.empty() && !any_passes_on_only(document)) return false;
     bool changed = false;
     std::vector<RefSite> stale;
     std::size_t ordinal = 0;
@@ -114,7 +130,7 @@ bool SuppressionHandover::update(Document& document, const FeatureOutcomes& outc
         const std::size_t at = ordinal++;
         auto known = std::find_if(sites_.begin(), sites_.end(), [&](const Site& s) { return s.ordinal == at; });
         if (known == sites_.end()) {
-            auto to = suppressed_owner_holder(document, outcomes, ref);
+            auto to = passed_on_holder(document, outcomes, ref);
             if (!to) return;
             sites_.push_back(Site{at, holder_of(site), ref, ref, *to, {ref, *to}});
             ref = *to;
@@ -122,9 +138,9 @@ bool SuppressionHandover::update(Document& document, const FeatureOutcomes& outc
             changed = true;
             return;
         }
-        // A hint the follower moved is the element as it is now, the suppressed owner's included.
+        // A hint the follower moved is the element as it is now, the passed-over owner's included.
         if (!(ref == known->current)) known->original.hint = ref.hint;
-        auto to = suppressed_owner_holder(document, outcomes, known->original);
+        auto to = passed_on_holder(document, outcomes, known->original);
         const GeometryRef next = to ? *to : known->original;
         if (!(next == ref)) {
             stale.push_back(site);
@@ -138,7 +154,7 @@ bool SuppressionHandover::update(Document& document, const FeatureOutcomes& outc
     return changed;
 }
 
-void SuppressionHandover::restore(Document& document, std::vector<FollowedReference>& followed) {
+void ReferenceHandover::restore(Document& document, std::vector<FollowedReference>& followed) {
     if (sites_.empty()) return;
     std::size_t ordinal = 0;
     walk_references(document, {}, [&](GeometryRef& ref, const RefSite&) {
@@ -149,7 +165,7 @@ void SuppressionHandover::restore(Document& document, std::vector<FollowedRefere
         known->held.push_back(ref);
         ref = known->original;
     });
-    // The follower saw the handed-over references; the document holds the suppressed owner's.
+    // The follower saw the handed-over references; the document holds those naming their owners.
     std::erase_if(followed, [&](const FollowedReference& entry) {
         return std::any_of(sites_.begin(), sites_.end(), [&](const Site& s) {
             return s.holder == entry.holder && std::find(s.held.begin(), s.held.end(), entry.before) != s.held.end();

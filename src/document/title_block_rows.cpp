@@ -49,7 +49,8 @@ std::vector<PropertyRow> title_block_property_rows(PropertyRowKind kind,
                                    .label = row_label(kind, field.label),
                                    .value = found == values.end() ? std::string() : found->second,
                                    .help = property_row_help(kind, field.key),
-                                   .multi_line = field.multi_line});
+                                   .multi_line = field.multi_line,
+                                   .removable = kind == PropertyRowKind::ComponentOverride && found != values.end()});
     }
     return rows;
 }
@@ -62,7 +63,8 @@ void custom_property_rows(PropertyRowKind kind, const std::map<std::string, std:
                                    .label = row_label(kind, key),
                                    .value = text,
                                    .help = property_row_help(kind, key),
-                                   .multi_line = false});
+                                   .multi_line = false,
+                                   .removable = true});
     }
 }
 

@@ -45,6 +45,9 @@ struct PropertyRow {
     std::string value;                     // empty when the map has no entry for the key
     std::optional<std::string_view> help;  // the field's hover text
     bool multi_line = false;
+    // The value is stored and may go: a document's own further property, or any value a component
+    // overrides (without it the component shows its part file's again).
+    bool removable = false;
     friend bool operator==(const PropertyRow&, const PropertyRow&) = default;
 };
 

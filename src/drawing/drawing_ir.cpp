@@ -23,11 +23,11 @@ constexpr bool members_move_without_throwing() {
 }
 
 using P = DrawingSheetPage;
-static_assert(members_move_without_throwing<&P::name, &P::format, &P::format_style, &P::pdf_options, &P::sheet,
-                                            &P::views, &P::title_block, &P::revision_table, &P::dimensions,
-                                            &P::annotations, &P::bom, &P::source_stale, &P::source,
-                                            &P::source_properties, &P::standard_views, &P::projection_convention,
-                                            &P::view_shading, &P::flat_pattern_view, &P::view_origins>());
+static_assert(members_move_without_throwing<
+              &P::name, &P::format, &P::format_style, &P::pdf_options, &P::sheet, &P::views, &P::title_block,
+              &P::revision_table, &P::dimensions, &P::annotations, &P::bom, &P::source_stale, &P::source,
+              &P::source_properties, &P::standard_views, &P::projection_convention, &P::view_shading,
+              &P::flat_pattern_view, &P::view_origins, &P::hole_table>());
 static_assert(members_move_without_throwing<&DrawingDocument::format_version, &DrawingDocument::sheets,
                                             &DrawingDocument::active_sheet>());
 

@@ -453,6 +453,39 @@ TitleBlock title_block_from_texts(std::string project, std::string part, std::st
 // Scale "1:1" whatever the sheet's scale, the other seven texts empty (the flat-pattern sheet).
 TitleBlock title_block_full_scale(std::string project, std::string part, std::string author, std::string date);
 
+// ---- hole table: one row per hole position with a tag, a position from a datum and a size text --
+
+// One hole position found in a part, in the coordinates of the hole's sketch or of a view.
+struct HoleTableHole {
+    std::string size;
+    Point2 center;
+    friend bool operator==(const HoleTableHole&, const HoleTableHole&) = default;
+};
+
+struct HoleTableRow {
+    std::string tag;  // "A1", "A2", ... by row number
+    std::string size;
+    Point2 center;    // where the tag is written
+    Point2 position;  // the hole from the datum: the X and Y columns
+    friend bool operator==(const HoleTableRow&, const HoleTableRow&) = default;
+};
+
+struct HoleTable {
+    std::vector<HoleTableRow> rows;
+    std::uint64_t reference = 0;  // the caller's; carried unchanged
+    Point2 datum;
+    friend bool operator==(const HoleTable&, const HoleTable&) = default;
+};
+
+// The hole table of a page: its rows with the tags beside the holes of one view, and where its
+// title stands on the sheet (the header and the rows go down from it).
+struct DrawingHoleTable {
+    HoleTable table;
+    ViewId view;
+    Point2 origin;
+    friend bool operator==(const DrawingHoleTable&, const DrawingHoleTable&) = default;
+};
+
 enum class BomSource : std::uint8_t { Assembly, Part };
 
 struct DrawingBom {
@@ -521,6 +554,7 @@ struct DrawingSheetPage {
     std::vector<ViewShading> view_shading;
     std::optional<FlatPatternViewSpec> flat_pattern_view;
     std::map<ViewId, Point2> view_origins;
+    std::optional<DrawingHoleTable> hole_table;  // last: an array form keeps the older positions
     friend bool operator==(const DrawingSheetPage&, const DrawingSheetPage&);
 };
 

@@ -412,13 +412,40 @@ constexpr auto json_description(json::Tag<DrawingBom>) {
 }
 
 template <int = 0>
+constexpr auto json_description(json::Tag<HoleTableHole>) {
+    using namespace json;
+    return record<HoleTableHole>("HoleTableHole", required("size", &HoleTableHole::size),
+                                 required("center", &HoleTableHole::center));
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<HoleTableRow>) {
+    using namespace json;
+    return record<HoleTableRow>("HoleTableRow", required("tag", &HoleTableRow::tag),
+                                required("size", &HoleTableRow::size), required("center", &HoleTableRow::center),
+                                required("position", &HoleTableRow::position));
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<HoleTable>) {
+    using namespace json;
+    return record<HoleTable>("HoleTable", required("rows", &HoleTable::rows),
+                             required("reference", &HoleTable::reference), required("datum", &HoleTable::datum));
+}
+template <int = 0>
+constexpr auto json_description(json::Tag<DrawingHoleTable>) {
+    using namespace json;
+    using H = DrawingHoleTable;
+    return record<H>("DrawingHoleTable", required("table", &H::table), required("view", &H::view),
+                     required("origin", &H::origin));
+}
+
+template <int = 0>
 constexpr auto json_description(json::Tag<DrawingPartDependency>) {
     using namespace json;
     return record<DrawingPartDependency>("DrawingPartDependency", required("path", &DrawingPartDependency::path),
                                          required("fingerprint", &DrawingPartDependency::fingerprint));
 }
 
-// Written with every member but the five that a page leaves out while absent or empty.
+// Written with every member but the six that a page leaves out while absent or empty.
 template <int = 0>
 constexpr auto json_description(json::Tag<DrawingSheetPage>) {
     using namespace json;
@@ -435,7 +462,8 @@ constexpr auto json_description(json::Tag<DrawingSheetPage>) {
                      defaulted("projection_convention", &P::projection_convention),
                      defaulted("view_shading", &P::view_shading).omit_when(is_empty),
                      optional_defaulted("flat_pattern_view", &P::flat_pattern_view).omit_when(is_none),
-                     defaulted("view_origins", &P::view_origins).omit_when(is_empty));
+                     defaulted("view_origins", &P::view_origins).omit_when(is_empty),
+                     optional_defaulted("hole_table", &P::hole_table).omit_when(is_none));
 }
 
 // A file without a version is a version 1 file; the reader does not test the range.
@@ -631,6 +659,7 @@ CAD_JSON_OUT_OF_LINE_CODEC(WeldSymbolData)
 CAD_JSON_OUT_OF_LINE_CODEC(DrawingSheetPage)
 CAD_JSON_OUT_OF_LINE_CODEC(TitleBlock)
 CAD_JSON_OUT_OF_LINE_CODEC(DrawingBom)
+CAD_JSON_OUT_OF_LINE_CODEC(DrawingHoleTable)
 CAD_JSON_OUT_OF_LINE_CODEC(DrawingPartDependency)
 CAD_DRAWING_OUT_OF_LINE_VARIANT_CODEC(DrawingSource)
 CAD_JSON_OUT_OF_LINE_CODEC(StandardViews)

@@ -7,5 +7,6 @@ namespace cad::json {
 CAD_DRAWING_DEFINE_CODEC_READ(DrawingSheetPage)
 CAD_DRAWING_DEFINE_CODEC_READ(TitleBlock)
 CAD_DRAWING_DEFINE_CODEC_READ(DrawingBom)
+CAD_DRAWING_DEFINE_CODEC_READ(DrawingHoleTable)
 
 }  // namespace cad::json

@@ -7,5 +7,6 @@ namespace cad::json {
 CAD_DRAWING_DEFINE_CODEC_VALUE(DrawingSheetPage)
 CAD_DRAWING_DEFINE_CODEC_VALUE(TitleBlock)
 CAD_DRAWING_DEFINE_CODEC_VALUE(DrawingBom)
+CAD_DRAWING_DEFINE_CODEC_VALUE(DrawingHoleTable)
 
 }  // namespace cad::json

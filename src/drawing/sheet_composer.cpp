@@ -15,6 +15,7 @@
 #include "drawing/face_shading.h"
 #include "drawing/hatching.h"
 #include "drawing/hidden_cleanup.h"
+#include "drawing/hole_table.h"
 #include "drawing/standard_views.h"
 #include "drawing/view_detail.h"
 #include "drawing/view_flat_pattern.h"
@@ -85,6 +86,11 @@ std::expected<DrawingSheet, CadError> compose_sheet(const DrawingSheetPage& page
                 !table)
                 return std::unexpected(std::move(table.error()));
         }
+    }
+
+    if (page.hole_table) {
+        if (auto table = place_hole_table(sheet, page.hole_table->table, page.hole_table->origin); !table)
+            return std::unexpected(std::move(table.error()));
     }
 
     if (auto annotations = render_page_annotations(sheet, page.views, page.annotations, page.bom, s); !annotations)

@@ -324,6 +324,10 @@ std::uint64_t refresh_cylinder_annotations(const DrawingSheetPage& before, Drawi
             }
             ++found_again;
         }
+    // What New Drawing would give the model as it is now and nothing on the sheet stands for: a
+    // hole the edit added gets its centre mark, centerline and callout.
+    for (std::size_t j = 0; j < fresh.size(); ++j)
+        if (!used[j]) annotations.push_back(std::move(fresh[j]));
     return found_again;
 }
 

@@ -43,6 +43,24 @@ bool sheet_box_collides_any(const SheetBox& b, std::span<const SheetBox> others)
     return std::ranges::any_of(others, [&](const SheetBox& r) { return sheet_boxes_collide(b, r); });
 }
 
+std::vector<SheetBox> layer_outline_boxes(const DrawingSheet& sheet, std::string_view layer) {
+    std::vector<SheetBox> out;
+    for (const Layer& l : sheet.layers) {
+        if (l.name != layer) continue;
+        for (const DrawingEntity& e : l.entities)
+            if (std::holds_alternative<drawing_entity::Line>(e) || std::holds_alternative<drawing_entity::Circle>(e))
+                if (auto box = entity_bounds(e, 1.0)) out.push_back(*box);
+    }
+    return out;
+}
+
+std::optional<SheetBox> united_sheet_box(std::span<const SheetBox> boxes) {
+    if (boxes.empty()) return std::nullopt;
+    SheetBox u = boxes.front();
+    for (const SheetBox& b : boxes) grow_sheet_box(u, b);
+    return u;
+}
+
 bool view_is_labelled(const DrawingView& view) {
     return !view.exploded && !ascii_iequals(view.name, "isometric") && !ascii_iequals(view.name, "iso");
 }

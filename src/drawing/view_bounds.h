@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,10 @@ void grow_sheet_box(SheetBox& box, const SheetBox& other);
 // whether a box overlaps any of `others` so.
 bool sheet_boxes_collide(const SheetBox& a, const SheetBox& b);
 bool sheet_box_collides_any(const SheetBox& box, std::span<const SheetBox> others);
+// The boxes of the lines and circles of a layer of that name (a composed table's grid, the
+// balloons' bubbles), and the box holding all of some boxes (none of none).
+std::vector<SheetBox> layer_outline_boxes(const DrawingSheet& sheet, std::string_view layer);
+std::optional<SheetBox> united_sheet_box(std::span<const SheetBox> boxes);
 
 // A view gets a caption unless it is exploded or named "isometric" or "iso" (any case).
 bool view_is_labelled(const DrawingView& view);

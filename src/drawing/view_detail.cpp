@@ -14,6 +14,7 @@
 #include "drawing/detail_callout.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_geometry.h"
+#include "drawing/drawing_layout.h"
 #include "drawing/drawing_pens.h"
 #include "drawing/sheet_layer_filters.h"
 #include "drawing/sheet_point_checks.h"
@@ -26,12 +27,6 @@ namespace {
 
 Point2 add(Point2 a, Point2 b) { return {a.x + b.x, a.y + b.y}; }
 Point2 lerp(Point2 a, Point2 d, double t) { return {a.x + t * d.x, a.y + t * d.y}; }
-
-const DrawingView* find_view(std::span<const DrawingView> views, ViewId id) {
-    for (const DrawingView& v : views)
-        if (v.id == id) return &v;
-    return nullptr;
-}
 
 // Removes the last entity equal to `entity` from the first layer called `name`.
 bool remove_last(std::vector<Layer>& layers, std::string_view name, const DrawingEntity& entity) {

@@ -43,6 +43,7 @@ struct ViewRefresh {
     DrawingSheetPage page;
     std::vector<std::string> untouched;  // names of the views left as they were, in refresh order
     std::uint64_t unresolved = 0;        // attachments that could not be re-established
+    std::vector<std::string> moved{};    // views moved clear of what they grew over, in page order
 };
 
 // Every failure is a CadError of kind Other whose text begins "update: " (a detail view's own

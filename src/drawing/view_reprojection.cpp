@@ -12,6 +12,7 @@
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_orientation_chain.h"
+#include "drawing/grown_views.h"
 #include "drawing/model_projection.h"
 #include "drawing/section_projection.h"
 #include "drawing/standard_view_sheets.h"
@@ -172,6 +173,8 @@ std::expected<ViewRefresh, std::string> reproject_drawing_views(GeometryKernel& 
 
     auto refreshed = refresh_drawing_views(page, regenerated);
     if (!refreshed) return std::unexpected(refreshed.error().to_string());
+    // Views that grew over one another or a table go back on New Drawing's grid.
+    refreshed->moved = move_grown_views_clear(page, refreshed->page);
 
     // Standard views come back in the eye frames of the current projection.
     if (refreshed->page.standard_views) {
@@ -191,6 +194,7 @@ std::string views_updated_report(const ViewRefresh& refresh) {
         text += fmt::format("; {} item{} could not be reattached (see the drawing panel)", refresh.unresolved,
                             refresh.unresolved == 1 ? "" : "s");
     if (!refresh.untouched.empty()) text += fmt::format("; kept as they were: {}", fmt::join(refresh.untouched, ", "));
+    if (!refresh.moved.empty()) text += fmt::format("; moved to make room: {}", fmt::join(refresh.moved, ", "));
     return text;
 }
 

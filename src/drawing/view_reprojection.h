@@ -35,16 +35,16 @@ struct ReprojectionSource {
 };
 
 // The refreshed copy of the active sheet with the refresh report (views left as they were, the
-// number of items left without an edge). Fails with "Drawing projection failed: {}", "{view}
-// cannot be updated: {}", "no view on this sheet records how it was projected; refresh the part
-// to a new sheet", or the view refresh's own text.
-// Any thread: the caller says whether the views show an exploded assembly.
+// number of items left without an edge, the views moved clear of what they grew over). Fails with "Drawing projection
+// failed: {}", "{view} cannot be updated: {}", "no view on this sheet records how it was projected; refresh the part to
+// a new sheet", or the view refresh's own text. Any thread: the caller says whether the views show an exploded
+// assembly.
 std::expected<ViewRefresh, std::string> reproject_drawing_views(GeometryKernel& kernel, const DrawingSheetPage& page,
                                                                 const ReprojectionSource& source, bool any_exploded);
 
 // The status line after a successful refresh: "Views updated to match the model", then
-// "; {n} item{s} could not be reattached (see the drawing panel)" and "; kept as they were:
-// {names}" when there are any.
+// "; {n} item{s} could not be reattached (see the drawing panel)", "; kept as they were:
+// {names}" and "; moved to make room: {names}" when there are any.
 std::string views_updated_report(const ViewRefresh& refresh);
 
 }  // namespace cad

@@ -45,7 +45,9 @@ std::expected<ResolvedFaces, CadError> resolve_faces_in(const FeatureBuildContex
             ++out.direct;
             continue;
         }
-        const auto matched = resolve_element_ref(ref, topology);
+        // A split face is one of its pieces, however near another face lies.
+        const auto matched = traced.pieces.empty() ? resolve_element_ref(ref, topology)
+                                                   : resolve_element_ref(ref, topology, traced.pieces);
         if (!matched) return fail(node, "a face reference no longer matches the model (topology changed)");
         out.faces.push_back(*matched);
         ++out.matched;

@@ -97,7 +97,9 @@ std::expected<TopologyIndex, CadError> resolve_topology_ref(const Document& docu
                                       what, ref.owning_feature.debug()));
     }
     // Not the index tie-break alone: a tie away from the hint is an element gone, not one to guess.
-    const auto index = resolve_element_ref(ref, topology);
+    // A split element is one of its pieces, however near something else lies.
+    const auto index =
+        traced.pieces.empty() ? resolve_element_ref(ref, topology) : resolve_element_ref(ref, topology, traced.pieces);
     if (!index) return fail(node, fmt::format("{} reference no longer matches the model (topology changed)", what));
     return TopologyIndex{*index, false};
 }

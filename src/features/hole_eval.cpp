@@ -12,6 +12,7 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/format.h"
+#include "cad_core/units.h"
 #include "document/feature_deps.h"
 #include "features/combined_cuts.h"
 #include "features/eval_utils.h"
@@ -678,9 +679,13 @@ FeatureBuildResult hole_feature(const FeatureBuildContext& context, const Featur
         for (std::size_t k = 0; k < holes.size(); ++k) {
             const auto reach = hole_reach(holes[k]);
             if (!reach || !reach_clears_box(*reach, *box)) continue;
-            return fail(node, fmt::format("hole feature: the hole at ({}, {}) does not intersect the target body; no "
-                                          "material would be removed",
-                                          num(centres[k][0]), num(centres[k][1])));
+            // In the part's unit as the status line shows positions: the sketch frame's rounding
+            // (149.99998954140983) is not the user's figure.
+            const UnitSystem units = context.document.units;
+            return fail(node,
+                        fmt::format("hole feature: the hole at ({}, {}) does not intersect the target body; no "
+                                    "material would be removed",
+                                    format_coordinate(centres[k][0], units), format_coordinate(centres[k][1], units)));
         }
     }
     std::optional<HoleCut> cut;

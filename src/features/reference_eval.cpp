@@ -92,9 +92,11 @@ TracedReference trace_to_position(const Document& document, const FeatureOutcome
     const auto i = feature_position(document, ref.owning_feature);
     if (!i || !j || *i >= *j) return undecided;
 
-    std::uint32_t index = *resolved;
-    if (*j == *i + 1) return {TracedReference::Kind::IndexValid, index};
+    if (*j == *i + 1) return {TracedReference::Kind::IndexValid, *resolved};
     const BodyId& body = *owned->second.body_id;
+    // What the element is now: one index, or the pieces of a split followed each on its own.
+    std::vector<std::uint32_t> now{*resolved};
+    std::vector<std::uint32_t> next;
     for (std::size_t k = *i + 1; k < *j; ++k) {
         const FeatureNode& between = document.features[k];
         if (between.suppressed || (document.rollback_index && k >= *document.rollback_index)) continue;
@@ -103,13 +105,19 @@ TracedReference trace_to_position(const Document& document, const FeatureOutcome
         const FeatureOutcome& outcome = it->second;
         if (!outcome.body_id || *outcome.body_id != body) continue;
         if (!outcome.history) return undecided;
-        const auto mapped = mapped_indices(*outcome.history, ref.kind, index);
-        if (!mapped) return undecided;
-        if (mapped->empty()) return {TracedReference::Kind::GeometryRemoved, index};
-        if (mapped->size() > 1) return undecided;
-        index = mapped->front();
+        next.clear();
+        for (std::uint32_t piece : now) {
+            const auto mapped = mapped_indices(*outcome.history, ref.kind, piece);
+            if (!mapped) return undecided;
+            for (std::uint32_t m : *mapped)
+                if (std::find(next.begin(), next.end(), m) == next.end()) next.push_back(m);
+        }
+        if (next.empty()) return {TracedReference::Kind::GeometryRemoved, now.front()};
+        std::swap(now, next);
     }
-    return {TracedReference::Kind::IndexValid, index};
+    if (now.size() == 1) return {TracedReference::Kind::IndexValid, now.front()};
+    std::sort(now.begin(), now.end());
+    return {TracedReference::Kind::Undecided, now.front(), std::move(now)};
 }
 
 }  // namespace

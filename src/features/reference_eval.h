@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <vector>
 
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
@@ -36,11 +37,16 @@ struct TracedReference {
     enum class Kind : std::uint8_t { IndexValid, GeometryRemoved, Undecided };
     Kind kind = Kind::Undecided;
     std::uint32_t index = 0;  // the current index (IndexValid) or the last one known (GeometryRemoved)
+    // Undecided because the element was split: the pieces it became, ascending. The reference
+    // is one of them, whatever else lies nearer its hint.
+    std::vector<std::uint32_t> pieces{};
     friend bool operator==(const TracedReference&, const TracedReference&) = default;
 };
 
 // Follows the reference from the owning feature's result through the histories of the later
-// active features that changed the same body, up to the target feature.
+// active features that changed the same body, up to the target feature. A split is followed
+// piece by piece: the element is removed when every piece is, and stays one element when all
+// but one are.
 TracedReference trace_geometry_ref(const Document& document, const FeatureOutcomes& outcomes, const FeatureId& target,
                                    const GeometryRef& ref);
 

@@ -1,6 +1,5 @@
 #include "file_io/drawing_file.h"
 
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "cad_core/bounded_read.h"
 #include "cad_core/log.h"
 #include "drawing/drawing_ir_json.h"
+#include "drawing/drawing_layout.h"
 #include "drawing/sheet_composer.h"
 #include "file_io/drawing_file_callout_key.h"
 #include "file_io/drawing_sources.h"
@@ -59,10 +59,7 @@ std::expected<std::filesystem::path, CadError> drawing_folder(const std::filesys
 // not even write.
 std::expected<void, CadError> pdf_scales_check(const DrawingDocument& drawing) {
     for (const DrawingSheetPage& sheet : drawing.sheets) {
-        const double scale = sheet.pdf_options.scale;
-        if (!std::isfinite(scale) || scale < kMinPdfScale || scale > kMaxPdfScale) {
-            return std::unexpected(CadError::other("PDF scale must be between 1:100 and 100:1"));
-        }
+        if (auto checked = check_pdf_scale(sheet.pdf_options.scale); !checked) return checked;
     }
     return {};
 }
@@ -77,6 +74,7 @@ std::uint32_t choose_drawing_format_version(const DrawingDocument& drawing) {
             if (view.model_view || (view.section && view.section->line)) return 4;
         }
         if (sheet.bom && sheet.bom->source != BomSource::Assembly) return 4;
+        if (sheet.hole_table) return 4;
         for (const Dimension& dimension : sheet.dimensions) {
             fit = fit || std::holds_alternative<dimension_tolerance::Fit>(dimension.tolerance);
         }

@@ -18,8 +18,6 @@
 namespace cad {
 
 inline constexpr std::uint32_t kNewestReadableDrawingVersion = 4;
-inline constexpr double kMinPdfScale = 0.01;
-inline constexpr double kMaxPdfScale = 100;
 
 // 4 when a view has a model-view definition or a section line, or a BOM names its source; 3
 // when a dimension has a Fit tolerance; 2 when standard views record their frames (Eye); else 1.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "file_io/assembly_file.h"
 #include "file_io/file_kind.h"
 #include "file_io/part_file.h"
+#include "file_io/step_manifest.h"
 #include "geometry/step_text.h"
 #include "platform/atomic_file.h"
 
@@ -140,6 +142,48 @@ std::expected<ConversionOutcome, CadError> convert_step_file(GeometryKernel& ker
         return convert_single_body(folder, *stem, name, std::move(*text));
     }
     return convert_bodies(kernel, bodies, folder, *stem, name);
+}
+
+std::expected<ConversionOutcome, CadError> convert_step_manifest(GeometryKernel& kernel,
+                                                                 const std::filesystem::path& manifest) {
+    const std::optional<std::string> stem = usable_stem(manifest);
+    if (!stem) return std::unexpected(CadError::other(fmt::format("{} has no usable file name", manifest.string())));
+    auto loaded = read_step_manifest(kernel, manifest);
+    if (!loaded) return std::unexpected(std::move(loaded.error()));
+    // The shapes told that each part file holds one body; the parts carry the text itself.
+    std::vector<ShapeHandle> handles;
+    for (const LoadedStepComponent& component : *loaded) handles.push_back(component.shape);
+    const HandleRelease imported(kernel, std::move(handles));
+
+    const std::string folder_name = fmt::format("{}_imported", *stem);
+    auto dir = ensure_target_absent(manifest.parent_path(), folder_name);
+    if (!dir) return std::unexpected(std::move(dir.error()));
+    std::error_code ec;
+    std::filesystem::create_directories(*dir, ec);
+    if (ec) return std::unexpected(CadError::io(IoError::from_code(ec)));
+
+    AssemblyDoc assembly = new_assembly_document(*stem);
+    std::map<std::filesystem::path, std::string> parts;  // part file read -> native part file
+    for (const LoadedStepComponent& component : *loaded) {
+        auto part = parts.find(component.part_file);
+        if (part == parts.end()) {
+            auto text = read_text_file_bounded(component.part_file, kDocumentReadLimit);
+            if (!text) return std::unexpected(std::move(text.error()));
+            // The reader took the part file for a plain name in the manifest's folder, so its
+            // stem is one too.
+            const std::string key = component.part_file.stem().string();
+            const std::string name = part_name(*text, component.part_key);
+            const std::string file = fmt::format("{}.{}", key, "cadpart");
+            if (auto saved = save_part_file(build_imported_part(name, std::move(*text)), *dir / file); !saved)
+                return std::unexpected(std::move(saved.error()));
+            part = parts.emplace(component.part_file, file).first;
+        }
+        const ComponentId id = new_component_instance(assembly, component.manifest_name, RelativePath{part->second});
+        find_component(assembly, id)->transform = component.transform;
+    }
+    const std::filesystem::path output = *dir / fmt::format("{}.{}", folder_name, "cadasm");
+    if (auto saved = save_assembly_file(assembly, output); !saved) return std::unexpected(std::move(saved.error()));
+    return conversion_outcome::Assembly{output, *stem, loaded->size()};
 }
 
 std::string describe_step_conversion(const ConversionOutcome& outcome) {

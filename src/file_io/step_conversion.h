@@ -45,6 +45,15 @@ using ConversionOutcome = std::variant<conversion_outcome::Part, conversion_outc
 // Only new files are written; those written before a failure stay.
 std::expected<ConversionOutcome, CadError> convert_step_file(GeometryKernel& kernel, const std::filesystem::path& path);
 
+// Turns a STEP assembly manifest into native files beside it: a folder "{stem}_imported" holding
+// one part file per part file the manifest names (its geometry embedded as STEP text, named
+// after the file's product) and an assembly "{stem}_imported.cadasm" placing one component per
+// manifest component, under its manifest name, where the manifest puts it. Refuses what
+// read_step_manifest refuses, a
+// manifest without a usable name and an output that already exists.
+std::expected<ConversionOutcome, CadError> convert_step_manifest(GeometryKernel& kernel,
+                                                                 const std::filesystem::path& manifest);
+
 // "Converted '{name}' to {output}" or "Converted assembly '{name}' ({n} components) to {output}".
 std::string describe_step_conversion(const ConversionOutcome& outcome);
 

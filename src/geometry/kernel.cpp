@@ -115,6 +115,8 @@ KernelResult<ShapeBounds> GeometryKernel::conservative_bounds(ShapeHandle) {
     return unsupported("conservative shape bounds");
 }
 
+KernelResult<ShapeBounds> GeometryKernel::exact_bounds(ShapeHandle) { return unsupported("exact shape bounds"); }
+
 KernelResult<ShapeDistance> GeometryKernel::minimum_distance(ShapeHandle, ShapeHandle) {
     return unsupported("minimum distance");
 }

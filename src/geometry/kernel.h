@@ -129,6 +129,10 @@ public:
                                             bool left_handed);
     // 34
     virtual KernelResult<ShapeBounds> conservative_bounds(ShapeHandle shape);
+    // 34, exact: the smallest axis-aligned box of the shape's own curves and surfaces, neither
+    // enlarged by tolerances nor taken from control points: the box a user reads. Fails as
+    // conservative_bounds does, with "exact bounds: …" in its texts.
+    virtual KernelResult<ShapeBounds> exact_bounds(ShapeHandle shape);
     // 35
     virtual KernelResult<ShapeDistance> minimum_distance(ShapeHandle first, ShapeHandle second);
     // 35, to one face: the shortest distance from a point to face `face` (an index of the body's

@@ -84,94 +84,170 @@ struct Scored {
     std::int64_t key;
 };
 
-// The two best candidates for the hint, best first; none when the description has no element of
-// the kind or the hint is corrupt, one when it has a single element.
+// The two best candidates for the hint, best first, of those a choice admits (`count` of them).
 struct BestTwo {
     std::size_t count = 0;
     Scored best{};
     Scored second{};
 };
 
-std::optional<BestTwo> best_two(const GeometryRef& ref, const TopologyDescription& topology) {
-    std::size_t count = 0;
-    switch (ref.kind) {
-        case TopoKind::Face: count = topology.faces.size(); break;
-        case TopoKind::Edge: count = topology.edges.size(); break;
-        case TopoKind::Vertex: count = topology.vertices.size(); break;
-    }
-    if (count == 0) return std::nullopt;
-    // A hint whose point is not finite, or whose measure is infinite, scores NaN or infinity
-    // against every element alike, so no tie is seen and the first element would take it. It
-    // matches none.
-    if (!finite3(ref.hint.point) || ref.hint.measure == std::numeric_limits<double>::infinity()) return std::nullopt;
-    // So does a face hint whose direction is zero or not finite: it scores NaN against every face.
+// A hint whose point is not finite, or whose measure is infinite, scores NaN or infinity against
+// every element alike, so no tie is seen and the first element would take it. It matches none.
+// So does a face hint whose direction is zero or not finite: it scores NaN against every face.
+bool usable_hint(const GeometryRef& ref) {
+    if (!finite3(ref.hint.point) || ref.hint.measure == std::numeric_limits<double>::infinity()) return false;
     if (ref.kind == TopoKind::Face && ref.hint.direction) {
         const Vec3& d = *ref.hint.direction;
-        if (!finite3(d) || !(dot(d, d) > 0)) return std::nullopt;
+        if (!finite3(d) || !(dot(d, d) > 0)) return false;
     }
-    auto score_of = [&](std::size_t i) {
-        switch (ref.kind) {
-            case TopoKind::Face: {
-                const FaceInfo& f = topology.faces[i];
-                return reference_score(ref.hint, f.centroid, f.normal, f.area);
-            }
-            case TopoKind::Edge: {
-                const EdgeInfo& e = topology.edges[i];
-                return reference_score(ref.hint, e.midpoint, std::nullopt, e.length);
-            }
-            case TopoKind::Vertex: break;
-        }
-        return reference_score(ref.hint, topology.vertices[i], std::nullopt, 0.0);
-    };
-    auto scored = [&](std::size_t i) {
-        const double score = score_of(i);
-        return Scored{static_cast<std::uint32_t>(i), score, total_order_key(score)};
-    };
-    BestTwo out;
-    out.count = count;
-    out.best = scored(0);
-    if (count == 1) return out;
+    return true;
+}
 
-    // Only the two best candidates decide, so one pass keeps those two instead of sorting every
-    // score: they are the first two of a stable sort by the total order. A later candidate takes
-    // a place only when it is strictly before the holder, so equal scores keep index order.
-    out.second = scored(1);
-    if (out.second.key < out.best.key) std::swap(out.best, out.second);
-    for (std::size_t i = 2; i < count; ++i) {
-        const Scored s = scored(i);
-        if (s.key < out.best.key) {
+std::size_t element_count(const TopologyDescription& topology, TopoKind kind) {
+    switch (kind) {
+        case TopoKind::Face: return topology.faces.size();
+        case TopoKind::Edge: return topology.edges.size();
+        case TopoKind::Vertex: break;
+    }
+    return topology.vertices.size();
+}
+
+double score_of(const GeometryRef& ref, const TopologyDescription& topology, std::size_t i) {
+    switch (ref.kind) {
+        case TopoKind::Face: {
+            const FaceInfo& f = topology.faces[i];
+            return reference_score(ref.hint, f.centroid, f.normal, f.area);
+        }
+        case TopoKind::Edge: {
+            const EdgeInfo& e = topology.edges[i];
+            return reference_score(ref.hint, e.midpoint, std::nullopt, e.length);
+        }
+        case TopoKind::Vertex: break;
+    }
+    return reference_score(ref.hint, topology.vertices[i], std::nullopt, 0.0);
+}
+
+// Every candidate's score, in index order, with the best two of all.
+struct Scores {
+    std::vector<Scored> scored;
+    std::optional<BestTwo> all;
+};
+
+// The two best of the scored candidates `keep` admits, best first; none when it admits none.
+// Only the two best decide, so one pass keeps those two instead of sorting every score: they
+// are the first two of a stable sort by the total order. A later candidate takes a place only
+// when it is strictly before the holder, so equal scores keep index order.
+template <class Keep>
+std::optional<BestTwo> best_two(const std::vector<Scored>& scored, const Keep& keep) {
+    BestTwo out;
+    for (const Scored& s : scored) {
+        if (!keep(s.index)) continue;
+        if (out.count == 0) {
+            out.best = s;
+        } else if (s.key < out.best.key) {
             out.second = out.best;
             out.best = s;
-        } else if (s.key < out.second.key) {
+        } else if (out.count == 1 || s.key < out.second.key) {
             out.second = s;
         }
+        ++out.count;
+    }
+    if (out.count == 0) return std::nullopt;
+    return out;
+}
+
+Scores score_all(const GeometryRef& ref, const TopologyDescription& topology) {
+    Scores out;
+    const std::size_t count = element_count(topology, ref.kind);
+    out.scored.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double score = score_of(ref, topology, i);
+        out.scored.push_back(Scored{static_cast<std::uint32_t>(i), score, total_order_key(score)});
+    }
+    out.all = best_two(out.scored, [](std::uint32_t) { return true; });
+    return out;
+}
+
+// Where each candidate stands to the hint's carrier, and whether any lies on it.
+struct CarrierSides {
+    std::vector<CarrierMatch> sides;
+    bool held = false;
+    bool missed = false;
+};
+
+CarrierSides carrier_sides(const GeometryRef& ref, const TopologyDescription& topology) {
+    CarrierSides out;
+    const HintCarrier carrier(ref);
+    const std::size_t count = element_count(topology, ref.kind);
+    out.sides.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CarrierMatch side = carrier.on(topology, static_cast<std::uint32_t>(i));
+        out.held = out.held || side == CarrierMatch::Holds;
+        out.missed = out.missed || side == CarrierMatch::Misses;
+        out.sides.push_back(side);
     }
     return out;
 }
 
 bool tied(const BestTwo& two) { return two.count > 1 && std::abs(two.second.score - two.best.score) < 1e-4; }
 
+// The choice between the two best: the best, or on a tie the one at the index it had, else none.
+std::optional<std::uint32_t> choose(const BestTwo& two, const GeometryRef& ref) {
+    if (two.count == 1) return two.best.index;
+    if (tied(two)) {
+        if (two.best.index == ref.hint.index_at_creation) return two.best.index;
+        if (two.second.index == ref.hint.index_at_creation) return two.second.index;
+        return std::nullopt;
+    }
+    return two.best.index;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology) {
-    const auto two = best_two(ref, topology);
-    if (!two) return std::nullopt;
-    if (two->count == 1) return 0u;
-    if (tied(*two)) {
-        if (two->best.index == ref.hint.index_at_creation) return two->best.index;
-        if (two->second.index == ref.hint.index_at_creation) return two->second.index;
-        return std::nullopt;
-    }
-    return two->best.index;
+    if (!usable_hint(ref)) return std::nullopt;
+    const Scores scores = score_all(ref, topology);
+    if (!scores.all) return std::nullopt;
+    if (scores.all->best.score <= kAtHint) return choose(*scores.all, ref);
+    // The element moved or changed: the ones on the hint's carrier come first.
+    const CarrierSides carrier = carrier_sides(ref, topology);
+    if (!carrier.held) return choose(*scores.all, ref);
+    const auto on = best_two(scores.scored, [&](std::uint32_t i) { return carrier.sides[i] == CarrierMatch::Holds; });
+    return choose(*on, ref);
 }
 
 std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology) {
-    const auto two = best_two(ref, topology);
-    if (!two) return std::nullopt;
+    if (!usable_hint(ref)) return std::nullopt;
+    const Scores scores = score_all(ref, topology);
+    if (!scores.all) return std::nullopt;
+    if (scores.all->best.score <= kAtHint) return choose(*scores.all, ref);
+    // Nothing is where the hint says. What is not on the hint's carrier is another element: with
+    // nothing on it, the element is gone (unless no candidate's carrier is known at all).
+    const CarrierSides carrier = carrier_sides(ref, topology);
+    if (!carrier.held && carrier.missed) return std::nullopt;
+    const auto on = best_two(scores.scored,
+                             [&](std::uint32_t i) { return !carrier.held || carrier.sides[i] == CarrierMatch::Holds; });
     // Two elements alike on either side of where the element was: it is gone (a corner rounded
     // away leaves its two tangent edges), and the index it once had names neither.
+    if (tied(*on)) return std::nullopt;
+    return choose(*on, ref);
+}
+
+std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology,
+                                                 std::span<const std::uint32_t> pieces) {
+    if (!usable_hint(ref)) return std::nullopt;
+    std::vector<Scored> scored;
+    scored.reserve(pieces.size());
+    const std::size_t count = element_count(topology, ref.kind);
+    for (std::uint32_t i : pieces) {
+        if (i >= count) continue;
+        const double score = score_of(ref, topology, i);
+        scored.push_back(Scored{i, score, total_order_key(score)});
+    }
+    const auto two = best_two(scored, [](std::uint32_t) { return true; });
+    if (!two) return std::nullopt;
     if (tied(*two) && !(two->best.score <= kAtHint)) return std::nullopt;
-    return resolve_geometry_ref(ref, topology);
+    return choose(*two, ref);
 }
 
 std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index) {
@@ -184,14 +260,28 @@ std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoK
         case TopoKind::Edge: {
             if (index >= topology.edges.size()) return std::nullopt;
             const EdgeInfo& e = topology.edges[index];
-            return TopoHint{
-                .point = e.midpoint, .direction = std::nullopt, .measure = e.length, .index_at_creation = index};
+            // A straight edge records its line's direction: the score reads none for an edge, but
+            // a piece of the edge keeps it and an edge across its midpoint does not.
+            return TopoHint{.point = e.midpoint,
+                            .direction = straight_edge_direction(topology, index),
+                            .measure = e.length,
+                            .index_at_creation = index};
         }
         case TopoKind::Vertex: break;
     }
     if (index >= topology.vertices.size()) return std::nullopt;
     return TopoHint{
         .point = topology.vertices[index], .direction = std::nullopt, .measure = 0, .index_at_creation = index};
+}
+
+std::optional<Vec3> straight_edge_direction(const TopologyDescription& topology, std::uint32_t edge) {
+    if (edge >= topology.edges.size()) return std::nullopt;
+    const EdgeInfo& e = topology.edges[edge];
+    if (e.curve != CurveKind::Line || e.vertices.size() != 2) return std::nullopt;
+    if (e.vertices[0] >= topology.vertices.size() || e.vertices[1] >= topology.vertices.size()) return std::nullopt;
+    const Vec3 d = topology.vertices[e.vertices[1]] - topology.vertices[e.vertices[0]];
+    if (!finite3(d) || !(dot(d, d) >= 1e-18)) return std::nullopt;
+    return unit(d);
 }
 
 std::optional<LineEdge> line_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "cad_core/vec.h"
@@ -33,23 +34,76 @@ struct CircleEdge {
 // The score of one candidate against a hint; smaller is better. Exposed for diagnostics and tests.
 double reference_score(const TopoHint& hint, const Vec3& point, const std::optional<Vec3>& direction, double measure);
 
+// Whether a reference's hint lies on the curve or surface that carries an element of a
+// description: a straight edge's line (along the hint's direction, where it records one), a
+// circular edge's circle (when the hint records no line direction), a planar face's plane facing
+// the hint's way. An upstream edit that shortens, splits or turns an element (a circle become an
+// arc of itself) leaves its hint on the element's carrier. Free-form curves, curved faces and
+// vertices carry nothing a hint can be held to: Unknown. The hint's side is worked out once, for
+// asking of every element.
+enum class CarrierMatch : std::uint8_t { Holds, Misses, Unknown };
+class HintCarrier {
+public:
+    explicit HintCarrier(const GeometryRef& ref);
+    CarrierMatch on(const TopologyDescription& topology, std::uint32_t index) const;
+
+private:
+    TopoKind kind_;
+    Vec3 point_;
+    double tolerance_;
+    std::optional<Vec3> direction_;  // the recorded direction, unit; none when absent or degenerate
+    bool recorded_;                  // a direction was recorded, usable or not
+    bool usable_;
+};
+
 // The index of the element that best matches the reference's hint, or none when the description
 // has no element of that kind, the two best candidates cannot be told apart, or a face hint
-// carries a zero or non-finite direction (a corrupt hint designates nothing).
+// carries a zero or non-finite direction (a corrupt hint designates nothing). When no element is
+// where the hint says but some lie on the hint's carrier, the choice is among those: an element
+// not known to lie on it is never taken while one that does is there, however near it lies (a
+// 270° arc of the circle picked beside a 270° arc of a larger circle as long as the full circle
+// was).
 std::optional<std::uint32_t> resolve_geometry_ref(const GeometryRef& ref, const TopologyDescription& topology);
 
 // A hint scores at most this against the element it was taken from, whatever the rounding.
 inline constexpr double kAtHint = 1e-6;
 
 // As resolve_geometry_ref, for a feature that acts on the element itself (rounds or bevels the
-// edge, opens the face, bends the sheet along it): none as well when the two best candidates tie
-// and neither lies where the hint says. The element is then gone (a corner rounded away leaves
-// its two tangent edges alike around it), and its index at creation would name a stranger.
+// edge, opens the face, bends the sheet along it). The element is gone, and the answer none,
+// when no element is where the hint says and none lies on its carrier while others lie off
+// theirs (a corner edge chamfered away in the sketch, beside the one edge left nearest), and when
+// the two best candidates tie and neither lies where the hint says (a corner rounded away leaves
+// its two tangent edges alike around it): the nearest, or the index at creation, would name a
+// stranger.
 std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology);
+// The same among `pieces` alone (ascending): the elements a history says the element became.
+std::optional<std::uint32_t> resolve_element_ref(const GeometryRef& ref, const TopologyDescription& topology,
+                                                 std::span<const std::uint32_t> pieces);
+
+// The element `index` of `before` found again in `now`, a description of the same feature's
+// result after an edit that changed its topology, by the curve or surface it lies on: a line, a
+// circle, a plane, a cylinder's axis and radius, the parallels bounding a cone, sphere or torus.
+// Of the elements of the same kind on that carrier (the pieces of a split line, a full circle
+// become an arc) the one the hint scores best; Gone when none lies on it; Unknown when the
+// element carries nothing the description tells (a free-form curve or face) or two pieces tie
+// away from the hint.
+struct ElementAgain {
+    enum class Kind : std::uint8_t { Found, Gone, Unknown };
+    Kind kind = Kind::Unknown;
+    std::uint32_t index = 0;  // Found: the element in `now`
+    friend bool operator==(const ElementAgain&, const ElementAgain&) = default;
+};
+ElementAgain find_element_again(const TopologyDescription& before, std::uint32_t index, const TopologyDescription& now,
+                                const GeometryRef& ref);
 
 // The element `index` of a description as a reference hint (a face's centroid, normal and area,
-// an edge's midpoint and length, a vertex's point); none past the end of its list.
+// an edge's midpoint and length, with its line's direction for a straight edge, a vertex's
+// point); none past the end of its list.
 std::optional<TopoHint> topology_hint(const TopologyDescription& topology, TopoKind kind, std::uint32_t index);
+
+// The unit direction from a straight edge's first vertex to its last, whatever its class; none
+// for another curve or an edge without two distinct vertices.
+std::optional<Vec3> straight_edge_direction(const TopologyDescription& topology, std::uint32_t edge);
 
 std::optional<LineEdge> line_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);
 std::optional<CircleEdge> circle_edge_of_topology(const TopologyDescription& topology, std::uint32_t edge);

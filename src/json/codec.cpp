@@ -1,5 +1,7 @@
 #include "json/codec.h"
 
+#include <algorithm>
+
 #include <array>
 #include <memory>
 
@@ -369,9 +371,16 @@ bool read_members(JsonReader& r, std::span<const ReadMember> members, const Owne
     if (c == '[') {
         if (!r.enter()) return false;
         r.bump();
+        const auto elements = static_cast<std::size_t>(
+            std::count_if(members.begin(), members.end(), [](const ReadMember& m) { return !m.object_only; }));
         bool first = true, has = true, ok = true;
-        for (std::size_t i = 0; ok && i < n; ++i) {
+        for (std::size_t i = 0, at = 0; ok && i < n; ++i) {
             const ReadMember& m = members[i];
+            if (m.object_only) {
+                if (m.set_default) m.set_default(m.member, m.def);
+                continue;
+            }
+            const std::size_t position = at++;
             if (has && !r.seq_has_next(first, has)) {
                 ok = false;
             } else if (has) {
@@ -379,8 +388,8 @@ bool read_members(JsonReader& r, std::span<const ReadMember> members, const Owne
             } else if (has_default(m.presence)) {
                 if (m.set_default) m.set_default(m.member, m.def);
             } else {
-                ok = r.fail_data("invalid length " + std::to_string(i) + ", expected " +
-                                 record_length_expecting(owner.name, owner.variant, n));
+                ok = r.fail_data("invalid length " + std::to_string(position) + ", expected " +
+                                 record_length_expecting(owner.name, owner.variant, elements));
             }
         }
         if (!leave_container(r, ok, ']')) return false;

@@ -89,6 +89,8 @@ struct ReadMember {
     const void* def;
     // A floating-point member: a null in its place reads as its default (JsonReader).
     bool number = false;
+    // Read from the object form only; the array form skips and does not count it.
+    bool object_only = false;
 };
 
 bool write_members(PrettyJsonWriter& w, std::span<const WriteMember> members, const Owner& owner);
@@ -117,7 +119,8 @@ ReadMember read_member(R& r, const F& f) {
             F::presence,
             set_default,
             std::addressof(f.def),
-            std::is_floating_point_v<typename F::member_type>};
+            std::is_floating_point_v<typename F::member_type>,
+            f.object_only};
 }
 
 template <class R, class Fields>

@@ -21,11 +21,6 @@ namespace cad::json {
 
 namespace detail {
 
-template <class Alt>
-const auto& payload_fields_of(const Alt& alt) {
-    return alt.fields;
-}
-
 // The newtype payload: the alternative itself or one of its members.
 template <class T, class Access>
 struct NewtypeAccess;

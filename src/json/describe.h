@@ -28,7 +28,8 @@
 // Fields are listed in declaration order: the order of the file and of the array form. A
 // defaulted member takes `defaulted_to(key, member, value_or_maker)` or, without one, the
 // member's value in a default-constructed record. `.omit_when(is_empty / is_none /
-// equals<V> / predicate)` leaves a member out of files and value trees; `.spelled("rack_pinion")`
+// equals<V> / predicate)` leaves a member out of files and value trees; `.only_in_objects()` keeps
+// a member added later out of the array form; `.spelled("rack_pinion")`
 // gives an alternative a file spelling beside its declared name. The writers, the value twin,
 // the reader with its exact error texts and the field visitor (json/codec.h) are generic code
 // over these descriptions; description_problems<T>() finds the faults no compiler sees.
@@ -148,12 +149,22 @@ struct Field {
     M R::*member;
     Omit omit{};
     Def def{};
+    // A member of the object form alone: the array form neither holds nor counts it, so a
+    // record's array form stays what it was before the member was added.
+    bool object_only = false;
 
     // Leave the member out of files and value trees when `pred(member)` holds.
     template <class Pred>
     constexpr Field<R, M, G, P, Pred, Def> omit_when(Pred pred) const {
         static_assert(P != Presence::Required, "a required member cannot be left out: it would not read back");
-        return {key, member, pred, def};
+        return {key, member, pred, def, object_only};
+    }
+    // The member only in the object form (its default when an array form is read).
+    constexpr Field only_in_objects() const {
+        static_assert(P != Presence::Required, "an array form must be able to read without it");
+        Field f = *this;
+        f.object_only = true;
+        return f;
     }
 
     constexpr bool omitted(const R& r) const { return omit(r.*member); }

@@ -27,9 +27,4 @@ inline UuidText id128_to_uuid_text(const UuidBytes& bytes) {
     return text;
 }
 
-template <class IdTag>
-UuidText id128_to_uuid_text(const Id<IdTag>& id) {
-    return id128_to_uuid_text(id.bytes());
-}
-
 }  // namespace cad::json

@@ -18,11 +18,6 @@ bool write_member(PrettyJsonWriter& w, PrettyJsonWriter::Container& c, std::stri
     return Codec<T, G>::write(w, value);
 }
 
-template <class G = Auto, class T>
-bool write_pretty(PrettyJsonWriter& w, const T& value, G = {}) {
-    return Codec<T, G>::write(w, value);
-}
-
 // The file text of a value (two-space indentation, no line break at the end).
 template <class G = Auto, class T>
 std::expected<std::string, JsonWriteError> to_pretty_text(const T& value, G = {}) {
@@ -40,12 +35,6 @@ std::expected<JsonValue, JsonWriteError> to_value(const T& value, G = {}) {
     JsonValue out;
     if (!Codec<T, G>::value(value, out, cx)) return std::unexpected(std::move(*cx.error));
     return out;
-}
-
-// Reads one value at the reader's position (whitespace before it allowed).
-template <class G = Auto, class T>
-bool read_into(JsonReader& r, T& value, G = {}) {
-    return Codec<T, G>::read(r, value);
 }
 
 // Reads a whole text holding one value of type T.

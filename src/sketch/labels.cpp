@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "cad_core/units.h"
 #include "sketch/constraint_refs.h"
 
 namespace cad::sketch {
@@ -45,14 +46,14 @@ namespace {
 
 // Both relation labels: `P` names a point subject.
 template <class PointText>
-std::string relation_text(const Constraint& c, const Sketch& sketch, const VertexNames& names, PointText P) {
+std::string relation_text(const Constraint& c, const Sketch& sketch, const VertexNames& names, UnitSystem units,
+                          PointText P) {
     auto E = [&](const SketchEntityId& e) { return entity_label(sketch, names, e); };
     auto pair = [&](std::string_view name, const std::string& a, const std::string& b) {
         return fmt::format("{} ({}{}{})", name, a, kArrow, b);
     };
-    auto dim = [&](std::string_view name, double v, std::string_view unit) {
-        return fmt::format("{} {} {}", name, value_text(v), unit);
-    };
+    // A dimension's length as every message prints a size: in the unit, a tiny one said as such.
+    auto dim = [&](std::string_view name, double v) { return fmt::format("{} {}", name, format_length(v, units)); };
     return std::visit(
         [&](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
@@ -72,15 +73,15 @@ std::string relation_text(const Constraint& c, const Sketch& sketch, const Verte
             else if constexpr (std::is_same_v<T, Midpoint>) return pair("Midpoint", P(v.point), E(v.line));
             else if constexpr (std::is_same_v<T, Collinear>) return pair("Collinear", E(v.a), E(v.b));
             else if constexpr (std::is_same_v<T, Symmetric>) return "Symmetric about " + E(v.about);
-            else if constexpr (std::is_same_v<T, LineDistance>) return dim("Line distance", v.value, "mm");
-            else if constexpr (std::is_same_v<T, Distance>) return dim("Distance", v.value, "mm");
-            else if constexpr (std::is_same_v<T, HorizontalDistance>) return dim("Horizontal distance", v.value, "mm");
-            else if constexpr (std::is_same_v<T, VerticalDistance>) return dim("Vertical distance", v.value, "mm");
-            else if constexpr (std::is_same_v<T, Radius>) return dim("Radius", v.value, "mm");
-            else if constexpr (std::is_same_v<T, Diameter>) return dim("Diameter", v.value, "mm");
+            else if constexpr (std::is_same_v<T, LineDistance>) return dim("Line distance", v.value);
+            else if constexpr (std::is_same_v<T, Distance>) return dim("Distance", v.value);
+            else if constexpr (std::is_same_v<T, HorizontalDistance>) return dim("Horizontal distance", v.value);
+            else if constexpr (std::is_same_v<T, VerticalDistance>) return dim("Vertical distance", v.value);
+            else if constexpr (std::is_same_v<T, Radius>) return dim("Radius", v.value);
+            else if constexpr (std::is_same_v<T, Diameter>) return dim("Diameter", v.value);
             else {
                 static_assert(std::is_same_v<T, Angle>, "every relation kind needs its label");
-                return dim("Angle", v.value * 57.29577951308232, "deg");
+                return fmt::format("Angle {} deg", value_text(v.value * 57.29577951308232));
             }
         },
         c);
@@ -88,8 +89,9 @@ std::string relation_text(const Constraint& c, const Sketch& sketch, const Verte
 
 }  // namespace
 
-std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names) {
-    return relation_text(c, sketch, names, [&](const PointRef& p) { return point_label(sketch, names, p); });
+std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names,
+                                  UnitSystem units) {
+    return relation_text(c, sketch, names, units, [&](const PointRef& p) { return point_label(sketch, names, p); });
 }
 
 std::string point_display_label(const Sketch& sketch, const VertexNames& names, const PointRef& p) {
@@ -98,8 +100,10 @@ std::string point_display_label(const Sketch& sketch, const VertexNames& names, 
            entity_kind_name(sketch, p.entity);
 }
 
-std::string relation_display_label(const Constraint& c, const Sketch& sketch, const VertexNames& names) {
-    return relation_text(c, sketch, names, [&](const PointRef& p) { return point_display_label(sketch, names, p); });
+std::string relation_display_label(const Constraint& c, const Sketch& sketch, const VertexNames& names,
+                                   UnitSystem units) {
+    return relation_text(c, sketch, names, units,
+                         [&](const PointRef& p) { return point_display_label(sketch, names, p); });
 }
 
 std::string constraint_label(const Sketch& sketch, const ConstraintId& id) {

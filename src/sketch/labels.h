@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cad_core/units.h"
 #include "sketch/sketch.h"
 
 namespace cad::sketch {
@@ -16,11 +17,15 @@ using VertexNames = std::map<SketchEntityId, std::string>;
 std::string entity_kind_name(const Sketch& sketch, const SketchEntityId& id);
 std::string entity_label(const Sketch& sketch, const VertexNames& names, const SketchEntityId& id);
 std::string point_label(const Sketch& sketch, const VertexNames& names, const PointRef& p);
-std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names);
+// A dimension's value in `units` as messages print a size ("Distance 25 mm", "Diameter < 0.001
+// mm"), an angle in degrees with three decimals.
+std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names,
+                                  UnitSystem units = UnitSystem::Millimeters);
 // As the user reads them in the relations list: a point as its role of its entity ("end of
 // Line") rather than the key-like "Line/end"; otherwise the texts above.
 std::string point_display_label(const Sketch& sketch, const VertexNames& names, const PointRef& p);
-std::string relation_display_label(const Constraint& c, const Sketch& sketch, const VertexNames& names);
+std::string relation_display_label(const Constraint& c, const Sketch& sketch, const VertexNames& names,
+                                   UnitSystem units = UnitSystem::Millimeters);
 std::string constraint_label(const Sketch& sketch, const ConstraintId& id);
 std::string constraint_label_by_id(const Sketch& sketch, const ConstraintId& id, const VertexNames& names);
 std::string relation_label(const Sketch& sketch, const Constraint& c);

@@ -2,10 +2,9 @@
 // it in the real window, driven only through the test mode's verbs:
 // - an interference check found the bushing sunk into the plate; dragging it away drops the hit
 //   from the state report and its row from the panel;
-// - Kind switched to Distance after two picks clears them and says which to pick again; the
-//   Distance mate then measured from the plate's top lands the shaft above it, whatever values
-//   were typed on the way, and Apply is in reach at 1440 x 900; undone, the mate's solve line goes
-//   with it, and redone it comes back;
+// - Kind switched to Distance after two picks keeps them; the Distance mate then measured from
+//   the plate's top lands the shaft above it, whatever values were typed on the way, and Apply is
+//   in reach at 1440 x 900; undone, the mate's solve line goes with it, and redone it comes back;
 // - a face of a bushing pattern instance picked for a mate names the seed as the one to pick;
 // - Edit Part thickens the plate under the bushing's mate, which then no longer resolves: its row
 //   says so, Edit Mate takes the plate's new top face picked in the view, and Apply puts the
@@ -21,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_program.h"
 #include "document/assembly_doc.h"
 #include "file_io/assembly_file.h"
 #include "plate_shaft_bushing.h"
@@ -35,18 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace p = test::psb;
 
-Json point(double x, double y, double z) { return {{"x", x}, {"y", y}, {"z", z}}; }
-
-// The component named so in the state report's assembly member.
-Json component(const Json& state, const std::string& name) {
-    for (const Json& c : state["data"]["assembly"]["components"])
-        if (c["name"] == name) return c;
-    ADD_FAILURE() << "no component " << name << " in " << state["data"]["assembly"].dump(2);
-    return Json::object();
-}
-double at(const Json& state, const std::string& name, int axis) {
-    return component(state, name)["translation"][axis].get<double>();
-}
+Json point(double x, double y, double z) { return test::world_point(x, y, z); }
+double at(const Json& state, const std::string& name, int axis) { return test::component_at(state, name, axis); }
 
 // A verb that must succeed, and the status line it leaves.
 std::string status(QaRun& qa, const std::string& verb, Json args = Json::object()) {
@@ -76,56 +66,7 @@ void insert_three_parts(QaRun& qa, const test::PlateShaftBushing& parts) {
     ok(qa, "command", {{"name", "Zoom to Fit"}});
 }
 
-// The assembly the later runs open, as written by the libraries: the plate grounded at the
-// origin, the shaft beside it and the bushing seated on the plate's middle by the mate
-// "Coincident1" of its bottom face and the plate's top face.
-fs::path save_seated_bushing(const fs::path& dir, const test::PlateShaftBushing& parts) {
-    AssemblyDoc assembly = new_assembly_document("Bench");
-    const ComponentId plate = new_component_instance(assembly, "plate", RelativePath{"plate.cadpart"});
-    const ComponentId shaft = new_component_instance(assembly, "shaft", RelativePath{"shaft.cadpart"});
-    const ComponentId bushing = new_component_instance(assembly, "bushing", RelativePath{"bushing.cadpart"});
-    find_component(assembly, plate)->fixed = true;
-    find_component(assembly, shaft)->transform.translation = {100, 0, 0};
-    find_component(assembly, bushing)->transform.translation = {0, 0, p::kPlateThickness};
-    MateDef mate;
-    mate.id = MateId::new_id();
-    mate.name = "Coincident1";
-    mate.kind = mate_kind::Coincident{};
-    mate.a = {plate, EntityRef{MateEntityKind::Plane, test::face_key(parts.plate, {0, 0, 1})}};
-    mate.b = {bushing, EntityRef{MateEntityKind::Plane, test::face_key(parts.bushing, {0, 0, -1})}};
-    assembly.mates.push_back(std::move(mate));
-    const fs::path path = dir / "bench.cadasm";
-    auto saved = save_assembly_file(assembly, path);
-    EXPECT_TRUE(saved) << saved.error().to_string();
-    return path;
-}
-
-// The program on the plate, showing the assembly at `width` x `height` in the isometric view.
-void open_assembly(QaRun& qa, const fs::path& assembly, int width, int height) {
-    ok(qa, "resize", {{"width", width}, {"height", height}});
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    ok(qa, "open", {{"path", assembly.string()}});
-    ok(qa, "standard_view", {{"name", "isometric"}});
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-}
-
-// Each run: the three parts and the assembly of the seated bushing saved in a folder of its own,
-// and the program started on the plate.
-class Asm3WorkflowFixesProgram : public test::ProgramTest {
-protected:
-    void SetUp() override {
-        test::ProgramTest::SetUp();
-        if (IsSkipped()) return;
-        parts = test::saved_plate_shaft_bushing(dir.path());
-        bench = save_seated_bushing(dir.path(), parts);
-        run.emplace(dir, parts.plate);
-        ASSERT_TRUE(test::came_up(*run));
-    }
-
-    test::PlateShaftBushing parts;
-    fs::path bench;
-    std::optional<QaRun> run;
-};
+using Asm3WorkflowFixesProgram = test::BenchProgram;
 
 TEST_F(Asm3WorkflowFixesProgram, ChecksMatesAndPatternPicksFollowTheChanges) {
     QaRun& qa = *run;
@@ -161,7 +102,7 @@ TEST_F(Asm3WorkflowFixesProgram, ChecksMatesAndPatternPicksFollowTheChanges) {
     EXPECT_FALSE(test::qa_shows(qa, "ListBoxOption", row));
     ok(qa, "set_value", {{"name", "Position Z"}, {"value", "0"}});
 
-    // Mate: the plate's top, then the shaft's; Kind changed to Distance clears both and says so.
+    // Mate: the plate's top, then the shaft's; Kind changed to Distance keeps both.
     const auto pick_faces = [&] {
         ok(qa, "pick_world", point(-40, 0, p::kPlateThickness));
         ok(qa, "pick_world", point(shaft_x, 5, p::kShaftLength));
@@ -176,12 +117,11 @@ TEST_F(Asm3WorkflowFixesProgram, ChecksMatesAndPatternPicksFollowTheChanges) {
     state = settled_state(qa);
     const Json& draft = state["data"]["assembly"]["mate_draft"];
     EXPECT_EQ(draft["kind"], Json({{"distance", 10.0}}));
-    EXPECT_TRUE(draft["a"].is_null() && draft["b"].is_null()) << draft.dump(2);
-    EXPECT_EQ(status_of(state), "Kind changed to Distance (10 mm) \u2014 pick Entity A and Entity B again");
+    EXPECT_TRUE(draft["a"].is_string() && draft["b"].is_string()) << draft.dump(2);
+    EXPECT_EQ(status_of(state), "Kind changed to Distance (10 mm) \u2014 click Apply");
 
-    // Picked again and typed through values on either side: 20 from the plate's top lands the
-    // shaft's top 20 above it, and Apply is in reach.
-    pick_faces();
+    // Typed through values on either side: 20 from the plate's top lands the shaft's top 20
+    // above it, and Apply is in reach.
     for (const char* value : {"2", "-5", "20"}) ok(qa, "set_value", {{"name", "Distance (mm)"}, {"value", value}});
     EXPECT_EQ(status(qa, "click", {{"role", "Button"}, {"name", "Apply"}}), "Added mate");
     state = settled_state(qa);
@@ -219,7 +159,7 @@ TEST_F(Asm3WorkflowFixesProgram, ChecksMatesAndPatternPicksFollowTheChanges) {
 
 TEST_F(Asm3WorkflowFixesProgram, AMateWhoseFaceAPartEditMovedIsRepairedByEditMate) {
     QaRun& qa = *run;
-    open_assembly(qa, bench, 1440, 900);
+    show_bench(1440, 900);
 
     // Edit Part on the plate: 10 mm becomes 12, saved on the way back.
     ok(qa, "pick_world", point(-40, 0, p::kPlateThickness));
@@ -269,7 +209,7 @@ TEST_F(Asm3WorkflowFixesProgram, AMateWhoseFaceAPartEditMovedIsRepairedByEditMat
 // clicked: a click on a button scrolled or clipped out of view is refused by the test mode.
 TEST_F(Asm3WorkflowFixesProgram, EveryAssemblyPanelHasItsActionsInReach) {
     QaRun& qa = *run;
-    open_assembly(qa, bench, 1440, 900);
+    show_bench(1440, 900);
     const auto press = [&](const std::string& name) {
         const Json answer = qa.call("click", {{"role", "Button"}, {"name", name}});
         EXPECT_EQ(answer["ok"], true) << name << ": " << answer["error"];

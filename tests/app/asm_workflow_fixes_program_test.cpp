@@ -64,7 +64,7 @@ TEST_F(AssemblyPagesFit, TheExplodedViewEditorsDirectionFields) {
     const float view_left = view_rect().min.x;
     int fields = 0;
     for (const ui::AccessNode& n : shell->ui().access().nodes()) {
-        if (n.role != ui::AccessRole::Slider || n.labelled_by.empty() || !n.bounds) continue;
+        if (!n.has_action(ui::AccessAction::SetValue) || n.labelled_by.empty() || !n.bounds) continue;
         const ui::AccessNode* label = shell->ui().access().find(n.labelled_by.front());
         if (!label || !label->label.starts_with("Direction ")) continue;
         ++fields;

@@ -1,7 +1,8 @@
 // Measure Clearance drawn in the view, end to end: the real program in test mode opens a saved
 // assembly of two 120 mm blocks 200 mm apart, seen from the top; the two picked (the second with
 // Ctrl) and measured, the status of the panel names the 80 mm gap and the screenshot shows the
-// clearance segment in its yellow where the view had none of it before.
+// clearance segment in its yellow where the view had none of it before; a plain click on one
+// block, selecting it alone, takes the segment away again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -58,6 +59,11 @@ TEST_F(ClearanceOverlayProgram, MeasureClearanceDrawsTheGapInTheView) {
     ok(qa, "hover_world", {{"x", 0}, {"y", 60}, {"z", 40}});
     const std::size_t after = yellow_pixels(qa, "measured");
     EXPECT_GT(after, before + 150) << "the segment, its two dots and its label";
+
+    // A plain click on one block leaves it alone selected: the gap between the pair goes.
+    ok(qa, "pick_world", {{"x", -100}, {"y", 0}, {"z", 40}});
+    ok(qa, "hover_world", {{"x", 0}, {"y", 60}, {"z", 40}});
+    EXPECT_LE(yellow_pixels(qa, "reselected"), before + 20);
     ok(qa, "quit", {{"discard", true}});
 }
 

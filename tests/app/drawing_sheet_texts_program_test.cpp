@@ -11,7 +11,10 @@
 //   live tab holds), and the export then says nothing more;
 // - from the part's tab, the hole made Ø12 under its drawing set aside: the export writes the
 //   Ø10 drawing and says it is older than its part and that Open Drawing Sheet brings it back up
-//   to date; it does, and the export then shows Ø12.
+//   to date; it does, and the export then shows Ø12;
+// - Hole Table lists the plate's twenty holes, tagged on the Top view with their positions from
+//   its lower-left corner, in the file it is saved to and after that file is opened again, where
+//   Remove Hole Table takes it off and Undo puts it back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +24,9 @@
 
 #include "block_drawing.h"
 #include "block_part.h"
+#include "drawing/hole_table.h"
+#include "drawing/sheet_composer.h"
+#include "file_io/drawing_file.h"
 #include "plate_drawing.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
@@ -60,6 +66,16 @@ std::string export_dxf(QaRun& qa, const fs::path& dxf) {
 std::uint64_t active_tab(QaRun& qa) { return ok(qa, "sessions")["data"]["session_index"].get<std::uint64_t>(); }
 
 void click_button(QaRun& qa, const std::string& name) { ok(qa, "click", {{"role", "Button"}, {"name", name}}); }
+
+// The part opened in a 1280 x 900 window and its New Drawing made: whether the sheet is ready.
+::testing::AssertionResult new_drawing_of(QaRun& qa, const fs::path& part) {
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "open", {{"path", part.string()}});
+    ok(qa, "settle", {{"timeout_ms", 20000}});
+    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
+    if (status_of(made).starts_with("Drawing sheet ready at 1:")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << made.dump(2);
+}
 
 TEST_F(DrawingSheetTextsProgram, TabsTitleBlockFieldsAndAStaleSheetsExport) {
     if (!test::export_validators_installed()) GTEST_SKIP() << "qpdf, poppler-utils or python3-ezdxf not installed";
@@ -135,11 +151,7 @@ TEST_F(DrawingSheetTextsProgram, AHoleEditedUnderItsDrawingExportsTheOldDrawingA
     const fs::path part = test::saved_holed_plate(dir.path());
     fs::create_directory(dir / "start");
     START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
-    ok(qa, "open", {{"path", part.string()}});
-    ok(qa, "settle", {{"timeout_ms", 20000}});
-    const Json made = ok(qa, "command", {{"name", "New Drawing"}});
-    ASSERT_TRUE(status_of(made).starts_with("Drawing sheet ready at 1:")) << made.dump(2);
+    ASSERT_TRUE(new_drawing_of(qa, part));
 
     // Saved and set aside; the hole made Ø12 in the part.
     ok(qa, "command", {{"name", "Return to model"}});
@@ -167,6 +179,74 @@ TEST_F(DrawingSheetTextsProgram, AHoleEditedUnderItsDrawingExportsTheOldDrawingA
     text = test::checked_pdf_text(current);
     EXPECT_NE(text.find("12 THRU"), std::string::npos) << text;
     EXPECT_EQ(text.find("10 THRU"), std::string::npos) << text;
+
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+// The texts of the HOLE_TABLE layer of the composed page, in order.
+std::vector<std::string> hole_table_texts(const DrawingSheetPage& page) {
+    std::vector<std::string> texts;
+    auto sheet = compose_sheet(page);
+    EXPECT_TRUE(sheet) << sheet.error().to_string();
+    if (!sheet) return texts;
+    for (const Layer& layer : sheet->layers)
+        if (layer.name == "HOLE_TABLE")
+            for (const DrawingEntity& entity : layer.entities)
+                if (const auto* text = std::get_if<drawing_entity::Text>(&entity)) texts.push_back(text->value);
+    return texts;
+}
+
+TEST_F(DrawingSheetTextsProgram, HoleTableListsThePlatesHolesThroughASaveAndReopen) {
+    const fs::path part = test::saved_holed_plate(dir.path());
+    fs::create_directory(dir / "start");
+    START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
+    ASSERT_TRUE(new_drawing_of(qa, part));
+
+    const Json placed = ok(qa, "command", {{"name", "Hole Table"}});
+    EXPECT_EQ(status_of(placed), "Placed a hole table of 20 holes tagged on TOP") << placed.dump(2);
+    const Json table = test::settled_state(qa)["data"]["drawing"]["hole_table"];
+    ASSERT_EQ(table["rows"].size(), 20u) << table.dump(2);
+    // By the sketch's x, then y: the first column of four, from the plate's lower-left corner
+    // (-60, -40) to the holes at x -44, y -27 ... 27; the last hole at (44, 27).
+    const auto row = [&](std::size_t i) { return table["rows"][i]; };
+    EXPECT_EQ(row(0)["tag"], "A1");
+    EXPECT_EQ(row(0)["size"], "D10.000 THRU");
+    EXPECT_EQ(row(0)["position"], Json({{"x", 16.0}, {"y", 13.0}}));
+    EXPECT_EQ(row(1)["position"], Json({{"x", 16.0}, {"y", 31.0}}));
+    EXPECT_EQ(row(4)["position"], Json({{"x", 38.0}, {"y", 13.0}}));
+    EXPECT_EQ(row(19)["tag"], "A20");
+    EXPECT_EQ(row(19)["position"], Json({{"x", 104.0}, {"y", 67.0}}));
+
+    // Saved with the drawing and opened again: the same table, drawn as its texts.
+    ok(qa, "command", {{"name", "Return to model"}});
+    const fs::path saved = dir / "plate.caddraw";
+    ok(qa, "arm_file_dialog", {{"purpose", "save"}, {"path", saved.string()}});
+    click_button(qa, "Save drawing");
+    auto on_disk = load_drawing_file(saved);
+    ASSERT_TRUE(on_disk) << on_disk.error().to_string();
+    const DrawingSheetPage& page = on_disk->sheets.at(0);
+    ASSERT_TRUE(page.hole_table);
+    EXPECT_EQ(page.hole_table->table.rows.size(), 20u);
+    const std::vector<std::string> texts = hole_table_texts(page);
+    ASSERT_GE(texts.size(), 25u) << "twenty tags, the title and the header";
+    EXPECT_EQ(texts[0], "A1");
+    EXPECT_EQ(texts[20], "HOLE TABLE");
+    EXPECT_EQ((std::vector<std::string>(texts.begin() + 21, texts.begin() + 29)),
+              (std::vector<std::string>{"TAG", "X", "Y", "SIZE", "A1", "16", "13", "D10.000 THRU"}));
+
+    const Json sessions = ok(qa, "sessions");
+    for (const Json& session : sessions["data"]["sessions"])
+        if (session["kind"] == "Drawing") ok(qa, "close_session", {{"index", session["index"]}, {"discard", false}});
+    ok(qa, "open", {{"path", saved.string()}});
+    Json reopened = test::settled_state(qa)["data"]["drawing"];
+    EXPECT_EQ(reopened["hole_table"], table) << reopened.dump(2);
+
+    // Off the sheet and back with one Undo.
+    click_button(qa, "Remove Hole Table");
+    EXPECT_TRUE(test::settled_state(qa)["data"]["drawing"]["hole_table"].is_null());
+    ok(qa, "command", {{"name", "Undo"}});
+    EXPECT_EQ(test::settled_state(qa)["data"]["drawing"]["hole_table"], table);
 
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);

@@ -159,7 +159,7 @@ TEST_F(EquationsDesignTableProgram, APartOpenedIntoTheTabEmptiesTheNewGlobalRow)
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Equations\u2026"}});
     (void)qa.call("click", {{"role", "Button"}, {"name", "Add"}});
     const Json state = settled_state(qa);
-    EXPECT_EQ(state["sessions"].size(), 1u) << state.dump(2);
+    EXPECT_EQ(state["session_count"], 1) << state.dump(2);
     EXPECT_EQ(saved_part(qa).globals, (std::map<std::string, std::string>{{"w", "100"}}));
 }
 

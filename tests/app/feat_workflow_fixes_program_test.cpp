@@ -238,7 +238,8 @@ TEST_F(FeatWorkflowFixesProgram, TheCircularPatternEditKeepsItsAxisFieldsInsideT
     // The last field of each row lies in the panel: the click verb aims at the middle of its
     // bounds, and a field of the rows' narrowest width, 40, ends 20 right of it.
     open_edit_from_tree(qa, "CircularPattern1");
-    for (const auto& [role, name] : {std::pair{"TextInput", "Axis point Z"}, std::pair{"Slider", "Axis direction Z"}}) {
+    for (const auto& [role, name] :
+         {std::pair{"TextInput", "Axis point Z"}, std::pair{"TextInput", "Axis direction Z"}}) {
         const Json answer = ok(qa, "click", {{"role", role}, {"name", name}});
         const Json data = answer.value("data", Json());
         ASSERT_TRUE(data.is_object() && data.value("x", Json()).is_number()) << answer.dump(2);

@@ -209,25 +209,43 @@ TEST(HouseDocs, NoParagraphOfTheArchitecturePageRunsOverOneHundredFiftyWords) {
     EXPECT_TRUE(long_ones.empty()) << joined(long_ones);
 }
 
-TEST(HouseDocs, EachGapOfTheReadmeIsSaidInUnderThreeHundredCharacters) {
+// The list of what the program does not do is read by users looking for what they would miss in
+// one mode: each gap sits under its mode's heading, short enough to read, and no mode's list grows
+// so long that it stops being read.
+TEST(HouseDocs, EachGapOfTheReadmeIsSaidShortlyUnderItsMode) {
     const std::string readme = read_all(tree_root() / "README.md");
     const std::size_t start = readme.find("## What it does not do");
     ASSERT_NE(start, std::string::npos);
     std::istringstream lines(readme.substr(start));
     std::string line;
-    std::vector<std::string> long_ones;
-    std::size_t bullets = 0;
+    std::vector<std::string> faults;
+    std::string group;
+    std::size_t in_group = 0;
+    std::size_t groups = 0;
+    const auto close_group = [&] {
+        if (!group.empty() && in_group == 0) faults.push_back("no gap under " + group);
+        if (in_group > 15) faults.push_back(std::to_string(in_group) + " gaps under " + group);
+    };
     std::getline(lines, line);
     while (std::getline(lines, line)) {
         if (line.starts_with("## ")) break;
+        if (line.starts_with("### ")) {
+            close_group();
+            group = line.substr(4);
+            in_group = 0;
+            ++groups;
+            continue;
+        }
         if (!line.starts_with("- ")) continue;
-        ++bullets;
+        ++in_group;
+        if (group.empty()) faults.push_back("under no mode: " + line.substr(0, 80));
         // Characters, not bytes: the texts quote dashes and ellipses.
         const auto chars = std::ranges::count_if(line, [](unsigned char c) { return (c & 0xC0) != 0x80; });
-        if (chars - 2 >= 300) long_ones.push_back(line.substr(0, 80));
+        if (chars - 2 >= 300) faults.push_back("long: " + line.substr(0, 80));
     }
-    EXPECT_GT(bullets, 0u);
-    EXPECT_TRUE(long_ones.empty()) << joined(long_ones);
+    close_group();
+    EXPECT_GT(groups, 0u);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
 // The hook as git runs it: the message file as its one argument, a refusal by a non-zero exit.

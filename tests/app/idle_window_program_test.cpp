@@ -10,12 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -29,23 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using IdleWindowProgram = test::ProgramTest;
 using namespace std::chrono_literals;
-
-// User plus system CPU seconds the process has used, from /proc/{pid}/stat.
-double cpu_seconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    // The fields after the command name, which is in parentheses and may hold spaces.
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
 
 // The program draws its first 100 frames back to back to measure them; idle is what follows. A
 // ping answered after them.
@@ -76,10 +56,10 @@ TEST_F(IdleWindowProgram, RestsWhileNoCommandWaitsAndWakesForTheNext) {
     ASSERT_EQ(before["ok"], true);
     // Let the answer's own frames pass before measuring.
     std::this_thread::sleep_for(500ms);
-    const double cpu_start = cpu_seconds(pid);
+    const double cpu_start = test::process_cpu_seconds(pid);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(2s);
-    const double cpu = cpu_seconds(pid) - cpu_start;
+    const double cpu = test::process_cpu_seconds(pid) - cpu_start;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_GE(cpu_start, 0.0);
 

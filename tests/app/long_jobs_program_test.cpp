@@ -1,13 +1,17 @@
 // Long work never holds the user, end to end: the real program in test mode on a plate with one
 // round hole cut through it at x = 30, a Circular Pattern of that hole about the origin's Z axis,
 // driven through the test mode's verbs (the ones that start long work asked not to wait for it):
-// - "Number of Instances" typed as 100000 stops at 500 and previews; Cancel leaves it at once, and
-//   a pattern of 6 is then previewed and accepted, all within seconds, on the real kernel;
+// - "Number of Instances" typed as 100000 stops at 500 and previews; Cancel leaves it at once and
+//   its Booleans stop within two seconds, and a pattern of 6 is then previewed and accepted, all
+//   within seconds, on the real kernel;
 // - Accept of 500 instances starts a rebuild that says what it builds in the status bar, and Undo
 //   while it runs gives the plate with one hole back within seconds, with nothing left to
 //   rebuild; Rebuild's "Rebuild requested" then ends with the rebuild it asks for;
-// - a tab closed while its rebuild runs goes at once, and the other tab and the program's end
+// - a tab closed while its rebuild runs goes at once and its work stops within two seconds (the
+//   program's processor use falls to an idle window's), and the other tab and the program's end
 //   do not wait for that rebuild, nor does a file opened into the tab left say "Rebuilding…";
+// - while one tab rebuilds 500 instances, a part opened into another tab is rebuilt and shown
+//   beside it within seconds, not after it;
 // - a preview of 500 that runs shows its progress in the status bar, whose Cancel beside it stops
 //   it, and the page stays open;
 // - a new value typed into the page while its preview of 500 runs is previewed at once, Escape
@@ -128,6 +132,22 @@ std::optional<Window> program_window(const test::X11Client& x, QaRun& qa) {
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The cores the program uses over the second that starts two seconds after `since`. Long work
+// that was stopped then has ended: a window at rest uses a small part of one core, the Booleans
+// of a long pattern one core or more.
+double cores_in_use_two_seconds_on(QaRun& qa, Clock::time_point since) {
+    const auto ready = qa.ready();
+    if (!ready) return 1e9;
+    const pid_t pid = (*ready)["pid"].get<pid_t>();
+    std::this_thread::sleep_until(since + 2s);
+    const double before = test::process_cpu_seconds(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(1s);
+    const double after = test::process_cpu_seconds(pid);
+    if (before < 0 || after < 0) return 1e9;
+    return (after - before) / seconds_since(start);
+}
+
 TEST_F(LongJobsProgram, AHundredThousandInstancesStopAtTheLimitCancelAndSixArePreviewedAndAccepted) {
     QaRun& qa = plate_opened();
     if (HasFailure()) return;
@@ -141,6 +161,7 @@ TEST_F(LongJobsProgram, AHundredThousandInstancesStopAtTheLimitCancelAndSixArePr
     EXPECT_LT(seconds_since(cancel), 2.0) << "Cancel waited for the preview";
     EXPECT_EQ(test::status_of(cancelled), "Circular Pattern cancelled");
     EXPECT_EQ(feature_names(settled_state(qa)), (std::vector<std::string>{"Plate", "Hole"}));
+    EXPECT_LT(cores_in_use_two_seconds_on(qa, cancel), 0.5) << "the cancelled preview's Booleans went on";
 
     // Six instances: previewed and accepted while nothing else holds the worker.
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole"}});
@@ -235,6 +256,7 @@ TEST_F(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
     const Json closed = ok(qa, "close_session", {{"index", 0}, {"discard", true}});
     EXPECT_LT(seconds_since(close), 3.0) << "closing waited for the tab's rebuild";
     EXPECT_EQ(closed["data"]["closed"], true) << closed.dump(2);
+    EXPECT_LT(cores_in_use_two_seconds_on(qa, close), 0.5) << "the closed tab's rebuild went on";
     const auto ping = Clock::now();
     ok(qa, "ping");
     EXPECT_LT(seconds_since(ping), 1.0);
@@ -255,6 +277,25 @@ TEST_F(LongJobsProgram, ATabClosedWhileItsRebuildRunsGoesAtOnce) {
     const test::ProcessResult ended = qa.finish();
     EXPECT_EQ(ended.exit_code, 0) << ended.err;
     EXPECT_LT(seconds_since(quit), 10.0);
+}
+
+TEST_F(LongJobsProgram, AnotherTabsPartIsRebuiltBesideALongRebuild) {
+    QaRun& qa = plate_opened();
+    if (HasFailure()) return;
+    long_rebuild_running(qa);
+    if (HasFailure()) return;
+
+    // A second plate, opened into a tab of its own while the first tab's Booleans run.
+    const auto open = Clock::now();
+    ok(qa, "open", {{"path", save_fixture(dir / "other.cadpart").string()}});
+    const Json opened = settled_state(qa);
+    const double waited = seconds_since(open);
+    EXPECT_NEAR(volume(opened), kPlate - kHole, 1e-3) << opened.dump(2);
+    EXPECT_TRUE(test::status_of(opened).starts_with("Rebuilt 2 feature(s) in ")) << opened.dump(2);
+    // Alone it takes half a second; behind the 500 instances it took seven and more.
+    EXPECT_LT(waited, 3.0) << "the second tab's rebuild waited for the first's";
+    RecordProperty("seconds_to_open_beside_the_long_rebuild", std::to_string(waited));
+    ok(qa, "quit", {{"discard", true}});
 }
 
 TEST_F(LongJobsProgram, ANewValueOrEscapeDropsTheRunningJob) {

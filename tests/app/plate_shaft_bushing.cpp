@@ -5,11 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "document/assembly_doc.h"
 #include "document/document.h"
 #include "document/history.h"
+#include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "support/mate_faces.h"
 
 namespace cad::test {
 
@@ -58,10 +61,34 @@ PlateShaftBushing saved_plate_shaft_bushing(const std::filesystem::path& dir) {
         Hole{.sketch = holes, .kind = hole_kind::Through{.diameter = 2 * p::kShaftRadius}, .wizard = std::nullopt});
 
     return {
-        save(plate, dir / "plate.cadpart"),
-        save(round_part("shaft", {{{0, 0}, p::kShaftRadius}}, p::kShaftLength), dir / "shaft.cadpart"),
+        save(plate, dir / "plate.cadpart"), save_shaft(dir / "shaft.cadpart", p::kShaftLength),
         save(round_part("bushing", {{{0, 0}, p::kBushingOuterRadius}, {{0, 0}, p::kShaftRadius}}, p::kBushingHeight),
              dir / "bushing.cadpart")};
+}
+
+std::filesystem::path save_shaft(const std::filesystem::path& path, double length) {
+    return save(round_part("shaft", {{{0, 0}, p::kShaftRadius}}, length), path);
+}
+
+std::filesystem::path save_seated_bushing(const std::filesystem::path& dir, const PlateShaftBushing& parts) {
+    AssemblyDoc assembly = new_assembly_document("Bench");
+    const ComponentId plate = new_component_instance(assembly, "plate", RelativePath{"plate.cadpart"});
+    const ComponentId shaft = new_component_instance(assembly, "shaft", RelativePath{"shaft.cadpart"});
+    const ComponentId bushing = new_component_instance(assembly, "bushing", RelativePath{"bushing.cadpart"});
+    find_component(assembly, plate)->fixed = true;
+    find_component(assembly, shaft)->transform.translation = {100, 0, 0};
+    find_component(assembly, bushing)->transform.translation = {0, 0, p::kPlateThickness};
+    MateDef mate;
+    mate.id = MateId::new_id();
+    mate.name = "Coincident1";
+    mate.kind = mate_kind::Coincident{};
+    mate.a = {plate, EntityRef{MateEntityKind::Plane, face_key(parts.plate, {0, 0, 1})}};
+    mate.b = {bushing, EntityRef{MateEntityKind::Plane, face_key(parts.bushing, {0, 0, -1})}};
+    assembly.mates.push_back(std::move(mate));
+    const std::filesystem::path path = dir / "bench.cadasm";
+    auto saved = save_assembly_file(assembly, path);
+    EXPECT_TRUE(saved) << saved.error().to_string();
+    return path;
 }
 
 }  // namespace cad::test

@@ -21,4 +21,12 @@ struct PlateShaftBushing {
 // The three parts saved as plate.cadpart, shaft.cadpart and bushing.cadpart in `dir`.
 PlateShaftBushing saved_plate_shaft_bushing(const std::filesystem::path& dir);
 
+// The shaft `length` long saved at `path` (over whatever the path held).
+std::filesystem::path save_shaft(const std::filesystem::path& path, double length);
+
+// The assembly "Bench" of the three, as written by the libraries, saved as bench.cadasm in `dir`:
+// the plate grounded at the origin, the shaft standing free 100 mm along x and the bushing seated
+// on the plate's middle by the mate "Coincident1" of its bottom face and the plate's top face.
+std::filesystem::path save_seated_bushing(const std::filesystem::path& dir, const PlateShaftBushing& parts);
+
 }  // namespace cad::test

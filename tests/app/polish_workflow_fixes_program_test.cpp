@@ -94,10 +94,10 @@ TEST_F(PolishWindow, TheMoveCopyBodyPageNamesItsFieldsAfterTheirHeadings) {
     // The page applies an edit of this kind at once and closes: it is opened for the frame read.
     state.part_mode->set_record_edit(ui::FeatureEdit{.feature = moved, .name = "Body-Move/Copy1", .definition = move});
     frames(1);
-    // Lengths are typed; the axis's raw components are dragged.
+    // Lengths and the axis's raw components are typed fields (the components dragged as well).
     for (const auto& [heading, role] :
          {std::pair{"Translation", ui::AccessRole::TextInput}, std::pair{"Rotation origin", ui::AccessRole::TextInput},
-          std::pair{"Rotation axis", ui::AccessRole::Slider}}) {
+          std::pair{"Rotation axis", ui::AccessRole::TextInput}}) {
         const ui::AccessNode* title = shown_once(ui::AccessRole::Label, heading);
         ASSERT_NE(title, nullptr) << heading;
         for (std::string_view axis : {"X", "Y", "Z"}) {

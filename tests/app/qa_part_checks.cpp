@@ -23,13 +23,47 @@ std::vector<std::string> feature_names(const Json& state) {
     return out;
 }
 
+std::pair<std::string, std::string> feature_shown(const Json& state, const std::string& name) {
+    for (const Json& f : state["data"]["features"]) {
+        if (f["name"] != name) continue;
+        return {f["state"].get<std::string>(), f["error"].is_string() ? f["error"].get<std::string>() : ""};
+    }
+    return {"missing", ""};
+}
+
 std::string status_of(const Json& answer) {
     return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
+}
+
+Json world_point(double x, double y, double z) { return {{"x", x}, {"y", y}, {"z", z}}; }
+
+Json assembly_component(const Json& state, const std::string& name) {
+    for (const Json& c : state["data"]["assembly"]["components"])
+        if (c["name"] == name) return c;
+    ADD_FAILURE() << "no component " << name << " in " << state["data"]["assembly"].dump(2);
+    return Json::object();
+}
+
+double component_at(const Json& state, const std::string& name, int axis) {
+    const Json c = assembly_component(state, name);
+    return c["translation"].is_array() ? c["translation"][axis].get<double>() : 0.0;
 }
 
 bool modal_open(const Json& state, const char* flag) {
     const Json& flags = state["data"]["modal_flags"];
     return flags.is_array() && std::find(flags.begin(), flags.end(), Json(flag)) != flags.end();
+}
+
+void sketch_fillet_corner(QaRun& qa, const std::string& feature, const std::array<double, 3>& corner,
+                          const std::string& radius) {
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", feature}, {"button", "secondary"}});
+    ASSERT_EQ(ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}})["mode"], "SketchEdit");
+    ok(qa, "command", {{"name", "Zoom to Fit"}});
+    ok(qa, "command", {{"name", "Sketch Fillet"}});
+    ok(qa, "pick_world", {{"x", corner[0]}, {"y", corner[1]}, {"z", corner[2]}});
+    ok(qa, "set_value", {{"name", "Fillet radius"}, {"value", radius}});
+    ok(qa, "click", {{"role", "Button"}, {"name", "Apply Fillet"}});
+    EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
 }
 
 double rebuilt_volume(QaRun& qa) {

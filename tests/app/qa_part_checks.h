@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/document.h"
@@ -37,12 +38,28 @@ double volume(const Json& state);
 // The history's feature names in order.
 std::vector<std::string> feature_names(const Json& state);
 
+// A feature's state and error as the tree shows them: "ok" and an empty text, "error" and its
+// text, or "missing" when the report has no feature of that name.
+std::pair<std::string, std::string> feature_shown(const Json& state, const std::string& name);
+
 // The status line an answer carries; empty when it carries none.
 std::string status_of(const Json& answer);
+
+// A world point as the verbs take one: {"x", "y", "z"}.
+Json world_point(double x, double y, double z);
+// The component of that instance label in the state report's assembly (a failure and an empty
+// object when there is none), and one coordinate of its translation.
+Json assembly_component(const Json& state, const std::string& name);
+double component_at(const Json& state, const std::string& name, int axis);
 
 // Whether the state report lists the window or prompt of that flag ("equations", "combine", ...)
 // among its open ones.
 bool modal_open(const Json& state, const char* flag);
+
+// Rounds the corner of `feature`'s sketch at the world point `corner` with a Sketch Fillet of
+// `radius` (as typed), through the tree's Edit Sketch and back through Exit Sketch.
+void sketch_fillet_corner(QaRun& qa, const std::string& feature, const std::array<double, 3>& corner,
+                          const std::string& radius);
 
 // Saves the part, reads the file back and rebuilds it here, outside the program, on the real
 // kernel: the total volume of its bodies.

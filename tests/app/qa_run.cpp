@@ -1,8 +1,10 @@
 #include "qa_run.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -99,6 +101,22 @@ Json QaRun::call(const std::string& verb, Json args) { return answer(send(verb, 
 ProcessResult QaRun::finish() {
     EXPECT_EQ(run_.wait_for(30s), std::future_status::ready) << "the program did not end";
     return run_.get();
+}
+
+double process_cpu_seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 std::string QaRun::log() const { return read_file(qa_ / "app.log").value_or(""); }

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include <sys/types.h>
 #include <nlohmann/json.hpp>
 
 #include "support/process.h"
@@ -29,6 +30,10 @@ using Json = nlohmann::json;
 std::map<std::string, std::string> program_env(const TempDir& dir);
 
 std::optional<std::string> read_file(const fs::path& p);
+
+// User plus system CPU seconds the process has used, from /proc/{pid}/stat; negative when it
+// cannot be read.
+double process_cpu_seconds(pid_t pid);
 
 // A command file written whole into `commands` (a temporary name first, then the rename).
 void write_command_file(const fs::path& commands, std::uint64_t n, const std::string& verb, Json args);

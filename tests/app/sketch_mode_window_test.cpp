@@ -1,11 +1,15 @@
 // Sketch mode in the real window, with the pointer moved and clicked through the X server: on a
 // sketch holding one line, the pointer over the line hovers it and draws it differently from the
-// line away from the pointer, and a click on it makes the line the sketch selection.
+// line away from the pointer, and a click on it makes the line the sketch selection; with nothing
+// to undo or redo, Ctrl+Z and Ctrl+Y between the two clicks of the Line tool leave the line's
+// first click waiting, and the second click draws it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_tool_switch.h"
+#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
@@ -64,6 +68,35 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     x.button(*w, 760, *row, 1, false, Button1Mask);
     frames(3);
     EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
+}
+
+TEST_F(SketchModeWindow, UndoAndRedoWithNothingToStepOverKeepALinesFirstClick) {
+    OPEN_WINDOW_FOR_KEYS(x, w);
+    ui::AppState& state = app->state;
+    const SketchId sketch = open_sketch_on_top(sketch::new_sketch());  // no undo step, nothing to redo
+    ui::set_active_sketch_tool(ui::SketchContext{state}, ui::SketchTool::Line);
+    frames(3);
+    ASSERT_TRUE(state.active_session().part_history.undo_entries.empty());
+
+    const auto click_at = [&](int px, int py) {
+        move(x, *w, px, py);
+        x.button(*w, px, py, Button1, true);
+        frames(2);
+        x.button(*w, px, py, Button1, false, Button1Mask);
+        frames(3);
+    };
+    click_at(650, 420);
+    ASSERT_TRUE(state.active_session().sketch_mode->first_point) << "the line waits for its second click";
+    x.tap_with_ctrl(*w, XK_z);
+    frames(3);
+    x.tap_with_ctrl(*w, XK_y);
+    frames(3);
+    EXPECT_TRUE(state.active_session().sketch_mode->first_point) << "neither key had anything to step over";
+    click_at(900, 560);
+    std::size_t lines = 0;
+    for (const auto& [id, entity] : state.active_session().part.sketches.at(sketch).sketch.entities)
+        lines += std::holds_alternative<sketch::Line>(entity.geo) ? 1 : 0;
+    EXPECT_EQ(lines, 1u) << "the second click ends the line the first began";
 }
 
 }  // namespace

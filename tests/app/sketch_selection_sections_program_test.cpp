@@ -47,7 +47,7 @@ Fixture save_fixture(const fs::path& path) {
     return f;
 }
 
-Json pick(QaRun& qa, double x, double y) { return ok(qa, "pick_world", {{"x", x}, {"y", y}, {"z", 0.0}}); }
+Json pick_on_sketch(QaRun& qa, double x, double y) { return ok(qa, "pick_world", {{"x", x}, {"y", y}, {"z", 0.0}}); }
 
 std::string click(QaRun& qa, const std::string& name) {
     return status_of(ok(qa, "click", {{"role", "Button"}, {"name", name}}));
@@ -65,7 +65,7 @@ TEST_F(SketchSelectionSectionsProgram, RevolveAxisButtonsAndConicWeight) {
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Sketch1"}, {"button", "secondary"}});
     ASSERT_EQ(ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}})["mode"], "SketchEdit");
 
-    pick(qa, -15, -25);
+    pick_on_sketch(qa, -15, -25);
     EXPECT_EQ(click(qa, "Mark as Axis"), "Revolve axis marked");
     EXPECT_EQ(sketch_of(saved_part(qa), f).revolve_axis, std::optional(f.axis));
     // Marked, the line's button takes the axis off again, and so does Clear Axis.
@@ -77,7 +77,7 @@ TEST_F(SketchSelectionSectionsProgram, RevolveAxisButtonsAndConicWeight) {
     EXPECT_EQ(sketch_of(saved_part(qa), f).revolve_axis, std::nullopt);
 
     ok(qa, "command", {{"name", "Select"}});
-    pick(qa, 40, 10);
+    pick_on_sketch(qa, 40, 10);
     EXPECT_FALSE(button_shown(qa, "Mark as Axis")) << "a conic is no axis";
     EXPECT_EQ(status_of(ok(qa, "set_value", {{"name", "Conic weight"}, {"value", 0.8}})), "Conic weight updated");
     // A copy: the part read back is a temporary that ends with this statement.

@@ -3,11 +3,14 @@
 // - R20 rounds on the four vertical edges, then a sketch fillet R10 on the base rectangle's
 //   corner: the corner's edge is gone and Fillet1 fails naming the reference, the plate keeps
 //   the new corner alone;
-// - four Ø8 holes, then a fifth centre at (150, 65) beside the plate: Hole1 fails naming it and
-//   takes nothing away;
+// - four Ø8 holes, then a fifth centre at (150, 65) beside the plate: Hole1 fails naming it in
+//   the part's millimetres to their three decimals and takes nothing away;
 // - four holes (Hole1), rounds picked on the holes' result, a boss on the top face and a row of
 //   three of it: Suppress Hole1 leaves every other feature built and the part without its holes,
-//   a thicker plate meanwhile keeps them, Unsuppress gives the holes back, and Undo the part.
+//   a thicker plate meanwhile keeps them, Unsuppress gives the holes back, and Undo the part;
+// - four holes, a pocket on the holes' top face, a boss on the pocket's, a row of three of it and
+//   a chamfer of the first boss's rim, saved with the holes suppressed: opened, every feature
+//   builds with all three bosses, and Unsuppress gives the holes back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -29,19 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using StaleReferencesProgram = test::ProgramTest;
-
-const Json* feature_named(const Json& state, const std::string& name) {
-    for (const Json& f : state["data"]["features"])
-        if (f["name"] == name) return &f;
-    return nullptr;
-}
-
-// The feature's state and error as the tree shows them: "ok" and null, or "error" and its text.
-std::pair<std::string, std::string> shown(const Json& state, const std::string& name) {
-    const Json* f = feature_named(state, name);
-    if (f == nullptr) return {"missing", ""};
-    return {(*f)["state"].get<std::string>(), (*f)["error"].is_string() ? (*f)["error"].get<std::string>() : ""};
-}
 
 GeometryRef top_of(const FeatureId& owner, double area) {
     return GeometryRef{
@@ -107,18 +98,11 @@ TEST_F(StaleReferencesProgram, ASketchFilletOnTheCornerFailsTheRoundThatNamedIts
     Json state = settled_state(qa);
     const double rounded = (9600 - 4 * (400 - 100 * std::numbers::pi)) * 4;
     ASSERT_NEAR(volume(state), rounded, 1e-3) << state.dump(2);
-    EXPECT_EQ(shown(state, "Fillet1").first, "ok");
+    EXPECT_EQ(test::feature_shown(state, "Fillet1").first, "ok");
 
-    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Extrude1"}, {"button", "secondary"}});
-    ASSERT_EQ(ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Sketch"}})["mode"], "SketchEdit");
-    ok(qa, "command", {{"name", "Zoom to Fit"}});
-    ok(qa, "command", {{"name", "Sketch Fillet"}});
-    ok(qa, "pick_world", {{"x", 120.0}, {"y", 80.0}, {"z", 0.0}});
-    ok(qa, "set_value", {{"name", "Fillet radius"}, {"value", "10"}});
-    ok(qa, "click", {{"role", "Button"}, {"name", "Apply Fillet"}});
-    EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
+    test::sketch_fillet_corner(qa, "Extrude1", {120, 80, 0}, "10");
     state = settled_state(qa);
-    const auto [fillet_state, error] = shown(state, "Fillet1");
+    const auto [fillet_state, error] = test::feature_shown(state, "Fillet1");
     EXPECT_EQ(fillet_state, "error") << state.dump(2);
     EXPECT_TRUE(error.ends_with("an edge reference no longer matches the model (topology changed)")) << error;
     EXPECT_EQ(state["rebuild_errors"], 1) << state.dump(2);
@@ -143,14 +127,16 @@ TEST_F(StaleReferencesProgram, AHoleCentreBesideThePlateFailsTheHole) {
     ok(qa, "pick_world", {{"x", 150.0}, {"y", 65.0}, {"z", 10.0}});
     EXPECT_EQ(ok(qa, "command", {{"name", "Exit Sketch"}})["mode"], "Part");
     state = settled_state(qa);
-    const auto [hole_state, error] = shown(state, "Hole1");
+    const auto [hole_state, error] = test::feature_shown(state, "Hole1");
     EXPECT_EQ(hole_state, "error") << state.dump(2);
-    // The point lies where the pick's pixel put it, within a few micrometres of (150, 65).
+    // The point lies where the pick's pixel put it, within a few micrometres of (150, 65), and is
+    // named as the status line names positions: in the part's millimetres to three decimals, not
+    // the sketch frame's rounding ("149.99998954140983").
     std::smatch at;
-    ASSERT_TRUE(
-        std::regex_search(error, at,
-                          std::regex("hole feature: the hole at \\(([-0-9.]+), ([-0-9.]+)\\) does not intersect "
-                                     "the target body; no material would be removed$")))
+    ASSERT_TRUE(std::regex_search(error, at,
+                                  std::regex("hole feature: the hole at \\((-?[0-9]+(?:\\.[0-9]{1,3})?) mm, "
+                                             "(-?[0-9]+(?:\\.[0-9]{1,3})?) mm\\) does not intersect the target "
+                                             "body; no material would be removed$")))
         << error;
     EXPECT_NEAR(std::stod(at[1].str()), 150, 1e-3);
     EXPECT_NEAR(std::stod(at[2].str()), 65, 1e-3);
@@ -186,7 +172,8 @@ TEST_F(StaleReferencesProgram, SuppressingTheHolesKeepsTheRoundsAndTheBosses) {
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Suppress"}});
     state = settled_state(qa);
     for (const char* name : {"Fillet1", "Boss-Extrude1", "LPattern1"})
-        EXPECT_EQ(shown(state, name), (std::pair<std::string, std::string>{"ok", ""})) << name << state.dump(2);
+        EXPECT_EQ(test::feature_shown(state, name), (std::pair<std::string, std::string>{"ok", ""}))
+            << name << state.dump(2);
     EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
     EXPECT_NEAR(volume(state), 38400 - rounds_loss + bosses, 1e-3) << state.dump(2);
 
@@ -214,6 +201,59 @@ TEST_F(StaleReferencesProgram, SuppressingTheHolesKeepsTheRoundsAndTheBosses) {
     const Document saved = test::saved_part(qa);
     for (const GeometryRef& edge : std::get<Fillet>(find_feature(saved, rounds)->def).edges)
         EXPECT_EQ(edge.owning_feature, hole);
+    ok(qa, "quit", {{"discard", true}});
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+// Opened, the part is rebuilt from nothing: the first pass fails the pocket, whose face names the
+// suppressed Hole1, and all that stands on it; the next builds them on the plate before the holes.
+// The chamfer, after the row on the same body, must wait for the row there too: built beside it
+// on the body as the boss left it, it took the two further bosses away again while every feature
+// said "ok".
+TEST_F(StaleReferencesProgram, APartOpenedWithItsHolesSuppressedKeepsTheRowUnderTheLaterChamfer) {
+    const double pi = std::numbers::pi;
+    Saved s(4);
+    const FeatureId hole = s.holes(kCorners);
+    const PlaneRef holed = plane_ref::Face{s.top(hole, 9600 - 4 * pi * 16)};
+    sketch::Sketch square = new_sketch_for_plane(s.part, holed);
+    sketch::add_corner_rectangle(square, {50, 30}, {70, 50});
+    const SketchId square_sketch =
+        add_sketch(s.part, SketchNode{.name = "Sketch3", .sketch = std::move(square), .plane = holed});
+    const FeatureId pocket =
+        insert_feature_node(s.part, "Cut1", ExtrudeCut{.sketch = square_sketch, .distance = 2, .reverse = true});
+    const PlaneRef pocketed = plane_ref::Face{s.top(pocket, 9600 - 4 * pi * 16 - 400)};
+    sketch::Sketch circle = new_sketch_for_plane(s.part, pocketed);
+    circle.entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{20, 20}, 5}});
+    const SketchId circle_sketch =
+        add_sketch(s.part, SketchNode{.name = "Sketch4", .sketch = std::move(circle), .plane = pocketed});
+    const FeatureId boss =
+        insert_feature_node(s.part, "Boss-Extrude1", ExtrudeBoss{.sketch = circle_sketch, .distance = 5});
+    insert_feature_node(s.part, "LPattern1",
+                        LinearPattern{.feature = boss, .direction = {0, 1, 0}, .count = 3, .spacing = 20});
+    // The first boss's top rim, as a pick records it: its midpoint and its length.
+    const GeometryRef rim{.owning_feature = boss,
+                          .kind = TopoKind::Edge,
+                          .hint = TopoHint{.point = {15, 20, 9}, .measure = 10 * pi, .index_at_creation = 0}};
+    insert_feature_node(s.part, "Chamfer1", Chamfer{.edges = {rim}, .distance = 0.5});
+    find_feature(s.part, hole)->suppressed = true;
+    START_PROGRAM(qa, dir, s.save(dir / "pocketed.cadpart"));
+    start(qa);
+    Json state = settled_state(qa);
+    for (const char* name : {"Cut1", "Boss-Extrude1", "LPattern1", "Chamfer1"})
+        EXPECT_EQ(test::feature_shown(state, name), (std::pair<std::string, std::string>{"ok", ""}))
+            << name << state.dump(2);
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    // The plate less the pocket, three bosses Ø10 x 5, less the chamfer: a ring of triangles
+    // 0.5² / 2 whose centroid lies 0.5 / 3 inside the rim.
+    const double chamfer = 2 * pi * (5 - 0.5 / 3) * 0.5 * 0.5 / 2;
+    const double holeless = 38400 - 20 * 20 * 2 + 3 * pi * 25 * 5 - chamfer;
+    EXPECT_NEAR(volume(state), holeless, 1e-3) << state.dump(2);
+
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Hole1"}, {"button", "secondary"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Unsuppress"}});
+    state = settled_state(qa);
+    EXPECT_EQ(state["rebuild_errors"], 0) << state.dump(2);
+    EXPECT_NEAR(volume(state), holeless - 4 * pi * 16 * 4, 1e-3) << state.dump(2);
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);
 }

@@ -89,9 +89,12 @@ TEST_F(TextsProgram, ALineDeletedMidSketchNamesWhatTheSketchFeeds) {
     ok(qa, "command", {{"name", "Delete"}});
     const Json deleted = settled_state(qa);
     EXPECT_EQ(feature_error(deleted, "Fillet1").empty(), false) << "the fillet fails after the extrusion";
+    // The block the extrusion made before is gone with it, as from the file: the hole has nothing
+    // to cut.
+    EXPECT_EQ(feature_error(deleted, "Hole1").empty(), false) << deleted.dump(2);
     EXPECT_EQ(status_of(deleted),
-              "Rebuild errors \u2014 Extrude1: sketch contains an open profile chain; profiles must be closed \u2014 1 "
-              "more error after it, listed in Whats Wrong");
+              "Rebuild errors \u2014 Extrude1: sketch contains an open profile chain; profiles must be closed \u2014 2 "
+              "more errors after it, listed in Whats Wrong");
     EXPECT_FALSE(test::screenshot_image(qa, "line_deleted").rgba.empty());
     ok(qa, "quit", {{"discard", true}});
 }

@@ -4,7 +4,7 @@
 //   unreadable texts, a value outside the range): each read one shows what was made of it,
 //   each refused one stays in the field with its reason beside it and Accept refuses with the
 //   feature, the field and the reason; a radius the preview refuses keeps Accept unavailable with
-//   the preview's error; only the radius the user saw (=W/2) is built;
+//   the preview's error; only the radius the user saw (=W/2) is built, bound to its expression;
 // - Edit Feature of a fillet to a radius the block cannot take: Accept unavailable with the
 //   preview's refusal, the model unchanged after Cancel;
 // - Edit Feature of a half-ring Revolve: -90 and 400 in Angle are brought to 0 and 360 degrees
@@ -24,6 +24,7 @@
 #include "file_io/part_file.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
+#include "ring_part.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/temp_dir.h"
@@ -99,14 +100,17 @@ TEST_F(TypedFieldsProgram, FilletRadiusReadsWhatTheUserTypedOrRefusesItOutLoud) 
     EXPECT_TRUE(contains(too_big, "The feature fails to build") || contains(too_big, "fails to build")) << too_big;
     EXPECT_NEAR(volume(settled_state(qa)), test::kBlockVolume, 1e-3);
 
-    EXPECT_EQ(ok(qa, "set_value", {{"name", "Radius"}, {"value", "=W/2"}})["data"]["value"], "4 mm");
+    // The radius is one of the values an equation drives: the field shows what drives it.
+    EXPECT_EQ(ok(qa, "set_value", {{"name", "Radius"}, {"value", "=W/2"}})["data"]["value"], "=W/2");
     const Json accepted = ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
     const std::string said = status_of(accepted);
     EXPECT_TRUE(said == "Fillet1 created" || said.starts_with("Rebuilt ")) << accepted.dump(2);
     const Json state = settled_state(qa);
     ASSERT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Fillet1"})) << state.dump(2);
     EXPECT_NEAR(volume(state), test::kBlockVolume - round_off(4), 1e-2);
-    EXPECT_NEAR(std::get<Fillet>(saved_part(qa).features[1].def).radius, 4.0, 1e-12);
+    const Document saved = saved_part(qa);
+    EXPECT_NEAR(std::get<Fillet>(saved.features[1].def).radius, 4.0, 1e-12);
+    EXPECT_EQ(saved.feature_equations.at(saved.features[1].id).at("FilletRadius"), "W/2") << "bound, not read once";
     ok(qa, "quit", {{"discard", true}});
 }
 
@@ -127,27 +131,10 @@ TEST_F(TypedFieldsProgram, AnEditThePreviewRefusesCannotBeAccepted) {
     ok(qa, "quit", {{"discard", true}});
 }
 
-fs::path save_half_ring(const fs::path& path) {
-    Document part = new_part_document("Ring");
-    sketch::Sketch s = sketch::new_sketch();
-    sketch::add_corner_rectangle(s, {10, 0}, {20, 30});
-    const SketchId sketch =
-        add_sketch(part, SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XZ}, true});
-    Revolve revolve;
-    revolve.sketch = sketch;
-    revolve.axis_origin = {40, 0};
-    revolve.axis_dir = {0, 1};
-    revolve.angle = std::numbers::pi;
-    insert_feature_node(part, "Revolve1", revolve);
-    auto saved = save_part_file(part, path);
-    EXPECT_TRUE(saved) << saved.error().to_string();
-    return path;
-}
-
 TEST_F(TypedFieldsProgram, RevolveAngleSaysWhatItMadeOfAnAngleBeyondItsRange) {
-    START_PROGRAM(qa, dir, save_half_ring(dir / "half.cadpart"));
+    START_PROGRAM(qa, dir, test::saved_half_ring(dir / "half.cadpart"));
     ok(qa, "resize", {{"width", 1024}, {"height", 720}});
-    const double ring = std::numbers::pi * (30.0 * 30.0 - 20.0 * 20.0) * 30.0;
+    const double ring = test::full_ring_volume();
     ASSERT_NEAR(volume(settled_state(qa)), ring / 2, ring * 1e-6);
     ok(qa, "click", {{"role", "TreeItem"}, {"name", "Revolve1"}, {"button", "secondary"}});
     ok(qa, "click", {{"role", "MenuItem"}, {"name", "Edit Feature"}});

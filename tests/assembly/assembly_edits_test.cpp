@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "support/assembly_property_edits.h"
 #include "support/fixed_ids.h"
@@ -26,10 +27,7 @@ using cad::test::component_appearance_or_default;
 using cad::test::component_name_counts;
 using cad::test::kInf;
 using cad::test::kNaN;
-using cad::test::remove_assembly_custom_property;
-using cad::test::remove_component_custom_property;
 using cad::test::resolve_assembly_property_reference;
-using cad::test::set_component_material;
 
 RelativePath path(const char* text) { return RelativePath{text}; }
 

@@ -157,7 +157,7 @@ TEST_F(SolveDriver, BlockMatedToTheOriginSolvesToTheIdentity) {
     EXPECT_LT(report.residual_norm, 1e-6);
 }
 
-TEST_F(SolveDriver, PinInAHoleKeepsItsTurn) {
+TEST_F(SolveDriver, PinInAHoleKeepsItsTurnTheSameEveryTime) {
     const SolverPart plate = kernel.plate_with_hole(kPlate, 20, 5, 10, {}, true);
     const SolverPart pin = kernel.pin(kPin, 5, 30, turned_and_moved({1, 0, 0}, 10, {37, -12, 4}));
     const std::vector<MateDef> mates{
@@ -181,6 +181,11 @@ TEST_F(SolveDriver, PinInAHoleKeepsItsTurn) {
     EXPECT_NEAR(bottom[2], -20, 1e-6);
     // The solver reports on free components only.
     EXPECT_EQ(report.component_dof, (std::vector<std::pair<ComponentId, std::uint64_t>>{{kPin, 1}}));
+    // The turn is free and the solve could end anywhere along it: solved again, it ends on the same
+    // poses to the last bit, or an assembly solved after its file was read stands elsewhere than
+    // the one saved.
+    for (int again = 0; again < 8; ++again)
+        EXPECT_EQ(solve_assembly_mates_only(std::vector{plate, pin}, mates).placements, report.placements);
 }
 
 TEST_F(SolveDriver, ARedundantMateIsNamedButTheAssemblyIsFullyConstrained) {

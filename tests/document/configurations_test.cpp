@@ -2,7 +2,6 @@
 
 #include "document/configurations.h"
 #include "part_state.h"
-#include "support/configuration_value_overrides.h"
 
 namespace cad {
 namespace {
@@ -10,7 +9,6 @@ namespace {
 using test::feature_n;
 using test::part_with_features;
 using test::queued;
-using test::set_configuration_param_overrides;
 using test::statuses;
 using test::suppressed_flags;
 
@@ -281,6 +279,88 @@ TEST(Configurations, ValueOverridesWrittenIntoACopy) {
     apply_config_param_overrides(doc, feature_n(1), def);
     EXPECT_EQ(def, FeatureDef(ExtrudeBoss{}));
     EXPECT_EQ(doc.features[0].def, FeatureDef(ExtrudeBoss{})) << "the stored definition is never changed";
+}
+
+// An extrude 10 deep in a part with the configurations Long (no replacement) and Short (8 deep).
+Document long_and_short() {
+    ExtrudeBoss boss;
+    boss.distance = 10;
+    Document doc = part_with_features({boss, Fillet{}});
+    EXPECT_TRUE(new_configuration(doc, "Long"));
+    EXPECT_TRUE(new_configuration(doc, "Short"));
+    EXPECT_TRUE(set_configuration_param_overrides(doc, "Short", feature_n(1), {param_override::Distance{8}}));
+    return doc;
+}
+
+double stored_depth(const Document& doc) { return std::get<ExtrudeBoss>(doc.features[0].def).distance; }
+
+// The depth each configuration builds: base, Long, Short.
+std::vector<double> built_depths(Document doc) {
+    std::vector<double> out;
+    for (std::optional<std::string_view> name :
+         {std::optional<std::string_view>{}, std::optional<std::string_view>{"Long"},
+          std::optional<std::string_view>{"Short"}}) {
+        EXPECT_TRUE(apply_configuration(doc, name));
+        out.push_back(std::get<ExtrudeBoss>(configured_definition(doc, doc.features[0])).distance);
+    }
+    return out;
+}
+
+TEST(Configurations, AnEditReachesTheConfigurationsItsScopeNames) {
+    using S = ConfigurationScope;
+    struct Case {
+        const char* what;
+        std::optional<std::string_view> active;
+        double typed;
+        S scope;
+        std::vector<double> built;  // base, Long, Short
+    };
+    const Case cases[] = {
+        {"Short alone", "Short", 6, S::ThisConfiguration, {10, 10, 6}},
+        {"Long alone, Short keeps its own", "Long", 12, S::ThisConfiguration, {10, 12, 8}},
+        {"every configuration from Short", "Short", 6, S::AllConfigurations, {6, 6, 6}},
+        {"the base alone: Long keeps the 10 it built", std::nullopt, 12, S::ThisConfiguration, {12, 10, 8}},
+        {"every configuration from the base", std::nullopt, 12, S::AllConfigurations, {12, 12, 12}},
+    };
+    for (const Case& c : cases) {
+        Document doc = long_and_short();
+        ASSERT_TRUE(apply_configuration(doc, c.active));
+        FeatureDef edited = configured_definition(doc, doc.features[0]);
+        std::get<ExtrudeBoss>(edited).distance = c.typed;
+        store_feature_edit(doc, feature_n(1), edited, c.scope);
+        EXPECT_EQ(built_depths(doc), c.built) << c.what;
+    }
+}
+
+TEST(Configurations, AValueTheEditLeftAloneIsNotBakedIntoTheBase) {
+    Document doc = long_and_short();
+    ASSERT_TRUE(apply_configuration(doc, "Short"));
+    FeatureDef edited = configured_definition(doc, doc.features[0]);
+    ASSERT_EQ(std::get<ExtrudeBoss>(edited).distance, 8);
+    std::get<ExtrudeBoss>(edited).reverse = true;  // no configuration can hold this one
+    store_feature_edit(doc, feature_n(1), edited, ConfigurationScope::ThisConfiguration);
+    EXPECT_EQ(stored_depth(doc), 10);
+    EXPECT_TRUE(std::get<ExtrudeBoss>(doc.features[0].def).reverse);
+    EXPECT_EQ(built_depths(doc), (std::vector<double>{10, 10, 8}));
+    EXPECT_TRUE(has_configurable_values(ExtrudeBoss{}));
+    EXPECT_FALSE(has_configurable_values(Hole{}));
+}
+
+// What an edit changes beside the values a configuration holds, which then reach every
+// configuration whatever the scope.
+TEST(Configurations, AnEditTellsTheValuesNoConfigurationHolds) {
+    const Document doc = long_and_short();
+    const FeatureDef shown = configured_definition(doc, doc.features[0]);
+    FeatureDef depth = shown;
+    std::get<ExtrudeBoss>(depth).distance = 6;
+    FeatureDef flipped = shown;
+    std::get<ExtrudeBoss>(flipped).reverse = true;
+    FeatureDef both = depth;
+    std::get<ExtrudeBoss>(both).reverse = true;
+    EXPECT_FALSE(changes_values_no_configuration_holds(shown, shown));
+    EXPECT_FALSE(changes_values_no_configuration_holds(shown, depth));
+    EXPECT_TRUE(changes_values_no_configuration_holds(shown, flipped));
+    EXPECT_TRUE(changes_values_no_configuration_holds(shown, both));
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ TEST(FeatureDefTest, FieldCountsOfEveryKind) {
     for (std::size_t i = 0; i < kFeatureKindCount; ++i) {
         EXPECT_EQ(counts[i], expected[i]) << TypeNames<FeatureDef>::names[i];
     }
-    // The 33 saved members, the run-time set and the run-time names of deleted features.
-    EXPECT_EQ(member_count<Document>(), 35u);
+    // The 33 saved members, the feature equations saved while there are any, the run-time set and
+    // the run-time names of deleted features.
+    EXPECT_EQ(member_count<Document>(), 36u);
     EXPECT_EQ(member_count<FeatureNode>(), 5u);
 }
 

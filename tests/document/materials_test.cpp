@@ -18,17 +18,12 @@
 
 #include "document/properties.h"
 #include "fixtures.h"
-#include "support/custom_materials.h"
 #include "support/property_edits.h"
 
 namespace cad {
 namespace {
 
-using test::add_custom_material;
 using test::id_n;
-using test::material_density_table;
-using test::remove_custom_material;
-using test::reset_body_appearance;
 using test::resolve_part_property_reference;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -76,7 +71,7 @@ TEST(MaterialFacts, EveryMaterialHasItsNameAndColour) {
 }
 
 TEST(MaterialTable, TenStockRowsThenTheNormalisedCustomOnes) {
-    const std::vector<MaterialRow> stock = material_density_table();
+    const std::vector<MaterialRow> stock = material_density_table({});
     struct Stock {
         std::string_view name;
         double density;

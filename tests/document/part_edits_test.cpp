@@ -117,11 +117,13 @@ std::vector<EditCase> every_edit() {
                                      test::with<ExtrudeBoss>([&](ExtrudeBoss& e) {
                                          e.sketch = f.s1;
                                          e.distance = 25;
-                                     }));
+                                     }),
+                                     ConfigurationScope::AllConfigurations);
          }},
         {"edit feature",
          [](S& s, F& f) {
-             undo_edit_feature(s, f.doc, f.a, "Boss", test::using_sketch(f.s1), 0.3, SheetParams{.thickness_mm = 1});
+             undo_edit_feature(s, f.doc, f.a, "Boss", test::using_sketch(f.s1), 0.3, SheetParams{.thickness_mm = 1},
+                               ConfigurationScope::AllConfigurations);
          }},
         {"toggle body visibility", [](S& s, F& f) { undo_toggle_body_visibility(s, f.doc, f.body, true); }},
         {"rename body", [](S& s, F& f) { undo_rename_body(s, f.doc, f.body, "Shaft"); }},
@@ -202,7 +204,8 @@ TEST(PartEdits, EditsOfMissingThingsRecordTheirStepAndChangeOnlyWhatTheyMark) {
     EXPECT_TRUE(marked(f.doc).empty());
 
     const FeatureId gone = FeatureId::new_id();
-    undo_edit_feature_by_id(stack, f.doc, ViewportEditKind::Edit, "radius", gone, ExtrudeCut{});
+    undo_edit_feature_by_id(stack, f.doc, ViewportEditKind::Edit, "radius", gone, ExtrudeCut{},
+                            ConfigurationScope::ThisConfiguration);
     EXPECT_EQ(stack.undo_entries.back().label, "edit feature radius");
     EXPECT_FALSE(undo_rename_feature(stack, f.doc, gone, "X"));
     undo_rename_named_view(stack, f.doc, "Missing", "Other");

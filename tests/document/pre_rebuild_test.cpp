@@ -1,6 +1,13 @@
+// The pass before every rebuild: globals with the active configuration's texts, dimension
+// equations pushed into their sketches and solved (each on its own, in relation order, with the
+// features that use them marked), error texts in order, and feature equations written into the
+// values they drive (degrees for a revolve), marking from their feature, or saying where they fail.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <numbers>
+#include <string>
+#include <vector>
 
 #include "document/pre_rebuild.h"
 #include "part_state.h"
@@ -218,6 +225,42 @@ TEST(PreRebuild, RealSolveMovesTheGeometry) {
                              "this is a driven (reference) dimension \u2014 it reports what the geometry measures. "
                              "Make it driving before typing a value");
     EXPECT_EQ(doc.sketches.at(kDriven).sketch, before);
+}
+
+// Feature values driven as dimensions are: the value as its page shows it (degrees for a
+// revolve), written only when it changed, with the feature and those after it marked.
+TEST(PreRebuildFeatureEquations, AChangedGlobalDrivesTheValueAndMarksFromItsFeature) {
+    Document doc = test::part_with_features({test::with<ExtrudeBoss>([](auto& k) { k.distance = 10; }),
+                                             test::with<Revolve>([](auto& k) { k.angle = 1; }), Fillet{}});
+    doc.globals = {{"W", "10"}, {"A", "90"}};
+    doc.feature_equations[doc.features[0].id] = {{"Distance", "W"}};
+    doc.feature_equations[doc.features[1].id] = {{"RevolveAngle", "A*2"}};
+    doc.features[1].def = test::with<Revolve>([](auto& k) { k.angle = std::numbers::pi; });
+
+    EXPECT_TRUE(evaluate_equations_and_sketches(doc).empty());
+    EXPECT_TRUE(queued(doc).empty()) << "values that already equal their equations mark nothing";
+
+    doc.globals["W"] = "12";
+    doc.globals["A"] = "45";
+    EXPECT_TRUE(evaluate_equations_and_sketches(doc).empty());
+    EXPECT_EQ(std::get<ExtrudeBoss>(doc.features[0].def).distance, 12.0);
+    EXPECT_NEAR(std::get<Revolve>(doc.features[1].def).angle, std::numbers::pi / 2, 1e-15);
+    EXPECT_EQ(queued(doc), (std::vector<std::size_t>{1, 2, 3}));
+}
+
+TEST(PreRebuildFeatureEquations, AnEquationThatFailsKeepsTheValueAndSaysWhere) {
+    Document doc = test::part_with_features({test::with<ExtrudeBoss>([](auto& k) { k.distance = 10; }), Fillet{}});
+    doc.globals = {{"W", "10"}};
+    const FeatureId gone = id_n<FeatureId>(9, 0xff);  // after F1 and F2 in the id order
+    doc.feature_equations[doc.features[0].id] = {{"Distance", "V*2"}, {"FilletRadius", "W"}};
+    doc.feature_equations[doc.features[1].id] = {{"FilletRadius", "W/"}};
+    doc.feature_equations[gone] = {{"Distance", "W"}};
+    const std::vector<std::string> errors = apply_feature_equations(doc, EquationValues{{"W", 10.0}});
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "F1 Distance: undefined variable 'V'", "F1 FilletRadius: the feature has no such value",
+                          "F2 FilletRadius: parse error: unexpected end of expression", "Distance: no such feature"}));
+    EXPECT_EQ(std::get<ExtrudeBoss>(doc.features[0].def).distance, 10.0);
+    EXPECT_TRUE(queued(doc).empty());
 }
 
 }  // namespace

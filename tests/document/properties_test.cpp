@@ -11,6 +11,7 @@
 #include <string>
 
 #include "document/materials.h"
+#include "document/properties.h"
 #include "support/property_edits.h"
 
 namespace cad {
@@ -18,7 +19,6 @@ namespace {
 
 using Properties = std::map<std::string, std::string>;
 using test::PropertyTexts;
-using test::remove_custom_property;
 using test::resolve_part_property_reference;
 using test::resolve_property_references_in_record;
 

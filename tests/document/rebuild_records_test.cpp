@@ -138,7 +138,8 @@ TEST_F(RebuildRecords, FailurePassesTheInputOnAndIsReported) {
     EXPECT_EQ(report.executed, 0u);
 }
 
-TEST_F(RebuildRecords, FailureWithoutInputKeepsThePreviousOutcomeAndItsMesh) {
+// What a rebuild before left is no part of a failure: a rebuild from scratch has none of it.
+TEST_F(RebuildRecords, FailureWithoutInputHoldsNothingWhateverItHeldBefore) {
     const FeatureId a = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
     const ShapeHandle old = box(3);
     state.outcomes[a] = FeatureOutcome{.body = old, .body_id = body_id_of(a)};
@@ -147,11 +148,9 @@ TEST_F(RebuildRecords, FailureWithoutInputKeepsThePreviousOutcomeAndItsMesh) {
         return std::unexpected(CadError::feature(node.id, "no profile"));
     });
     record(builder, build(builder, a, std::nullopt, std::nullopt));
-    EXPECT_EQ(state.outcomes.at(a).body, old);
-    EXPECT_EQ(state.outcomes.at(a).body_id, body_id_of(a));
-    EXPECT_TRUE(state.meshes.contains(a));  // same shape: the mesh stays valid
+    EXPECT_EQ(state.outcomes.at(a), FeatureOutcome{});
+    EXPECT_FALSE(state.meshes.contains(a));
 
-    // Without a previous outcome the failed feature holds nothing.
     const FeatureId b = insert_feature_node(doc, "Boss2", ExtrudeBoss{});
     record(builder, build(builder, b, std::nullopt, std::nullopt));
     EXPECT_EQ(state.outcomes.at(b), FeatureOutcome{});

@@ -202,11 +202,12 @@ TEST_F(RebuildSequential, CombinedToolBodiesStayGoneWhenThePrefixIsReused) {
     EXPECT_EQ(live_bodies(), std::vector<BodyId>{body_id_of(a)});
 }
 
-TEST_F(RebuildSequential, FailureWithoutInputKeepsTheLastGoodBody) {
+// The body the boss made in the rebuild before is not shown under its error: a rebuild from
+// scratch of the same part has no body, and neither has the part rebuilt on its last state.
+TEST_F(RebuildSequential, FailureWithoutInputLeavesNoBody) {
     const FeatureId a = boss("A");
     const FeatureId b = fillet("B", a);
     sequential();
-    const ShapeHandle good = *state.outcomes.at(a).body;
     state.meshes[a] = BodyMesh{};
 
     builder.scripts[a].failure = "no profile";
@@ -217,14 +218,17 @@ TEST_F(RebuildSequential, FailureWithoutInputKeepsTheLastGoodBody) {
     EXPECT_EQ(report.errors[1].feature, b);
     EXPECT_EQ(report.errors[0].message, "feature " + a.debug() + " failed: no profile");
     EXPECT_EQ(status_of(doc, a), "Error:" + report.errors[0].message);
-    EXPECT_EQ(state.outcomes.at(a).body, good);
-    EXPECT_EQ(state.outcomes.at(a).body_id, body_id_of(a));
-    EXPECT_FALSE(state.outcomes.at(a).topology != nullptr);
-    EXPECT_TRUE(state.meshes.contains(a));  // same shape as before
-    EXPECT_EQ(live_bodies(), std::vector<BodyId>{body_id_of(a)});
-    EXPECT_EQ(state.bodies[0].shape, *state.outcomes.at(b).body);
-    // The fillet's edge owner failed, so its target is refused; it passes the live shape on.
     EXPECT_EQ(status_of(doc, b).rfind("Error:", 0), 0u);
+    EXPECT_EQ(state.outcomes.at(a), FeatureOutcome{});
+    EXPECT_EQ(state.outcomes.at(b), FeatureOutcome{});
+    EXPECT_FALSE(state.meshes.contains(a));
+    EXPECT_TRUE(live_bodies().empty());
+
+    RebuildState fresh = new_rebuild_state();
+    std::swap(fresh, state);
+    sequential();
+    EXPECT_TRUE(live_bodies().empty());
+    std::swap(fresh, state);
 }
 
 TEST_F(RebuildSequential, FailedBuildPassesItsInputOn) {
@@ -244,26 +248,33 @@ TEST_F(RebuildSequential, FailedBuildPassesItsInputOn) {
     EXPECT_EQ(status_of(doc, c), "Ok");
 }
 
-TEST_F(RebuildSequential, TargetFailureKeepsALiveBodyOrClearsTheOutcome) {
+TEST_F(RebuildSequential, ATargetFailureHoldsNothingAndLeavesTheBodiesBeforeIt) {
     const FeatureId a = boss("A");
     const FeatureId f = fillet("F", a);
     const FeatureId s =
         add("Surface1", with<OffsetSurface>([&](OffsetSurface& k) { k.face = ref_of(a, TopoKind::Face); }));
     sequential();
     EXPECT_TRUE(doc.surface_bodies.contains(body_id_of(s)));
+    const ShapeHandle made = *state.outcomes.at(a).body;
 
-    // The fillet's edge owner fails: its target is refused, and A's body passes through.
+    // The fillet's edge now names a feature that is gone: it holds no body, and A's body goes on
+    // as A left it.
+    std::get<Fillet>(find_feature(doc, f)->def).edges = {ref_of(FeatureId::new_id())};
+    invalidate_features_from(doc, f);
+    const RebuildReport report = sequential();
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0].feature, f);
+    EXPECT_NE(report.errors[0].message.find("does not exist"), std::string::npos);
+    EXPECT_EQ(state.outcomes.at(f), FeatureOutcome{});
+    EXPECT_EQ(live_bodies(), (std::vector<BodyId>{body_id_of(a), body_id_of(s)}));
+    EXPECT_EQ(state.bodies[0].shape, made);
+
+    // The offset surface's face is on A, in error now: nothing passes through it either.
     builder.scripts[a].failure = "no profile";
     doc.features_to_rebuild.insert(a);
-    const RebuildReport report = sequential();
-    const ShapeHandle kept = *state.outcomes.at(a).body;
-    EXPECT_EQ(state.outcomes.at(f).body, kept);
-    EXPECT_EQ(state.outcomes.at(f).body_id, body_id_of(a));
-    ASSERT_EQ(report.errors.size(), 3u);
-    EXPECT_EQ(report.errors[1].feature, f);
-    EXPECT_NE(report.errors[1].message.find("rebuild error state"), std::string::npos);
-
-    // The offset surface's own body was never live before it: nothing passes through.
+    const RebuildReport failed = sequential();
+    ASSERT_EQ(failed.errors.size(), 3u);
+    EXPECT_NE(failed.errors[2].message.find("rebuild error state"), std::string::npos);
     EXPECT_EQ(state.outcomes.at(s), FeatureOutcome{});
     EXPECT_FALSE(doc.surface_bodies.contains(body_id_of(s)));
 }

@@ -217,23 +217,33 @@ TEST_F(RebuildWaves, KernelWithoutConcurrentBuildsSerialisesTheWorkers) {
     EXPECT_FALSE(worker_threads().contains(std::this_thread::get_id()));
 }
 
-TEST_F(RebuildWaves, FailedTargetKeepsThePreviousBodyInPlace) {
+// G's edge now names a feature that is gone: it fails while F, before it in the same wave, is
+// built again. What G built on in the rebuild before is not passed on over F's new shape.
+TEST_F(RebuildWaves, AFailedTargetPassesNothingOnOverTheFeaturesBefore) {
     const FeatureId a = boss("A");
     const FeatureId f = fillet("F", a);
     const FeatureId g = fillet("G", a);
+    const FeatureId h = fillet("H", f);
     parallel();
-    builder.scripts[a].failure = "no profile";
-    doc.features_to_rebuild.insert(a);
-    state.meshes[f] = BodyMesh{};
+    const ShapeHandle old = *state.outcomes.at(g).body;
+    state.meshes[g] = BodyMesh{};
+
+    std::get<Fillet>(find_feature(doc, g)->def).edges = {ref_of(FeatureId::new_id())};
+    invalidate_features_from(doc, f);
+    builder.clear_calls();
     const RebuildReport report = parallel();
-    const ShapeHandle kept = *state.outcomes.at(a).body;
-    EXPECT_EQ(state.outcomes.at(f).body, kept);
-    EXPECT_EQ(state.outcomes.at(f).body_id, body_id_of(a));
-    EXPECT_EQ(state.outcomes.at(g).body, kept);
-    EXPECT_FALSE(state.meshes.contains(f));  // its shape is no longer the fillet's own
-    EXPECT_EQ(report.errors.size(), 3u);
-    EXPECT_EQ(report.executed, 0u);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0].feature, g);
+    EXPECT_EQ(state.outcomes.at(g), FeatureOutcome{});
+    EXPECT_FALSE(state.meshes.contains(g));
+    const ShapeHandle made = *state.outcomes.at(f).body;
+    EXPECT_NE(made, old);
+    const auto calls = builder.calls();
+    const auto built_h = std::ranges::find_if(calls, [&](const BuildCall& c) { return c.feature == h; });
+    ASSERT_NE(built_h, calls.end());
+    EXPECT_EQ(built_h->input, made);
     EXPECT_EQ(live_bodies(), std::vector<BodyId>{body_id_of(a)});
+    EXPECT_EQ(state.bodies[0].shape, *state.outcomes.at(h).body);
 }
 
 TEST_F(RebuildWaves, WeldmentMembersAreEntriesOfTheirOwnIds) {

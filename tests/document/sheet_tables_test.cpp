@@ -1,5 +1,6 @@
 // The sheet-metal table readers: line numbering, headers, the strict number syntax, each row
-// rule's messages, every bad row reported at once, imports that replace a table only when the
+// rule's messages (a length beyond the longest the program builds among them), every bad row
+// reported at once, imports that replace a table only when the
 // whole text reads, select_gauge, and the table-pattern reader that stops at its first bad line.
 
 #include "document/sheet_tables.h"
@@ -98,6 +99,8 @@ TEST(GaugeCsv, RowRule) {
         {"16,NaN", "thickness_mm must be finite"},
         {"16,1e999", "thickness_mm must be finite"},
         {"16,1e-999", "thickness_mm must be positive"},
+        {"16,1e300", "thickness_mm must be at most 1000000"},
+        {"16,1000000.5", "thickness_mm must be at most 1000000"},
         {"16,abc", "thickness_mm 'abc' is not a number"},
         {"16,1,5", "expected gauge,thickness_mm"},
         {"16,1.5mm", "thickness_mm '1.5mm' is not a number"},
@@ -173,6 +176,7 @@ TEST(BendTableCsv, RowRuleMessages) {
         {"2,1,120,90,x", "angle range must be within 0..=360 degrees"},
         {"2,1,90,-0.4", "allowance_mm must be positive"},
         {"2,1,90,0", "allowance_mm must be positive"},
+        {"2,1e7,90,3", "radius_mm must be at most 1000000"},
         {"2,1,per_degree,x", "allowance_mm 'x' is not a number"},
     };
     for (const auto& c : cases) EXPECT_EQ(allowance_error(c.row), c.message) << c.row;
@@ -182,9 +186,10 @@ TEST(BendTableCsv, DeductionsTakeAnyFiniteValue) {
     auto read = read_deductions("thickness,radius\n2,1,90,-0.4\n2,1,0,180,0,per_degree\n");
     ASSERT_TRUE(read) << text_of(read);
     EXPECT_EQ(*read, (std::vector<BendDeductionRow>{{2, 1, 90, 90, -0.4, false}, {2, 1, 0, 180, 0, true}}));
-    const Errors errors = errors_of(read_deductions("2,1,90\n2,1,90,inf\n"));
+    const Errors errors = errors_of(read_deductions("2,1,90\n2,1,90,inf\n2,1,90,-2e6\n"));
     EXPECT_EQ(errors, (Errors{{"expected thickness_mm,radius_mm,angle_min_deg,angle_max_deg,deduction_mm", 1},
-                              {"deduction_mm must be finite", 2}}));
+                              {"deduction_mm must be finite", 2},
+                              {"deduction_mm must be between -1000000 and 1000000", 3}}));
 }
 
 // The window reads the whole text first and imports its rows only when every row reads.

@@ -428,6 +428,44 @@ TEST_F(SketchRefresh, ASourceBelowAConsumerIsNotFollowed) {
     EXPECT_TRUE(report.changed.empty());
 }
 
+// Cut0 drills the block's corner at the origin and passes the far corner on. While it is
+// suppressed or failed, a point on the far corner, picked on its result, follows that corner in
+// the block; a point on the drill's rim has no state before it to follow and is reported.
+TEST_F(SketchRefresh, AVertexPassedOnBySuppressedOrFailedFeatureIsFollowedBeforeIt) {
+    const FeatureId block = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
+    const FeatureId cut = insert_feature_node(doc, "Cut0", ExtrudeCut{});
+    const SketchId s = add_linked_sketch();
+    insert_feature_node(doc, "Cut1", ExtrudeCut{.sketch = s});
+    const ShapeHandle plain = box(10, 10);
+    const ShapeHandle drilled = test::ok(kernel->boolean(plain, cylinder({0, 0}, 2, 10), BooleanOp::Cut));
+    const auto& holes = record(cut, drilled, block);
+    const VertexRef far = *make_vertex_ref(cut, holes, vertex_at(holes, {10, 10, 10}));
+    const VertexRef rim = *make_vertex_ref(cut, holes, vertex_at(holes, {2, 0, 10}));
+    sketch::Sketch& sk = sketch_of(s);
+    add_vertex_link(sk, E1, {9, 9}, far);
+    add_vertex_link(sk, E2, {1, 1}, rim);
+
+    for (const bool suppressed : {true, false}) {
+        SCOPED_TRACE(suppressed ? "suppressed" : "failed");
+        record(block, plain);
+        if (suppressed) {
+            node(cut).suppressed = true;
+            outcomes.erase(cut);
+        } else {
+            node(cut).status = feature_status::Error{"boom"};
+            outcomes[cut] = FeatureOutcome{.body = plain, .body_id = body_id_of(block)};
+        }
+        std::get<Point>(sk.entities.at(E1).geo).pos = {9, 9};
+        const auto report = refresh(doc, outcomes);
+        EXPECT_EQ(report.changed, std::vector<SketchId>{s});
+        EXPECT_EQ(messages(report),
+                  std::vector<std::string>{suppressed ? "'Cut0' is suppressed" : "'Cut0' failed to rebuild"});
+        expect_near(std::get<Point>(sk.entities.at(E1).geo).pos, {10, 10});
+        node(cut).suppressed = false;
+        node(cut).status = feature_status::Ok{};
+    }
+}
+
 TEST_F(SketchRefresh, VertexLinksThatCannotBeFollowedAreReported) {
     const FeatureId block = insert_feature_node(doc, "Boss1", ExtrudeBoss{});
     const FeatureId datum = insert_feature_node(doc, "Plane1", ReferencePlane{});

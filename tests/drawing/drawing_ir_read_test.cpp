@@ -132,9 +132,9 @@ TEST(DrawingRead, DocumentAndPageRefusals) {
         {outcome<DrawingSheetPage>, R"({"name": "S", "format": "A4Landscape", "sheet": {"layers": []}, "views": []})",
          "missing field `title_block` at line 1 column 76"},
         {outcome<DrawingSheetPage>, R"(["S", "A4Landscape", "Legacy", {"scale": 1}])",
-         "invalid length 4, expected struct DrawingSheetPage with 19 elements at line 1 column 44"},
+         "invalid length 4, expected struct DrawingSheetPage with 20 elements at line 1 column 44"},
         {outcome<DrawingSheetPage>, R"(["S", "A4Landscape"])",
-         "invalid length 4, expected struct DrawingSheetPage with 19 elements at line 1 column 20"},
+         "invalid length 4, expected struct DrawingSheetPage with 20 elements at line 1 column 20"},
         {outcome<DrawingSheetPage>, R"({"name": "S", "format": "A3"})",
          "unknown variant `A3`, expected one of `A4Landscape`, `A4Portrait`, `A3Landscape`, `A3Portrait`, "
          "`AnsiALandscape`, `AnsiAPortrait`, `AnsiBLandscape`, `AnsiBPortrait` at line 1 column 28"},

@@ -18,6 +18,7 @@
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/drawing_tables.h"
+#include "drawing/hole_table.h"
 #include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "rebuilt_part.h"
@@ -25,7 +26,6 @@
 #include "support/bom_table_placement.h"
 #include "support/drawing_save.h"
 #include "support/fixed_ids.h"
-#include "support/hole_table.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 

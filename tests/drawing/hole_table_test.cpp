@@ -1,6 +1,7 @@
 // The hole table of a part drawing: the size texts of every hole kind (clearance and
 // counterbore sizes, the countersink head that must not name a size), the rows made from a
-// part's hole features, and the table drawn on a sheet.
+// part's hole features, the table drawn on a sheet, and a page's table refused without the
+// standard views its tags stand on.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,10 @@
 #include <vector>
 
 #include "../support/fixed_ids.h"
+#include "drawing/drawing_ir_json.h"
+#include "drawing/hole_table.h"
 #include "json/io.h"
 #include "support/description_check.h"
-#include "support/hole_table.h"
 #include "support/special_values.h"
 
 namespace cad {
@@ -240,8 +242,9 @@ TEST(PlaceHoleTable, APartsTableJoinsTheSheetsOwnHoleTableLayer) {
 }
 
 TEST(HoleTableJson, DescriptionsAreSoundAndRoundTrip) {
-    for (const auto& problems : {json::description_problems<HoleTable>(), json::description_problems<HoleTableRow>(),
-                                 json::description_problems<HoleTableHole>()})
+    for (const auto& problems :
+         {json::description_problems<HoleTable>(), json::description_problems<HoleTableRow>(),
+          json::description_problems<HoleTableHole>(), json::description_problems<DrawingHoleTable>()})
         EXPECT_TRUE(problems.empty()) << problems.front();
     HoleTable table;
     table.reference = 7;
@@ -254,6 +257,13 @@ TEST(HoleTableJson, DescriptionsAreSoundAndRoundTrip) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, table);
     EXPECT_FALSE(json::parse_text<HoleTableRow>(R"({"tag": "A1", "size": "M6 THRU", "center": {"x": 0, "y": 0}})"));
+}
+
+TEST(PageHoleTable, APageWithoutStandardViewsHasNoViewToTagOn) {
+    const HoleCalloutRequest hole{.text = "M6 THRU", .centre = {0, 0, 0}, .axis = {0, 0, -1}, .radius = 3.3};
+    auto refused = page_hole_table(DrawingSheetPage{}, Document{}, {&hole, 1});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(), "hole table: the sheet has no standard views");
 }
 
 }  // namespace

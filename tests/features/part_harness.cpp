@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/reference_resolve.h"
+
 namespace cad::test {
 
 PlaneRef xy_plane() { return plane_ref::Reference{RefPlane::XY}; }
@@ -19,19 +21,17 @@ GeometryRef face_ref(const FeatureId& owner, const TopologyDescription& topology
 }
 
 GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t edge) {
-    const EdgeInfo& info = topology.edges.at(edge);
+    // As a pick records it; past the end of the list, value() throws and fails the test.
     return GeometryRef{
-        .owning_feature = owner,
-        .kind = TopoKind::Edge,
-        .hint = TopoHint{
-            .point = info.midpoint, .direction = std::nullopt, .measure = info.length, .index_at_creation = edge}};
+        .owning_feature = owner, .kind = TopoKind::Edge, .hint = topology_hint(topology, TopoKind::Edge, edge).value()};
 }
 
 std::vector<GeometryRef> vertical_edge_refs(const FeatureId& owner, const TopologyDescription& topology) {
     std::vector<GeometryRef> out;
     for (std::uint32_t i = 0; i < topology.edges.size(); ++i) {
         const EdgeInfo& e = topology.edges[i];
-        if (e.curve != CurveKind::Line || e.vertices.size() != 2) continue;
+        // A cylinder's seam is no edge one picks: it bounds the one face on both sides.
+        if (e.curve != CurveKind::Line || e.vertices.size() != 2 || e.edge_class != EdgeClass::Sharp) continue;
         const Vec3 d = topology.vertices[e.vertices[1]] - topology.vertices[e.vertices[0]];
         if (std::abs(d[0]) < 1e-9 && std::abs(d[1]) < 1e-9) out.push_back(edge_ref(owner, topology, i));
     }

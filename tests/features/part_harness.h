@@ -32,7 +32,7 @@ PlaneRef offset_plane(PlaneRef base, double distance);
 // A hint that designates the element as it is now in the description.
 GeometryRef face_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t face);
 GeometryRef edge_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t edge);
-// The straight edges of the description parallel to z, as references.
+// The straight sharp edges of the description parallel to z (no seams), as references.
 std::vector<GeometryRef> vertical_edge_refs(const FeatureId& owner, const TopologyDescription& topology);
 GeometryRef vertex_ref(const FeatureId& owner, const TopologyDescription& topology, std::uint32_t vertex);
 

@@ -17,6 +17,8 @@
 #include "document/history.h"
 #include "document/rebuild_release.h"
 #include "part_harness.h"
+#include "sketch/builders.h"
+#include "sketch/edit.h"
 #include "sketch/fillet_chamfer.h"
 
 namespace cad {
@@ -159,7 +161,8 @@ TEST(RemovedFace, ATopFaceSplitInTwoFailsTheShellThatOpenedIt) {
 struct MissCase {
     std::string name;
     Vec2 fifth;
-    std::string error;  // empty: the fifth hole cuts
+    std::string error;                           // empty: the fifth hole cuts
+    UnitSystem units = UnitSystem::Millimeters;  // the part's, in which the centre is named
 };
 
 void PrintTo(const MissCase& c, std::ostream* os) { *os << c.name; }
@@ -170,6 +173,7 @@ TEST_P(FifthHole, BesideThePartFailsNamingItsCentre) {
     const MissCase& c = GetParam();
     Plate p;
     PartHarness& h = p.h;
+    h.doc.units = c.units;
     Rebuilt first = clean_rebuild(h);
     const PlaneRef top = plane_ref::Face{top_face(*h.kernel, first, p.extrude)};
     const FeatureId hole =
@@ -190,15 +194,21 @@ TEST_P(FifthHole, BesideThePartFailsNamingItsCentre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Centres, FifthHole,
-    ::testing::Values(MissCase{"BesideTheRightSide",
-                               {150, 65},
-                               "hole feature: the hole at (150, 65) does not intersect the target body; no material "
-                               "would be removed"},
-                      MissCase{"BelowTheFrontSide",
-                               {60, -4.5},
-                               "hole feature: the hole at (60, -4.5) does not intersect the target body; no material "
-                               "would be removed"},
-                      MissCase{"HalfOffTheSide", {120, 40}, ""}, MissCase{"GrazingTheSide", {123.9, 40}, ""}),
+    ::testing::Values(
+        MissCase{"BesideTheRightSide",
+                 {150, 65},
+                 "hole feature: the hole at (150 mm, 65 mm) does not intersect the target body; no material "
+                 "would be removed"},
+        MissCase{"BelowTheFrontSide",
+                 {60, -4.5},
+                 "hole feature: the hole at (60 mm, -4.5 mm) does not intersect the target body; no material "
+                 "would be removed"},
+        MissCase{"BesideTheRightSideInAPartInInches",
+                 {150, 65},
+                 "hole feature: the hole at (5.9055 in, 2.5591 in) does not intersect the target body; no "
+                 "material would be removed",
+                 UnitSystem::Inches},
+        MissCase{"HalfOffTheSide", {120, 40}, ""}, MissCase{"GrazingTheSide", {123.9, 40}, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ExtrudeCutMisses, ACutBesideOrAboveThePlateFails) {
@@ -289,8 +299,13 @@ TEST(Suppression, KeepsTheFeaturesThatOnlyReadWhatItPassedOnAndUnsuppressGivesTh
     // The references still name the suppressed feature: nothing was handed over for good.
     EXPECT_EQ(std::get<Fillet>(find_feature(h.doc, p.rounds)->def),
               std::get<Fillet>(find_feature(before, p.rounds)->def));
-    EXPECT_EQ(h.doc.sketches.at(std::get<ExtrudeBoss>(find_feature(h.doc, p.boss)->def).sketch).plane,
-              before.sketches.at(std::get<ExtrudeBoss>(find_feature(before, p.boss)->def).sketch).plane);
+    // The boss's face stays the rounds' top face; its hint follows that face, holes gone.
+    const auto boss_face = [&](const Document& doc) {
+        const PlaneRef& plane = doc.sketches.at(std::get<ExtrudeBoss>(find_feature(doc, p.boss)->def).sketch).plane;
+        return std::get<plane_ref::Face>(plane.as_variant()).value.owning_feature;
+    };
+    EXPECT_EQ(boss_face(h.doc), boss_face(before));
+    EXPECT_EQ(boss_face(h.doc), p.rounds);
 
     Rebuilt scratch = rebuild(h.doc, *h.kernel);
     EXPECT_TRUE(scratch.report.errors.empty());
@@ -335,6 +350,56 @@ TEST(Suppression, AThickerPlateWhileSuppressedKeepsEveryFeatureAfterUnsuppress) 
     EXPECT_NEAR(total_volume(*h.kernel, scratch.state), whole, 1e-6 * whole);
     release_rebuild_state(*h.kernel, scratch.state);
     release_rebuild_state(*h.kernel, live.state);
+}
+
+// A pocket sketched on the top face picked on the holes' result, a boss sketched on the top face
+// picked on the pocket's, a row of three of it and the seed's top rim chamfered after the row; the
+// part rebuilt from scratch with the holes suppressed. The pocket's face names Hole1, so the first
+// pass fails the pocket and all that reads it, and the next builds them on the reference handed
+// over. That pass must order the chamfer after the row that changes the body before it, as a
+// rebuild that kept its outcomes does: built beside the row on the body as the boss left it, it
+// took the two further bosses away again while every feature said "ok".
+TEST(Suppression, AChamferAfterThePatternKeepsThePatternFromScratch) {
+    Plate p;
+    PartHarness& h = p.h;
+    Rebuilt built = clean_rebuild(h);
+    const FeatureId hole =
+        h.add("Hole1", Hole{.sketch = p.points_on(plane_ref::Face{top_face(*h.kernel, built, p.extrude)},
+                                                  {{10, 10}, {110, 10}, {10, 70}, {110, 70}}),
+                            .kind = hole_kind::Through{.diameter = 8}});
+    release_rebuild_state(*h.kernel, built.state);
+    built = clean_rebuild(h);
+    const PlaneRef holed = plane_ref::Face{top_face(*h.kernel, built, hole)};
+    sketch::Sketch square = new_sketch_for_plane(h.doc, holed);
+    sketch::add_corner_rectangle(square, {50, 30}, {70, 50});
+    const FeatureId pocket =
+        h.add("Cut1", ExtrudeCut{.sketch = h.sketch_on(holed, std::move(square)), .distance = 2, .reverse = true});
+    release_rebuild_state(*h.kernel, built.state);
+    built = clean_rebuild(h);
+    const PlaneRef pocketed = plane_ref::Face{top_face(*h.kernel, built, pocket)};
+    sketch::Sketch circle = new_sketch_for_plane(h.doc, pocketed);
+    sketch::add_entity(circle, sketch::Entity{.geo = sketch::Circle{{20, 20}, 5}});
+    const FeatureId boss =
+        h.add("Boss-Extrude1", ExtrudeBoss{.sketch = h.sketch_on(pocketed, std::move(circle)), .distance = 5});
+    h.add("LPattern1", LinearPattern{.feature = boss, .direction = {0, 1, 0}, .count = 3, .spacing = 20});
+    release_rebuild_state(*h.kernel, built.state);
+    built = clean_rebuild(h);
+    const auto topology = h.kernel->topology(*built.state.outcomes.at(boss).body);
+    const std::uint32_t rim = first_index(topology->edges, [](const EdgeInfo& e) {
+        return e.circle && std::abs(e.circle->radius - 5) < 1e-6 && norm(e.circle->center - Vec3{20, 20, 9}) < 1e-6;
+    });
+    h.add("Chamfer1", Chamfer{.edges = {edge_ref(boss, *topology, rim)}, .distance = 0.5});
+    release_rebuild_state(*h.kernel, built.state);
+    find_feature(h.doc, hole)->suppressed = true;
+    invalidate_features_from(h.doc, hole);
+
+    // A 45° chamfer takes a ring of triangles d²/2 whose centroid lies d/3 inside the rim.
+    const double chamfer = 2 * kPi * (5 - 0.5 / 3) * 0.5 * 0.5 / 2;
+    const double without = 38400 - 20 * 20 * 2 + kBosses - chamfer;
+    Rebuilt scratch = rebuild(h.doc, *h.kernel);
+    EXPECT_TRUE(scratch.report.errors.empty()) << ::testing::PrintToString(messages(scratch.report));
+    EXPECT_NEAR(total_volume(*h.kernel, scratch.state), without, 1e-6 * without);
+    release_rebuild_state(*h.kernel, scratch.state);
 }
 
 // A round on a hole's rim reads an edge the hole made: no earlier state holds it.

@@ -117,6 +117,15 @@ TEST(DocumentJson, DocumentReadingRules) {
     EXPECT_EQ(from_array.units, UnitSystem::Feet);
     EXPECT_EQ(from_array.material, Material(material::Oak{}));
     EXPECT_FALSE(from_array.active_config);
+    // All 33 read, and a 34th is surplus: the feature equations are no part of the array form.
+    std::string all = array_of(12);
+    all.pop_back();
+    for (const char* rest : {"{}",   "{}", "{}", "{}", "{}", "{}", "[]",   "[]",   "[]", "[]",
+                             "null", "[]", "[]", "[]", "[]", "{}", "null", "null", "{}", R"({"W": "10"})",
+                             "{}"})
+        all += std::string(", ") + rest;
+    EXPECT_EQ(read_ok<Document>(all + "]").globals.at("W"), "10");
+    EXPECT_EQ(read_error<Document>(all + ", {}]"), "trailing characters");
 
     EXPECT_EQ(read_error<Parameter>(R"({"value": 1})"), "missing field `name`");
     EXPECT_EQ(read_error<Parameter>(R"(["x"])"), "invalid length 1, expected struct Parameter with 2 elements");

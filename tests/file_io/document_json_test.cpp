@@ -22,7 +22,7 @@ TEST(DocumentJson, EveryMemberRoundTrips) {
 }
 
 // Members in declaration order, every one written (standard_plane_visibility only while a plane
-// is shown), optional ones as null.
+// is shown, feature_equations only while an equation drives a value), optional ones as null.
 TEST(DocumentJson, MemberOrderAndEmptyForms) {
     const std::string text = pretty(new_part_document("Part1"));
     const char* order[] = {"meta",
@@ -68,6 +68,7 @@ TEST(DocumentJson, MemberOrderAndEmptyForms) {
                              "\"assigned_custom_material\": null,", "\"rollback_index\": null,", "\"bends\": [],"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_EQ(text.find("standard_plane_visibility"), std::string::npos);
+    EXPECT_EQ(text.find("feature_equations"), std::string::npos) << "a part whose values no equation drives";
 
     Document shown = new_part_document("Part1");
     shown.standard_plane_visibility.xz = true;
@@ -79,6 +80,17 @@ TEST(DocumentJson, MemberOrderAndEmptyForms) {
         << t2;
     EXPECT_NE(t2.find("\"rollback_index\": 0,"), std::string::npos);
     EXPECT_EQ(round_trip(shown), shown);
+
+    // Feature equations come last, by feature id and then by the value's name.
+    Document driven = new_part_document("Part1");
+    driven.feature_equations[fixed_id<FeatureId>(0xe1)] = {{"FilletRadius", "W/2"}, {"Distance", "W"}};
+    const std::string t3 = pretty(driven);
+    EXPECT_NE(t3.find("  \"dimension_equations\": {},\n  \"feature_equations\": {\n    \"" +
+                      fixed_id<FeatureId>(0xe1).to_string() +
+                      "\": {\n      \"Distance\": \"W\",\n      \"FilletRadius\": \"W/2\"\n    }\n  }\n}"),
+              std::string::npos)
+        << t3;
+    EXPECT_EQ(round_trip(driven), driven);
 }
 
 TEST(DocumentJson, MapsComeOutInKeyOrder) {

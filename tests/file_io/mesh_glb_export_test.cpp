@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -16,11 +15,11 @@
 #include <vector>
 
 #include "file_io/mesh_glb.h"
+#include "file_io/mesh_glb_export.h"
 #include "geometry/fixtures.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/fixtures.h"
-#include "support/glb_export.h"
-#include "support/process.h"
+#include "support/gltf_validator.h"
 #include "support/temp_dir.h"
 
 namespace cad {
@@ -179,19 +178,6 @@ protected:
         auto mesh = kernel->tessellate(*body, 0.1);
         return mesh ? std::make_shared<const BodyMesh>(std::move(*mesh)) : nullptr;
     }
-
-    // The validator's report; skipped where the setup script has not installed it.
-    nlohmann::json validate(const std::filesystem::path& file, int exit_code = 0) {
-        const auto run = test::run_process("/usr/bin/env", {"node", (tool / "validate.js").string(), file.string()});
-        EXPECT_EQ(run.exit_code, exit_code) << run.out << run.err;
-        const auto report = nlohmann::json::parse(run.out, nullptr, false);
-        EXPECT_FALSE(report.is_discarded()) << run.out << run.err;
-        return report;
-    }
-
-    static bool have_validator() { return std::filesystem::exists(tool / "node_modules/gltf-validator"); }
-
-    inline static const std::filesystem::path tool = test::source_path("tools/gltf_validator");
 };
 
 TEST_F(GlbReaders, OurReaderGetsThePlacedTrianglesBack) {
@@ -210,12 +196,7 @@ TEST_F(GlbReaders, OurReaderGetsThePlacedTrianglesBack) {
 }
 
 TEST_F(GlbReaders, ValidatorFindsNoErrorsInPartsAndAssemblies) {
-    // On a workstation a missing validator only skips; on CI it means the install step broke.
-    if (!have_validator()) {
-        const char* ci = std::getenv("CI");
-        if (ci && *ci) FAIL() << "the glTF validator is not installed under " << tool.string() << " although CI is set";
-        GTEST_SKIP() << "the glTF validator is not installed (run scripts/setup)";
-    }
+    if (const std::string missing = test::gltf_validator_missing(); !missing.empty()) GTEST_SKIP() << missing;
     const auto mesh = holed_block();
     ASSERT_TRUE(mesh);
     ASSERT_FALSE(mesh->normals.empty());
@@ -226,14 +207,14 @@ TEST_F(GlbReaders, ValidatorFindsNoErrorsInPartsAndAssemblies) {
                                       GltfAssemblyBody{"Tri", triangle(), Transform{}, red}},
                                      dir / "assembly.glb"));
     for (const char* name : {"body.glb", "assembly.glb"}) {
-        const nlohmann::json report = validate(dir / name);
+        const nlohmann::json report = test::gltf_validation(dir / name);
         if (report.is_null()) continue;
         EXPECT_EQ(report["errors"], 0) << name << ": " << report["messages"];
     }
     // The validator does object: a file cut short has errors.
     const std::string bytes = test::read_all(dir / "body.glb");
     const auto cut = dir.write("cut.glb", bytes.substr(0, bytes.size() - 8));
-    EXPECT_GT(validate(cut, 1)["errors"], 0);
+    EXPECT_GT(test::gltf_validation(cut, 1)["errors"], 0);
 }
 
 }  // namespace

@@ -18,10 +18,10 @@
 #include <fmt/format.h>
 
 #include "file_io/mesh_glb.h"
+#include "file_io/mesh_glb_export.h"
 #include "file_io/reference_mesh.h"
 #include "file_io/stl_export.h"
 #include "mesh_files.h"
-#include "support/glb_export.h"
 
 namespace cad {
 namespace {

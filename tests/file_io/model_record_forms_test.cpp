@@ -10,8 +10,8 @@
 #include "document/document_json.h"
 #include "document/feature_json.h"
 #include "file_io/file_envelopes.h"
+#include "file_io/step_manifest.h"
 #include "json/io.h"
-#include "support/step_manifest.h"
 
 namespace cad {
 namespace model_record_forms {

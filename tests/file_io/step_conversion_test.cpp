@@ -17,10 +17,10 @@
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
 #include "file_io/step_conversion.h"
+#include "file_io/step_manifest.h"
 #include "geometry/step_text.h"
 #include "rebuilt_part.h"
 #include "step_files.h"
-#include "support/step_manifest.h"
 
 namespace cad {
 namespace {
@@ -132,8 +132,11 @@ TEST_F(StepConversionTest, SeveralBodiesBecomeAFolderWithAnAssembly) {
         EXPECT_TRUE(built.report.errors.empty()) << label;
         ASSERT_EQ(built.state.body_shapes.size(), 1u) << label;
         EXPECT_NEAR(total_volume(*kernel, built.state), volumes[i], 1e-6) << label;
-        manifest_components.push_back(StepAssemblyComponent{
-            c.id, c.name, fs::path(file).stem().string(), built.state.body_shapes.front(), std::nullopt, c.transform});
+        manifest_components.push_back(StepAssemblyComponent{c.id,
+                                                            c.name,
+                                                            fs::path(file).stem().string(),
+                                                            {{built.state.body_shapes.front(), c.name, std::nullopt}},
+                                                            c.transform});
     }
 
     const fs::path manifest = dir / "manifest" / "gear.json";

@@ -1,7 +1,8 @@
 // STEP assembly manifests on the real kernel: one STEP file per distinct part key beside the
 // manifest, the manifest's text, reading it back into the kernel (names from the part files'
-// products, ids, keys and placements from the manifest, in order), and the refusals on either
-// side with the shapes of a failed read given back.
+// products, ids, keys and placements from the manifest, in order), the refusals on either
+// side with the shapes of a failed read given back, and a manifest turned into native parts and
+// an assembly placing them.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "file_io/assembly_file.h"
+#include "file_io/part_file.h"
+#include "file_io/step_conversion.h"
+#include "file_io/step_manifest.h"
 #include "step_files.h"
 #include "support/fixed_ids.h"
 #include "support/regex_match.h"
-#include "support/step_manifest.h"
 
 namespace cad {
 namespace {
@@ -33,10 +37,20 @@ protected:
     // Three components, the first and third sharing part A.
     std::vector<StepAssemblyComponent> robot() {
         return {
-            {fixed_id<ComponentId>(1), "Left arm", "A", box(0, 2), Rgb{1.0f, 0.0f, 0.0f},
+            {fixed_id<ComponentId>(1),
+             "Left arm",
+             "A",
+             {{box(0, 2), "Left arm", Rgb{1.0f, 0.0f, 0.0f}}},
              Transform{{0, 0, 0, 1}, {-50, 0, 0}}},
-            {fixed_id<ComponentId>(2), "Body", "B", box(0, 3), std::nullopt, Transform{{0, 0, 1, 0}, {0, 0, 12.5}}},
-            {fixed_id<ComponentId>(3), "Right arm", "A", box(0, 2), Rgb{0.0f, 0.0f, 1.0f},
+            {fixed_id<ComponentId>(2),
+             "Body",
+             "B",
+             {{box(0, 3), "Body", std::nullopt}},
+             Transform{{0, 0, 1, 0}, {0, 0, 12.5}}},
+            {fixed_id<ComponentId>(3),
+             "Right arm",
+             "A",
+             {{box(0, 2), "Right arm", Rgb{0.0f, 0.0f, 1.0f}}},
              Transform{{0, 0, 0.5, 0.8660254037844386}, {50, 0, 0}}},
         };
     }
@@ -224,6 +238,43 @@ TEST_F(StepManifestTest, AnEmptyProductNameLeavesTheManifestName) {
     ASSERT_EQ(loaded->size(), 1u);
     EXPECT_EQ((*loaded)[0].name, "Left arm");
     EXPECT_EQ((*loaded)[0].product_name.value_or("(none)"), "");
+}
+
+TEST_F(StepManifestTest, AManifestBecomesOnePartPerPartFileAndAnAssemblyPlacingThem) {
+    const auto components = robot();
+    const fs::path manifest = dir / "robot.json";
+    ASSERT_TRUE(write_step_manifest(*kernel, components, manifest));
+    for (ShapeHandle shape : kernel->live_handles()) kernel->release_shape(shape);
+
+    auto converted = convert_step_manifest(*kernel, manifest);
+    ASSERT_TRUE(converted) << converted.error().to_string();
+    const fs::path folder = dir / "robot_imported";
+    EXPECT_EQ(describe_step_conversion(*converted),
+              "Converted assembly 'robot' (3 components) to " + (folder / "robot_imported.cadasm").string());
+    EXPECT_EQ(names_in(folder),
+              (std::set<std::string>{"robot.part-A.cadpart", "robot.part-B.cadpart", "robot_imported.cadasm"}));
+    EXPECT_EQ(kernel->live_shapes(), 0u) << "the shapes read only to check the part files go back";
+
+    auto assembly = load_assembly_file(folder / "robot_imported.cadasm");
+    ASSERT_TRUE(assembly) << assembly.error().to_string();
+    ASSERT_EQ(assembly->components.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const ComponentInstance& c = assembly->components[i];
+        EXPECT_EQ(c.name, components[i].name) << "the manifest's name, not the shared file's product";
+        EXPECT_EQ(c.transform, components[i].transform) << c.name;
+        EXPECT_EQ(c.part_path, RelativePath{i == 1 ? "robot.part-B.cadpart" : "robot.part-A.cadpart"}) << c.name;
+    }
+    // The shared part is named after its file's product, the first component's.
+    auto part = load_part_file(folder / "robot.part-A.cadpart");
+    ASSERT_TRUE(part) << part.error().to_string();
+    EXPECT_EQ(part->meta.name, "Left arm");
+
+    // Converting again would write over what the first conversion made.
+    auto again = convert_step_manifest(*kernel, manifest);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().to_string(),
+              folder.string() + " already exists \u2014 move or rename it before converting again");
+    EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 
 }  // namespace

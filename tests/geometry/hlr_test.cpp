@@ -208,6 +208,47 @@ TEST(HlrProject, SilhouettesOfEachCurvedKindComeBackHiddenBehindAWall) {
     }
 }
 
+// The box of everything a projection draws is the box of the curves themselves, wherever their
+// sampling starts: a circle seen end-on whose seam lies off the view's axes, the ellipses of a
+// tilted disc, a quarter arc that peaks between its ends, and a ring's outer silhouette.
+TEST(HlrProject, TheLinesSpanTheCurvesExtremes) {
+    const double pi = std::numbers::pi;
+    const HlrView top{{0, 0, 0}, {1, 0, 0}, {0, 0, -1}};  // u = x, v = y
+    const double tilt = pi / 3;
+    const HlrView tilted{{0, 0, 0}, {1, 0, 0}, {0, -std::sin(tilt), -std::cos(tilt)}};
+    // Axis along z, turned so that the seam is at 10 degrees.
+    const gp_Ax2 turned(gp_Pnt(0, 0, 0), gp::DZ(), gp_Dir(std::cos(pi / 18), std::sin(pi / 18), 0));
+    struct Case {
+        const char* name;
+        TopoDS_Shape body;
+        HlrView view;
+        double width;   // along u
+        double height;  // along v
+    };
+    const std::vector<Case> cases = {
+        {"cylinder end-on", BRepPrimAPI_MakeCylinder(turned, 20, 50).Shape(), top, 40, 40},
+        {"tilted disc", BRepPrimAPI_MakeCylinder(turned, 5, 1).Shape(), tilted, 10, 5 + std::sin(tilt)},
+        {"quarter of a cylinder from -45 degrees",
+         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ(), gp_Dir(1, -1, 0)), 10, 5, pi / 2).Shape(), top, 10,
+         20 * std::sqrt(0.5)},
+        {"ring", BRepPrimAPI_MakeTorus(turned, 6, 1.5).Shape(), top, 15, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OcctKernel kernel;
+        const auto lines = ok(kernel.hlr_project(store_shape(kernel, c.body), c.view));
+        expect_clean(lines);
+        double lo_u = INFINITY, hi_u = -INFINITY, lo_v = INFINITY, hi_v = -INFINITY;
+        for (const auto& l : lines)
+            for (const Vec2& p : l.points) {
+                lo_u = std::min(lo_u, p[0]), hi_u = std::max(hi_u, p[0]);
+                lo_v = std::min(lo_v, p[1]), hi_v = std::max(hi_v, p[1]);
+            }
+        EXPECT_NEAR(hi_u - lo_u, c.width, 1e-9);
+        EXPECT_NEAR(hi_v - lo_v, c.height, 1e-9);
+    }
+}
+
 TEST(HlrSilhouette, GapsNarrowerThanTwiceTheToleranceAreNotHidden) {
     const std::vector<Vec2> s{{0, 0}, {10, 0}};
     struct Case {

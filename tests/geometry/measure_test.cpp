@@ -3,6 +3,8 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -11,6 +13,8 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <vector>
 
 #include "fixtures.h"
 #include "geometry/measure.h"
@@ -116,6 +120,48 @@ TEST_F(MeasureTest, ConservativeBounds) {
               "operation failed: conservative bounds: empty shape failed (occt backend)");
     EXPECT_EQ(kernel.conservative_bounds(insert(TopoDS_Shape())).error().to_string(),
               "operation failed: conservative bounds: null shape failed (occt backend)");
+}
+
+// The exact box is the solid's own, where the conservative one stands off on the control points
+// of a curved face (a torus of radius 35 reads 37.9) and the tolerances; its refusals read as
+// the conservative box's.
+TEST_F(MeasureTest, ExactBoundsAreTheSolidsOwn) {
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        Vec3 min;
+        Vec3 max;
+    };
+    const gp_Ax2 along_x(gp_Pnt(0, 0, 0), gp::DX());
+    const std::vector<Case> cases = {
+        {"torus", BRepPrimAPI_MakeTorus(30, 5).Shape(), {-35, -35, -5}, {35, 35, 5}},
+        {"three quarters of a torus",
+         BRepPrimAPI_MakeTorus(along_x, 15, 5, 1.5 * std::numbers::pi).Shape(),
+         {-5, -20, -20},
+         {5, 20, 20}},
+        {"cylinder on its side", BRepPrimAPI_MakeCylinder(along_x, 20, 100).Shape(), {0, -20, -20}, {100, 20, 20}},
+        {"box", BRepPrimAPI_MakeBox(gp_Pnt(1, 2, 3), 10, 20, 30).Shape(), {1, 2, 3}, {11, 22, 33}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShapeHandle h = insert(c.shape);
+        const ShapeBounds exact = ok(kernel.exact_bounds(h));
+        const ShapeBounds conservative = ok(kernel.conservative_bounds(h));
+        for (int k = 0; k < 3; ++k) {
+            // The library's search of a curved face stops within 1e-7 of the extremum.
+            EXPECT_NEAR(exact.min[k], c.min[k], 2e-7) << k;
+            EXPECT_NEAR(exact.max[k], c.max[k], 2e-7) << k;
+            EXPECT_LE(conservative.min[k], exact.min[k]) << k;
+            EXPECT_GE(conservative.max[k], exact.max[k]) << k;
+        }
+    }
+    EXPECT_GT(ok(kernel.conservative_bounds(insert(cases[0].shape))).max[0], 37) << "control points";
+    TopoDS_Compound empty;
+    BRep_Builder().MakeCompound(empty);
+    EXPECT_EQ(kernel.exact_bounds(insert(empty)).error().to_string(),
+              "operation failed: exact bounds: empty shape failed (occt backend)");
+    EXPECT_EQ(kernel.exact_bounds(insert(TopoDS_Shape())).error().to_string(),
+              "operation failed: exact bounds: null shape failed (occt backend)");
 }
 
 // The box is kept with the shape after the first request: asked again it is the same, it is

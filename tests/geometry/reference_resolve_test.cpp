@@ -4,6 +4,9 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 
 #include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
 
 #include "geometry/occt/topology.h"
 #include "geometry/reference_resolve.h"
@@ -102,6 +105,100 @@ TEST(ReferenceResolveTest, ElementReferencesRefuseATieAwayFromTheHint) {
     t.edges.push_back(near_x);
     EXPECT_EQ(resolve_element_ref(edge({110, 80, 2}, 3), t), 3u);
     EXPECT_EQ(resolve_element_ref(edge({110, 80, 2}, 0), t), std::nullopt);
+}
+
+// An element changed by an edit is looked for on its own carrier first: the plain resolution
+// takes the nearest element on the hint's line, circle or plane before any nearer element not
+// on it; the element resolution finds the element gone when nothing is on the carrier and
+// something is off it, but keeps an element where the hint says.
+TEST(ReferenceResolveTest, ElementsOnTheHintsCarrierComeFirst) {
+    const auto line = [](TopologyDescription& t, Vec3 a, Vec3 b) {
+        EdgeInfo e;
+        e.curve = CurveKind::Line;
+        e.vertices = {static_cast<std::uint32_t>(t.vertices.size()), static_cast<std::uint32_t>(t.vertices.size() + 1)};
+        e.midpoint = (a + b) * 0.5;
+        e.length = norm(b - a);
+        t.vertices.push_back(a);
+        t.vertices.push_back(b);
+        t.edges.push_back(e);
+    };
+    // A 270° arc of radius r about z at height 30, from angle 0.
+    const auto arc = [](TopologyDescription& t, double r) {
+        EdgeInfo e;
+        e.curve = CurveKind::Circle;
+        e.circle = CircleInfo{.center = {0, 0, 30}, .radius = r, .axis = {0, 0, 1}, .full = false};
+        e.midpoint = Vec3{-r, r, 0} * (1 / std::sqrt(2.0)) + Vec3{0, 0, 30};
+        e.length = 1.5 * std::numbers::pi * r;
+        t.edges.push_back(e);
+    };
+    const auto face = [](TopologyDescription& t, SurfaceKind surface, Vec3 centroid, Vec3 normal, double area) {
+        FaceInfo f;
+        f.surface = surface;
+        f.centroid = centroid;
+        f.normal = normal;
+        f.area = area;
+        t.faces.push_back(f);
+    };
+    struct Case {
+        const char* name;
+        TopologyDescription topology;
+        GeometryRef ref;
+        std::optional<std::uint32_t> plain, element;
+    };
+    const FeatureId owner = FeatureId::new_id();
+    std::vector<Case> cases;
+    {
+        // A top edge split by a slot: the rim at its old midpoint scores 27.9, the far piece 36.9.
+        Case c{"split line", {}, {owner, TopoKind::Edge, {{60, 0, 10}, Vec3{1, 0, 0}, 120, 0}}, 1u, 1u};
+        line(c.topology, {60, 0, 10}, {60, 20, 10});
+        line(c.topology, {60, 0, 10}, {120, 0, 10});
+        cases.push_back(c);
+        // A hint from before edges recorded their line runs across the rim too.
+        c.name = "split line, hint without direction";
+        c.ref.hint.direction.reset();
+        c.plain = c.element = 0u;
+        cases.push_back(c);
+    }
+    {
+        // The shoulder circle r 15 as a 270° arc; the arc of r 20 is as long as the full circle was.
+        Case c{
+            "circle become an arc", {}, {owner, TopoKind::Edge, {{-15, 0, 30}, {}, 30 * std::numbers::pi, 0}}, 0u, 0u};
+        arc(c.topology, 15);
+        arc(c.topology, 20);
+        cases.push_back(c);
+    }
+    {
+        // A corner edge cut off: the two edges left lie off its line.
+        Case c{"corner gone", {}, {owner, TopoKind::Edge, {{120, 80, 5}, Vec3{0, 0, 1}, 10, 0}}, 0u, std::nullopt};
+        line(c.topology, {120, 75, 0}, {120, 75, 10});
+        line(c.topology, {110, 80, 0}, {110, 80, 10});
+        cases.push_back(c);
+    }
+    {
+        // A cylinder where the hint says beside the planes that miss it; moved, it is not known gone
+        // by its hint, and the planes off their carrier make it so.
+        Case c{"curved face at the hint", {}, {owner, TopoKind::Face, {{0, 0, 5}, Vec3{1, 0, 0}, 314, 1}}, 1u, 1u};
+        face(c.topology, SurfaceKind::Plane, {0, 0, 10}, {0, 0, 1}, 100);
+        face(c.topology, SurfaceKind::Cylinder, {0, 0, 5}, {1, 0, 0}, 314);
+        cases.push_back(c);
+        c.name = "curved face moved";
+        c.ref.hint.point = {0, 0, 4};
+        c.element = std::nullopt;
+        cases.push_back(c);
+    }
+    {
+        // A top face split by a slot whose rim is rounded: the round's face lies nearer the hint
+        // than the far half, but nothing says it lies in the top face's plane.
+        Case c{
+            "split face beside a round", {}, {owner, TopoKind::Face, {{60, 10, 10}, Vec3{0, 0, 1}, 2400, 0}}, 1u, 1u};
+        face(c.topology, SurfaceKind::Cylinder, {60, 10, 9}, {0, 0.7, 0.7}, 31);
+        face(c.topology, SurfaceKind::Plane, {90, 10, 10}, {0, 0, 1}, 1200);
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(resolve_geometry_ref(c.ref, c.topology), c.plain) << c.name;
+        EXPECT_EQ(resolve_element_ref(c.ref, c.topology), c.element) << c.name;
+    }
 }
 
 TEST(ReferenceResolveTest, AFaceHintWithoutAUsableDirectionMatchesNothing) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "json/value.h"
-#include "support/json_value_pieces.h"
+#include "json/value_pieces.h"
 
 namespace cad::json {
 namespace {

@@ -82,7 +82,7 @@ TEST(IdText, HyphenatedLowerCaseInAFixedBuffer) {
         {UuidBytes{0xAB, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAB, 0xCD}, "abcd0000-0000-0000-0000-00000000abcd"},
     };
     for (const Case& c : cases) {
-        const UuidText text = id128_to_uuid_text(FeatureId(c.bytes));
+        const UuidText text = id128_to_uuid_text(FeatureId(c.bytes).bytes());
         EXPECT_EQ(text.view(), c.text);
         static_assert(sizeof(UuidText) == 36, "the text is the buffer, nothing allocated beside it");
     }

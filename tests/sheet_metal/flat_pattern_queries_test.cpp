@@ -14,7 +14,6 @@
 #include "document/configurations.h"
 #include "part_state.h"
 #include "sheet_metal/convert_sheet_panels.h"
-#include "support/configuration_value_overrides.h"
 #include "support/thin_walled.h"
 
 namespace cad {
@@ -22,7 +21,6 @@ namespace {
 
 using test::feature_n;
 using test::part_with_features;
-using test::set_configuration_param_overrides;
 
 std::vector<FeatureId> ids_of(const std::vector<FeatureNode>& nodes) {
     std::vector<FeatureId> ids;

@@ -33,11 +33,13 @@ TEST_F(Labels, RelationLabels) {
         {PointOnLine{{sp, PointRole::control(1)}, l}, "On line (Spline/control point \u2194 Line)"},
         {Midpoint{center(a), l}, "Midpoint (Arc/center \u2194 Line)"},
         {Symmetric{pos(p), end(l), l}, "Symmetric about Line"},
-        {Distance{pos(p), end(l), 25}, "Distance 25.000 mm"},
-        {HorizontalDistance{pos(p), end(l), -12.5}, "Horizontal distance -12.500 mm"},
+        {Distance{pos(p), end(l), 25}, "Distance 25 mm"},
+        {HorizontalDistance{pos(p), end(l), -12.5}, "Horizontal distance -12.5 mm"},
         {LineDistance{l, l, 0.0005}, "Line distance 0.001 mm"},
-        {Radius{a, 2.0004}, "Radius 2.000 mm"},
-        {Diameter{a, 1e6}, "Diameter 1000000.000 mm"},
+        {Radius{a, 2.0004}, "Radius 2 mm"},
+        {Diameter{a, 1e6}, "Diameter 1000000 mm"},
+        // Too small for the three decimals of millimetres: said so, not "0.000".
+        {Diameter{a, 0.0001}, "Diameter < 0.001 mm"},
         {Angle{l, l, std::numbers::pi / 2}, "Angle 90.000 deg"},
     };
     for (const Case& c : cases) EXPECT_EQ(relation_label(s, c.c), c.label);
@@ -50,6 +52,15 @@ TEST_F(Labels, RelationLabels) {
         {Parallel{l, gone}, "Parallel (Line \u2194 ?)"},
     };
     for (const Case& c : shown) EXPECT_EQ(relation_display_label(c.c, s, {}), c.label);
+
+    // In the part's unit, as the status line and the pages print lengths; angles stay degrees.
+    const std::vector<std::pair<Case, UnitSystem>> in_units = {
+        {{Distance{pos(p), end(l), 25.4}, "Distance 1 in"}, UnitSystem::Inches},
+        {{Radius{a, 0.001}, "Radius < 0.0001 in"}, UnitSystem::Inches},
+        {{Diameter{a, 12.5}, "Diameter 1.25 cm"}, UnitSystem::Centimeters},
+        {{Angle{l, l, std::numbers::pi / 2}, "Angle 90.000 deg"}, UnitSystem::Inches},
+    };
+    for (const auto& [c, units] : in_units) EXPECT_EQ(relation_display_label(c.c, s, {}, units), c.label);
 }
 
 TEST_F(Labels, VertexLinkedEntities) {

@@ -1,10 +1,8 @@
 #pragma once
-// Lookups and edits of an assembly's and its components' properties that no command makes: the
-// Properties panel edits override values but removes none, no command assigns a material to a
-// component, and the title blocks resolve against the sheet's property snapshot.
+// Lookups of an assembly's components and properties that only the tests make: the title blocks
+// resolve against the sheet's property snapshot, and the panels name components one by one.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,13 +21,5 @@ std::vector<std::pair<std::string, std::size_t>> component_name_counts(const Ass
 
 // "$PRP:name" resolved against the assembly's stored properties; other texts unchanged.
 std::string resolve_assembly_property_reference(const AssemblyDoc& document, std::string_view text);
-// The removed value, or none when there was none.
-std::optional<std::string> remove_assembly_custom_property(AssemblyDoc& document, std::string_view key);
-std::optional<std::string> remove_component_custom_property(AssemblyDoc& document, const ComponentId& id,
-                                                            std::string_view key);
-
-// Writes the component property "Material" with the material's display name; true when the
-// component exists.
-bool set_component_material(AssemblyDoc& document, const ComponentId& id, const Material& material);
 
 }  // namespace cad::test

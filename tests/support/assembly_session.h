@@ -16,33 +16,18 @@
 #include "geometry/occt/occt_kernel.h"
 #include "platform/file_dialog.h"
 #include "support/block_feature.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/component_state.h"
 
 namespace cad::test {
 
-// Dialogs that answer from a script, one result per dialog, then a cancel; the requests are kept.
-class ScriptedFileDialogs final : public platform::FileDialogs {
-public:
-    platform::DialogResult show(platform::DialogKind kind, const platform::FileDialogRequest& request) override {
-        kinds.push_back(kind);
-        requests.push_back(request);
-        if (results.empty()) return platform::DialogChoice{};
-        platform::DialogResult r = results.front();
-        results.erase(results.begin());
-        return r;
-    }
-    std::vector<platform::DialogResult> results;
-    std::vector<platform::DialogKind> kinds;
-    std::vector<platform::FileDialogRequest> requests;
-};
-
 class AssemblySessionTest : public ::testing::Test {
 protected:
     TempDir dir;
     std::shared_ptr<OcctKernel> kernel = new_occt_kernel();
-    std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     ui::AppState state = make_state();
 
     AssemblySessionTest();

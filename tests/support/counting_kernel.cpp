@@ -297,6 +297,11 @@ KernelResult<ShapeBounds> CountingKernel::conservative_bounds(ShapeHandle shape)
     return track(inner_->conservative_bounds(shape));
 }
 
+KernelResult<ShapeBounds> CountingKernel::exact_bounds(ShapeHandle shape) {
+    if (auto e = enter("exact_bounds")) return std::unexpected(*e);
+    return track(inner_->exact_bounds(shape));
+}
+
 KernelResult<ShapeDistance> CountingKernel::minimum_distance(ShapeHandle first, ShapeHandle second) {
     if (auto e = enter("minimum_distance")) return std::unexpected(*e);
     return track(inner_->minimum_distance(first, second));

@@ -1,16 +1,8 @@
 #include "support/property_edits.h"
 
-#include <utility>
-
 #include "document/properties.h"
 
 namespace cad::test {
-
-std::optional<std::string> remove_custom_property(Document& document, std::string_view name) {
-    auto node = document.custom_properties.extract(std::string(name));
-    if (node.empty()) return std::nullopt;
-    return std::move(node.mapped());
-}
 
 std::string resolve_part_property_reference(const Document& document, std::string_view text) {
     return resolve_property_reference(text, document.custom_properties);

@@ -1,19 +1,15 @@
 #pragma once
-// Property edits and resolutions no command makes: no command removes a part's custom property,
-// and the title blocks resolve their texts one by one against the sheet's property snapshot.
+// Property resolutions only the tests make: the title blocks resolve their texts one by one
+// against the sheet's property snapshot, never against a part's own map.
 
 #include <array>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "document/document.h"
 
 namespace cad::test {
-
-// The value removed, or none when there was no such property.
-std::optional<std::string> remove_custom_property(Document& document, std::string_view name);
 
 // A "$PRP:" reference resolved against the part's stored properties alone (no summary defaults).
 std::string resolve_part_property_reference(const Document& document, std::string_view text);

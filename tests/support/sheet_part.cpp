@@ -38,6 +38,16 @@ FeatureId add_base_flange(Document& part, Vec2 corner_a, Vec2 corner_b, FlangeDi
     return id;
 }
 
+EdgeFlange outside_edge_flange(const GeometryRef& edge, FlangeRelief relief) {
+    return EdgeFlange{.edge = edge,
+                      .angle_deg = 90,
+                      .length_mm = 10,
+                      .position = EdgeFlangePosition::BendOutside,
+                      .relief = relief,
+                      .length_reference = FlangeLengthReference::StraightWall,
+                      .options = {}};
+}
+
 GeometryRef edge_hint(const FeatureId& owner, const Vec3& midpoint, double length) {
     return GeometryRef{
         .owning_feature = owner,
@@ -90,15 +100,9 @@ FoldedPart add_every_fold(Document& part, std::size_t holes) {
     out.sketched_bend = insert_feature_node(
         part, "Sketched-Bend1",
         SketchedBend{.sketch = bend_line, .angle_deg = 90, .relief = FlangeRelief::None, .options = {}});
-    out.edge_flange =
-        insert_feature_node(part, "Edge-Flange1",
-                            EdgeFlange{.edge = edge_hint(out.base, {kFoldedMiddleX, 0, 2}, kFoldedMiddleLength),
-                                       .angle_deg = 90,
-                                       .length_mm = 10,
-                                       .position = EdgeFlangePosition::BendOutside,
-                                       .relief = FlangeRelief::FromSheet,
-                                       .length_reference = FlangeLengthReference::StraightWall,
-                                       .options = {}});
+    out.edge_flange = insert_feature_node(
+        part, "Edge-Flange1",
+        outside_edge_flange(edge_hint(out.base, {kFoldedMiddleX, 0, 2}, kFoldedMiddleLength), FlangeRelief::FromSheet));
     out.miter_flange =
         insert_feature_node(part, "Miter-Flange1",
                             MiterFlange{.edges = {edge_hint(out.base, {kFoldedMiddleX, 100, 2}, kFoldedMiddleLength)},
@@ -161,14 +165,9 @@ FlangedPlate add_flanged_plate(Document& part, std::size_t flanges, std::size_t 
         const Vec2 b = kPlusOutline[2 * k + 1];
         const Vec3 midpoint{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 2};
         const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
-        out.flanges.push_back(insert_feature_node(part, "Edge-Flange" + std::to_string(k + 1),
-                                                  EdgeFlange{.edge = edge_hint(out.base, midpoint, length),
-                                                             .angle_deg = 90,
-                                                             .length_mm = 10,
-                                                             .position = EdgeFlangePosition::BendOutside,
-                                                             .relief = FlangeRelief::None,
-                                                             .length_reference = FlangeLengthReference::StraightWall,
-                                                             .options = {}}));
+        out.flanges.push_back(
+            insert_feature_node(part, "Edge-Flange" + std::to_string(k + 1),
+                                outside_edge_flange(edge_hint(out.base, midpoint, length), FlangeRelief::None)));
     }
     if (holes > 0) out.holes = add_hole_grid(part, holes, {56, 56}, 15);
     return out;

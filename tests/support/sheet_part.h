@@ -35,6 +35,9 @@ FeatureId add_base_flange(Document& part, Vec2 corner_a, Vec2 corner_b,
 // nearest these, as a pick in the window records it.
 GeometryRef edge_hint(const FeatureId& owner, const Vec3& midpoint, double length);
 
+// A 90° Edge Flange 10 long on the edge, bend outside it, measured along its straight wall.
+EdgeFlange outside_edge_flange(const GeometryRef& edge, FlangeRelief relief);
+
 // A sketch of the entities on the plane z = `height`.
 SketchId add_sketch_at(Document& part, std::string name, double height, std::vector<sketch::EntityGeo> geos);
 

@@ -483,6 +483,49 @@ std::optional<KnownFaceFigures> known_face_figures(const OcctKernel::Impl& impl,
     return known;
 }
 
+// What a Boolean reads of its stored body beside the library's own work: the figures its
+// description gave its faces, whether it holds an inverted solid, and for a cut its sampled box.
+// Under the store lock, `body` being the stored body or a twin of it.
+struct BodyFacts {
+    std::optional<KnownFaceFigures> known;
+    bool inverted = false;
+    std::optional<SampledBox> box;
+};
+
+BodyFacts body_facts(OcctKernel::Impl& impl, ShapeHandle handle, const TopoDS_Shape& body, BooleanOp op) {
+    BodyFacts facts;
+    facts.known = known_face_figures(impl, handle, body);
+    facts.inverted = kept_inverted(impl, handle, body);
+    if (op == BooleanOp::Cut) facts.box = kept_sampled_bounds(impl, handle, body);
+    return facts;
+}
+
+// The library's Boolean of the body and the tool with the histories of both; reads nothing of
+// the store.
+KernelResult<BooleanRun> run_boolean(const TopoDS_Shape& body, const TopoDS_Shape& tool, const BodyFacts& facts,
+                                     bool tool_inverted, BooleanOp op, const char* label) {
+    const KnownFaceFigures* figures = facts.known ? &*facts.known : nullptr;
+    const bool inverted = facts.inverted || tool_inverted;
+    switch (op) {
+        case BooleanOp::Union: return run_algorithm<BRepAlgoAPI_Fuse>(body, tool, label, figures, inverted);
+        case BooleanOp::Cut: {
+            auto encloses = tool_encloses_body(body, facts.box, tool);
+            if (!encloses) return std::unexpected(encloses.error());
+            if (*encloses) {
+                return std::unexpected(KernelError::operation_failed(
+                    "boolean cut: the tool encloses the entire body; nothing would remain"));
+            }
+            return run_algorithm<BRepAlgoAPI_Cut>(body, tool, label, figures, inverted);
+        }
+        case BooleanOp::Intersect: return run_algorithm<BRepAlgoAPI_Common>(body, tool, label, figures, inverted);
+    }
+    return std::unexpected(KernelError::invalid_input("unknown boolean operation"));
+}
+
+const char* boolean_label(BooleanOp op) {
+    return op == BooleanOp::Union ? "boolean union" : op == BooleanOp::Cut ? "boolean cut" : "boolean intersect";
+}
+
 KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& impl, ShapeHandle body_handle,
                                           ShapeHandle tool_handle, BooleanOp op) {
     PoisonGuard occt(impl.occt_lock);
@@ -497,9 +540,7 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
     const std::shared_ptr<const CompactTwin> twin = boolean_twin(impl, body_handle, stored_body, tool_list);
     const TopoDS_Shape& body = twin ? twin->shape : stored_body;
 
-    const char* label = op == BooleanOp::Union ? "boolean union"
-                        : op == BooleanOp::Cut ? "boolean cut"
-                                               : "boolean intersect";
+    const char* label = boolean_label(op);
     auto run = [&]() -> KernelResult<BooleanRun> {
         if (body.IsNull() || tool.IsNull()) return std::unexpected(KernelError::step_failed(label));
         if (op == BooleanOp::Union && !has_solid(tool) &&
@@ -511,23 +552,8 @@ KernelResult<BooleanOutcome> occt_boolean(OcctKernel& kernel, OcctKernel::Impl& 
             builder.Add(compound, tool);
             return BooleanRun{compound, {}, {}};
         }
-        const std::optional<KnownFaceFigures> known = known_face_figures(impl, body_handle, body);
-        const KnownFaceFigures* figures = known ? &*known : nullptr;
-        const bool inverted = kept_inverted(impl, body_handle, body) || kept_inverted(impl, tool_handle, tool);
-        switch (op) {
-            case BooleanOp::Union: return run_algorithm<BRepAlgoAPI_Fuse>(body, tool, label, figures, inverted);
-            case BooleanOp::Cut: {
-                auto encloses = tool_encloses_body(body, kept_sampled_bounds(impl, body_handle, body), tool);
-                if (!encloses) return std::unexpected(encloses.error());
-                if (*encloses) {
-                    return std::unexpected(KernelError::operation_failed(
-                        "boolean cut: the tool encloses the entire body; nothing would remain"));
-                }
-                return run_algorithm<BRepAlgoAPI_Cut>(body, tool, label, figures, inverted);
-            }
-            case BooleanOp::Intersect: return run_algorithm<BRepAlgoAPI_Common>(body, tool, label, figures, inverted);
-        }
-        return std::unexpected(KernelError::invalid_input("unknown boolean operation"));
+        const BodyFacts facts = body_facts(impl, body_handle, body, op);
+        return run_boolean(body, tool, facts, kept_inverted(impl, tool_handle, tool), op, label);
     };
     auto outcome = occt_guarded(label, run);
     if (!outcome) return std::unexpected(outcome.error());
@@ -659,6 +685,50 @@ KernelResult<ShapeHandle> OcctKernel::boolean(ShapeHandle body, ShapeHandle tool
 
 KernelResult<BooleanOutcome> OcctKernel::boolean_with_report(ShapeHandle body, ShapeHandle tool, BooleanOp op) {
     return occt_boolean(*this, *impl_, body, tool, op);
+}
+
+KernelResult<ShapeHandle> boolean_with_own_tool(OcctKernel& kernel, ShapeHandle body_handle, const TopoDS_Shape& tool,
+                                                BooleanOp op) {
+    OcctKernel::Impl& impl = OcctKernelAccess::impl(kernel);
+    const char* label = boolean_label(op);
+    if (tool.IsNull()) return std::unexpected(KernelError::step_failed(label));
+    std::shared_ptr<const CompactTwin> twin;
+    BodyFacts facts;
+    {
+        PoisonGuard occt(impl.occt_lock);
+        StoreView store(impl);
+        auto body_ref = store.get(body_handle);
+        if (!body_ref) return std::unexpected(body_ref.error());
+        auto gathered = occt_guarded(label, [&]() -> KernelResult<bool> {
+            if ((*body_ref)->IsNull()) return std::unexpected(KernelError::step_failed(label));
+            twin = make_twin(**body_ref);
+            if (!twin) return false;
+            // The library finds what the operands share by identity.
+            for (TopExp_Explorer ex(tool, TopAbs_VERTEX); ex.More(); ex.Next()) {
+                if (twin->vertices.Contains(ex.Current())) return false;
+            }
+            facts = body_facts(impl, body_handle, twin->shape, op);
+            return true;
+        });
+        if (!gathered) return std::unexpected(gathered.error());
+        if (!*gathered) twin.reset();
+    }
+    if (!twin) {
+        // The stored body itself, under the lock as every operation.
+        ShapeHandle stored;
+        {
+            PoisonGuard occt(impl.occt_lock);
+            stored = OcctKernelAccess::insert_shape(kernel, tool);
+        }
+        auto result = kernel.boolean(body_handle, stored, op);
+        kernel.release_shape(stored);
+        return result;
+    }
+    auto outcome =
+        occt_guarded(label, [&] { return run_boolean(twin->shape, tool, facts, has_inverted_solid(tool), op, label); });
+    if (!outcome) return std::unexpected(outcome.error());
+    PoisonGuard occt(impl.occt_lock);
+    return OcctKernelAccess::insert_shape(kernel, std::move(outcome->result), std::move(outcome->index));
 }
 
 namespace {

@@ -98,4 +98,15 @@ struct ResultIndex {
 ShapeHistory operand_history(const TopoDS_Shape& operand, const ResultIndex& result,
                              const Handle(BRepTools_History) & history);
 
+class OcctKernel;
+
+// The cut or union of a stored body with a tool the caller made for this operation and holds
+// nowhere else (the union of a pattern's tools), its result stored as boolean() stores it. The
+// library works on a twin of the body, read back in one piece (the same sub-shapes in the same
+// order), outside the process-wide lock, which is taken only to read the body and to store the
+// result: another document's operations go on beside it. A tool that shares a vertex with the
+// body, which the library must see as shared, is cut under the lock as boolean() cuts.
+KernelResult<ShapeHandle> boolean_with_own_tool(OcctKernel& kernel, ShapeHandle body, const TopoDS_Shape& tool,
+                                                BooleanOp op);
+
 }  // namespace cad

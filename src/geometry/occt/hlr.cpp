@@ -72,9 +72,52 @@ ProjectorFrame projector_frame(const HlrView& view, const ViewBasis& basis) {
     return {placement, dot(x, basis.x_axis), dot(y, basis.x_axis), dot(x, basis.y_axis), dot(y, basis.y_axis)};
 }
 
+// The rate of change of a view coordinate along the curve, a·x' + b·y' (and its own rate of
+// change), at parameter t.
+struct AxisRate {
+    double a = 0;
+    double b = 0;
+    double rate(const Adaptor3d_Curve& curve, double t) const {
+        gp_Pnt p;
+        gp_Vec d1;
+        curve.D1(t, p, d1);
+        return a * d1.X() + b * d1.Y();
+    }
+    double change(const Adaptor3d_Curve& curve, double t) const {
+        gp_Pnt p;
+        gp_Vec d1, d2;
+        curve.D2(t, p, d1, d2);
+        return a * d2.X() + b * d2.Y();
+    }
+};
+
+// Where the view coordinate peaks between lo and hi, whose rates have opposite signs: Newton's
+// steps kept inside the bracket, halving it where a step would leave it.
+double rate_root(const Adaptor3d_Curve& curve, const AxisRate& axis, double lo, double hi) {
+    double g_lo = axis.rate(curve, lo);
+    double t = 0.5 * (lo + hi);
+    for (int i = 0; i < 60; ++i) {
+        const double g = axis.rate(curve, t);
+        if (g == 0) return t;
+        if ((g < 0) == (g_lo < 0)) {
+            lo = t;
+            g_lo = g;
+        } else {
+            hi = t;
+        }
+        if (hi - lo <= 1e-15 * std::max(1.0, std::abs(t))) break;
+        const double slope = axis.change(curve, t);
+        const double step = slope != 0 ? t - g / slope : lo - 1;
+        t = step > lo && step < hi ? step : 0.5 * (lo + hi);
+    }
+    return t;
+}
+
 // A result curve sampled into view coordinates; fewer than two points when nothing is left of it.
-// The points are the library's tangential sampling of the curve; for a straight line that is its
-// two ends, which are read directly.
+// The points are the library's tangential sampling of the curve, with the points where the curve
+// is farthest along either view axis put between them (so that the polyline's box is the curve's,
+// and a circle seen end-on spans its diameter); for a straight line they are its two ends, which
+// are read directly.
 HlrPolyline curve_polyline(const Adaptor3d_Curve& curve, const ProjectorFrame& frame, bool hidden) {
     auto map = [&](const gp_Pnt& p) {
         return Vec2{p.X() * frame.xu + p.Y() * frame.yu, p.X() * frame.xv + p.Y() * frame.yv};
@@ -108,8 +151,27 @@ HlrPolyline curve_polyline(const Adaptor3d_Curve& curve, const ProjectorFrame& f
         line.points = {map(curve.Value(t0)), map(curve.Value(t1))};
         return line;
     }
-    line.points.reserve(static_cast<std::size_t>(n));
-    for (int k = 1; k <= n; ++k) add(sampler.Value(k));
+    line.points.reserve(static_cast<std::size_t>(n) + 4);
+    // The tangent turns little from one sample to the next, so each view coordinate peaks at
+    // most once between them, where its rate changes sign.
+    const std::array<AxisRate, 2> axes{AxisRate{frame.xu, frame.yu}, AxisRate{frame.xv, frame.yv}};
+    std::array<double, 2> before{};
+    for (int k = 1; k <= n; ++k) {
+        const double t = sampler.Parameter(k);
+        std::array<double, 2> now{axes[0].rate(curve, t), axes[1].rate(curve, t)};
+        if (k > 1) {
+            const double previous = sampler.Parameter(k - 1);
+            std::array<double, 2> peaks{};
+            std::size_t count = 0;
+            for (std::size_t i = 0; i < 2; ++i)
+                if ((before[i] < 0 && now[i] > 0) || (before[i] > 0 && now[i] < 0))
+                    peaks[count++] = rate_root(curve, axes[i], previous, t);
+            if (count == 2 && peaks[1] < peaks[0]) std::swap(peaks[0], peaks[1]);
+            for (std::size_t i = 0; i < count; ++i) add(curve.Value(peaks[i]));
+        }
+        add(sampler.Value(k));
+        before = now;
+    }
     return line;
 }
 

@@ -67,36 +67,62 @@ std::expected<std::uint64_t, std::string> count_points_inside_solid(const TopoDS
     }
 }
 
-KernelResult<ShapeBounds> OcctKernel::conservative_bounds(ShapeHandle shape) {
-    PoisonGuard occt(impl_->occt_lock);
-    StoreView store(*impl_);
+namespace {
+
+// The corners of a filled box, refused ("{label}: empty shape", "{label}: invalid or unbounded
+// shape") when it is void, not finite or not ordered, or reaches 1e100 (where an open box puts
+// its corners).
+KernelResult<ShapeBounds> box_corners(const Bnd_Box& box, const std::string& label) {
+    if (box.IsVoid()) return std::unexpected(KernelError::step_failed(label + ": empty shape"));
+    const Vec3 mn = to_vec(box.CornerMin());
+    const Vec3 mx = to_vec(box.CornerMax());
+    bool ok = true;
+    double max_min = 0.0;
+    double max_max = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        ok = ok && std::isfinite(mn[k]) && std::isfinite(mx[k]) && mn[k] <= mx[k];
+        max_min = std::max(max_min, std::abs(mn[k]));
+        max_max = std::max(max_max, std::abs(mx[k]));
+    }
+    if (!ok || !(max_min < 1e100) || !(max_max < 1e100))
+        return std::unexpected(KernelError::step_failed(label + ": invalid or unbounded shape"));
+    return ShapeBounds{mn, mx};
+}
+
+// One box of the stored shape, made once and kept: `fill` adds the shape to an empty box.
+template <class Fill>
+KernelResult<ShapeBounds> shape_box(OcctKernel::Impl& impl, ShapeHandle shape,
+                                    std::optional<ShapeBounds> OcctKernel::Impl::ShapeFacts::*fact,
+                                    const std::string& label, Fill fill) {
+    PoisonGuard occt(impl.occt_lock);
+    StoreView store(impl);
     auto stored = store.get(shape);
     if (!stored) return std::unexpected(stored.error());
     const TopoDS_Shape& s = **stored;
-    if (s.IsNull()) return std::unexpected(KernelError::step_failed("conservative bounds: null shape"));
-    return kept_fact(*impl_, shape, &Impl::ShapeFacts::conservative_bounds, [&] {
-        return occt_guarded("conservative bounds", [&]() -> KernelResult<ShapeBounds> {
+    if (s.IsNull()) return std::unexpected(KernelError::step_failed(label + ": null shape"));
+    return kept_fact(impl, shape, fact, [&] {
+        return occt_guarded(label, [&]() -> KernelResult<ShapeBounds> {
             Bnd_Box box;
-            BRepBndLib::Add(s, box, Standard_False);
-            if (box.IsVoid()) return std::unexpected(KernelError::step_failed("conservative bounds: empty shape"));
-            const gp_Pnt lo = box.CornerMin();
-            const gp_Pnt hi = box.CornerMax();
-            const Vec3 mn = to_vec(lo);
-            const Vec3 mx = to_vec(hi);
-            bool ok = true;
-            double max_min = 0.0;
-            double max_max = 0.0;
-            for (int k = 0; k < 3; ++k) {
-                ok = ok && std::isfinite(mn[k]) && std::isfinite(mx[k]) && mn[k] <= mx[k];
-                max_min = std::max(max_min, std::abs(mn[k]));
-                max_max = std::max(max_max, std::abs(mx[k]));
-            }
-            if (!ok || !(max_min < 1e100) || !(max_max < 1e100)) {
-                return std::unexpected(KernelError::step_failed("conservative bounds: invalid or unbounded shape"));
-            }
-            return ShapeBounds{mn, mx};
+            fill(s, box);
+            return box_corners(box, label);
         });
     });
+}
+
+}  // namespace
+
+KernelResult<ShapeBounds> OcctKernel::conservative_bounds(ShapeHandle shape) {
+    return shape_box(*impl_, shape, &Impl::ShapeFacts::conservative_bounds, "conservative bounds",
+                     [](const TopoDS_Shape& s, Bnd_Box& box) { BRepBndLib::Add(s, box, Standard_False); });
+}
+
+// The library's optimal box walks each face's and edge's exact geometry (no triangulation, no
+// control polygon), and leaves the tolerances out: a torus of radius 35 reads 35, not the 37.9 of
+// its control points.
+KernelResult<ShapeBounds> OcctKernel::exact_bounds(ShapeHandle shape) {
+    return shape_box(
+        *impl_, shape, &Impl::ShapeFacts::exact_bounds, "exact bounds",
+        [](const TopoDS_Shape& s, Bnd_Box& box) { BRepBndLib::AddOptimal(s, box, Standard_False, Standard_False); });
 }
 
 KernelResult<ShapeDistance> OcctKernel::minimum_distance(ShapeHandle first, ShapeHandle second) {

@@ -104,6 +104,8 @@ struct OcctKernel::Impl {
         std::optional<std::optional<SampledBox>> sampled_bounds;
         // The conservative box, as a Hole asks it of its target: it walks every face.
         std::optional<ShapeBounds> conservative_bounds;
+        // The exact box, as the Measure panel asks it of each body whenever it reports.
+        std::optional<ShapeBounds> exact_bounds;
         // Whether the shape holds an inverted solid: the library's own check classifies a point
         // against every face of each operand at each Boolean.
         std::optional<bool> inverted_solid;

@@ -3,9 +3,12 @@
 // where they lie wholly outside the body, so that the next level meets the outline of a through
 // cut's coplanar ends rather than every piece of them; a face that may reach the body keeps its
 // edges and vertices, so the body's cut gets the pieces, surfaces and edges one tool at a time
-// gives. Under the process-wide lock, like every operation; the helper threads touch only their
-// own pair's shapes, read in the library's non-destructive mode because tools made as moved copies
-// of one seed share topology.
+// gives. The tools are the caller's own, made for this operation and read by nothing else, so the
+// unions work on copies of them outside the process-wide lock, which is taken only to read them
+// from the store, and their union, held nowhere else, cuts a twin of the body outside it too
+// (booleans.h): another document's kernel work goes on beside the whole operation. The helper threads touch only their
+// own pair's shapes, read in the library's non-destructive mode because tools made as moved copies of one seed share
+// topology.
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "cad_core/parallel.h"
+#include "geometry/occt/booleans.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 
@@ -95,24 +99,23 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
     if (tools.size() == 1) return boolean(body, tools.front(), op);
     if (job_cancelled()) return std::unexpected(KernelError::stopped());
 
-    ShapeHandle united;
+    std::vector<TopoDS_Shape> level;
+    Bnd_Box reach;
     {
         PoisonGuard occt(impl_->occt_lock);
-        std::vector<TopoDS_Shape> level;
-        Bnd_Box reach;
-        {
-            StoreView store(*impl_);
-            auto target = store.get(body);
-            if (!target) return std::unexpected(target.error());
-            BRepBndLib::Add(**target, reach, Standard_False);
-            reach.Enlarge(kBodyGap);
-            level.reserve(tools.size());
-            for (ShapeHandle handle : tools) {
-                auto tool = store.get(handle);
-                if (!tool) return std::unexpected(tool.error());
-                level.push_back(**tool);
-            }
+        StoreView store(*impl_);
+        auto target = store.get(body);
+        if (!target) return std::unexpected(target.error());
+        BRepBndLib::Add(**target, reach, Standard_False);
+        reach.Enlarge(kBodyGap);
+        level.reserve(tools.size());
+        for (ShapeHandle handle : tools) {
+            auto tool = store.get(handle);
+            if (!tool) return std::unexpected(tool.error());
+            level.push_back(**tool);
         }
+    }
+    try {
         for (const TopoDS_Shape& tool : level) store_plane_curves(tool);
         // The unions take most of the time: they fill the first nine tenths of the progress.
         const std::size_t unions = level.size() - 1;
@@ -140,12 +143,10 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
             report_job_fraction(0.9 * static_cast<double>(done) / static_cast<double>(unions));
             level = std::move(shapes);
         }
-        united = OcctKernelAccess::insert_shape(*this, std::move(level.front()));
+    } catch (const Standard_Failure&) {
+        return std::unexpected(KernelError::step_failed(kLabel));
     }
-    auto result = boolean(body, united, op);
-
-    release_shape(united);
-    return result;
+    return boolean_with_own_tool(*this, body, level.front(), op);
 }
 
 }  // namespace cad

@@ -375,11 +375,4 @@ std::map<std::filesystem::path, std::map<std::string, std::string>> collect_asse
     return out;
 }
 
-std::optional<std::filesystem::file_time_type> file_modified_time(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error) return std::nullopt;
-    return time;
-}
-
 }  // namespace cad::ui

@@ -121,7 +121,4 @@ std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSessi
 std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(
     const DocumentSession& state);
 
-// The file's modification time; none when its metadata cannot be read.
-std::optional<std::filesystem::file_time_type> file_modified_time(const std::filesystem::path& path);
-
 }  // namespace cad::ui

@@ -229,9 +229,9 @@ std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext stat
             AssemblyDoc trial = assembly;
             if (!update_component_transforms(trial, report)) return report;  // the mates already hold
         }
-    } else if (status == -1) {
-        if (!report.unresolved_names.empty() || !report.failing_mate_names.empty()) return report;
     } else {
+        // An inconsistency, or nothing to solve (every mate suppressed, or none resolved): the
+        // panel says so as it stands.
         return report;
     }
     if (!report.unresolved_names.empty()) {

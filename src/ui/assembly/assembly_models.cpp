@@ -45,13 +45,7 @@ bool shows_part(EditorMode mode) {
     return mode == EditorMode::Part || mode == EditorMode::Sketch || mode == EditorMode::Sketch3d;
 }
 
-FileSource file_source_of(const std::filesystem::path& path) {
-    std::error_code size_error;
-    const auto size = std::filesystem::file_size(path, size_error);
-    const auto modified = file_modified_time(path);
-    if (size_error || !modified) return FileSource{};
-    return FileSource{FileStamp{static_cast<std::uint64_t>(size), *modified}};
-}
+FileSource file_source_of(const std::filesystem::path& path) { return FileSource{stamp_source_file(path)}; }
 
 void add_session_pair(std::vector<std::pair<std::uint64_t, std::uint64_t>>& into,
                       const std::pair<std::uint64_t, std::uint64_t>& pair) {
@@ -251,6 +245,9 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
             const Matrix4& placement = placements[p];
             for (std::size_t i = 0; i < sources.size(); ++i) {
                 const Matrix4 world = multiply_transforms(placement, sources[i].placement);
+                // These two failures name the component, not this file: the level above already
+                // puts this file's path in front of the text, and the path twice would not say
+                // which of its components has the placement or the body that failed.
                 if (!matrix_is_finite(world) || std::abs(rotation_determinant(world)) < 1e-12) {
                     failure = fmt::format("{}: invalid exact component placement", component.name);
                     break;

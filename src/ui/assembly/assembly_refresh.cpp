@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "assembly/assembly_edits.h"
 #include "document/relative_paths.h"
 #include "document/undo.h"
 #include "features/evaluator.h"
@@ -25,6 +26,8 @@
 #include "ui/state/keyed_searches.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/status_texts.h"
+
+#include <chrono>
 
 namespace cad::ui {
 
@@ -50,13 +53,38 @@ std::vector<LoadResult> load_parts(const AppState& state, const std::vector<Comp
     return results;
 }
 
-std::optional<FileStamp> current_stamp(const std::filesystem::path& path) {
-    std::error_code size_error;
-    const auto size = std::filesystem::file_size(path, size_error);
-    const auto modified = file_modified_time(path);
-    if (size_error || !modified) return std::nullopt;
-    return FileStamp{static_cast<std::uint64_t>(size), *modified};
+// A component's file as its messages name it: the file name, or the whole path without one.
+std::string shown_file_name(const std::filesystem::path& path) { return missing_file_names({&path, 1}).front(); }
+
+// Why a component's part did not load, in a sentence that names the component and its file: a
+// file that is not there says where it was looked for; one that is there, what reading it said.
+std::string component_load_problem(std::string_view component, const std::filesystem::path& file,
+                                   std::string_view error) {
+    const std::string_view kind = is_assembly_file_path(file) ? "assembly" : "part";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return fmt::format("The {} file {} of {} is missing: nothing is at {}", kind, shown_file_name(file), component,
+                           lossy_path_text(file));
+    return fmt::format("The {} file {} of {} could not be read: {}", kind, shown_file_name(file), component, error);
 }
+
+// The components whose model is read from `file`, by their instance labels, joined by ", ".
+std::string components_of(const DocumentSession& doc, const std::filesystem::path& file) {
+    std::vector<std::string> names;
+    for (const ComponentInstance& component : doc.assembly.components) {
+        if (component_model_key(doc.file_path, component).path != file) continue;
+        std::string name = component_instance_label(doc.assembly, component.id).value_or(component.name);
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+    return fmt::format("{}", fmt::join(names, ", "));
+}
+
+bool check_sources(AppState& state, bool repeat_missing);
+
+// How often, at most, the files of the shown assembly's parts are looked at between the refreshes
+// an edit asks for: a part written over by another program is read again within this while the
+// window runs, as a part's imported file is at its next rebuild.
+constexpr std::chrono::milliseconds kSourceLook{500};
 
 }  // namespace
 
@@ -73,8 +101,23 @@ void mark_assembly_changed(DocumentSession& state) {
     clear_assembly_measurements(state);
 }
 
+void recheck_mates_after_edit(DocumentSession& state) {
+    mark_assembly_changed(state);
+    state.assembly_mode->mate_solve_report.reset();
+    state.assembly_mode->mate_status_check_pending = true;
+}
+
 void refresh_assembly(AppState& state) {
     DocumentSession& doc = state.active_session();
+    // The part files are looked at now and then while the assembly is shown, whatever else
+    // happens: one written over is read again without waiting for a Rebuild.
+    if (doc.editor_mode == EditorMode::Assembly) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - doc.assembly_mode->sources_looked_at >= kSourceLook) {
+            doc.assembly_mode->sources_looked_at = now;
+            check_sources(state, false);
+        }
+    }
     if (!doc.assembly_mode->assembly_changed) return;
     const bool full_refresh =
         doc.editor_mode == EditorMode::Assembly && doc.assembly_mode->assembly_refresh_after_switch;
@@ -123,7 +166,9 @@ void refresh_assembly(AppState& state) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (assembly.components[i].suppressed) continue;
         if (auto it = failures.find(keys[i]); it != failures.end()) {
-            errors.push_back({keys[i].path, it->second, assembly.components[i].id});
+            const ComponentInstance& component = assembly.components[i];
+            const std::string name = component_instance_label(assembly, component.id).value_or(component.name);
+            errors.push_back({keys[i].path, component_load_problem(name, keys[i].path, it->second), component.id});
         }
     }
 
@@ -175,8 +220,12 @@ void cmd_refresh_assembly(AssemblyContext state) {
             }
         }
         if (!texts.empty()) {
+            const std::string name = component_instance_label(assembly, component.id).value_or(component.name);
             state.session.assembly_mode->component_errors.push_back(
-                {key.path, fmt::format("{}", fmt::join(texts, "; ")), component.id});
+                {key.path,
+                 fmt::format("The part file {} of {} rebuilt with errors: {}", shown_file_name(key.path), name,
+                             fmt::join(texts, "; ")),
+                 component.id});
         }
     }
     refresh_mates_and_placements(state);
@@ -218,7 +267,12 @@ void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
     state.assembly_mode->assembly_windows_state.explode_editor = {};
 }
 
-bool check_part_cache_sources(AppState& state) {
+bool check_part_cache_sources(AppState& state) { return check_sources(state, true); }
+
+namespace {
+
+// `repeat_missing`: a file already said missing is said again (the tab has just come back).
+bool check_sources(AppState& state, bool repeat_missing) {
     DocumentSession& doc = state.active_session();
     if (doc.assembly_mode->component_model_cache.empty()) return false;
 
@@ -244,6 +298,7 @@ bool check_part_cache_sources(AppState& state) {
 
     bool dropped = false;
     std::vector<std::filesystem::path> missing;
+    std::vector<std::string> read_again;
     for (auto it = doc.assembly_mode->component_model_cache.begin();
          it != doc.assembly_mode->component_model_cache.end();) {
         const ComponentModel& model = it->second;
@@ -252,30 +307,49 @@ bool check_part_cache_sources(AppState& state) {
             ++it;
             continue;
         }
-        std::optional<FileStamp> recorded;
-        if (const auto* file = std::get_if<FileSource>(&model.source)) recorded = file->stamp;
-        const std::optional<FileStamp> now = current_stamp(it->first.path);
+        const auto* file = std::get_if<FileSource>(&model.source);
+        static const std::optional<SourceFileStamp> kNoStamp;
+        const std::optional<SourceFileStamp>& recorded = file ? file->stamp : kNoStamp;
+        const std::optional<SourceFileStamp> now = stamp_source_file(it->first.path);
         const bool in_tab = open_in_tab(it->first);
-        const bool stamp_moved = now && recorded ? *now != *recorded : now.has_value() != recorded.has_value();
+        const bool stamp_moved = now != recorded;
         const bool changed = !sessions_current || in_tab || stamp_moved;
         if (!changed) {
             ++it;
         } else if (in_tab || now) {
+            // Written over by another program: said as a part's imported file is when read again.
+            if (file && !in_tab && stamp_moved)
+                read_again.push_back(fmt::format("{} changed on disk: {} read again", shown_file_name(it->first.path),
+                                                 components_of(doc, it->first.path)));
             it = doc.assembly_mode->component_model_cache.erase(it);
             dropped = true;
         } else {
-            missing.push_back(it->first.path);
+            // Kept, and said once for as long as the file stays away (and when the tab comes back).
+            if (repeat_missing || !doc.assembly_mode->sources_said_missing.contains(it->first.path))
+                missing.push_back(it->first.path);
             ++it;
         }
     }
+    // A file that came back may be said missing again when it goes once more.
+    std::erase_if(doc.assembly_mode->sources_said_missing,
+                  [](const std::filesystem::path& path) { return std::filesystem::exists(path); });
     if (dropped) mark_assembly_changed(doc);
+    std::vector<std::string> said = std::move(read_again);
     if (!missing.empty()) {
         std::sort(missing.begin(), missing.end());
         missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
-        state.status_text = fmt::format("{} is no longer on disk — the assembly still shows the last version it built",
-                                        fmt::join(missing_file_names(missing), ", "));
+        std::vector<std::string> named;
+        for (const std::filesystem::path& path : missing) {
+            named.push_back(fmt::format("{} (used by {})", shown_file_name(path), components_of(doc, path)));
+            doc.assembly_mode->sources_said_missing.insert(path);
+        }
+        said.push_back(fmt::format("{} is no longer on disk — the assembly still shows the last version it built",
+                                   fmt::join(named, ", ")));
     }
+    if (!said.empty()) state.status_text = fmt::format("{}", fmt::join(said, "; "));
     return dropped;
 }
+
+}  // namespace
 
 }  // namespace cad::ui

@@ -30,9 +30,15 @@ struct DocumentSession;
 ComponentModelKey component_model_key(const std::optional<std::filesystem::path>& assembly_file,
                                       const ComponentInstance& component);
 
-// The next frame refreshes the assembly. An edit that must recheck the mates sets
-// `mate_status_check_pending` after calling this.
+// The next frame refreshes the assembly. An edit that must recheck the mates calls
+// recheck_mates_after_edit instead.
 void mark_assembly_changed(DocumentSession& state);
+
+// The edit changed what the mates are solved over (components, mates, patterns, a step through
+// the history): the last solve's report no longer describes the assembly, so it goes, and the
+// next refresh checks the mates as they now stand. The panel's solve line then never names a
+// deleted mate or counts the degrees of freedom of a component that is gone.
+void recheck_mates_after_edit(DocumentSession& state);
 
 // Once per frame; nothing unless `assembly_changed` is set. Loads the models the cache misses
 // (parts first, then sub-assemblies, which may reuse them), evicts those no component uses,

@@ -4,6 +4,7 @@
 
 #include "document/assembly_doc.h"
 #include "ui/assembly/assembly_cache_queries.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/quick_mate_popup.h"
 #include "ui/state/app_state.h"
@@ -30,21 +31,25 @@ void promote_smallest(DocumentSession& state) {
 
 void select_picked_component(AssemblyContext state, const std::optional<ComponentId>& picked, bool additive) {
     commit_pending_component_move(state);
+    AssemblyModeState& mode = *state.session.assembly_mode;
+    const std::optional<ComponentId> primary_before = mode.selected_component;
+    const std::set<ComponentId> further_before = mode.selected_components;
     if (!additive) {
-        state.session.assembly_mode->selected_component = picked;
-        state.session.assembly_mode->selected_components.clear();
+        mode.selected_component = picked;
+        mode.selected_components.clear();
+    } else if (!picked) {
         return;
-    }
-    if (!picked) return;
-    if (state.session.assembly_mode->selected_component == picked) {
+    } else if (mode.selected_component == picked) {
         promote_smallest(state.session);
-    } else if (state.session.assembly_mode->selected_components.contains(*picked)) {
-        state.session.assembly_mode->selected_components.erase(*picked);
-    } else if (state.session.assembly_mode->selected_component) {
-        state.session.assembly_mode->selected_components.insert(*picked);
+    } else if (mode.selected_components.contains(*picked)) {
+        mode.selected_components.erase(*picked);
+    } else if (mode.selected_component) {
+        mode.selected_components.insert(*picked);
     } else {
-        state.session.assembly_mode->selected_component = picked;
+        mode.selected_component = picked;
     }
+    if (mode.selected_component != primary_before || mode.selected_components != further_before)
+        clear_clearance_measurement(state.session);
 }
 
 void drop_missing_component_selection(DocumentSession& state) { drop_missing_component_picks(state); }

@@ -87,6 +87,10 @@ void clear_assembly_measurements(DocumentSession& state) {
     // The hits, their owners and the completeness go with the report: a check of the assembly
     // as it was says nothing of the assembly as it is.
     state.assembly_mode->interference = InterferenceCheck{};
+    clear_clearance_measurement(state);
+}
+
+void clear_clearance_measurement(DocumentSession& state) {
     state.assembly_mode->clearance_result.reset();
     state.assembly_mode->clearance_text.reset();
 }
@@ -169,7 +173,8 @@ void delete_components_command(AssemblyContext state, const std::vector<Componen
     std::optional<std::set<ComponentId>>& isolated = component_session(state.session).isolated_components;
     if (isolated && isolated->empty()) isolated.reset();
     clear_assembly_measurements(state.session);
-    mark_assembly_changed(state.session);
+    // Its mates went with it: the solve line counts the assembly that is left.
+    recheck_mates_after_edit(state.session);
     state.status_text = ids.size() == 1 ? "Deleted component" : fmt::format("Deleted {} components", ids.size());
 }
 
@@ -185,7 +190,7 @@ void duplicate_component(AssemblyContext state, const ComponentId& id) {
     state.session.assembly_mode->selected_component = copy;
     state.session.assembly_mode->selected_components.clear();
     clear_assembly_measurements(state.session);
-    mark_assembly_changed(state.session);
+    recheck_mates_after_edit(state.session);
     state.status_text = "Duplicated " + find_component(state.session.assembly, copy)->name;
 }
 
@@ -232,11 +237,7 @@ void suppress_component(AssemblyContext state, const std::vector<ComponentId>& i
         undo_unsuppress_component(state.session.assembly_history, state.session.assembly, targets);
     }
     clear_assembly_measurements(state.session);
-    mark_assembly_changed(state.session);
-    if (!suppress) {
-        state.session.assembly_mode->mate_solve_report.reset();
-        state.session.assembly_mode->mate_status_check_pending = true;
-    }
+    recheck_mates_after_edit(state.session);
     state.status_text = suppress ? count_text(targets.size(), "Suppressed component", "Suppressed")
                                  : count_text(targets.size(), "Unsuppressed component", "Unsuppressed");
 }
@@ -284,7 +285,7 @@ void select_component(AssemblyContext state, const std::optional<ComponentId>& i
     commit_pending_component_move(state);
     state.session.assembly_mode->selected_component = id;
     state.session.assembly_mode->selected_components.clear();
-    clear_assembly_measurements(state.session);
+    clear_clearance_measurement(state.session);
 }
 
 }  // namespace cad::ui

@@ -28,6 +28,10 @@ std::optional<AssemblySolveReport> solve_component_edit(DocumentSession& state, 
 // Forgets the last interference check (its report, hits, owners and completeness) and the
 // clearance measurement after an edit that invalidates them.
 void clear_assembly_measurements(DocumentSession& state);
+// Forgets the clearance measurement alone: it was taken between the components selected then,
+// and a new selection leaves its line and text naming the old pair. The interference check
+// stays, since it describes the whole assembly, which a selection does not change.
+void clear_clearance_measurement(DocumentSession& state);
 
 // ---- queries --------------------------------------------------------------------------------
 
@@ -92,7 +96,8 @@ void cmd_exit_isolate(AssemblyContext state);
 // After the assembly was replaced by an undo or redo: the selection, hover and isolated set
 // let go of the components that no longer exist (an isolated set left empty ends isolation).
 void drop_missing_component_picks(DocumentSession& state);
-// The primary selection becomes `id` (or none); the others are dropped.
+// The primary selection becomes `id` (or none); the others and the clearance measurement are
+// dropped.
 void select_component(AssemblyContext state, const std::optional<ComponentId>& id);
 
 }  // namespace cad::ui

@@ -17,6 +17,7 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_texts.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
@@ -53,15 +54,6 @@ bool copy_differs(const AssemblyDoc& copy, const AssemblyDoc& live) {
 
 void write_pose(AssemblyDoc& assembly, const ComponentId& id, const Transform& pose) {
     if (ComponentInstance* component = find_component(assembly, id)) component->transform = pose;
-}
-
-std::string joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const std::string& text : texts) {
-        if (!out.empty()) out += ", ";
-        out += text;
-    }
-    return out;
 }
 
 // The report of the mates as the components now stand, after a move applied without solving:
@@ -162,7 +154,7 @@ void commit_pending_component_move(AssemblyContext state) {
     // The last solve no longer describes the placements: say what the mates are now.
     if (report_mates_as_placed(state.session))
         state.status_text = "Component moved — mates not satisfied: " +
-                            joined(state.session.assembly_mode->mate_solve_report->failing_mate_names);
+                            mate_name_list(state.session.assembly_mode->mate_solve_report->failing_mate_names);
     else state.status_text = moved_status(false, !state.session.assembly.mates.empty(), 1);
 }
 
@@ -258,12 +250,12 @@ void drag_components(AssemblyContext state) {
                                                               flexible_subassembly_records(state.session, copy));
         if (!report.unresolved_names.empty()) {
             mark_assembly_changed(state.session);
-            state.status_text = "Move cancelled — entity unavailable: " + joined(report.unresolved_names);
+            state.status_text = "Move cancelled — entity unavailable: " + mate_name_list(report.unresolved_names);
             return;
         }
         if (mate_solve_status(report) == 2) {
             mark_assembly_changed(state.session);
-            state.status_text = "Move cancelled — conflicting mates: " + joined(report.failing_mate_names);
+            state.status_text = "Move cancelled — conflicting mates: " + mate_name_list(report.failing_mate_names);
             return;
         }
         update_component_transforms(copy, report);
@@ -291,7 +283,7 @@ void drag_components(AssemblyContext state) {
     const bool broken = !solve && has_mates && report_mates_as_placed(state.session);
     if (broken)
         state.status_text = "Component moved — mates not satisfied: " +
-                            joined(state.session.assembly_mode->mate_solve_report->failing_mate_names) +
+                            mate_name_list(state.session.assembly_mode->mate_solve_report->failing_mate_names) +
                             ". Use the Mates panel to solve.";
     else state.status_text = moved_status(solve, has_mates, entries.size());
 }

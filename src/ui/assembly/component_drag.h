@@ -73,7 +73,7 @@ void cancel_component_drag(AssemblyContext state);
 // ---- drags onto a face --------------------------------------------------------------------------
 
 // Grabs `component` by its face `entity_a`. A grounded one is refused: "{} is grounded — release
-// it to VarizEzev".
+// it to drag mate".
 void begin_smart_mate_drag(AssemblyContext state, const ComponentId& component, const EntityRef& entity_a,
                            const Vec3& grab_point, const Vec3& plane_normal);
 // One frame; `face_under_pointer` is the mate entity of the face the pointer is over, if any.

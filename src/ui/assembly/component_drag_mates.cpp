@@ -16,6 +16,7 @@
 #include "ui/assembly/component_drag_geometry.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
+#include "ui/assembly/mate_texts.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
@@ -80,15 +81,6 @@ std::vector<FlexibleSubassembly> records_after_frames(const DocumentSession& sta
     return records;
 }
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const std::string& text : texts) {
-        if (!out.empty()) out += ", ";
-        out += text;
-    }
-    return out;
-}
-
 std::string component_name(const AssemblyDoc& assembly, const ComponentId& id) {
     const ComponentInstance* component = find_component(assembly, id);
     return component ? component->name : "component";
@@ -143,9 +135,10 @@ void active_body_drag(AssemblyContext state, const PointerRay& ray) {
         state.session.assembly.mates = record->mates_before;
         record->blocked = true;
         state.session.assembly_mode->mate_solve_report.reset();
-        state.status_text = report.unresolved_names.empty() ? fmt::format("{} cannot move — mates conflict", name)
-                                                            : fmt::format("{} cannot move — unavailable entities: {}",
-                                                                          name, joined(report.unresolved_names));
+        state.status_text = report.unresolved_names.empty()
+                                ? fmt::format("{} cannot move — mates conflict", name)
+                                : fmt::format("{} cannot move — unavailable entities: {}", name,
+                                              mate_name_list(report.unresolved_names));
         return;
     }
     record->blocked = false;
@@ -172,7 +165,7 @@ void drag_component_command(AssemblyContext state) {
             solve_cached_mates(state.session.assembly, state.session.assembly_mode->component_drag.entity_cache,
                                records_after_frames(state.session));
         if (!report.unresolved_names.empty()) {
-            state.status_text = "Move cancelled — unavailable entities: " + joined(report.unresolved_names);
+            state.status_text = "Move cancelled — unavailable entities: " + mate_name_list(report.unresolved_names);
             record->blocked = true;
         } else if (mate_solve_status(report) == 2) {
             state.status_text = "Move cancelled — mates cannot be satisfied";
@@ -241,7 +234,7 @@ void begin_smart_mate_drag(AssemblyContext state, const ComponentId& id, const E
     const ComponentInstance* component = find_component(state.session.assembly, id);
     if (!component) return;
     if (component->fixed) {
-        state.status_text = fmt::format("{} is grounded — release it to VarizEzev", component->name);
+        state.status_text = fmt::format("{} is grounded — release it to drag mate", component->name);
         return;
     }
     const Vec3 translation = component->transform.translation;
@@ -254,7 +247,7 @@ void begin_smart_mate_drag(AssemblyContext state, const ComponentId& id, const E
     drag.plane_point = grab_point;
     drag.plane_normal = plane_normal;
     state.session.assembly_mode->component_drag.smart_mate_drag = std::move(drag);
-    state.status_text = "VarizEzev: drag onto a face on another component";
+    state.status_text = "Drag mate: drag onto a face on another component";
 }
 
 void update_smart_mate_drag(AssemblyContext state, const PointerRay& ray,
@@ -275,11 +268,11 @@ void update_smart_mate_drag(AssemblyContext state, const PointerRay& ray,
         record->target_found = true;
         record->target_component = face_under_pointer->first;
         record->target_entity = face_under_pointer->second;
-        state.status_text = "VarizEzev: release to create mate";
+        state.status_text = "Drag mate: release to create mate";
     } else {
         record->target_found = false;
         record->target_entity.reset();
-        state.status_text = "VarizEzev: drag onto a face on another component";
+        state.status_text = "Drag mate: drag onto a face on another component";
     }
 }
 
@@ -290,14 +283,14 @@ void smart_mate(AssemblyContext state) {
     write_back(state.session.assembly, record->poses_before);
     mark_assembly_changed(state.session);
     if (!record->target_found || !record->target_entity) {
-        state.status_text = "VarizEzev cancelled — no target face";
+        state.status_text = "Drag mate cancelled — no target face";
         return;
     }
     const std::vector<MateKind> kinds =
         compatible_mate_kinds(record->entity_a.kind, record->target_entity->kind, kDefaultMateValue);
     const std::optional<MateKind> kind = kinds.empty() ? std::nullopt : std::optional<MateKind>(kinds.front());
     if (!kind) {
-        state.status_text = "VarizEzev: incompatible face pair";
+        state.status_text = "Drag mate: incompatible face pair";
         return;
     }
     MateDef mate;
@@ -320,20 +313,20 @@ void smart_mate(AssemblyContext state) {
     // Nothing resolved is no over-constraint: the text says what missed instead.
     if (skipped || status == -1) {
         state.status_text = report.unresolved_names.empty()
-                                ? std::string("VarizEzev rejected — no active constraint could be solved")
-                                : "VarizEzev rejected — entity unavailable: " + joined(report.unresolved_names);
+                                ? std::string("Drag mate rejected — no active constraint could be solved")
+                                : "Drag mate rejected — entity unavailable: " + mate_name_list(report.unresolved_names);
         return;
     }
     if (status == 2) {
-        state.status_text = report.failing_mate_names.empty()
-                                ? std::string("VarizEzev rejected — over-constrained")
-                                : "VarizEzev rejected — over-constrained: " + joined(report.failing_mate_names);
+        const std::vector<std::string> conflicts = mates_in_conflict_with(state.session, copy, mate.id);
+        state.status_text = conflicts.empty() ? std::string("Drag mate rejected — over-constrained")
+                                              : "Drag mate rejected — over-constrained: " + mate_name_list(conflicts);
         return;
     }
     update_component_transforms(copy, report);
     undo_assembly_edit(state.session.assembly_history, state.session.assembly, kSmartMateLabel, std::move(copy));
     state.session.assembly_mode->mate_solve_report = report;
-    state.status_text = "VarizEzev applied";
+    state.status_text = "Drag mate applied";
 }
 
 void cancel_smart_mate(AssemblyContext state) {
@@ -342,7 +335,7 @@ void cancel_smart_mate(AssemblyContext state) {
     if (!record) return;
     write_back(state.session.assembly, record->poses_before);
     mark_assembly_changed(state.session);
-    state.status_text = "VarizEzev cancelled";
+    state.status_text = "Drag mate cancelled";
 }
 
 }  // namespace cad::ui

@@ -98,9 +98,12 @@ void place_inserted_component(AssemblyContext state, std::filesystem::path path)
         state.status_text = "An assembly cannot contain itself";
         return;
     }
+    // An open mate draft stays open: the part is often inserted to be mated to, and the draft's
+    // picks and values would be lost for nothing. The placement clicks go to the placement first,
+    // so the draft takes none of them.
     commit_pending_component_move(state);
     clear_component_selection(state.session);
-    clear_assembly_measurements(state.session);
+    clear_clearance_measurement(state.session);
     const std::string name = stem_or(path, "Component");
     state.status_text = state.session.assembly.components.empty()
                             ? fmt::format("Click in the viewport to place {} at the origin — Esc to cancel", name)
@@ -121,7 +124,7 @@ void place_pending_component(AssemblyContext state, const std::optional<Vec3>& p
     if (placing->keep_placing) {
         commit_pending_component_move(state);
         clear_component_selection(state.session);
-        clear_assembly_measurements(state.session);
+        clear_clearance_measurement(state.session);
         state.status_text = fmt::format("Placed {} — click to place another, Esc to finish", placing->placed);
     } else {
         placing.reset();
@@ -170,7 +173,7 @@ ComponentId insert_component_file(AssemblyContext state, const std::filesystem::
     commit_pending_component_move(state);
     state.session.assembly_mode->selected_component = id;
     state.session.assembly_mode->selected_components.clear();
-    mark_assembly_changed(state.session);
+    recheck_mates_after_edit(state.session);
     state.status_text = "Inserted " + component_instance_label(state.session.assembly, id).value_or(name);
     return id;
 }

@@ -16,6 +16,7 @@
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
+#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -45,10 +46,8 @@ bool is_selected(const DocumentSession& state, const ComponentId& id) {
 
 // The configuration change invalidates what was solved and checked for the one before.
 void after_configuration_change(DocumentSession& state) {
-    state.assembly_mode->mate_solve_report.reset();
     clear_assembly_measurements(state);
-    mark_assembly_changed(state);
-    state.assembly_mode->mate_status_check_pending = true;
+    recheck_mates_after_edit(state);
 }
 
 }  // namespace
@@ -250,6 +249,8 @@ void new_assembly_configuration_ui(AssemblyContext state, std::string_view typed
     }
     state.status_text = fmt::format("Configuration '{}' created", name);
     after_configuration_change(state.session);
+    // A drawing open over the assembly keeps the geometry of the configuration it was made of.
+    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
 }
 
 void new_configuration_from_panel(AssemblyContext state) {
@@ -267,6 +268,7 @@ void switch_assembly_configuration_ui(AssemblyContext state, const std::optional
         return;
     }
     after_configuration_change(state.session);
+    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
 }
 
 }  // namespace cad::ui

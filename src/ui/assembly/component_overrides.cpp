@@ -6,8 +6,11 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "document/materials.h"
+#include "document/properties.h"
 #include "document/undo.h"
 #include "ui/kit/dialog_rows.h"
+#include "ui/kit/widgets.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
@@ -21,14 +24,34 @@ std::vector<PropertyRow> component_override_rows(const DocumentSession& state, c
 
 void component_override_hint(UiContext& ctx) { weak_label(ctx, "Select a component to override its properties."); }
 
+void component_material_row(UiContext& ctx, DocumentSession& state, const ComponentId& id) {
+    const std::map<std::string, std::string> own = component_custom_properties(state.assembly, id);
+    const auto named = own.find(std::string(kMaterialProperty));
+    const bool set = named != own.end() && !named->second.empty();
+    std::optional<Material> chosen;
+    ImGui::PushID("component_material");
+    if (combo_begin(ctx, "Material", set ? std::string_view(named->second) : std::string_view("From the part file"))) {
+        for (const MaterialRow& row : material_density_table({})) {
+            if (selectable(ctx, row.name, set && named->second == row.name).clicked) chosen = row.material;
+        }
+        combo_end();
+    }
+    ImGui::PopID();
+    if (chosen && !(set && named->second == material_display_name(*chosen)))
+        undo_set_component_material(state.assembly_history, state.assembly, id, *chosen);
+}
+
 void component_override_body(UiContext& ctx, DocumentSession& state, const ComponentId& id) {
+    component_material_row(ctx, state, id);
     weak_label(ctx, "Blank fields inherit from the part file.");
     const std::vector<PropertyRow> rows = component_override_rows(state, id);
     // The document's rows use the same keys: the component's get ids of their own.
     ImGui::PushID("component_overrides");
     const std::optional<PropertyEdit> edit = property_row_fields(ctx, rows);
     ImGui::PopID();
-    if (edit) undo_edit_component_property(state.assembly_history, state.assembly, id, edit->key, edit->value);
+    if (!edit) return;
+    if (edit->remove) undo_remove_component_property(state.assembly_history, state.assembly, id, edit->key);
+    else undo_edit_component_property(state.assembly_history, state.assembly, id, edit->key, edit->value);
 }
 
 void component_properties_section(UiContext& ctx, DocumentSession& state) {

@@ -11,10 +11,11 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
+#include "ui/assembly/assembly_fields.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/kit/access_descriptions.h"
+#include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/kit/labelled_number_field.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
@@ -30,21 +31,21 @@ namespace {
 constexpr double kCoordinateLimit = 1'000'000.0;
 constexpr std::array<const char*, 3> kAxes{"X", "Y", "Z"};
 
-// The label, then three fields for x, y and z; the fields carry "{label} X" and so on as their
-// accessible names.
-void vector_row(UiContext& ctx, const char* row_label, Vec3& value) {
+// The label, then three fields for x, y and z, each beside the last while the window leaves room;
+// the fields carry "{label} X" and so on as their accessible names. A point's coordinates are
+// lengths, a direction's plain numbers.
+void vector_row(UiContext& ctx, const char* row_label, Vec3& value, TypedQuantity quantity) {
+    constexpr float kWidth = 80;
     ImGui::PushID(row_label);
     label(ctx, row_label);
     for (std::size_t i = 0; i < 3; ++i) {
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(70);
-        number_field(ctx, fmt::format("{} {}", row_label, kAxes[i]),
-                     NumberField{.value = &value[i],
-                                 .speed = 0.1f,
-                                 .min = -kCoordinateLimit,
-                                 .max = kCoordinateLimit,
-                                 .id = fmt::format("##{}", kAxes[i]),
-                                 .number_format = "%.6g"});
+        same_line_if_fits(kWidth);
+        assembly_field_named(ctx, fmt::format("{} {}", row_label, kAxes[i]), value[i],
+                             AssemblyField{.quantity = quantity,
+                                           .lo = -kCoordinateLimit,
+                                           .hi = kCoordinateLimit,
+                                           .drag_speed = 0.1f,
+                                           .width = kWidth});
     }
     ImGui::PopID();
 }
@@ -64,20 +65,10 @@ void kind_row(UiContext& ctx, PatternDialogKind& kind) {
 }
 
 void count_row(UiContext& ctx, std::uint32_t& count) {
-    // Dragged as a number and stored whole. The field holds it within 2 to 500, so a stored
-    // count outside that range is brought into it as soon as it is shown.
-    double shown = count;
-    ImGui::PushItemWidth(90);
-    const Response r = labelled_number_field(ctx, "Instances (incl. seed)",
-                                             NumberField{.value = &shown,
-                                                         .speed = 0.25f,
-                                                         .min = 2,
-                                                         .max = 500,
-                                                         .id = "##count",
-                                                         .number_format = "%.0f",
-                                                         .label_beside = true});
-    ImGui::PopItemWidth();
-    if (r.changed || std::llround(shown) != count) count = static_cast<std::uint32_t>(std::llround(shown));
+    // A count typed outside 2 to 500 is brought to the nearer end, and the field says so.
+    assembly_count_field(
+        ctx, "Instances (incl. seed)", count,
+        AssemblyField{.quantity = TypedQuantity::Count, .lo = 2, .hi = 500, .drag_speed = 0.25f, .width = 90});
 }
 
 }  // namespace
@@ -93,9 +84,12 @@ std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state) {
 }
 
 void component_pattern_commit_button(UiContext& ctx, AssemblyContext state, bool enabled,
-                                     const std::optional<ComponentId>& seed) {
+                                     const std::optional<ComponentId>& seed,
+                                     const std::optional<std::string>& refusal) {
     const bool editing = state.session.assembly_mode->assembly_windows_state.pattern_dialog.editing.has_value();
-    if (button(ctx, editing ? "Apply" : "Create", enabled).clicked && seed) add_or_edit_component_pattern(state, *seed);
+    const std::string_view name = editing ? "Apply" : "Create";
+    const Response r = refusal ? button_with_hover(ctx, name, false, *refusal) : button(ctx, name, enabled);
+    if (r.clicked && seed && !refusal) add_or_edit_component_pattern(state, *seed);
 }
 
 void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
@@ -107,43 +101,41 @@ void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
     else weak_label(ctx, "Select the seed component in the tree or viewport");
 
     kind_row(ctx, dialog.kind);
+    const std::uint64_t fields_mark = ctx.field_refusals().mark();
     switch (dialog.kind) {
         case PatternDialogKind::Linear:
-            vector_row(ctx, "Direction", dialog.direction);
-            ImGui::PushItemWidth(120);
-            labelled_number_field(ctx, "Spacing (mm)",
-                                  NumberField{.value = &dialog.spacing,
-                                              .speed = 1.0f,
-                                              .min = -kCoordinateLimit,
-                                              .max = kCoordinateLimit,
-                                              .id = "##spacing",
-                                              .number_format = "%.6g",
-                                              .label_beside = true});
-            ImGui::PopItemWidth();
+            vector_row(ctx, "Direction", dialog.direction, TypedQuantity::Number);
+            assembly_field(ctx, "Spacing (mm)", dialog.spacing,
+                           AssemblyField{.lo = -kCoordinateLimit, .hi = kCoordinateLimit, .width = 120});
+            // A spacing below 0 is taken as typed; the copies then step against the direction.
+            if (dialog.spacing < 0) weak_label(ctx, "The instances run against the direction");
             break;
         case PatternDialogKind::Circular:
-            vector_row(ctx, "Axis point", dialog.axis_origin);
-            vector_row(ctx, "Axis direction", dialog.axis_dir);
+            vector_row(ctx, "Axis point", dialog.axis_origin, TypedQuantity::Length);
+            vector_row(ctx, "Axis direction", dialog.axis_dir, TypedQuantity::Number);
             label(ctx, "Total angle (deg)");
-            ImGui::SameLine();
-            ImGui::SetNextItemWidth(120);
-            number_field(ctx, "Total angle",
-                         NumberField{.value = &dialog.total_angle_deg,
-                                     .speed = 1.0f,
-                                     .min = -360,
-                                     .max = 360,
-                                     .id = "##total_angle",
-                                     .number_format = "%.6g"});
+            same_line_if_fits(120);
+            assembly_field_named(ctx, "Total angle", dialog.total_angle_deg,
+                                 AssemblyField{.quantity = TypedQuantity::Angle, .lo = -360, .hi = 360, .width = 120});
             break;
         case PatternDialogKind::Mirror:
-            vector_row(ctx, "Plane point", dialog.plane_point);
-            vector_row(ctx, "Plane normal", dialog.plane_normal);
+            vector_row(ctx, "Plane point", dialog.plane_point, TypedQuantity::Length);
+            vector_row(ctx, "Plane normal", dialog.plane_normal, TypedQuantity::Number);
             break;
     }
     if (dialog.kind != PatternDialogKind::Mirror) count_row(ctx, dialog.count);
+    // While a field refuses its text, Create waits: the dialog still holds the value from before
+    // the text, which the user no longer sees.
+    const std::optional<std::string> refusal = field_refusal_since(ctx, fields_mark);
+    if (refusal) {
+        const Color32 red = ctx.style().visuals.error_fg_color;
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(red.r / 255.0f, red.g / 255.0f, red.b / 255.0f, 1.0f));
+        wrapped_label(ctx, *refusal);
+        ImGui::PopStyleColor();
+    }
 
     // A seed id whose component has gone still enables the button: the command then says why.
-    component_pattern_commit_button(ctx, state, seed.has_value(), seed);
+    component_pattern_commit_button(ctx, state, seed.has_value(), seed, refusal);
     ImGui::SameLine();
     if (button(ctx, "Cancel").clicked) {
         dialog.open = false;

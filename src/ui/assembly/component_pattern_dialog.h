@@ -5,6 +5,7 @@
 // only gathers values; add_or_edit_component_pattern makes or changes the pattern. UI thread.
 
 #include <optional>
+#include <string>
 
 #include "cad_core/ids.h"
 #include "ui/assembly/assembly_panel_sections.h"
@@ -17,10 +18,12 @@ namespace cad::ui {
 // gone), otherwise the selected component.
 std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state);
 
-// "Create" for a new pattern, "Apply" for an edit; disabled while `enabled` is false. A click
-// with a seed runs add_or_edit_component_pattern for it.
+// "Create" for a new pattern, "Apply" for an edit; disabled while `enabled` is false, and while
+// `refusal` says why the pattern cannot be made yet (its hover text). A click with a seed runs
+// add_or_edit_component_pattern for it.
 void component_pattern_commit_button(UiContext& ctx, AssemblyContext state, bool enabled,
-                                     const std::optional<ComponentId>& seed);
+                                     const std::optional<ComponentId>& seed,
+                                     const std::optional<std::string>& refusal = std::nullopt);
 
 // "Pattern Component…", disabled without a selected component ("Select the seed component
 // first"); a click opens the window for a new pattern.

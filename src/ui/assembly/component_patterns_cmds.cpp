@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::string_view kNotFinite = "Pattern values must be finite with a non-zero direction";
 constexpr std::string_view kCountTooSmall = "A pattern needs a count of at least 2";
+constexpr std::string_view kNoSpacing = "A spacing of 0 mm puts every instance on the seed: enter a spacing";
 
 // Too short to give a direction, or not a number at all.
 bool zero_vector(const Vec3& v) {
@@ -71,6 +72,7 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
     switch (d.kind) {
         case PatternDialogKind::Linear:
             if (zero_vector(d.direction) || !std::isfinite(d.spacing)) return std::string(kNotFinite);
+            if (d.spacing == 0) return std::string(kNoSpacing);
             break;
         case PatternDialogKind::Circular:
             if (zero_vector(d.axis_dir) || !finite(d.axis_origin) || !std::isfinite(d.total_angle_deg))
@@ -111,7 +113,7 @@ void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& see
         if (edited && !same_definition(edited->kind, definition)) {
             undo_edit_component_pattern(state.session.assembly_history, state.session.assembly, *dialog.editing,
                                         definition);
-            mark_assembly_changed(state.session);
+            recheck_mates_after_edit(state.session);
         }
         close_dialog(state.session);
         state.status_text = "Updated pattern of " + seed_name;
@@ -122,7 +124,7 @@ void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& see
     (void)undo_add_component_pattern(state.session.assembly_history, state.session.assembly, std::move(name), seed,
                                      definition);
     close_dialog(state.session);
-    mark_assembly_changed(state.session);
+    recheck_mates_after_edit(state.session);
     state.status_text = "Patterned " + seed_name;
 }
 
@@ -167,7 +169,7 @@ bool delete_component_pattern_command(AssemblyContext state, const PatternId& id
     // A pattern already gone would leave a step that restores nothing.
     if (!find_component_pattern(state.session.assembly, id)) return false;
     if (!undo_delete_component_pattern(state.session.assembly_history, state.session.assembly, id)) return false;
-    mark_assembly_changed(state.session);
+    recheck_mates_after_edit(state.session);
     state.status_text = "Deleted pattern";
     return true;
 }

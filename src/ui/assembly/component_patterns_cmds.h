@@ -24,7 +24,8 @@ namespace cad::ui {
 // The dialog's values as a pattern definition of its kind.
 ComponentPatternKind pattern_dialog_definition(const ComponentPatternDialog& dialog);
 // Why the dialog's values make no pattern ("Pattern values must be finite with a non-zero
-// direction", "A pattern needs a count of at least 2"); none: they do.
+// direction", "A spacing of 0 mm puts every instance on the seed: enter a spacing", "A pattern
+// needs a count of at least 2"); none: they do.
 std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& dialog);
 
 // Applies the pattern dialog: adds "Pattern {n}" seeded on `seed` ("Patterned {seed}"), or,

@@ -10,12 +10,13 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/placement.h"
+#include "ui/assembly/assembly_fields.h"
 #include "ui/assembly/component_appearance_editor.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/kit/labelled_number_field.h"
+#include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/widgets.h"
@@ -44,18 +45,18 @@ struct FieldEvents {
     bool active = false;  // one of them is being dragged or typed into
 };
 
-void placement_field(UiContext& ctx, const char* group, const char* axis, double& value, const char* unit,
+// The caption "Position X" above its field, which it names. The value shows its unit alone: the
+// axis is the caption's.
+void placement_field(UiContext& ctx, const char* group, const char* axis, double& value, TypedQuantity quantity,
                      FieldEvents& events) {
-    const Response r = labelled_number_field(ctx, fmt::format("{} {}", group, axis),
-                                             NumberField{.value = &value,
-                                                         .speed = 1.0f,
-                                                         .min = -kPlacementLimit,
-                                                         .max = kPlacementLimit,
-                                                         .suffix = fmt::format(" {}{}", axis, unit),
-                                                         .id = fmt::format("##{}_{}", group, axis)});
+    const std::string caption = fmt::format("{} {}", group, axis);
+    const Response named = label(ctx, caption);
+    const Response r = assembly_field_named(
+        ctx, caption, value, AssemblyField{.quantity = quantity, .lo = -kPlacementLimit, .hi = kPlacementLimit},
+        named.id);
     events.changed |= r.changed;
-    events.ended |= ImGui::IsItemDeactivated() || r.lost_focus;
-    events.active |= ImGui::IsItemActive() || r.has_focus;
+    events.ended |= r.lost_focus;
+    events.active |= r.has_focus;
 }
 
 }  // namespace
@@ -89,7 +90,11 @@ void component_properties_pane(UiContext& ctx, AssemblyContext state) {
     ImGui::Separator();
     for (const ComponentError& error : state.session.assembly_mode->component_errors) {
         if (error.component != id) continue;
-        status_label(ctx, fmt::format("Part unavailable:\n{}", error.message), sketch_status_color(2, ctx.dark_mode()));
+        // Wrapped at the panel's edge: the sentence names the component and its file.
+        ImGui::PushStyleColor(ImGuiCol_Text,
+                              ImGui::ColorConvertU32ToFloat4(to_imgui_color(sketch_status_color(2, ctx.dark_mode()))));
+        wrapped_label(ctx, fmt::format("Part unavailable:\n{}", error.message));
+        ImGui::PopStyleColor();
         ImGui::Separator();
         break;
     }
@@ -103,9 +108,9 @@ void component_properties_pane(UiContext& ctx, AssemblyContext state) {
 
     FieldEvents events;
     label(ctx, "Position (mm)");
-    for (int i = 0; i < 3; ++i) placement_field(ctx, "Position", kAxes[i], position[i], " mm", events);
+    for (int i = 0; i < 3; ++i) placement_field(ctx, "Position", kAxes[i], position[i], TypedQuantity::Length, events);
     label(ctx, "Rotation (deg)");
-    for (int i = 0; i < 3; ++i) placement_field(ctx, "Rotation", kAxes[i], rotation[i], "\u00b0", events);
+    for (int i = 0; i < 3; ++i) placement_field(ctx, "Rotation", kAxes[i], rotation[i], TypedQuantity::Angle, events);
 
     if (events.changed) {
         const Transform moved =

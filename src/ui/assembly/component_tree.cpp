@@ -219,7 +219,7 @@ std::vector<ComponentRowFacts> component_tree_facts(const AppState& state) {
 }
 
 std::string component_load_error_line(const ComponentRowFacts& facts) {
-    return fmt::format("\u26a0 {}: {}", facts.path_text, facts.load_error.value_or(std::string()));
+    return fmt::format("\u26a0 {}", facts.load_error.value_or(std::string()));
 }
 
 std::vector<ComponentMateRow> component_mate_rows(DocumentSession& state, const ComponentId& id) {
@@ -340,7 +340,12 @@ void component_tree(UiContext& ctx, AppState& state) {
             ImGui::TreePop();
         }
         pop_component_id();
-        if (facts->load_error) dimmed_label(ctx, component_load_error_line(*facts));
+        if (facts->load_error) {
+            // A sentence naming the component and its file: wrapped at the panel's edge.
+            ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+            wrapped_label(ctx, component_load_error_line(*facts));
+            ImGui::PopStyleColor();
+        }
     }
 }
 

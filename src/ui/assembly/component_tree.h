@@ -54,7 +54,8 @@ std::optional<ComponentRowFacts> component_row_facts(const AppState& state, cons
 // The facts of every component in the document's order.
 std::vector<ComponentRowFacts> component_tree_facts(const AppState& state);
 
-// The dimmed line under a component whose part did not load: "⚠ {path}: {error}".
+// The dimmed line under a component whose part did not load or rebuilt with errors: "⚠ " and the
+// sentence that names the component, its file and what went wrong.
 std::string component_load_error_line(const ComponentRowFacts& facts);
 
 // One mate that uses a component, with its three texts: title "{name} — {kind}", sides

@@ -10,11 +10,12 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
+#include "ui/assembly/assembly_fields.h"
 #include "ui/assembly/assembly_panel_rows.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
-#include "ui/kit/labelled_number_field.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
@@ -99,32 +100,27 @@ void new_step_form(UiContext& ctx, AssemblyContext state) {
     // Each labelled field joins the row while it fits, else starts the next line: in the narrow
     // panel the later fields would otherwise lie past its edge, out of the user's reach.
     constexpr float kDirectionFieldWidth = 70;
+    const std::uint64_t fields_mark = ctx.field_refusals().mark();
     for (std::size_t i = 0; i < kAxes.size(); ++i) {
         const std::string caption = fmt::format("Direction {}", kAxes[i].first);
         if (i > 0)
             same_line_if_fits(ImGui::CalcTextSize(caption.c_str()).x + ImGui::GetStyle().ItemSpacing.x +
                               kDirectionFieldWidth);
-        ImGui::PushItemWidth(kDirectionFieldWidth);
-        labelled_number_field(ctx, caption,
-                              NumberField{.value = &form.direction[i],
-                                          .speed = 0.01f,
-                                          .id = fmt::format("##direction_{}", kAxes[i].first),
-                                          .number_format = "%.4g",
-                                          .label_beside = true});
-        ImGui::PopItemWidth();
+        assembly_field(ctx, caption, form.direction[i],
+                       AssemblyField{.quantity = TypedQuantity::Number,
+                                     .lo = -kDistanceLimit,
+                                     .hi = kDistanceLimit,
+                                     .drag_speed = 0.01f,
+                                     .width = kDirectionFieldWidth});
     }
-    ImGui::PushItemWidth(120);
-    labelled_number_field(ctx, "Distance (mm)",
-                          NumberField{.value = &form.distance,
-                                      .speed = 1.0f,
-                                      .min = -kDistanceLimit,
-                                      .max = kDistanceLimit,
-                                      .id = "##distance",
-                                      .number_format = "%.6g",
-                                      .label_beside = true});
-    ImGui::PopItemWidth();
+    assembly_field(ctx, "Distance (mm)", form.distance,
+                   AssemblyField{.lo = -kDistanceLimit, .hi = kDistanceLimit, .width = 120});
 
-    if (button(ctx, "Add Step").clicked) {
+    // While a field refuses its text the form still holds the value from before it: Add Step
+    // waits, saying why.
+    const std::optional<std::string> refusal = field_refusal_since(ctx, fields_mark);
+    const Response add = refusal ? button_with_hover(ctx, "Add Step", false, *refusal) : button(ctx, "Add Step");
+    if (add.clicked && !refusal) {
         std::string name = fmt::format("Step {}", state.session.assembly.exploded_view.steps.size() + 1);
         const std::vector<ComponentId> components(form.components.begin(), form.components.end());
         add_explode_step(state, std::move(name), components, form.direction, form.distance);

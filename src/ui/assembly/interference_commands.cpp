@@ -389,8 +389,7 @@ void select_interference_result(AssemblyContext state, std::size_t index) {
     if (components.empty()) return;
     select_picked_component(state, components.front(), false);
     for (std::size_t i = 1; i < components.size(); ++i) select_picked_component(state, components[i], true);
-    state.session.assembly_mode->clearance_result.reset();
-    state.session.assembly_mode->clearance_text.reset();
+    clear_clearance_measurement(state.session);
 }
 
 void measure_clearance_command(AssemblyContext state) {

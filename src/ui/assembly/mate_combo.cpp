@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "ui/assembly/assembly_fields.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/context.h"
@@ -39,6 +40,11 @@ float popup_max_height() {
     const float above = top;
     return std::clamp(std::max(below, above) - 24.0f, 48.0f, 420.0f);
 }
+
+// What a limit field takes: any finite value the assembly's fields take; the kind's own rule
+// (validate_mate_limits) says beside the form which of them it refuses.
+constexpr double kLimitRange = 1'000'000.0;
+constexpr float kLimitFieldWidth = 80.0f;
 
 }  // namespace
 
@@ -83,54 +89,28 @@ bool mate_combo(UiContext& ctx, std::string_view caption, std::string_view selec
     return open;
 }
 
-bool mate_number_field(UiContext& ctx, std::string_view name, double& value, float speed, double min, double max) {
-    const std::string id = fmt::format("##{}", name);
-    const WidgetId widget = ImGui::GetID(id.c_str());
-    bool typed = false;
-    if (auto number = take_set_value_number(ctx, widget); number && std::isfinite(*number)) {
-        if (ImGui::GetActiveID() == widget) ImGui::ClearActiveID();
-        const double read = std::clamp(*number, min, max);
-        typed = read != value;
-        value = read;
-    }
-    const bool bounded = std::isfinite(min) && std::isfinite(max);
-    const bool dragged = ImGui::DragScalar(id.c_str(), ImGuiDataType_Double, &value, speed, bounded ? &min : nullptr,
-                                           bounded ? &max : nullptr, "%.3f",
-                                           bounded ? ImGuiSliderFlags_AlwaysClamp : ImGuiSliderFlags_None);
-    value = std::clamp(value, min, max);
-    Response r = last_item_response(ctx, true, true);
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.role = AccessRole::Slider;
-        n.label = std::string(name);
-        n.has_label = true;
-        n.value = fmt::format("{}", value);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-        n.add_action(AccessAction::SetValue);
-        n.focused = r.has_focus;
-    }
-    return dragged || typed;
-}
-
-bool mate_limits_section(UiContext& ctx, std::string_view unit, std::optional<double>& minimum,
+bool mate_limits_section(UiContext& ctx, TypedQuantity quantity, std::optional<double>& minimum,
                          std::optional<double>& maximum) {
     if (!section_header(ctx, "Limits", false)) return false;
     bool changed = false;
+    const std::string_view unit = quantity == TypedQuantity::Length ? "mm" : "deg";
+    const AssemblyField field{.quantity = quantity, .lo = -kLimitRange, .hi = kLimitRange, .drag_speed = 1.0f};
     const auto row = [&](std::string_view which, std::optional<double>& limit) {
         const std::string caption = fmt::format("{} ({})", which, unit);
         bool set = limit.has_value();
-        if (checkbox(ctx, caption, set).changed || set != limit.has_value()) {
+        const Response box = checkbox(ctx, caption, set);
+        if (box.changed || set != limit.has_value()) {
             if (set) limit = limit.value_or(0.0);
             else limit.reset();
             changed = true;
         }
         if (!limit) return;
-        ImGui::SameLine();
-        constexpr double inf = std::numeric_limits<double>::infinity();
+        // Beside its box while the panel leaves a readable field, else on the line below: never
+        // past the panel's edge.
+        same_line_if_fits(kLimitFieldWidth);
         double shown = *limit;
         ImGui::PushID(caption.c_str());
-        if (mate_number_field(ctx, fmt::format("{} value", caption), shown, 1.0f, -inf, inf)) changed = true;
+        if (assembly_field_named(ctx, caption, shown, field, box.id).changed) changed = true;
         ImGui::PopID();
         limit = shown;
     };

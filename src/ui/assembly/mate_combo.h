@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "ui/kit/typed_value.h"
+
 namespace cad::ui {
 
 class UiContext;
@@ -19,18 +21,15 @@ class UiContext;
 bool mate_combo(UiContext& ctx, std::string_view caption, std::string_view selected, std::string_view id_source,
                 const std::function<bool()>& contents);
 
-// A drag field (drag to change, click to type) of `value` kept within [min, max], named `name`
-// for assistive tools, whose SetValue request types a number into it. True when it changed.
-bool mate_number_field(UiContext& ctx, std::string_view name, double& value, float speed, double min, double max);
-
 // The popup generation `mate_combo` keeps for an id source in the current window; 0 at first.
 int mate_combo_generation(std::string_view id_source);
 
 // The collapsible "Limits" section, collapsed at first: "Min ({unit})" and "Max ({unit})" check
-// boxes, each ticked while its limit is set and followed then by an unbounded drag field of the
-// limit (1 per point; a limit that was not set starts at 0). Unticking clears the limit. True
-// when either limit changed.
-bool mate_limits_section(UiContext& ctx, std::string_view unit, std::optional<double>& minimum,
+// boxes ("mm" for a length, "deg" for an angle), each ticked while its limit is set and followed
+// then by a typed field of the limit that the box names (dragged 1 per point; a limit that was
+// not set starts at 0), beside the box while the panel leaves room, else below it. Unticking
+// clears the limit. True when either limit changed.
+bool mate_limits_section(UiContext& ctx, TypedQuantity quantity, std::optional<double>& minimum,
                          std::optional<double>& maximum);
 
 }  // namespace cad::ui

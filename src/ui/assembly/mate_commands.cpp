@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "assembly/assembly_edits.h"
@@ -285,6 +286,40 @@ std::optional<Transform> solved_pose(const AssemblySolveReport& report, const Co
     return std::nullopt;
 }
 
+// A mate side's entity and the placement it stands at: from the refresh's candidates (pattern
+// instances included), the origins, or an own component of a flexible sub-assembly; none when
+// it does not resolve.
+std::optional<std::pair<MateEntityGeometry, Transform>> posed_side(const DocumentSession& state, const MateSide& side) {
+    const auto match = [&](const std::vector<MateEntityGeometry>& list) -> std::optional<MateEntityGeometry> {
+        for (const MateEntityGeometry& e : list)
+            if (e.kind == side.second.kind && e.signature == side.second.signature) return e;
+        return std::nullopt;
+    };
+    // The refresh's candidates first: the editor asks every frame, and listing a body's
+    // entities afresh walks its whole topology. They hold the pattern instances too, which
+    // stand in the assembly's frame.
+    if (auto listed =
+            resolve_mate_entity_ref(state.assembly, state.assembly_mode->mate_candidates, side.first, side.second))
+        return std::pair{std::move(listed->entity), listed->placement};
+    if (side.first == ASSEMBLY_ORIGIN_ID) {
+        if (auto e = match(assembly_origin_entities())) return std::pair{*e, Transform{}};
+        return std::nullopt;
+    }
+    const ComponentInstance* component = find_component(state.assembly, side.first);
+    if (!component) {
+        // An own component of a flexible sub-assembly, where the last solve left it.
+        const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, state.assembly, side.first);
+        if (!inner) return std::nullopt;
+        if (auto e = match(component_origin_entities())) return std::pair{*e, inner->pose};
+        const std::vector<MateEntityGeometry> entities(inner->entities.begin(), inner->entities.end());
+        if (auto e = match(entities)) return std::pair{*e, inner->pose};
+        return std::nullopt;
+    }
+    if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
+    if (auto e = match(component_mate_entities(state, *component))) return std::pair{*e, component->transform};
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---- seams ---------------------------------------------------------------------------------------
@@ -349,11 +384,39 @@ void cmd_begin_mate(AssemblyContext state) {
         has_b ? "Mate references ready; click Apply" : "Mate face A selected; choose a face on another component";
 }
 
+namespace {
+
+// A side that the solve never moves: the assembly origin, or a grounded component.
+bool holds_still(const DocumentSession& state, const ComponentId& id) {
+    if (id == ASSEMBLY_ORIGIN_ID) return true;
+    const ComponentInstance* component = find_component(state.assembly, id);
+    return component && component->fixed;
+}
+
+}  // namespace
+
+std::optional<std::string> turn_screw_sides(const DocumentSession& state, MateEditorState& d) {
+    if (!std::holds_alternative<Screw>(d.kind) || !d.component_a || !d.component_b) return std::nullopt;
+    if (!holds_still(state, *d.component_b) || holds_still(state, *d.component_a)) return std::nullopt;
+    std::swap(d.component_a, d.component_b);
+    std::swap(d.entity_a, d.entity_b);
+    std::swap(d.label_a, d.label_b);
+    std::swap(d.pick_a, d.pick_b);
+    // A captured turn was B's: the mate takes the new B's at Apply.
+    d.captured_screw.reset();
+    return fmt::format("{} holds still, so {} turns and travels along its axis; the screw's sides were swapped",
+                       component_display_name(state, *d.component_a), component_display_name(state, *d.component_b));
+}
+
 void add_or_edit_mate(AssemblyContext state) {
     commit_pending_component_move(state);
+    // The mate is built with the part that can turn as its B, however the sides were chosen.
+    (void)turn_screw_sides(state.session, state.session.assembly_mode->mate_editor);
     const MateEditorState& editor = state.session.assembly_mode->mate_editor;
     const auto refuse = [&](std::string text) { state.status_text = std::move(text); };
 
+    // The draft holds the value from before a text its field refused: nothing is built from it.
+    if (editor.field_refusal) return refuse(*editor.field_refusal);
     if (auto valid = validate_mate_limits(editor.kind, editor_validated_value(editor), editor.minimum, editor.maximum);
         !valid) {
         return refuse(valid.error());
@@ -371,6 +434,8 @@ void add_or_edit_mate(AssemblyContext state) {
     if (!editor.component_a) return refuse("Choose component A for the mate");
     if (!editor.component_b) return refuse("Choose component B for the mate");
     if (*editor.component_a == *editor.component_b) return refuse("A mate needs two different components");
+    // A mate that would hold nothing as it is drawn up says so before any solve blames another.
+    if (auto cannot = mate_draft_refusal(state.session, editor)) return refuse("Mate rejected - " + *cannot);
 
     const MateKind kind = mate_draft_kind(editor);
     const std::string name = edited ? edited->name : unique_mate_name(state.session.assembly.mates, kind);
@@ -462,6 +527,10 @@ void add_or_edit_mate(AssemblyContext state) {
     const bool skipped = lists_mate(report.unresolved_ids, mate.id);
     if (skipped || !mate_solve_succeeded(report)) {
         if (mate_solve_status(report) == 2) {
+            // The mates to name are those in the new mate's way, not the ones the failed solve's
+            // residuals happened to blame.
+            if (report.thrown_components.empty())
+                report.failing_mate_names = mates_in_conflict_with(state.session, copy, mate.id);
             state.status_text = mate_rejection_message(state.session.assembly, report, name);
         } else if (!report.unresolved_names.empty()) {
             state.status_text = "Mate rejected - entity unavailable: " + join(report.unresolved_names);
@@ -509,6 +578,7 @@ const MateRejection* current_mate_rejection(const DocumentSession& state) {
     stored.label_b = now.label_b;
     stored.pick_a = now.pick_a;
     stored.pick_b = now.pick_b;
+    stored.field_refusal = now.field_refusal;
     return stored == now ? &*state.assembly_mode->mate_rejection : nullptr;
 }
 
@@ -555,6 +625,26 @@ std::optional<std::string> flip_mate_reason(const DocumentSession& state, MateEd
         editor.maximum = temporary.max;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> mate_draft_refusal(const DocumentSession& state, const MateEditorState& d) {
+    if (!std::holds_alternative<Distance>(d.kind) || d.alignment != MateAlignment::Closest) return std::nullopt;
+    if (!d.component_a || !d.component_b || !d.entity_a || !d.entity_b) return std::nullopt;
+    if (d.entity_a->kind != MateEntityKind::Plane || d.entity_b->kind != MateEntityKind::Plane) return std::nullopt;
+    const auto a = posed_side(state, {*d.component_a, *d.entity_a});
+    const auto b = posed_side(state, {*d.component_b, *d.entity_b});
+    if (!a || !b) return std::nullopt;
+    const auto da = entity_world_direction(a->first, a->second);
+    const auto db = entity_world_direction(b->first, b->second);
+    if (!da || !db || norm(cross(*da, *db)) <= 1e-6) return std::nullopt;
+    const double degrees = std::acos(std::clamp(std::abs(dot(*da, *db)), 0.0, 1.0)) * 180.0 / std::numbers::pi;
+    const MateDef* edited = d.editing ? find_mate(state.assembly, d.edited_mate) : nullptr;
+    const std::string name = edited ? edited->name : unique_mate_name(state.assembly.mates, mate_draft_kind(d));
+    return fmt::format(
+        "{} ({} ↔ {}) cannot hold: its faces stand at {}° to each other, and a distance is measured between "
+        "parallel faces; choose Aligned or Anti-aligned to turn them parallel",
+        name, entity_label(state, *d.component_a, *d.entity_a), entity_label(state, *d.component_b, *d.entity_b),
+        format_mate_number(degrees));
 }
 
 std::optional<MateSense> classify_draft_pair(const DocumentSession& state, const MateEditorState& e) {
@@ -625,8 +715,7 @@ void update_mate_preview(DocumentSession& state) {
     preview.key = std::move(key);
     preview.status = mate_solve_status(report);
     if (!report.thrown_components.empty()) preview.thrown = report.thrown_components.front();
-    for (const std::string& name : report.failing_mate_names)
-        if (name != mate->name) preview.conflicting.push_back(name);
+    else if (preview.status == 2) preview.conflicting = mates_in_conflict_with(state, copy, mate->id);
     // Another mate whose face is gone takes no part in the solve, and Apply leaves it out as
     // well: the draft is refused for an unavailable entity only when it is itself left out, or
     // nothing at all could be solved.
@@ -667,39 +756,8 @@ std::optional<MatePreview> current_mate_preview(const DocumentSession& state) {
 // ---- existing mates ------------------------------------------------------------------------------
 
 MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind, const MateSide& a, const MateSide& b) {
-    const auto resolve = [&](const MateSide& side) -> std::optional<std::pair<MateEntityGeometry, Transform>> {
-        const auto match = [&](const std::vector<MateEntityGeometry>& list) -> std::optional<MateEntityGeometry> {
-            for (const MateEntityGeometry& e : list)
-                if (e.kind == side.second.kind && e.signature == side.second.signature) return e;
-            return std::nullopt;
-        };
-        // The refresh's candidates first: the editor asks every frame, and listing a body's
-        // entities afresh walks its whole topology. They hold the pattern instances too, which
-        // stand in the assembly's frame.
-        if (auto listed =
-                resolve_mate_entity_ref(state.assembly, state.assembly_mode->mate_candidates, side.first, side.second))
-            return std::pair{std::move(listed->entity), listed->placement};
-        if (side.first == ASSEMBLY_ORIGIN_ID) {
-            if (auto e = match(assembly_origin_entities())) return std::pair{*e, Transform{}};
-            return std::nullopt;
-        }
-        const ComponentInstance* component = find_component(state.assembly, side.first);
-        if (!component) {
-            // An own component of a flexible sub-assembly, where the last solve left it.
-            const std::optional<FlexibleInnerComponent> inner =
-                flexible_inner_component(state, state.assembly, side.first);
-            if (!inner) return std::nullopt;
-            if (auto e = match(component_origin_entities())) return std::pair{*e, inner->pose};
-            const std::vector<MateEntityGeometry> entities(inner->entities.begin(), inner->entities.end());
-            if (auto e = match(entities)) return std::pair{*e, inner->pose};
-            return std::nullopt;
-        }
-        if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
-        if (auto e = match(component_mate_entities(state, *component))) return std::pair{*e, component->transform};
-        return std::nullopt;
-    };
-    const auto ra = resolve(a);
-    const auto rb = resolve(b);
+    const auto ra = posed_side(state, a);
+    const auto rb = posed_side(state, b);
     if (!ra || !rb) return MateSense::Undetermined;
     if (std::holds_alternative<Tangent>(kind)) {
         // A tangent pair has no directions to compare: the side of the contact they are in now.
@@ -751,7 +809,11 @@ void flip_mate_command(AssemblyContext state, const MateId& id) {
     AssemblySolveReport report = solve_mates_interactive(state.session, copy, {{flipped.b.first, flipped.a.first}, id});
     if (!mate_solve_succeeded(report) || lists_mate(report.unresolved_ids, id)) {
         if (mate_solve_status(report) == 2) {
-            state.status_text = "Flip rejected - inconsistent: " + join(report.failing_mate_names);
+            const std::vector<std::string> conflicts = mates_in_conflict_with(state.session, copy, id);
+            state.status_text = conflicts.empty() ? std::string(
+                                                        "Flip rejected - inconsistent: no position of the free parts "
+                                                        "satisfies it")
+                                                  : "Flip rejected - inconsistent: " + join(conflicts);
         } else if (!report.unresolved_names.empty()) {
             state.status_text = "Flip rejected - entity unavailable: " + join(report.unresolved_names);
         } else {
@@ -782,6 +844,9 @@ void delete_mate_command(AssemblyContext state, const MateId& id) {
     undo_assembly_edit(state.session.assembly_history, state.session.assembly, kDeleteMateLabel, std::move(copy));
     state.session.assembly_mode->mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state.session);
+    // The entities a component offers include the old keys its mates still name: the deleted
+    // mate's go with it, as a refresh of the assembly from its file would leave them out.
+    else refresh_mate_candidates(state.session);
     state.status_text = "Deleted mate";
 }
 

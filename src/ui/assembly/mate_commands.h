@@ -77,6 +77,11 @@ MateKind with_draft_values(MateKind kind, const MateEditorState& draft);
 void cmd_begin_mate(AssemblyContext state);
 // Apply: the draft solved at once and committed, or refused (status line and `mate_rejection`).
 void add_or_edit_mate(AssemblyContext state);
+// A screw turns and drives its side B along side A's axis. A draft whose B cannot move (grounded,
+// or the assembly origin) while A can would hold nothing: its sides are swapped, so that the part
+// that can turn is B, and the sentence that says so is returned ("plate holds still, so shaft
+// turns and travels along its axis; the screw's sides were swapped"). None when nothing changed.
+std::optional<std::string> turn_screw_sides(const DocumentSession& state, MateEditorState& draft);
 // Opens the editor if needed, fixes its kind and applies.
 void apply_mate_with_kind(AssemblyContext state, const MateKind& kind);
 // Cancel: nothing unless the editor is open.
@@ -92,6 +97,18 @@ std::optional<std::string> flip_mate_reason(const DocumentSession& state, MateEd
 // The sense of the draft's two sides at the components' current placements, which the flip
 // rule reads; none while a side's component or entity is not set.
 std::optional<MateSense> classify_draft_pair(const DocumentSession& state, const MateEditorState& draft);
+// Why the draft, as made, cannot act as its kind says, naming the mate as Apply would name it and
+// its two entities: a Distance left to the closest sense between faces that are not parallel
+// keeps them as they stand, and no distance between them is measured ("Distance1 (plate · Plane 2
+// ↔ pin · Plane 5) cannot hold: its faces stand at 90° to each other, ..."). None when it can,
+// or while a side is not picked or does not resolve.
+std::optional<std::string> mate_draft_refusal(const DocumentSession& state, const MateEditorState& draft);
+
+// The active mates of `assembly` other than `mate` whose leaving out lets `mate` solve: the mates
+// it conflicts with, as the solver finds them for it (those the inconsistent solve's residuals
+// blame need not be). In the assembly's order; empty when no one of them alone is in the way.
+std::vector<std::string> mates_in_conflict_with(const DocumentSession& state, const AssemblyDoc& assembly,
+                                                const MateId& mate);
 
 // What solving the open draft gave, for the editor to show beside it. The solve runs on Apply;
 // until then there is nothing to show, and after a refusal the refused result stays until the

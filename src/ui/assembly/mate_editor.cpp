@@ -9,6 +9,7 @@
 #include <array>
 
 #include "assembly/mate_rules.h"
+#include "ui/assembly/assembly_fields.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_commands.h"
@@ -51,27 +52,31 @@ void tinted_label(UiContext& ctx, std::string_view text, std::uint8_t colour) {
     ImGui::PopStyleColor();
 }
 
-// A label and its field on one row; the field is named by the label for assistive tools.
-bool number_row(UiContext& ctx, std::string_view caption, double& value, float speed, double min, double max) {
-    const std::string text(caption);
-    ImGui::TextUnformatted(text.c_str());
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x));
-    return mate_number_field(ctx, caption, value, speed, min, max);
+// The form's fields: a length in millimetres, an angle in degrees, a plain number; each named by
+// its caption. The ranges are the form's own; a value beyond one is brought to its end with a
+// note beside the field.
+AssemblyField length_within(double lo, double hi, float speed) {
+    return {.quantity = TypedQuantity::Length, .lo = lo, .hi = hi, .drag_speed = speed};
+}
+AssemblyField angle_within(double lo, double hi) {
+    return {.quantity = TypedQuantity::Angle, .lo = lo, .hi = hi, .drag_speed = 1.0f};
+}
+AssemblyField number_within(double lo, double hi, float speed) {
+    return {.quantity = TypedQuantity::Number, .lo = lo, .hi = hi, .drag_speed = speed};
 }
 
-// A label and three fields for x, y and z.
-void vector_row(UiContext& ctx, std::string_view caption, Vec3& v) {
+// A label and three fields for x, y and z, named "{caption} x" and so on.
+void vector_row(UiContext& ctx, std::string_view caption, Vec3& v, TypedQuantity quantity) {
     const std::string text(caption);
     ImGui::PushID(text.c_str());
     ImGui::TextUnformatted(text.c_str());
     const float width = std::max(60.0f, (ImGui::GetContentRegionAvail().x - 2 * ImGui::GetStyle().ItemSpacing.x) / 3);
     static constexpr const char* axes[] = {"x", "y", "z"};
     for (int i = 0; i < 3; ++i) {
-        ImGui::PushItemWidth(width);
-        mate_number_field(ctx, fmt::format("{} {}", caption, axes[i]), v[i], 0.1f, -kFieldLimit, kFieldLimit);
-        ImGui::PopItemWidth();
-        if (i < 2) ImGui::SameLine();
+        AssemblyField field{.quantity = quantity, .lo = -kFieldLimit, .hi = kFieldLimit, .drag_speed = 0.1f};
+        field.width = width;
+        assembly_field_named(ctx, fmt::format("{} {}", caption, axes[i]), v[i], field);
+        if (i < 2) same_line_if_fits(width);
     }
     ImGui::PopID();
 }
@@ -124,21 +129,21 @@ constexpr std::array<AlignmentChoice, 3> kTangentAlignments{{
 void kind_parameters(UiContext& ctx, MateEditorState& d) {
     const MateKind& kind = d.kind;
     if (std::holds_alternative<Distance>(kind)) {
-        number_row(ctx, "Distance (mm)", d.value, 1.0f, -kFieldLimit, kFieldLimit);
+        assembly_field(ctx, "Distance (mm)", d.value, length_within(-kFieldLimit, kFieldLimit, 1.0f));
     } else if (std::holds_alternative<Angle>(kind)) {
-        number_row(ctx, "Angle (deg)", d.value, 1.0f, -kFieldLimit, kFieldLimit);
+        assembly_field(ctx, "Angle (deg)", d.value, angle_within(-kFieldLimit, kFieldLimit));
     } else if (std::holds_alternative<Gear>(kind)) {
-        number_row(ctx, "Ratio (B:A)", d.gear_ratio, 0.1f, kSmallest, kFieldLimit);
+        assembly_field(ctx, "Ratio (B:A)", d.gear_ratio, number_within(kSmallest, kFieldLimit, 0.1f));
         checkbox_with_hover(ctx, "Reverse", d.gear_reverse, "Use the opposite spin sense for an external gear mesh");
         weak_label(ctx, "Gear A and B must each use an axis reference. Apply captures their current phase.");
     } else if (std::holds_alternative<RackPinion>(kind)) {
-        number_row(ctx, "Pitch radius (mm)", d.pitch_radius, 0.1f, kSmallest, kFieldLimit);
+        assembly_field(ctx, "Pitch radius (mm)", d.pitch_radius, length_within(kSmallest, kFieldLimit, 0.1f));
         checkbox_with_hover(ctx, "Reverse", d.rack_reverse, "Reverse the rack travel sense");
         weak_label(ctx,
                    "Pinion A uses an axis. Rack B uses an axis or plane direction. Apply captures the current "
                    "phase.");
     } else if (std::holds_alternative<Screw>(kind)) {
-        number_row(ctx, "Pitch (mm/rev)", d.screw_pitch, 0.1f, kSmallest, kFieldLimit);
+        assembly_field(ctx, "Pitch (mm/rev)", d.screw_pitch, length_within(kSmallest, kFieldLimit, 0.1f));
         checkbox_with_hover(ctx, "Left hand", d.left_hand, "Reverse axial travel for a left-hand thread");
         weak_label(ctx, "Both sides use axis references. Apply captures the current threaded phase.");
     } else if (std::holds_alternative<Hinge>(kind)) {
@@ -150,10 +155,10 @@ void kind_parameters(UiContext& ctx, MateEditorState& d) {
         weak_label(ctx,
                    "The pin axis rides this centerline. Enter the slot origin, direction, length, and plane "
                    "normal.");
-        vector_row(ctx, "Origin", d.slot_centerline.origin);
-        vector_row(ctx, "Direction", d.slot_centerline.dir);
-        number_row(ctx, "Length (mm)", d.slot_centerline.length, 1.0f, kSmallest, kFieldLimit);
-        vector_row(ctx, "Plane normal", d.slot_centerline.normal);
+        vector_row(ctx, "Origin", d.slot_centerline.origin, TypedQuantity::Length);
+        vector_row(ctx, "Direction", d.slot_centerline.dir, TypedQuantity::Number);
+        assembly_field(ctx, "Length (mm)", d.slot_centerline.length, length_within(kSmallest, kFieldLimit, 1.0f));
+        vector_row(ctx, "Plane normal", d.slot_centerline.normal, TypedQuantity::Number);
         std::optional<std::size_t> chosen;
         const SlotMode mode = std::get<Slot>(kind).mode;
         mate_combo(ctx, "Along-slot position", slot_mode_text(mode), "assembly_slot_mode", [&] {
@@ -166,10 +171,10 @@ void kind_parameters(UiContext& ctx, MateEditorState& d) {
         SlotMode& shown = std::get<Slot>(d.kind).mode;
         if (auto* along = std::get_if<slot_mode::AlongDistance>(&shown)) {
             ImGui::PushID("along");
-            number_row(ctx, "Distance (mm)", along->value, 1.0f, 0.0, kFieldLimit);
+            assembly_field(ctx, "Distance (mm)", along->value, length_within(0.0, kFieldLimit, 1.0f));
             ImGui::PopID();
         } else if (auto* percent = std::get_if<slot_mode::Percent>(&shown)) {
-            number_row(ctx, "Percent", percent->value, 1.0f, 0.0, 100.0);
+            assembly_field(ctx, "Percent", percent->value, number_within(0.0, 100.0, 1.0f));
         }
         d.value = d.slot_centerline.length;
     }
@@ -304,26 +309,96 @@ std::vector<MateKind> mate_kind_choices(const MateEditorState& d) {
             Slot{std::holds_alternative<Slot>(d.kind) ? std::get<Slot>(d.kind).mode : SlotMode{}}};
 }
 
+namespace {
+
+// What a side's first row keeps under another kind: the entity its pick in the view offers that
+// kind (a cylindrical face's axis for Concentric, the face for Tangent), else the chosen entity
+// when the row still lists entities of its kind; none when the row does not take it.
+std::optional<EntityRef> refitted_entity(const MateKind& kind, bool side_a, const std::optional<EntityRef>& entity,
+                                         const std::optional<MatePickRecord>& pick) {
+    const std::vector<MateEntitySlotRow> rows = mate_side_rows(kind, side_a);
+    if (rows.empty() || !entity) return std::nullopt;
+    const EntityFilter& filter = rows.front().filter;
+    if (pick) {
+        const ComponentPick from_view{
+            pick->label, pick->entities, {}, pick->edge_or_vertex, static_cast<MatePickClass>(pick->pick_class)};
+        if (const auto offered = default_mate_entity(kind, from_view); offered && filter.accepts(offered->kind))
+            return EntityRef{offered->kind, offered->signature};
+    }
+    if (filter.accepts(entity->kind)) return entity;
+    return std::nullopt;
+}
+
+// A second row (Width, Hinge) keeps its face while the kind has that row and it lists faces.
+std::optional<EntityRef> refitted_second(const MateKind& kind, bool side_a, const std::optional<EntityRef>& entity) {
+    if (!entity) return std::nullopt;
+    for (const MateEntitySlotRow& row : mate_side_rows(kind, side_a))
+        if ((row.slot == kSlotA2 || row.slot == kSlotB2) && row.filter.accepts(entity->kind)) return entity;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> choose_mate_kind(MateEditorState& d, const MateKind& chosen) {
-    const bool picked = d.entity_a || d.entity_a2 || d.entity_b || d.entity_b2 || d.mirror_plane;
+    const MateEditorState before = d;
     if (chosen != mate_draft_kind(d)) clear_captured(d);
     d.kind = chosen;
     d.kind_chosen = true;
-    clear_side_a(d);
-    clear_side_b(d);
-    d.mirror_plane.reset();
-    d.mirror_component.reset();
+    // The picks stay where the new kind takes them: choosing the kind after picking the two
+    // faces is as natural an order as the other.
+    d.entity_a = refitted_entity(chosen, true, before.entity_a, before.pick_a);
+    d.entity_b = refitted_entity(chosen, false, before.entity_b, before.pick_b);
+    if (d.entity_a && d.entity_b && !admitted_mate_pair(chosen, d.entity_a->kind, d.entity_b->kind)) d.entity_b.reset();
+    if (!d.entity_a) {
+        d.pick_a.reset();
+        d.label_a.reset();
+    }
+    if (!d.entity_b) {
+        d.pick_b.reset();
+        d.label_b.reset();
+    }
+    d.entity_a2 = refitted_second(chosen, true, before.entity_a2);
+    d.entity_b2 = refitted_second(chosen, false, before.entity_b2);
+    if (!std::holds_alternative<Symmetric>(chosen)) {
+        d.mirror_plane.reset();
+        d.mirror_component.reset();
+    }
+    const bool picked =
+        before.entity_a || before.entity_a2 || before.entity_b || before.entity_b2 || before.mirror_plane;
     if (!picked) return std::nullopt;
-    std::vector<std::string_view> rows;
+
+    // The rows left empty: to be picked "again" when each of them lost its pick.
+    const auto slot_entity = [](const MateEditorState& m, int slot) -> const std::optional<EntityRef>& {
+        switch (slot) {
+            case kSlotA: return m.entity_a;
+            case kSlotB: return m.entity_b;
+            case kSlotA2: return m.entity_a2;
+            case kSlotB2: return m.entity_b2;
+            default: return m.mirror_plane;
+        }
+    };
+    std::vector<std::string_view> rows;  // in the form's order
+    bool all_dropped = true;
+    const auto to_pick = [&](std::string_view row, bool held_before) {
+        rows.push_back(row);
+        all_dropped = all_dropped && held_before;
+    };
     for (const bool side_a : {true, false})
-        for (const MateEntitySlotRow& row : mate_side_rows(d.kind, side_a)) rows.push_back(row.label);
-    if (std::holds_alternative<Symmetric>(d.kind)) rows.insert(rows.end(), {"Mirror Component", "Mirror Plane"});
+        for (const MateEntitySlotRow& row : mate_side_rows(d.kind, side_a))
+            if (!slot_entity(d, row.slot)) to_pick(row.label, slot_entity(before, row.slot).has_value());
+    if (std::holds_alternative<Symmetric>(d.kind)) {
+        if (!d.mirror_component) to_pick("Mirror Component", before.mirror_component.has_value());
+        if (!d.mirror_plane) to_pick("Mirror Plane", before.mirror_plane.has_value());
+    }
     const std::string kind = mate_display_label(d.kind);
+    const auto names = [](const std::vector<std::string_view>& rows) {
+        std::string out(rows.front());
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            out += fmt::format("{}{}", i + 1 == rows.size() ? " and " : ", ", rows[i]);
+        return out;
+    };
     if (rows.empty()) return fmt::format("Kind changed to {} — click Apply", kind);
-    std::string names(rows.front());
-    for (std::size_t i = 1; i < rows.size(); ++i)
-        names += fmt::format("{}{}", i + 1 == rows.size() ? " and " : ", ", rows[i]);
-    return fmt::format("Kind changed to {} — pick {} again", kind, names);
+    return fmt::format("Kind changed to {} — pick {}{}", kind, names(rows), all_dropped ? " again" : "");
 }
 
 std::string slot_mode_text(const SlotMode& mode) {
@@ -414,10 +489,12 @@ MateApplyState mate_apply_state(const DocumentSession& state, const MateEditorSt
     const auto missing =
         std::find_if(requirements.begin(), requirements.end(), [](const MateRequirement& r) { return !r.done; });
     const std::vector<int> unavailable = unavailable_mate_picks(state.assembly_mode->mate_candidates, d);
+    if (d.field_refusal) return {false, *d.field_refusal};
     if (missing != requirements.end()) return {false, "Choose " + missing->text};
     if (!unavailable.empty())
         return {false, fmt::format("{} is unavailable — pick a replacement entity", mate_slot_name(unavailable[0]))};
     if (limits) return {false, *limits};
+    if (auto cannot = mate_draft_refusal(state, d)) return {false, *std::move(cannot)};
     return {};
 }
 
@@ -473,11 +550,21 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
         }
     }
 
+    // Whatever order the screw's sides were picked or chosen in, the part that can turn is B.
+    if (std::optional<std::string> swapped = turn_screw_sides(state.session, d)) {
+        if (d.entity_a && d.entity_b) *swapped += " — click Apply";
+        state.status_text = *swapped;
+        state.viewport_hint = std::move(*swapped);
+    }
+
+    // The typed fields of the form: while one refuses its text, Apply waits for it.
+    const std::uint64_t fields_mark = ctx.field_refusals().mark();
     kind_parameters(ctx, d);
 
-    if (std::holds_alternative<Distance>(d.kind)) mate_limits_section(ctx, "mm", d.minimum, d.maximum);
+    if (std::holds_alternative<Distance>(d.kind)) mate_limits_section(ctx, TypedQuantity::Length, d.minimum, d.maximum);
     else if (std::holds_alternative<Angle>(d.kind) || std::holds_alternative<Hinge>(d.kind))
-        mate_limits_section(ctx, "deg", d.minimum, d.maximum);
+        mate_limits_section(ctx, TypedQuantity::Angle, d.minimum, d.maximum);
+    d.field_refusal = field_refusal_since(ctx, fields_mark);
 
     alignment_row(ctx, d);
 
@@ -495,6 +582,7 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
     sides(ctx, state, d);
 
     if (const auto limits = mate_limits_message(d)) tinted_label(ctx, *limits, kRed);
+    if (const auto cannot = mate_draft_refusal(state.session, d)) tinted_label(ctx, *cannot, kRed);
 
     ImGui::Dummy(ImVec2(0, 4));
     for (const MateRequirement& item : mate_requirements(d)) {
@@ -514,10 +602,30 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
     state.session.assembly_mode->mate_editor = before;
 
     const MateApplyState apply = mate_apply_state(state.session, d);
-    const bool apply_clicked =
-        apply.enabled ? button(ctx, "Apply").clicked : (button_with_hover(ctx, "Apply", false, apply.reason), false);
+    // A list of the form left open (the user chose nothing from it) holds the pointer: the press
+    // that closes it would otherwise never reach Apply or Cancel, and the user clicks again not
+    // knowing why nothing happened. A press on either button past an open list is remembered, and
+    // its release over the same button, the list closed by then, clicks it.
+    const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID pressed_key = ImGui::GetID("pressed_past_list");
+    const bool releasing = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+    const auto clicked_past_list = [&](const Response& r) {
+        if (!r.enabled) return false;
+        const bool over =
+            GImGui->HoveredWindow == ImGui::GetCurrentWindow() &&
+            ImGui::IsMouseHoveringRect(ImVec2(r.rect.min.x, r.rect.min.y), ImVec2(r.rect.max.x, r.rect.max.y));
+        if (list_open && over && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+            storage->SetInt(pressed_key, static_cast<int>(r.id));
+        return releasing && over && storage->GetInt(pressed_key, 0) == static_cast<int>(r.id);
+    };
+    const Response apply_button =
+        apply.enabled ? button(ctx, "Apply") : button_with_hover(ctx, "Apply", false, apply.reason);
+    const bool apply_clicked = apply.enabled && (apply_button.clicked || clicked_past_list(apply_button));
     ImGui::SameLine();
-    const bool cancel_clicked = button(ctx, "Cancel").clicked;
+    const Response cancel_button = button(ctx, "Cancel");
+    const bool cancel_clicked = cancel_button.clicked || clicked_past_list(cancel_button);
+    if (releasing) storage->SetInt(pressed_key, 0);
     scroll_apply_into_view(d);
     ImGui::PopID();
 

@@ -23,10 +23,12 @@ struct DocumentSession;
 // The 15 kinds in their fixed order, each carrying the draft's numbers and flags.
 std::vector<MateKind> mate_kind_choices(const MateEditorState& draft);
 // The kind list's choice: a different kind (or different parameters) drops the captured
-// references; either way the kind is marked chosen and the picked entities of both sides, the
-// view's picks and the mirror component are cleared. When that cleared a pick, the prompt that
-// says so and names the rows to fill again ("Kind changed to Distance (10 mm) — pick Entity A
-// and Entity B again"), for the status line that may still ask for Apply.
+// references; either way the kind is marked chosen. Each picked entity stays where the new kind
+// takes it (the entity its pick in the view offers that kind, or the one chosen when its row
+// still lists its kind); the others, a side B the new kind does not pair with side A, and a
+// mirror plane outside Symmetric, are cleared. When something was picked, the prompt for the
+// status line that may still ask for Apply: the rows to fill again ("Kind changed to Concentric
+// — pick Entity A and Entity B again"), else those never filled, else "— click Apply".
 std::optional<std::string> choose_mate_kind(MateEditorState& draft, const MateKind& chosen);
 
 // "Free", "Center", "Distance (20.000 mm)", "Percent (50.0%)".
@@ -56,8 +58,9 @@ std::vector<MateRequirement> mate_requirements(const MateEditorState& draft);
 // The limits check of the draft as Apply makes it; none when it passes.
 std::optional<std::string> mate_limits_message(const MateEditorState& draft);
 
-// Whether Apply may run and, when not, why ("Choose {item}", "{slot} is unavailable — pick a
-// replacement entity", or the limits message, in that order of precedence).
+// Whether Apply may run and, when not, why (the refusal of a typed field, "Choose {item}",
+// "{slot} is unavailable — pick a replacement entity", the limits message, or why the draft
+// cannot act as made (mate_draft_refusal), in that order of precedence).
 struct MateApplyState {
     bool enabled = true;
     std::string reason;

@@ -261,8 +261,11 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
             // A move typed before the pick is committed first, so that the hint is what the
             // status line shows.
             commit_pending_component_move(state);
-            hint(fmt::format("{}: {}; choose an entity on another component", replaced ? "Mate A replaced" : "Mate A",
-                             pick.label));
+            // A screw turns the part picked second: say so before it is picked.
+            hint(fmt::format("{}: {}; {}", replaced ? "Mate A replaced" : "Mate A", pick.label,
+                             std::holds_alternative<Screw>(editor.kind)
+                                 ? "choose the axis of the part that turns and travels along it"
+                                 : "choose an entity on another component"));
             return;
         }
         return hint(mate_pick_hint(editor.kind, pick));
@@ -296,6 +299,9 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
         editor.label_b = pick.label;
         editor.pick_b = record_of(pick);
         commit_pending_component_move(state);
+        // A pair that cannot act as the kind says is told at the pick, not at Apply.
+        if (std::optional<std::string> cannot = mate_draft_refusal(state.session, editor))
+            return hint(fmt::format("Mate B: {}; {}", pick.label, *cannot));
         hint(same_kind
                  ? fmt::format("Mate B: {}; click Apply", pick.label)
                  : fmt::format("Mate B: {}; {} inferred — click Apply", pick.label, mate_display_label(editor.kind)));

@@ -4,6 +4,7 @@
 // back into the assembly. The editor's commands in mate_commands.cpp call these. UI thread.
 #include "ui/assembly/mate_commands.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -104,6 +105,30 @@ AssemblySolveReport solve_mates_interactive(const DocumentSession& state, const 
                                             const InteractiveSolveFocus& focus) {
     return solve_cached_mates_interactive(assembly, component_entity_cache(state, assembly), focus,
                                           flexible_subassembly_records(state, assembly));
+}
+
+std::vector<std::string> mates_in_conflict_with(const DocumentSession& state, const AssemblyDoc& assembly,
+                                                const MateId& mate) {
+    // One entity list for every trial: the components and their models are the same in each.
+    const ComponentEntityCache entities = component_entity_cache(state, assembly);
+    const std::vector<FlexibleSubassembly> flexible = flexible_subassembly_records(state, assembly);
+    std::vector<std::string> names;
+    AssemblyDoc trial = assembly;
+    for (std::size_t i = 0; i < trial.mates.size(); ++i) {
+        MateDef& other = trial.mates[i];
+        if (other.id == mate || other.suppressed) continue;
+        other.suppressed = true;
+        // The plain solve from the poses as they stand (a fifth of the interactive one's work):
+        // the trial asks only whether the new mate can hold at all once the other is gone.
+        const AssemblySolveReport report = solve_cached_mates(trial, entities, flexible);
+        other.suppressed = false;
+        const bool left_out =
+            std::find(report.unresolved_ids.begin(), report.unresolved_ids.end(), mate) != report.unresolved_ids.end();
+        if (mate_solve_succeeded(report) && !left_out &&
+            std::find(names.begin(), names.end(), other.name) == names.end())
+            names.push_back(other.name);
+    }
+    return names;
 }
 
 bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveReport& report) {

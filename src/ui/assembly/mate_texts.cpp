@@ -1,6 +1,7 @@
 #include "ui/assembly/mate_texts.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +121,8 @@ std::string name_text(const IndexLookup& look, const MateId& id, std::string_vie
 }
 
 }  // namespace
+
+std::string mate_name_list(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
 
 std::string format_mate_number(double value) {
     std::string text = fmt::format("{:.2f}", value);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "assembly/mate_entities.h"
 #include "assembly/mate_pick_rules.h"
@@ -23,6 +24,9 @@ struct DocumentSession;
 
 // A kind's display label ("Distance (10 mm)") is one of its traits: mate_display_label in
 // assembly/mate_pick_rules.h.
+
+// Mate (or entity) names in order, joined by ", ": how every status and list line names several.
+std::string mate_name_list(const std::vector<std::string>& names);
 
 // Two decimals with trailing zeros and a trailing point removed; "-0" reads "0".
 std::string format_mate_number(double value);

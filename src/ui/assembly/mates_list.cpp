@@ -29,8 +29,6 @@ namespace {
 
 constexpr std::string_view kEllipsis = "…";
 
-std::string joined(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
-
 std::size_t candidate_count(const DocumentSession& state) {
     std::size_t n = 0;
     for (const auto& [component, entities] : state.assembly_mode->mate_candidates) n += entities.size();
@@ -92,14 +90,14 @@ std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& state) {
                 lines.push_back({fmt::format("Solved — {} DOF remain", outcome.remaining_dof), MateLineColour::Green});
             else if constexpr (std::is_same_v<O, solve_outcome::FullyConstrained>)
                 lines.push_back({"Solved — fully constrained", MateLineColour::Green});
-            else lines.push_back({"Inconsistent: " + joined(report.failing_mate_names), MateLineColour::Red});
+            else lines.push_back({"Inconsistent: " + mate_name_list(report.failing_mate_names), MateLineColour::Red});
         },
         report.outcome);
     if (!report.unresolved_names.empty())
-        lines.push_back(
-            {fmt::format("Skipped: {} (entity unavailable)", joined(report.unresolved_names)), MateLineColour::Amber});
+        lines.push_back({fmt::format("Skipped: {} (entity unavailable)", mate_name_list(report.unresolved_names)),
+                         MateLineColour::Amber});
     if (!report.at_limit_mate_names.empty())
-        lines.push_back({"At limit: " + joined(report.at_limit_mate_names), MateLineColour::Violet});
+        lines.push_back({"At limit: " + mate_name_list(report.at_limit_mate_names), MateLineColour::Violet});
     return lines;
 }
 

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "cad_core/units.h"
+#include "ui/assembly/assembly_fields.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
-#include "ui/kit/labelled_number_field.h"
+#include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
@@ -52,22 +54,18 @@ void toolbox_fastener_window(AssemblyContext state, UiContext& ctx) {
     FastenerSpec& fastener = window.fastener;
     choice_row(ctx, "Type", "toolbox-fastener-kind", fastener.kind, kKinds, fastener_kind_name);
     choice_row(ctx, "Size", "toolbox-fastener-size", fastener.size, kSizes, fastener_size_name);
+    const std::uint64_t fields_mark = ctx.field_refusals().mark();
     if (fastener.kind == FastenerKind::Bolt) {
-        // The field shows and takes the display unit; the fastener keeps millimetres. No range: the
-        // generator refuses lengths that are not positive and says so.
-        const UnitSystem units = state.session.part.units;
-        double shown = mm_to_unit(fastener.length_mm, units);
-        ImGui::SetNextItemWidth(160);
-        const Response r = number_field(ctx, "Length",
-                                        NumberField{.value = &shown,
-                                                    .speed = 0.5f,
-                                                    .suffix = std::string(unit_suffix(units)),
-                                                    .id = "##bolt_length",
-                                                    .prefix = "Length ",
-                                                    .number_format = "%.6g"});
-        if (r.changed) fastener.length_mm = unit_to_mm(shown, units);
+        // The field shows and takes the display unit; the fastener keeps millimetres. No range of
+        // its own: the generator refuses lengths that are not positive and says so. Named by its
+        // caption rather than by a word inside its value.
+        assembly_field(ctx, "Length", fastener.length_mm,
+                       AssemblyField{.units = state.session.part.units, .drag_speed = 0.5f, .width = 160});
     }
-    if (button(ctx, "Insert").clicked) insert_toolbox_fastener(state);
+    // A length the field refused leaves the one from before it, which the user no longer sees.
+    const std::optional<std::string> refusal = field_refusal_since(ctx, fields_mark);
+    const Response insert = refusal ? button_with_hover(ctx, "Insert", false, *refusal) : button(ctx, "Insert");
+    if (insert.clicked && !refusal) insert_toolbox_fastener(state);
     ImGui::SameLine();
     if (button(ctx, "Cancel").clicked) window.open = false;
 }

@@ -168,6 +168,10 @@ constexpr std::array<CommandSpec, kCommandRowCount> kRows{{
     {K::DeleteActiveConfiguration, "Delete Active Configuration", {"config", "configuration", "delete", "remove"}, "Configurations", std::nullopt, std::nullopt},  // 157
     // One row beyond the menus' list: the palette's way to the assembly panel's Measure Clearance button.
     {K::MeasureClearance, "Measure Clearance", {"evaluate", "clearance", "distance", "gap", "assembly"}, "Interference Detection", std::nullopt, std::nullopt},  // 158
+    {K::ExportGlb, "Export GLB", {"export", "glb", "gltf", "mesh"}, "File", std::nullopt, std::nullopt},  // 159
+    {K::ExportStepAssembly, "Export STEP Assembly", {"export", "step", "assembly", "manifest", "json", "parts"}, "File", std::nullopt, std::nullopt},  // 160
+    {K::ImportStepAssembly, "Import STEP Assembly", {"import", "step", "assembly", "manifest", "json", "parts"}, "File", std::nullopt, std::nullopt},  // 161
+    {K::DrawingHoleTable, "Hole Table", {"drawing", "hole", "table", "tag", "position", "size"}, "Tables", std::nullopt, CommandTab::Drawing},  // 162
 }};
 // clang-format on
 
@@ -246,7 +250,7 @@ constexpr bool payloads_in_range() {
     return true;
 }
 
-static_assert(kRows.size() == 158);
+static_assert(kRows.size() == 162);
 static_assert(titles_differ(), "two registry rows share a title");
 static_assert(commands_differ(), "two registry rows start the same command");
 static_assert(every_command_has_one_row(), "a command lacks its registry row or has a row it must not have");

@@ -44,7 +44,7 @@ struct CommandSpec {
     std::optional<CommandTab> tab;           // none: only in menus, the palette and shortcuts
 };
 
-inline constexpr std::size_t kCommandRowCount = 158;
+inline constexpr std::size_t kCommandRowCount = 162;
 
 // The rows in their fixed order, which is also the order in which lookups find the first match
 // and in which equal-ranked palette rows stand.

@@ -157,6 +157,21 @@ void register_commands_wing_commands(CommandTable& table) {
                    if (has_exportable_bodies(state.active_session())) cmd_export_stl(state);
                },
                poll_from<no_mesh_to_export>});
+    table.add({K::ExportGlb,
+               "ExportGlb",
+               {108},
+               [](AppState& state, const AppCommand&) {
+                   if (has_exportable_bodies(state.active_session())) cmd_export_glb(state);
+               },
+               poll_from<no_mesh_to_export>});
+    table.add({K::ExportStepAssembly,
+               "ExportStepAssembly",
+               {107},
+               [](AppState& state, const AppCommand&) { cmd_export_step_assembly(state); },
+               poll_from<step_assembly_export_refusal>});
+    table.add({K::ImportStepAssembly, "ImportStepAssembly", {103}, [](AppState& state, const AppCommand&) {
+                   cmd_import_step_assembly(state);
+               }});
     table.add({K::ExportFlatPatternDxf,
                "ExportFlatPatternDxf",
                {59},

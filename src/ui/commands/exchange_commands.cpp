@@ -1,23 +1,30 @@
 #include "ui/commands/exchange_commands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "assembly/placement.h"
 #include "document/bodies.h"
 #include "document/history.h"
 #include "document/materials.h"
 #include "file_io/file_kind.h"
+#include "file_io/mesh_glb_export.h"
 #include "file_io/step_conversion.h"
+#include "file_io/step_manifest.h"
 #include "file_io/stl_export.h"
 #include "platform/dialog_request.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/drawing/drawing_readiness.h"
+#include "ui/drawing/drawing_selection_rows.h"
 #include "ui/part/feature_commit.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
@@ -38,26 +45,91 @@ ExportQuality stl_quality(std::uint8_t quality) {
     return quality == 0 ? ExportQuality::Coarse : quality == 2 ? ExportQuality::Fine : ExportQuality::Normal;
 }
 
-// The active part's visible bodies that have a display mesh, in rebuild order, each tessellated
-// again at the quality (the display mesh where the kernel cannot).
-std::vector<BodyMesh> part_stl_meshes(ConstPartContext state, ExportQuality quality) {
+// The active part's visible bodies that have a display mesh, in rebuild order: each body's place
+// in the rebuild's list (`positions`) and the body to tessellate again (`bodies`).
+struct PartExportBodies {
+    std::vector<std::size_t> positions;
     std::vector<ExportBody> bodies;
+};
+PartExportBodies part_export_bodies(ConstPartContext state) {
+    PartExportBodies out;
     const std::vector<BodyEntry>& rebuilt = state.session.rebuild_result.bodies;
     for (std::size_t i = 0; i < rebuilt.size(); ++i) {
         const BodyEntry& body = rebuilt[i];
         if (!is_body_visible(state.session.part, body.body)) continue;
         const BodyMesh* display = export_mesh_for_body(state.session, ExportableBody{body.key, body.body, i}).second;
         if (!display) continue;
-        // Borrowed for this call only: the state keeps the mesh alive meanwhile.
-        bodies.push_back({body.shape, std::shared_ptr<const BodyMesh>(std::shared_ptr<const BodyMesh>{}, display)});
+        out.positions.push_back(i);
+        // Borrowed for the export only: the state keeps the mesh alive meanwhile.
+        out.bodies.push_back({body.shape, std::shared_ptr<const BodyMesh>(std::shared_ptr<const BodyMesh>{}, display)});
     }
-    return body_meshes_for_export(bodies, state.kernel(), quality);
+    return out;
+}
+
+// Each exportable body tessellated again at the quality (the display mesh where the kernel
+// cannot).
+std::vector<BodyMesh> part_stl_meshes(ConstPartContext state, ExportQuality quality) {
+    return body_meshes_for_export(part_export_bodies(state).bodies, state.kernel(), quality);
 }
 
 std::size_t triangle_total(const auto& meshes, const auto& mesh_of) {
     std::size_t total = 0;
     for (const auto& m : meshes) total += mesh_of(m).indices.size() / 3;
     return total;
+}
+
+// The mesh as a glTF file may hold it: normals of unit length, renormalised where rounding moved
+// them off it, and none at all where one has no direction. The mesh itself when it already is.
+std::shared_ptr<const BodyMesh> glb_ready_mesh(std::shared_ptr<const BodyMesh> mesh) {
+    const auto unit = [](const Vec3f& n) {
+        const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+        return std::abs(length - 1) <= 1e-5;
+    };
+    if (!mesh || std::ranges::all_of(mesh->normals, unit)) return mesh;
+    auto fixed = std::make_shared<BodyMesh>(*mesh);
+    for (Vec3f& n : fixed->normals) {
+        const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+        if (!std::isfinite(length) || length < 1e-12) {
+            fixed->normals.clear();
+            break;
+        }
+        for (float& c : n) c = static_cast<float>(c / length);
+    }
+    return fixed;
+}
+
+// The GLB nodes of the active part: its exportable bodies at the Normal quality, each named and
+// coloured as the part shows it.
+std::vector<GltfPartBody> part_glb_bodies(ConstPartContext state) {
+    const PartExportBodies listed = part_export_bodies(state);
+    std::vector<BodyMesh> meshes = body_meshes_for_export(listed.bodies, state.kernel(), ExportQuality::Normal);
+    std::vector<GltfPartBody> out;
+    for (std::size_t k = 0; k < meshes.size(); ++k) {
+        const std::size_t i = listed.positions[k];
+        const BodyId& body = state.session.rebuild_result.bodies[i].body;
+        out.push_back({body_name(state.session.part, body, i + 1),
+                       glb_ready_mesh(std::make_shared<const BodyMesh>(std::move(meshes[k]))),
+                       body_display_color(state.session.part, body)});
+    }
+    return out;
+}
+
+// The GLB nodes of the active assembly: a rigid placement stays in its node, one that mirrors is
+// baked into a copy of the mesh (a glTF rotation cannot mirror).
+std::expected<std::vector<GltfAssemblyBody>, std::string> assembly_glb_bodies(ConstAssemblyContext state) {
+    auto bodies = assembly_export_bodies(state, ExportQuality::Normal);
+    if (!bodies) return std::unexpected(std::move(bodies.error()));
+    std::vector<GltfAssemblyBody> out;
+    out.reserve(bodies->size());
+    for (AssemblyExportBody& body : *bodies) {
+        if (const std::optional<Transform> rigid = rigid_transform_of(body.placement)) {
+            out.push_back({std::move(body.component), glb_ready_mesh(std::move(body.mesh)), *rigid, body.look});
+        } else {
+            auto placed = std::make_shared<const BodyMesh>(placed_export_mesh(*body.mesh, body.placement));
+            out.push_back({std::move(body.component), std::move(placed), Transform{}, body.look});
+        }
+    }
+    return out;
 }
 
 // The STEP records of every body of the last rebuild, hidden ones included.
@@ -79,6 +151,29 @@ std::optional<std::string_view> step_export_refusal(const DocumentSession& state
     if (!state.rebuild_messages.empty()) return "Fix the equation errors and rebuild before exporting geometry";
     if (state.rebuild_result.bodies.empty()) return kNothingToExport;
     return std::nullopt;
+}
+
+// Converts the file into native documents and opens what was written (the assembly when one was
+// made); the status line ends as the conversion's summary, or `failed` and the error.
+void open_conversion(AppState& state, const std::filesystem::path& source, std::string_view failed,
+                     std::expected<ConversionOutcome, CadError> (*convert)(GeometryKernel&,
+                                                                           const std::filesystem::path&)) {
+    state.status_text = "Converting " + source.string();
+    auto converted = convert(state.kernel(), source);
+    if (!converted) {
+        state.status_text = std::string(failed) + converted.error().to_string();
+        return;
+    }
+    const std::string summary = describe_step_conversion(*converted);
+    const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
+    file_services().open_or_activate_files(state, written, false);
+    state.status_text = summary;
+}
+
+platform::FileDialogRequest step_manifest_request() {
+    platform::FileDialogRequest request;
+    platform::file_dialog_add_filter(request, "STEP Assembly Manifest", {"json"});
+    return request;
 }
 
 platform::FileDialogRequest step_request() {
@@ -114,25 +209,42 @@ std::string_view stl_quality_label(std::uint8_t quality) {
     return "Normal";
 }
 
-// ---- STL ---------------------------------------------------------------------------------------
+// ---- the mesh exports ----------------------------------------------------------------------------
 
-void cmd_export_stl(AppState& state) {
+namespace {
+
+// Why a mesh export writes nothing: "Nothing to export", or "{format} export failed: {format}
+// export requires a .{extension} filename"; none when it may write.
+std::optional<std::string> mesh_export_refusal(const AppState& state, const std::filesystem::path& path,
+                                               std::string_view format, std::string_view extension) {
+    if (!has_exportable_bodies(state.active_session())) return std::string(kNothingToExport);
+    if (auto refusal = export_name_refusal(path, format, {extension}))
+        return std::string(format) + " export failed: " + *refusal;
+    return std::nullopt;
+}
+
+// A mesh export's command: "Nothing to export", or the save dialog with the format's one filter
+// and then the write.
+void mesh_export_command(AppState& state, std::string_view format, std::string_view extension,
+                         void (*write)(AppState&, const std::filesystem::path&)) {
     if (!has_exportable_bodies(state.active_session())) {
         state.status_text = kNothingToExport;
         return;
     }
     platform::FileDialogRequest request;
-    platform::file_dialog_add_filter(request, "STL", {"stl"});
-    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request))) write_stl_export(state, *path);
+    platform::file_dialog_add_filter(request, format, {extension});
+    if (const auto path = ask_save_path(FileDialogContext{state}, std::move(request))) write(state, *path);
 }
 
+}  // namespace
+
+// ---- STL ---------------------------------------------------------------------------------------
+
+void cmd_export_stl(AppState& state) { mesh_export_command(state, "STL", "stl", write_stl_export); }
+
 void write_stl_export(AppState& state, const std::filesystem::path& path) {
-    if (!has_exportable_bodies(state.active_session())) {
-        state.status_text = kNothingToExport;
-        return;
-    }
-    if (auto refusal = export_name_refusal(path, "STL", {"stl"})) {
-        state.status_text = "STL export failed: " + *refusal;
+    if (auto refusal = mesh_export_refusal(state, path, "STL", "stl")) {
+        state.status_text = std::move(*refusal);
         return;
     }
     const bool ascii = state.stl_export_format == StlExportFormat::Ascii;
@@ -162,6 +274,37 @@ void write_stl_export(AppState& state, const std::filesystem::path& path) {
                                     ascii ? "ASCII" : "binary", stl_quality_label(state.stl_export_quality));
 }
 
+// ---- GLB ---------------------------------------------------------------------------------------
+
+void cmd_export_glb(AppState& state) { mesh_export_command(state, "GLB", "glb", write_glb_export); }
+
+void write_glb_export(AppState& state, const std::filesystem::path& path) {
+    if (auto refusal = mesh_export_refusal(state, path, "GLB", "glb")) {
+        state.status_text = std::move(*refusal);
+        return;
+    }
+    std::size_t triangles = 0;
+    std::expected<void, CadError> written;
+    if (state.active_session().editor_mode == EditorMode::Assembly) {
+        auto bodies = assembly_glb_bodies(ConstAssemblyContext{state});
+        if (!bodies) {
+            state.status_text = "GLB export failed: " + bodies.error();
+            return;
+        }
+        triangles = triangle_total(*bodies, [](const GltfAssemblyBody& b) -> const BodyMesh& { return *b.mesh; });
+        written = export_assembly_gltf(*bodies, path);
+    } else {
+        const std::vector<GltfPartBody> bodies = part_glb_bodies(ConstPartContext{state});
+        triangles = triangle_total(bodies, [](const GltfPartBody& b) -> const BodyMesh& { return *b.mesh; });
+        written = export_part_gltf(bodies, path);
+    }
+    if (!written) {
+        state.status_text = "GLB export failed: " + written.error().to_string();
+        return;
+    }
+    state.status_text = fmt::format("Exported {} ({} triangles)", path.string(), triangles);
+}
+
 // ---- STEP --------------------------------------------------------------------------------------
 
 void cmd_export_step(AppState& state) {
@@ -189,6 +332,58 @@ void write_step_export(PartContext state, const std::filesystem::path& path) {
     state.status_text = "Exported " + path.string();
 }
 
+// ---- STEP assembly -------------------------------------------------------------------------------
+
+std::optional<std::string_view> step_assembly_export_refusal(const DocumentSession& state) {
+    if (state.editor_mode != EditorMode::Assembly) return "Available in Assembly mode only";
+    if (!has_exportable_bodies(state)) return kNothingToExport;
+    return std::nullopt;
+}
+
+void cmd_export_step_assembly(AppState& state) {
+    if (const auto refusal = step_assembly_export_refusal(state.active_session())) {
+        state.status_text = *refusal;
+        return;
+    }
+    if (const auto path = ask_save_path(FileDialogContext{state}, step_manifest_request()))
+        write_step_assembly_export(state, *path);
+}
+
+void write_step_assembly_export(AppState& state, const std::filesystem::path& path) {
+    if (const auto refusal = step_assembly_export_refusal(state.active_session())) {
+        state.status_text = *refusal;
+        return;
+    }
+    constexpr std::string_view kFailed = "STEP assembly export failed: ";
+    if (auto refusal = export_name_refusal(path, "STEP assembly", {"json"})) {
+        state.status_text = std::string(kFailed) + *refusal;
+        return;
+    }
+    auto parts = assembly_step_components(ConstAssemblyContext{state});
+    if (!parts) {
+        state.status_text = std::string(kFailed) + parts.error();
+        return;
+    }
+    if (auto written = write_step_manifest(state.kernel(), parts->components, path); !written) {
+        state.status_text = std::string(kFailed) + written.error().to_string();
+        return;
+    }
+    std::set<std::string_view> keys;
+    for (const StepAssemblyComponent& component : parts->components) keys.insert(component.part_key);
+    state.status_text = fmt::format("Exported {} ({}, {})", path.string(),
+                                    count_label(parts->components.size(), "component", "components"),
+                                    count_label(keys.size(), "part file", "part files"));
+}
+
+void cmd_import_step_assembly(AppState& state) {
+    if (const auto path = ask_open_path(FileDialogContext{state}, step_manifest_request()))
+        import_step_assembly_file(state, *path);
+}
+
+void import_step_assembly_file(AppState& state, const std::filesystem::path& manifest) {
+    open_conversion(state, manifest, "STEP assembly import failed: ", convert_step_manifest);
+}
+
 void cmd_import_step(AppState& state) {
     const auto path = ask_open_path(FileDialogContext{state}, step_request());
     if (!path) return;
@@ -210,16 +405,7 @@ void cmd_import_solidworks(AppState& state) {
 }
 
 void import_solidworks_file(AppState& state, const std::filesystem::path& source) {
-    state.status_text = "Converting " + source.string();
-    auto converted = convert_step_file(state.kernel(), source);
-    if (!converted) {
-        state.status_text = "SolidWorks import failed: " + converted.error().to_string();
-        return;
-    }
-    const std::string summary = describe_step_conversion(*converted);
-    const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
-    file_services().open_or_activate_files(state, written, false);
-    state.status_text = summary;
+    open_conversion(state, source, "SolidWorks import failed: ", convert_step_file);
 }
 
 }  // namespace cad::ui

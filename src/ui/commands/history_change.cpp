@@ -41,8 +41,7 @@ void apply_history_change(AppState& state, std::uint64_t position) {
                                    static_cast<std::size_t>(position)))
             return;
         drop_missing_component_picks(state.active_session());
-        mark_assembly_changed(state.active_session());
-        state.active_session().assembly_mode->mate_status_check_pending = true;
+        recheck_mates_after_edit(state.active_session());
         state.status_text = "History position changed";
         return;
     }

@@ -121,6 +121,7 @@ constexpr std::array kHelpRows{
 
 constexpr std::array kImportRows{
     cmd("Import STEP\u2026", K::ImportStep),
+    cmd("Import STEP Assembly\u2026", K::ImportStepAssembly),
     cmd("Import SolidWorks\u2026", K::ImportSolidWorks),
     cmd("Import Reference Mesh\u2026", K::ImportReferenceMesh),
     cmd("Import DXF as Sketch\u2026", K::ImportSketchDxf),
@@ -128,8 +129,10 @@ constexpr std::array kImportRows{
 
 constexpr std::array kExportRows{
     cmd("Export STEP\u2026", K::ExportStep),
+    cmd("Export STEP Assembly\u2026", K::ExportStepAssembly),
     sub("STL Options", E::StlOptions),
     cmd("Export STL\u2026", K::ExportStl),
+    cmd("Export GLB\u2026", K::ExportGlb),
     cmd("Export Sketch as DXF\u2026", K::ExportSketchDxf),
     cmd("Export Drawing DXF\u2026", K::ExportDrawingDxf),
     cmd("Export Sheet as PDF\u2026", K::ExportSheetPdf),

@@ -16,6 +16,7 @@
 #include "ui/assembly/component_drag.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/part/feature_kind_look.h"
+#include "ui/sketch/sketch3d_placement.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_project_geometry.h"
@@ -144,8 +145,13 @@ void step_part_history(AppState& state, Direction direction) {
 
     const std::optional<SelectionTarget> target = selection_target(state.active_session());
     const std::optional<OpenSketch> context = open_sketch(state.active_session());
-    // What a sketch tool has in progress refers to the sketch as it was: it ends, nothing kept.
-    cancel_transient_edits(SketchContext{state});
+    // What a sketch tool has in progress refers to the sketch as it was: a step ends it, nothing
+    // kept. A key with nothing to step over leaves it, as it leaves everything else.
+    if (!pending_list.empty()) {
+        if (state.active_session().editor_mode == EditorMode::Sketch) cancel_transient_edits(SketchContext{state});
+        if (state.active_session().editor_mode == EditorMode::Sketch3d)
+            sketch3d_forget_input(state.active_session().sketch_mode->sketch3d);
+    }
     const std::set<SketchId> sketches_before = keys_of(state.active_session().part.sketches);
     const std::set<SketchId> sketches_3d_before = keys_of(state.active_session().part.sketches_3d);
 
@@ -193,10 +199,9 @@ void step_assembly_history(AppState& state, Direction direction) {
     if (stepped) {
         // What is shown and picked follows the restored components.
         drop_missing_component_picks(state.active_session());
-        mark_assembly_changed(state.active_session());
         // The last solve's report was of the assembly before the step: the next refresh checks
         // the restored mates and placements again, so an undone mate leaves no solve line behind.
-        state.active_session().assembly_mode->mate_status_check_pending = true;
+        recheck_mates_after_edit(state.active_session());
     }
 }
 

@@ -20,6 +20,7 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/sheet_composer.h"
+#include "drawing/view_bounds.h"
 #include "drawing/view_components.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_sheet_queries.h"
@@ -74,28 +75,6 @@ bool overlap(const SheetBox& a, const SheetBox& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
-// The boxes of a composed layer's lines and circles: the table's grid, the balloons' bubbles.
-std::vector<SheetBox> outline_boxes(const DrawingSheet& sheet, std::string_view layer) {
-    std::vector<SheetBox> out;
-    for (const Layer& l : sheet.layers) {
-        if (l.name != layer) continue;
-        for (const DrawingEntity& e : l.entities)
-            if (std::holds_alternative<drawing_entity::Line>(e) || std::holds_alternative<drawing_entity::Circle>(e))
-                if (auto box = entity_bounds(e, 1.0)) out.push_back(*box);
-    }
-    return out;
-}
-
-std::optional<SheetBox> united(std::span<const SheetBox> boxes) {
-    if (boxes.empty()) return std::nullopt;
-    SheetBox u = boxes.front();
-    for (const SheetBox& b : boxes) {
-        u.min = {std::min(u.min.x, b.min.x), std::min(u.min.y, b.min.y)};
-        u.max = {std::max(u.max.x, b.max.x), std::max(u.max.y, b.max.y)};
-    }
-    return u;
-}
-
 // Where a BOM placed over balloons goes instead: the least move up, to the right or down that
 // clears every balloon without covering a view; none when it covers no balloon, or when no such
 // move is free. The direction's word and the move in sheet millimetres.
@@ -107,14 +86,14 @@ struct BomMove {
 std::optional<BomMove> bom_clear_of_balloons(const DrawingSheetPage& page) {
     const auto composed = compose_sheet(page);
     if (!composed) return std::nullopt;
-    const std::vector<SheetBox> table_lines = outline_boxes(*composed, "BOM");
-    const std::optional<SheetBox> table = united(table_lines);
+    const std::vector<SheetBox> table_lines = layer_outline_boxes(*composed, "BOM");
+    const std::optional<SheetBox> table = united_sheet_box(table_lines);
     if (!table) return std::nullopt;
-    const std::vector<SheetBox> balloons = outline_boxes(*composed, "BALLOONS");
+    const std::vector<SheetBox> balloons = layer_outline_boxes(*composed, "BALLOONS");
     std::vector<SheetBox> covered;
     for (const SheetBox& b : balloons)
         if (overlap(*table, b)) covered.push_back(b);
-    const std::optional<SheetBox> under = united(covered);
+    const std::optional<SheetBox> under = united_sheet_box(covered);
     if (!under) return std::nullopt;
     std::vector<SheetBox> views;
     for (const DrawingView& view : page.views)

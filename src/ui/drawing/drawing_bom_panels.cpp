@@ -13,6 +13,7 @@
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/drawing/model_drawing.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
@@ -184,6 +185,15 @@ void source_and_bom_rows(UiContext& ctx, AppState& state, DrawingViewCommands& c
     stale_banner_row(ctx, state, commands);
 
     DrawingModeState& mode = *state.active_session().drawing_mode;
+    if (mode.working.hole_table) {
+        ImGui::PushID("hole_table_panel");
+        if (button(ctx, "Remove Hole Table").clicked && remove_hole_table(mode))
+            state.status_text = "Removed the hole table";
+        ImGui::SameLine();
+        ImGui::AlignTextToFramePadding();
+        label(ctx, fmt::format("Hole table: {} rows", mode.working.hole_table->table.rows.size()));
+        ImGui::PopID();
+    }
     if (has_part_bom(mode)) part_bom_panel(ctx, bom_placed(mode), mode);
     if (mode.active_tool == K::Bom && (!mode.working.bom || has_part_bom(mode)))
         label(ctx, "Click the sheet to place the bill of materials. Select or Esc cancels.");

@@ -232,6 +232,11 @@ void register_drawing_commands(CommandTable& table) {
                {91},
                [](AppState& state, const AppCommand&) { cmd_drawing_hole_callouts(DrawingContext{state}); },
                poll_from<nothing_to_annotate>});
+    table.add({K::DrawingHoleTable,
+               "DrawingHoleTable",
+               {120},
+               [](AppState& state, const AppCommand&) { cmd_drawing_hole_table(DrawingContext{state}); },
+               poll_from<nothing_to_annotate>});
     table.add({K::DrawingStandardThreeView,
                "DrawingStandardThreeView",
                {66},

@@ -27,6 +27,7 @@
 #include "geometry/owned_shape.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "ui/assembly/assembly_cache_queries.h"
+#include "ui/drawing/drawing_component_sources.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_refresh_block.h"
 #include "ui/drawing/drawing_section_commands.h"
@@ -62,14 +63,16 @@ std::uint64_t source_revision(ConstDrawingContext state) {
                                                              : state.session.part_history.current_revision;
 }
 
-// The source record the live model would give now; none when the model has no file or the
-// record cannot be made.
+// The source record the live model would give now, as New Drawing records it (an assembly's
+// components from the models the tab has loaded, so that the record is complete when they are
+// all there); none when the model has no file or the record cannot be made.
 std::optional<DrawingSource> live_source_record(ConstDrawingContext state) {
     if (!state.session.file_path) return std::nullopt;
-    auto made =
-        live_assembly_source(*state.session.drawing_mode)
-            ? make_assembly_drawing_source(state.session.assembly, *state.session.file_path, no_component_lookup())
-            : make_drawing_source(state.session.part, *state.session.file_path);
+    auto made = live_assembly_source(*state.session.drawing_mode)
+                    ? make_assembly_drawing_source(
+                          state.session.assembly, *state.session.file_path,
+                          loaded_component_source_lookup(state.session.assembly_mode->component_model_cache))
+                    : make_drawing_source(state.session.part, *state.session.file_path);
     if (!made) return std::nullopt;
     return std::move(*made);
 }
@@ -179,10 +182,13 @@ std::expected<std::string, std::string> install_live_refresh(DrawingContext stat
     ViewRefresh& refreshed = made.views;
     DrawingSheetPage page = std::move(refreshed.page);
     page.source_properties = assembly ? assembly_title_properties(state.session) : part_properties(state.session.part);
+    // The views now show the model as it is: the sheet is not stale, whatever its record. One
+    // whose components are not all tracked is kept as a snapshot, as New Drawing keeps it, and
+    // the status says so rather than the sheet panel claiming the old geometry.
     page.source_stale = false;
+    bool untracked = false;
     if (auto record = live_source_record(state)) {
-        if (const auto* a = std::get_if<drawing_source::Assembly>(&*record); a && !a->complete)
-            page.source_stale = true;
+        if (const auto* a = std::get_if<drawing_source::Assembly>(&*record); a && !a->complete) untracked = true;
         page.source = std::move(*record);
     }
     refresh_part_bom(page);
@@ -205,7 +211,9 @@ std::expected<std::string, std::string> install_live_refresh(DrawingContext stat
                                              page.views, page.bom->component_items);
     replace_active_sheet(*state.session.drawing_mode, std::move(page));
     mark_in_sync(state);
+    state.session.drawing_mode->snapshot_drawing = untracked;
     std::string report = views_updated_report(refreshed);
+    if (untracked) report += kUntrackedDependencies;
     if (balloons.removed == 1) report += "; 1 balloon removed with its component";
     if (balloons.removed > 1) report += fmt::format("; {} balloons removed with their components", balloons.removed);
     return report;

@@ -134,8 +134,7 @@ std::string ready_message(const DrawingModeState& mode, const std::optional<std:
     std::string text =
         setup ? fmt::format("Drawing created; sheet setup needed: {}", *setup)
               : fmt::format("Drawing sheet ready at {}", format_scale_label(mode.working.pdf_options.scale));
-    if (mode.snapshot_drawing)
-        text += " \u2014 some assembly dependencies are untracked; drawing retained as a snapshot";
+    if (mode.snapshot_drawing) text += kUntrackedDependencies;
     return text;
 }
 

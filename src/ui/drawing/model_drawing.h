@@ -10,9 +10,16 @@
 #include <expected>
 #include <map>
 #include <string>
+#include <string_view>
+
 #include "ui/state/drawing_context.h"
 
 namespace cad::ui {
+
+// What the status adds when an assembly drawing's record cannot track every component's file
+// (New Drawing and Update views alike): the sheet is kept as a snapshot.
+inline constexpr std::string_view kUntrackedDependencies =
+    " \u2014 some assembly dependencies are untracked; drawing retained as a snapshot";
 
 struct AppState;
 struct DocumentSession;
@@ -37,5 +44,11 @@ bool drop_model_drawing(DrawingContext state);
 std::map<std::string, std::string> assembly_title_properties(const DocumentSession& state);
 std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingContext state);
 void cmd_drawing_hole_callouts(DrawingContext state);
+// Hole Table: the table of the part's holes that a standard view of the active sheet sees end on
+// (page_hole_table), replacing the sheet's earlier one; one undo step. "Placed a hole table of {n}
+// holes tagged on {VIEW}", or "Hole Table: {why}".
+void cmd_drawing_hole_table(DrawingContext state);
+// Takes the sheet's hole table off it; one undo step. False when it has none.
+bool remove_hole_table(DrawingModeState& mode);
 
 }  // namespace cad::ui

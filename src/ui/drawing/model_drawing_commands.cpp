@@ -1,23 +1,27 @@
 // The drawing-mode commands that fill the active sheet from the live source model: Standard 3
-// View (Front, Top and Right on an empty sheet at the largest scale that fits) and Hole
-// Callouts (the part's Hole features labelled on the standard views).
+// View (Front, Top and Right on an empty sheet at the largest scale that fits), Hole Callouts
+// (the part's Hole features labelled on the standard views) and Hole Table (their table).
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "cad_core/log.h"
+#include "cad_core/unicode.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/hole_feature_callouts.h"
+#include "drawing/hole_table.h"
 #include "drawing/view_edit.h"
 #include "geometry/owned_shape.h"
 #include "ui/drawing/drawing_auto_dimension.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_readiness.h"
+#include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
@@ -193,6 +197,51 @@ void cmd_drawing_hole_callouts(DrawingContext state) {
     const HoleCalloutLayout layout =
         part_hole_layout(collect_hole_feature_callouts(state.session.part, rebuild_plane_resolution(state.session)));
     state.status_text = hole_callouts_command(*state.session.drawing_mode, state.session.part, layout);
+}
+
+void cmd_drawing_hole_table(DrawingContext state) {
+    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
+        return;
+    if (auto refusal = check_drawing_view_source(state)) {
+        state.status_text = fmt::format("Hole Table: {}", *refusal);
+        return;
+    }
+    if (assembly_source(state)) {
+        state.status_text = "Hole Table: an assembly drawing has no Hole features of its own";
+        return;
+    }
+    const std::vector<HoleCalloutRequest> requests =
+        collect_hole_feature_callouts(state.session.part, rebuild_plane_resolution(state.session));
+    if (requests.empty()) {
+        state.status_text = "Hole Table: the part has no Hole features";
+        return;
+    }
+    DrawingModeState& mode = *state.session.drawing_mode;
+    auto table = page_hole_table(mode.working, state.session.part, requests);
+    if (!table) {
+        // The drawing model's refusals name their area; the command's prefix says it already.
+        std::string why = table.error().to_string();
+        constexpr std::string_view kArea = "hole table: ";
+        if (why.starts_with(kArea)) why.erase(0, kArea.size());
+        state.status_text = fmt::format("Hole Table: {}", why);
+        return;
+    }
+    DrawingDocument before = collect_drawing_sheets(mode);
+    const std::size_t holes = table->table.rows.size();
+    const auto view = std::ranges::find(mode.working.views, table->view, &DrawingView::id);
+    mode.working.hole_table = std::move(*table);
+    record_sheets_undo(mode, std::move(before));
+    state.status_text =
+        fmt::format("Placed a hole table of {} tagged on {}", count_label(holes, "hole", "holes"),
+                    view == mode.working.views.end() ? std::string("the sheet") : ascii_upper(view->name));
+}
+
+bool remove_hole_table(DrawingModeState& mode) {
+    if (!mode.working.hole_table) return false;
+    DrawingDocument before = collect_drawing_sheets(mode);
+    mode.working.hole_table.reset();
+    record_sheets_undo(mode, std::move(before));
+    return true;
 }
 
 }  // namespace cad::ui

@@ -194,6 +194,8 @@ ImDrawData* UiContext::end_frame() {
     ImGui::Render();
     access_.end_frame();
     images_.end_pass(frame_number_);
+    // A page's offer lasts while its fields are drawn; one left open ends with the frame.
+    (void)field_equations_.take();
     ++frame_number_;
     in_frame_ = false;
     if (t_drawing == this) t_drawing = nullptr;

@@ -5,6 +5,7 @@
 // One frame: begin_frame(raw input) ... widgets ... end_frame(). Everything runs on the UI
 // thread; only request_repaint may be called from other threads.
 #include "ui/kit/accessibility.h"
+#include "ui/kit/field_equations.h"
 #include "ui/kit/field_refusals.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/frame_input.h"
@@ -80,6 +81,8 @@ public:
     TypedStorage& storage() { return storage_; }
     FieldRefusals& field_refusals() { return field_refusals_; }
     [[nodiscard]] const FieldRefusals& field_refusals() const { return field_refusals_; }
+    // The values the page being drawn lets equations drive (field_equations.h).
+    FieldEquations& field_equations() { return field_equations_; }
 
     // The part whose globals the fields' "=expressions" read: asked when such a text is read,
     // none outside a part.
@@ -150,6 +153,7 @@ private:
     ImageStore images_;
     TypedStorage storage_;
     FieldRefusals field_refusals_;
+    FieldEquations field_equations_;
     std::function<const Document*()> expression_document_;
     Style dark_style_;
     Style light_style_;

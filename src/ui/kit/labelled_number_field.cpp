@@ -70,4 +70,19 @@ Response number_field(UiContext& ctx, std::string_view accessible_name, const Nu
     return r;
 }
 
+Response labelled_typed_field(UiContext& ctx, std::string_view label_text, double& value,
+                              const NumberFieldOptions& options, bool label_beside) {
+    const std::string owned(label_text);
+    const Response named = label(ctx, owned);
+    if (label_beside) ImGui::SameLine();
+    NumberFieldOptions o = options;
+    if (o.name.empty()) o.name = label_text;
+    Response r = number_field(ctx, "##" + owned, value, o);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) {
+        n->has_label = false;
+        n->labelled_by.push_back(named.id);
+    }
+    return r;
+}
+
 }  // namespace cad::ui

@@ -2,12 +2,13 @@
 // A text label and then a numeric drag field, tied together so that assistive technology
 // announces the field by its label, and the same field alone under an accessible name of its
 // own. The panels that type sketch transforms and the assembly windows build their rows with
-// them. UI thread.
+// them, and the same label before a field of the one typed-value reader. UI thread.
 
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -32,5 +33,11 @@ struct NumberField {
 Response labelled_number_field(UiContext& ctx, std::string_view label_text, const NumberField& field);
 // The field alone, named `accessible_name` for assistive technology.
 Response number_field(UiContext& ctx, std::string_view accessible_name, const NumberField& field);
+
+// A label and then a typed field of the one reader (unit_field.h's number_field: dragged at
+// `options.drag_speed`, typed text read with its rule, refused or brought into range aloud), the
+// label naming the field. The rows of the panes that build with their own buttons.
+Response labelled_typed_field(UiContext& ctx, std::string_view label_text, double& value,
+                              const NumberFieldOptions& options, bool label_beside = true);
 
 }  // namespace cad::ui

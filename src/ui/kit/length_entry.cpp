@@ -36,29 +36,4 @@ std::optional<double> parse_decimal_number(std::string_view text) {
     return text.front() == '-' ? -v : v;
 }
 
-namespace {
-
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
-
-std::optional<double> LengthEntry::operator()(std::string_view text) const {
-    // What the field shows ("12.5 mm") reads back: the number may carry its own unit's suffix,
-    // with or without a space before it, and spaces around it.
-    text = trimmed(text);
-    if (!suffix.empty() && text.size() > suffix.size() && text.ends_with(suffix))
-        text = trimmed(text.substr(0, text.size() - suffix.size()));
-    const auto v = parse_decimal_number(text);
-    if (!v) return std::nullopt;
-    return *v * mm_per_unit;
-}
-
-std::optional<double> parse_length_in_units(std::string_view text, UnitSystem unit) { return LengthEntry(unit)(text); }
-
 }  // namespace cad::ui

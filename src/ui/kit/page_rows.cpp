@@ -12,31 +12,12 @@
 
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/accessibility.h"
+#include "ui/kit/context.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/symbol_assets.h"
 
 namespace cad::ui {
-
-namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
-// The whole text as one decimal number (from_chars takes no leading "+"; a typed one is fine).
-std::optional<double> read_decimal(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return v;
-}
-
-}  // namespace
 
 void widget_hover_text(UiContext& ctx, const Response& r, const std::string& hover, std::string_view name) {
     if (r.hovered && !hover.empty()) ImGui::SetTooltip("%s", hover.c_str());
@@ -50,6 +31,25 @@ Response button_with_hover(UiContext& ctx, std::string_view text, bool enabled, 
     const Response r = button(ctx, text, enabled);
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(hover);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->description = std::string(hover);
+    return r;
+}
+
+std::optional<std::string> pane_fields_hold(const UiContext& ctx, std::uint64_t mark) {
+    std::optional<std::string> held = ctx.field_refusals().hold_since(mark);
+    if (held) held->insert(0, "Cannot apply: ");
+    return held;
+}
+
+Response pane_build_button(UiContext& ctx, std::string_view text, std::uint64_t mark, bool enabled,
+                           std::string_view hover) {
+    const std::optional<std::string> held = pane_fields_hold(ctx, mark);
+    const Response r = button(ctx, text, enabled && !held);
+    const std::string_view shown = held ? std::string_view(*held) : hover;
+    if (!shown.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(shown);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) {
+        if (!shown.empty()) n->description = std::string(shown);
+        n->disabled = !(enabled && !held);
+    }
     return r;
 }
 
@@ -171,19 +171,6 @@ void tab_strip_scroll_area(UiContext& ctx, Color32 border, float height, const s
         if (step != 0.0f) ImGui::SetScrollX(ImGui::GetScrollX() - step);
     }
     ImGui::EndChild();
-}
-
-std::optional<double> number_with_percent_parser(std::string_view text) {
-    text = trim(text);
-    bool percent = false;
-    if (!text.empty() && text.back() == '%') {
-        text.remove_suffix(1);
-        text = trim(text);
-        percent = true;
-    }
-    std::optional<double> v = read_decimal(text);
-    if (!v || !std::isfinite(*v)) return std::nullopt;
-    return percent ? *v / 100.0 : *v;
 }
 
 }  // namespace cad::ui

@@ -2,7 +2,7 @@
 // Rows that the feature pages and the property editor's panes share: the row of one listed entry
 // with its reorder and remove buttons, the parser of fields that store one unit and show another,
 // the X/Y/Z row of a point or direction, a label with its value, the coloured sketch status, the
-// standard plane buttons, the tab strip's scroll area and the K-factor text reader. Each draws
+// standard plane buttons and the tab strip's scroll area. Each draws
 // into the current toolkit layout and touches only what it is given. UI thread only, except the
 // pure readers and colour tables.
 
@@ -86,10 +86,6 @@ void sketch_plane_buttons(UiContext& ctx, std::optional<std::uint8_t>& pending_p
 // horizontally scrolling area holding `tabs`.
 void tab_strip_scroll_area(UiContext& ctx, Color32 border, float height, const std::function<void()>& tabs);
 
-// "35%" as 0.35, "0.35" as 0.35, white space allowed around the number and the sign; none for
-// text that is no finite number.
-std::optional<double> number_with_percent_parser(std::string_view text);
-
 // ---- shared by the rows and boxes ---------------------------------------------------------------
 
 // Gives the last widget its hover text (shown while hovered) and, when `name` is not empty, its
@@ -98,5 +94,14 @@ void widget_hover_text(UiContext& ctx, const Response& r, const std::string& hov
 // A button whose hover text shows also while it is disabled (then usually the reason) and is
 // given to assistive tools as its description.
 Response button_with_hover(UiContext& ctx, std::string_view text, bool enabled, std::string_view hover);
+// Why a pane's button that builds from the typed fields drawn since `mark` must not build this
+// frame, as its hover text says it: "Cannot apply: Offset distance: 'abc' is not a number" while
+// one of them refuses its text, or the note of one that brought its value into range this frame
+// (FieldRefusals::hold_since); none when they read as typed.
+std::optional<std::string> pane_fields_hold(const UiContext& ctx, std::uint64_t mark);
+// That button: unavailable with the hold as its hover text and accessible description while there
+// is one; otherwise available when `enabled`, with `hover`.
+Response pane_build_button(UiContext& ctx, std::string_view text, std::uint64_t mark, bool enabled = true,
+                           std::string_view hover = {});
 
 }  // namespace cad::ui

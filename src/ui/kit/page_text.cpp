@@ -9,52 +9,16 @@
 
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
+#include "ui/kit/typed_value.h"
 
 namespace cad::ui {
-
-std::string format_trimmed(double value, int decimals) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    std::string s = fmt::format("{:.{}f}", value, std::max(0, decimals));
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        while (!s.empty() && s.back() == '.') s.pop_back();
-    }
-    return s;
-}
 
 std::string format_display_length(double value_mm, double mm_per_unit, int decimals) {
     return format_trimmed(value_mm / mm_per_unit, decimals);
 }
 
-std::string format_number_trimmed(double value, int decimals) {
-    if (!std::isfinite(value)) return {};
-    std::string s = format_trimmed(value, decimals);
-    if (s == "-0") s = "0";
-    return s;
-}
-
 std::string format_degrees_trimmed(double radians, int decimals) {
     return format_number_trimmed(radians * 57.29577951308232, decimals) + "°";
-}
-
-int unit_decimals(UnitSystem unit) {
-    switch (unit) {
-        case UnitSystem::Millimeters: return 3;
-        case UnitSystem::Centimeters: return 4;
-        case UnitSystem::Meters: return 6;
-        case UnitSystem::Inches: return 4;
-        case UnitSystem::Feet: return 5;
-    }
-    return 3;
-}
-
-std::string format_length_in_unit(double mm, UnitSystem unit) {
-    return format_number_trimmed(mm / mm_per_unit(unit), unit_decimals(unit));
-}
-
-std::string format_length_in_unit_precise(double mm, UnitSystem unit) {
-    return format_number_trimmed(mm / mm_per_unit(unit), 6);
 }
 
 std::string plane_ref_description(const PlaneRef& plane) {
@@ -89,12 +53,13 @@ AllowanceOverride parse_allowance_override(const std::optional<std::string>& tex
     if (!text) return AllowanceNotGiven{};
     std::string_view t = trim_unicode_whitespace(*text);
     if (t.empty()) return AllowanceBlank{};
-    if (t.front() == '+') t.remove_prefix(1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(v) || v < 0)
-        return AllowanceError{std::string(kAllowanceOverrideMessage)};
-    return AllowanceValue{v + 0.0};  // "-0" is zero, not a negative allowance
+    // Read as every length box reads: millimetres when bare, a unit's suffix ("2 in"), and no
+    // more than the longest length the program builds, so that the flat pattern can be made of it.
+    static constexpr FieldRule kRule{TypedQuantity::Length, UnitSystem::Millimeters, 0.0, kLargestLengthMm,
+                                     OutOfRange::Refuse};
+    FieldReading read = read_field_value(t, kRule, ValueScope{});
+    if (read.refusal) return AllowanceError{fmt::format("{}: {}", kAllowanceOverrideMessage, *read.refusal)};
+    return AllowanceValue{read.value + 0.0};  // "-0" is zero, not a negative allowance
 }
 
 }  // namespace cad::ui

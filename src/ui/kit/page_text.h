@@ -1,41 +1,27 @@
 #pragma once
 // Number texts of the property pages, the property editor, the length fields and the sketch and
-// tree views: fixed-point numbers trimmed of trailing zeros, angles in degrees, lengths in the
-// display unit, the one-line description of a plane reference and the reading of an edge
-// flange's allowance override. Pure functions, callable from any thread.
+// tree views beyond the shared ones of cad_core (trimmed numbers, lengths in the display unit):
+// a length field's text, angles in degrees, the one-line description of a plane reference and
+// the reading of an edge flange's allowance override. Pure functions, callable from any thread.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "cad_core/format.h"
 #include "cad_core/units.h"
 #include "document/feature_refs.h"
 
 namespace cad::ui {
-
-// Fixed-point with `decimals` digits (negative counts as 0), then the trailing zeros and the
-// trailing point removed ("1.2500" -> "1.25", "100.0000" -> "100"). Keeps what the fixed-point
-// text says otherwise: "-0" stays, NaN and infinities read "NaN", "inf", "-inf". The one
-// formatter behind every length field's text.
-std::string format_trimmed(double value, int decimals);
 
 // The text a length field shows for `value_mm` in a unit of `mm_per_unit` millimetres: four
 // decimals unless the field asks for others, trimmed ("1", "1.25", "0.0033", "-0", "NaN"). No
 // suffix.
 std::string format_display_length(double value_mm, double mm_per_unit, int decimals = 4);
 
-// A measured value as text: like format_trimmed, but a value that is not finite gives the empty
-// text and a lone "-0" reads "0".
-std::string format_number_trimmed(double value, int decimals);
-
 // An angle in radians as degrees with the degree sign: pi/2 with 6 decimals is "90°".
 std::string format_degrees_trimmed(double radians, int decimals);
-
-// A length in the display unit without suffix, with the unit's usual decimals (3 mm, 4 cm,
-// 6 m, 4 in, 5 ft); the precise form uses 6 decimals for every unit.
-std::string format_length_in_unit(double mm, UnitSystem unit);
-std::string format_length_in_unit_precise(double mm, UnitSystem unit);
 
 // One line naming a plane reference: "Top Plane", "Top Plane offset 20 mm", "Plane at 30
 // degrees", "Mid plane", ... Nested bases are described the same way.
@@ -62,10 +48,8 @@ inline constexpr std::string_view kAllowanceOverrideMessage =
     "Allowance override must be blank or a finite non-negative value";
 
 // No field stays not given; blank (after trimming white space) is no override; otherwise a
-// finite, non-negative number, or the message above.
+// length in millimetres (or with a unit's suffix) from 0 to the longest length the program
+// builds, or the message above followed by why: "...: 'thick' is not a number".
 AllowanceOverride parse_allowance_override(const std::optional<std::string>& text);
-
-// The decimals a length shows by default in the unit: 3 mm, 4 cm, 6 m, 4 in, 5 ft.
-int unit_decimals(UnitSystem units);
 
 }  // namespace cad::ui

@@ -63,10 +63,12 @@ bool count_field(UiContext& ctx, std::string_view label_text, std::uint32_t& val
     const Response named = label(ctx, owned);
     ImGui::SameLine();
     fit_next_field_to_row();
+    // From 2: a pattern refuses fewer instances than the seed and one copy, and the field's stated
+    // range is what its page takes.
     const Response r = count_text_field(
         ctx, fmt::format("##{}", owned), value,
         NumberFieldOptions{
-            .quantity = TypedQuantity::Count, .lo = 1, .hi = 500, .name = label_text, .drag_speed = 0.25f});
+            .quantity = TypedQuantity::Count, .lo = 2, .hi = 500, .name = label_text, .drag_speed = 0.25f});
     label_field(ctx, named, r);
     return r.changed;
 }

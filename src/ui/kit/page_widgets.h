@@ -25,7 +25,8 @@ namespace cad::ui {
 // number: sent as one, or as text that reads as one; none when there is none or it does not read.
 std::optional<double> take_set_value_number(UiContext& ctx, WidgetId id);
 
-// The label and a field limited to 1 to 500, 0.25 per point of dragging; true when it changed.
+// The label and an instance count limited to 2 to 500, 0.25 per point of dragging; true when it
+// changed.
 bool count_field(UiContext& ctx, std::string_view label, std::uint32_t& value);
 // The label and the length in the display unit (at most 4 decimals, trimmed, with the unit's
 // suffix); typed text is a number in that unit; the stored millimetres stay within 0 to

@@ -182,7 +182,7 @@ MainPanelSizes main_panel_sizes(float width, bool assembly_mode) {
                           .min_size = assembly_mode ? left : 96.0f,
                           .max_size = assembly_mode ? left : b,
                           .resizable = false,
-                          .separator = false};
+                          .separator = true};
     s.right = PanelOptions{
         .default_size = std::min(a, 260.0f), .min_size = 96.0f, .max_size = a, .resizable = true, .separator = true};
     return s;

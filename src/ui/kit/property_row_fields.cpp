@@ -91,9 +91,16 @@ std::optional<PropertyEdit> property_row_fields(UiContext& ctx, const std::vecto
         ImGui::PushID(row.key.c_str());
         // The label names the field rather than being a node of its own, so that a set-value
         // request by that name finds one control.
+        ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(row.label.c_str());
+        bool removed = false;
+        if (row.removable) {
+            ImGui::SameLine();
+            removed = small_button(ctx, "Remove " + row.label).clicked;
+        }
         const FieldOutcome outcome = row_field(ctx, row);
         if (outcome.committed) edit = PropertyEdit{row.key, *outcome.committed};
+        if (removed) edit = PropertyEdit{row.key, {}, true};
         ImGui::PopID();
     }
     return edit;

@@ -17,10 +17,12 @@ class UiContext;
 struct PropertyEdit {
     std::string key;
     std::string value;
+    bool remove = false;  // the row's "Remove {label}" was clicked: the property goes
     friend bool operator==(const PropertyEdit&, const PropertyEdit&) = default;
 };
-// One label and one text field per row; the committed change of this frame (the last one when
-// several fields commit), none while the user is still typing or nothing changed.
+// One label and one text field per row, with a "Remove {label}" button beside the label of a
+// removable row; the committed change of this frame (the last one when several rows commit),
+// none while the user is still typing or nothing changed.
 std::optional<PropertyEdit> property_row_fields(UiContext& ctx, const std::vector<PropertyRow>& rows);
 
 }  // namespace cad::ui

@@ -1,5 +1,7 @@
 #include "ui/kit/test_context.h"
 
+#include <algorithm>
+
 namespace cad::ui {
 
 TestUi::TestUi(bool accessibility, Pos2 screen, float ppp) : screen_(screen), ppp_(ppp) {
@@ -69,6 +71,16 @@ bool TestUi::request_click(std::string_view label) {
 bool TestUi::request_set_value(std::string_view label, std::string text) {
     const AccessNode* n = ctx_.access().find_by_label(label);
     if (!n) return false;
+    // A caption names the field after it (labelled_by), as a screen reader reads it.
+    if (!n->has_action(AccessAction::SetValue)) {
+        for (const AccessNode& field : ctx_.access().nodes()) {
+            if (field.has_action(AccessAction::SetValue) &&
+                std::ranges::find(field.labelled_by, n->id) != field.labelled_by.end()) {
+                n = &field;
+                break;
+            }
+        }
+    }
     ctx_.access().push_request({n->id, AccessAction::SetValue, std::move(text)});
     return true;
 }

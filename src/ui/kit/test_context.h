@@ -36,6 +36,8 @@ public:
     // Queues a click request for the widget with that accessible label in the last frame;
     // false when no such node was there.
     bool request_click(std::string_view label);
+    // The set-value request for the field with that label, or for the field a label of that text
+    // names.
     bool request_set_value(std::string_view label, std::string text);
 
     [[nodiscard]] double time() const { return time_; }

@@ -22,13 +22,17 @@ struct FieldLook {
     float width = 0.0f;
     std::string_view name;
     float drag_speed = 0.0f;  // per point of dragging; 0: a field that is only typed into
+    std::string (*shown)(double) = nullptr;
 };
 
 std::string edit_text_of(double value, const FieldLook& look) {
+    if (look.shown) return look.shown(value);
     switch (look.rule.quantity) {
         case TypedQuantity::Length: return format_display_length(value, mm_per_unit(look.rule.units), look.decimals);
         case TypedQuantity::Angle: return format_trimmed(value, 6);
         case TypedQuantity::Count: return format_trimmed(value, 0);
+        case TypedQuantity::Ratio:
+        case TypedQuantity::Number: return format_trimmed(value, 6);
     }
     return format_trimmed(value, 6);
 }
@@ -39,8 +43,12 @@ struct EditBuffer {
     std::string text;
     bool editing = false;
     bool typing_asked = false;  // a double click on a drag field: typed into from the next frame
+    // Frames the typed field stays up while the focus it asked for arrives (a frame later).
+    std::uint8_t focus_wait = 0;
     std::optional<std::string> refusal;
     std::optional<std::string> note;
+    // An equation typed into a value no equation may drive: it was read once, and says so.
+    std::optional<std::string> once;
     double held = 0.0;
     std::uint64_t frame = 0;
 };
@@ -69,21 +77,18 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     // One whose value changed elsewhere (a handle, an undo) shows that value.
     // (A page that keeps the value in another unit hands back what it stored, to a rounding.)
     const bool moved = std::abs(value - buf.held) > 1e-9 * std::max(1.0, std::abs(buf.held)) || std::isnan(value);
-    if (buf.frame + 1 < frame || ((buf.refusal || buf.note) && moved)) {
+    if (buf.frame + 1 < frame || ((buf.refusal || buf.note || buf.once) && moved)) {
         buf.refusal.reset();
         buf.note.reset();
+        buf.once.reset();
     }
     buf.frame = frame;
     bool changed = false;
+    FieldEquations& equations = ctx.field_equations();
     auto commit = [&](std::string_view typed) {
-        // What the field shows reads back: an angle's own degree sign is no unit of its own.
-        std::string_view text = typed;
-        if (look.rule.quantity == TypedQuantity::Angle) {
-            while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-            if (text.ends_with("°")) text.remove_suffix(std::string_view("°").size());
-        }
-        // "12 mm" reads, and a text that does not read is refused aloud rather than ignored: the
-        // sketch's dimension editor reads the same text, and one text has one reading in a window.
+        // What the field shows reads back ("12 mm", "90°"), and a text that does not read is
+        // refused aloud rather than ignored: the sketch's dimension editor reads the same text.
+        const std::string_view text = typed;
         FieldReading read = read_field_value(text, look.rule, scope_for(ctx, text));
         if (read.refusal) {
             buf.refusal = std::move(read.refusal);
@@ -94,19 +99,43 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         }
         buf.refusal.reset();
         buf.note = std::move(read.note);
+        if (buf.note) ctx.field_refusals().note_adjusted(id, field_name(label, look.name), *buf.note, frame);
         if (read.value != value) {
             value = read.value;
             changed = true;
         }
         buf.held = value;
+        // The page binds a value it offers to the equation typed, or unbinds it for a number; an
+        // equation typed into any other value of a page is taken once, and the field says so.
+        buf.once.reset();
+        if (equations.offered(&value)) {
+            equations.typed(&value, std::move(read.equation));
+        } else if (read.equation && equations.offering()) {
+            buf.once = fmt::format("={} gave {}; the value is kept and does not follow the globals", *read.equation,
+                                   field_value_text(value, look.rule));
+        }
     };
-    if (auto v = ctx.access().take_set_value_text(id)) {
-        if (ImGui::GetActiveID() == id) ImGui::ClearActiveID();
-        commit(*v);
-        buf.editing = false;
+    // A dragged field types into a text field of an identity of its own, so that the drag's
+    // release is not the end of the typing; a request may name either.
+    const bool dragged_kind = look.drag_speed > 0.0f;
+    ImGui::PushID("typed");
+    const WidgetId typed_id = dragged_kind ? ImGui::GetID(l.c_str()) : id;
+    ImGui::PopID();
+    for (const WidgetId target : {id, typed_id}) {
+        if (auto v = ctx.access().take_set_value_text(target)) {
+            if (ImGui::GetActiveID() == target) ImGui::ClearActiveID();
+            commit(*v);
+            buf.editing = false;
+            buf.focus_wait = 0;
+        }
+        if (target == typed_id) break;
     }
-    if (ctx.access().take_request(id, AccessAction::Focus)) ImGui::SetKeyboardFocusHere();
-    if (!buf.editing && !buf.refusal) buf.text = edit_text_of(value, look);
+    if (ctx.access().take_request(id, AccessAction::Focus) || ctx.access().take_request(typed_id, AccessAction::Focus))
+        ImGui::SetKeyboardFocusHere();
+    // A value an equation drives shows the equation, as the sketch's dimension editor does.
+    const OfferedValue* offer = equations.offered(&value);
+    const std::optional<std::string> bound = offer && offer->bound ? std::optional("=" + *offer->bound) : std::nullopt;
+    if (!buf.editing && !buf.refusal) buf.text = bound ? *bound : edit_text_of(value, look);
     // Never wider than what the row leaves: a field after its label would otherwise run past the
     // panel's edge.
     const float room = std::max(1.0f, ImGui::GetContentRegionAvail().x);
@@ -121,15 +150,19 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     if (!typing) {
         // Dragged, its range held by the toolkit; a double click turns it into the typed field,
         // so that every typed text goes through the one reader.
-        double dragged = value;
-        std::string format = look.rule.quantity == TypedQuantity::Count ? "%.0f" : "%.3f";
+        // A length is dragged as it is shown, in the display unit; its speed is per shown unit.
+        const double factor = look.rule.quantity == TypedQuantity::Length ? mm_per_unit(look.rule.units) : 1.0;
+        double dragged = value / factor;
+        std::string format = look.rule.quantity == TypedQuantity::Count   ? "%.0f"
+                             : look.rule.quantity == TypedQuantity::Ratio ? "%.4g"
+                                                                          : "%.3f";
         for (char c : look.suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
-        const double lo = look.rule.lo;
-        const double hi = look.rule.hi;
+        const double lo = look.rule.lo / factor;
+        const double hi = look.rule.hi / factor;
         // The toolkit clamps only a proper range; the field clamps every drag itself.
         if (ImGui::DragScalar(l.c_str(), ImGuiDataType_Double, &dragged, look.drag_speed, &lo, &hi, format.c_str(),
                               ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput) &&
-            (dragged = std::clamp(dragged, lo, std::max(lo, hi))) != value) {
+            (dragged = std::clamp(dragged, lo, std::max(lo, hi)) * factor) != value) {
             value = dragged;
             changed = true;
             buf.note.reset();
@@ -141,13 +174,17 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         if (buf.typing_asked) {
             ImGui::SetKeyboardFocusHere();
             buf.typing_asked = false;
+            buf.text = edit_text_of(value, look);
+            buf.focus_wait = 2;
         }
         if (buf.refusal) {
             ImGui::PushStyleColor(ImGuiCol_Border, colour_of(visuals.error_fg_color));
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.5f);
         }
+        if (dragged_kind) ImGui::PushID("typed");
         enter = ImGui::InputText(l.c_str(), &buf.text,
                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        if (dragged_kind) ImGui::PopID();
         if (buf.refusal) {
             ImGui::PopStyleVar();
             ImGui::PopStyleColor();
@@ -156,7 +193,7 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         deactivated = ImGui::IsItemDeactivated();
         r = last_item_response(ctx, true, true);
     }
-    if (typing && !active && !buf.refusal && !look.suffix.empty()) {
+    if (typing && !active && !buf.refusal && !bound && !look.suffix.empty()) {
         // The suffix is drawn after the number rather than held in the text, so what the user
         // edits is the bare number the reader takes.
         const ImGuiStyle& style = ImGui::GetStyle();
@@ -174,17 +211,30 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         commit(buf.text);
         buf.editing = false;
     } else {
-        buf.editing = active;
+        if (active) buf.focus_wait = 0;
+        else if (buf.focus_wait > 0) --buf.focus_wait;
+        buf.editing = active || buf.focus_wait > 0;
     }
     r.changed = changed;
     record_drawn_widget(ctx, r.id, r.rect);
+    // The field answers under its own identity whether it is dragged or typed into, so that what
+    // its caller writes on the answer's node (a caption naming it) reaches the one node it has.
+    if (r.id != id) {
+        r.id = id;
+        record_drawn_widget(ctx, id, r.rect);
+    }
     const std::string name = field_name(label, look.name);
     if (ctx.access().active()) {
         AccessNode& n = ctx.access().node(r.id, current_window_id());
         n.role = AccessRole::TextInput;
         n.label = std::string(visible_label(label));
-        n.value = buf.refusal ? buf.text : edit_text_of(value, look) + std::string(look.suffix);
-        n.description = buf.refusal ? *buf.refusal : buf.note.value_or(std::string());
+        n.value = buf.refusal ? buf.text : bound ? *bound : edit_text_of(value, look) + std::string(look.suffix);
+        n.description =
+            buf.refusal ? *buf.refusal
+            : buf.note  ? *buf.note
+            : buf.once  ? *buf.once
+            : bound     ? fmt::format("{} gives {} and follows the globals", *bound, field_value_text(value, look.rule))
+                        : std::string();
         n.bounds = AccessBounds::from(r.rect);
         n.add_action(AccessAction::Focus);
         n.add_action(AccessAction::SetValue);
@@ -192,12 +242,17 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     }
     // The reason stands under the field while its text does; the field's row goes on below it.
     const ImGuiID group = ImGui::GetItemID();
-    if (buf.refusal || buf.note) {
+    if (buf.refusal || buf.note || buf.once) {
         ImGui::PushStyleColor(ImGuiCol_Text, colour_of(buf.refusal ? visuals.error_fg_color : visuals.warn_fg_color));
         ImGui::PushID(static_cast<int>(group));
-        wrapped_label(ctx, fmt::format("{}: {}", name, buf.refusal ? *buf.refusal : *buf.note));
+        wrapped_label(ctx, fmt::format("{}: {}", name, buf.refusal ? *buf.refusal : buf.note ? *buf.note : *buf.once));
         ImGui::PopID();
         ImGui::PopStyleColor();
+    } else if (bound) {
+        ImGui::PushID(static_cast<int>(group));
+        wrapped_label(ctx, fmt::format("{}: {} gives {} and follows the globals", name, *bound,
+                                       field_value_text(value, look.rule)));
+        ImGui::PopID();
     }
     if (buf.refusal) ctx.field_refusals().note(id, name, *buf.refusal, frame);
     else ctx.field_refusals().clear(id);
@@ -215,14 +270,14 @@ FieldRule unit_field_rule(const UnitFieldOptions& o) {
 
 Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, const UnitFieldOptions& o) {
     return typed_field(ctx, label, value_mm,
-                       FieldLook{unit_field_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name});
+                       FieldLook{unit_field_rule(o), o.decimals, unit_suffix(o.units), o.width, o.name, o.drag_speed});
 }
 
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& o) {
     const FieldRule rule{o.quantity, UnitSystem::Millimeters, o.lo, std::max(o.lo, o.hi), o.outside};
     return typed_field(
         ctx, label, value,
-        FieldLook{rule, 6, o.quantity == TypedQuantity::Angle ? "°" : "", o.width, o.name, o.drag_speed});
+        FieldLook{rule, 6, o.quantity == TypedQuantity::Angle ? "°" : "", o.width, o.name, o.drag_speed, o.shown});
 }
 
 Response count_text_field(UiContext& ctx, std::string_view label, std::uint32_t& value,

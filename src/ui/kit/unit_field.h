@@ -31,6 +31,9 @@ struct UnitFieldOptions {
     OutOfRange outside = OutOfRange::Clamp;
     // The field's name in its messages; empty: the label's visible part, or what follows "##".
     std::string_view name = {};
+    // Per point of dragging, in the display unit; 0 for a field that is only typed into. A double
+    // click on a dragged field opens it for typing.
+    float drag_speed = 0.0f;
 };
 
 // The rule the field holds typed text to (read_field_value): a length in the display unit, or
@@ -43,7 +46,7 @@ FieldRule unit_field_rule(const UnitFieldOptions& options);
 // commits its text at once. `changed` is set in the frame the value changed.
 Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, const UnitFieldOptions& options);
 
-// An angle in degrees ("°") or a count, as a typed field.
+// An angle in degrees ("°"), a count or a plain number, as a typed field.
 struct NumberFieldOptions {
     TypedQuantity quantity = TypedQuantity::Angle;
     double lo = 0.0;
@@ -54,6 +57,9 @@ struct NumberFieldOptions {
     // Per point of dragging; 0 for a field that is only typed into. A double click on a dragged
     // field opens it for typing.
     float drag_speed = 0.0f;
+    // How the field shows its value, where it has a form of its own (the K-factor's 2 to 4
+    // decimals); none: trimmed to 6 decimals.
+    std::string (*shown)(double) = nullptr;
 };
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& options);
 

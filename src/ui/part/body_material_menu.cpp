@@ -9,9 +9,13 @@
 
 #include "cad_core/format.h"
 #include "document/materials.h"
+#include "document/part_edits.h"
 #include "ui/kit/appearance_rows.h"
 #include "ui/kit/draw_list_painter.h"
+#include "ui/kit/labelled_number_field.h"
 #include "ui/kit/menu_items.h"
+#include "ui/kit/page_rows.h"
+#include "ui/kit/style.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
@@ -115,6 +119,78 @@ void body_material_menu(UiContext& ctx, PartContext state, const BodyId& body) {
     // Another body's preview under way is committed as its own step by the preview itself.
     if (!(edited == look)) preview_body_appearance(state, body, edited);
     if (ctx.input().any_released() || gesture_ended) edit_body_appearance(state);
+    if (is_body_appearance_overridden(state.session.part, body)) {
+        ImGui::Dummy(ImVec2(0, 3));
+        if (button(ctx, "Reset appearance").clicked) {
+            undo_reset_body_appearance(state.session.part_history, state.session.part, body);
+            state.status_text = "Appearance reset to the body's material";
+        }
+    }
+    ImGui::PopID();
+}
+
+std::optional<std::string> custom_material_refusal(const Document& document, const CustomMaterial& candidate) {
+    const CustomMaterial normal = normalize_custom_material(candidate);
+    if (normal.name.empty()) return "Give the custom material a name";
+    // A normalised density is either usable or 0.
+    if (!(normal.density_g_cm3 > 0)) return "A custom material needs a density above 0 g/cm\u00b3";
+    if (find_custom_material(document, normal.name))
+        return "A custom material named '" + normal.name + "' already exists";
+    return std::nullopt;
+}
+
+void custom_materials_editor(UiContext& ctx, DocumentSession& state, std::string& status) {
+    ImGui::PushID("custom_materials");
+    label(ctx, "Custom materials", kHeadingStyle);
+    const std::optional<std::string>& assigned = state.part.assigned_custom_material;
+    std::optional<std::string> removed;
+    for (const MaterialRow& row : material_choices(state.part)) {
+        if (!row.is_custom) continue;
+        ImGui::PushID(row.name.c_str());
+        ImGui::AlignTextToFramePadding();
+        label(ctx, material_list_label(row));
+        ImGui::SameLine();
+        // The rows show trimmed names; the entry keeps the name it was stored under.
+        const auto stored = std::ranges::find_if(state.part.custom_materials, [&](const CustomMaterial& m) {
+            return normalize_custom_material(m).name == row.name;
+        });
+        const bool in_use = stored != state.part.custom_materials.end() && assigned == stored->name;
+        if (button_with_hover(ctx, "Remove " + row.name, !in_use,
+                              in_use ? "The part is made of it: give the part another material first"
+                                     : "Take it off the part's list of materials")
+                .clicked &&
+            stored != state.part.custom_materials.end())
+            removed = stored->name;
+        ImGui::PopID();
+    }
+    if (removed && undo_remove_custom_material(state.part_history, state.part, *removed))
+        status = "Removed custom material '" + *removed + "'";
+
+    // The new material's fields keep what was typed until it is added.
+    CustomMaterial& draft = ctx.storage().get_or_insert<CustomMaterial>(
+        ImGui::GetID("draft"), CustomMaterial{"", material_base_color(Material(material::Custom{})), 1.0});
+    (void)text_field(ctx, "Material name", draft.name);
+    (void)labelled_number_field(
+        ctx, "Material density",
+        NumberField{.value = &draft.density_g_cm3, .speed = 0.01f, .min = 0, .suffix = " g/cm\u00b3"});
+    Appearance look{draft.color, kDefaultAppearance.roughness};
+    ImGui::AlignTextToFramePadding();
+    label(ctx, "Color");
+    ImGui::SameLine();
+    float rgb[3] = {look.color[0], look.color[1], look.color[2]};
+    ImGui::ColorEdit3("##custom-color", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha);
+    describe_last_item(ctx, AccessRole::Button, "Custom material color");
+    draft.color = {rgb[0], rgb[1], rgb[2]};
+    if (button(ctx, "Add custom material").clicked) {
+        if (const std::optional<std::string> refusal = custom_material_refusal(state.part, draft)) {
+            status = *refusal;
+        } else {
+            const std::string name = normalize_custom_material(draft).name;
+            undo_add_custom_material(state.part_history, state.part, draft);
+            status = "Added custom material '" + name + "'";
+            draft.name.clear();
+        }
+    }
     ImGui::PopID();
 }
 

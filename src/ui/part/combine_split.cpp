@@ -13,6 +13,7 @@
 #include "geometry/owned_shape.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/menu_items.h"
+#include "ui/kit/page_rows.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
@@ -128,17 +129,22 @@ void split_section(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSy
     ImGui::PopID();
 
     // split_offset_row
+    const std::uint64_t mark = ctx.field_refusals().mark();
     pm_signed_length_row(ctx, "Offset", split.offset_mm, units);
     weak_text(ctx,
               "The positive side (along the plane normal) keeps the body's identity; the other side becomes a "
               "new body.");
 
-    const std::optional<SplitRequest> request = split_request_of(split);
+    // Nothing is split at an offset the field did not take as typed.
+    const std::optional<std::string> held = pane_fields_hold(ctx, mark);
+    const std::optional<SplitRequest> request = held ? std::nullopt : split_request_of(split);
     if (!request) ImGui::BeginDisabled();
     const Response r = atlas_icon_button(ctx, kSplitIcon, "Split", false);
-    if (!request) {
-        ImGui::EndDisabled();
-        if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->disabled = true;
+    if (!request) ImGui::EndDisabled();
+    if (held && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(*held);
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) {
+        n->disabled = !request;
+        if (held) n->description = *held;
     }
     if (r.clicked && request) answers.split = *request;
 }

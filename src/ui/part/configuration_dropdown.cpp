@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "document/configurations.h"
 #include "ui/kit/access_writers.h"
+#include "ui/kit/dialog_rows.h"
+#include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/tree_menus.h"
@@ -94,6 +97,18 @@ void configuration_popups(UiContext& ctx, PartContext state) {
         if (button(ctx, "Cancel").clicked) tree.configuration_rename.reset();
         ImGui::PopID();
     }
+}
+
+void configuration_scope_row(UiContext& ctx, PartContext state, const FeatureDef& definition) {
+    const Document& part = state.session.part;
+    if (part.configurations.empty() || !has_configurable_values(definition)) return;
+    ImGui::PushID("configuration_scope");
+    weak_label(ctx, "Configuration: " + part.active_config.value_or(std::string(kBaseConfigurationName)));
+    bool& all = state.part_mode.edits_reach_all_configurations;
+    if (menu_radio(ctx, "This configuration", !all)) all = false;
+    ImGui::SameLine();
+    if (menu_radio(ctx, "All configurations", all)) all = true;
+    ImGui::PopID();
 }
 
 }  // namespace cad::ui

@@ -31,4 +31,9 @@ void configuration_dropdown(UiContext& ctx, PartContext state);
 // The inline rows that are open: the new configuration's name, the rename of one.
 void configuration_popups(UiContext& ctx, PartContext state);
 
+// Where an edit of the values of `definition` goes, while the part has configurations and a
+// configuration may replace one of them: "Configuration: {shown}", then "This configuration"
+// and "All configurations" (the choice is kept for the next edit). Nothing otherwise.
+void configuration_scope_row(UiContext& ctx, PartContext state, const FeatureDef& definition);
+
 }  // namespace cad::ui

@@ -18,6 +18,7 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_value_checks.h"
+#include "ui/part/page_equations.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
@@ -112,7 +113,11 @@ void feature_pm_page_b(UiContext& ctx, AppState& state) {
         KindPageFrame frame(work, std::nullopt, insertion_index(state.active_session().part));
         frame.sheet = &out.pending;
         frame.relief = &state.part_mode->draft()->auto_relief;
+        std::map<std::string, std::string> equations = state.part_mode->draft()->equations;
+        offer_page_equations(ctx, work, equations);
         kind->sections(ctx, PartContext{state}, frame);
+        take_page_equations(ctx, work, equations);
+        if (state.part_mode->draft()) state.part_mode->draft()->equations = std::move(equations);
         if (frame.hole_positions) {
             return_to_hole_positions(state, *frame.hole_positions);
             frame.closed = !state.part_mode->draft();

@@ -127,17 +127,13 @@ DeletePlan apply_confirmed_delete(const Document& document, const FeatureOutcome
         }
     }
 
-    // Failing features: the users of deleted sketches and everything that depends on a deletion.
-    std::vector<FeatureId> roots(f.begin(), f.end());
+    // Failing features: the users of deleted sketches and what depends on a deletion or on a
+    // failing feature for more than what it passed on.
     for (const FeatureId& user : sketch_users()) {
-        if (f.contains(user)) continue;
-        if (failing.insert(user).second) roots.push_back(user);
+        if (!f.contains(user)) failing.insert(user);
     }
-    for (const FeatureId& root : roots) {
-        for (const FeatureId& dependant : dependants_of(root)) {
-            if (!f.contains(dependant)) failing.insert(dependant);
-        }
-    }
+    std::vector<FeatureId> failing_in_history =
+        features_failing_after_deletion(taken_over ? *taken_over : document, outcomes, f, std::move(failing));
 
     const std::vector<FeatureId> history = history_ids(document);
     const std::vector<SketchId> tree = feature_tree_sketch_order(document);
@@ -146,7 +142,7 @@ DeletePlan apply_confirmed_delete(const Document& document, const FeatureOutcome
     plan.sketches = in_order<SketchId>(tree, s);
     plan.sketches_3d.assign(s3.begin(), s3.end());
     plan.released_sketches = in_order<SketchId>(tree, released);
-    plan.failing_features = in_order<FeatureId>(history, failing);
+    plan.failing_features = std::move(failing_in_history);
     plan.takeovers = std::move(takeovers);
     return plan;
 }

@@ -41,8 +41,9 @@ std::vector<SketchId> feature_tree_sketch_order(const Document& document);
 // releasing them; `delete_children` deletes the dependants instead of leaving them failing.
 // `outcomes` are the last rebuild's: a reference of a feature that stays is handed to an earlier
 // feature holding the same element (reference_takeover.h), and a feature whose references all
-// find a holder that way neither fails nor counts as a child. Without outcomes nothing is handed
-// over.
+// find a holder that way neither fails nor counts as a child. Nor does a feature fail that reads
+// of a failing one only elements it passed on: the rebuild reads those before it. Without outcomes
+// nothing is handed over.
 DeletePlan apply_confirmed_delete(const Document& document, const FeatureOutcomes& outcomes,
                                   std::span<const DeleteTarget> targets, bool delete_absorbed, bool delete_children);
 

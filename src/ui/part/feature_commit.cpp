@@ -123,7 +123,7 @@ bool commit_active_pm(PartContext state) {
         // The positions sketch that the Hole Wizard made is the hole's alone: the command's steps
         // become the one step of the hole, so that Undo takes the sketch away with it.
         const bool folds = std::holds_alternative<Hole>(taken.definition) && taken.origin_revision.has_value();
-        add_feature(state, std::move(taken.definition), taken.name);
+        add_feature(state, std::move(taken.definition), taken.name, std::move(taken.equations));
         const bool added = state.session.part.features.size() > before;
         if (added && folds) fold_undo_since_revision(state.session.part_history, *taken.origin_revision, "add feature");
         return added;
@@ -227,25 +227,30 @@ void cancel_property_manager(PartContext state) {
 }
 
 bool record_feature_page_change(DocumentSession& state, const FeatureId& feature, const std::string& name,
-                                const std::optional<FeatureDef>& definition) {
+                                const std::optional<FeatureDef>& definition, ConfigurationScope scope) {
     const FeatureNode* node = find_feature(state.part, feature);
     if (!node) return false;
+    const FeatureDef shown = configured_definition(state.part, *node);
     const bool renamed = node->name != name;
-    const bool redefined = definition && !feature_defs_equal(node->def, *definition);
+    const bool redefined = definition && !feature_defs_equal(shown, *definition);
     if (!renamed && !redefined) return false;
-    undo_edit_feature_2(state.part_history, state.part, feature, name, redefined, redefined ? *definition : node->def);
+    undo_edit_feature_2(state.part_history, state.part, feature, name, redefined, redefined ? *definition : shown,
+                        scope);
     if (redefined) request_rebuild(state);
     return true;
 }
 
-void add_feature(PartContext state, FeatureDef def, std::string_view name) {
+void add_feature(PartContext state, FeatureDef def, std::string_view name,
+                 std::map<std::string, std::string> equations) {
     const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state.session);
     state.part_mode.close_draft();
     state.end_profile_step();
     state.part_mode.close_edit();
-    const FeatureId id =
-        undo_add_feature(state.session.part_history, state.session.part, name, std::move(def), consumed);
+    // The id a preview of a new feature builds it under; the next new feature gets another.
+    const FeatureId id = undo_add_feature(state.session.part_history, state.session.part, name, std::move(def),
+                                          consumed, state.session.preview_feature_id, std::move(equations));
+    state.session.preview_feature_id = FeatureId::new_id();
     set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
     request_rebuild(state.session);
 }

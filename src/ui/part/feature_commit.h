@@ -9,10 +9,12 @@
 // Cancel, and Escape. UI thread only; the preview is built by the tab's worker and never waited for.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "document/configurations.h"
 #include "document/feature_def.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/part_context.h"
@@ -26,8 +28,10 @@ namespace cad::ui {
 struct DocumentSession;
 
 // Commits a new feature: the page and any preview close, the sketches it consumes are hidden
-// and the feature is inserted at the rollback position, all in one undo step "add feature".
-void add_feature(PartContext state, FeatureDef def, std::string_view name);
+// and the feature is inserted at the rollback position with the equations that drive its values
+// (its page's), all in one undo step "add feature".
+void add_feature(PartContext state, FeatureDef def, std::string_view name,
+                 std::map<std::string, std::string> equations = {});
 
 // An old file's extrude flags read as the end conditions they meant: a boss's `symmetric` turns a
 // Blind end into Mid Plane, a cut's `through_all` turns a Blind end (and a Blind second end while
@@ -89,8 +93,9 @@ bool return_part_to_revision(PartContext state, std::uint64_t revision);
 // The undo step of a page whose kind applies its changes at once: recorded when the page commits a
 // change (Enter, focus leaving the field, release of a drag), never per keystroke. One step "edit
 // feature" renaming the feature and, with `definition`, replacing its definition (then a rebuild is
-// requested). Nothing is recorded when neither differs; false then, or when the feature is gone.
+// requested). The definition is the one the active configuration shows, stored as `scope` says.
+// Nothing is recorded when neither differs; false then, or when the feature is gone.
 bool record_feature_page_change(DocumentSession& state, const FeatureId& feature, const std::string& name,
-                                const std::optional<FeatureDef>& definition);
+                                const std::optional<FeatureDef>& definition, ConfigurationScope scope);
 
 }  // namespace cad::ui

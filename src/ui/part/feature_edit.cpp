@@ -5,8 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "document/configurations.h"
 #include "document/feature_value.h"
 #include "document/history.h"
+#include "document/parameters.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "ui/kit/typed_value.h"
@@ -38,21 +40,12 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// A decimal number filling the whole text, finite; none otherwise.
-std::optional<double> read_decimal(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 // The override an allowance text stands for: blank is none. The page's check has passed it, so
-// anything else is a finite length of at least 0; a typed -0 is stored as 0.
+// anything else is a length of at least 0.
 std::optional<double> allowance_of(const std::string& text) {
-    std::optional<double> value = read_decimal(trimmed(text));
-    if (value && *value == 0) value = 0.0;
-    return value;
+    const AllowanceOverride read = parse_allowance_override(text);
+    if (const auto* value = std::get_if<AllowanceValue>(&read)) return value->value;
+    return std::nullopt;
 }
 
 // The box shows a reversed extrusion's depth as the page does, without its sign; a typed depth
@@ -79,6 +72,18 @@ void close_edit(PartContext state) {
 }
 
 }  // namespace
+
+ConfigurationScope configuration_scope(ConstPartContext state) {
+    return state.part_mode.edits_reach_all_configurations ? ConfigurationScope::AllConfigurations
+                                                          : ConfigurationScope::ThisConfiguration;
+}
+
+std::string configuration_scope_note(ConstPartContext state) {
+    const Document& part = state.session.part;
+    if (part.configurations.empty()) return {};
+    if (state.part_mode.edits_reach_all_configurations) return " in all configurations";
+    return " in " + (part.active_config ? *part.active_config : std::string(kBaseConfigurationName));
+}
 
 bool feature_kind_editable(const FeatureDef& def) { return page_kind(def).edit_page; }
 
@@ -112,9 +117,13 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
     // empty, and taking it would clear an override that a file or the bend table command set.
     const bool override_changed = edit.allowance_text && std::holds_alternative<EdgeFlange>(edit.definition) && bend &&
                                   bend->allowance_override_mm != typed_override;
-    FeatureDef stored = node->def;
+    FeatureDef stored = configured_definition(state.session.part, *node);
     fold_legacy_extrude_flags(stored);
-    const bool changed = node->name != edit.name || override_changed || !feature_defs_equal(stored, edit.definition) ||
+    // An equation typed where the value was already what it gives still changes the feature: the
+    // value follows the globals from now on.
+    const bool rebound = edit.equations != feature_equations_of(state.session.part, feature);
+    const bool changed = node->name != edit.name || override_changed || rebound ||
+                         !feature_defs_equal(stored, edit.definition) ||
                          (edit.sheet_working && edit.sheet_working != state.session.part.sheet_params);
     if (changed) {
         if (auto refusal = check_sheet_conversion_draft(state)) {
@@ -131,10 +140,16 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
     }
     std::optional<std::optional<double>> new_override;
     if (override_changed) new_override.emplace(typed_override);
+    // "in Short" must not claim the values no configuration can vary: those reach them all.
+    const bool shared_values_changed = configuration_scope(state) == ConfigurationScope::ThisConfiguration &&
+                                       state.session.part.active_config &&
+                                       changes_values_no_configuration_holds(stored, taken.definition);
     undo_edit_feature(state.session.part_history, state.session.part, feature, std::move(taken.name),
-                      std::move(taken.definition), new_override, taken.sheet_working);
+                      std::move(taken.definition), new_override, taken.sheet_working, configuration_scope(state),
+                      std::move(taken.equations));
     request_rebuild(state.session);
-    state.status_text = "Feature edit accepted";
+    state.status_text = "Feature edit accepted" + configuration_scope_note(state);
+    if (shared_values_changed) state.status_text += "; the values no configuration varies apply to all configurations";
     return true;
 }
 
@@ -151,8 +166,8 @@ bool begin_handle_drag(PartContext state, std::uint8_t dimension, const std::arr
             return false;
         const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
         if (!node) return false;
-        drag.initial = node->def;
-        drag.working = node->def;
+        drag.initial = configured_definition(state.session.part, *node);
+        drag.working = drag.initial;
         drag.existing = true;
         drag.feature = node->id;
     }
@@ -166,7 +181,8 @@ void drag_feature_edit(PartContext state) {
     cancel_feature_preview(state.session);
     if (feature_defs_equal(drag->initial, drag->working)) return;
     undo_edit_feature_by_id(state.session.part_history, state.session.part, ViewportEditKind::Drag,
-                            dimension_name(drag->dimension), drag->feature, std::move(drag->working));
+                            dimension_name(drag->dimension), drag->feature, std::move(drag->working),
+                            configuration_scope(state));
     request_rebuild(state.session);
 }
 
@@ -217,17 +233,19 @@ void edit_feature_from_viewport(PartContext state) {
     if (box->target) {
         const FeatureNode* node = find_feature(state.session.part, *box->target);
         if (!node) return;
+        const FeatureDef shown = configured_definition(state.session.part, *node);
         std::optional<FeatureDef> def =
-            apply_handle_value(node->def, box->dimension, typed_handle_value(node->def, box->dimension, value_mm));
+            apply_handle_value(shown, box->dimension, typed_handle_value(shown, box->dimension, value_mm));
         if (!def) return;
-        if (text == trimmed(box->initial_text) || feature_defs_equal(*def, node->def)) {
+        if (text == trimmed(box->initial_text) || feature_defs_equal(*def, shown)) {
             state.status_text = "Dimension unchanged";
             return;
         }
         undo_edit_feature_by_id(state.session.part_history, state.session.part, ViewportEditKind::Edit,
-                                dimension_name(box->dimension), *box->target, std::move(*def));
+                                dimension_name(box->dimension), *box->target, std::move(*def),
+                                configuration_scope(state));
         request_rebuild(state.session);
-        state.status_text = "Dimension updated";
+        state.status_text = "Dimension updated" + configuration_scope_note(state);
         return;
     }
     if (!state.part_mode.draft()) return;

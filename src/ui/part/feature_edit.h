@@ -14,17 +14,24 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/units.h"
+#include "document/configurations.h"
 #include "document/feature_def.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
-
-struct PartContext;
 
 // The dimension indices of the in-view handles and box, and the words their undo labels use. A
 // hole's two handles run along its axis, so they drive its depth and counterbore depth (3, 4),
 // not its diameter.
 inline constexpr std::array<std::string_view, 8> kFeatureDimensionNames{
     "depth", "depth 2", "flange length", "depth", "counterbore depth", "radius", "distance", "thickness"};
+
+// Where the part's edits of feature values go: the configuration shown, or every configuration
+// while the user chose "All configurations".
+ConfigurationScope configuration_scope(ConstPartContext state);
+// What a status line adds after an edit in a part with configurations: " in {configuration}"
+// (the base one is "Default") or " in all configurations"; nothing without configurations.
+std::string configuration_scope_note(ConstPartContext state);
 
 // Whether a kind of feature opens an edit page.
 bool feature_kind_editable(const FeatureDef& def);

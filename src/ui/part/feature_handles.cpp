@@ -1,5 +1,7 @@
 #include "ui/part/feature_handles.h"
 
+#include "document/configurations.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -400,7 +402,8 @@ std::optional<HandleSubject> handle_subject(ConstPartContext state) {
         return std::nullopt;
     const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
     if (!node) return std::nullopt;
-    return HandleSubject{node->def, true, node->id};
+    // The handles sit where the active configuration builds the feature.
+    return HandleSubject{configured_definition(state.session.part, *node), true, node->id};
 }
 
 std::string handle_key(ConstPartContext state, const HandleSubject& subject) {

@@ -9,10 +9,13 @@
 #include "cad_core/format.h"
 #include "cad_core/variant.h"
 #include "cad_core/vec_checks.h"
+#include "document/configurations.h"
 #include "document/feature_value.h"
 #include "document/history.h"
+#include "document/parameters.h"
 #include "document/part_edits.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/configuration_dropdown.h"
 #include "ui/part/create_page.h"
 #include "ui/part/edit_target_actions.h"
 #include "ui/part/extrude_sections.h"
@@ -25,6 +28,7 @@
 #include "ui/part/feature_sections_b.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/feature_value_checks.h"
+#include "ui/part/page_equations.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pattern_shortcuts.h"
 #include "ui/part/pm_boxes.h"
@@ -49,7 +53,8 @@ struct WorkingCopy {
     FeatureDef definition;
     std::optional<SheetParams> sheet;  // the three kinds that type sheet parameters
     bool relief_follows_thickness = false;
-    std::optional<std::string> allowance_text;  // Edge Flange only
+    std::optional<std::string> allowance_text;     // Edge Flange only
+    std::map<std::string, std::string> equations;  // the equations that drive its values
     bool changed = false;
     std::optional<SketchId> edit_sketch;  // the source sketch the page asked to open
 };
@@ -68,12 +73,14 @@ WorkingCopy working_copy(ConstPartContext state, const FeatureNode& node) {
     WorkingCopy w;
     w.id = node.id;
     w.name = node.name;
-    w.definition = node.def;
+    w.definition = configured_definition(state.session.part, node);
     const FeatureEdit* open = state.part_mode.open_edit();
     const FeatureEdit* edit = open && open->feature == node.id ? open : nullptr;
+    w.equations = feature_equations_of(state.session.part, node.id);
     if (edit) {
         w.name = edit->name;
         w.definition = edit->definition;
+        w.equations = edit->equations;
     }
     if (page_types_sheet_params(node.def)) {
         w.sheet = edit && edit->sheet_working ? *edit->sheet_working
@@ -93,15 +100,7 @@ bool helix_rows(UiContext& ctx, UnitSystem units, Helix& h) {
     label(ctx, "Helix/Spiral", kHeadingStyle);
     changed |= pm_length_row(ctx, "Radius", h.radius, units);
     changed |= pm_length_row(ctx, "Pitch", h.pitch, units);
-    label(ctx, "Revolutions ");
-    ImGui::SameLine();
-    float revolutions = static_cast<float>(h.revolutions);
-    ImGui::DragFloat("##revolutions", &revolutions, 0.1f, 0.01f, 1000.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
-    describe_last_item(ctx, AccessRole::Slider, "Revolutions");
-    if (static_cast<double>(revolutions) != h.revolutions && static_cast<float>(h.revolutions) != revolutions) {
-        h.revolutions = revolutions;
-        changed = true;
-    }
+    changed |= pm_number_row(ctx, "Revolutions", h.revolutions, 0.01, 1000.0, 0.1f);
     bool left = h.handedness == Handedness::Left;
     helix_handedness_choice(ctx, left, changed);
     h.handedness = left ? Handedness::Left : Handedness::Right;
@@ -146,7 +145,8 @@ FeatureEdit as_edit(const WorkingCopy& w) {
                        .definition = w.definition,
                        .relief_follows_thickness = w.relief_follows_thickness,
                        .sheet_before = std::nullopt,
-                       .sheet_working = w.sheet};
+                       .sheet_working = w.sheet,
+                       .equations = w.equations};
 }
 
 // Keeps the edit of this feature open with the working copy, as the panel's target.
@@ -168,7 +168,7 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
         edit_feature_sketch(state, w.id, *w.edit_sketch);
         return;
     }
-    bool unchanged = feature_defs_equal(w.definition, node.def);
+    bool unchanged = feature_defs_equal(w.definition, configured_definition(state.active_session().part, node));
     if (unchanged && (std::holds_alternative<ConvertToSheetMetal>(w.definition) ||
                       std::holds_alternative<InsertBends>(w.definition)))
         unchanged = w.sheet == state.active_session().part.sheet_params;
@@ -188,7 +188,7 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
 void apply_at_once(PartContext state, const FeatureNode& node, const WorkingCopy& w,
                    const std::optional<std::string>& error, bool interacting) {
     const bool renamed = w.name != node.name;
-    const bool redefined = !feature_defs_equal(w.definition, node.def);
+    const bool redefined = !feature_defs_equal(w.definition, configured_definition(state.session.part, node));
     if (!renamed && !redefined) {
         drop_edit_of(state, w.id);
         return;
@@ -201,7 +201,8 @@ void apply_at_once(PartContext state, const FeatureNode& node, const WorkingCopy
     }
     const FeatureId id = w.id;
     if (renamed || (redefined && !error))
-        record_feature_page_change(state.session, id, w.name, error ? std::nullopt : std::optional(w.definition));
+        record_feature_page_change(state.session, id, w.name, error ? std::nullopt : std::optional(w.definition),
+                                   configuration_scope(state));
     if (redefined && error) {
         FeatureEdit parked = as_edit(w);
         parked.sheet_working.reset();
@@ -228,6 +229,7 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
 
     feature_name_row(ctx, w.name);
     bool interacting = ImGui::IsItemActive();
+    configuration_scope_row(ctx, PartContext{state}, w.definition);
     ImGui::Separator();
     if (const auto* failed = std::get_if<feature_status::Error>(&found->status))
         value_error_text(ctx, "Feature error: " + failed->message);
@@ -244,7 +246,9 @@ void feature_pm_page(UiContext& ctx, AppState& state, const FeatureId& feature) 
         frame.sheet = &w.sheet;
         frame.relief = &w.relief_follows_thickness;
         frame.allowance_text = &w.allowance_text;
+        offer_page_equations(ctx, w.definition, w.equations);
         kind->sections(ctx, PartContext{state}, frame);
+        frame.changed |= take_page_equations(ctx, w.definition, w.equations);
         if (frame.sketch_on_plane) new_sketch_on_feature_plane(SketchContext{state}, *frame.sketch_on_plane);
         w.changed |= frame.changed;
         if (frame.edit_sketch) w.edit_sketch = frame.edit_sketch;

@@ -68,54 +68,16 @@ bool length_row_in(UiContext& ctx, std::string_view label, double& value_mm, con
     return length_field(ctx, label, label, value_mm, options, enabled);
 }
 
-std::optional<double> read_number(std::string_view text, std::string_view suffix) {
-    std::string t(text);
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
-    if (!suffix.empty() && t.ends_with(suffix)) t.resize(t.size() - suffix.size());
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
-    const auto first = t.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::nullopt;
-    // A plain number: the millimetre reader with its factor of one.
-    return parse_length_in_units(std::string_view(t).substr(first), UnitSystem::Millimeters);
-}
-
-// A numeric drag field with its own label in front; the test mode sets it by text. Edits are
-// clamped to [lo, hi]; a value that was outside before and is not edited stays as it is.
-bool drag_field(UiContext& ctx, std::string_view id, std::string_view name, double& value, float speed, double lo,
-                double hi, std::string_view suffix, bool enabled) {
-    const double before = value;
+// A typed plain number after its label (or alone, named `name`); disabled as a length field is.
+bool plain_number_field(UiContext& ctx, std::string_view id, std::string_view name, double& value,
+                        const NumberFieldOptions& options, bool enabled) {
     const std::string sid(id);
-    const WidgetId wid = ImGui::GetID(sid.c_str());
-    double copy = value;
-    double& target = enabled ? value : copy;
-    bool edited = false;
-    if (auto text = ctx.access().take_set_value_text(wid)) {
-        if (auto v = read_number(*text, suffix); v && enabled) {
-            target = *v;
-            edited = true;
-        }
-    }
-    std::string format = "%.3f";
-    for (char c : suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
+    if (!enabled) (void)ctx.access().take_set_value_text(ImGui::GetID(sid.c_str()));
     ImGui::BeginDisabled(!enabled);
-    // The toolkit clamps only a proper range; the row clamps every edit itself.
-    edited = ImGui::DragScalar(sid.c_str(), ImGuiDataType_Double, &target, speed, nullptr, nullptr, format.c_str()) ||
-             edited;
+    const Response r = number_field(ctx, sid, value, options);
     ImGui::EndDisabled();
-    if (edited && enabled) value = std::clamp(value, lo, hi);
-    Response r = last_item_response(ctx, enabled, true);
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.role = AccessRole::Slider;
-        n.label = std::string(name);
-        n.value = fmt::format("{}{}", value, suffix);
-        n.bounds = AccessBounds::from(r.rect);
-        n.disabled = !enabled;
-        n.add_action(AccessAction::Focus);
-        n.add_action(AccessAction::SetValue);
-        n.focused = r.has_focus;
-    }
-    return enabled && value != before;
+    name_last_node(ctx, r.id, name, enabled);
+    return enabled && r.changed;
 }
 
 void hover_text_when_disabled(std::string_view text) {
@@ -205,6 +167,19 @@ bool pm_angle_row(UiContext& ctx, std::string_view label, double& value_deg, dou
     return enabled && r.changed;
 }
 
+bool pm_number_row(UiContext& ctx, std::string_view label, double& value, double lo, double hi, float drag_speed,
+                   bool enabled) {
+    row_label(label, enabled);
+    return plain_number_field(ctx, fmt::format("##{}", label), label, value,
+                              NumberFieldOptions{.quantity = TypedQuantity::Ratio,
+                                                 .lo = lo,
+                                                 .hi = hi,
+                                                 .outside = OutOfRange::Clamp,
+                                                 .name = label,
+                                                 .drag_speed = drag_speed},
+                              enabled);
+}
+
 bool pm_vector_row(UiContext& ctx, std::string_view label, Vec3& value, std::optional<UnitSystem> units, bool enabled,
                    bool label_shown) {
     static constexpr std::array<std::string_view, 3> kAxes{"X", "Y", "Z"};
@@ -229,7 +204,13 @@ bool pm_vector_row(UiContext& ctx, std::string_view label, Vec3& value, std::opt
             o.width = width;
             changed = length_field(ctx, id, id, value[i], o, enabled) || changed;
         } else {
-            changed = drag_field(ctx, fmt::format("##{}", id), id, value[i], 1.0f, -inf, inf, "", enabled) || changed;
+            const NumberFieldOptions o{.quantity = TypedQuantity::Ratio,
+                                       .lo = -inf,
+                                       .hi = inf,
+                                       .width = width,
+                                       .name = id,
+                                       .drag_speed = 1.0f};
+            changed = plain_number_field(ctx, fmt::format("##{}", id), id, value[i], o, enabled) || changed;
         }
     }
     return changed;

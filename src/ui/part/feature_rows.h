@@ -47,6 +47,12 @@ bool pm_signed_length_row(UiContext& ctx, std::string_view label, double& value_
 // nearer end with a note saying so, a stored value outside is left alone.
 bool pm_angle_row(UiContext& ctx, std::string_view label, double& value_deg, double lo, double hi, bool enabled = true);
 
+// A label and a typed plain number (the one reader's ratio kind: a number or a percentage) held
+// within [lo, hi], a typed value beyond brought to the nearer end with a note; `drag_speed` per
+// point of dragging.
+bool pm_number_row(UiContext& ctx, std::string_view label, double& value, double lo, double hi, float drag_speed,
+                   bool enabled = true);
+
 // A label and three fields "X ", "Y ", "Z ", unbounded. With a unit each is a length in it;
 // without one the raw components, 1 per point of drag. The fields are named "{label} X", ...;
 // without `label_shown` the row starts with the fields, for a heading above that names it.

@@ -168,16 +168,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 c |= pm_vector_row(ctx, "Rotation origin", d.rotation_origin, units, true, false);
                 label(ctx, "Rotation axis", kHeadingStyle);
                 c |= pm_vector_row(ctx, "Rotation axis", d.rotation_axis, std::nullopt, true, false);
-                label(ctx, "Angle ");
-                ImGui::SameLine();
-                float angle = static_cast<float>(d.angle_deg);
-                ImGui::DragFloat("##move-angle", &angle, 1.0f, -360.0f, 360.0f, "%.2f deg",
-                                 ImGuiSliderFlags_AlwaysClamp);
-                describe_last_item(ctx, AccessRole::Slider, "Angle");
-                if (static_cast<float>(d.angle_deg) != angle) {
-                    d.angle_deg = angle;
-                    c = true;
-                }
+                c |= pm_angle_row(ctx, "Angle", d.angle_deg, -360.0, 360.0);
                 if (whole_number_row(ctx, "Copies ", "copies", d.copies, 0, 100)) {
                     const std::size_t keep = static_cast<std::size_t>(d.copies) * d.bodies.size();
                     if (d.copy_body_ids.size() > keep) d.copy_body_ids.resize(keep);

@@ -225,40 +225,26 @@ bool optional_depth_row(UiContext& ctx, std::optional<double>& depth, bool zero_
     return changed;
 }
 
-bool radian_angle_field(UiContext& ctx, std::string_view id, std::string_view prefix, std::string_view suffix,
-                        double& radians, double lo_deg, double hi_deg) {
-    const bool clamp = lo_deg < hi_deg;
+bool radian_angle_field(UiContext& ctx, std::string_view id, std::string_view prefix, double& radians, double lo_deg,
+                        double hi_deg) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const bool bounded = lo_deg < hi_deg;
     double degrees = radians * kRadToDeg;
-    const std::string key = fmt::format("##{}", id);
-    const WidgetId wid = ImGui::GetID(key.c_str());
-    bool edited = false;
-    if (auto text = ctx.access().take_set_value_text(wid)) {
-        std::string_view t = *text;
-        if (t.ends_with(suffix)) t.remove_suffix(suffix.size());
-        double v = 0;
-        const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (error == std::errc{} && end == t.data() + t.size() && std::isfinite(v)) {
-            degrees = v;
-            edited = true;
-        }
-    }
-    std::string format = std::string(prefix) + "%.2f";
-    for (char c : suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
-    edited = ImGui::DragScalar(key.c_str(), ImGuiDataType_Double, &degrees, 0.5f, nullptr, nullptr, format.c_str()) ||
-             edited;
-    if (edited && clamp) degrees = std::clamp(degrees, lo_deg, hi_deg);
-    Response r = last_item_response(ctx, true, true);
-    if (ctx.access().active()) {
-        std::string name(prefix);
-        while (!name.empty() && name.back() == ' ') name.pop_back();
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.role = AccessRole::Slider;
-        n.label = name;
-        n.value = fmt::format("{}{}", degrees, suffix);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-        n.add_action(AccessAction::SetValue);
-    }
+    std::string name(prefix);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    label(ctx, prefix);
+    ImGui::SameLine();
+    // Typed in degrees, or with its unit ("0.5 rad"); a bounded angle beyond its range is brought
+    // to the nearer end with a note saying so.
+    const Response r = number_field(ctx, fmt::format("##{}", id), degrees,
+                                    NumberFieldOptions{.quantity = TypedQuantity::Angle,
+                                                       .lo = bounded ? lo_deg : -inf,
+                                                       .hi = bounded ? hi_deg : inf,
+                                                       .outside = OutOfRange::Clamp,
+                                                       .name = name,
+                                                       .drag_speed = 0.5f});
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = name;
+    const bool edited = r.changed;
     if (!edited) return false;
     const double stored = degrees * kDegToRad;
     if (stored == radians) return false;

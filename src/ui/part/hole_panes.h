@@ -103,9 +103,9 @@ bool length_field_row(UiContext& ctx, std::string_view label, double& length_mm,
 bool optional_depth_row(UiContext& ctx, std::optional<double>& depth, bool zero_allowed, UnitSystem units,
                         std::string_view label);
 
-// An angle held in radians edited as degrees ("{prefix}" value "{suffix}"), clamped when lo < hi;
-// written back only when it changed.
-bool radian_angle_field(UiContext& ctx, std::string_view id, std::string_view prefix, std::string_view suffix,
-                        double& radians, double lo_deg, double hi_deg);
+// An angle held in radians, its label `prefix` and then a typed field in degrees, clamped with a
+// note when lo < hi; written back only when it changed.
+bool radian_angle_field(UiContext& ctx, std::string_view id, std::string_view prefix, double& radians, double lo_deg,
+                        double hi_deg);
 
 }  // namespace cad::ui

@@ -70,7 +70,7 @@ bool type_rows(UiContext& ctx, HoleWizardState& s, UnitSystem units) {
         case T::Countersink:
             if (s.depth && !s.up_to_next) depth_row(*s.depth);
             c |= pm_positive_length_row(ctx, "Countersink diameter", s.cs_diameter, units);
-            c |= radian_angle_field(ctx, "countersink-angle", "Angle ", " deg", s.cs_angle, 1, 179);
+            c |= radian_angle_field(ctx, "countersink-angle", "Angle ", s.cs_angle, 1, 179);
             break;
         case T::Tapped:
             if (s.up_to_next) {
@@ -88,7 +88,7 @@ bool type_rows(UiContext& ctx, HoleWizardState& s, UnitSystem units) {
             }
             if (s.depth) depth_row(*s.depth);
             c |= pm_positive_length_row(ctx, "Slot length (centre-to-centre)", s.slot_length, units);
-            c |= radian_angle_field(ctx, "slot-angle", "Angle ", " deg", s.slot_angle, 0, 0);
+            c |= radian_angle_field(ctx, "slot-angle", "Angle ", s.slot_angle, 0, 0);
             const HoleRecess before = s.recess;
             hole_recess_choice(ctx, s.cb_diameter, s.cb_depth, s.cs_diameter, s.cs_angle, s.recess);
             c |= !(before == s.recess);
@@ -97,7 +97,7 @@ bool type_rows(UiContext& ctx, HoleWizardState& s, UnitSystem units) {
                 c |= pm_positive_length_row(ctx, "Recess depth", cb->depth, units);
             } else if (auto* cs = std::get_if<hole_recess::Countersink>(&s.recess)) {
                 c |= pm_positive_length_row(ctx, "Recess width", cs->diameter, units);
-                c |= radian_angle_field(ctx, "recess-angle", "Recess angle ", " deg", cs->angle, 0, 0);
+                c |= radian_angle_field(ctx, "recess-angle", "Recess angle ", cs->angle, 0, 0);
             }
             break;
         }

@@ -1,9 +1,9 @@
 #pragma once
 // Small lookups the panels and commands run over model collections: the plane frame of each loft
 // profile's sketch (to tell when two profiles lie in one plane), the placements of a nested
-// drawing source's bodies, fresh body ids for moved components, the candidate points of 3D
-// sketch entities for picking, the stale entries of a mesh cache, the test for non-finite mesh
-// vertices and the first id a Redo brought back. Pure functions of their inputs; any thread.
+// drawing source's bodies, fresh body ids for moved components, the stale entries of a mesh
+// cache, the test for non-finite mesh vertices and the first id a Redo brought back. Pure functions of their inputs;
+// any thread.
 
 #include <array>
 #include <cmath>
@@ -20,7 +20,6 @@
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "sketch/sketch.h"
-#include "ui/sketch/sketch3d_placement.h"
 
 namespace cad::ui {
 
@@ -84,28 +83,6 @@ std::unordered_map<ComponentId, std::vector<UuidBytes>> fresh_body_ids_for_moved
         fresh.insert_or_assign(m.component, std::move(ids));
     }
     return fresh;
-}
-
-// ---- picking 3D sketch entities ------------------------------------------------------------------
-
-// The candidate points are sketch3d_candidate_points (sketch3d_placement.h), which the 3D sketch
-// snap offers to the pointer.
-// Every candidate point folded into the running best hit by `keep_nearer` (best, point) -> best:
-// the viewport passes `pick_point_near_ray` with its ray search.
-template <class Best, class KeepNearer>
-Best sketch3d_pick_candidates(const std::map<SketchEntityId, sketch::Entity3d>& entities, Best best,
-                              KeepNearer keep_nearer) {
-    for (const Vec3& p : sketch3d_candidate_points(entities)) best = keep_nearer(best, p);
-    return best;
-}
-// The first point with finite coordinates that `accept` takes.
-template <class Accept>
-std::optional<Vec3> first_sketch3d_hit(const std::map<SketchEntityId, sketch::Entity3d>& entities, Accept accept) {
-    for (const Vec3& p : sketch3d_candidate_points(entities)) {
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
-        if (accept(p)) return p;
-    }
-    return std::nullopt;
 }
 
 // ---- caches and meshes ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "ui/kit/page_rows.h"
 #include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_ref_lists.h"
@@ -52,15 +53,18 @@ void offset_plane_body(UiContext& ctx, AppState& state) {
         if (selectable(ctx, kBaseLabels[i], pending.offset_plane_base == i, usable, Pos2{text.x, 0}).clicked)
             pending.offset_plane_base = i;
     }
-    // The field carries its own label, so the accessible name and the visible one agree.
+    // The field carries its own label, so the accessible name and the visible one agree. A
+    // distance typed beyond its range is refused there: no plane is made where nobody asked.
     const UnitFieldOptions options{.units = state.active_session().part.units,
                                    .decimals = 4,
                                    .min_mm = -kOffsetPlaneLimitMm,
                                    .max_mm = kOffsetPlaneLimitMm,
-                                   .width = 160.0f};
+                                   .width = 160.0f,
+                                   .outside = OutOfRange::Refuse};
+    const std::uint64_t mark = ctx.field_refusals().mark();
     unit_field(ctx, "Offset distance", distance, options);
     const bool can_create = pending.offset_plane_base != kOffsetBaseFace || face_usable;
-    if (button(ctx, "Create Sketch", can_create).clicked)
+    if (pane_build_button(ctx, "Create Sketch", mark, can_create).clicked)
         create_offset_plane_sketch(state, pending.offset_plane_base, distance);
     ImGui::SameLine();
     if (button(ctx, "Cancel").clicked) pending.offset_plane_window_open = false;

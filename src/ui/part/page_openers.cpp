@@ -1,11 +1,14 @@
 #include "ui/part/page_openers.h"
 
+#include "document/configurations.h"
+
 #include <memory>
 #include <utility>
 
 #include "cad_core/variant.h"
 #include "document/feature_kind_traits.h"
 #include "document/history.h"
+#include "document/parameters.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_kind_page.h"
@@ -65,7 +68,9 @@ bool open_feature_edit(PartContext state, const FeatureId& feature) {
     FeatureEdit edit;
     edit.feature = feature;
     edit.name = node->name;
-    edit.definition = node->def;
+    // The page shows what the active configuration builds.
+    edit.definition = configured_definition(state.session.part, *node);
+    edit.equations = feature_equations_of(state.session.part, feature);
     if (const FeatureKindPage* object = record_kind_page(edit.definition)) object->open_edit(state.session, edit);
     drop_transient_edits(state);
     keep_feature_edit(state, std::move(edit));

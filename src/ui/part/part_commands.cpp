@@ -82,6 +82,8 @@ void new_configuration_command(PartContext state, std::string_view name) {
     if (!succeeded(state, undo_new_configuration(state.session.part_history, state.session.part, trimmed))) return;
     state.status_text = fmt::format("Configuration '{}' created", trimmed);
     model_changed(state.session);
+    // The part now shows the new configuration: a drawing open over it keeps the old one's.
+    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
 }
 
 void rename_configuration_command(PartContext state, std::string_view old_name, std::string_view new_name) {
@@ -99,6 +101,7 @@ void cmd_delete_active_configuration(PartContext state, std::string_view name) {
     if (!succeeded(state, undo_delete_configuration(state.session.part_history, state.session.part, name))) return;
     state.status_text = fmt::format("Configuration '{}' deleted", name);
     model_changed(state.session);
+    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
 }
 
 void cmd_switch_to_base_configuration(PartContext state, const std::optional<std::string>& name) {
@@ -108,9 +111,11 @@ void cmd_switch_to_base_configuration(PartContext state, const std::optional<std
     if (!succeeded(state, undo_switch_configuration(state.session.part_history, state.session.part, name))) return;
     model_changed(state.session);
     // A drawing open over the part keeps the geometry of the configuration it was made from.
-    mark_drawing_stale_on_configuration_change(state);
+    mark_drawing_stale_on_configuration_change(state.session, state.status_text);
 }
 
+// A rollback or a reorder is an edit of the history, which a drawing of the part follows when its
+// views are updated; only a change of configuration leaves the drawing a snapshot of the old one.
 void move_rollback_bar(DocumentSession& state, std::optional<std::size_t> index) {
     undo_set_rollback(state.part_history, state.part, index);
     model_changed(state);

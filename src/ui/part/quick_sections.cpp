@@ -285,13 +285,7 @@ void helix_section(UiContext& ctx, AppState& state) {
     label(ctx, "Create Helix/Spiral:", kHeadingStyle);
     pm_positive_length_row(ctx, "Radius", memory.helix_radius_mm, state.active_session().part.units);
     pm_positive_length_row(ctx, "Pitch", memory.helix_pitch_mm, state.active_session().part.units);
-    NumberField revolutions{.value = &memory.helix_revolutions,
-                            .speed = 0.1f,
-                            .min = 0.01,
-                            .max = 1000.0,
-                            .suffix = "",
-                            .id = "##revolutions"};
-    labelled_number_field(ctx, "Revolutions ", revolutions);
+    pm_number_row(ctx, "Revolutions", memory.helix_revolutions, 0.01, 1000.0, 0.1f);
     if (selectable(ctx, "Right-handed", !state.part_mode->helix_left_handed).clicked)
         state.part_mode->helix_left_handed = false;
     ImGui::SameLine();

@@ -1,6 +1,7 @@
 #include "ui/part/reference_from_selection.h"
 
 #include "document/history.h"
+#include "geometry/reference_resolve.h"
 #include "ui/part/feature_commit.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
@@ -57,24 +58,16 @@ std::optional<GeometryRef> geometry_ref_for_item(const DocumentSession& state, c
     const FeatureId owner(item.id);
     const TopologyDescription* topology = topology_of(state, owner);
     if (topology == nullptr) return std::nullopt;
+    std::optional<TopoKind> kind;
     switch (item.kind) {
-        case SelectionKind::Face: {
-            if (item.index >= topology->faces.size()) return std::nullopt;
-            const FaceInfo& face = topology->faces[item.index];
-            return GeometryRef{owner, TopoKind::Face, TopoHint{face.centroid, face.normal, face.area, item.index}};
-        }
-        case SelectionKind::Edge: {
-            if (item.index >= topology->edges.size()) return std::nullopt;
-            const EdgeInfo& edge = topology->edges[item.index];
-            return GeometryRef{owner, TopoKind::Edge, TopoHint{edge.midpoint, std::nullopt, edge.length, item.index}};
-        }
-        case SelectionKind::Vertex: {
-            if (item.index >= topology->vertices.size()) return std::nullopt;
-            return GeometryRef{owner, TopoKind::Vertex,
-                               TopoHint{topology->vertices[item.index], std::nullopt, 0, item.index}};
-        }
+        case SelectionKind::Face: kind = TopoKind::Face; break;
+        case SelectionKind::Edge: kind = TopoKind::Edge; break;
+        case SelectionKind::Vertex: kind = TopoKind::Vertex; break;
         default: return std::nullopt;
     }
+    auto hint = topology_hint(*topology, *kind, item.index);
+    if (!hint) return std::nullopt;
+    return GeometryRef{owner, *kind, std::move(*hint)};
 }
 
 std::optional<LineRef> line_ref_for_item(const DocumentSession& state, const SelectionItem& item) {

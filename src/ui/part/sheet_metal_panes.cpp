@@ -63,6 +63,7 @@ void sheet_params_pane(UiContext& ctx, PartContext state, const SketchId& sketch
     const UnitSystem units = state.session.part.units;
     SheetParams working = working_sheet_params(state.session.pending_sheet_params, state.session.part.sheet_params);
 
+    const std::uint64_t mark = ctx.field_refusals().mark();
     const double thickness_before = working.thickness_mm;
     if (pm_positive_length_row(ctx, "Sheet thickness", working.thickness_mm, units))
         sheet_params_follow_thickness(working, thickness_before);
@@ -73,7 +74,9 @@ void sheet_params_pane(UiContext& ctx, PartContext state, const SketchId& sketch
 
     state.session.pending_sheet_params = {.working = working, .remembered = state.session.part.sheet_params};
 
-    if (button(ctx, "Set Sheet Params").clicked && set_sheet_params(state.session, working))
+    // The parameters are set only as the fields read them; one that refuses its text keeps the
+    // button unavailable with its reason.
+    if (pane_build_button(ctx, "Set Sheet Params", mark).clicked && set_sheet_params(state.session, working))
         state.session.pending_sheet_params = {};
 
     const bool suits = sketch_suits_base_flange(state.session, sketch);
@@ -114,9 +117,10 @@ TrimSurface trim_surface_definition(const BodyId& body, std::uint8_t plane, doub
 std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, PartContext state, const BodyId& body) {
     TrimPaneSettings& trim = state.part_mode.trim_pane;
     trim_plane_row(ctx, trim.plane);
+    const std::uint64_t mark = ctx.field_refusals().mark();
     pm_length_row(ctx, "Plane offset", trim.offset_mm, state.session.part.units);
     checkbox(ctx, "Keep the plane-normal side", trim.keep_positive);
-    if (!button(ctx, "Create Trim Surface").clicked) return std::nullopt;
+    if (!pane_build_button(ctx, "Create Trim Surface", mark).clicked) return std::nullopt;
     return trim_surface_definition(body, trim.plane, trim.offset_mm, trim.keep_positive);
 }
 

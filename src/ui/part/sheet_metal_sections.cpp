@@ -168,98 +168,23 @@ std::string k_factor_text(double k_factor) {
     return text;
 }
 
-namespace {
-
-// The K-factor's typed text between frames, while the user types it.
-struct KFactorTyping {
-    std::string text;
-    bool asked = false;  // a double click or Ctrl+click on the drag field: typed into from the next frame
-    bool typing = false;
-    // What became of the last typed text when it was not taken as typed ("1.5 is outside 0 to 1;
-    // 1.00 is used"), shown under the field while the value stays what that text made it.
-    std::optional<std::string> note;
-    double noted_value = 0.0;
-};
-
-}  // namespace
-
 bool k_factor_row(UiContext& ctx, double& k_factor) {
     const double before = k_factor;
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("K-factor");
     ImGui::SameLine();
-    const WidgetId wid = ImGui::GetID("##K-factor");
-    KFactorTyping& typing = ctx.storage().get_or_insert<KFactorTyping>(wid);
-    // Typed text goes through the one reader the assistive tools' value goes through, so "44%"
-    // is 0.44 at the keyboard as well; text that does not read leaves the value.
-    // A value outside 0 to 1 is brought to the nearer end, and text that does not read leaves the
-    // value; either way the field says so rather than taking it silently.
-    const auto take = [&](std::string_view text) {
-        typing.note.reset();
-        const auto v = number_with_percent_parser(text);
-        if (!v) {
-            typing.note = fmt::format("'{}' is not a number", text);
-        } else {
-            k_factor = std::clamp(*v, 0.0, 1.0);
-            if (k_factor != *v)
-                typing.note =
-                    fmt::format("{} is outside 0 to 1; {} is used", format_number(*v), k_factor_text(k_factor));
-        }
-        typing.noted_value = k_factor;
-    };
-    // The text field has an identity of its own, so that the drag field's release is not its end.
-    const WidgetId typed_id = ImGui::GetID("##K-factor-typed");
-    for (const WidgetId id : {wid, typed_id}) {
-        if (auto text = ctx.access().take_set_value_text(id)) {
-            take(*text);
-            typing.typing = false;
-        }
-    }
-    Response r;
-    if (typing.typing || typing.asked) {
-        if (typing.asked) {
-            typing.text = k_factor_text(k_factor);
-            ImGui::SetKeyboardFocusHere();
-            typing.asked = false;
-            typing.typing = true;
-        }
-        const bool enter = ImGui::InputText("##K-factor-typed", &typing.text,
-                                            ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
-        r = last_item_response(ctx, true, true);
-        if (enter || ImGui::IsItemDeactivated()) {
-            take(typing.text);
-            typing.typing = false;
-        }
-    } else {
-        // As many decimals as the shown text has.
-        const std::string shown = k_factor_text(k_factor);
-        double dragged = k_factor;
-        if (ImGui::DragScalar("##K-factor", ImGuiDataType_Double, &dragged, 0.01f, nullptr, nullptr,
-                              fmt::format("%.{}f", shown.size() - shown.find('.') - 1).c_str(),
-                              ImGuiSliderFlags_NoInput))
-            k_factor = std::clamp(dragged, 0.0, 1.0);
-        if (ImGui::IsItemHovered() && (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) ||
-                                       (ImGui::GetIO().KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left))))
-            typing.asked = true;
-        r = last_item_response(ctx, true, true);
-    }
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.role = AccessRole::Slider;
-        n.label = "K-factor";
-        n.value = k_factor_text(k_factor);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::Focus);
-        n.add_action(AccessAction::SetValue);
-        n.focused = r.has_focus;
-        if (typing.note) n.description = *typing.note;
-    }
-    if (typing.note && k_factor != typing.noted_value) typing.note.reset();
-    if (typing.note && !typing.typing) {
-        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_vec4(ctx.style().visuals.warn_fg_color));
-        wrapped_label(ctx, "K-factor: " + *typing.note);
-        ImGui::PopStyleColor();
-    }
+    // A fraction of the thickness, typed as one or as a percentage ("44%"); a value outside 0 to 1
+    // is brought to the nearer end and the field says so, text that does not read is refused
+    // beside it (and the pane it stands in builds nothing from it).
+    const Response r = number_field(ctx, "##K-factor", k_factor,
+                                    NumberFieldOptions{.quantity = TypedQuantity::Ratio,
+                                                       .lo = 0.0,
+                                                       .hi = 1.0,
+                                                       .outside = OutOfRange::Clamp,
+                                                       .name = "K-factor",
+                                                       .drag_speed = 0.01f,
+                                                       .shown = k_factor_text});
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = "K-factor";
     return k_factor != before;
 }
 

@@ -5,9 +5,11 @@
 
 #include <utility>
 
+#include "document/history.h"
 #include "ui/kit/context.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/configuration_dropdown.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_handles.h"
 #include "ui/state/app_state.h"
@@ -66,8 +68,13 @@ void handle_value_box(UiContext& ctx, PartContext state) {
                             ImGuiCond_Always);
     if (ImGui::Begin("##handle_value_box", nullptr,
                      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove))
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove)) {
         value_entry_popup(ctx, request);
+        // A feature of the history (not a new feature's page) takes its values per configuration.
+        if (const auto& target = state.part_mode.dimension_edit->target)
+            if (const FeatureNode* node = find_feature(state.session.part, *target))
+                configuration_scope_row(ctx, state, node->def);
+    }
     ImGui::End();
     if (!state.part_mode.dimension_edit) return;
     if (request.cancel && !request.apply) {

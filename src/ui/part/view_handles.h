@@ -40,8 +40,8 @@ struct ScreenHandle {
     float label_width = 0.0f;  // about how wide its label is: the label takes the pointer too
 };
 
-// The handles' words by dimension index: "Depth", "Depth 2", "Flange", "Depth", "Depth",
-// "Radius", "Chamfer", "Thickness".
+// The handles' words by dimension index: "Depth", "Depth 2", "Flange", "Depth",
+// "Counterbore depth", "Radius", "Chamfer", "Thickness".
 std::string_view handle_label_word(std::uint8_t kind);
 // "Depth 10.000 mm": the word and the value in the display unit with three decimals.
 std::string handle_label(const FeatureHandle& handle, UnitSystem units);

@@ -121,6 +121,8 @@ json::JsonValue qa_drawing_json(ConstDrawingContext state, DrawingViewCommands& 
 
     out["annotations"] = file_value(page.annotations);
     out["bom"] = bom_json(page.bom);
+    // The table as the page stores it: its rows (tag, size, where the tag stands, X and Y).
+    out["hole_table"] = page.hole_table ? file_value(page.hole_table->table) : json::JsonValue();
     // How the canvas shows the sheet: zoom 1 and no pan show the whole paper.
     json::JsonValue canvas = json::JsonValue::object();
     canvas["pan"] = point_json({state.session.drawing_mode->canvas_pan_x, state.session.drawing_mode->canvas_pan_y});

@@ -65,7 +65,7 @@ struct ExportRow {
     std::string_view verb_name;
     ExportWriter writer;
 };
-constexpr std::array<ExportRow, 5> kExportRows{{
+constexpr std::array<ExportRow, 7> kExportRows{{
     {QaExportFormat::Step,
      {"step", "stp"},
      2,
@@ -95,8 +95,16 @@ constexpr std::array<ExportRow, 5> kExportRows{{
      "FlatPatternDxf",
      "flat_pattern_dxf",
      [](AppState& s, const std::filesystem::path& p) { write_flat_pattern_dxf(PartContext{s}, p); }},
+    {QaExportFormat::Glb, {"glb", ""}, 1, CommandKind::ExportGlb, "Glb", "glb", write_glb_export},
+    {QaExportFormat::StepAssembly,
+     {"json", ""},
+     1,
+     CommandKind::ExportStepAssembly,
+     "StepAssembly",
+     "step_assembly",
+     write_step_assembly_export},
 }};
-static_assert(static_cast<int>(QaExportFormat::FlatPatternDxf) == 4, "one row per export format, in order");
+static_assert(static_cast<int>(QaExportFormat::StepAssembly) == 6, "one row per export format, in order");
 
 }  // namespace
 

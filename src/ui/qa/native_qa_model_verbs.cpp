@@ -40,6 +40,9 @@ bool command_opens_file_dialog(const AppCommand& command) {
         case CommandKind::ImportSketchDxf:
         case CommandKind::ExportStep:
         case CommandKind::ExportStl:
+        case CommandKind::ExportGlb:
+        case CommandKind::ExportStepAssembly:
+        case CommandKind::ImportStepAssembly:
         case CommandKind::ExportSketchDxf:
         case CommandKind::ExportDrawingDxf:
         case CommandKind::ExportSheetPdf:
@@ -55,6 +58,7 @@ FileDialogPurpose command_dialog_purpose(const AppCommand& command) {
     switch (command.kind) {
         case CommandKind::Open:
         case CommandKind::ImportStep:
+        case CommandKind::ImportStepAssembly:
         case CommandKind::ImportSolidWorks:
         case CommandKind::ImportReferenceMesh:
         case CommandKind::ImportSketchDxf:

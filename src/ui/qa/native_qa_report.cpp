@@ -196,7 +196,8 @@ json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBou
     return out;
 }
 
-// {bounds, volume} of the part's final result shape; null when there is none.
+// {bounds, volume} of the part's final result shape, its box the exact one a user reads in the
+// Measure panel; null when there is none.
 json::JsonValue part_body_json(ConstPartContext state, const BodiesSection& bodies) {
     const auto& shapes = state.session.rebuild_result.shapes;
     if (shapes.empty() || !state.services.kernel) return nullptr;
@@ -207,7 +208,7 @@ json::JsonValue part_body_json(ConstPartContext state, const BodiesSection& bodi
         bodies.last && bodies.last->first == last ? bodies.last->second : qa_body_volume(kernel, last);
     body["volume"] = volume ? json::JsonValue(*volume) : json::JsonValue();
     body["bounds"] = nullptr;
-    if (const auto box = kernel.conservative_bounds(last)) {
+    if (const auto box = kernel.exact_bounds(last)) {
         const bool finite = std::ranges::all_of(box->min, [](double v) { return std::isfinite(v); }) &&
                             std::ranges::all_of(box->max, [](double v) { return std::isfinite(v); });
         if (finite) body["bounds"] = qa_bounds_json(box->min, box->max);

@@ -359,14 +359,17 @@ Parsed parse_export(std::string_view verb, const JsonValue& args) {
         {"stl", QaExportFormat::Stl},
         {"dxf", QaExportFormat::Dxf},
         {"pdf", QaExportFormat::Pdf},
-        {"flat_pattern_dxf", QaExportFormat::FlatPatternDxf}};
+        {"flat_pattern_dxf", QaExportFormat::FlatPatternDxf},
+        {"glb", QaExportFormat::Glb},
+        {"step_assembly", QaExportFormat::StepAssembly}};
     const std::string lower = ascii_lower(*format);
     std::optional<QaExportFormat> chosen;
     for (const auto& [text, f] : kFormats)
         if (lower == text) chosen = f;
     if (!chosen)
         return std::unexpected(
-            fmt::format("{}: format must be step, stl, dxf, pdf or flat_pattern_dxf, got {}", verb, qa_quoted(lower)));
+            fmt::format("{}: format must be step, stl, dxf, pdf, flat_pattern_dxf, glb or step_assembly, got {}", verb,
+                        qa_quoted(lower)));
     auto path = qa_absolute_path_arg(verb, args, "path");
     if (!path) return failed(path);
     return qa::Export{*chosen, std::move(*path)};

@@ -38,7 +38,7 @@ struct ClickTarget {
 };
 
 enum class FileDialogPurpose : std::uint8_t { Open, Save };
-enum class QaExportFormat : std::uint8_t { Step, Stl, Dxf, Pdf, FlatPatternDxf };
+enum class QaExportFormat : std::uint8_t { Step, Stl, Dxf, Pdf, FlatPatternDxf, Glb, StepAssembly };
 
 struct SessionTarget {
     std::variant<std::uint64_t, std::filesystem::path> target;  // Index or Path

@@ -86,7 +86,7 @@ std::string_view view_name(StandardView view) {
 }
 
 std::string_view export_name(QaExportFormat format) {
-    static constexpr std::string_view kNames[] = {"Step", "Stl", "Dxf", "Pdf", "FlatPatternDxf"};
+    static constexpr std::string_view kNames[] = {"Step", "Stl", "Dxf", "Pdf", "FlatPatternDxf", "Glb", "StepAssembly"};
     return kNames[static_cast<std::size_t>(format)];
 }
 

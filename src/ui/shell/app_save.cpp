@@ -271,13 +271,22 @@ bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignor
 
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
+namespace {
+
+// The two states in which a write would lose work, tested before any dialog opens or any byte
+// is written: a component move not yet committed, and a part edited in its assembly (written
+// here, the part would take the tab's file, which is the assembly's).
+std::optional<std::string> write_refusal(const DocumentSession& session) {
+    if (session.editor_mode == EditorMode::Assembly && component_move_in_progress(session))
+        return "Finish or cancel the component move before saving";
+    if (session.assembly_mode->in_context_edit) return std::string(kSaveAsInContextRefusal);
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::expected<void, SaveError> write_document_to_path(AppState& state, const std::filesystem::path& target) {
-    if (state.active_session().editor_mode == EditorMode::Assembly &&
-        component_move_in_progress(state.active_session()))
-        return std::unexpected(refusal("Finish or cancel the component move before saving"));
-    // Written here, the part would take the tab's file, which is the assembly's.
-    if (state.active_session().assembly_mode->in_context_edit)
-        return std::unexpected(refusal(std::string(kSaveAsInContextRefusal)));
+    if (auto refused = write_refusal(state.active_session())) return std::unexpected(refusal(std::move(*refused)));
     const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);
     if (target.empty()) {
         return std::unexpected(SaveError{SaveError::Kind::Io, "the path is empty"});
@@ -386,8 +395,9 @@ void cmd_save_document(AppState& state) {
 }
 
 void cmd_save_document_as(AppState& state) {
-    if (state.active_session().assembly_mode->in_context_edit) {
-        state.status_text = kSaveAsInContextRefusal;
+    // Refused before the dialog: a path chosen for a write that cannot happen is a wasted answer.
+    if (auto refused = write_refusal(state.active_session())) {
+        state.status_text = std::move(*refused);
         return;
     }
     const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);

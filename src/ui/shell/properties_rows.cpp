@@ -53,23 +53,28 @@ bool edit_offset_distance(DocumentSession& state, const SketchId& sketch, double
 void offset_distance_row(UiContext& ctx, DocumentSession& state, const SketchId& sketch) {
     const plane_ref::Offset* offset = offset_plane_of(state, sketch);
     if (offset == nullptr) return;
-    const UnitSystem units = state.part.units;
-    const double factor = mm_per_unit(units);
-    double shown = offset->distance / factor;
-    NumberField field{.value = &shown,
-                      .speed = 0.5f,
-                      .min = -kOffsetDistanceLimitMm / factor,
-                      .max = kOffsetDistanceLimitMm / factor,
-                      .suffix = std::string(" ") + std::string(unit_suffix(units)),
-                      .id = "##offset_distance"};
-    const Response response = labelled_number_field(ctx, "Distance", field);
+    // Dragged, or typed as every length box is read; a distance typed beyond the limit is refused.
+    double distance = offset->distance;
+    const Response named = label(ctx, "Distance");
+    ImGui::SameLine();
+    const Response response = unit_field(ctx, "##offset_distance", distance,
+                                         UnitFieldOptions{.units = state.part.units,
+                                                          .min_mm = -kOffsetDistanceLimitMm,
+                                                          .max_mm = kOffsetDistanceLimitMm,
+                                                          .outside = OutOfRange::Refuse,
+                                                          .name = "Distance",
+                                                          .drag_speed = 0.5f});
+    if (AccessNode* n = ctx.access().active() ? ctx.access().find(response.id) : nullptr) {
+        n->has_label = false;
+        n->labelled_by.push_back(named.id);
+    }
     // One step per drag, not per frame: a few seconds of dragging would otherwise fill the undo
     // history's 128 entries and push the user's earlier steps out of it.
     // The field remembers, for as long as it is held, that its drag has recorded its step.
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID recorded = ImGui::GetID("##offset_distance_recorded");
     const bool held = ImGui::IsItemActive();
-    if (response.changed && edit_offset_distance(state, sketch, shown * factor, storage->GetBool(recorded)))
+    if (response.changed && edit_offset_distance(state, sketch, distance, storage->GetBool(recorded)))
         storage->SetBool(recorded, held);
     if (!held) storage->SetBool(recorded, false);
 }

@@ -99,13 +99,17 @@ void property_rows_editor(UiContext& ctx, DocumentSession& state) {
     if (state.editor_mode == EditorMode::Assembly) {
         const std::vector<PropertyRow> rows =
             property_rows(PropertyRowKind::AssemblyDocument, assembly_properties(state.assembly));
-        if (const auto edit = property_row_fields(ctx, rows))
-            undo_edit_assembly_document_property(state.assembly_history, state.assembly, edit->key, edit->value);
+        if (const auto edit = property_row_fields(ctx, rows)) {
+            if (edit->remove) undo_remove_assembly_document_property(state.assembly_history, state.assembly, edit->key);
+            else undo_edit_assembly_document_property(state.assembly_history, state.assembly, edit->key, edit->value);
+        }
         return;
     }
     const std::vector<PropertyRow> rows = property_rows(PropertyRowKind::PartDocument, part_properties(state.part));
-    if (const auto edit = property_row_fields(ctx, rows))
-        undo_edit_document_property(state.part_history, state.part, edit->key, edit->value);
+    if (const auto edit = property_row_fields(ctx, rows)) {
+        if (edit->remove) undo_remove_document_property(state.part_history, state.part, edit->key);
+        else undo_edit_document_property(state.part_history, state.part, edit->key, edit->value);
+    }
 }
 
 // ---- sketches ---------------------------------------------------------------------------------

@@ -8,8 +8,10 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_search.h"
 #include "ui/commands/confirm_delete.h"
+#include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/panels.h"
+#include "ui/part/body_material_menu.h"
 #include "ui/part/combine_split.h"
 #include "ui/part/design_table_window.h"
 #include "ui/part/equations_window.h"
@@ -30,8 +32,13 @@ void run_if_available(AppState& state, const std::optional<AppCommand>& command)
 }
 
 void document_properties_window(UiContext& ctx, AppState& state) {
-    if (begin_chrome_window(ctx, "Document Properties", 420.0f, state.document_properties_open))
+    if (begin_chrome_window(ctx, "Document Properties", 420.0f, state.document_properties_open)) {
         document_details_units(ctx, state.active_session());
+        if (state.active_session().editor_mode != EditorMode::Assembly) {
+            spaced_separator(6.0f);
+            custom_materials_editor(ctx, state.active_session(), state.status_text);
+        }
+    }
     end_chrome_window();
 }
 

@@ -158,7 +158,8 @@ void relations_section(UiContext& ctx, SketchContext state, const SketchId& sket
     const std::vector<SketchEntityId> selection = selection_ids(m);
     const DanglingEntities dangling = dangling_entities(live, sketch, state.session.sketch_diagnostics);
     const std::vector<RelationRow>& rows =
-        relation_rows(m.relations.rows, live, sketch, state.session.part_history.change_counter, selection, dangling);
+        relation_rows(m.relations.rows, live, sketch, state.session.part_history.change_counter, selection, dangling,
+                      state.session.part.units);
     const std::size_t fixes = ui::fix_rows(live, selection).size();
     const std::string title = fmt::format("Relations ({})", fixes + rows.size());
     if (!section_header(ctx, title, true)) return;

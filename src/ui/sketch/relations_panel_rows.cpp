@@ -74,13 +74,14 @@ DanglingEntities dangling_entities(const sketch::Sketch& sketch, const SketchId&
 }
 
 std::optional<RelationRow> build_relation_row(const sketch::Sketch& sketch, const ConstraintId& id,
-                                              const DanglingEntities& dangling, const sketch::VertexNames& names) {
+                                              const DanglingEntities& dangling, const sketch::VertexNames& names,
+                                              UnitSystem units) {
     auto it = sketch.constraints.find(id);
     if (it == sketch.constraints.end()) return std::nullopt;
     const sketch::Constraint& c = it->second;
     RelationRow row;
     row.id = id;
-    row.label = sketch::relation_display_label(c, sketch, names);
+    row.label = sketch::relation_display_label(c, sketch, names, units);
     // In the relation's subject order, repeats kept (not sorted): the first dangling subject is the
     // first in that order, and hovering highlights the same entities either way.
     row.entities = sketch::constraint_entity_ids(c);
@@ -119,11 +120,11 @@ std::vector<ConstraintId> listed_relation_ids(const sketch::Sketch& sketch,
 const std::vector<RelationRow>& relation_rows(RelationRowsCache& cache, const sketch::Sketch& sketch,
                                               const SketchId& id, std::uint64_t revision,
                                               const std::vector<SketchEntityId>& selection,
-                                              const DanglingEntities& dangling) {
+                                              const DanglingEntities& dangling, UnitSystem units) {
     if (cache.key && key_matches(*cache.key, sketch, id, revision, selection, dangling)) return cache.rows;
     cache.rows.clear();
     for (const ConstraintId& c : listed_relation_ids(sketch, selection, dangling))
-        if (auto row = build_relation_row(sketch, c, dangling, {})) cache.rows.push_back(std::move(*row));
+        if (auto row = build_relation_row(sketch, c, dangling, {}, units)) cache.rows.push_back(std::move(*row));
     cache.key =
         RelationRowsKey{id, revision, sketch.constraints, sketch.driven, sketch.solve_state, selection, dangling};
     return cache.rows;

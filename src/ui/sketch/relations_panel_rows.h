@@ -28,19 +28,21 @@ using DanglingEntities = std::map<SketchEntityId, std::string>;
 DanglingEntities dangling_entities(const sketch::Sketch& sketch, const SketchId& id,
                                    const std::vector<SketchLinkProblem>& problems);
 
-// The row of one relation; none when the sketch no longer holds it.
+// The row of one relation, its dimension in the part's unit; none when the sketch no longer holds it.
 std::optional<RelationRow> build_relation_row(const sketch::Sketch& sketch, const ConstraintId& id,
-                                              const DanglingEntities& dangling, const sketch::VertexNames& names);
+                                              const DanglingEntities& dangling, const sketch::VertexNames& names,
+                                              UnitSystem units);
 // The relations listed, in order: all of them with an empty selection, else those touching a
 // selected entity; conflicting and dangling ones first, then by id.
 std::vector<ConstraintId> listed_relation_ids(const sketch::Sketch& sketch,
                                               const std::vector<SketchEntityId>& selection,
                                               const DanglingEntities& dangling);
-// The rows of this frame, from the cache while their inputs are unchanged.
+// The rows of this frame, from the cache while their inputs are unchanged (a change of the part's
+// unit is an edit of the part, which moves the revision).
 const std::vector<RelationRow>& relation_rows(RelationRowsCache& cache, const sketch::Sketch& sketch,
                                               const SketchId& id, std::uint64_t revision,
                                               const std::vector<SketchEntityId>& selection,
-                                              const DanglingEntities& dangling);
+                                              const DanglingEntities& dangling, UnitSystem units);
 
 struct MissingReferenceRow {
     std::string message;

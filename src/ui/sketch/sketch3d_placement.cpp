@@ -19,7 +19,9 @@ namespace {
 
 float screen_distance(Pos2 a, Pos2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// Keeps the candidate nearest to the pointer within the tolerance.
+// Keeps the candidate nearest to the pointer within the tolerance (a point exactly at the
+// tolerance counts). Of two at the same distance, as the two ends of a line seen end-on, the one
+// offered first stays, so the pick does not change with how many points lie behind it.
 class NearestScreenPoint {
 public:
     NearestScreenPoint(const Camera& camera, const Rect& view, Pos2 pointer, float tolerance)
@@ -28,7 +30,7 @@ public:
         const auto at = project_(p);
         if (!at) return;
         const float d = screen_distance(*at, pointer_);
-        if (d <= best_distance_) {
+        if (best_ ? d < best_distance_ : d <= best_distance_) {
             best_distance_ = d;
             best_ = p;
         }

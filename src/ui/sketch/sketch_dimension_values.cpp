@@ -153,7 +153,9 @@ std::expected<ParsedDimensionInput, std::string> parse_dimension_input(std::stri
                                                                        DimensionValueClass kind,
                                                                        const DimensionScope& scope) {
     const bool angle = kind == DimensionValueClass::Angle;
-    auto read = read_typed_value(text, units, angle ? TypedQuantity::Angle : TypedQuantity::Length, scope);
+    // The dimension's own editor takes an angle in bare degrees and says so for a suffix.
+    auto read = read_typed_value(text, units, angle ? TypedQuantity::Angle : TypedQuantity::Length, scope,
+                                 AngleSuffixes::Refused);
     if (!read) return std::unexpected(std::move(read.error()));
     ParsedDimensionInput out{read->value, std::move(read->equation)};
     // Expressions yield millimetres and radians as they stand: the rebuild's equation pass sets

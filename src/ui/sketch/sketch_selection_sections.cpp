@@ -14,6 +14,7 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/symbol_assets.h"
+#include "ui/kit/typed_value.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/sketch/sketch_tools.h"
@@ -119,14 +120,18 @@ void conic_weight_field(UiContext& ctx, const SketchEntityId& conic, double weig
         return fmt::format("Conic weight: {} is below {}; {} is used", format_number(typed), format_number(kMin),
                            format_number(kMin));
     };
-    // A value sent by the test mode or an assistive client is typed in one go, outside any drag.
+    // A value sent by the test mode or an assistive client is typed in one go, outside any drag,
+    // and read as every ratio box reads it; what does not read is said, and nothing is set.
     std::optional<double> sent;
-    if (auto number = take_set_value_number(ctx, ImGui::GetID("##conic_weight"))) {
-        if (!std::isfinite(*number)) {
-            note = "Conic weight: value must be finite";
+    if (auto text = ctx.access().take_set_value_text(ImGui::GetID("##conic_weight"))) {
+        static constexpr FieldRule kRule{TypedQuantity::Ratio, UnitSystem::Millimeters, kMin,
+                                         std::numeric_limits<double>::infinity(), OutOfRange::Clamp};
+        const FieldReading read = read_field_value(*text, kRule, ValueScope{});
+        if (read.refusal) {
+            note = "Conic weight: " + *read.refusal;
         } else {
-            if (*number < kMin) note = floor_note(*number);
-            sent = std::clamp(*number, kMin, kMax);
+            if (read.note) note = "Conic weight: " + *read.note;
+            sent = read.value;
         }
     }
     const Held* held = ctx.storage().get<Held>(memory);

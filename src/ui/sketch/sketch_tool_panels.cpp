@@ -3,15 +3,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "ui/kit/context.h"
 #include "ui/kit/labelled_number_field.h"
+#include "ui/kit/page_rows.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/unit_field.h"
-#include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
@@ -25,91 +24,59 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kLargest = std::numeric_limits<double>::max();
 
+// A typed length beyond the field's range is refused where it was typed: the tools build from the
+// field, and a length the user did not type is not built.
 UnitFieldOptions length_options(UnitSystem unit, double min_shown = -std::numeric_limits<double>::infinity()) {
     UnitFieldOptions o;
     o.units = unit;
     o.min_mm = min_shown * mm_per_unit(unit);
     o.width = 120.0f;
+    o.outside = OutOfRange::Refuse;
     return o;
-}
-
-// A numeric drag field that holds `value` and shows value x scale; typing (or a set-value request
-// of the accessibility table) and dragging both stay within the bounds of the shown number.
-Response drag_number(UiContext& ctx, std::string_view label, double& value, double scale, float speed, double min,
-                     double max, const char* format) {
-    const std::string l(label);
-    double shown = value * scale;
-    bool changed = false;
-    const WidgetId id = ImGui::GetID(l.c_str());
-    if (auto text = ctx.access().take_set_value_text(id)) {
-        double typed = 0;
-        const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), typed);
-        if (ec == std::errc{} && std::isfinite(typed)) {
-            shown = std::clamp(typed, min, max);
-            changed = true;
-        }
-    }
-    ImGui::SetNextItemWidth(120.0f);
-    changed |= ImGui::DragScalar(l.c_str(), ImGuiDataType_Double, &shown, speed, &min, &max, format,
-                                 ImGuiSliderFlags_AlwaysClamp);
-    Response r = last_item_response(ctx, true, true);
-    if (changed) {
-        value = shown / scale;
-        r.changed = true;
-    }
-    record_drawn_widget(ctx, r.id, r.rect);
-    if (ctx.access().active()) {
-        AccessNode& n = ctx.access().node(r.id, current_window_id());
-        n.role = AccessRole::Slider;
-        n.label = std::string(visible_label(label));
-        n.value = format_trimmed(value * scale, 6);
-        n.bounds = AccessBounds::from(r.rect);
-        n.add_action(AccessAction::SetValue);
-    }
-    return r;
 }
 
 // The offset row: the magnitude in the display unit, Reverse for the side, Apply.
 void offset_row(UiContext& ctx, ModifyPanelRequest& q) {
     bool reverse = q.offset_distance < 0.0;
     double magnitude = std::abs(q.offset_distance);
+    const std::uint64_t mark = ctx.field_refusals().mark();
     const Response field = unit_field(ctx, "Offset distance", magnitude, length_options(q.unit, 0.001));
     ImGui::SameLine();
     const Response reversed = checkbox(ctx, "Reverse", reverse);
     if (field.changed || reversed.changed || reversed.clicked) q.offset_distance = reverse ? -magnitude : magnitude;
     ImGui::SameLine();
     const bool enter = ctx.input().key_pressed(Key::Enter) || ctx.input().key_pressed(Key::KeypadEnter);
-    q.apply_offset = button(ctx, "Apply Offset").clicked || (field.lost_focus && enter);
+    // Enter in a field that refuses what it was given builds nothing, as the button does not.
+    q.apply_offset = pane_build_button(ctx, "Apply Offset", mark).clicked ||
+                     (field.lost_focus && enter && !pane_fields_hold(ctx, mark));
     checkbox(ctx, "Add dimensions", q.add_dimensions);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Dimension the offset distance, so it can be edited later (lines)");
 }
 
 bool length_row(UiContext& ctx, std::string_view caption, double& value_mm, UnitSystem unit, std::string_view apply) {
+    const std::uint64_t mark = ctx.field_refusals().mark();
     unit_field(ctx, caption, value_mm, length_options(unit));
     ImGui::SameLine();
-    return button(ctx, apply).clicked;
+    return pane_build_button(ctx, apply, mark).clicked;
 }
 
-// A transform row's field: its label, then the drag field it names.
-Response transform_field(UiContext& ctx, std::string_view caption, double& value, float speed, double min,
-                         std::string suffix = {}, std::string number_format = "%.3f") {
-    return labelled_number_field(ctx, caption,
-                                 NumberField{.value = &value,
-                                             .speed = speed,
-                                             .min = min,
-                                             .max = kLargest,
-                                             .suffix = std::move(suffix),
-                                             .id = "##" + std::string(caption),
-                                             .number_format = std::move(number_format),
-                                             .label_beside = true});
+// A transform row's field: its label, then the typed drag field it names.
+Response transform_field(UiContext& ctx, std::string_view caption, double& value, const NumberFieldOptions& options) {
+    return labelled_typed_field(ctx, caption, value, options);
 }
 
 // Transform offsets and centres are plain millimetre fields, without a unit suffix, whatever the
-// display unit: the numbers match the sketch's own coordinates.
+// display unit: the numbers match the sketch's own coordinates. A value beyond the widest length
+// the program builds is refused: entities moved that far no longer solve.
 void transform_length(UiContext& ctx, std::string_view caption, double& value_mm) {
-    transform_field(ctx, caption, value_mm, 0.25f, -kLargest);
+    transform_field(ctx, caption, value_mm,
+                    NumberFieldOptions{.quantity = TypedQuantity::Length,
+                                       .lo = -kLengthLimitMm,
+                                       .hi = kLengthLimitMm,
+                                       .outside = OutOfRange::Refuse,
+                                       .width = 120.0f,
+                                       .drag_speed = 0.25f});
 }
 
 void centre_row(UiContext& ctx, double& cx, double& cy) {
@@ -158,6 +125,7 @@ void modify_panel_body(UiContext& ctx, ModifyPanelRequest& q) {
 void transform_panel_body(UiContext& ctx, TransformPanelRequest& q) {
     q.apply = q.cancel = false;
     label(ctx, q.copy ? "Copy entities" : "Transform entities");
+    const std::uint64_t mark = ctx.field_refusals().mark();
     std::visit(
         [&](auto& t) {
             using T = std::decay_t<decltype(t)>;
@@ -167,17 +135,32 @@ void transform_panel_body(UiContext& ctx, TransformPanelRequest& q) {
                 transform_length(ctx, "Delta Y", t.dy);
             } else if constexpr (std::is_same_v<T, sketch::transform::Rotate>) {
                 centre_row(ctx, t.cx, t.cy);
+                // Up to a full turn either way; a turn of more is the same turn.
                 double degrees = t.angle * kDegreesPerRadian;
-                if (transform_field(ctx, "Angle", degrees, 1.0f, -kLargest, "\u00b0").changed)
+                if (transform_field(ctx, "Angle", degrees,
+                                    NumberFieldOptions{.quantity = TypedQuantity::Angle,
+                                                       .lo = -360.0,
+                                                       .hi = 360.0,
+                                                       .outside = OutOfRange::Refuse,
+                                                       .width = 120.0f,
+                                                       .drag_speed = 1.0f})
+                        .changed)
                     t.angle = degrees * kRadiansPerDegree;
             } else {
                 static_assert(std::is_same_v<T, sketch::transform::Scale>, "every transform kind has its rows");
                 centre_row(ctx, t.cx, t.cy);
-                transform_field(ctx, "Scale factor", t.factor, 0.05f, 0.000001, {}, "%.6g");
+                // Held at its least, and said so: a factor of 0 or below would collapse the entities.
+                transform_field(ctx, "Scale factor", t.factor,
+                                NumberFieldOptions{.quantity = TypedQuantity::Ratio,
+                                                   .lo = 0.000001,
+                                                   .hi = std::numeric_limits<double>::infinity(),
+                                                   .outside = OutOfRange::Clamp,
+                                                   .width = 120.0f,
+                                                   .drag_speed = 0.05f});
             }
         },
         q.parameters);
-    q.apply = button(ctx, "Apply").clicked;
+    q.apply = pane_build_button(ctx, "Apply", mark).clicked;
     ImGui::SameLine();
     q.cancel = button(ctx, "Cancel").clicked;
     label(ctx, q.instruction);
@@ -197,9 +180,17 @@ void option_panel_body(UiContext& ctx, SketchTool tool, UnitSystem unit, double&
             label(ctx, "Click first arc center, then the second.");
             return;
         case SketchTool::Polygon: {
-            double sides = polygon_sides;
-            if (drag_number(ctx, "Polygon sides", sides, 1.0, 1.0f, 3.0, 64.0, "%.0f").changed)
-                polygon_sides = static_cast<std::int32_t>(std::clamp(std::round(sides), 3.0, 64.0));
+            // Held within 3 to 64, and a count typed beyond that says what it became.
+            double sides = std::clamp(polygon_sides, 3, 64);
+            if (labelled_typed_field(ctx, "Polygon sides", sides,
+                                     NumberFieldOptions{.quantity = TypedQuantity::Count,
+                                                        .lo = 3.0,
+                                                        .hi = 64.0,
+                                                        .outside = OutOfRange::Clamp,
+                                                        .width = 120.0f,
+                                                        .drag_speed = 1.0f})
+                    .changed)
+                polygon_sides = static_cast<std::int32_t>(sides);
             label(ctx, "Click center, then a vertex (radius).");
             return;
         }

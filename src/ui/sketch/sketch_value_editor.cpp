@@ -7,6 +7,7 @@
 
 #include "ui/kit/access_writers.h"
 #include "ui/kit/context.h"
+#include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/input_queries.h"
 #include "ui/kit/panels.h"
@@ -90,6 +91,10 @@ void dimension_editor_window(UiContext& ctx, SketchContext state, const Rect& vi
         const bool was_active = ImGui::GetActiveID() == field;
         request.focus_request = !was_active;
         sketch_value_box(request, ctx);
+        // A sketch keeps one value for every configuration; the one way to vary it is a global
+        // the design table replaces.
+        if (!state.session.part.configurations.empty())
+            weak_label(ctx, "Applies to all configurations: drive it by a global in the Design Table to vary it");
         // A field focused from code selects its text, but an editor opened by typing on a selected
         // label already holds what was typed: the next key goes after it, not over it.
         if (!was_active && !d.seed && ImGui::GetActiveID() == field)

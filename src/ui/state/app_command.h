@@ -68,11 +68,11 @@ enum class CommandKind : std::uint8_t {
     ConvertEntities, MoveEntities, CopyEntities, RotateEntities, ScaleEntities, NewConfiguration,
     SwitchToBaseConfiguration, DeleteActiveConfiguration,
     SwitchConfiguration,  // index into the active part's configurations in name order
-    MeasureClearance,
+    MeasureClearance, ExportGlb, ExportStepAssembly, ImportStepAssembly, DrawingHoleTable,
 };
 // clang-format on
-inline constexpr std::size_t kCommandKindCount = 116;
-static_assert(static_cast<std::size_t>(CommandKind::MeasureClearance) + 1 == kCommandKindCount);
+inline constexpr std::size_t kCommandKindCount = 120;
+static_assert(static_cast<std::size_t>(CommandKind::DrawingHoleTable) + 1 == kCommandKindCount);
 static_assert(static_cast<int>(CommandKind::OpenRecent) == 8 && static_cast<int>(CommandKind::DrawingTool) == 23 &&
               static_cast<int>(CommandKind::StandardView) == 40 && static_cast<int>(CommandKind::DisplayMode) == 47 &&
               static_cast<int>(CommandKind::NewSketchOnRefPlane) == 50 &&

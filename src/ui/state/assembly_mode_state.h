@@ -7,6 +7,8 @@
 // holds this state through a pointer, never null, so that only the units that work in assembly
 // mode include this header. UI thread only.
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +39,10 @@ struct AssemblyModeState {
     bool assembly_changed = false;               // refresh on the next frame
     bool assembly_refresh_after_switch = false;  // that refresh ends with the full one
     bool mate_status_check_pending = false;
+    // When the part files were last looked at for changes on disk, and the missing ones already
+    // said so on the status line (said again only once they came back and went again).
+    std::chrono::steady_clock::time_point sources_looked_at{};
+    std::set<std::filesystem::path> sources_said_missing;
     // The mates being set up (mate_commands.h, mate_picks.h): the editor's draft, its last
     // refusal, the report of the last solve a mate command ran, and the picks the view collected
     // before the Mate command opened the editor.

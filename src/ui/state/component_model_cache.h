@@ -32,6 +32,7 @@
 #include "document/document.h"
 #include "document/members.h"
 #include "document/rebuild_records.h"
+#include "document/rebuild_sources.h"
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
 
@@ -63,14 +64,10 @@ struct ComponentModelKeyLess {
     }
 };
 
-// Where a model's document came from when it was loaded.
-struct FileStamp {
-    std::uint64_t size = 0;
-    std::filesystem::file_time_type modified{};
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
+// Where a model's document came from when it was loaded: a file, stamped as the rebuild stamps
+// the files a part's features import, so that a file written over since is read again.
 struct FileSource {
-    std::optional<FileStamp> stamp;  // none: the file's metadata could not be read
+    std::optional<SourceFileStamp> stamp;  // none: the file's metadata could not be read
     friend bool operator==(const FileSource&, const FileSource&) = default;
 };
 // The live document of an open tab was used: its session number and undo revision then.

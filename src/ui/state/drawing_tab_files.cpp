@@ -48,10 +48,10 @@ bool drawing_sheet_has_views(const DrawingModeState& state) {
     return !state.working.views.empty() && !state.working.sheet.layers.empty();
 }
 
-void mark_drawing_stale_on_configuration_change(PartContext state) {
-    if (!drawing_sheet_has_views(*state.session.drawing_mode)) return;
-    state.session.drawing_mode->working.source_stale = true;
-    state.status_text =
+void mark_drawing_stale_on_configuration_change(DocumentSession& session, std::string& status_text) {
+    if (!drawing_sheet_has_views(*session.drawing_mode)) return;
+    session.drawing_mode->working.source_stale = true;
+    status_text =
         "Configuration changed \u2014 this drawing retains its previous geometry. Save it before creating a new "
         "drawing of the updated model.";
 }

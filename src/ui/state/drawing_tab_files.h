@@ -43,9 +43,10 @@ std::string drawing_title(const DrawingModeState& mode);
 // working copy. The executor does nothing, and leaves the status line, when this is false.
 bool drawing_sheet_has_views(const DrawingModeState& state);
 
-// After a configuration switch of the model: a sheet with views and geometry keeps them as a
-// snapshot of the previous configuration. Sets the sheet's `source_stale` and says so on the
-// status line; nothing for an empty sheet.
-void mark_drawing_stale_on_configuration_change(PartContext state);
+// After a configuration of the model was made, deleted or switched to (the part's or the
+// assembly's): a sheet with views and geometry keeps them as a snapshot of the previous
+// configuration. Sets the sheet's `source_stale` and says so on `status_text`; nothing for an
+// empty sheet.
+void mark_drawing_stale_on_configuration_change(DocumentSession& session, std::string& status_text);
 
 }  // namespace cad::ui

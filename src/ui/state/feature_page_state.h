@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,9 @@ struct FeaturePageRecord {
     // as they were (possibly none) and the working copy the page edits.
     std::optional<SheetParams> sheet_before{};
     std::optional<SheetParams> sheet_working{};
+    // The equations that drive the feature's values as the page has them (value name ->
+    // expression text): an edit's start from the part's, a new feature's empty; OK stores them.
+    std::map<std::string, std::string> equations{};
 };
 
 // The record as a new feature's page and as an existing feature's edit use it.

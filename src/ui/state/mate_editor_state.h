@@ -72,6 +72,10 @@ struct MateEditorState {
     SlotDef slot_centerline{{0, 0, 0}, {1, 0, 0}, kDefaultSlotLength, {0, 0, 1}};
     MateAlignment alignment = MateAlignment::Closest;
     bool lock_rotation = false;  // a concentric mate also holds the spin it has now
+    // What one of the form's typed fields refuses ("Distance (mm): 'abc' is not a number"), as
+    // the form noted it in the last frame: Apply waits until the field reads again, since the
+    // draft still holds the value from before the refused text.
+    std::optional<std::string> field_refusal;
     friend bool operator==(const MateEditorState&, const MateEditorState&) = default;
 };
 

@@ -108,6 +108,10 @@ struct PartModeState {
     // The in-view handle drag and dimension box of a feature's dimension (feature_edit.h).
     std::optional<HandleDragState> feature_drag;
     std::optional<DimensionEditState> dimension_edit;
+    // Whether an edit of a feature's values in a part with configurations reaches every
+    // configuration rather than the one shown (the pages' and the box's "All configurations");
+    // kept from one edit to the next.
+    bool edits_reach_all_configurations = false;
     // The handles shown for the selected or open feature, and the one under the pointer.
     FeatureHandleCache handle_cache;
     HoveredHandle hovered_handle;

@@ -10,6 +10,7 @@
 #include "document/feature_kind_traits.h"
 #include "document/feature_value.h"
 #include "document/history.h"
+#include "document/pre_rebuild.h"
 #include "document/undo.h"
 #include "ui/state/body_owners.h"
 #include "ui/state/part_context.h"
@@ -88,6 +89,11 @@ void request_background_rebuild(AppState& state) {
     cancel_feature_preview(state.active_session());
     if (state.active_session().section_view_enabled) reset_section_clip_cache(state.active_session());
     state.active_session().lod_generations.give_up();
+    // The values equations drive follow the globals in the part the user sees and saves, not only
+    // in the copy the rebuild builds.
+    Document& part = state.active_session().part;
+    if (!part.feature_equations.empty())
+        if (auto values = evaluate_equations(effective_global_texts(part))) apply_feature_equations(part, *values);
     RebuildRequest request;
     request.document = snapshot_rebuild_request(state.active_session().part);
     if (state.active_session().file_path) request.part_folder = state.active_session().file_path->parent_path();
@@ -180,7 +186,14 @@ void request_feature_preview(PartContext state) {
     request.feature = source.definition;
     request.generation = state.session.preview_generations.advance();
     request.job = state.session.preview_generations.job;
-    if (source.target.existing) request.edited_feature = source.target.feature;
+    request.deflection = state.session.lod_deflection;
+    request.edge_deflection = request_edge_deflection(state.session.lod_edge_deflection, state.session.lod_deflection);
+    if (source.target.existing) {
+        request.edited_feature = source.target.feature;
+    } else if (const FeatureDraft* draft = state.part_mode.draft()) {
+        // Built as OK will add it, so that the rebuild after OK finds the preview's its own.
+        request.new_feature = PreviewRequest::NewFeature{state.session.preview_feature_id, draft->name};
+    }
     state.session.last_preview_key = source.key;
     state.session.worker.submit_preview_request(std::move(request));
 }

@@ -109,8 +109,10 @@ std::optional<FeatureId> item_target(const DocumentSession& state, const Selecti
     return std::nullopt;
 }
 
-// ---- boxes from the display meshes -----------------------------------------------------------
+// ---- boxes of the bodies ----------------------------------------------------------------------
 
+// The kernel's exact boxes, not the display meshes': a mesh's vertices lie on the faces but miss
+// a cylinder's extremes between them, and a box read off them is short.
 struct Box {
     Vec3 min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
              std::numeric_limits<double>::infinity()};
@@ -118,53 +120,43 @@ struct Box {
              -std::numeric_limits<double>::infinity()};
     bool empty = true;
 
-    void add(const BodyMesh& mesh) {
-        for (const Vec3f& p : mesh.positions) {
-            for (std::size_t k = 0; k < 3; ++k) {
-                min[k] = std::min(min[k], static_cast<double>(p[k]));
-                max[k] = std::max(max[k], static_cast<double>(p[k]));
-            }
-            empty = false;
+    // A shape the kernel cannot bound (or no kernel) adds nothing.
+    void add(ConstViewContext state, std::optional<ShapeHandle> shape) {
+        if (!shape || !state.services.kernel) return;
+        const auto bounds = state.kernel().exact_bounds(*shape);
+        if (!bounds) return;
+        for (std::size_t k = 0; k < 3; ++k) {
+            min[k] = std::min(min[k], bounds->min[k]);
+            max[k] = std::max(max[k], bounds->max[k]);
         }
+        empty = false;
     }
 };
 
-const BodyMesh* body_mesh(const PartRebuildResult& result, const BodyEntry& body) {
-    if (auto it = result.meshes_by_body.find(body.key); it != result.meshes_by_body.end()) return &it->second;
-    // Bodies tessellated before the per-body map was filled are filed under their owner.
-    if (auto owner = result.body_owners.find(body.key); owner != result.body_owners.end()) {
-        if (auto it = result.meshes_by_feature.find(owner->second); it != result.meshes_by_feature.end())
-            return &it->second;
-    }
-    return nullptr;
-}
-
-// Every body of the part, each by its own mesh: a feature that owns several bodies files only
-// one of them under its id.
-Box part_box(const PartRebuildResult& result) {
+// Every body of the part.
+Box part_box(ConstViewContext state) {
     Box box;
-    for (const BodyEntry& body : result.bodies)
-        if (const BodyMesh* mesh = body_mesh(result, body)) box.add(*mesh);
+    for (const BodyEntry& body : state.session.rebuild_result.bodies) box.add(state, body.shape);
     return box;
 }
 
-// The bodies the target feature owns; its own mesh when it owns none; else the part's last body.
-Box target_box(const PartRebuildResult& result, const std::optional<FeatureId>& target) {
+// The bodies the target feature owns; its own result when it owns none; else the part's last body.
+Box target_box(ConstViewContext state, const std::optional<FeatureId>& target) {
+    const PartRebuildResult& result = state.session.rebuild_result;
     Box box;
     if (target) {
         for (const BodyEntry& body : result.bodies) {
             auto owner = result.body_owners.find(body.key);
             if (owner == result.body_owners.end() || owner->second != *target) continue;
-            if (const BodyMesh* mesh = body_mesh(result, body)) box.add(*mesh);
+            box.add(state, body.shape);
         }
         if (!box.empty) return box;
-        if (auto it = result.meshes_by_feature.find(*target); it != result.meshes_by_feature.end()) {
-            box.add(it->second);
+        if (const FeatureOutcome* outcome = outcome_of(state.session, *target)) {
+            box.add(state, outcome->body);
             if (!box.empty) return box;
         }
     }
-    if (!result.bodies.empty())
-        if (const BodyMesh* mesh = body_mesh(result, result.bodies.back())) box.add(*mesh);
+    if (!result.bodies.empty()) box.add(state, result.bodies.back().shape);
     return box;
 }
 
@@ -287,7 +279,7 @@ void shape_rows(ConstViewContext state, const std::optional<FeatureId>& target, 
     if (!shape && !state.session.rebuild_result.shapes.empty()) shape = state.session.rebuild_result.shapes.back();
     if (!shape) return;
     if (with_box) {
-        const Box box = target_box(state.session.rebuild_result, target);
+        const Box box = target_box(state, target);
         if (!box.empty) report.rows.push_back(measure_bounding_box_row(box.min, box.max, units));
     }
     if (!state.services.kernel) return;
@@ -322,7 +314,7 @@ MeasureReport part_report(ConstViewContext state) {
     MeasureReport report;
     const std::span<const SelectionItem> selection = state.session.selection;
     if (selection.empty()) {
-        const Box box = part_box(state.session.rebuild_result);
+        const Box box = part_box(state);
         if (!box.empty) report.rows.push_back(measure_bounding_box_row(box.min, box.max, state.session.part.units));
         whole_body_rows(state, selection, report);
         if (report.rows.empty()) report.message = std::string(kMeasureNothingYet);

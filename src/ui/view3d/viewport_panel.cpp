@@ -516,6 +516,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     nav.over_heads_up = overlays.over_heads_up;
     nav.over_explorer = over_explorer;
     nav.sketch_mode = sketch_mode(state.active_session().editor_mode);
+    // A component move waiting to become an undo step does not count: a position typed or dragged
+    // in the component's properties leaves one pending while its field is held, with the pointer
+    // away from the view, and "Selecting" would stand on the status line all that while. The
+    // gizmo drag that makes one reports its move when it ends.
     nav.interaction_holds_pointer = state.active_session().section_drag_active || state.box_selection.active ||
                                     state.plane_drag.has_value() || state.part_mode->feature_drag.has_value();
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool

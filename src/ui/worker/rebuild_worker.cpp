@@ -81,6 +81,7 @@ public:
                 describe_results_while_idle();
                 refine_draft_meshes();
             }
+            if (kind == WorkerRequestKind::Preview && !stopped) mesh_preview_ahead();
         }
         // The tab is closing: nothing can reuse the cache, so its shapes go back to the kernel.
         release_worker_cache(*kernel_, cache_);
@@ -134,6 +135,26 @@ private:
         cache_.refine.reset();
         (void)channel_->send(std::move(refined));
         repaint_->notify();
+    }
+
+    // The display meshes of the part as previewed, made while the user looks at the preview, so
+    // that OK shows the part at once. Any request stops it: it is for a request that may never
+    // come, and nothing waits for it.
+    void mesh_preview_ahead() {
+        if (!cache_.preview) return;
+        const JobHandle meshing = std::make_shared<JobControl>();
+        mailbox_->refinement_started(meshing, true);
+        {
+            const JobScope scope(meshing.get());
+            try {
+                mesh_kept_preview(*kernel_, cache_);
+            } catch (const std::exception& e) {
+                worker_log()->error("preview not meshed ahead error={}", e.what());
+            } catch (...) {
+                worker_log()->error("preview not meshed ahead error=unknown exception");
+            }
+        }
+        mailbox_->refinement_done();
     }
 
     WorkerResult job_failed(WorkerRequestKind kind, std::uint64_t generation, std::string_view what) {

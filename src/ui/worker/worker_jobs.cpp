@@ -14,10 +14,12 @@
 
 #include "cad_core/job_control.h"
 #include "cad_core/log.h"
+#include "document/feature_deps.h"
 #include "document/history.h"
-#include "document/rebuild_follow.h"
+#include "document/part_edits.h"
 #include "document/rebuild_release.h"
 #include "document/rebuild_sources.h"
+#include "document/rebuild_waves.h"
 #include "viewport/display_mesh_data.h"
 #include "viewport/section_clip.h"
 
@@ -48,10 +50,51 @@ std::string this_thread_name() {
 // display mesh takes, so its triangles need only suggest the curved faces.
 constexpr double kDraftCoarseness = 8.0;
 
+bool lent(const RebuildState& state, ShapeHandle shape) {
+    return state.lent_shapes && state.lent_shapes->contains(shape);
+}
+
+// A preview's own shapes go back to the kernel, with the meshes made ahead of them; what it
+// reused stays the cache's.
+void release_preview_state(GeometryKernel& kernel, WorkerCache& cache, const RebuildState& state) {
+    for (ShapeHandle shape : referenced_shapes(state))
+        if (!lent(state, shape)) cache.display.by_shape.erase(shape);
+    release_rebuild_state(kernel, state);
+}
+
 void release_kept_preview(GeometryKernel& kernel, WorkerCache& cache) {
     if (!cache.preview) return;
-    release_rebuild_state(kernel, cache.preview->state);
+    release_preview_state(kernel, cache, cache.preview->state);
     cache.preview.reset();
+}
+
+// The display mesh of a body's shape, made ready to draw: the vertex lists and silhouette layout
+// too, so that the frame that first shows the body only uploads them. Draft first when asked and
+// the shape is slow to mesh (`drafted` then says so); none when the kernel cannot mesh it.
+std::shared_ptr<const BodyMesh> display_mesh(GeometryKernel& kernel, ShapeHandle shape, double deflection,
+                                             double edge_deflection, bool draft_first, bool& drafted,
+                                             double& display_ms) {
+    drafted = false;
+    std::optional<BodyMesh> draft;
+    if (draft_first) {
+        auto made = kernel.tessellate_draft(shape, deflection * kDraftCoarseness, edge_deflection * kDraftCoarseness);
+        if (made && *made) {
+            draft = std::move(*made);
+            drafted = true;
+        }
+    }
+    auto mesh = draft ? KernelResult<BodyMesh>(std::move(*draft))
+                      : kernel.tessellate_with_edge_deflection(shape, deflection, edge_deflection);
+    if (!mesh) {
+        worker_log()->debug("background tessellation unavailable error={}", mesh.error().to_string());
+        drafted = false;
+        return nullptr;
+    }
+    auto shared = std::make_shared<const BodyMesh>(std::move(*mesh));
+    const auto display_start = std::chrono::steady_clock::now();
+    prepare_display_mesh(shared);
+    display_ms += elapsed_ms(display_start);
+    return shared;
 }
 
 // What only a rebuild or an edit's bookkeeping writes into a document: no part of what was made.
@@ -74,19 +117,6 @@ bool same_part(Document& document, const Document& sent) {
     document.features_to_rebuild = std::move(marked);
     document.deleted_feature_names = std::move(deleted);
     return same;
-}
-
-// Whether rebuilding `document` on `cached` would move a reference's hint after its first pass,
-// the preview's rebuild `built` standing in for that pass: a rebuild from scratch has nothing to
-// follow references from, so it equals the rebuild on the cache only where the cache's would
-// follow none (a plate made thicker moves the hint of the sketch on its top face, and a preview
-// from scratch loses that face).
-bool moves_references(const Document& document, const RebuildState& cached, const RebuildState& built) {
-    Document probe = document;
-    ReferenceFollower follower(probe, cached);
-    std::vector<FollowedReference> followed;
-    follower.follow(probe, built.outcomes, followed);
-    return !followed.empty();
 }
 
 }  // namespace
@@ -158,15 +188,13 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     // A file the part reads that changed since the preview read it is read again, not taken from
     // the preview.
     if (kept && (kept->state.part_folder != request.part_folder || !same_part(document, kept->sent) ||
-                 sources_changed(document, request.part_folder, kept->state.source_stamps) ||
-                 moves_references(document, cache.state, kept->state))) {
-        release_rebuild_state(kernel, kept->state);
+                 sources_changed(document, request.part_folder, kept->state.source_stamps))) {
+        release_preview_state(kernel, cache, kept->state);
         kept.reset();
     }
     if (kept) {
-        // The preview built this very part from scratch a moment ago: its rebuild is this one.
-        release_rebuild_state(kernel, cache.state);
-        cache.state = std::move(kept->state);
+        // The preview rebuilt this very part on this cache a moment ago: its rebuild is this one.
+        take_over_fork(kernel, cache.state, std::move(kept->state));
         cache.stopped_builds.clear();
         document = std::move(kept->built);
         result.report = std::move(kept->report);
@@ -186,43 +214,41 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
 
     // Tessellation pass. Both stores hold this pass's meshes alone: a feature that no longer
     // owns a body (deleted, merged into a later one, failed) keeps no mesh to send or to pick.
+    // A body whose shape was meshed before at these deflections keeps that mesh.
     const double rebuild_ms = elapsed_ms(start);
     cache.meshes_by_body.clear();
     cache.state.meshes.clear();
     cache.refine.reset();
     WorkerCache::PendingRefine refine{request.generation, request.deflection, request.edge_deflection, {}};
+    WorkerCache::DisplayMeshes display{request.deflection, request.edge_deflection, {}};
+    const bool same_deflections =
+        cache.display.deflection == request.deflection && cache.display.edge_deflection == request.edge_deflection;
     double display_ms = 0;
+    std::size_t kept_meshes = 0;
     std::unordered_map<FeatureId, UuidBytes> last_of_owner;
     for (const BodyEntry& entry : cache.state.bodies) {
         const std::optional<FeatureId> owner = feature_owning_body(cache.state, document, entry.body);
         if (!owner) continue;
-        std::optional<BodyMesh> draft;
-        if (request.draft_meshes_first) {
-            auto made = kernel.tessellate_draft(entry.shape, request.deflection * kDraftCoarseness,
-                                                request.edge_deflection * kDraftCoarseness);
-            if (made && *made) {
-                draft = std::move(*made);
-                refine.bodies.push_back({entry.key, *owner, entry.shape});
-            }
+        std::shared_ptr<const BodyMesh> shared;
+        bool drafted = false;
+        if (const auto made = cache.display.by_shape.find(entry.shape);
+            same_deflections && made != cache.display.by_shape.end()) {
+            shared = made->second;
+            ++kept_meshes;
+        } else {
+            shared = display_mesh(kernel, entry.shape, request.deflection, request.edge_deflection,
+                                  request.draft_meshes_first, drafted, display_ms);
+            if (!shared) continue;
         }
-        auto mesh =
-            draft ? KernelResult<BodyMesh>(std::move(*draft))
-                  : kernel.tessellate_with_edge_deflection(entry.shape, request.deflection, request.edge_deflection);
-        if (!mesh) {
-            worker_log()->debug("background tessellation unavailable error={}", mesh.error().to_string());
-            continue;
-        }
-        auto shared = std::make_shared<const BodyMesh>(*mesh);
-        // Its vertex lists and silhouette layout here too, so that the frame that first shows the
-        // body only uploads them.
-        const auto display_start = std::chrono::steady_clock::now();
-        prepare_display_mesh(shared);
-        display_ms += elapsed_ms(display_start);
+        // A draft is kept only until the display mesh that follows takes its place.
+        if (drafted) refine.bodies.push_back({entry.key, *owner, entry.shape});
+        else display.by_shape.insert_or_assign(entry.shape, shared);
+        cache.meshes_by_body.insert_or_assign(entry.key, *shared);
+        cache.state.meshes.insert_or_assign(*owner, *shared);
         result.meshes.push_back({entry.key, *owner, std::move(shared)});
-        cache.meshes_by_body.insert_or_assign(entry.key, *mesh);
-        cache.state.meshes.insert_or_assign(*owner, std::move(*mesh));
         last_of_owner.insert_or_assign(*owner, entry.key);
     }
+    cache.display = std::move(display);
     for (WorkerCache::PendingRefine::Body& body : refine.bodies) {
         const auto last = last_of_owner.find(body.owner);
         body.names_feature = last != last_of_owner.end() && last->second == body.key;
@@ -230,9 +256,9 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
     const double mesh_ms = elapsed_ms(start) - rebuild_ms - display_ms;
     worker_log()->info(
         "background rebuild completed generation={} thread_name={} thread_id={} duration_ms={} "
-        "rebuild_ms={} mesh_ms={} display_ms={} bodies={} drafts={}",
+        "rebuild_ms={} mesh_ms={} display_ms={} bodies={} drafts={} meshes_kept={}",
         request.generation, thread_name, thread_id, elapsed_ms(start), rebuild_ms, mesh_ms, display_ms,
-        result.meshes.size(), refine.bodies.size());
+        result.meshes.size(), refine.bodies.size(), kept_meshes);
     result.refine_follows = !refine.bodies.empty();
     if (result.refine_follows) cache.refine = std::move(refine);
 
@@ -264,19 +290,20 @@ MeshRefineResult run_mesh_refine_job(GeometryKernel& kernel, WorkerCache& cache)
     const auto start = std::chrono::steady_clock::now();
     for (const WorkerCache::PendingRefine::Body& body : refine.bodies) {
         if (job_cancelled()) break;
-        auto mesh = kernel.tessellate_with_edge_deflection(body.shape, refine.deflection, refine.edge_deflection);
-        if (!mesh) {
-            worker_log()->debug("background tessellation unavailable error={}", mesh.error().to_string());
-            continue;
+        bool drafted = false;
+        double display_ms = 0;
+        auto shared =
+            display_mesh(kernel, body.shape, refine.deflection, refine.edge_deflection, false, drafted, display_ms);
+        if (!shared) continue;
+        if (cache.display.deflection == refine.deflection && cache.display.edge_deflection == refine.edge_deflection)
+            cache.display.by_shape.insert_or_assign(body.shape, shared);
+        result.meshes_by_body.insert_or_assign(body.key, *shared);
+        cache.meshes_by_body.insert_or_assign(body.key, *shared);
+        if (body.names_feature) {
+            result.meshes_by_feature.insert_or_assign(body.owner, *shared);
+            cache.state.meshes.insert_or_assign(body.owner, *shared);
         }
-        auto shared = std::make_shared<const BodyMesh>(*mesh);
-        prepare_display_mesh(shared);
         result.meshes.push_back({body.key, body.owner, std::move(shared)});
-        result.meshes_by_body.insert_or_assign(body.key, *mesh);
-        cache.meshes_by_body.insert_or_assign(body.key, *mesh);
-        if (!body.names_feature) continue;
-        result.meshes_by_feature.insert_or_assign(body.owner, *mesh);
-        cache.state.meshes.insert_or_assign(body.owner, std::move(*mesh));
     }
     worker_log()->info("display meshes refined generation={} bodies={} duration_ms={}", refine.generation,
                        result.meshes.size(), elapsed_ms(start));
@@ -292,7 +319,7 @@ PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<Geom
     Document document = std::move(request.document);
     FeatureId target;
     FeatureNode* edited = request.edited_feature ? find_feature(document, *request.edited_feature) : nullptr;
-    // The part an accepted edit will ask to rebuild, when it is accepted as previewed.
+    // The part an OK will ask to rebuild, when it is accepted as previewed.
     std::optional<Document> sent;
     if (edited) {
         edited->def = request.feature;
@@ -300,21 +327,27 @@ PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<Geom
         invalidate_features_from(document, target);
         sent = document;
         clear_run_time_state(*sent);
+    } else if (request.new_feature && !find_feature(document, request.new_feature->id)) {
+        target = add_feature_node(document, request.new_feature->name, request.feature,
+                                  feature_sketch_ids(request.feature), request.new_feature->id);
+        sent = document;
+        clear_run_time_state(*sent);
     } else {
         target = insert_feature_node(document, "Preview", request.feature);
     }
-
-    RebuildState fresh = new_rebuild_state();
-    fresh.part_folder = std::move(request.part_folder);
+    // As the rebuild that follows would: on the cache, building again what a stopped rebuild left.
+    document.features_to_rebuild.insert(cache.stopped_builds.begin(), cache.stopped_builds.end());
+    RebuildState fork = fork_rebuild_state(cache.state);
+    fork.part_folder = std::move(request.part_folder);
     PreviewResult result;
     try {
-        result.report = rebuild(document, *kernel, fresh);
+        result.report = rebuild(document, *kernel, fork);
     } catch (...) {
-        release_rebuild_state(*kernel, fresh);
+        release_rebuild_state(*kernel, fork);
         throw;
     }
     if (job_cancelled()) {
-        release_rebuild_state(*kernel, fresh);
+        release_rebuild_state(*kernel, fork);
         result.generation = request.generation;
         return result;
     }
@@ -324,32 +357,56 @@ PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<Geom
         if (const auto* failed = std::get_if<feature_status::Error>(&node->status)) result.error = failed->message;
     }
     std::optional<ShapeHandle> shape;
-    if (auto it = fresh.outcomes.find(target); it != fresh.outcomes.end()) {
+    if (auto it = fork.outcomes.find(target); it != fork.outcomes.end()) {
         result.body = it->second.body_id;
         if (node && std::holds_alternative<feature_status::Ok>(node->status)) shape = it->second.body;
     }
     // Kept whole, unlike a preview that only shows: the shape stays the kept rebuild's, and the
-    // result carries its mesh alone, which is all the view draws of a preview.
+    // result carries its mesh alone, which is all the view draws of a preview. A shape the cache
+    // lent (a feature that passes its body on) stays the cache's.
     const bool keep = shape && sent;
     if (keep) {
-        cache.preview =
-            WorkerCache::KeptPreview{std::move(*sent), std::move(document), std::move(fresh), result.report};
+        if (cache.display.deflection != request.deflection || cache.display.edge_deflection != request.edge_deflection)
+            cache.display = WorkerCache::DisplayMeshes{request.deflection, request.edge_deflection, {}};
+        cache.preview = WorkerCache::KeptPreview{std::move(*sent), std::move(document), std::move(fork), result.report};
     } else {
-        release_rebuild_state(*kernel, fresh, shape);
+        release_rebuild_state(*kernel, fork, shape);
         // Own the shape first so that it is released even if tessellation throws.
-        if (shape) result.shape = OwnedShape(kernel, *shape);
+        if (shape && !lent(fork, *shape)) result.shape = OwnedShape(kernel, *shape);
     }
     if (shape) {
         if (auto mesh = kernel->tessellate(*shape, 0.1)) {
             result.mesh = std::make_shared<const BodyMesh>(std::move(*mesh));
         }
     }
-    worker_log()->info("background preview completed generation={} duration_ms={} success={}", request.generation,
-                       elapsed_ms(start), shape.has_value() && result.mesh != nullptr);
+    worker_log()->info(
+        "background preview completed generation={} duration_ms={} success={} executed={} skipped={} kept={}",
+        request.generation, elapsed_ms(start), shape.has_value() && result.mesh != nullptr, result.report.executed,
+        result.report.skipped, keep);
     result.feature = std::move(request.feature);
     result.generation = request.generation;
     result.edited_feature = request.edited_feature;
     return result;
+}
+
+void mesh_kept_preview(GeometryKernel& kernel, WorkerCache& cache) {
+    if (!cache.preview) return;
+    const WorkerCache::KeptPreview& kept = *cache.preview;
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t made = 0;
+    double display_ms = 0;
+    for (const BodyEntry& entry : kept.state.bodies) {
+        if (job_cancelled()) break;
+        if (cache.display.by_shape.contains(entry.shape)) continue;
+        if (!feature_owning_body(kept.state, kept.built, entry.body)) continue;
+        bool drafted = false;
+        auto mesh = display_mesh(kernel, entry.shape, cache.display.deflection, cache.display.edge_deflection, false,
+                                 drafted, display_ms);
+        if (!mesh) break;
+        cache.display.by_shape.insert_or_assign(entry.shape, std::move(mesh));
+        ++made;
+    }
+    worker_log()->info("preview meshed ahead bodies={} duration_ms={}", made, elapsed_ms(start));
 }
 
 // ---- level of detail -------------------------------------------------------------------------

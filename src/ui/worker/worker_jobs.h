@@ -54,10 +54,12 @@ struct WorkerCache {
         std::vector<Body> bodies;
     };
     std::optional<PendingRefine> refine;
-    // The last preview of an edited feature that built, whole: the part as it was sent (its
-    // run-time state cleared), as the preview's rebuild left it, and that rebuild's state and
-    // report. The preview is a rebuild from scratch, so a rebuild asked for the same part (the
-    // edit accepted as previewed) takes it over instead of building the part again.
+    // The last preview that built, of an edited feature or of a new one under the id and name
+    // its page adds it with, whole: the part as it will be sent (its run-time state cleared), as
+    // the preview's rebuild left it, and that rebuild's state and report. The preview is the
+    // rebuild of that part on a fork of `state` (which stays as it is while a preview is kept), so
+    // a rebuild asked for the same part (the page accepted as previewed) takes it over instead of
+    // building the part again.
     struct KeptPreview {
         Document sent;
         Document built;
@@ -65,6 +67,15 @@ struct WorkerCache {
         RebuildReport report;
     };
     std::optional<KeptPreview> preview;
+    // Display meshes ready to draw, by the shape they were made of, with the deflections they
+    // were made at: a stored shape never changes and its handle is never given again, so a body
+    // whose shape a rebuild kept, or a kept preview made, is not meshed again.
+    struct DisplayMeshes {
+        double deflection = 0.1;
+        double edge_deflection = 1.0 / 24.0;
+        std::unordered_map<ShapeHandle, std::shared_ptr<const BodyMesh>> by_shape;
+    };
+    DisplayMeshes display;
 };
 
 // The program's feature builder as the worker's jobs run it: each feature's build names the step
@@ -100,10 +111,16 @@ RebuildResult run_rebuild_job(RebuildRequest request, GeometryKernel& kernel, co
 // The display meshes of the bodies the cache's `refine` names, which take their drafts' places in
 // the cache; `refine` is cleared. Stopped, it gives what it made so far.
 MeshRefineResult run_mesh_refine_job(GeometryKernel& kernel, WorkerCache& cache);
-// Rebuilds the copy with the previewed definition on a fresh state; keeps only the previewed
-// feature's shape (when it built), owned by the result. An edited feature that built is kept
-// with its whole rebuild in the cache's `preview` instead, the result then holding its mesh
-// alone; any preview kept before goes back to the kernel first.
+// The display meshes of the kept preview's bodies, made while the preview is shown so that the
+// rebuild taking it over finds them; stopped, it keeps what it made so far. Nothing without a
+// kept preview.
+void mesh_kept_preview(GeometryKernel& kernel, WorkerCache& cache);
+// Rebuilds the copy with the previewed definition on a fork of the cached state, so that what
+// comes before the first change is reused as a rebuild would reuse it; keeps only the previewed
+// feature's shape (when it built), owned by the result. A preview that built and was sent as the
+// part an edit's or a page's OK will ask for is kept with its whole rebuild in the cache's
+// `preview` instead, the result then holding its mesh alone; any preview kept before goes back to
+// the kernel first.
 PreviewResult run_preview_job(PreviewRequest request, const std::shared_ptr<GeometryKernel>& kernel,
                               const RebuildPartFunction& rebuild, WorkerCache& cache);
 // Re-tessellates the request's shape; a shape the kernel cannot tessellate gives no mesh.

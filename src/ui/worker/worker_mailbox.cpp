@@ -23,7 +23,7 @@ void WorkerMailbox::submit_rebuild_request(WorkerRequest request) {
     {
         std::lock_guard lock(mutex_);
         if (std::holds_alternative<ShutdownRequest>(request) && running_) running_->cancel();
-        if (refining_ && stops_refinement(request)) refining_->cancel();
+        if (refining_ && (refining_stops_for_any_ || stops_refinement(request))) refining_->cancel();
         if (is_section_clip(slot_a_)) {
             displaced = std::exchange(slot_b_, std::move(slot_a_));
         } else {
@@ -38,6 +38,7 @@ void WorkerMailbox::submit_section_clip_request(SectionClipRequest request) {
     std::optional<WorkerRequest> displaced;
     {
         std::lock_guard lock(mutex_);
+        if (refining_ && refining_stops_for_any_) refining_->cancel();
         if (is_section_clip(slot_a_)) {
             displaced = std::exchange(slot_a_, WorkerRequest(std::move(request)));
         } else if (slot_a_) {
@@ -75,15 +76,18 @@ void WorkerMailbox::job_done() {
     running_.reset();
 }
 
-void WorkerMailbox::refinement_started(JobHandle job) {
+void WorkerMailbox::refinement_started(JobHandle job, bool any_request_stops) {
     std::lock_guard lock(mutex_);
     refining_ = std::move(job);
-    if (refining_ && slot_a_ && stops_refinement(*slot_a_)) refining_->cancel();
+    refining_stops_for_any_ = any_request_stops;
+    const bool waiting = any_request_stops ? slot_a_ || slot_b_ : slot_a_ && stops_refinement(*slot_a_);
+    if (refining_ && waiting) refining_->cancel();
 }
 
 void WorkerMailbox::refinement_done() {
     std::lock_guard lock(mutex_);
     refining_.reset();
+    refining_stops_for_any_ = false;
 }
 
 std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> WorkerMailbox::pending() const {

@@ -41,8 +41,9 @@ public:
     void job_done();
     // The worker's side too: the refinement of draft meshes it runs between requests, under a
     // job of its own. A rebuild or the shutdown submitted while it runs, or waiting when it starts,
-    // stops it: the rebuild meshes every body again. refinement_done() forgets it.
-    void refinement_started(JobHandle job);
+    // stops it: the rebuild meshes every body again. Work that only prepares for a later request
+    // (`any_request_stops`) is stopped by every request. refinement_done() forgets it.
+    void refinement_started(JobHandle job, bool any_request_stops = false);
     void refinement_done();
     // For tests and checks: the kinds waiting now, slot_a then slot_b.
     [[nodiscard]] std::pair<std::optional<WorkerRequestKind>, std::optional<WorkerRequestKind>> pending() const;
@@ -54,6 +55,7 @@ private:
     std::optional<WorkerRequest> slot_b_;
     JobHandle running_;
     JobHandle refining_;
+    bool refining_stops_for_any_ = false;
 };
 
 // One mutex over an optional repaint target.

@@ -59,9 +59,19 @@ struct PreviewRequest {
     FeatureDef feature;  // the definition to preview
     std::uint64_t generation = 0;
     // Present: that feature's definition is replaced in the copy; absent (or not found): the
-    // definition is added as a new feature named "Preview".
+    // definition is added as a new feature, under `new_feature` when given (the id and name its
+    // page will add it under), else named "Preview".
     std::optional<FeatureId> edited_feature;
+    struct NewFeature {
+        FeatureId id;
+        std::string name;
+    };
+    std::optional<NewFeature> new_feature{};
     std::filesystem::path part_folder{};  // as in RebuildRequest
+    // The display meshes the next rebuild asks for: the part as previewed is meshed with them
+    // while the preview is shown, for an Accept to find them made.
+    double deflection = 0.1;
+    double edge_deflection = 1.0 / 24.0;
     JobHandle job{};
 };
 

@@ -63,9 +63,6 @@ TEST(AssemblyCacheQueries, OnePropertyMapPerPartFileAndNoneForSubAssemblies) {
     EXPECT_EQ(properties.begin()->first, dir / "bracket.cadpart");
     EXPECT_EQ(properties.begin()->second.at("PartNo"), "B-7");
     EXPECT_EQ(properties.begin()->second.at("Title"), "Bracket");
-
-    EXPECT_TRUE(file_modified_time(dir / "bracket.cadpart").has_value());
-    EXPECT_FALSE(file_modified_time(dir / "missing.cadpart").has_value());
 }
 
 class CacheQueriesTest : public ::testing::Test {

@@ -8,6 +8,9 @@
 //   mates; with no mates it rechecks and records nothing;
 // - the mate status check keeps the report when the mates already hold, drops it when they
 //   need a Solve and then names the unavailable entities;
+// - after an edit that changes what the mates are solved over (a component deleted, inserted,
+//   duplicated or suppressed, a pattern added or deleted) the solve line counts the assembly as
+//   it now is, never the mates or components that went;
 // - the mate commands, the drags and the refresh solve over one entity list, pattern instances
 //   and the origin included, so a mate onto a pattern instance's face solves the same everywhere;
 // - a click on a component's face offers that face's plane, provided the component's candidates
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "assembly/assembly_patterns.h"
 #include "assembly/mate_entities.h"
@@ -30,7 +34,11 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/assembly/component_insert.h"
+#include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/mates_list.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_model_cache.h"
@@ -213,6 +221,68 @@ TEST_F(AssemblyMateRefreshTest, StatusCheckKeepsTheReportOnlyWhileTheMatesHold) 
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_EQ(find_component(state.active_session().assembly, b)->transform.translation, (Vec3{50, 0, 25}))
         << "nothing moves";
+}
+
+// Base grounded, Middle seated on it and Top seated on Middle (each seat a Coincident of the two
+// blocks' origin planes: 3 degrees of freedom left to the seated block): 6 by hand.
+TEST_F(AssemblyMateRefreshTest, TheSolveLineFollowsEveryEditOfWhatTheMatesSolveOver) {
+    struct Case {
+        const char* edit;
+        std::function<void(AssemblyContext, const ComponentId& middle, const ComponentId& top)> run;
+        const char* line;  // the panel's solve line after it; none when it shows none
+    };
+    const std::vector<Case> cases{
+        // Top and its mate go: Middle's 3 are left.
+        {"delete Top", [](AssemblyContext s, auto&, auto& top) { delete_components_command(s, {top}); },
+         "Solved — 3 DOF remain"},
+        // Middle and both mates go: no mates, no line.
+        {"delete Middle", [](AssemblyContext s, auto& middle, auto&) { delete_components_command(s, {middle}); },
+         nullptr},
+        // A free block comes in: 6 more.
+        {"insert a block",
+         [this](AssemblyContext s, auto&, auto&) {
+             insert_component_file(s, dir / "block.cadpart", Vec3{0, 80, 0});
+         },
+         "Solved — 12 DOF remain"},
+        {"duplicate Top", [](AssemblyContext s, auto&, auto& top) { duplicate_component(s, top); },
+         "Solved — 12 DOF remain"},
+        // Its mate and Top's go with it: Top stands free.
+        {"suppress Middle", [](AssemblyContext s, auto& middle, auto&) { suppress_component(s, {middle}, true); },
+         "No active mates."},
+        // A pattern's instances stand fixed where the pattern puts them: no new freedom.
+        {"pattern Top",
+         [](AssemblyContext s, auto&, auto& top) {
+             ComponentPatternDialog& dialog = s.session.assembly_mode->assembly_windows_state.pattern_dialog;
+             dialog.direction = {0, 1, 0};
+             dialog.spacing = 40;
+             dialog.count = 2;
+             add_or_edit_component_pattern(s, top);
+         },
+         "Solved — 6 DOF remain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        AssemblyDoc assembly = new_assembly_document("Top");
+        const ComponentId base = add(assembly, {0, 0, 0});
+        const ComponentId middle = add(assembly, {0, 0, 0});
+        const ComponentId top = add(assembly, {0, 0, 0});
+        find_component(assembly, base)->fixed = true;
+        assembly.mates.push_back(coincident(base, "origin:top", middle, "origin:top"));
+        MateDef second = coincident(middle, "origin:top", top, "origin:top");
+        second.name = "Coincident2";
+        assembly.mates.push_back(std::move(second));
+        show(std::move(assembly));
+        recheck_mates_after_edit(state.active_session());
+        refresh_assembly(state);
+        ASSERT_EQ(mate_solve_lines(state.active_session()).at(0).text, "Solved — 6 DOF remain");
+
+        c.run(AssemblyContext{state}, middle, top);
+        refresh_assembly(state);
+        const std::vector<MateSolveLine> lines = mate_solve_lines(state.active_session());
+        std::vector<std::string> texts;
+        for (const MateSolveLine& line : lines) texts.push_back(line.text);
+        EXPECT_EQ(texts, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(AssemblyMateRefreshTest, AClickedFaceOffersItsPlane) {

@@ -14,6 +14,8 @@
 //   its status text, a model whose file went away.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -135,7 +137,8 @@ TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnErr
     ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 1u);
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].component, missing);
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
-              "configuration 'Long' not found in part");
+              "The part file block.cadpart of block.cadpart<3> could not be read: configuration 'Long' not found in "
+              "part");
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(missing));
 
     // A component that leaves its configuration leaves its model behind when no other component
@@ -165,9 +168,14 @@ TEST_F(AssemblyModelsTest, UnreadableFilesBecomeErrorsInComponentOrderAndTheRest
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[1].component, broken);
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[2].component, gone_again);
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].path, dir / "gone.cadpart");
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
-              state.active_session().assembly_mode->component_errors[2].message);
-    EXPECT_FALSE(state.active_session().assembly_mode->component_errors[1].message.empty());
+    // Each says which component misses which file, and where it was looked for.
+    for (const auto& [at, label] : {std::pair{0, "gone.cadpart<1>"}, std::pair{2, "gone.cadpart<2>"}})
+        EXPECT_EQ(state.active_session().assembly_mode->component_errors[at].message,
+                  fmt::format("The part file gone.cadpart of {} is missing: nothing is at {}", label,
+                              (dir / "gone.cadpart").string()));
+    EXPECT_TRUE(state.active_session().assembly_mode->component_errors[1].message.starts_with(
+        "The part file broken.cadpart of broken.cadpart could not be read: "))
+        << state.active_session().assembly_mode->component_errors[1].message;
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
     EXPECT_EQ(state.active_session().assembly_mode->component_meshes.size(), 2u);
 }
@@ -386,10 +394,12 @@ TEST_F(AssemblyModelsTest, NestedLoadingFailures) {
     const std::string first_path = (dir / "first.cadasm").string();
     const std::string second_path = (dir / "second.cadasm").string();
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
-              second_path + ": " + first_path + ": circular sub-assembly reference through " + first_path);
+              "The assembly file first.cadasm of first.cadasm could not be read: " + second_path + ": " + first_path +
+                  ": circular sub-assembly reference through " + first_path);
     EXPECT_EQ(state.active_session().assembly_mode->component_errors[1].component, failing);
     EXPECT_TRUE(state.active_session().assembly_mode->component_errors[1].message.starts_with(
-        (dir / "broken.cadpart").string() + ": Boss-Extrude1: "))
+        "The assembly file holder.cadasm of holder.cadasm could not be read: " + (dir / "broken.cadpart").string() +
+        ": Boss-Extrude1: "))
         << state.active_session().assembly_mode->component_errors[1].message;
     EXPECT_TRUE(state.active_session().assembly_mode->component_model_cache.empty());
     EXPECT_EQ(stored(), before);  // the failed loads keep nothing
@@ -443,7 +453,8 @@ TEST_F(AssemblyModelsTest, ChangedFilesAreDroppedAndVanishedOnesKept) {
     ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
     EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.begin()->first.path, other);
     EXPECT_EQ(state.status_text,
-              "other.cadpart is no longer on disk — the assembly still shows the last version it built");
+              "block.cadpart changed on disk: block.cadpart read again; other.cadpart (used by other.cadpart) is no "
+              "longer on disk — the assembly still shows the last version it built");
     (void)block;
 }
 
@@ -461,7 +472,8 @@ TEST_F(AssemblyModelsTest, VanishedFilesAreListedByTheirFileNames) {
     std::filesystem::remove(blank);
     EXPECT_FALSE(check_part_cache_sources(state));
     EXPECT_EQ(state.status_text,
-              " .cadpart, other.cadpart is no longer on disk — the assembly still shows the last version it built");
+              " .cadpart (used by  .cadpart), other.cadpart (used by other.cadpart) is no longer on disk — the "
+              "assembly still shows the last version it built");
 }
 
 }  // namespace

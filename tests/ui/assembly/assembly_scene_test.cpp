@@ -36,6 +36,7 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_gizmo_input.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
@@ -361,6 +362,7 @@ TEST(AssemblySelection, AdditiveAndPlainClickRules) {
     const Case cases[] = {
         {"plain click replaces", c1, {c2}, c3, false, c3, {}},
         {"plain click on nothing clears", c1, {c2}, std::nullopt, false, std::nullopt, {}},
+        {"plain click on the only selected keeps it", c1, {}, c1, false, c1, {}},
         {"additive click on nothing keeps", c1, {c2}, std::nullopt, true, c1, {c2}},
         {"additive on the primary promotes the smallest", c1, {c3, c2}, c1, true, c2, {c3}},
         {"additive on the only selected leaves nothing", c1, {}, c1, true, std::nullopt, {}},
@@ -370,12 +372,36 @@ TEST(AssemblySelection, AdditiveAndPlainClickRules) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.active_session().assembly_mode->selected_component = c.primary;
-        state.active_session().assembly_mode->selected_components = c.further;
+        AssemblyModeState& mode = *state.active_session().assembly_mode;
+        mode.selected_component = c.primary;
+        mode.selected_components = c.further;
+        // A clearance taken between the components selected before the click, and an interference
+        // check of the whole assembly.
+        mode.clearance_result = ClearanceMeasurement{c1, c2, 4.0, {0, 0, 0}, {4, 0, 0}};
+        mode.clearance_text = "Clearance: A to B = 4.000 mm";
+        mode.interference.report = "No interferences found";
         select_picked_component(AssemblyContext{state}, c.picked, c.additive);
-        EXPECT_EQ(state.active_session().assembly_mode->selected_component, c.want_primary) << c.what;
-        EXPECT_EQ(state.active_session().assembly_mode->selected_components, c.want_further) << c.what;
+        EXPECT_EQ(mode.selected_component, c.want_primary) << c.what;
+        EXPECT_EQ(mode.selected_components, c.want_further) << c.what;
+        // The clearance names the pair selected when it was measured: it goes with that selection,
+        // and stays while the selection stays. The interference check does not hang on the selection.
+        const bool changed = c.want_primary != c.primary || c.want_further != c.further;
+        EXPECT_EQ(mode.clearance_result.has_value(), !changed) << c.what;
+        EXPECT_EQ(mode.clearance_text.has_value(), !changed) << c.what;
+        EXPECT_EQ(mode.interference.report, std::optional<std::string>("No interferences found")) << c.what;
     }
+
+    // Making one component the selection from its context menu (Isolate, Edit Part) is the same
+    // change of selection.
+    AppState state;
+    AssemblyModeState& mode = *state.active_session().assembly_mode;
+    mode.clearance_result = ClearanceMeasurement{c1, c2, 4.0, {0, 0, 0}, {4, 0, 0}};
+    mode.clearance_text = "Clearance: A to B = 4.000 mm";
+    mode.interference.report = "No interferences found";
+    select_component(AssemblyContext{state}, c3);
+    EXPECT_FALSE(mode.clearance_result);
+    EXPECT_FALSE(mode.clearance_text);
+    EXPECT_EQ(mode.interference.report, std::optional<std::string>("No interferences found"));
 }
 
 TEST(AssemblySelection, ComponentPicksKeptForTheMateCommand) {
@@ -552,7 +578,7 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     EXPECT_TRUE(frame(on_b_now, on_b_now, true, false, true));
     ASSERT_TRUE(state.active_session().assembly_mode->component_drag.smart_mate_drag);
     EXPECT_TRUE(frame(std::nullopt, on_a, false, false, true));
-    EXPECT_EQ(state.status_text, "VarizEzev: release to create mate");
+    EXPECT_EQ(state.status_text, "Drag mate: release to create mate");
     EXPECT_TRUE(frame(std::nullopt, on_a, false, true, true));
     EXPECT_FALSE(state.active_session().assembly_mode->component_drag.smart_mate_drag);
     ASSERT_EQ(state.active_session().assembly.mates.size(), 1u) << state.status_text;

@@ -5,8 +5,8 @@
 // - gizmo drags: one step per finished move, group moves, no step when nothing moved, the texts
 //   with and without mates and "Solve after edit", cancel;
 // - the pending move: a move of another component is committed as its own step first, undo and
-//   other commands commit it, Save waits for it; a typed move the mates forbid is kept and shown
-//   as not satisfied until the mate holds again;
+//   other commands commit it, Save waits for it and Save As refuses before its dialog; a typed move the mates forbid is
+//   kept and shown as not satisfied until the mate holds again;
 // - drags onto a face: a mate made on release, no target, the component's own face, a target
 //   whose face cannot be found (refused, never committed), a grounded component;
 // - the Move and Rotate Component commands choose the gizmo's mode; a drag on its X arrow in the
@@ -25,7 +25,9 @@
 #include "features/evaluator.h"
 #include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
+#include "support/assembly_session.h"
 #include "support/block_feature.h"
+#include "support/scripted_dialogs.h"
 #include "support/solve_mates.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
@@ -232,7 +234,7 @@ TEST_F(ComponentDragTest, GroundedComponentsRefuseBothDragsAndKeepTheSelection) 
     EXPECT_EQ(state->status_text, "Base is grounded — release it to move it");
     EXPECT_FALSE(state->active_session().assembly_mode->component_drag.active_body_drag);
     begin_smart_mate_drag(AssemblyContext{*state}, base, top, {5, 5, 5}, {0, 0, 1});
-    EXPECT_EQ(state->status_text, "Base is grounded — release it to VarizEzev");
+    EXPECT_EQ(state->status_text, "Base is grounded — release it to drag mate");
     EXPECT_FALSE(state->active_session().assembly_mode->component_drag.smart_mate_drag);
     EXPECT_EQ(state->active_session().assembly_mode->selected_component, slider);
 }
@@ -417,10 +419,18 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
 }
 
 TEST_F(ComponentDragTest, SaveWaitsForAComponentMove) {
+    auto dialogs = std::make_shared<cad::test::ScriptedDialogs>();
+    dialogs->results = {platform::DialogChoice(dir / "elsewhere.cadasm")};
+    state->file_dialogs = dialogs;
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {1, 2, 3}});
     const auto refused = write_document_to_path(*state, dir / "top.cadasm");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text, "Finish or cancel the component move before saving");
+    // Save As says so at once: no dialog asks for a path the write would refuse.
+    cmd_save_document_as(*state);
+    EXPECT_EQ(state->status_text, "Finish or cancel the component move before saving");
+    EXPECT_TRUE(dialogs->kinds.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.cadasm"));
     commit_pending_component_move(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Moved component");
     EXPECT_TRUE(write_document_to_path(*state, dir / "top.cadasm"));
@@ -452,12 +462,12 @@ TEST_F(ComponentDragTest, ReleasingOverAFaceOfAnotherComponentMatesTheTwo) {
     // The slider lifted off the base with no mate; dragged by its bottom onto the base's top.
     find_component(state->active_session().assembly, slider)->transform.translation = {20, 0, 40};
     begin_smart_mate_drag(AssemblyContext{*state}, slider, bottom, {25, 5, 40}, {0, 0, 1});
-    EXPECT_EQ(state->status_text, "VarizEzev: drag onto a face on another component");
+    EXPECT_EQ(state->status_text, "Drag mate: drag onto a face on another component");
     update_smart_mate_drag(AssemblyContext{*state}, down(8, 5), MateSide{base, top});
-    EXPECT_EQ(state->status_text, "VarizEzev: release to create mate");
+    EXPECT_EQ(state->status_text, "Drag mate: release to create mate");
     EXPECT_NEAR(pose(slider).translation[0], 3, 1e-6);  // it followed the pointer
     smart_mate(AssemblyContext{*state});
-    EXPECT_EQ(state->status_text, "VarizEzev applied");
+    EXPECT_EQ(state->status_text, "Drag mate applied");
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "smart mate");
     ASSERT_EQ(state->active_session().assembly.mates.size(), 1u);
@@ -477,10 +487,10 @@ TEST_F(ComponentDragTest, ReleasingWithoutAValidTargetChangesNothing) {
         std::string text;
     };
     const std::vector<Case> cases{
-        {"empty space", Under::Nothing, "VarizEzev cancelled — no target face"},
-        {"its own face", Under::OwnFace, "VarizEzev cancelled — no target face"},
+        {"empty space", Under::Nothing, "Drag mate cancelled — no target face"},
+        {"its own face", Under::OwnFace, "Drag mate cancelled — no target face"},
         // A face key that resolves on nothing: the solve skips the new mate, which is refused.
-        {"unresolvable face", Under::UnknownFace, "VarizEzev rejected — entity unavailable: "},
+        {"unresolvable face", Under::UnknownFace, "Drag mate rejected — entity unavailable: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -125,11 +125,12 @@ TEST_F(ComponentTreeTest, StateLabelAndSubAssemblySign) {
 TEST_F(ComponentTreeTest, LoadErrorOfTheComponent) {
     const ComponentId a = add("A", "parts/Gone.cadpart");
     const ComponentId b = add("B");
-    state.active_session().assembly_mode->component_errors = {{dir / "parts/Gone.cadpart", "file not found", a},
+    const std::string gone = "The part file Gone.cadpart of A is missing: nothing is at parts/Gone.cadpart";
+    state.active_session().assembly_mode->component_errors = {{dir / "parts/Gone.cadpart", gone, a},
                                                               {dir / "x", "second", a}};
     const ComponentRowFacts f = facts(a);
-    EXPECT_EQ(f.load_error, "file not found") << "the first record of the component";
-    EXPECT_EQ(component_load_error_line(f), "\u26a0 parts/Gone.cadpart: file not found");
+    EXPECT_EQ(f.load_error, gone) << "the first record of the component";
+    EXPECT_EQ(component_load_error_line(f), "\u26a0 " + gone);
     EXPECT_EQ(facts(b).load_error, std::nullopt);
 }
 
@@ -290,10 +291,11 @@ TEST_F(ComponentTreeFrame, AppearanceSubmenuClearsTheOverrideAndClosesTheMenu) {
 
 TEST_F(ComponentTreeFrame, NodeOpensOntoItsMatesSection) {
     add("Plate");
+    const std::string gone = "The part file Block.cadpart of Plate is missing: nothing is at parts/Block.cadpart";
     state.active_session().assembly_mode->component_errors = {
-        {dir / "parts/Block.cadpart", "no such file", state.active_session().assembly.components[0].id}};
+        {dir / "parts/Block.cadpart", gone, state.active_session().assembly.components[0].id}};
     frame();
-    EXPECT_TRUE(node("\u26a0 parts/Block.cadpart: no such file"));
+    EXPECT_TRUE(node("\u26a0 " + gone));
     EXPECT_FALSE(node("Mates (0)"));
     request("Show mates of Plate", AccessAction::Click);
     frame();

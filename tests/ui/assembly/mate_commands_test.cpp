@@ -2,7 +2,9 @@
 // OpenCASCADE kernel. Apply solves at once and commits one undo step, or refuses with its reason
 // and records nothing (a mate the solve left out is refused even when the rest solves); delete,
 // re-solve, flip, edit and Mate to Origin each commit one step or none; the live preview of a
-// draft refuses what Apply would refuse.
+// draft refuses what Apply would refuse. A screw whose side B holds still has its sides swapped;
+// a Distance between faces that are not parallel is refused naming itself and its faces; a
+// conflict names the mates in the new one's way and no other.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -259,6 +261,127 @@ TEST_F(MateFixture, ScrewAndRackMatesKeepTheStateTheyStartFrom) {
             EXPECT_EQ(mate.rack_pinion_reference->rack_origin, (Vec3{0, 0, 50}));
         }
     }
+}
+
+// The Base is grounded: a screw drafted with it as B turns nothing unless the sides swap.
+TEST_F(MateFixture, AScrewWhoseSideBHoldsStillTurnsItsOtherSide) {
+    const auto z_axis = [] {
+        for (const MateEntityGeometry& e : component_origin_entities())
+            if (e.kind == MateEntityKind::Axis && e.axis && std::abs(e.axis->direction[2]) > 0.5)
+                return EntityRef{e.kind, e.signature};
+        ADD_FAILURE() << "no origin z axis";
+        return EntityRef{};
+    }();
+    const struct {
+        const char* what;
+        MateKind kind;
+        ComponentId a, b;
+        bool base_fixed;
+        bool swapped;
+    } cases[] = {
+        {"grounded B", Screw{10, false}, lid, base, true, true},
+        {"the assembly origin as B", Screw{10, false}, lid, ASSEMBLY_ORIGIN_ID, true, true},
+        {"grounded A", Screw{10, false}, base, lid, true, false},
+        {"both free", Screw{10, false}, lid, base, false, false},
+        {"another kind", Concentric{}, lid, base, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        find_component(state.active_session().assembly, base)->fixed = c.base_fixed;
+        MateEditorState d;
+        d.kind = c.kind;
+        d.component_a = c.a;
+        d.entity_a = z_axis;
+        d.label_a = "A side";
+        d.component_b = c.b;
+        d.entity_b = z_axis;
+        d.captured_screw = ScrewReference{};
+        const std::optional<std::string> said = turn_screw_sides(state.active_session(), d);
+        EXPECT_EQ(said.has_value(), c.swapped) << said.value_or("");
+        EXPECT_EQ(d.component_a, c.swapped ? c.b : c.a);
+        EXPECT_EQ(d.label_b, c.swapped ? std::optional<std::string>("A side") : std::nullopt) << "the labels go along";
+        EXPECT_EQ(d.captured_screw.has_value(), !c.swapped) << "a captured turn was the old B's";
+    }
+    EXPECT_EQ(([&] {
+                  find_component(state.active_session().assembly, base)->fixed = true;
+                  MateEditorState d;
+                  d.kind = Screw{10, false};
+                  d.component_a = lid;
+                  d.component_b = base;
+                  return turn_screw_sides(state.active_session(), d);
+              }()),
+              "Base holds still, so Lid turns and travels along its axis; the screw's sides were swapped");
+
+    // Applied with the grounded Base picked second: the mate turns the Lid.
+    draft(Screw{10, false}, {lid, z_axis}, {base, z_axis});
+    add_or_edit_mate(AssemblyContext{state});
+    ASSERT_EQ(state.status_text, "Added mate");
+    const MateDef& mate = state.active_session().assembly.mates.back();
+    EXPECT_EQ(mate.a.first, base);
+    EXPECT_EQ(mate.b.first, lid);
+    ASSERT_TRUE(mate.screw_reference);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(mate.screw_reference->rotation_b[i], pose(lid).rotation[i], 1e-9);
+}
+
+TEST_F(MateFixture, ADistanceBetweenFacesThatAreNotParallelCannotHold) {
+    // The Lid turned a quarter about x: its top faces -y, at right angles to the Base's top.
+    const double half = std::sqrt(0.5);
+    find_component(state.active_session().assembly, lid)->transform = Transform{{-half, 0, 0, half}, {40, 0, 0}};
+    mark_assembly_changed(state.active_session());
+    refresh_assembly(state);
+    draft(Distance{10}, {base, top(base)}, {lid, top(lid)});
+    MateEditorState& d = state.active_session().assembly_mode->mate_editor;
+    const std::optional<std::string> refusal = mate_draft_refusal(state.active_session(), d);
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->starts_with("Distance1 (Base \u00b7 ")) << *refusal;
+    EXPECT_NE(refusal->find(" \u2194 Lid \u00b7 "), std::string::npos) << *refusal;
+    EXPECT_TRUE(
+        refusal->ends_with(") cannot hold: its faces stand at 90\u00b0 to each other, and a distance is "
+                           "measured between parallel faces; choose Aligned or Anti-aligned to turn them "
+                           "parallel"))
+        << *refusal;
+    EXPECT_EQ(mate_apply_state(state.active_session(), d).reason, *refusal) << "Apply waits, saying why";
+    add_or_edit_mate(AssemblyContext{state});
+    EXPECT_EQ(state.status_text, "Mate rejected - " + *refusal);
+    EXPECT_TRUE(state.active_session().assembly.mates.empty());
+
+    // A sense to hold them in turns the faces parallel; a point has no face to turn.
+    d.alignment = MateAlignment::Aligned;
+    EXPECT_EQ(mate_draft_refusal(state.active_session(), d), std::nullopt);
+    d.alignment = MateAlignment::Closest;
+    d.kind = Coincident{};
+    EXPECT_EQ(mate_draft_refusal(state.active_session(), d), std::nullopt) << "a coincidence turns them";
+    // Parallel faces hold a distance.
+    find_component(state.active_session().assembly, lid)->transform = lid_start;
+    d.kind = Distance{10};
+    EXPECT_EQ(mate_draft_refusal(state.active_session(), d), std::nullopt);
+}
+
+// A third block held at the assembly origin by a mate of its own: a Distance the Lid's seat
+// forbids conflicts with the seat alone.
+TEST_F(MateFixture, AConflictNamesTheMatesInTheNewMatesWayAndNoOther) {
+    add_stacking_mate();
+    const ComponentId pin =
+        new_component_instance(state.active_session().assembly, "Pin", RelativePath{"block.cadpart"});
+    find_component(state.active_session().assembly, pin)->transform.translation = {0, 60, 0};
+    mark_assembly_changed(state.active_session());
+    refresh_assembly(state);
+    for (MateDef& held : mates_to_origin(pin, "Pin")) state.active_session().assembly.mates.push_back(held);
+    AssemblyDoc trial = state.active_session().assembly;
+    MateDef apart;
+    apart.id = MateId::new_id();
+    apart.name = "Distance1";
+    apart.kind = Distance{5};
+    apart.a = {base, top(base)};
+    apart.b = {lid, bottom(lid)};
+    trial.mates.push_back(apart);
+    const InteractiveSolveFocus focus{{lid, base}, apart.id};
+    ASSERT_EQ(mate_solve_status(solve_mates_interactive(state.active_session(), trial, focus)), 2);
+    EXPECT_EQ(mates_in_conflict_with(state.active_session(), trial, apart.id), std::vector<std::string>{"Coincident1"});
+
+    draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
+    add_or_edit_mate(AssemblyContext{state});
+    EXPECT_EQ(state.status_text, "Mate rejected - inconsistent with Coincident1 (Base \u2194 Lid)");
 }
 
 TEST_F(MateFixture, NewMatesTakeTheFirstFreeNumberOfTheirKind) {

@@ -48,6 +48,16 @@ protected:
             if (n.role == role && n.label == label) return &n;
         return nullptr;
     }
+    // The typed field that the caption (or check box) of that text names.
+    const AccessNode* field(std::string_view caption) {
+        const AccessNode* named = ui.access().find_by_label(caption);
+        if (!named) return nullptr;
+        for (const AccessNode& n : ui.access().nodes())
+            if (n.has_action(AccessAction::SetValue) &&
+                std::ranges::find(n.labelled_by, named->id) != n.labelled_by.end())
+                return &n;
+        return named->has_action(AccessAction::SetValue) ? named : nullptr;
+    }
     void click(AccessRole role, std::string_view label) {
         const AccessNode* n = node(role, label);
         ASSERT_TRUE(n) << label;
@@ -113,12 +123,12 @@ TEST_F(MateEditorFixture, TheKindListShowsTheFifteenKindsWithTheDraftsNumbers) {
     choose("Kind", "Angle (25°)");
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.kind, MateKind(Angle{25}));
     EXPECT_EQ(node(AccessRole::ComboBox, "Kind")->value, "Angle (25°)");
-    ASSERT_TRUE(node(AccessRole::Slider, "Angle (deg)"));
-    EXPECT_EQ(node(AccessRole::Slider, "Angle (deg)")->value, "25");
+    ASSERT_TRUE(field("Angle (deg)"));
+    EXPECT_EQ(field("Angle (deg)")->value, "25°");
     EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.kind_chosen);
 }
 
-TEST_F(MateEditorFixture, ChoosingAKindClearsThePicksSaysSoAndOnlyAnotherKindDropsTheCapturedReferences) {
+TEST_F(MateEditorFixture, ChoosingAKindKeepsThePicksItTakesSaysWhatToPickAndOnlyAnotherKindDropsTheReferences) {
     MateEditorState d;
     d.open = true;
     d.kind = Gear{2, false};
@@ -131,6 +141,7 @@ TEST_F(MateEditorFixture, ChoosingAKindClearsThePicksSaysSoAndOnlyAnotherKindDro
     d.label_a = "Base · face";
     d.captured_gear = GearReference{};
 
+    // A gear takes axes: the face picked for A does not stay, nor what other kinds kept.
     MateEditorState same = d;
     choose_mate_kind(same, Gear{2, false});
     EXPECT_FALSE(same.entity_a || same.entity_b2 || same.pick_a || same.label_a || same.mirror_component);
@@ -146,21 +157,71 @@ TEST_F(MateEditorFixture, ChoosingAKindClearsThePicksSaysSoAndOnlyAnotherKindDro
     EXPECT_FALSE(other.captured_gear);
     EXPECT_EQ(other.kind, MateKind(Concentric{}));
 
-    // The status line may still ask for Apply: a choice that cleared picks says which rows to
-    // fill again; one that cleared none leaves it alone.
+    // The status line may still ask for Apply: the rows left to pick ("again" when each lost its
+    // pick), else Apply.
     const std::pair<MateKind, std::optional<std::string>> prompts[] = {
-        {Distance{20}, "Kind changed to Distance (20 mm) — pick Entity A and Entity B again"},
-        {Width{}, "Kind changed to Width — pick Face A1, Face A2, Face B1 and Face B2 again"},
-        {Symmetric{}, "Kind changed to Symmetric — pick Entity A, Entity B, Mirror Component and Mirror Plane again"},
+        {Distance{20}, "Kind changed to Distance (20 mm) — pick Entity B"},
+        {Gear{1, false}, "Kind changed to Gear (1:1) — pick Entity A and Entity B"},
+        {Width{}, "Kind changed to Width — pick Face A2 and Face B1"},
+        {Symmetric{}, "Kind changed to Symmetric — pick Entity B and Mirror Plane"},
         {Lock{}, "Kind changed to Lock — click Apply"},
     };
     for (const auto& [kind, prompt] : prompts) {
         MateEditorState picked = d;
+        picked.kind = Coincident{};
         EXPECT_EQ(choose_mate_kind(picked, kind), prompt);
     }
     MateEditorState unpicked;
     unpicked.component_a = base;
     EXPECT_EQ(choose_mate_kind(unpicked, Distance{20}), std::nullopt);
+}
+
+// Two faces picked, then the kind: what each pick offers the new kind is kept.
+TEST_F(MateEditorFixture, AKindChosenAfterThePicksKeepsThem) {
+    MateEditorState d;
+    d.open = true;
+    d.component_a = base;
+    d.entity_a = top(base);
+    d.label_a = "Base · Plane 1 (top)";
+    d.pick_a = MatePickRecord{"Base · Plane 1 (top)", {}, 0, false};
+    d.component_b = lid;
+    d.entity_b = bottom(lid);
+    d.label_b = "Lid · Plane 2 (bottom)";
+    d.pick_b = MatePickRecord{"Lid · Plane 2 (bottom)", {}, 0, false};
+
+    MateEditorState distance = d;
+    EXPECT_EQ(choose_mate_kind(distance, Distance{10}), "Kind changed to Distance (10 mm) — click Apply");
+    EXPECT_EQ(distance.entity_a, d.entity_a);
+    EXPECT_EQ(distance.entity_b, d.entity_b);
+    EXPECT_EQ(distance.label_b, d.label_b);
+
+    // A cylindrical face picked offers Concentric its axis and Tangent the face itself.
+    MateEntityGeometry cylinder;
+    cylinder.kind = MateEntityKind::Cylinder;
+    cylinder.signature = "cylinder:shaft";
+    MateEntityGeometry axis;
+    axis.kind = MateEntityKind::Axis;
+    axis.signature = "axis:shaft";
+    MateEditorState round = d;
+    round.entity_a = EntityRef{MateEntityKind::Cylinder, "cylinder:shaft"};
+    round.pick_a = MatePickRecord{"Base · Face 3", {cylinder, axis}, 1, false};
+    round.entity_b = EntityRef{MateEntityKind::Cylinder, "cylinder:bore"};
+    MateEntityGeometry bore = cylinder, bore_axis = axis;
+    bore.signature = "cylinder:bore";
+    bore_axis.signature = "axis:bore";
+    round.pick_b = MatePickRecord{"Lid · Face 4", {bore, bore_axis}, 1, false};
+    MateEditorState concentric = round;
+    EXPECT_EQ(choose_mate_kind(concentric, Concentric{}), "Kind changed to Concentric — click Apply");
+    EXPECT_EQ(concentric.entity_a, (EntityRef{MateEntityKind::Axis, "axis:shaft"}));
+    EXPECT_EQ(concentric.entity_b, (EntityRef{MateEntityKind::Axis, "axis:bore"}));
+    MateEditorState tangent = concentric;
+    choose_mate_kind(tangent, Tangent{});
+    EXPECT_EQ(tangent.entity_a, (EntityRef{MateEntityKind::Cylinder, "cylinder:shaft"}));
+
+    // Two flat faces picked and Concentric chosen: neither is an axis.
+    MateEditorState flat = d;
+    EXPECT_EQ(choose_mate_kind(flat, Concentric{}), "Kind changed to Concentric — pick Entity A and Entity B again");
+    EXPECT_FALSE(flat.entity_a || flat.entity_b || flat.pick_a || flat.label_b);
 }
 
 TEST_F(MateEditorFixture, AlongSlotChoicesStartFromTheSlotLength) {
@@ -452,7 +513,8 @@ TEST_F(MateEditorFixture, LimitsAreEditedInTheirSection) {
     frame();
     click(AccessRole::CheckBox, "Min (mm)");
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, 0.0) << "a new limit starts at 0";
-    ASSERT_TRUE(ui.request_set_value("Min (mm) value", "-4"));
+    ASSERT_TRUE(field("Min (mm)")) << "the box names its field";
+    ASSERT_TRUE(ui.request_set_value("Min (mm)", "-4"));
     frames(2);
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, -4.0);
     EXPECT_EQ(apply().description, "Choose Component A") << "missing items come before the limits";

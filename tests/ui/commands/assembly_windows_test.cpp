@@ -84,7 +84,7 @@ protected:
     const AccessNode* field(std::string_view name) {
         const AccessNode* named = ui.access().find_by_label(name);
         if (!named) return nullptr;
-        if (named->role == AccessRole::Slider) return named;
+        if (named->has_action(AccessAction::SetValue)) return named;
         for (const AccessNode& n : ui.access().nodes()) {
             if (std::ranges::find(n.labelled_by, named->id) != n.labelled_by.end()) return &n;
         }
@@ -295,7 +295,7 @@ TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
     draw();
     const AccessNode* length = field("Length");
     ASSERT_TRUE(length);
-    EXPECT_EQ(length->value, fmt::format("Length {} in", 25.0 / 25.4));
+    EXPECT_EQ(length->value, "0.984252 in") << "named by its caption; the value holds the number and its unit";
     set("Length", "1", draw);
     EXPECT_DOUBLE_EQ(window.fastener.length_mm, 25.4);
 

@@ -16,6 +16,7 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/commands/command_registry.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
@@ -121,23 +122,25 @@ TEST_F(Availability, PaletteListsTheRowsThenTemplatesThenConfigurations) {
     state.template_files = {"/t/bracket.cadpart", "/t/.cadpart"};
     add_configurations();
     const std::vector<PaletteEntry> entries = build_palette_entries(state);
-    ASSERT_EQ(entries.size(), 158u + 2 + 2);
+    // The registry's rows first, then the two templates and the two configurations.
+    constexpr std::size_t rows = kCommandRowCount;
+    ASSERT_EQ(entries.size(), rows + 2 + 2);
     EXPECT_EQ(entries[0].title, "New Document");
     EXPECT_EQ(entries[0].keywords, "new document file");
     EXPECT_EQ(entries[0].rank, 2);
     EXPECT_EQ(entries[49].title, "Extrude");
     EXPECT_EQ(entries[49].tab, CommandTab::Features);
-    EXPECT_EQ(entries[158].title, "New From Template: bracket");
-    EXPECT_EQ(entries[158].keywords, "new template part file");
-    EXPECT_EQ(entries[158].command, command::new_from_template(0));
-    EXPECT_EQ(entries[158].tab, std::nullopt);
-    EXPECT_EQ(entries[159].title, "New From Template: .cadpart") << "a dot file's whole name is its stem";
-    EXPECT_EQ(entries[160].title, "Switch to Configuration: Heavy");
-    EXPECT_EQ(entries[160].keywords, "config configuration switch Heavy");
-    EXPECT_FALSE(entries[160].available) << "the active configuration";
-    EXPECT_EQ(entries[161].title, "Switch to Configuration: Light");
-    EXPECT_TRUE(entries[161].available);
-    EXPECT_EQ(entries[161].command, command::switch_configuration(1));
+    EXPECT_EQ(entries[rows].title, "New From Template: bracket");
+    EXPECT_EQ(entries[rows].keywords, "new template part file");
+    EXPECT_EQ(entries[rows].command, command::new_from_template(0));
+    EXPECT_EQ(entries[rows].tab, std::nullopt);
+    EXPECT_EQ(entries[rows + 1].title, "New From Template: .cadpart") << "a dot file's whole name is its stem";
+    EXPECT_EQ(entries[rows + 2].title, "Switch to Configuration: Heavy");
+    EXPECT_EQ(entries[rows + 2].keywords, "config configuration switch Heavy");
+    EXPECT_FALSE(entries[rows + 2].available) << "the active configuration";
+    EXPECT_EQ(entries[rows + 3].title, "Switch to Configuration: Light");
+    EXPECT_TRUE(entries[rows + 3].available);
+    EXPECT_EQ(entries[rows + 3].command, command::switch_configuration(1));
 }
 
 TEST_F(Availability, ListCommandsFollowTheirEntries) {

@@ -46,7 +46,7 @@ TEST(CommandRegistry, TitlesAndCommandsLookEachOtherUp) {
 
 TEST(CommandRegistry, EveryRowIsFoundByItsCommandAndItsTitle) {
     const auto rows = command_registry();
-    ASSERT_EQ(rows.size(), 158u);
+    ASSERT_EQ(rows.size(), 162u);
     std::set<std::string_view> titles;
     for (const CommandSpec& row : rows) {
         EXPECT_EQ(find_registry_row(row.command), &row) << row.title;
@@ -56,7 +56,7 @@ TEST(CommandRegistry, EveryRowIsFoundByItsCommandAndItsTitle) {
         EXPECT_FALSE(row.category.empty()) << row.title;
     }
     EXPECT_EQ(rows.front().title, "New Document");
-    EXPECT_EQ(rows.back().title, "Measure Clearance");
+    EXPECT_EQ(rows.back().title, "Hole Table");
 }
 
 TEST(CommandRegistry, RowsCarryTheirPlaceInTheCommandManager) {

@@ -35,7 +35,7 @@ namespace cad::ui {
 namespace {
 
 namespace fs = std::filesystem;
-using cad::test::ScriptedFileDialogs;
+using cad::test::ScriptedDialogs;
 using platform::DialogKind;
 
 class ExchangeCommandsTest : public cad::test::TempDirTest {
@@ -55,7 +55,7 @@ protected:
     const BodyId& body() { return s().active_session().rebuild_result.bodies.front().body; }
 
     std::optional<AppState> state;
-    std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
 };
 
 TEST_F(ExchangeCommandsTest, StlExportWritesEachFormatAndQuality) {

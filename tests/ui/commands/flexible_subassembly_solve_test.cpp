@@ -339,7 +339,7 @@ TEST_F(FlexibleSubassemblyDrag, ADragOntoAnInnerFaceMatesIt) {
     update_smart_mate_drag(AssemblyContext{state}, {{55, 5, 200}, {0, 0, -1}},
                            MateSide{inner, face(base, {-1, 0, 0}, 0)});
     smart_mate(AssemblyContext{state});
-    ASSERT_EQ(state.status_text, "VarizEzev applied");
+    ASSERT_EQ(state.status_text, "Drag mate applied");
     ASSERT_EQ(state.active_session().assembly.mates.size(), 1u);
     EXPECT_EQ(state.active_session().assembly.mates[0].b.first, inner);
     // The lid's +x face now lies on the inner block's -x face, wherever the solve left the two.

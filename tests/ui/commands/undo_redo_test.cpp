@@ -57,6 +57,43 @@ TEST_F(UndoRedo, AnEmptyHistoryChangesNothing) {
     }
 }
 
+// What a sketch tool holds between clicks waits on the sketch as it is: a key with nothing to step
+// over leaves it, a step that changes the part ends it.
+TEST_F(UndoRedo, ToolInputBetweenClicksEndsOnlyWithAStep) {
+    const SketchId sketch = add_sketch_step();
+    const SketchId sketch3d =
+        undo_new_3d_sketch(state.active_session().part_history, state.active_session().part, "3DSketch1");
+    // Nothing left to redo; the undo list holds the two sketches.
+    SketchModeState& m = *state.active_session().sketch_mode;
+
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sketch;
+    m.first_point = Vec2{3, 4};
+    cmd_redo(state);
+    EXPECT_EQ(m.first_point, (Vec2{3, 4})) << "a line waiting for its second click";
+
+    state.active_session().editor_mode = EditorMode::Sketch3d;
+    state.active_session().active_sketch = sketch3d;
+    m.sketch3d.line_start = Vec3{1, 2, 3};
+    cmd_redo(state);
+    EXPECT_EQ(m.sketch3d.line_start, (Vec3{1, 2, 3})) << "a 3D line waiting for its second click";
+
+    // A step: the units change, both sketches stay.
+    undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
+    m.sketch3d.hover = Sketch3dHover{};
+    cmd_undo(state);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch3d);
+    EXPECT_FALSE(m.sketch3d.line_start);
+    EXPECT_FALSE(m.sketch3d.hover);
+
+    state.active_session().editor_mode = EditorMode::Sketch;
+    state.active_session().active_sketch = sketch;
+    m.first_point = Vec2{3, 4};
+    cmd_redo(state);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
+    EXPECT_FALSE(m.first_point);
+}
+
 TEST_F(UndoRedo, AStepReportsItselfEndsThePreviewAndAsksForARebuild) {
     undo_change_units(state.active_session().part_history, state.active_session().part, UnitSystem::Inches);
     preview_new_feature(PartContext{state}, ExtrudeBoss{});

@@ -231,15 +231,19 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
     EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.active_session().drawing_mode), async));
 }
 
-double width_of(const DrawingView& view) {
+std::pair<double, double> x_span(const DrawingView& view) {
     double lo = INFINITY, hi = -INFINITY;
     for (const ViewEdge& edge : view.edges)
         for (const Point2& p : edge.points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-    return hi - lo;
+    return {lo, hi};
 }
 
+double width_of(const DrawingView& view) { return x_span(view).second - x_span(view).first; }
+
 // Update views on the live assembly's drawing after a component moved: the views follow the
-// placed components, their edges still know their components, and every placed copy goes back.
+// placed components, their edges still know their components, and every placed copy goes back;
+// the front view, now wider than its gutter allowed, pushes the column beside it on by as much,
+// and the status names the views that moved.
 TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
     open_model_drawing(state);
@@ -259,9 +263,17 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     state.services.kernel = counting;
     const auto refreshed = refresh_drawing_from_saved_source(state);
     ASSERT_TRUE(refreshed) << refreshed.error();
-    EXPECT_EQ(*refreshed, "Views updated to match the model");
-    const DrawingView& after = view_in(state.active_session().drawing_mode->working);
+    EXPECT_EQ(*refreshed, "Views updated to match the model; moved to make room: right, iso");
+    const DrawingSheetPage& page = state.active_session().drawing_mode->working;
+    const DrawingView& after = view_in(page);
     EXPECT_NEAR(width_of(after), 70 * scale, 1e-6);
+    const auto right_of = [](const DrawingSheetPage& p) {
+        const ViewId id = p.standard_views.value().views.at(StandardViewOrientation::Right);
+        return x_span(*std::ranges::find_if(p.views, [&](const DrawingView& v) { return v.id == id; }));
+    };
+    EXPECT_NEAR(right_of(page).first - x_span(after).second, right_of(before).first - x_span(view_in(before)).second,
+                1e-6)
+        << "the gutter between the front view and the right one is kept";
     EXPECT_TRUE(std::ranges::all_of(after.edges, [](const ViewEdge& e) { return e.component.has_value(); }));
     EXPECT_GT(counting->calls("transform_shape"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);

@@ -20,6 +20,7 @@
 
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/component_look.h"
 #include "ui/commands/app_command_availability.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/part/part_commands.h"
@@ -355,17 +356,45 @@ TEST_F(DrawingSourceChecks, ConfigurationSwitchLeavesTheDrawingAStaleSnapshotOfT
         "drawing of the updated model.";
     state.active_session().editor_mode = EditorMode::Drawing;
     state.status_text = "before";
-    mark_drawing_stale_on_configuration_change(PartContext{state});  // an empty sheet has nothing to keep
+    mark_drawing_stale_on_configuration_change(state.active_session(),
+                                               state.status_text);  // an empty sheet has nothing to keep
     EXPECT_FALSE(state.active_session().drawing_mode->working.source_stale);
     EXPECT_EQ(state.status_text, "before");
 
-    live_part_drawing();
-    state.active_session().part.configurations["Long"] = Configuration{};
-    cmd_switch_to_base_configuration(PartContext{state}, std::string("Long"));
-    ASSERT_EQ(state.active_session().part.active_config, std::optional<std::string>("Long"));
-    EXPECT_TRUE(state.active_session().drawing_mode->working.source_stale);
-    EXPECT_EQ(state.status_text, changed);
-    EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}), kStale);
+    // Every command that leaves another configuration active than the drawing was made of; a
+    // rollback is an edit of the history, which the drawing follows when its views are updated.
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> command;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"switch", [](AppState& s) { cmd_switch_to_base_configuration(PartContext{s}, std::string("Long")); }, true},
+        {"new", [](AppState& s) { new_configuration_command(PartContext{s}, "Short"); }, true},
+        {"delete the active one",
+         [](AppState& s) {
+             s.active_session().part.active_config = "Long";
+             cmd_delete_active_configuration(PartContext{s}, "Long");
+         },
+         true},
+        {"switch the assembly's", [](AppState& s) { switch_assembly_configuration_ui(AssemblyContext{s}, "Open"); },
+         true},
+        {"roll back", [](AppState& s) { move_rollback_bar(s.active_session(), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state = new_app_state(cad::test::quiet_worker_services(), (dir.path() / "appdata").string());
+        live_part_drawing();
+        state.active_session().part.configurations["Long"] = Configuration{};
+        state.active_session().assembly.configurations["Open"] = AssemblyConfiguration{};
+        state.status_text = "before";
+        c.command(state);
+        EXPECT_EQ(state.active_session().drawing_mode->working.source_stale, c.stale);
+        if (c.stale) {
+            EXPECT_EQ(state.status_text, changed);
+            EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}), kStale);
+        }
+    }
 }
 
 }  // namespace

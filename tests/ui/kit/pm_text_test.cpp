@@ -1,6 +1,6 @@
-// Number texts and typed lengths: the trimmed formats (measured values, angles, lengths in each
-// display unit, the field text with its "-0" and "NaN"), plane descriptions, the allowance
-// override, the strict length reader with every odd input, the length field's clamping to
+// Number texts and typed lengths: angles in degrees, the field text with its "-0" and "NaN",
+// plane descriptions, the allowance override read as a length box reads (with the reason of a
+// refusal), the strict decimal reader with every odd input, the length field's clamping to
 // +-1,000,000 mm, and the largest planar face of an edge.
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "support/special_values.h"
 #include "ui/kit/length_entry.h"
@@ -23,53 +24,10 @@ using cad::test::kInf;
 using cad::test::kNaN;
 }  // namespace
 
-TEST(PmText, NumberTrimmed) {
-    struct Case {
-        double value;
-        int decimals;
-        const char* text;
-    };
-    const Case cases[] = {
-        {2.5, 3, "2.5"},
-        {3.0, 3, "3"},
-        {-0.0004, 3, "0"},
-        {1200, 0, "1200"},
-        {0.1 + 0.2, 6, "0.3"},
-        {kInf, 3, ""},
-        {-kInf, 3, ""},
-        {kNaN, 3, ""},
-        {-2.5, 2, "-2.5"},
-        {100, 3, "100"},
-        {0.0005, 3, "0.001"},
-        {-0.0, 3, "0"},
-        {12.3456789, 4, "12.3457"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(format_number_trimmed(c.value, c.decimals), c.text) << c.value;
-}
-
-TEST(PmText, DegreesAndLengthsInUnits) {
+TEST(PmText, Degrees) {
     EXPECT_EQ(format_degrees_trimmed(std::numbers::pi / 2, 6), "90°");
     EXPECT_EQ(format_degrees_trimmed(std::numbers::pi / 6, 3), "30°");
     EXPECT_EQ(format_degrees_trimmed(kNaN, 3), "°");
-    struct Case {
-        double mm;
-        UnitSystem unit;
-        const char* usual;
-        const char* precise;
-    };
-    const Case cases[] = {
-        {25.4, UnitSystem::Inches, "1", "1"},
-        {1.0, UnitSystem::Meters, "0.001", "0.001"},
-        {1.23456789, UnitSystem::Millimeters, "1.235", "1.234568"},
-        {1.23456789, UnitSystem::Centimeters, "0.1235", "0.123457"},
-        {1.0, UnitSystem::Inches, "0.0394", "0.03937"},
-        {1.0, UnitSystem::Feet, "0.00328", "0.003281"},
-        {-0.0001, UnitSystem::Millimeters, "0", "-0.0001"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(format_length_in_unit(c.mm, c.unit), c.usual) << c.mm << " " << unit_system_name(c.unit);
-        EXPECT_EQ(format_length_in_unit_precise(c.mm, c.unit), c.precise) << c.mm << " " << unit_system_name(c.unit);
-    }
 }
 
 TEST(PmText, DisplayLengthKeepsMinusZeroAndNonFiniteWords) {
@@ -112,7 +70,9 @@ TEST(PmText, PlaneDescriptions) {
 }
 
 TEST(PmText, AllowanceOverride) {
-    const AllowanceOverride error = AllowanceError{"Allowance override must be blank or a finite non-negative value"};
+    const auto error = [](std::string_view why) {
+        return AllowanceError{"Allowance override must be blank or a finite non-negative value: " + std::string(why)};
+    };
     struct Case {
         std::optional<std::string> text;
         AllowanceOverride want;
@@ -124,70 +84,47 @@ TEST(PmText, AllowanceOverride) {
         {" 0.5 ", AllowanceValue{0.5}},
         {"0", AllowanceValue{0.0}},
         {"+2", AllowanceValue{2.0}},
-        {"-0.1", error},
-        {"inf", error},
-        {"1e400", error},
-        {"nan", error},
-        {"thick", error},
-        {"1,5", error},
-        {"+", error},
+        {"12.5 mm", AllowanceValue{12.5}},  // read as every length box reads
+        {"2 in", AllowanceValue{50.8}},
+        {"-0.1", error("-0.1 mm is outside 0 mm to 1000000 mm")},
+        {"2000000", error("2000000 mm is outside 0 mm to 1000000 mm")},
+        {"inf", error("'inf' is not a number")},
+        {"1e300", error("unknown unit 'e300'")},
+        {std::string(400, '9'), error("value must be finite")},
+        {"thick", error("'thick' is not a number")},
+        {"1,5", error("unknown unit ',5'")},
+        {"+", error("'+' is not a number")},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_allowance_override(c.text), c.want) << c.text.value_or("<none>");
 }
 
-TEST(LengthEntry, ReadsDecimalNumbersAloneOrWithTheirOwnUnit) {
-    struct Case {
-        const char* text;
-        UnitSystem unit;
-        std::optional<double> mm;
+// The strict decimal syntax of the drawing's text fields.
+TEST(DecimalNumber, ReadsTheWholeTextAsOneNumber) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"2.5", 2.5},
+        {"-3", -3.0},
+        {"+3", 3.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1e2", 100.0},
+        {"1E-3", 0.001},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"2,5", std::nullopt},
+        {" 5", std::nullopt},
+        {"1,000", std::nullopt},
+        {"12mm", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e400", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"1e", std::nullopt},
+        {"+-1", std::nullopt},
+        {"0x10", std::nullopt},
     };
-    const Case cases[] = {
-        {"2.5", UnitSystem::Inches, 63.5},
-        {"12", UnitSystem::Centimeters, 120.0},
-        {"7", UnitSystem::Millimeters, 7.0},
-        {"1e2", UnitSystem::Meters, 100000.0},
-        {"-3", UnitSystem::Millimeters, -3.0},
-        {"+3", UnitSystem::Millimeters, 3.0},
-        {".5", UnitSystem::Millimeters, 0.5},
-        {"5.", UnitSystem::Millimeters, 5.0},
-        {"1E-3", UnitSystem::Meters, 1.0},
-        {"2", UnitSystem::Feet, 609.6},
-        {"", UnitSystem::Millimeters, std::nullopt},
-        {"abc", UnitSystem::Millimeters, std::nullopt},
-        {"2,5", UnitSystem::Millimeters, std::nullopt},
-        {" 5", UnitSystem::Millimeters, 5.0},
-        {"5 ", UnitSystem::Millimeters, 5.0},
-        {"1,000", UnitSystem::Millimeters, std::nullopt},
-        // The field's own suffix, as the field shows it, or typed without the space.
-        {"12.5 mm", UnitSystem::Millimeters, 12.5},
-        {"12mm", UnitSystem::Millimeters, 12.0},
-        {"2 in", UnitSystem::Inches, 50.8},
-        {" 3 ft ", UnitSystem::Feet, 914.4},
-        {"5 m", UnitSystem::Meters, 5000.0},
-        {"12 in", UnitSystem::Millimeters, std::nullopt},
-        {"5 mm", UnitSystem::Meters, std::nullopt},
-        {"5 cm", UnitSystem::Meters, std::nullopt},
-        {"mm", UnitSystem::Millimeters, std::nullopt},
-        {" mm", UnitSystem::Millimeters, std::nullopt},
-        {"5 mm mm", UnitSystem::Millimeters, std::nullopt},
-        {"12abc", UnitSystem::Millimeters, std::nullopt},
-        {"inf", UnitSystem::Millimeters, std::nullopt},
-        {"nan", UnitSystem::Millimeters, std::nullopt},
-        {"1e400", UnitSystem::Millimeters, std::nullopt},
-        {"-", UnitSystem::Millimeters, std::nullopt},
-        {".", UnitSystem::Millimeters, std::nullopt},
-        {"1e", UnitSystem::Millimeters, std::nullopt},
-        {"+-1", UnitSystem::Millimeters, std::nullopt},
-        {"0x10", UnitSystem::Millimeters, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        const auto got = parse_length_in_units(c.text, c.unit);
-        ASSERT_EQ(got.has_value(), c.mm.has_value()) << "'" << c.text << "'";
-        if (got) {
-            EXPECT_DOUBLE_EQ(*got, *c.mm) << c.text;
-        }
-    }
-    EXPECT_TRUE(std::signbit(*parse_length_in_units("-0", UnitSystem::Millimeters)));
+    for (const auto& [text, value] : cases) EXPECT_EQ(parse_decimal_number(text), value) << "'" << text << "'";
+    EXPECT_TRUE(std::signbit(*parse_decimal_number("-0")));
 }
 
 TEST(LengthEntry, FieldClampsToItsRangeAndNeverBeyondAMillionMillimetres) {

@@ -5,7 +5,7 @@
 // - the page command's selection frame: the title's hover text following the active state, the
 //   list rows' Up and Down enabled by position, a list that cannot be reordered;
 // - the number fields: lengths shown and typed in display units and kept within range, counts
-//   dragged to their limits; the scaled and percent readers as tables;
+//   dragged to their limits; the scaled reader as a table;
 // - a choice list that takes no room when empty, relation hover texts, sketch status texts;
 // - a page's wrapped text broken at spaces only, never after the point of a number.
 #include "ui/kit/page_widgets.h"
@@ -267,17 +267,8 @@ TEST(PmNumberFields, CountsStopAtTheirLimits) {
         }
         ui.release({at.x + far, at.y});
         ui.frame(body);
-        EXPECT_EQ(count, far < 0 ? 1u : 500u);
+        EXPECT_EQ(count, far < 0 ? 2u : 500u) << "a pattern takes two instances at least";
     }
-}
-
-TEST(PmReaders, PercentNumbers) {
-    const struct {
-        std::string_view text;
-        std::optional<double> value;
-    } percent[] = {{"35%", 0.35},         {"  35 % ", 0.35},     {"0.35", 0.35},         {"%", std::nullopt},
-                   {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan%", std::nullopt}, {"", std::nullopt}};
-    for (const auto& p : percent) EXPECT_EQ(number_with_percent_parser(p.text), p.value) << p.text;
 }
 
 TEST(PmChoiceList, EmptyTakesNoRoomAndAClickGivesItsIndex) {

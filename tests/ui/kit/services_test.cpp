@@ -217,6 +217,8 @@ TEST(Panels, MainWindowSizesFollowTheWorkAreaWidth) {
         EXPECT_FLOAT_EQ(s.left.min_size, c.left_min);
         EXPECT_FLOAT_EQ(s.left.max_size, c.left_max);
         EXPECT_FALSE(s.left.resizable);
+        // Every side panel is set off from the view by its separator line.
+        EXPECT_TRUE(s.left.separator && s.right.separator && s.top.separator);
         EXPECT_FLOAT_EQ(s.right.default_size, c.right);
         EXPECT_FLOAT_EQ(s.right.min_size, 96);
         EXPECT_FLOAT_EQ(s.right.max_size, c.right_max);

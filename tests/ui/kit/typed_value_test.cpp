@@ -1,7 +1,7 @@
 // The one reader of typed values and the fields built on it:
-// - a table of typed texts per field kind (length, angle, count): units, expressions over the
-//   globals, every unreadable text, and values outside a refusing and a clamping field's range,
-//   each with the words the field shows;
+// - a table of typed texts per field kind (length, angle, count, ratio, plain number): units,
+//   expressions over the globals, every unreadable text, numbers too large for a double, and values
+//   outside a refusing, a clamping and a one-sided field's range, each with the words the field shows;
 // - the field keeps a refused text with its reason, notes itself among the context's refusals
 //   each frame it is drawn, and drops out once a text reads or the field is no longer drawn; a
 //   value changed elsewhere replaces the refused text;
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <limits>
+#include <string>
 #include <variant>
 
 #include "document/document.h"
@@ -39,16 +41,23 @@ void check(std::string_view text, const FieldRule& rule, const ValueScope& scope
 
 TEST(TypedValue, EachFieldKindReadsTheSameTextsAndSaysWhatItRefuses) {
     const ValueScope scope = EquationValues{{"W", 40.0}, {"A", 30.0}, {"N", 6.0}, {"H", 2.5}};
+    constexpr double inf = std::numeric_limits<double>::infinity();
     const FieldRule radius{TypedQuantity::Length, UnitSystem::Millimeters, 0.0, 1'000'000.0, OutOfRange::Refuse};
     const FieldRule inches{TypedQuantity::Length, UnitSystem::Inches, 0.0, 1'000'000.0, OutOfRange::Refuse};
     const FieldRule angle{TypedQuantity::Angle, UnitSystem::Millimeters, 0.0, 360.0, OutOfRange::Clamp};
-    const FieldRule count{TypedQuantity::Count, UnitSystem::Millimeters, 1.0, 500.0, OutOfRange::Clamp};
+    const FieldRule count{TypedQuantity::Count, UnitSystem::Millimeters, 2.0, 500.0, OutOfRange::Clamp};
+    const FieldRule sides{TypedQuantity::Count, UnitSystem::Millimeters, 3.0, 64.0, OutOfRange::Refuse};
+    const FieldRule k_factor{TypedQuantity::Ratio, UnitSystem::Millimeters, 0.0, 1.0, OutOfRange::Refuse};
+    const FieldRule scale{TypedQuantity::Ratio, UnitSystem::Millimeters, 0.000001, inf, OutOfRange::Clamp};
+    const std::string nines(400, '9');
+    const FieldRule number{TypedQuantity::Number, UnitSystem::Inches, 0.000001, 1'000'000.0, OutOfRange::Clamp};
     struct Case {
-        std::string_view text;
+        std::string text;
         const FieldRule* rule;
         Expect expect;
     };
     const Case cases[] = {
+        // lengths
         {"2 in", &radius, {50.8}},
         {"12.5 mm", &radius, {12.5}},
         {" 1.5cm ", &radius, {15.0}},
@@ -62,26 +71,63 @@ TEST(TypedValue, EachFieldKindReadsTheSameTextsAndSaysWhatItRefuses) {
         {"1,5", &radius, {"unknown unit ',5'"}},
         {"1e300", &radius, {"unknown unit 'e300'"}},
         {"2 ft", &radius, {"unknown unit 'ft'"}},
+        {nines, &radius, {"value must be finite"}},
+        {"-" + nines, &radius, {"value must be finite"}},
+        {"0." + std::string(400, '0') + "1", &radius, {0.0}},  // too small for a double: zero
         {"-1", &radius, {"-1 mm is outside 0 mm to 1000000 mm"}},
         {"2000000", &radius, {"2000000 mm is outside 0 mm to 1000000 mm"}},
         {"-1", &inches, {"-1 in is outside 0 in to 39370.0787 in"}},
+        // angles: bare degrees, or with their unit
         {"90", &angle, {90.0}},
+        {"30 deg", &angle, {30.0}},
+        {"30°", &angle, {30.0}},
+        {"30 DEG", &angle, {30.0}},
+        {"0.5 rad", &angle, {0.5 * 57.29577951308232}},
         {"=A*2", &angle, {60.0}},
         {"-90", &angle, {0.0, "-90° is outside 0° to 360°; 0° is used"}},
         {"400", &angle, {360.0, "400° is outside 0° to 360°; 360° is used"}},
-        {"45deg", &angle, {"angles are entered in degrees; no unit suffix"}},
+        {"45 grad", &angle, {"unknown angle unit 'grad'"}},
+        {"2 in", &angle, {"unknown angle unit 'in'"}},
+        {nines, &angle, {"value must be finite"}},
+        // counts: whole numbers, said with the range when they are not
         {"4", &count, {4.0}},
         {"=N", &count, {6.0}},
-        {"0", &count, {1.0, "0 is outside 1 to 500; 1 is used"}},
-        {"2.5", &count, {"'2.5' is not a whole number"}},
-        {"=H", &count, {"'=H' is not a whole number"}},
+        {"0", &count, {2.0, "0 is outside 2 to 500; 2 is used"}},
+        {"1000", &sides, {"1000 is outside 3 to 64"}},
+        {"2.5", &count, {"'2.5' is not a whole number from 2 to 500"}},
+        {"=H", &count, {"'=H' is not a whole number from 2 to 500"}},
+        {"1e300", &count, {"'1e300' is not a whole number from 2 to 500"}},
+        {nines, &count, {"value must be finite"}},
         {"3 mm", &count, {"a count is a whole number; no unit suffix"}},
+        // ratios: a plain number or a percentage
+        {"0.35", &k_factor, {0.35}},
+        {"35%", &k_factor, {0.35}},
+        {"1.5", &k_factor, {"1.5 is outside 0 to 1"}},
+        {"0.4 mm", &k_factor, {"a ratio is a plain number or a percentage; no unit suffix"}},
+        {"1e-3", &k_factor, {"'1e-3' is not a plain number"}},
+        {"0", &scale, {0.000001, "0 is below 0.000001; 0.000001 is used"}},
+        {"-1", &scale, {0.000001, "-1 is below 0.000001; 0.000001 is used"}},
+        {"2.5", &scale, {2.5}},
+        // plain numbers: no unit, no percentage
+        {"2.5", &number, {2.5}},  // no unit: the document's inches do not scale it
+        {"=H", &number, {2.5}},
+        {"0", &number, {0.000001, "0 is outside 0.000001 to 1000000; 0.000001 is used"}},
+        {"2:1", &number, {"a plain number takes no unit suffix"}},
+        {"50%", &number, {"a plain number takes no unit suffix"}},
+        {"1e-3", &number, {"'1e-3' is not a plain number"}},
     };
     for (const Case& c : cases) check(c.text, *c.rule, scope, c.expect);
     // Globals that do not evaluate say so when an expression needs them, and only then.
     const ValueScope broken = std::unexpected(std::string("undefined variable 'Q'"));
     check("=W", radius, broken, {"undefined variable 'Q'"});
     check("3", radius, broken, {3.0});
+    // The expression the value came from goes with it, for the field to bind.
+    EXPECT_EQ(read_field_value(" = W / 2 ", radius, scope).equation, "W / 2");
+    EXPECT_FALSE(read_field_value("20", radius, scope).equation);
+    // The sketch's dimension editor keeps its angles in bare degrees.
+    EXPECT_EQ(
+        read_typed_value("45deg", UnitSystem::Millimeters, TypedQuantity::Angle, scope, AngleSuffixes::Refused).error(),
+        "angles are entered in degrees; no unit suffix");
 }
 
 // A field drawn in a window of its own, read back through the accessibility table.

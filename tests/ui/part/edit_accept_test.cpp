@@ -3,14 +3,21 @@
 // - an edit accepted as it was previewed builds no feature again: the worker takes over the
 //   preview's rebuild, and the body it shows has the volume, faces and display mesh of the same
 //   part read back from its file and rebuilt from scratch;
+// - the preview of an edit builds only the edited feature and those after it, whichever feature
+//   it is, and a new feature's preview builds that feature alone, which its page's OK then takes
+//   over as it takes over an edit's;
 // - an edit whose page changed something the preview did not see (here the feature's name) is
-//   rebuilt, and ends the same as the part rebuilt from scratch;
+//   rebuilt from the edited feature on, and ends the same as the part rebuilt from scratch;
 // - a preview left without an Accept costs nothing later: the next rebuild builds as before.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <numbers>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,7 +30,9 @@
 #include "support/featured_plate.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -32,12 +41,21 @@
 namespace cad::ui {
 namespace {
 
-// The program's evaluator, counting the features it is asked to build.
+// The program's evaluator, counting the features it is asked to build and naming them.
 class CountingEvaluator final : public FeatureBuilder {
 public:
     FeatureBuildResult evaluate_feature(const FeatureBuildContext& context, const FeatureNode& node) const override {
         ++calls;
+        {
+            std::lock_guard lock(mutex);
+            names.push_back(node.name);
+        }
         return feature_evaluator().evaluate_feature(context, node);
+    }
+    // The names of the features built since the last call, in the order they were asked for.
+    std::vector<std::string> take_names() const {
+        std::lock_guard lock(mutex);
+        return std::exchange(names, {});
     }
     PlaneResolution plane_resolution(const FeatureOutcomes& outcomes) const override {
         return feature_evaluator().plane_resolution(outcomes);
@@ -48,6 +66,8 @@ public:
         return feature_evaluator().converted_sheet_bends(document, outcomes, position, node, allowance_override_mm);
     }
     mutable std::atomic<int> calls{0};
+    mutable std::mutex mutex;
+    mutable std::vector<std::string> names;
 };
 
 // What a body is, as far as a user can tell: its volume, its faces and the triangles shown.
@@ -169,13 +189,90 @@ TEST_F(EditAccept, AnEditAcceptedAsPreviewedBuildsNothingAgainAndEqualsARebuildF
     expect_same(shown(), from_scratch());
 }
 
+// The features of the part from `name` on, in history order.
+std::vector<std::string> names_from(const Document& part, const std::string& name) {
+    std::vector<std::string> out;
+    for (const FeatureNode& node : part.features)
+        if (!out.empty() || node.name == name) out.push_back(node.name);
+    return out;
+}
+
+TEST_F(EditAccept, APreviewBuildsTheEditedFeatureAndThoseAfterItAndOkBuildsNothingMore) {
+    struct Case {
+        std::string feature;
+        std::function<void(FeatureDef&)> edit;
+    };
+    const std::vector<Case> cases{
+        {"Hole1", [](FeatureDef& def) { std::get<hole_kind::Through>(std::get<Hole>(def).kind).diameter = 13; }},
+        {"Chamfer1", [](FeatureDef& def) { std::get<Chamfer>(def).distance = 0.5; }},
+        {"Extrude1", [](FeatureDef& def) { std::get<ExtrudeBoss>(def).distance = 12; }},
+        {"LPattern1", [](FeatureDef& def) { std::get<LinearPattern>(def).spacing = 24; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feature);
+        const Document& part = state().active_session().part;
+        const auto node = std::ranges::find(part.features, c.feature, &FeatureNode::name);
+        ASSERT_NE(node, part.features.end());
+        const FeatureId id = node->id;
+        const std::vector<std::string> expected = names_from(part, c.feature);
+        (void)counter->take_names();
+
+        ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, id)) << state().status_text;
+        FeatureEdit& edit = *state().part_mode->open_edit();
+        c.edit(edit.definition);
+        preview_feature_edit(PartContext{state()}, id, edit.definition);
+        ASSERT_TRUE(cad::test::settle(state()));
+        ASSERT_TRUE(state().active_session().preview_display && state().active_session().preview_display->mesh)
+            << state().status_text;
+        EXPECT_EQ(counter->take_names(), expected) << "what the preview built";
+
+        ASSERT_TRUE(commit_feature_edit(PartContext{state()}, id));
+        ASSERT_TRUE(cad::test::settle(state()));
+        EXPECT_EQ(counter->take_names(), std::vector<std::string>{}) << "what OK built after the preview";
+        EXPECT_TRUE(state().active_session().rebuild_errors.empty());
+        expect_same(shown(), from_scratch());
+    }
+}
+
+TEST_F(EditAccept, ANewFeaturesPreviewBuildsItAloneAndOkTakesItOver) {
+    const BodyFacts before = shown();
+    const Document& part = state().active_session().part;
+    const auto boss = std::ranges::find(part.features, "Boss1", &FeatureNode::name);
+    ASSERT_NE(boss, part.features.end());
+    state().active_session().selection = {SelectionItem::feature(boss->id)};
+    ASSERT_TRUE(begin_circular_pattern(PartContext{state()}));
+    CircularPatternPm* page = open_circular_pattern_state(*state().part_mode);
+    ASSERT_TRUE(page);
+    page->axis = CircularAxisChoice{};  // the origin's Z axis
+    page->count = 3;
+    (void)counter->take_names();
+    sync_pm_draft(PartContext{state()});
+    ASSERT_TRUE(cad::test::settle(state()));
+    ASSERT_TRUE(state().active_session().preview_display && state().active_session().preview_display->mesh)
+        << state().status_text;
+    EXPECT_EQ(counter->take_names(), std::vector<std::string>{"CircularPattern1"}) << "what the preview built";
+
+    ASSERT_TRUE(accept_property_manager(PartContext{state()})) << state().status_text;
+    ASSERT_TRUE(cad::test::settle(state()));
+    EXPECT_EQ(counter->take_names(), std::vector<std::string>{}) << "what OK built after the preview";
+    EXPECT_EQ(state().active_session().part.features.back().name, "CircularPattern1");
+    EXPECT_TRUE(state().active_session().rebuild_errors.empty());
+    const BodyFacts patterned = shown();
+    // Two more bosses of diameter 12 and height 5, less their 1 mm chamfers, which the copies
+    // carry only when the chamfer is patterned: here it is not, so each adds the plain cylinder.
+    EXPECT_NEAR(patterned.volume - before.volume, 2 * std::numbers::pi * 36 * 5, 1e-3);
+    expect_same(patterned, from_scratch());
+}
+
 TEST_F(EditAccept, AnAcceptedEditThePreviewDidNotSeeIsRebuilt) {
     preview_hole(13);
-    const int after_preview = counter->calls.load();
+    (void)counter->take_names();
     state().part_mode->open_edit()->name = "Big holes";
     ASSERT_TRUE(commit_feature_edit(PartContext{state()}, hole));
     ASSERT_TRUE(cad::test::settle(state()));
-    EXPECT_GT(counter->calls.load(), after_preview) << "a part the preview did not build was taken as built";
+    // Built again from the edited feature on, on what the tab's last rebuild kept before it.
+    EXPECT_EQ(counter->take_names(), names_from(state().active_session().part, "Big holes"))
+        << "a part the preview did not build was taken as built, or built whole";
     EXPECT_EQ(find_feature(state().active_session().part, hole)->name, "Big holes");
     expect_same(shown(), from_scratch());
 }

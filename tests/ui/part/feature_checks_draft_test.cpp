@@ -442,7 +442,9 @@ TEST(FeatureEditStateChecks, OrderAndAllowanceText) {
         std::optional<std::string> text;
         CheckMessage expected;
     };
-    const CheckMessage refused{"Allowance override must be blank or a finite non-negative value"};
+    const auto refused = [](std::string_view why) {
+        return CheckMessage{"Allowance override must be blank or a finite non-negative value: " + std::string(why)};
+    };
     const Row rows[] = {{std::nullopt, std::nullopt},
                         {"", std::nullopt},
                         {"  ", std::nullopt},
@@ -450,12 +452,12 @@ TEST(FeatureEditStateChecks, OrderAndAllowanceText) {
                         {"0", std::nullopt},
                         {"-0", std::nullopt},
                         {"+0.5", std::nullopt},
-                        {"-1", refused},
-                        {"abc", refused},
-                        {"1,5", refused},
-                        {"inf", refused},
-                        {"nan", refused},
-                        {"2mm", refused}};
+                        {"2mm", std::nullopt},
+                        {"-1", refused("-1 mm is outside 0 mm to 1000000 mm")},
+                        {"abc", refused("'abc' is not a number")},
+                        {"1,5", refused("unknown unit ',5'")},
+                        {"1e300", refused("unknown unit 'e300'")},
+                        {"nan", refused("'nan' is not a number")}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text.value_or("(none)"));
         edit.allowance_text = r.text;

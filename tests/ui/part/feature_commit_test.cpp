@@ -352,10 +352,11 @@ TEST(FoldLegacyExtrudeFlags, FlagsBecomeTheEndConditionsTheyMeant) {
 }
 
 TEST_F(FeatureCommit, AnAppliedAtOnceChangeIsOneStepPerCommit) {
+    constexpr auto kAll = ConfigurationScope::AllConfigurations;
     const std::size_t steps = state().active_session().part_history.undo_entries.size();
-    EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Boss-Extrude1", std::nullopt))
+    EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Boss-Extrude1", std::nullopt, kAll))
         << "nothing changed";
-    EXPECT_TRUE(record_feature_page_change(state().active_session(), block, "Block", std::nullopt));
+    EXPECT_TRUE(record_feature_page_change(state().active_session(), block, "Block", std::nullopt, kAll));
     EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps + 1);
     EXPECT_EQ(state().active_session().part_history.undo_entries.back().label, "edit feature");
     EXPECT_EQ(find_feature(state().active_session().part, block)->name, "Block");
@@ -363,13 +364,13 @@ TEST_F(FeatureCommit, AnAppliedAtOnceChangeIsOneStepPerCommit) {
     FeatureDef taller = find_feature(state().active_session().part, block)->def;
     std::get<ExtrudeBoss>(taller).distance = 20;
     state().active_session().rebuild_pending = false;
-    EXPECT_TRUE(record_feature_page_change(state().active_session(), block, "Block", taller));
+    EXPECT_TRUE(record_feature_page_change(state().active_session(), block, "Block", taller, kAll));
     EXPECT_EQ(state().active_session().part_history.undo_entries.size(), steps + 2);
     EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def).distance, 20);
     EXPECT_TRUE(state().active_session().rebuild_pending);
-    EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Block", taller))
+    EXPECT_FALSE(record_feature_page_change(state().active_session(), block, "Block", taller, kAll))
         << "the same value again";
-    EXPECT_FALSE(record_feature_page_change(state().active_session(), FeatureId::new_id(), "X", std::nullopt));
+    EXPECT_FALSE(record_feature_page_change(state().active_session(), FeatureId::new_id(), "X", std::nullopt, kAll));
 }
 
 }  // namespace

@@ -133,7 +133,9 @@ TEST_F(TwoBlocks, AnEdgeListTakesEdgesAndAMovedFaceStillCountsAsListed) {
     const auto edge = pm_pick_validation(state().active_session(), {}, TopoKind::Edge);
     ASSERT_TRUE(edge) << edge.error();
     EXPECT_EQ(edge->kind, TopoKind::Edge);
-    EXPECT_FALSE(edge->hint.direction);
+    // A straight edge's pick records its line's direction, a unit vector.
+    ASSERT_TRUE(edge->hint.direction);
+    EXPECT_NEAR(norm(*edge->hint.direction), 1, 1e-12);
     EXPECT_EQ(pm_pick_validation(state().active_session(), std::vector{*edge}, TopoKind::Edge).error(),
               "The selected edge is already in the list; select another edge.");
 

@@ -4,6 +4,7 @@
 // candidate points of 3D sketch entities; stale cache keys; non-finite vertices; the first new
 // id after a Redo.
 #include "ui/part/model_lookups.h"
+#include "ui/sketch/sketch3d_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST(MovedComponents, AFreshIdPerCachedBodyAndTheLaterRecordWins) {
     EXPECT_NE(fresh.at(a)[0], fresh.at(a)[1]);
 }
 
-TEST(Sketch3dCandidates, PointsInIdOrderAndTheFirstFiniteHit) {
+TEST(Sketch3dCandidates, PointsInIdOrderWithLineStartsBeforeEnds) {
     const double nan = std::nan("");
     std::map<SketchEntityId, sketch::Entity3d> entities;
     SketchEntityId first{}, second{};
@@ -130,18 +131,6 @@ TEST(Sketch3dCandidates, PointsInIdOrderAndTheFirstFiniteHit) {
     EXPECT_EQ(points[0], (Vec3{1, 2, 3}));
     EXPECT_TRUE(std::isnan(points[1][0]));
     EXPECT_EQ(points[2], (Vec3{7, 8, 9}));
-    // The start of a line whose end is not finite is still offered.
-    EXPECT_EQ(first_sketch3d_hit(entities, [](const Vec3&) { return true; }), (Vec3{1, 2, 3}));
-    EXPECT_EQ(first_sketch3d_hit(entities, [](const Vec3& p) { return p[0] > 5; }), (Vec3{7, 8, 9}));
-    EXPECT_EQ(first_sketch3d_hit(entities, [](const Vec3& p) { return p[0] != p[0]; }), std::nullopt)
-        << "the NaN point is never handed to the test";
-    int folded = 0;
-    const int best = sketch3d_pick_candidates(entities, 0, [&](int b, const Vec3&) {
-        ++folded;
-        return b + 1;
-    });
-    EXPECT_EQ(best, 3);
-    EXPECT_EQ(folded, 3);
 }
 
 TEST(CachesAndMeshes, StaleKeysNonFiniteVerticesAndTheFirstNewId) {

@@ -243,7 +243,7 @@ TEST_F(Sections, TheCircularAxisDirectionIsGreyedWhileAReferenceAxisLeadsIt) {
     EXPECT_FALSE(changed) << "an axis the part has is kept";
     std::size_t disabled = 0;
     for (const AccessNode& n : ui.access().nodes())
-        if (n.role == AccessRole::Slider && n.disabled) ++disabled;
+        if (n.role == AccessRole::TextInput && n.disabled) ++disabled;
     EXPECT_EQ(disabled, 3u) << "the three components of the direction";
 
     // A world axis ends the following and puts the pattern's own axis through the origin.
@@ -273,7 +273,7 @@ TEST_F(Sections, TheLinearDirectionIsGreyedWhileAReferenceAxisLeadsIt) {
     EXPECT_FALSE(changed);
     std::size_t disabled = 0;
     for (const AccessNode& n : ui.access().nodes())
-        if (n.role == AccessRole::Slider && n.disabled) ++disabled;
+        if (n.role == AccessRole::TextInput && n.disabled) ++disabled;
     EXPECT_EQ(disabled, 3u) << "a typed direction would be ignored while the axis leads it";
 }
 

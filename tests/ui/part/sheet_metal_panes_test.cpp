@@ -9,8 +9,9 @@
 // - a selected edge's "Edge Flange" starts at 90 degrees and the default length on a sheet edge,
 //   and is disabled with its reason on an edge of a solid;
 // - a surface body's page (its body marked a surface by the applied rebuild): "Trim Surface"
-//   adds a trim by the plain plane at offset 0, by an offset plane otherwise, never with a
-//   negative offset; a body that is no surface has no such section.
+//   adds a trim by the plain plane at offset 0, by an offset plane otherwise; a negative
+//   offset is refused and keeps "Create Trim Surface" unavailable with the field's reason; a
+//   body that is no surface has no such section.
 #include "ui/part/sheet_metal_panes.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "document/undo.h"
 #include "features/part_harness.h"
 #include "sketch/builders.h"
+#include "support/panel_frames.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
@@ -41,41 +43,7 @@
 namespace cad::ui {
 namespace {
 
-// Frames of a body in a panel-sized window, with click and set-value requests between them.
-class PanelFrames {
-public:
-    explicit PanelFrames(std::function<void(UiContext&)> draw) : draw_(std::move(draw)) {}
-
-    void frame() {
-        ui.frame([&](UiContext& ctx) {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(420, 790));
-            ImGui::Begin("properties", nullptr, ImGuiWindowFlags_NoSavedSettings);
-            draw_(ctx);
-            ImGui::End();
-        });
-    }
-    void click(std::string_view label) {
-        frame();
-        ASSERT_TRUE(ui.request_click(label)) << label;
-        frame();
-    }
-    void set(std::string_view label, std::string text) {
-        frame();
-        ASSERT_TRUE(ui.request_set_value(label, std::move(text))) << label;
-        frame();
-    }
-    const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
-    std::string value(std::string_view label) {
-        const AccessNode* n = node(label);
-        return n && n->value ? *n->value : std::string("<none>");
-    }
-
-    TestUi ui{true};
-
-private:
-    std::function<void(UiContext&)> draw_;
-};
+using cad::test::PanelFrames;
 
 std::size_t undo_steps(const AppState& state) { return state.active_session().part_history.undo_entries.size(); }
 std::string last_undo_label(const AppState& state) {
@@ -332,11 +300,13 @@ TEST_F(TrimSurfacePane, AnOffsetTrimsByAnOffsetPlane) {
     EXPECT_FALSE(trim->keep_positive);
 }
 
-TEST_F(TrimSurfacePane, ANegativeOffsetCannotBeEntered) {
-    const std::optional<TrimSurface> trim = create("-5");
+TEST_F(TrimSurfacePane, ANegativeOffsetIsRefusedAndNothingIsTrimmed) {
+    EXPECT_FALSE(create("-5")) << "nothing is built from an offset the field refused";
     EXPECT_DOUBLE_EQ(state->part_mode->trim_pane.offset_mm, 0.0);
-    ASSERT_TRUE(trim);
-    EXPECT_EQ(trim->plane, PlaneRef(plane_ref::Reference{RefPlane::XY}));
+    ASSERT_NE(page.node("Create Trim Surface"), nullptr);
+    EXPECT_TRUE(page.node("Create Trim Surface")->disabled);
+    EXPECT_EQ(page.node("Create Trim Surface")->description,
+              "Cannot apply: Plane offset: -5 mm is outside 0 mm to 1000000 mm");
 }
 
 TEST(TrimSurfaceDefinition, AnOffsetWithinTheToleranceKeepsThePlainPlane) {

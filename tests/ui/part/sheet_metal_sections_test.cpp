@@ -1,8 +1,8 @@
 // The sheet-metal sections of the feature pages in real frames:
 // - Sheet Metal Setup: a new thickness carries the radius that followed it (or raises one below
-//   half of it), the K-factor reads percentages and clamps (set by assistive tools or typed at
-//   the keyboard), a read-only thickness shows in the display unit, automatic relief pins the
-//   relief sizes to the thickness and hides their rows;
+//   half of it), the K-factor reads percentages, clamps and refuses text that does not read (set
+//   by assistive tools or typed at the keyboard), a read-only thickness shows in the display
+//   unit, automatic relief pins the relief sizes to the thickness and hides their rows;
 // - the flange options: "Tangent to bend" only for square flanges (or when already chosen), the
 //   default radius toggle starts the flange's own radius from the sheet's, the custom relief type
 //   starts from the sheet's relief kind, the miter flange offers three positions;
@@ -108,7 +108,7 @@ TEST_F(SheetMetalSections, NewThicknessCarriesTheRadiusThatFollowedIt) {
 
 TEST_F(SheetMetalSections, KFactorReadsPercentagesAndStaysInRange) {
     const std::pair<std::string, double> cases[] = {
-        {"40%", 0.4}, {" 44 % ", 0.44}, {"0.35", 0.35}, {"1.5", 1.0}, {"-2", 0.0}, {"abc", 0.44}, {"nan", 0.44},
+        {"40%", 0.4}, {" 44% ", 0.44}, {"0.35", 0.35}, {"1.5", 1.0}, {"-2", 0.0}, {"abc", 0.44}, {"nan", 0.44},
     };
     for (const auto& [typed, expected] : cases) {
         SheetParams p = default_sheet_params();
@@ -120,14 +120,14 @@ TEST_F(SheetMetalSections, KFactorReadsPercentagesAndStaysInRange) {
     }
 }
 
-// Typed at the keyboard (Ctrl+click, then text and Enter), the field reads what assistive
-// tools hand it: a percentage, and text that is no number leaves the value.
+// Typed at the keyboard (a double click, then text and Enter), the field reads what assistive
+// tools hand it: a percentage, and text that is no number is refused, leaving the value.
 TEST_F(SheetMetalSections, KFactorTypedAtTheKeyboardReadsPercentages) {
     // Text the field cannot take as typed says what became of it under the field.
     const std::tuple<std::string, double, std::string> cases[] = {
         {"40%", 0.4, ""},
-        {"abc", 0.44, "'abc' is not a number"},
-        {"1.5", 1.0, "1.5 is outside 0 to 1; 1.00 is used"},
+        {"1.5", 1.0, "1.5 is outside 0 to 1; 1 is used"},
+        {"abc", 0.44, "'abc' is not a number"},  // last: the refused text then stays in the field
     };
     for (const auto& [typed, expected, note] : cases) {
         SheetParams p = default_sheet_params();

@@ -5,11 +5,15 @@
 // - the sketch row's actions in order, its Edit label under a Hole, its Delete and Edit Sketch
 //   Plane reasons, the 3D sketch row's actions, and Delete refused while a sketch is open;
 // - the part material list's labels and selected rows, and which choices make an undo step;
+// - why a custom material cannot be added as typed;
 // - the configuration list's entries.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/materials.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "ui/part/body_material_menu.h"
@@ -261,6 +265,30 @@ TEST(MaterialList, TheBodyBoxOffersAllTwelve) {
         doc.body_materials.clear();
         if (c.own) doc.body_materials[body] = *c.own;
         EXPECT_EQ(body_material_choices(doc, body).back(), c.custom) << c.what;
+    }
+}
+
+TEST(CustomMaterialEditor, RefusesAsTheDocumentWould) {
+    Document doc;
+    ASSERT_TRUE(add_custom_material(doc, CustomMaterial{"Walnut", {0.4f, 0.2f, 0.1f}, 0.6}));
+    struct Case {
+        CustomMaterial candidate;
+        std::optional<std::string> refusal;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {{"  ", {}, 1}, "Give the custom material a name"},
+        {{"Bronze", {}, 0}, "A custom material needs a density above 0 g/cm\u00b3"},
+        {{"Bronze", {}, -2}, "A custom material needs a density above 0 g/cm\u00b3"},
+        {{"Bronze", {}, nan}, "A custom material needs a density above 0 g/cm\u00b3"},
+        {{" Walnut ", {}, 0.7}, "A custom material named 'Walnut' already exists"},
+        {{"Bronze", {}, 8.8}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(custom_material_refusal(doc, c.candidate), c.refusal) << c.candidate.name;
+        // The editor refuses exactly what the document would not add.
+        Document copy = doc;
+        EXPECT_EQ(add_custom_material(copy, c.candidate), !c.refusal.has_value()) << c.candidate.name;
     }
 }
 

@@ -243,7 +243,7 @@ TEST(QaCommandLists, DialogCommandsAndTheirPurpose) {
     std::size_t dialogs = 0;
     for (std::size_t k = 0; k < kCommandKindCount; ++k)
         dialogs += command_opens_file_dialog(AppCommand(CommandKind(k)));
-    EXPECT_EQ(dialogs, 16u);
+    EXPECT_EQ(dialogs, 19u);
     for (CommandKind k : {CommandKind::Save, CommandKind::OpenRecent, CommandKind::NewFromTemplate}) {
         EXPECT_FALSE(command_opens_file_dialog(AppCommand(k)));
     }

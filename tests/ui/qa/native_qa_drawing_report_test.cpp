@@ -108,9 +108,10 @@ protected:
 TEST_F(QaDrawingReport, RecordsAreWrittenAsTheDrawingFileHoldsThem) {
     const JsonValue drawing = report();
     ASSERT_TRUE(drawing.is_object());
-    EXPECT_EQ(keys_of(drawing), (std::vector<std::string>{"annotations", "bom", "canvas", "dimensions", "scale",
-                                                          "section_unavailable_reason", "source_stale", "source_state",
-                                                          "title_block", "views"}));
+    EXPECT_EQ(keys_of(drawing), (std::vector<std::string>{"annotations", "bom", "canvas", "dimensions", "hole_table",
+                                                          "scale", "section_unavailable_reason", "source_stale",
+                                                          "source_state", "title_block", "views"}));
+    EXPECT_TRUE(drawing["hole_table"].is_null()) << "a sheet without one";
     const nlohmann::json& sheet = file["sheets"][0];
 
     ASSERT_EQ(drawing["dimensions"].size(), 2u);

@@ -287,7 +287,7 @@ TEST(QaCommandFile, VerbArguments) {
         {command("export", R"({"format": "Flat_Pattern_DXF", "path": "/tmp/a.dxf"})"),
          "ok: Export { format: FlatPatternDxf, path: \"/tmp/a.dxf\" }"},
         {command("export", R"({"format": "STP", "path": "relative"})"),
-         "error: export: format must be step, stl, dxf, pdf or flat_pattern_dxf, got \"stp\""},
+         "error: export: format must be step, stl, dxf, pdf, flat_pattern_dxf, glb or step_assembly, got \"stp\""},
         {command("arm_file_dialog", R"({"purpose": "save", "path": "/tmp/x.cadpart"})"),
          "ok: ArmFileDialog { path: \"/tmp/x.cadpart\", purpose: Save }"},
         {command("arm_file_dialog", R"({"purpose": "Open", "path": "x"})"),

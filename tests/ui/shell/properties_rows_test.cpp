@@ -42,9 +42,10 @@ void in_panel(UiContext& /*ctx*/, const std::function<void()>& body) {
     ImGui::End();
 }
 
+// The row's one field, dragged or typed into.
 const AccessNode* slider(TestUi& ui) {
     for (const AccessNode& n : ui.access().nodes())
-        if (n.role == AccessRole::Slider) return &n;
+        if (n.role == AccessRole::TextInput) return &n;
     return nullptr;
 }
 

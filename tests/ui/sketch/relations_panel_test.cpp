@@ -62,7 +62,7 @@ TEST_F(RelationsPanel, RowsListProblemsFirstWithTheirBadges) {
 
     EXPECT_EQ(listed_relation_ids(sk(), {}, dangling), (std::vector{ids[2], ids[3], ids[0], ids[1]}))
         << "conflicting and dangling first; the only-redundant one keeps its place";
-    const auto row = [&](int i) { return *build_relation_row(sk(), ids[i], dangling, {}); };
+    const auto row = [&](int i) { return *build_relation_row(sk(), ids[i], dangling, {}, UnitSystem::Millimeters); };
     EXPECT_EQ(row(0).status, "redundant");
     EXPECT_EQ(row(3).status, "redundant") << "redundant wins over conflicting";
     EXPECT_EQ(row(2).status, "dangling");
@@ -75,15 +75,16 @@ TEST_F(RelationsPanel, RowsListProblemsFirstWithTheirBadges) {
     EXPECT_EQ(row(0).glyph, 2);
     EXPECT_EQ(row(2).glyph, 6);
     EXPECT_EQ(row(0).entities, (std::vector{a, b}));
-    EXPECT_FALSE(build_relation_row(sk(), ConstraintId::new_id(), dangling, {}));
+    EXPECT_FALSE(build_relation_row(sk(), ConstraintId::new_id(), dangling, {}, UnitSystem::Millimeters));
 
     EXPECT_EQ(listed_relation_ids(sk(), {linked}, dangling), (std::vector{ids[2]})) << "the selection filters";
 
     RelationRowsCache cache;
-    const auto& first = relation_rows(cache, sk(), id, 0, {}, dangling);
+    const auto& first = relation_rows(cache, sk(), id, 0, {}, dangling, UnitSystem::Millimeters);
     EXPECT_EQ(first.size(), 4u);
     sk().constraints.erase(ids[0]);
-    EXPECT_EQ(relation_rows(cache, sk(), id, 1, {}, dangling).size(), 3u) << "an edit rebuilds the rows";
+    EXPECT_EQ(relation_rows(cache, sk(), id, 1, {}, dangling, UnitSystem::Millimeters).size(), 3u)
+        << "an edit rebuilds the rows";
 }
 
 TEST_F(RelationsPanel, SolverStatusTexts) {

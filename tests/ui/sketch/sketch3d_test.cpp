@@ -97,6 +97,14 @@ TEST(Sketch3dPlacement, SketchPointsWinOverThePlane) {
     ASSERT_TRUE(beyond);
     EXPECT_EQ(beyond->snap, Sketch3dSnap::Plane);
 
+    // A line standing straight up is seen end-on: both ends lie under the pointer, and the one
+    // offered first (its start) is the pick whatever lies below it.
+    sketch::Sketch3d upright;
+    upright.entities[SketchEntityId::new_id()] = sketch::Line3d{{10, 10, 5}, {10, 10, 25}};
+    const auto stacked = sketch3d_point_under_pointer(camera, kView, at({10, 10, 5}), upright);
+    ASSERT_TRUE(stacked);
+    expect_point(stacked->point, {10, 10, 5}, "the first of two ends on one pixel");
+
     // Seen from above, the XZ plane is edge-on: no point unless something snaps.
     sk.active_plane = ActivePlane::XZ;
     EXPECT_FALSE(pick({150, 60})) << "the ray runs along the working plane";

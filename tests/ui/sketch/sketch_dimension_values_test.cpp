@@ -1,6 +1,7 @@
 // Dimension values as typed and shown:
 // - the reading of typed text: units and their suffixes, expressions against the globals, and
-//   every rejection text (a zero length among them), the same as the page's length fields read;
+//   every rejection text (a zero length and a number too large for a double among them), the
+//   same as the page's length fields read;
 // - the label texts;
 // - an edit through the document: the rectangle of the user's path ends fully defined with an
 //   expression bound, an expression binds and a bare number unbinds, the same text again is
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
 
 #include "document/parameters.h"
 #include "document/undo.h"
@@ -24,6 +26,9 @@ namespace {
 
 using sketch::PointRoleKind;
 using K = DimensionValueClass;
+
+// A number too large for a double: it reads as a number, one that is not finite.
+const std::string kFourHundredNines(400, '9');
 
 TEST(DimensionInput, ReadsUnitsAndExpressionsAndNamesWhatItRefuses) {
     const DimensionScope scope = EquationValues{{"W", 40.0}};
@@ -58,6 +63,8 @@ TEST(DimensionInput, ReadsUnitsAndExpressionsAndNamesWhatItRefuses) {
         {"180", UnitSystem::Millimeters, K::Angle, std::numbers::pi},
         {"180.5", UnitSystem::Millimeters, K::Angle, "angle must be between 0 and 180 degrees"},
         {"45deg", UnitSystem::Millimeters, K::Angle, "angles are entered in degrees; no unit suffix"},
+        {kFourHundredNines, UnitSystem::Millimeters, K::Length, "value must be finite"},
+        {kFourHundredNines, UnitSystem::Millimeters, K::Angle, "value must be finite"},
         {"   ", UnitSystem::Millimeters, K::Length, "enter a value"},
         {"= ", UnitSystem::Millimeters, K::Length, "enter an expression after '='"},
         {"= W / 2", UnitSystem::Inches, K::Length, 20.0, &scope},  // expressions are millimetres as they stand

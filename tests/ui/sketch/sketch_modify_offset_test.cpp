@@ -6,7 +6,8 @@
 // - a drag over a selected line previews, reports and, on release, creates the offset as one
 //   step; a drag with nothing offsettable selected leaves the pointer to the tool;
 // - the modify, transform and option panels show and take lengths in the display unit, the
-//   angle in degrees, and hold the scale factor and the side count within their bounds.
+//   angle in degrees (what each box reads and refuses is the pane fields' table,
+//   tests/ui/part/pane_fields_test.cpp).
 #include "ui/sketch/sketch_modify_offset.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ TEST(ToolPanels, TransformPanelTakesMillimetresAndTheAngleInDegrees) {
     EXPECT_TRUE(ui.access().find_by_label("Copy entities"));
     // Offsets and centres are millimetres without a suffix, whatever the document's unit.
     ASSERT_TRUE(field("Delta X"));
-    EXPECT_EQ(field("Delta X")->role, AccessRole::Slider);
+    EXPECT_EQ(field("Delta X")->role, AccessRole::TextInput);
     EXPECT_EQ(field("Delta X")->value, "10");
     set("Delta Y", "2.5");
     EXPECT_DOUBLE_EQ(std::get<sketch::transform::Move>(t).dy, 2.5);
@@ -213,7 +214,7 @@ TEST(ToolPanels, TransformPanelTakesMillimetresAndTheAngleInDegrees) {
     EXPECT_FALSE(q.apply);
 }
 
-TEST(ToolPanels, SlotWidthInTheDisplayUnitAndSidesWithinBounds) {
+TEST(ToolPanels, SlotWidthInTheDisplayUnitAndAToolSwitchKeepsIt) {
     TestUi ui;
     double width = 5.0;
     std::int32_t sides = 6;
@@ -222,12 +223,10 @@ TEST(ToolPanels, SlotWidthInTheDisplayUnitAndSidesWithinBounds) {
     panel_frame(ui, body);
     EXPECT_EQ(ui.access().find_by_label("Slot width")->value, "0.5 cm");
     tool = SketchTool::Polygon;
-    for (const auto& [typed, stored] : {std::pair{"2", 3}, std::pair{"100", 64}, std::pair{"8", 8}}) {
-        panel_frame(ui, body);
-        ui.request_set_value("Polygon sides", typed);
-        panel_frame(ui, body);
-        EXPECT_EQ(sides, stored) << typed;
-    }
+    panel_frame(ui, body);
+    EXPECT_TRUE(ui.access().find_by_label("Polygon sides"));
+    EXPECT_FALSE(ui.access().find_by_label("Slot width"));
+    EXPECT_EQ(sides, 6);
     EXPECT_DOUBLE_EQ(width, 5.0) << "switching tools keeps the slot width";
 }
 

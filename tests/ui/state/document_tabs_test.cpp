@@ -12,7 +12,6 @@
 #include "document/materials.h"
 #include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
-#include "support/custom_materials.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
@@ -148,7 +147,7 @@ TEST_F(AppStateTest, MaterialEditsRecordOneUndoStepOnlyWhenTheyChangeSomething) 
     AppState state = make_state();
     const BodyId body = BodyId::new_id();
     ASSERT_TRUE(
-        cad::test::add_custom_material(state.active_session().part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
+        cad::add_custom_material(state.active_session().part, CustomMaterial{"Walnut", {0.1f, 0.2f, 0.3f}, 0.6}));
     auto labels = [&] {
         std::vector<std::string> out;
         for (const auto& e : state.active_session().part_history.undo_entries) out.push_back(e.label);

@@ -22,6 +22,7 @@
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_results.h"
 #include "ui/state/worker_results.h"
+#include "ui/worker/background_job.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/worker_test_support.h"
 
@@ -750,6 +751,9 @@ TEST_F(RequestsTest, ClosingTheStateReleasesEveryShapeItsTabsHeld) {
     settle();
     EXPECT_GT(kernel->live_shapes(), 0u);
     state.reset();
+    // A job still running when its tab closed is left to end on its own thread (the close never
+    // waits on the kernel), and the shapes it made go with it.
+    join_retired_threads();
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 

@@ -485,12 +485,18 @@ TEST_F(SelectionState, EscapeAndFocusLossCancelTheWindow) {
 TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
     cad::test::TempDir dir;
     auto kernel = std::make_shared<cad::test::CountingKernel>(new_occt_kernel());
-    // The rebuild engine is scripted: each feature makes one block the first time it is rebuilt.
+    // The rebuild engine is scripted: each feature makes one block when it is built, the first
+    // time and whenever it is marked (a mesh made before is the mesh of the block made before).
     auto rebuild = [](Document& document, GeometryKernel& k, RebuildState& st) {
         for (FeatureNode& node : document.features) {
-            if (!st.outcomes.contains(node.id)) {
+            if (!st.outcomes.contains(node.id) || document.features_to_rebuild.contains(node.id)) {
                 const ShapeHandle box = ui::test::make_box(k);
                 const BodyId body(node.id.bytes());
+                if (const auto old = st.outcomes.find(node.id); old != st.outcomes.end() && old->second.body) {
+                    std::erase_if(st.bodies, [&](const BodyEntry& e) { return e.shape == *old->second.body; });
+                    std::erase(st.body_shapes, *old->second.body);
+                    k.release_shape(*old->second.body);
+                }
                 st.outcomes[node.id].body = box;
                 st.outcomes[node.id].body_id = body;
                 st.bodies.push_back(BodyEntry{next_uuid(), body, box});
@@ -520,9 +526,11 @@ TEST(RebuildMeshes, ABodyWhoseTessellationFailedIsNeitherDrawnNorPicked) {
     ASSERT_EQ(part_viewport_scene(ConstViewContext{state}).instances.size(), 1u);
     ASSERT_TRUE(state.active_session().feature_mesh_cache.contains(owner));
 
-    // The next rebuild cannot tessellate the body, and neither can the UI thread after it.
+    // The next rebuild builds the body again and cannot tessellate it, and neither can the UI
+    // thread after it.
     kernel->fail_always("tessellate_with_edge_deflection", KernelError::operation_failed("no mesh"));
     kernel->fail_always("tessellate", KernelError::operation_failed("no mesh"));
+    invalidate_features_from(state.active_session().part, owner);
     request_rebuild(state.active_session());
     settle();
     complete_display_meshes(ViewContext{state});

@@ -7,8 +7,9 @@
 //   vertex-vertex, point-point (with a reference point), vertex-face across bodies (a plane by
 //   its plane, a cylinder by the kernel's distance to its surface), no row for a face and an edge;
 // - whole-body rows: the target's box, volume, area and centre; with no target the whole part's
-//   mass report; the part's box from every body's own mesh; the last solid when the target has no
-//   shape; a kernel failure as the message;
+//   mass report; the part's box from every body's exact box (an arc's peak reached between the
+//   mesh's vertices); the last solid when the target has no shape; a kernel failure as the
+//   message;
 // - the messages of an empty part and of a selection that measures nothing;
 // - the panel: recomputed only when its inputs hash differently, the hint when there is nothing;
 //   Measure opens and closes it as a side panel of the frame, Mass Properties opens it on the
@@ -186,11 +187,25 @@ TEST(MeasureReport, CircularEdgeOfACylinderInInchesThenItsBody) {
                                                         "Bounding box", "Volume", "Surface area", "Center of mass"}));
     EXPECT_EQ(text_of(report, "Radius (circular edge)"), "0.197 in");
     EXPECT_EQ(text_of(report, "Diameter (circular edge)"), "0.394 in");
-    // pi r^2 h = 785.398 mm^3 = 0.048 in^3; the box comes from the display mesh.
+    // pi r^2 h = 785.398 mm^3 = 0.048 in^3.
     EXPECT_EQ(text_of(report, "Volume"), "0.048 in\u00b3");
     EXPECT_TRUE(text_of(report, "Center of mass").value_or("").ends_with(", 0.197 in"));
     EXPECT_FALSE(report.centre_of_mass) << "a single body's centre is no whole-part mass report";
     EXPECT_FALSE(report.message);
+}
+
+// The box is the body's own: a sector whose arc peaks between the display mesh's vertices
+// still reaches its radius.
+TEST(MeasureReport, TheBoxReachesTheArcsPeak) {
+    TempDir dir;
+    Document part = new_part_document("Part1");
+    const double r = 10, a0 = -0.7, a1 = 0.9;
+    const Vec2 p0{r * std::cos(a0), r * std::sin(a0)}, p1{r * std::cos(a1), r * std::sin(a1)};
+    add_extrusion(part, {sketch::Line{{0, 0}, p0}, sketch::Arc{{0, 0}, p0, p1}, sketch::Line{p1, {0, 0}}}, 4);
+    auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(text_of(measure_panel(ConstViewContext{*state}), "Bounding box"),
+              fmt::format("{:.3f} x {:.3f} x 4.000 mm", r, p1[1] - p0[1]));
 }
 
 TEST(MeasureReport, QuarterArcEdgeAndCylindricalFace) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <numbers>
 #include <set>
@@ -576,6 +577,44 @@ TEST_F(WorkerKernelTest, AnEditsPreviewIsKeptUntilARebuildTakesItOverOrDropsIt) 
         ASSERT_TRUE(next_result(worker));
         EXPECT_EQ(kernel->live_shapes(), 4u);
     }
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+// A body's shape is meshed once: a rebuild that keeps the shape keeps its mesh, and the part an
+// edit previews is meshed while the preview is shown, so that the rebuild taking it over meshes
+// nothing. The jobs as the worker's loop runs them, one after the other.
+TEST_F(WorkerKernelTest, AShapeIsMeshedOnceAndAKeptPreviewWhileItIsShown) {
+    Gate unused;
+    const RebuildPartFunction rebuild = worker_rebuild_function({kernel, gated_builder(unused, false), {}});
+    WorkerCache cache;
+    Document part = part_with_boss("part");
+    const FeatureId boss = part.features[0].id;
+    const auto meshes = [&] { return kernel->calls("tessellate_with_edge_deflection"); };
+    const auto rebuilt = [&](Document sent, std::uint64_t generation) {
+        const RebuildResult result =
+            run_rebuild_job(RebuildRequest{std::move(sent), generation, 0.1, 1.0 / 24.0}, *kernel, rebuild, cache);
+        EXPECT_EQ(result.meshes.size(), 1u);
+        return result.meshes.empty() ? std::size_t{0} : result.meshes[0].mesh->triangle_count();
+    };
+    EXPECT_EQ(rebuilt(part, 1), 12u);
+    EXPECT_EQ(meshes(), 1u);
+    part.features_to_rebuild.clear();  // as the interface sends it once the result came
+    EXPECT_EQ(rebuilt(part, 2), 12u);
+    EXPECT_EQ(meshes(), 1u) << "the shape the rebuild kept was meshed again";
+
+    ExtrudeBoss taller = std::get<ExtrudeBoss>(part.features[0].def);
+    taller.distance = 40;
+    const PreviewResult preview =
+        run_preview_job(PreviewRequest{part, taller, 3, boss, std::nullopt}, kernel, rebuild, cache);
+    EXPECT_TRUE(preview.mesh);
+    mesh_kept_preview(*kernel, cache);
+    EXPECT_EQ(meshes(), 2u) << "the previewed part was not meshed while shown";
+    Document accepted = part;
+    accepted.features[0].def = taller;
+    invalidate_features_from(accepted, boss);
+    EXPECT_EQ(rebuilt(accepted, 4), 12u);
+    EXPECT_EQ(meshes(), 2u) << "the rebuild taking the preview over meshed it again";
+    release_worker_cache(*kernel, cache);
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 

@@ -1,4 +1,4 @@
-#include "support/glb_export.h"
+#include "file_io/mesh_glb_export.h"
 
 #include <fmt/format.h>
 
@@ -8,11 +8,12 @@
 #include <cstring>
 #include <limits>
 
+#include "cad_core/refusal.h"
 #include "document/materials.h"
 #include "json/text.h"
 #include "json/value.h"
+#include "json/value_pieces.h"
 #include "platform/atomic_file.h"
-#include "support/json_value_pieces.h"
 
 namespace cad {
 
@@ -26,8 +27,6 @@ constexpr std::uint64_t kArrayBuffer = 34962;
 constexpr std::uint64_t kElementArrayBuffer = 34963;
 constexpr std::uint64_t kFloat = 5126;
 constexpr std::uint64_t kUnsignedInt = 5125;
-
-std::unexpected<CadError> fail(std::string message) { return std::unexpected(CadError::other(std::move(message))); }
 
 bool finite3(const Vec3f& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
@@ -53,37 +52,38 @@ std::expected<void, CadError> check_body(const GltfBody& body) {
     const BodyMesh& mesh = body.mesh ? *body.mesh : kEmpty;
     const std::string& name = body.name;
     if (mesh.positions.empty() || mesh.indices.empty())
-        return fail(fmt::format("cannot export empty tessellation for {}", name));
+        return refuse(fmt::format("cannot export empty tessellation for {}", name));
     if (mesh.indices.size() % 3 != 0)
-        return fail(
+        return refuse(
             fmt::format("tessellation for {} has {} index values, not a triangle multiple", name, mesh.indices.size()));
     for (std::uint32_t index : mesh.indices)
         if (index >= mesh.positions.size())
-            return fail(fmt::format("tessellation for {} references vertex {} outside {} positions", name, index,
-                                    mesh.positions.size()));
+            return refuse(fmt::format("tessellation for {} references vertex {} outside {} positions", name, index,
+                                      mesh.positions.size()));
     if (!mesh.normals.empty() && mesh.normals.size() != mesh.positions.size())
-        return fail(fmt::format("tessellation for {} has {} normals for {} positions", name, mesh.normals.size(),
-                                mesh.positions.size()));
+        return refuse(fmt::format("tessellation for {} has {} normals for {} positions", name, mesh.normals.size(),
+                                  mesh.positions.size()));
     for (std::size_t k = 0; k < mesh.positions.size(); ++k)
         if (!finite3(mesh.positions[k]))
-            return fail(fmt::format("tessellation for {} has a non-finite position at vertex {}", name, k));
+            return refuse(fmt::format("tessellation for {} has a non-finite position at vertex {}", name, k));
     for (std::size_t k = 0; k < mesh.normals.size(); ++k) {
         const Vec3f& n = mesh.normals[k];
-        if (!finite3(n)) return fail(fmt::format("tessellation for {} has a non-finite normal at vertex {}", name, k));
+        if (!finite3(n))
+            return refuse(fmt::format("tessellation for {} has a non-finite normal at vertex {}", name, k));
         // glTF normals are unit vectors; float rounding of a normalised one stays far inside this.
         const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
         if (std::abs(length - 1) > 1e-4)
-            return fail(
+            return refuse(
                 fmt::format("tessellation for {} has a normal that is not of unit length at vertex {}", name, k));
     }
-    if (!json::is_valid_utf8(name)) return fail("a body name is not valid UTF-8");
+    if (!json::is_valid_utf8(name)) return refuse("a body name is not valid UTF-8");
     if (body.placement) {
         const Transform& t = *body.placement;
         const bool finite = std::ranges::all_of(t.rotation, [](double c) { return std::isfinite(c); }) &&
                             std::ranges::all_of(t.translation, [](double c) { return std::isfinite(c); });
-        if (!finite) return fail(fmt::format("placement of {} is not finite", name));
+        if (!finite) return refuse(fmt::format("placement of {} is not finite", name));
         if (!unit_rotation(t.rotation))
-            return fail(fmt::format("placement of {} has a zero rotation quaternion", name));
+            return refuse(fmt::format("placement of {} has a zero rotation quaternion", name));
     }
     return {};
 }
@@ -144,7 +144,7 @@ public:
         std::string text = json::to_compact_text(document);
         pad(text, ' ');
         const std::uint64_t total = 28 + std::uint64_t{text.size()} + std::uint64_t{buffer_.size()};
-        if (total > std::numeric_limits<std::uint32_t>::max()) return fail("glb is too large");
+        if (total > std::numeric_limits<std::uint32_t>::max()) return refuse("glb is too large");
 
         std::string out;
         out.reserve(total);
@@ -221,7 +221,7 @@ private:
 }  // namespace
 
 std::expected<std::string, CadError> gltf_glb_bytes(const std::vector<GltfBody>& bodies) {
-    if (bodies.empty()) return fail("cannot write an empty glTF scene");
+    if (bodies.empty()) return refuse("cannot write an empty glTF scene");
     for (const GltfBody& body : bodies)
         if (auto ok = check_body(body); !ok) return std::unexpected(ok.error());
     GlbBuilder builder;
@@ -237,7 +237,7 @@ std::expected<void, CadError> export_gltf(const std::vector<GltfBody>& bodies, c
 
 std::expected<void, CadError> export_part_gltf(const std::vector<GltfPartBody>& bodies,
                                                const std::filesystem::path& path) {
-    if (bodies.empty()) return fail("cannot export a part with no bodies");
+    if (bodies.empty()) return refuse("cannot export a part with no bodies");
     std::vector<GltfBody> items;
     items.reserve(bodies.size());
     for (const GltfPartBody& b : bodies) items.push_back(GltfBody{std::nullopt, b.name, b.mesh, b.appearance});
@@ -246,7 +246,7 @@ std::expected<void, CadError> export_part_gltf(const std::vector<GltfPartBody>& 
 
 std::expected<void, CadError> export_assembly_gltf(const std::vector<GltfAssemblyBody>& bodies,
                                                    const std::filesystem::path& path) {
-    if (bodies.empty()) return fail("cannot export an assembly with no components");
+    if (bodies.empty()) return refuse("cannot export an assembly with no components");
     std::vector<GltfBody> items;
     items.reserve(bodies.size());
     for (const GltfAssemblyBody& b : bodies) items.push_back(GltfBody{b.placement, b.name, b.mesh, b.appearance});

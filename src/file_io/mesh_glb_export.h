@@ -3,8 +3,8 @@
 // material per body over one shared buffer in the file's binary chunk; a placement lives in the
 // node, positions are written as the mesh holds them (model millimetres and axes). The file is
 // built in memory and written once through write_file_atomically, so a refused export leaves no
-// file and an existing target unchanged. The program has no command that writes GLB: the tests make
-// their GLB files with it and check the reader against what it writes. Any thread.
+// file and an existing target unchanged. The File menu's Export GLB writes a part's bodies or an
+// assembly's components through it; the tests also make their GLB files with it. Any thread.
 //
 // Every number written is finite, every normal and rotation of unit length: a mesh or placement
 // holding a non-finite value, a normal that is not a unit vector, or a zero rotation quaternion is

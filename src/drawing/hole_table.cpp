@@ -1,4 +1,4 @@
-#include "support/hole_table.h"
+#include "drawing/hole_table.h"
 
 #include <fmt/format.h>
 
@@ -11,8 +11,14 @@
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
 #include "document/feature_deps.h"
+#include "document/history.h"
+#include "drawing/dimension_text.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/free_area.h"
+#include "drawing/sheet_composer.h"
+#include "drawing/sheet_paper.h"
+#include "drawing/standard_view_mapping.h"
 
 namespace cad {
 
@@ -138,6 +144,11 @@ std::expected<HoleTable, CadError> hole_table_from_part(const Document& document
         for (Point2 p : points) holes.push_back(HoleTableHole{size, p});
     }
 
+    return hole_table_rows(holes, reference, datum);
+}
+
+std::expected<HoleTable, CadError> hole_table_rows(std::span<const HoleTableHole> holes, std::uint64_t reference,
+                                                   Point2 datum) {
     if (!finite(datum)) return std::unexpected(not_finite("hole table datum"));
     HoleTable table;
     table.reference = reference;
@@ -151,6 +162,72 @@ std::expected<HoleTable, CadError> hole_table_from_part(const Document& document
                                           Point2{hole.center.x - datum.x, hole.center.y - datum.y}});
     }
     return table;
+}
+
+namespace {
+
+constexpr double kEndOn = 0.999999;
+
+// Where the table's title goes: the lower-left corner of its box is the first free place near the
+// top right of the paper, clear of everything the composed sheet draws; beside that content when
+// there is no room.
+Point2 hole_table_origin(const DrawingSheetPage& page, const HoleTable& table) {
+    double width = 56;
+    for (const HoleTableRow& row : table.rows) width = std::max(width, 56 + text_run_width(row.size, 2.0));
+    const double height = 15 + 5.0 * static_cast<double>(table.rows.empty() ? 0 : table.rows.size() - 1);
+    PlacementArea area;
+    std::optional<Point2> corner;
+    // The table it replaces is not in its way.
+    DrawingSheetPage without = page;
+    without.hole_table.reset();
+    if (auto composed = compose_sheet(without)) {
+        const double s = effective_paper_scale(page);
+        const auto [paper_w, paper_h] = sheet_format_size_mm(page.format);
+        area.region = SheetRect{0, 0, paper_w / s, paper_h / s};
+        for (const Layer& layer : composed->layers)
+            for (const DrawingEntity& entity : layer.entities)
+                if (auto box = entity_bounds(entity, s))
+                    area.obstacles.push_back({box->min.x, box->min.y, box->max.x, box->max.y});
+        const auto spots = free_positions(area, {}, width, height, Point2{area.region.max_x, area.region.max_y}, 0, 1);
+        if (!spots.empty()) return Point2{spots.front().x, spots.front().y + height - 3};
+        corner = sheet_max_corner(composed->layers);
+    }
+    return corner ? Point2{corner->x + 20, corner->y} : Point2{0, height - 3};
+}
+
+}  // namespace
+
+std::expected<DrawingHoleTable, CadError> page_hole_table(const DrawingSheetPage& page, const Document& part,
+                                                          std::span<const HoleCalloutRequest> requests) {
+    if (!page.standard_views) return std::unexpected(CadError::other("hole table: the sheet has no standard views"));
+    const std::vector<StandardViewMapping> mappings = standard_view_mappings(page.views, *page.standard_views);
+    const auto end_on = [](const HoleCalloutRequest& r, const StandardViewMapping& m) {
+        return std::abs(dot(r.axis, m.direction)) > kEndOn;
+    };
+    const auto seen = std::find_if(mappings.begin(), mappings.end(), [&](const StandardViewMapping& m) {
+        return std::ranges::any_of(requests, [&](const HoleCalloutRequest& r) { return end_on(r, m); });
+    });
+    if (seen == mappings.end()) return std::unexpected(CadError::other("hole table: no view shows a hole end on"));
+
+    std::vector<HoleTableHole> holes;
+    std::vector<Point2> tags;
+    for (const HoleCalloutRequest& request : requests) {
+        if (!end_on(request, *seen)) continue;
+        const FeatureNode* node = find_feature(part, request.feature);
+        const Hole* hole = node ? std::get_if<Hole>(&node->def) : nullptr;
+        if (!hole) continue;
+        holes.push_back({hole_kind_text(hole->kind),
+                         Point2{dot(request.centre, seen->horizontal), dot(request.centre, seen->vertical)}});
+        // Up and to the right of the hole's outline, where the tag hides none of it.
+        const Point2 at = map_to_sheet(*seen, request.centre);
+        const double off = 0.75 * request.radius * seen->scale + 1;
+        tags.push_back({at.x + off, at.y + off});
+    }
+    auto table = hole_table_rows(holes, 0, seen->model_min);
+    if (!table) return std::unexpected(std::move(table.error()));
+    for (std::size_t i = 0; i < tags.size(); ++i) table->rows[i].center = tags[i];
+    const Point2 origin = hole_table_origin(page, *table);
+    return DrawingHoleTable{std::move(*table), seen->view->id, origin};
 }
 
 std::expected<void, CadError> place_hole_table(DrawingSheet& sheet, const HoleTable& table, Point2 origin) {

@@ -1,5 +1,5 @@
 #pragma once
-// Small value-tree pieces of the tests' GLB writer (support/glb_export.h): a list of unsigned
+// Small value-tree pieces of the GLB writer (file_io/mesh_glb_export.h): a list of unsigned
 // integers and a triple of 32-bit floats widened exactly to 64 bits (null for a value that is not
 // finite). Pure; any thread.
 

@@ -1,4 +1,4 @@
-#include "support/json_value_pieces.h"
+#include "json/value_pieces.h"
 
 namespace cad::json {
 

@@ -2,9 +2,8 @@
 // A STEP assembly manifest: an assembly split into one STEP file per distinct part, beside a
 // small JSON file that lists every component with its id, name, part key, part file and
 // placement. Writing exports the part files and then the manifest; reading imports each
-// component's part file into the kernel. The program never splits an assembly this way: the
-// tests write and read manifests to check the STEP writer's names and colours. Runs on the
-// calling thread.
+// component's part file into the kernel. Export STEP Assembly and Import STEP Assembly of the File
+// menu call them. Runs on the calling thread.
 
 #include <expected>
 #include <filesystem>
@@ -59,21 +58,24 @@ constexpr auto json_description(json::Tag<StepAssemblyManifest>) {
 
 inline constexpr std::uint32_t kStepManifestVersion = 1;
 
-// One component to write: its body lives in the kernel.
+// One component to write: its bodies live in the kernel, in its own frame. A part of several
+// bodies (or a sub-assembly) writes them all into its one part file, which reads back as one
+// shape; the bodies of the first component of a key are the ones written.
 struct StepAssemblyComponent {
     ComponentId id;
     std::string name;
     std::string part_key;
-    ShapeHandle shape;
-    std::optional<Rgb> colour;
+    std::vector<StepExportBody> bodies;  // each with its product name and colour
     Transform transform;
 };
 
 // One component read back; the caller owns `shape`.
 struct LoadedStepComponent {
     ComponentId id;
-    std::string name;  // the part file's product name when it has one, else the manifest's
+    std::string name;           // the part file's product name when it has one, else the manifest's
+    std::string manifest_name;  // the component's own name, as the manifest gives it
     std::string part_key;
+    std::filesystem::path part_file;  // the part file read, joined to the manifest's folder
     ShapeHandle shape;
     std::optional<std::string> product_name;  // as the part file holds it
     std::optional<Rgb> colour;                // as the part file holds it

@@ -1,4 +1,4 @@
-#include "support/step_manifest.h"
+#include "file_io/step_manifest.h"
 
 #include <map>
 #include <string_view>
@@ -43,6 +43,10 @@ std::expected<void, CadError> write_step_manifest(GeometryKernel& kernel,
     StepAssemblyManifest manifest{kStepManifestVersion, {}};
     manifest.components.reserve(components.size());
     for (const StepAssemblyComponent& component : components) {
+        if (component.bodies.empty()) {
+            return std::unexpected(
+                CadError::kernel(fmt::format("STEP assembly component {} has no bodies", component.id.debug())));
+        }
         if (component.part_key.empty()) {
             return std::unexpected(CadError::kernel(
                 fmt::format("STEP assembly component {} has an empty part key", component.id.debug())));
@@ -55,8 +59,7 @@ std::expected<void, CadError> write_step_manifest(GeometryKernel& kernel,
         auto it = part_files.find(component.part_key);
         if (it == part_files.end()) {
             const std::filesystem::path target = folder / fmt::format("{}.part-{}.step", stem, component.part_key);
-            auto written = export_step_file_with_metadata(
-                kernel, {StepExportBody{component.shape, component.name, component.colour}}, target);
+            auto written = export_step_file_with_metadata(kernel, component.bodies, target);
             if (!written) return std::unexpected(std::move(written.error()));
             std::filesystem::path file_name = target.has_filename() ? target.filename() : target;
             it = part_files.emplace(component.part_key, std::move(file_name)).first;
@@ -109,10 +112,10 @@ std::expected<std::vector<LoadedStepComponent>, CadError> read_step_manifest(
                                                      imported->handles.size())),
                         imported->handles);
         }
-        std::string name = imported->name && !imported->name->empty() ? *imported->name : std::move(component.name);
-        loaded.push_back(LoadedStepComponent{component.id, std::move(name), std::move(component.part_key),
-                                             imported->handles.front(), std::move(imported->name), imported->colour,
-                                             component.transform});
+        std::string name = imported->name && !imported->name->empty() ? *imported->name : component.name;
+        loaded.push_back(LoadedStepComponent{component.id, std::move(name), std::move(component.name),
+                                             std::move(component.part_key), part, imported->handles.front(),
+                                             std::move(imported->name), imported->colour, component.transform});
     }
     return loaded;
 }

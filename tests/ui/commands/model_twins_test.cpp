@@ -1,0 +1,518 @@
+// The differential test of the whole engine on parts. A walk opens a part in a tab of its own and
+// takes random steps a user takes: types over a dimension on a feature page, in a sketch or among
+// the globals, suppresses and unsuppresses, deletes, drags a feature to another place in the tree
+// where the tree lets it, and goes back and forth with Undo and Redo. Each step goes the way the
+// program takes it (the part edits through their undo steps, the feature tree's and the Delete
+// command's routes, Undo and Redo), and the tab's worker rebuilds the part on the outcomes it
+// kept from the step before. After every step the part must equal its two twins: the same history
+// rebuilt from scratch in a tab of its own, and the part saved through the part file writer and
+// opened again (rebuilt in its own tab whenever the file gives back another document than the
+// one saved). Equal means the same bodies (volume, area, faces and edges, in order) and the same
+// state and message for every feature. The assembly's walk is assembly_twins_test.cpp.
+//
+// The walks are seeded, so a run repeats exactly. The suite runs each model's walks at a fixed
+// seed; a longer run of a seed of one's choosing is a command away:
+//
+//   KORVEX_TWIN_SEED=7 KORVEX_TWIN_STEPS=400 build/tests/ui_tests --gtest_filter='*Twins*'
+//
+// KORVEX_TWIN_STEPS is the number of steps of each walk. With KORVEX_TWIN_SHORTEN=1 a walk that
+// finds a difference also replays its steps with runs of them left out and reports the shortest
+// sequence that still shows a difference. The walks go on through steps that leave a feature
+// failing (twin_walk.h's kWalkThroughFailures).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
+#include "document/feature_value.h"
+#include "document/history.h"
+#include "document/part_edits.h"
+#include "document/undo.h"
+#include "file_io/part_file.h"
+#include "support/rebuilt_block.h"
+#include "support/temp_dir.h"
+#include "twin_walk.h"
+#include "twin_walk_models.h"
+#include "ui/commands/delete_routing.h"
+#include "ui/commands/undo_redo.h"
+#include "ui/part/feature_tree_model.h"
+#include "ui/part/part_commands.h"
+#include "ui/sketch/sketch_dimension_values.h"
+#include "ui/state/app_state.h"
+#include "ui/state/delete_targets.h"
+#include "ui/state/document_tabs.h"
+#include "ui/state/requests.h"
+#include "ui/state/session_results.h"
+#include "ui/state/sketch_context.h"
+#include "ui/state/status_texts.h"
+
+namespace cad::ui {
+namespace {
+
+using cad::test::WalkedPart;
+using cad::test::WalkedValue;
+
+// ---- what must be equal ------------------------------------------------------------------------
+
+struct BodyFigures {
+    BodyId body;
+    double volume = 0;
+    double area = 0;
+    std::size_t faces = 0;
+    std::size_t edges = 0;
+};
+
+struct PartFigures {
+    std::vector<BodyFigures> bodies;
+    std::vector<std::pair<std::string, std::string>> features;  // name, state and message
+    std::vector<std::string> messages;                          // those that name no feature
+    // Not compared: each feature's result, to say where a difference begins.
+    std::vector<std::pair<std::string, double>> results;
+};
+
+std::string state_text(const FeatureStatus& status) {
+    if (std::holds_alternative<feature_status::Ok>(status)) return "ok";
+    if (std::holds_alternative<feature_status::Suppressed>(status)) return "suppressed";
+    if (std::holds_alternative<feature_status::Dirty>(status)) return "not built";
+    return "error: " + std::get<feature_status::Error>(status).message;
+}
+
+// A feature deleted since the part was opened is named in messages by the name the user knew it
+// by; the same part opened from its file knows no such name and says "(deleted)". Both read the
+// same here.
+std::string with_deleted_names_gone(const Document& part, std::string text) {
+    for (const auto& [id, name] : part.deleted_feature_names.names) {
+        if (find_feature(part, id)) continue;
+        const std::string quoted = "'" + name + "'";
+        for (std::size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at))
+            text.replace(at, quoted.size(), "(deleted)");
+    }
+    return text;
+}
+
+PartFigures figures_of(AppState& state) {
+    PartFigures out;
+    const DocumentSession& session = state.active_session();
+    for (const BodyEntry& body : session.rebuild_result.bodies) {
+        BodyFigures b{.body = body.body};
+        if (auto mass = state.kernel().mass_properties(body.shape)) {
+            b.volume = mass->volume;
+            b.area = mass->area;
+        }
+        if (auto topology = state.kernel().topology(body.shape)) {
+            b.faces = topology->faces.size();
+            b.edges = topology->edges.size();
+        }
+        out.bodies.push_back(b);
+    }
+    for (const FeatureNode& node : session.part.features) {
+        out.features.emplace_back(node.name, with_deleted_names_gone(session.part, state_text(node.status)));
+        const auto result = session.rebuild_result.feature_results.find(node.id);
+        double volume = 0;
+        if (result != session.rebuild_result.feature_results.end() && result->second.body)
+            if (auto mass = state.kernel().mass_properties(*result->second.body)) volume = mass->volume;
+        out.results.emplace_back(node.name, volume);
+    }
+    for (const std::string& message : session.rebuild_messages)
+        out.messages.push_back(with_deleted_names_gone(session.part, message));
+    return out;
+}
+
+bool same_measure(double a, double b) { return std::abs(a - b) <= 1e-7 * std::max(1.0, std::abs(a)); }
+
+bool same_body(const BodyFigures& a, const BodyFigures& b) {
+    return a.body == b.body && same_measure(a.volume, b.volume) && same_measure(a.area, b.area) && a.faces == b.faces &&
+           a.edges == b.edges;
+}
+
+std::string body_text(const BodyFigures& b) {
+    return fmt::format("volume {:.4f} mm³, area {:.4f} mm², {} faces, {} edges", b.volume, b.area, b.faces, b.edges);
+}
+
+// Each line that tells the twin from the live part; empty when they agree.
+std::string differences(const PartFigures& live, const PartFigures& twin, std::string_view twin_name) {
+    std::string out;
+    const auto say = [&](std::string line) { out += fmt::format("  {}: {}\n", twin_name, line); };
+    const std::size_t bodies = std::max(live.bodies.size(), twin.bodies.size());
+    for (std::size_t i = 0; i < bodies; ++i) {
+        const BodyFigures* a = i < live.bodies.size() ? &live.bodies[i] : nullptr;
+        const BodyFigures* b = i < twin.bodies.size() ? &twin.bodies[i] : nullptr;
+        if (a && b && same_body(*a, *b)) continue;
+        say(fmt::format("body {}: edited {}, twin {}", i + 1, a ? body_text(*a) : "none", b ? body_text(*b) : "none"));
+    }
+    const std::size_t features = std::max(live.features.size(), twin.features.size());
+    for (std::size_t i = 0; i < features; ++i) {
+        const auto* a = i < live.features.size() ? &live.features[i] : nullptr;
+        const auto* b = i < twin.features.size() ? &twin.features[i] : nullptr;
+        if (a && b && *a == *b) continue;
+        say(fmt::format("feature {}: edited {}, twin {}", i + 1, a ? a->first + " " + a->second : "none",
+                        b ? b->first + " " + b->second : "none"));
+    }
+    if (live.messages != twin.messages)
+        say(fmt::format("messages: edited [{}], twin [{}]", fmt::join(live.messages, "; "),
+                        fmt::join(twin.messages, "; ")));
+    if (out.empty()) return out;
+    for (std::size_t i = 0; i < std::min(live.results.size(), twin.results.size()); ++i) {
+        const auto& [name, volume] = live.results[i];
+        if (name == twin.results[i].first && same_measure(volume, twin.results[i].second)) continue;
+        say(fmt::format("the first result that differs: {}, edited {:.4f} mm³, twin {} {:.4f} mm³", name, volume,
+                        twin.results[i].first, twin.results[i].second));
+        break;
+    }
+    return out;
+}
+
+// ---- the steps ---------------------------------------------------------------------------------
+
+struct PartStep {
+    enum class Kind : std::uint8_t { Value, Suppress, Delete, Move, Undo, Redo };
+    Kind kind = Kind::Value;
+    std::size_t value = 0;     // the model's value typed over
+    double number = 0;         // what is typed
+    FeatureId feature;         // Suppress, Delete, Move
+    std::size_t position = 0;  // Move: the gap before the feature now there
+};
+
+// The part without what only a rebuild writes into it.
+Document without_run_time_state(Document part) {
+    for (FeatureNode& node : part.features) node.status = feature_status::Dirty{};
+    part.features_to_rebuild.clear();
+    for (auto& [id, node] : part.sketches) node.sketch.solve_state = {};
+    return part;
+}
+
+// Messages name features as the program's window shows them.
+std::string program_texts(const Document& part, std::string_view text) { return replace_id_tokens(part, text); }
+
+// The steps a walk takes, how it draws them and how it compares the part with its twins.
+class PartWalk {
+public:
+    using Model = WalkedPart;
+    using Step = PartStep;
+
+    static Step undo_step() {
+        return Step{.kind = Step::Kind::Undo, .value = 0, .number = 0, .feature = {}, .position = 0};
+    }
+
+    PartWalk(const WalkedPart& model, const std::filesystem::path& folder) : model_(model), folder_(folder) {
+        for (const FeatureNode& node : model.part.features) names_.emplace_back(node.id, node.name);
+    }
+
+    // The model open in the live tab and rebuilt; false when the worker did not settle.
+    bool open() {
+        std::filesystem::create_directories(folder_);
+        twin_.emplace(new_app_state(cad::test::occt_services(), (folder_ / "twin").string()));
+        twin_->hooks.selection_summary = program_texts;
+        live_.emplace(new_app_state(cad::test::occt_services(), (folder_ / "live").string()));
+        live_->hooks.selection_summary = program_texts;
+        push_session_tab(*live_, model_.part, EditorMode::Part, std::nullopt, std::nullopt);
+        return cad::test::settle(*live_);
+    }
+
+    Document& part() { return live_->active_session().part; }
+
+    std::string name_of(const FeatureId& id) const {
+        for (const auto& [feature, name] : names_)
+            if (feature == id) return name;
+        return "a feature";
+    }
+
+    std::string describe(const Step& step) const {
+        switch (step.kind) {
+            case Step::Kind::Value:
+                return fmt::format("{} {}", model_.values[step.value].label, format_number(step.number));
+            case Step::Kind::Suppress: return "Suppress or Unsuppress " + name_of(step.feature);
+            case Step::Kind::Delete: return "Delete " + name_of(step.feature);
+            case Step::Kind::Move: return fmt::format("Move {} to place {}", name_of(step.feature), step.position);
+            case Step::Kind::Undo: return "Undo";
+            case Step::Kind::Redo: return "Redo";
+        }
+        return {};
+    }
+
+    // A random step, likely to apply to the part as it is.
+    Step draw(std::mt19937_64& rng) {
+        const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+        const std::size_t roll = pick(100);
+        const std::vector<FeatureNode>& features = part().features;
+        // A part whose every feature was deleted has only its history left to walk.
+        if (features.empty()) return cad::test::history_step<Step>(roll);
+        Step step;
+        if (roll < 40) {
+            step.kind = Step::Kind::Value;
+            step.value = pick(model_.values.size());
+            const std::vector<double>& values = model_.values[step.value].values;
+            step.number = values[pick(values.size())];
+        } else if (roll < 56) {
+            step.kind = Step::Kind::Suppress;
+            step.feature = features[pick(features.size())].id;
+        } else if (roll < 64) {
+            step.kind = Step::Kind::Delete;
+            step.feature = features[pick(features.size())].id;
+        } else if (roll < 76) {
+            step.kind = Step::Kind::Move;
+            step.feature = features[pick(features.size())].id;
+            step.position = pick(features.size() + 1);
+        } else {
+            return cad::test::history_step<Step>(roll);
+        }
+        return step;
+    }
+
+    // Takes the step as the program does; false when it changes nothing (a value typed over
+    // with itself, a feature gone, a move the tree refuses, nothing to undo or redo).
+    bool apply(const Step& step) {
+        DocumentSession& session = live_->active_session();
+        const FeatureNode* node =
+            step.kind == Step::Kind::Value || step.kind == Step::Kind::Undo || step.kind == Step::Kind::Redo
+                ? nullptr
+                : find_feature(session.part, step.feature);
+        switch (step.kind) {
+            case Step::Kind::Value: return type_value(model_.values[step.value], step.number);
+            case Step::Kind::Suppress:
+                if (!node) return false;
+                apply_feature_row_action(*live_, step.feature, *feature_position(session.part, step.feature),
+                                         FeatureMenu::Suppress);
+                return true;
+            case Step::Kind::Delete: {
+                if (!node) return false;
+                const DeleteTarget target = DeleteTarget::feature(step.feature);
+                execute_delete_targets(*live_, std::span<const DeleteTarget>(&target, 1), false, false);
+                return true;
+            }
+            case Step::Kind::Move:
+                return node && reorder_feature_from_tree(PartContext{*live_}, step.feature, step.position);
+            case Step::Kind::Undo:
+                if (session.part_history.undo_entries.empty()) return false;
+                cmd_undo(*live_);
+                return true;
+            case Step::Kind::Redo:
+                if (session.part_history.redo_entries.empty()) return false;
+                cmd_redo(*live_);
+                return true;
+        }
+        return false;
+    }
+
+    bool settle() { return cad::test::settle(*live_); }
+
+    // The volume of every body of the edited part.
+    double volume() {
+        double total = 0;
+        for (const BodyFigures& body : figures_of(*live_).bodies) total += body.volume;
+        return total;
+    }
+    bool some_feature_fails() const {
+        return std::ranges::any_of(live_->active_session().part.features, [](const FeatureNode& node) {
+            return std::holds_alternative<feature_status::Error>(node.status);
+        });
+    }
+
+    // What tells the live part from its twins; empty when all three agree.
+    std::string compare() {
+        const PartFigures live = figures_of(*live_);
+        Document scratch = clone_part_document(part());
+        restored_part_document(scratch);
+        const std::filesystem::path file = folder_ / "twin.cadpart";
+        if (auto saved = save_part_file(part(), file); !saved)
+            return "  the part did not save: " + saved.error().to_string();
+        auto reopened = load_part_file(file);
+        if (!reopened) return "  the saved part did not open: " + reopened.error().to_string();
+        // A part is rebuilt the same whenever it is the same part: the reopened one is rebuilt
+        // only when the file gave back something else.
+        const bool same_part = without_run_time_state(scratch) == without_run_time_state(*reopened);
+
+        const PartFigures rebuilt = twin_figures(std::move(scratch), std::nullopt);
+        std::string out = differences(live, rebuilt, "rebuilt from scratch");
+        out += differences(live, same_part ? rebuilt : twin_figures(std::move(*reopened), file), "reopened");
+        return out;
+    }
+
+private:
+    bool type_value(const WalkedValue& value, double number) {
+        DocumentSession& session = live_->active_session();
+        Document& doc = session.part;
+        const std::string text = format_number(number);
+        switch (value.kind) {
+            case WalkedValue::Kind::Feature: {
+                const FeatureNode* node = find_feature(doc, value.feature);
+                if (!node) return false;
+                FeatureDef def = node->def;
+                if (!value.set(def, number) || feature_defs_equal(def, node->def)) return false;
+                undo_edit_feature(session.part_history, doc, node->id, node->name, std::move(def), std::nullopt,
+                                  std::nullopt, ConfigurationScope::ThisConfiguration);
+                request_rebuild(session);
+                return true;
+            }
+            case WalkedValue::Kind::SketchDimension:
+                if (!doc.sketches.contains(value.sketch)) return false;
+                return edit_sketch_dimension(SketchContext{*live_}, value.sketch, value.dimension, text);
+            case WalkedValue::Kind::Global: {
+                const auto found = doc.globals.find(value.global);
+                if (found != doc.globals.end() && found->second == text) return false;
+                undo_edit_global(session.part_history, doc, value.global, text);
+                request_rebuild(session);
+                return true;
+            }
+            case WalkedValue::Kind::SheetThickness: {
+                if (!doc.sheet_params || doc.sheet_params->thickness_mm == number) return false;
+                SheetParams params = *doc.sheet_params;
+                params.thickness_mm = number;
+                undo_set_sheet_params(session.part_history, doc, params);
+                request_rebuild(session);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The figures of the part rebuilt in a tab of its own, which starts with nothing kept.
+    PartFigures twin_figures(Document part, std::optional<std::filesystem::path> file) {
+        push_session_tab(*twin_, std::move(part), EditorMode::Part, std::nullopt, std::move(file));
+        PartFigures out;
+        if (cad::test::settle(*twin_)) out = figures_of(*twin_);
+        else out.messages = {"the twin did not settle"};
+        close_active_session(*twin_);
+        return out;
+    }
+
+    const WalkedPart& model_;
+    std::filesystem::path folder_;
+    std::vector<std::pair<FeatureId, std::string>> names_;
+    std::optional<AppState> live_;
+    std::optional<AppState> twin_;
+};
+
+struct WalkCase {
+    WalkedPart (*model)();
+    std::uint64_t walk = 0;
+    std::size_t steps = 0;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << "walk " << c.walk << ", " << c.steps << " steps"; }
+
+class ModelTwins : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(ModelTwins, EveryStepLeavesThePartEqualToItsTwins) {
+    const WalkCase& c = GetParam();
+    const WalkedPart model = c.model();
+    cad::test::walk_model<PartWalk>(model, model.name, c.walk, c.steps);
+}
+
+// ---- steps that once told a part from its twins ------------------------------------------------
+
+// Steps named as a walk's report names them.
+class StepList {
+public:
+    explicit StepList(const WalkedPart& model) : model_(model) {}
+    StepList& value(std::string_view label, double number) {
+        for (std::size_t i = 0; i < model_.values.size(); ++i)
+            if (model_.values[i].label == label) return add(PartStep::Kind::Value, {}, i, number);
+        ADD_FAILURE() << "no value " << label;
+        return *this;
+    }
+    StepList& suppress(std::string_view feature) { return add(PartStep::Kind::Suppress, id(feature)); }
+    StepList& remove(std::string_view feature) { return add(PartStep::Kind::Delete, id(feature)); }
+    StepList& move(std::string_view feature, std::size_t place) {
+        return add(PartStep::Kind::Move, id(feature), 0, 0, place);
+    }
+    StepList& undo() { return add(PartStep::Kind::Undo, {}); }
+    StepList& redo() { return add(PartStep::Kind::Redo, {}); }
+    std::vector<PartStep> steps() const { return steps_; }
+
+private:
+    FeatureId id(std::string_view name) const {
+        for (const FeatureNode& node : model_.part.features)
+            if (node.name == name) return node.id;
+        ADD_FAILURE() << "no feature " << name;
+        return {};
+    }
+    StepList& add(PartStep::Kind kind, FeatureId feature, std::size_t value = 0, double number = 0,
+                  std::size_t place = 0) {
+        steps_.push_back(
+            PartStep{.kind = kind, .value = value, .number = number, .feature = feature, .position = place});
+        return *this;
+    }
+    const WalkedPart& model_;
+    std::vector<PartStep> steps_;
+};
+
+// Each replayed on the model opened afresh, compared after every step, a failing one included,
+// and the part's volume checked against its figure by hand.
+TEST(ModelTwinsReplays, StepsThatOnceDifferedLeaveThePartEqualToItsTwins) {
+    struct Case {
+        std::string what;
+        WalkedPart model;
+        std::vector<PartStep> steps;
+        double volume = 0;  // mm³
+    };
+    const WalkedPart plate = cad::test::walked_plate();
+    const WalkedPart bracket = cad::test::walked_bracket(), shaft = cad::test::walked_shaft(),
+                     sheet = cad::test::walked_sheet();
+    // The plate without its holes: 96000 less the corners rounded r8, 4 (64 - 16π) 10, the pocket
+    // 64π 3 and its rim's chamfer 2π (8 + 0.5/3) 0.5²/2, with three bosses 36π 5 and the first's
+    // chamfer 2π (6 - 1/3) 1/2, less the bottom edge rounded r2 all round: (1 - π/4) 4 along the
+    // 336 mm of straight edge and, by Pappus, along the corners' arcs at the spandrel's centroid,
+    // 2π (8 - 2 (10 - 3π) / (3 (4 - π))).
+    const double pi = std::numbers::pi;
+    const double spandrel = (1 - pi / 4) * 4;
+    const double holeless = 96000 - 4 * (64 - 16 * pi) * 10 - 64 * pi * 3 - 2 * pi * (8 + 0.5 / 3) * 0.125 +
+                            3 * 36 * pi * 5 - 2 * pi * (6 - 1.0 / 3) * 0.5 - spandrel * 336 -
+                            spandrel * 2 * pi * (8 - 2 * (10 - 3 * pi) / (3 * (4 - pi)));
+    const std::vector<Case> cases = {
+        // Rebuilt from scratch, the parallel pass built Chamfer1 beside LPattern1 on the body as
+        // Boss1 left it and the two further bosses went (94518.27 mm³, every feature "ok").
+        {"Suppress Hole1", plate, StepList(plate).suppress("Hole1").steps(), holeless},
+        {"Suppress Extrude1", plate, StepList(plate).suppress("Extrude1").steps(), 0},
+        {"Delete Cut1", plate, StepList(plate).remove("Cut1").steps(), 93658.52067591317},
+        {"Delete Wall1", bracket, StepList(bracket).remove("Wall1").steps(), 37000},
+        {"Suppress Wall1, Extrude1", bracket, StepList(bracket).suppress("Wall1").suppress("Extrude1").steps(), 0},
+        {"Move Extrude1 to 6, suppress Wall1", bracket, StepList(bracket).move("Extrude1", 6).suppress("Wall1").steps(),
+         40000},
+        {"Suppress Revolve1", shaft, StepList(shaft).suppress("Revolve1").steps(), 0},
+        {"Suppress Base-Flange1", sheet, StepList(sheet).suppress("Base-Flange1").steps(), 0},
+        {"Wall1 height 20, 40", bracket, StepList(bracket).value("Wall1 height", 20).value("Wall1 height", 40).steps(),
+         76048.3408100019},
+    };
+    for (const Case& c : cases) {
+        const cad::test::TempDir dir;
+        PartWalk walk(c.model, dir.path());
+        ASSERT_TRUE(walk.open()) << c.what;
+        for (const PartStep& step : c.steps) {
+            ASSERT_TRUE(walk.apply(step)) << c.what << ": " << walk.describe(step);
+            ASSERT_TRUE(walk.settle()) << c.what;
+            EXPECT_EQ(walk.compare(), "") << c.what << ", after " << walk.describe(step);
+        }
+        EXPECT_NEAR(walk.volume(), c.volume, 1e-6 * c.volume) << c.what;
+    }
+}
+
+// One walk to a suite, so that each is a test of its own and none takes long.
+INSTANTIATE_TEST_SUITE_P(Plate1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 1, 12}));
+INSTANTIATE_TEST_SUITE_P(Plate2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 2, 12}));
+INSTANTIATE_TEST_SUITE_P(Plate3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 3, 12}));
+INSTANTIATE_TEST_SUITE_P(Plate4, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_plate, 4, 12}));
+INSTANTIATE_TEST_SUITE_P(Bracket1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 5, 15}));
+INSTANTIATE_TEST_SUITE_P(Bracket2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 6, 15}));
+INSTANTIATE_TEST_SUITE_P(Bracket3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_bracket, 7, 15}));
+INSTANTIATE_TEST_SUITE_P(Shaft1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_shaft, 8, 25}));
+INSTANTIATE_TEST_SUITE_P(Shaft2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_shaft, 9, 25}));
+INSTANTIATE_TEST_SUITE_P(Sheet1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 10, 10}));
+INSTANTIATE_TEST_SUITE_P(Sheet2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 11, 10}));
+INSTANTIATE_TEST_SUITE_P(Sheet3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 12, 10}));
+
+}  // namespace
+}  // namespace cad::ui

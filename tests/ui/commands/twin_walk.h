@@ -1,0 +1,169 @@
+#pragma once
+// The seeded walk of the twin tests (model_twins_test.cpp, assembly_twins_test.cpp): random steps
+// taken as the program takes them, a comparison with the twins after each, and the knobs of a
+// longer run. A walk is a class with
+//   using Model = ...; using Step = ...;
+//   bool open();                       the model open in its tab and settled
+//   Step draw(std::mt19937_64&);       a random step
+//   bool apply(const Step&);           false when the step changes nothing
+//   bool settle();                     the tab's work done
+//   bool some_feature_fails();         a step that leaves one is taken back while failures are off
+//   std::string compare();             what tells the model from its twins, empty when nothing
+//   std::string describe(const Step&) const;
+//   static Step undo_step();
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "support/temp_dir.h"
+
+namespace cad::test {
+
+// ---- the knobs of a longer run -----------------------------------------------------------------
+
+inline std::uint64_t twin_base_seed() {
+    const char* text = std::getenv("KORVEX_TWIN_SEED");
+    return text && *text ? std::strtoull(text, nullptr, 10) : 130;
+}
+
+inline std::size_t twin_steps_per_walk(std::size_t fallback) {
+    const char* text = std::getenv("KORVEX_TWIN_STEPS");
+    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// When true (the suite's setting), a step that leaves a feature failing stays, and the walk goes on
+// from the failed part: the features after it must build as a rebuild from scratch builds them.
+// Set false, such a step is taken back at once with Undo (KORVEX_TWIN_THROUGH_FAILURES=1 still
+// turns it on for a run), to look at the walks among parts that build whole.
+inline constexpr bool kWalkThroughFailures = true;
+
+inline bool twin_walk_through_failures() {
+    const char* text = std::getenv("KORVEX_TWIN_THROUGH_FAILURES");
+    return kWalkThroughFailures || (text && std::string_view(text) == "1");
+}
+
+inline bool twin_shorten_differences() {
+    const char* text = std::getenv("KORVEX_TWIN_SHORTEN");
+    return text && std::string_view(text) == "1";
+}
+
+// ---- the walk ----------------------------------------------------------------------------------
+
+// The share of a walk's draws that goes to the history: two Undo to one Redo, as a Redo has
+// something to do only after an Undo.
+template <class Step>
+Step history_step(std::size_t roll) {
+    Step step{};
+    step.kind = roll % 3 == 2 ? Step::Kind::Redo : Step::Kind::Undo;
+    return step;
+}
+
+template <class Walk>
+struct WalkResult {
+    std::vector<typename Walk::Step> steps;  // taken, up to the one after which a difference showed
+    std::string difference;                  // empty when every step left the twins equal
+};
+
+// Replays the steps on the model opened afresh, comparing after each one that applied (after a
+// step that leaves a feature failing only when walking through failures).
+template <class Walk>
+WalkResult<Walk> replay_walk(const typename Walk::Model& model, const std::filesystem::path& folder,
+                             const std::vector<typename Walk::Step>& steps,
+                             bool through_failures = twin_walk_through_failures()) {
+    Walk walk(model, folder);
+    WalkResult<Walk> out;
+    if (!walk.open()) return {{}, "the model did not settle"};
+    for (const auto& step : steps) {
+        if (!walk.apply(step)) continue;
+        out.steps.push_back(step);
+        if (!walk.settle()) return {out.steps, "the edited model did not settle"};
+        if (!through_failures && walk.some_feature_fails()) continue;
+        out.difference = walk.compare();
+        if (!out.difference.empty()) return out;
+    }
+    return out;
+}
+
+// Leaves runs of steps out, longer runs first and from the last step back, for as long as a
+// difference still shows; a replay that shows it earlier keeps only the steps up to there.
+template <class Walk>
+std::vector<typename Walk::Step> shortened_walk(const typename Walk::Model& model, const std::filesystem::path& folder,
+                                                std::vector<typename Walk::Step> steps) {
+    for (bool again = true; again;) {
+        again = false;
+        for (const std::size_t run : {4, 2, 1}) {
+            for (std::size_t end = steps.size(); end >= run; --end) {
+                std::vector<typename Walk::Step> fewer = steps;
+                fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(end - run),
+                            fewer.begin() + static_cast<std::ptrdiff_t>(end));
+                const WalkResult<Walk> tried = replay_walk<Walk>(model, folder, fewer);
+                if (tried.difference.empty()) continue;
+                steps = tried.steps;
+                end = std::min(end, steps.size() + 1);
+                again = true;
+            }
+        }
+    }
+    return steps;
+}
+
+template <class Walk>
+std::string walk_steps_text(const Walk& walk, std::span<const typename Walk::Step> steps) {
+    std::string out;
+    for (std::size_t i = 0; i < steps.size(); ++i) out += fmt::format("  {}. {}\n", i + 1, walk.describe(steps[i]));
+    return out;
+}
+
+// One walk of the model from its seed; the test fails with the steps, what differed and the
+// command that runs the walk again.
+template <class Walk>
+void walk_model(const typename Walk::Model& model, std::string_view model_name, std::uint64_t walk_number,
+                std::size_t default_steps) {
+    const TempDir dir;
+    const std::uint64_t seed = twin_base_seed() * 1000 + walk_number;
+    std::mt19937_64 rng(seed);
+    Walk walk(model, dir.path());
+    ASSERT_TRUE(walk.open()) << model_name << " did not settle";
+    ASSERT_EQ(walk.compare(), "") << model_name << " differs from its twins before any edit";
+    std::vector<typename Walk::Step> taken;
+    const std::size_t count = twin_steps_per_walk(default_steps);
+    for (std::size_t tries = 0; taken.size() < count && tries < 20 * count; ++tries) {
+        const auto step = walk.draw(rng);
+        if (!walk.apply(step)) continue;
+        taken.push_back(step);
+        ASSERT_TRUE(walk.settle()) << "the edited " << model_name << " did not settle after\n"
+                                   << walk_steps_text(walk, std::span(taken));
+        if (!twin_walk_through_failures() && walk.some_feature_fails()) {
+            ASSERT_TRUE(walk.apply(Walk::undo_step()));
+            taken.push_back(Walk::undo_step());
+            ASSERT_TRUE(walk.settle());
+        }
+        const std::string difference = walk.compare();
+        if (difference.empty()) continue;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string report = fmt::format(
+            "the {} differs from its twins (seed {}, step {}) after\n{}{}again: KORVEX_TWIN_SEED={} "
+            "KORVEX_TWIN_STEPS={} KORVEX_TWIN_SHORTEN=1 build/tests/ui_tests --gtest_filter='{}.{}'\n",
+            model_name, seed, taken.size(), walk_steps_text(walk, std::span(taken)), difference, twin_base_seed(),
+            count, test->test_suite_name(), test->name());
+        if (twin_shorten_differences()) {
+            const auto fewest = shortened_walk<Walk>(model, dir / "shorten", taken);
+            const WalkResult<Walk> again = replay_walk<Walk>(model, dir / "shorten", fewest);
+            report += fmt::format("shortest:\n{}{}", walk_steps_text(walk, std::span(again.steps)), again.difference);
+        }
+        FAIL() << report;
+    }
+    EXPECT_GE(taken.size(), count) << "the walk of the " << model_name << " found too few steps to take";
+}
+
+}  // namespace cad::test

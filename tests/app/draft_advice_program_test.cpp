@@ -7,7 +7,8 @@
 //   the face named as the page names it and the advice to draft it before Fillet1, never "enter a
 //   smaller Angle";
 // - that advice followed (rolled back above Fillet1, the same face drafted there, rolled forward)
-//   builds every feature, and the wedge the 5 degree taper takes is gone.
+//   builds the draft, and the wedge the 5 degree taper takes is gone; the taper moves the rounded
+//   edge off its line, so Fillet1 then names its edge reference.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,11 +95,18 @@ TEST_F(DraftAdviceProgram, TheDefaultPlaneAndTheAdviceCanWork) {
     ok(qa, "rollback_bar", {{"index", 4}});
     state = test::settled_state(qa);
     EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Draft1", "Fillet1", "Hole1"}));
-    EXPECT_TRUE(all_built(state)) << state["data"]["features"].dump(2);
-    // The face turns about its foot on the Top plane: a wedge 40 high, 40 tan 5° deep at the top
-    // and 120 long goes (the round then sits on an edge of 95 degrees, taking a little less).
+    // The taper turned the face about its foot on the Top plane, so the rounded edge now runs
+    // 40 tan 5° further in, off the line Fillet1 picked it on: Fillet1 asks for it again.
+    EXPECT_EQ(state["data"]["features"][1]["state"], "ok") << state["data"]["features"].dump(2);
+    EXPECT_EQ(state["data"]["features"][2].value("error", ""),
+              "an edge reference no longer matches the model (topology changed)")
+        << state["data"]["features"].dump(2);
+    EXPECT_EQ(state["data"]["features"][3]["state"], "ok") << state["data"]["features"].dump(2);
+    // The wedge a 5 degree taper takes, 40 high, 40 tan 5° deep at the top and 120 long, is gone
+    // from the block with its hole; the round is not made.
     const double wedge = 0.5 * 40 * 40 * std::tan(5 * std::numbers::pi / 180) * 120;
-    EXPECT_NEAR(test::volume(state), kPartVolume - wedge, 0.03 * wedge) << state.dump(2);
+    const double unrounded = 120.0 * 80 * 40 - std::numbers::pi * 25 * 40;
+    EXPECT_NEAR(test::volume(state), unrounded - wedge, 1e-3 * wedge) << state.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -45,7 +45,7 @@ TEST_F(EditPagesReachProgram, ALinearPatternsDirectionTwoIsReversedOnItsEditPage
     ASSERT_NEAR(test::volume(test::settled_state(qa)), 50000 + 4 * 2500, 1e-3);
 
     open_edit_page(qa, "LinearPattern1");
-    EXPECT_TRUE(test::qa_shows(qa, "Slider", "Direction 2 Y")) << "the direction is typed, not only shown";
+    EXPECT_TRUE(test::qa_shows(qa, "TextInput", "Direction 2 Y")) << "the direction is typed, not only shown";
     ok(qa, "click", {{"role", "CheckBox"}, {"name", "Reverse Direction 2"}});
     EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}})), "Feature edit accepted");
     // The second row now at y -5..5: 10 x 5 x 25 above the block and 10 x 5 x 35 beside it.

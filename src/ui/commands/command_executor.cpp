@@ -23,11 +23,10 @@ bool exempt_from_availability(const AppCommand& c) {
     return c.kind == K::OpenComponentPart || c.kind == K::NewSketchOnRefPlane;
 }
 
-// Commands that replace the active document wait behind the unsaved-changes prompt.
-bool replaces_document(const AppCommand& c) {
-    return c.kind == K::NewPart || c.kind == K::NewAssembly || c.kind == K::Open || c.kind == K::OpenRecent ||
-           c.kind == K::NewFromTemplate;
-}
+// Open and Open Recent wait behind the unsaved-changes prompt of a document with unsaved work.
+// A new part, assembly or part from a template does not: a tab that holds any work stays open
+// beside the new document's own tab, so a question whether to save it would only hold the user up.
+bool replaces_document(const AppCommand& c) { return c.kind == K::Open || c.kind == K::OpenRecent; }
 
 // View and window commands leave a Sketch command waiting for its plane alone; every other
 // command ends that wait first, giving back the pick filter it had put aside.

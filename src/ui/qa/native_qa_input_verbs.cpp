@@ -281,8 +281,9 @@ std::expected<QaStep, std::string> qa_pick_world_in(QaVerbContext& cx, const UiQ
     // control would be pressed instead, and the answer would say a pick was.
     const std::optional<UiAccessTree> tree = cx.access ? cx.access() : std::nullopt;
     std::optional<std::string> control = tree ? qa_view_control_at(cx.state, *tree, viewport, p->pos) : std::nullopt;
-    if (!control && !qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), cx.state.explorer().open != 0,
-                                                cx.state.active_session().camera, p->pos))
+    if (!control &&
+        !qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), cx.state.explorer().open != 0,
+                                    cx.state.active_session().camera, p->pos))
         control = "view cube or the strip along its right edge";
     if (control)
         return std::unexpected(fmt::format(

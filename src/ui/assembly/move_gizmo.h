@@ -13,7 +13,7 @@
 #include "cad_core/vec.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
-#include "ui/state/component_drag_state.h"
+#include "ui/assembly/component_drag_state.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

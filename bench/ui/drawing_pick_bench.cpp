@@ -10,8 +10,8 @@
 #include <numbers>
 #include <vector>
 
-#include "ui/drawing/drawing_dimension_picks.h"
-#include "ui/drawing/drawing_edge_picks.h"
+#include "drawing/drawing_dimension_picks.h"
+#include "drawing/drawing_edge_picks.h"
 
 namespace cad::ui {
 namespace {

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "ui/drawing/drawing_edge_geometry.h"
+#include "drawing/drawing_edge_geometry.h"
 
 namespace cad::ui {
 namespace {

@@ -21,6 +21,10 @@ enum class FeatureGroup : std::uint8_t { SheetMetal, Solid, FaceEdge, Pattern, B
 // Base Flange on an open profile with bends, a conversion with bend edges).
 enum class KindBends : std::uint8_t { Never, Always, ByShape };
 
+// How a kind begins the sheet-metal body, if it does: from its profile sketch (a Base Flange),
+// or by converting the solid it is built on (Convert to Sheet Metal, Insert Bends).
+enum class SheetStart : std::uint8_t { None, FromSketch, FromSolid };
+
 // What a pattern or mirror does with a feature of the kind picked as its seed: re-applies its
 // profile (extrude, cut, revolve, hole), or refuses it as an imported body, as a nested pattern
 // or as neither a cut nor a union.
@@ -30,7 +34,8 @@ struct FeatureKindTraits {
     std::size_t kind = 0;  // the kind number of the row's type
     FeatureGroup group = FeatureGroup::Solid;
     KindBends bends = KindBends::Never;
-    bool sheet_base = false;  // makes or converts the sheet-metal body, reading the sheet parameters
+    bool sheet_base = false;      // makes or converts the sheet-metal body, reading the sheet parameters
+    bool converts_solid = false;  // that body is the solid it is built on, converted
     PatternSeedUse seed = PatternSeedUse::Refused;
 };
 
@@ -46,8 +51,8 @@ constexpr bool rows_in_kind_order(const std::array<Row, kFeatureKindCount>& rows
 
 namespace feature_kind_traits_detail {
 template <class Kind>
-constexpr FeatureKindTraits row(FeatureGroup group, KindBends bends, bool sheet_base, PatternSeedUse seed) {
-    return {feature_kind_index<Kind>(), group, bends, sheet_base, seed};
+constexpr FeatureKindTraits row(FeatureGroup group, KindBends bends, SheetStart start, PatternSeedUse seed) {
+    return {feature_kind_index<Kind>(), group, bends, start != SheetStart::None, start == SheetStart::FromSolid, seed};
 }
 }  // namespace feature_kind_traits_detail
 
@@ -56,62 +61,62 @@ inline constexpr std::array<FeatureKindTraits, kFeatureKindCount> kFeatureKindTr
     using G = FeatureGroup;
     using B = KindBends;
     using S = PatternSeedUse;
-    constexpr bool base = true;
-    constexpr bool bend = false;  // a sheet-metal kind that works on the body a base made
+    constexpr SheetStart none = SheetStart::None;
+    constexpr SheetStart bend = SheetStart::None;  // a sheet-metal kind that works on the body a base made
     return std::array<FeatureKindTraits, kFeatureKindCount>{
-        row<BaseFlange>(G::SheetMetal, B::ByShape, base, S::Refused),
+        row<BaseFlange>(G::SheetMetal, B::ByShape, SheetStart::FromSketch, S::Refused),
         row<EdgeFlange>(G::SheetMetal, B::Always, bend, S::Refused),
         row<MiterFlange>(G::SheetMetal, B::Always, bend, S::Refused),
         row<Hem>(G::SheetMetal, B::Always, bend, S::Refused),
         row<Jog>(G::SheetMetal, B::Always, bend, S::Refused),
         row<SketchedJog>(G::SheetMetal, B::Always, bend, S::Refused),
         row<SketchedBend>(G::SheetMetal, B::Always, bend, S::Refused),
-        row<ConvertToSheetMetal>(G::SheetMetal, B::ByShape, base, S::Refused),
-        row<InsertBends>(G::SheetMetal, B::Always, base, S::Refused),
-        row<Rip>(G::SheetMetal, B::Never, false, S::Refused),
-        row<ExtrudeBoss>(G::Solid, B::Never, false, S::Reapplied),
-        row<ExtrudeCut>(G::Solid, B::Never, false, S::Reapplied),
-        row<Loft>(G::Solid, B::Never, false, S::Nested),
-        row<Revolve>(G::Solid, B::Never, false, S::Reapplied),
-        row<Sweep>(G::Solid, B::Never, false, S::Refused),
-        row<Helix>(G::Solid, B::Never, false, S::Refused),
-        row<Weldment>(G::Solid, B::Never, false, S::Refused),
-        row<Fillet>(G::FaceEdge, B::Never, false, S::Refused),
-        row<FaceFillet>(G::FaceEdge, B::Never, false, S::Refused),
-        row<FullRoundFillet>(G::FaceEdge, B::Never, false, S::Refused),
-        row<Chamfer>(G::FaceEdge, B::Never, false, S::Refused),
-        row<MoveFace>(G::FaceEdge, B::Never, false, S::Refused),
-        row<Dome>(G::FaceEdge, B::Never, false, S::Refused),
-        row<Draft>(G::FaceEdge, B::Never, false, S::Refused),
-        row<Shell>(G::FaceEdge, B::Never, false, S::Refused),
-        row<Hole>(G::FaceEdge, B::Never, false, S::Reapplied),
-        row<WrapFeature>(G::FaceEdge, B::Never, false, S::Refused),
-        row<LinearPattern>(G::Pattern, B::Never, false, S::Nested),
-        row<CircularPattern>(G::Pattern, B::Never, false, S::Nested),
-        row<Mirror>(G::Pattern, B::Never, false, S::Nested),
-        row<SketchPattern>(G::Pattern, B::Never, false, S::Nested),
-        row<CurvePattern>(G::Pattern, B::Never, false, S::Nested),
-        row<FillPattern>(G::Pattern, B::Never, false, S::Nested),
-        row<TablePattern>(G::Pattern, B::Never, false, S::Nested),
-        row<ImportedBody>(G::BodySurface, B::Never, false, S::Imported),
-        row<EmbeddedStep>(G::BodySurface, B::Never, false, S::Imported),
-        row<DerivedBody>(G::BodySurface, B::Never, false, S::Imported),
-        row<Combine>(G::BodySurface, B::Never, false, S::Refused),
-        row<SplitBody>(G::BodySurface, B::Never, false, S::Refused),
-        row<SplitLine>(G::BodySurface, B::Never, false, S::Refused),
-        row<SurfaceExtrude>(G::BodySurface, B::Never, false, S::Refused),
-        row<SurfaceRevolve>(G::BodySurface, B::Never, false, S::Refused),
-        row<OffsetSurface>(G::BodySurface, B::Never, false, S::Refused),
-        row<TrimSurface>(G::BodySurface, B::Never, false, S::Refused),
-        row<Knit>(G::BodySurface, B::Never, false, S::Refused),
-        row<Thicken>(G::BodySurface, B::Never, false, S::Refused),
-        row<MoveCopyBody>(G::BodySurface, B::Never, false, S::Refused),
-        row<DeleteKeepBody>(G::BodySurface, B::Never, false, S::Refused),
-        row<Rib>(G::BodySurface, B::Never, false, S::Refused),
-        row<ReferenceAxis>(G::Reference, B::Never, false, S::Refused),
-        row<ReferencePlane>(G::Reference, B::Never, false, S::Refused),
-        row<ReferencePoint>(G::Reference, B::Never, false, S::Refused),
-        row<CoordinateSystem>(G::Reference, B::Never, false, S::Refused),
+        row<ConvertToSheetMetal>(G::SheetMetal, B::ByShape, SheetStart::FromSolid, S::Refused),
+        row<InsertBends>(G::SheetMetal, B::Always, SheetStart::FromSolid, S::Refused),
+        row<Rip>(G::SheetMetal, B::Never, none, S::Refused),
+        row<ExtrudeBoss>(G::Solid, B::Never, none, S::Reapplied),
+        row<ExtrudeCut>(G::Solid, B::Never, none, S::Reapplied),
+        row<Loft>(G::Solid, B::Never, none, S::Nested),
+        row<Revolve>(G::Solid, B::Never, none, S::Reapplied),
+        row<Sweep>(G::Solid, B::Never, none, S::Refused),
+        row<Helix>(G::Solid, B::Never, none, S::Refused),
+        row<Weldment>(G::Solid, B::Never, none, S::Refused),
+        row<Fillet>(G::FaceEdge, B::Never, none, S::Refused),
+        row<FaceFillet>(G::FaceEdge, B::Never, none, S::Refused),
+        row<FullRoundFillet>(G::FaceEdge, B::Never, none, S::Refused),
+        row<Chamfer>(G::FaceEdge, B::Never, none, S::Refused),
+        row<MoveFace>(G::FaceEdge, B::Never, none, S::Refused),
+        row<Dome>(G::FaceEdge, B::Never, none, S::Refused),
+        row<Draft>(G::FaceEdge, B::Never, none, S::Refused),
+        row<Shell>(G::FaceEdge, B::Never, none, S::Refused),
+        row<Hole>(G::FaceEdge, B::Never, none, S::Reapplied),
+        row<WrapFeature>(G::FaceEdge, B::Never, none, S::Refused),
+        row<LinearPattern>(G::Pattern, B::Never, none, S::Nested),
+        row<CircularPattern>(G::Pattern, B::Never, none, S::Nested),
+        row<Mirror>(G::Pattern, B::Never, none, S::Nested),
+        row<SketchPattern>(G::Pattern, B::Never, none, S::Nested),
+        row<CurvePattern>(G::Pattern, B::Never, none, S::Nested),
+        row<FillPattern>(G::Pattern, B::Never, none, S::Nested),
+        row<TablePattern>(G::Pattern, B::Never, none, S::Nested),
+        row<ImportedBody>(G::BodySurface, B::Never, none, S::Imported),
+        row<EmbeddedStep>(G::BodySurface, B::Never, none, S::Imported),
+        row<DerivedBody>(G::BodySurface, B::Never, none, S::Imported),
+        row<Combine>(G::BodySurface, B::Never, none, S::Refused),
+        row<SplitBody>(G::BodySurface, B::Never, none, S::Refused),
+        row<SplitLine>(G::BodySurface, B::Never, none, S::Refused),
+        row<SurfaceExtrude>(G::BodySurface, B::Never, none, S::Refused),
+        row<SurfaceRevolve>(G::BodySurface, B::Never, none, S::Refused),
+        row<OffsetSurface>(G::BodySurface, B::Never, none, S::Refused),
+        row<TrimSurface>(G::BodySurface, B::Never, none, S::Refused),
+        row<Knit>(G::BodySurface, B::Never, none, S::Refused),
+        row<Thicken>(G::BodySurface, B::Never, none, S::Refused),
+        row<MoveCopyBody>(G::BodySurface, B::Never, none, S::Refused),
+        row<DeleteKeepBody>(G::BodySurface, B::Never, none, S::Refused),
+        row<Rib>(G::BodySurface, B::Never, none, S::Refused),
+        row<ReferenceAxis>(G::Reference, B::Never, none, S::Refused),
+        row<ReferencePlane>(G::Reference, B::Never, none, S::Refused),
+        row<ReferencePoint>(G::Reference, B::Never, none, S::Refused),
+        row<CoordinateSystem>(G::Reference, B::Never, none, S::Refused),
     };
 }();
 
@@ -128,6 +133,11 @@ inline const FeatureKindTraits& feature_kind_traits(const FeatureDef& def) { ret
 constexpr bool bends_a_sheet(const FeatureKindTraits& traits) {
     return traits.bends != KindBends::Never && !traits.sheet_base;
 }
+
+// Whether the feature makes or converts the sheet-metal body (and so reads the sheet parameters).
+inline bool starts_a_sheet(const FeatureDef& def) { return feature_kind_traits(def).sheet_base; }
+// Whether the feature converts the solid it is built on into the sheet-metal body.
+inline bool converts_a_solid(const FeatureDef& def) { return feature_kind_traits(def).converts_solid; }
 
 // Whether a pattern or mirror can re-apply a feature of the kind.
 inline bool patternable_kind(const FeatureDef& def) {

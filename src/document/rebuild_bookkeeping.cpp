@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "document/feature_deps.h"
+#include "document/feature_kind_traits.h"
 #include "document/rebuild_plan.h"
 #include "document/sheet_params.h"
 
@@ -184,9 +185,7 @@ std::set<BodyId> converted_sheet_bodies(std::span<const FeatureNode> history, st
     std::set<BodyId> out;
     for (std::size_t i = 0; i < history.size(); ++i) {
         const auto& node = history[i];
-        if (!std::holds_alternative<ConvertToSheetMetal>(node.def) && !std::holds_alternative<InsertBends>(node.def)) {
-            continue;
-        }
+        if (!converts_a_solid(node.def)) continue;
         if (feature_excluded(node, i, rollback_index)) continue;
         if (!std::holds_alternative<feature_status::Ok>(node.status)) continue;
         if (auto body = body_of(node.id)) out.insert(*body);
@@ -230,10 +229,7 @@ std::vector<TableMessage> sheet_table_messages(const Document& document) {
     if (warnings.empty()) return out;
     for (const auto& node : document.features) {
         if (node.suppressed) continue;
-        const bool sheet_kind = std::holds_alternative<BaseFlange>(node.def) ||
-                                std::holds_alternative<ConvertToSheetMetal>(node.def) ||
-                                std::holds_alternative<InsertBends>(node.def);
-        if (!sheet_kind) continue;
+        if (!starts_a_sheet(node.def)) continue;
         for (const auto& text : warnings) out.push_back({node.id, text});
     }
     return out;

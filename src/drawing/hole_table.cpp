@@ -166,7 +166,8 @@ std::expected<HoleTable, CadError> hole_table_rows(std::span<const HoleTableHole
 
 namespace {
 
-constexpr double kEndOn = 0.999999;
+// How nearly the hole axis must run along the sight for the view to show the hole end on.
+constexpr double kTableEndOn = 0.999999;
 
 // Where the table's title goes: the lower-left corner of its box is the first free place near the
 // top right of the paper, clear of everything the composed sheet draws; beside that content when
@@ -202,7 +203,7 @@ std::expected<DrawingHoleTable, CadError> page_hole_table(const DrawingSheetPage
     if (!page.standard_views) return std::unexpected(CadError::other("hole table: the sheet has no standard views"));
     const std::vector<StandardViewMapping> mappings = standard_view_mappings(page.views, *page.standard_views);
     const auto end_on = [](const HoleCalloutRequest& r, const StandardViewMapping& m) {
-        return std::abs(dot(r.axis, m.direction)) > kEndOn;
+        return std::abs(dot(r.axis, m.direction)) > kTableEndOn;
     };
     const auto seen = std::find_if(mappings.begin(), mappings.end(), [&](const StandardViewMapping& m) {
         return std::ranges::any_of(requests, [&](const HoleCalloutRequest& r) { return end_on(r, m); });

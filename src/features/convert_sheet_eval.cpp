@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "document/feature_kind_traits.h"
 #include "document/sheet_params.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
@@ -120,8 +121,7 @@ std::optional<std::string> sheet_metal_origin(std::span<const FeatureNode> featu
         if (node.suppressed) continue;
         if (std::holds_alternative<BaseFlange>(node.def)) {
             if (node.id.bytes() == body.bytes()) return node.name;
-        } else if (std::holds_alternative<ConvertToSheetMetal>(node.def) ||
-                   std::holds_alternative<InsertBends>(node.def)) {
+        } else if (converts_a_solid(node.def)) {
             const auto result = results.find(node.id);
             if (result != results.end() && result->second.body_id == body) return node.name;
         }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "document/feature_kind_traits.h"
 #include "document/rebuild_plan.h"
 #include "features/eval_utils.h"
 #include "features/evaluator.h"
@@ -28,11 +29,6 @@ std::optional<std::size_t> position_of(const Document& document, const FeatureId
         if (document.features[i].id == id) return i;
     }
     return std::nullopt;
-}
-
-bool makes_sheet_metal(const FeatureNode& node) {
-    return std::holds_alternative<BaseFlange>(node.def) || std::holds_alternative<ConvertToSheetMetal>(node.def) ||
-           std::holds_alternative<InsertBends>(node.def);
 }
 
 std::string already_sheet_metal_text(const std::string& name) {
@@ -89,7 +85,7 @@ std::optional<FeatureId> sheet_metal_source(const Document& document, const Feat
     std::optional<FeatureId> source;
     for (std::size_t i = 0; i <= *owner; ++i) {
         const FeatureNode& node = document.features[i];
-        if (node.suppressed || !makes_sheet_metal(node)) continue;
+        if (node.suppressed || !starts_a_sheet(node.def)) continue;
         // A failed conversion passes its input on untouched: that body is no sheet metal.
         if (std::holds_alternative<feature_status::Error>(node.status)) continue;
         const auto made = results.find(node.id);
@@ -107,7 +103,7 @@ std::optional<std::string> sheet_metal_source_name(std::span<const FeatureNode> 
     const std::size_t end = std::min(position, features.size());
     for (std::size_t i = 0; i < end; ++i) {
         const FeatureNode& node = features[i];
-        if (node.suppressed || !makes_sheet_metal(node)) continue;
+        if (node.suppressed || !starts_a_sheet(node.def)) continue;
         if (std::holds_alternative<BaseFlange>(node.def)) {
             if (node.id == source) return node.name;
             continue;

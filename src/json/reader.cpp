@@ -462,7 +462,16 @@ bool JsonReader::skip_number() {
 
 bool JsonReader::skip_value() {
     // One byte per open bracket, in a buffer the reader keeps for the whole pass; no recursion,
-    // so any depth is skipped.
+    // so any depth is skipped, and no nesting budget is spent: the budget bounds the recursion of
+    // the readers that build values, and a skipped value builds nothing. The version probe skips
+    // a whole document, and a member this build does not know may nest as deep as its writer
+    // liked. The part file loader and the evaluator's part reader are this one reader, so both
+    // skip alike.
+    //
+    // The syntax errors here are the skipper's own words: a comma before "]" reads "expected
+    // value", one before "}" "key must be a string", not "trailing comma". The version probe of a
+    // part or assembly file skips the document before the document is read, so these are the
+    // words a user sees for such a fault anywhere inside one.
     std::string& stack = skip_stack_;
     stack.clear();
     while (true) {

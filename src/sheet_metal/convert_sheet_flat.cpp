@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "document/feature_kind_traits.h"
 #include "document/sheet_params.h"
 #include "sheet_metal/convert_sheet.h"
 #include "sheet_metal/convert_sheet_feature.h"
@@ -22,15 +23,8 @@ namespace {
 
 CadError message(std::string text) { return CadError::other(std::move(text)); }
 
-bool is_converting(const FeatureDef& def) {
-    return std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def);
-}
-
 // Reference geometry changes nothing a flat pattern shows.
-bool is_reference_geometry(const FeatureDef& def) {
-    return std::holds_alternative<ReferenceAxis>(def) || std::holds_alternative<ReferencePlane>(def) ||
-           std::holds_alternative<ReferencePoint>(def) || std::holds_alternative<CoordinateSystem>(def);
-}
+bool is_reference_geometry(const FeatureDef& def) { return feature_kind_traits(def).group == FeatureGroup::Reference; }
 
 }  // namespace
 
@@ -38,7 +32,7 @@ std::expected<std::optional<FlatPattern>, CadError> flatten_converted_part(const
                                                                            const FeatureOutcomes& results) {
     std::optional<std::size_t> converting;
     for (std::size_t i = 0; i < document.features.size(); ++i) {
-        if (!is_converting(document.features[i].def)) continue;
+        if (!converts_a_solid(document.features[i].def)) continue;
         if (converting)
             return std::unexpected(message("flat pattern supports one converted sheet-metal body per part"));
         converting = i;

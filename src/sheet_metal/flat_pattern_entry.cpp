@@ -9,19 +9,12 @@
 #include <fmt/format.h>
 
 #include "document/configurations.h"
+#include "document/feature_kind_traits.h"
 #include "sheet_metal/convert_sheet_flat.h"
 #include "sheet_metal/flat_pattern_develop.h"
 #include "sheet_metal/flat_pattern_frames.h"
 
 namespace cad {
-namespace {
-
-bool is_conversion(const FeatureDef& def) {
-    return std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def);
-}
-
-}  // namespace
-
 Document flat_pattern_source_document(const Document& document) {
     // Every other field is the part's own; only the history and its bend records are narrowed.
     Document copy = document;
@@ -48,7 +41,7 @@ Document flat_pattern_source_document(const Document& document) {
 std::expected<FlatPattern, CadError> flat_pattern(const Document& document) {
     const Document source = flat_pattern_source_document(document);
     for (const FeatureNode& node : source.features) {
-        if (is_conversion(node.def)) {
+        if (converts_a_solid(node.def)) {
             return std::unexpected(
                 CadError::other(fmt::format("flat pattern of '{}' needs the part's rebuild results", node.name)));
         }

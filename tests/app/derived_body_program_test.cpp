@@ -3,6 +3,11 @@
 // relative to the part's own folder, then a part that imports a STEP file the kernel wrote
 // beside it; the state report's volume is the source's each time. A part deriving from itself opens with the
 // cycle named in its feature's error and the program still answers.
+// - A part file the reader refuses does not open: the open answers, and the status line reads,
+//   "Open failed: serialization: " with the reader's words and the fault's line and column, and
+//   the tab shown stays as it was; a body derived from that file fails its feature with the same
+//   words ("derived source {} is invalid: ..."), since the evaluator reads sources with the same
+//   reader.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -87,6 +92,51 @@ TEST_F(DerivedBodyProgram, DerivedAndImportedBodiesOpenWithTheirSourcesVolume) {
     state = settled_state(qa);
     const std::string dump = state.dump();
     EXPECT_NE(dump.find("derived source cycle detected: self.cadpart -> self.cadpart"), std::string::npos)
+        << state.dump(2);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(DerivedBodyProgram, ARefusedPartFileSaysTheReadersWordsOnOpenAndThroughADerivedBody) {
+    const fs::path block = dir / "block.cadpart";
+    save(block_part(), block);
+    Document nameless = new_part_document("Nameless");
+    save(nameless, dir / "nameless.cadpart");
+    std::string text = test::read_all(dir / "nameless.cadpart");
+    const std::string name_line = "      \"name\": \"Nameless\",\n";
+    ASSERT_NE(text.find(name_line), std::string::npos) << text;
+    text.erase(text.find(name_line), name_line.size());
+    dir.write("nameless.cadpart", text);
+    // A comma before "]" in a member of no meaning: the version probe finds it first.
+    text = test::read_all(block);
+    ASSERT_EQ(text.rfind("{\n  \"format_version\": 1,\n  \"document\": {\n", 0), 0u) << text;
+    text.insert(text.find("\"document\": {") + 13, "\"x\": [1,],");
+    dir.write("comma.cadpart", text);
+    save(single_feature_part("Derived", DerivedBody{.path = "comma.cadpart"}), dir / "derives_comma.cadpart");
+
+    START_PROGRAM(qa, dir, block);
+    const Json before = settled_state(qa);
+    ASSERT_NEAR(volume(before), 1000.0, 1e-6) << before.dump(2);
+    ASSERT_EQ(before["session_count"], 1);
+
+    struct Case {
+        const char* file;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"nameless.cadpart", "missing field `name` at line 6 column 5"},
+        {"comma.cadpart", "expected value at line 3 column 24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Json state = test::refused_open(qa, dir / c.file, "Open failed: serialization: " + c.words, before);
+        EXPECT_NEAR(volume(state), 1000.0, 1e-6);
+    }
+
+    ok(qa, "open", {{"path", (dir / "derives_comma.cadpart").string()}, {"discard", true}});
+    const Json state = settled_state(qa);
+    EXPECT_EQ(state["rebuild_errors"], 1) << state.dump(2);
+    EXPECT_NE(state.dump().find("derived source comma.cadpart is invalid: expected value at line 3 column 24"),
+              std::string::npos)
         << state.dump(2);
     ok(qa, "quit", {{"discard", true}});
 }

@@ -35,6 +35,18 @@ std::string status_of(const Json& answer) {
     return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
 }
 
+Json refused_open(QaRun& qa, const std::filesystem::path& path, const std::string& status, const Json& before) {
+    const Json refused = qa.call("open", {{"path", path.string()}});
+    EXPECT_NE(refused["ok"], true) << refused.dump(2);
+    EXPECT_EQ(refused["error"], "open failed: " + status) << refused.dump(2);
+    Json state = settled_state(qa);
+    EXPECT_EQ(status_of(state), status);
+    EXPECT_EQ(state["session_count"], before["session_count"]) << state.dump(2);
+    EXPECT_EQ(state["file_path"], before["file_path"]);
+    EXPECT_EQ(state["mode"], before["mode"]);
+    return state;
+}
+
 Json world_point(double x, double y, double z) { return {{"x", x}, {"y", y}, {"z", z}}; }
 
 Json assembly_component(const Json& state, const std::string& name) {

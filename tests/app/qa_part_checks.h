@@ -45,6 +45,11 @@ std::pair<std::string, std::string> feature_shown(const Json& state, const std::
 // The status line an answer carries; empty when it carries none.
 std::string status_of(const Json& answer);
 
+// Opens a file the program must refuse: the open's answer and then the status line read `status`,
+// and the tab shown stays the one `before` reports (its file, mode and the count of tabs). The
+// settled state after the refusal.
+Json refused_open(QaRun& qa, const std::filesystem::path& path, const std::string& status, const Json& before);
+
 // A world point as the verbs take one: {"x", "y", "z"}.
 Json world_point(double x, double y, double z);
 // The component of that instance label in the state report's assembly (a failure and an empty

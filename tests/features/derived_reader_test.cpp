@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,17 @@ std::vector<std::pair<std::string, std::string>> part_texts() {
     insert_feature_node(old, "Jog", Jog{.offset_mm = 10});
     for (std::uint32_t version : {1u, 2u, 3u, 4u})
         out.emplace_back("old sheet v" + std::to_string(version), with_version(part_text(old), version));
+
+    // A number that was not finite is saved as null and opens as its member's default; a member
+    // this build does not know is skipped however deep it nests (a skipped value spends no
+    // nesting budget). The evaluator must open both as the tab does.
+    Document unfinished = new_part_document("Unfinished");
+    unfinished.parameters[ParameterId::new_id()] = Parameter{"d1", std::numeric_limits<double>::infinity()};
+    out.emplace_back("a number saved as null", part_text(unfinished));
+    std::string later = part_text(new_part_document("Later"));
+    later.replace(later.find("\"meta\""), 0,
+                  "\"from_a_later_build\": " + std::string(200, '[') + std::string(200, ']') + ", ");
+    out.emplace_back("an unknown member nested 200 deep", later);
     return out;
 }
 
@@ -127,6 +139,43 @@ TEST(DerivedReader, BrokenTextsFailWithTheLoadersErrorUnderTheirOwnRootNames) {
         const std::string loader_text = loaded.error().to_string();
         ASSERT_EQ(loader_text.rfind("serialization: ", 0), 0u) << loader_text;
         EXPECT_EQ(derived.error(), "derived source src.cadpart is invalid: " + own_names(loader_text.substr(15)));
+    }
+}
+
+// Both readers probe the version first, and the probe skips the document: a syntax fault
+// anywhere inside it, in a member of no meaning too, is the probe's, in the skipper's words and
+// before the version is judged. The texts as the user sees them, from files on disk.
+TEST(DerivedReader, SyntaxFaultsInTheDocumentAreFoundByTheVersionProbe) {
+    TempDir dir;
+    const std::string part = part_text(new_part_document("Part1"));
+    ASSERT_EQ(part.rfind("{\n  \"format_version\": 1,\n  \"document\": {\n", 0), 0u) << part;
+    auto opening_document_with = [&](const std::string& member, const std::string& version = "1") {
+        std::string text = part;
+        text.replace(text.find("\"document\": {") + 13, 0, member);
+        return regex_replaced(text, "\"format_version\": 1", "\"format_version\": " + version, true);
+    };
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"a comma before ]", opening_document_with("\"x\": [1,],"), "expected value at line 3 column 24"},
+        {"a comma before }", opening_document_with("\"x\": {\"a\": 1,},"), "key must be a string at line 3 column 29"},
+        {"a version this build does not read", opening_document_with("\"x\": [1,],", "99"),
+         "expected value at line 3 column 24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir.write("broken.cadpart", c.text);
+        auto loaded = load_part_file(path);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().to_string(), "serialization: " + c.error);
+        auto text = read_text_file_bounded(path, kDocumentReadLimit);
+        ASSERT_TRUE(text);
+        auto derived = source_part_document(*text, "broken.cadpart");
+        ASSERT_FALSE(derived);
+        EXPECT_EQ(derived.error(), "derived source broken.cadpart is invalid: " + c.error);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "support/entity_segments.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::vector<SheetSegment> annotation_layer_segments(const DrawingSheet& sheet) {
     return out;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "drawing/drawing_ir.h"
-#include "ui/drawing/drawing_sheet_queries.h"
+#include "drawing/drawing_sheet_queries.h"
 
-namespace cad::ui {
+namespace cad {
 
 // The straight segments of the layers named exactly "GD&T", "NOTES", "BALLOONS" and
 // "HOLE_CALLOUTS" (no other spelling), layer by layer and entity by entity: a line's one, a
@@ -14,4 +14,4 @@ namespace cad::ui {
 // segment with a coordinate that is not finite is left out.
 std::vector<SheetSegment> annotation_layer_segments(const DrawingSheet& sheet);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -79,118 +79,175 @@ std::optional<std::string_view> not_opened_from_an_assembly(const AppState& s) {
                          "Available after opening a part from an assembly");
 }
 
+// ---- on or off
+
+bool isolated_now(const AppState& state, const AppCommand&) {
+    return component_session(state.active_session()).isolated_components.has_value();
+}
+bool editing_in_context_now(const AppState& state, const AppCommand&) {
+    return state.active_session().assembly_mode->in_context_edit.has_value();
+}
+
+// The rows by which this wing's commands are offered by name: title, search words, group,
+// command manager tab and, where a menu shows another label, that label.
+// clang-format off
+constexpr std::array<CommandSpec, 16> kAssemblyOffers{{
+    {K::ReturnToAssembly, "Back to Assembly", {"back", "return", "assembly", "reopen", "breadcrumb"}, "File", std::nullopt, std::nullopt},
+    {K::CheckInterferences, "Interference Detection", {"evaluate", "interference", "assembly", "clash"}, "Interference Detection", std::nullopt, CommandTab::Evaluate},
+    {K::InsertAssemblyComponent, "Insert Component", {"assembly", "insert", "add", "part", "component"}, "Assemble", std::nullopt, CommandTab::Assembly},
+    {K::NewPartComponent, "Insert New Part", {"assembly", "new", "part", "create", "blank", "component"}, "Assemble", std::nullopt, CommandTab::Assembly},
+    {K::BeginMate, "Mate", {"assembly", "mate", "constrain", "align"}, "Assemble", std::nullopt, CommandTab::Assembly},
+    {K::ToolboxFastener, "Toolbox Fastener", {"assembly", "toolbox", "fastener", "bolt", "screw"}, "Assemble", std::nullopt, CommandTab::Assembly},
+    {K::AsmMoveComponent, "Move Component", {"assembly", "move", "component", "translate", "gizmo"}, "Component", std::nullopt, CommandTab::Assembly},
+    {K::AsmRotateComponent, "Rotate Component", {"assembly", "rotate", "component", "gizmo"}, "Component", std::nullopt, CommandTab::Assembly},
+    {K::BeginComponentPattern, "Component Pattern", {"assembly", "pattern", "linear", "circular", "component"}, "Component", std::nullopt, CommandTab::Assembly},
+    {K::MateToOrigin, "Mate to Origin", {"assembly", "origin", "mate", "planes", "anchor", "component"}, "Component", std::nullopt, CommandTab::Assembly},
+    {K::EditPart, "Edit Part", {"assembly", "edit", "part", "component", "in context", "in-context", "edit component"}, "Component", std::nullopt, CommandTab::Assembly},
+    {K::ShowHiddenComponents, "Show Hidden Components", {"assembly", "show", "hidden", "unhide", "visibility"}, "Visibility", std::nullopt, CommandTab::Assembly},
+    {K::IsolateComponents, "Isolate", {"assembly", "isolate", "focus", "only", "selection"}, "Visibility", std::nullopt, CommandTab::Assembly},
+    {K::ExitIsolate, "Exit Isolate", {"assembly", "isolate", "exit", "restore", "show", "all"}, "Visibility", std::nullopt, CommandTab::Assembly},
+    {K::BeginExplodedView, "Exploded View", {"assembly", "explode", "exploded", "view"}, "Exploded", std::nullopt, CommandTab::Assembly},
+    {K::MeasureClearance, "Measure Clearance", {"evaluate", "clearance", "distance", "gap", "assembly"}, "Interference Detection", std::nullopt, std::nullopt},
+}};
+// clang-format on
+
 }  // namespace
 
 void register_assembly_commands(CommandTable& table) {
     // ---- moving components
     table.add({K::AsmMoveComponent,
                "AsmMoveComponent",
-               {79},
+               {command_icon::MoveComponent},
                [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), false); },
-               poll_from<no_component>});
+               poll_from<no_component>,
+               offers_of(kAssemblyOffers, K::AsmMoveComponent)});
     table.add({K::AsmRotateComponent,
                "AsmRotateComponent",
-               {80},
+               {command_icon::RotateComponent},
                [](AppState& state, const AppCommand&) { show_component_gizmo(state.active_session(), true); },
-               poll_from<no_component>});
+               poll_from<no_component>,
+               offers_of(kAssemblyOffers, K::AsmRotateComponent)});
 
     // ---- components
     table.add({K::InsertAssemblyComponent,
                "InsertAssemblyComponent",
-               {75},
+               {command_icon::Assembly},
                [](AppState& state, const AppCommand&) { cmd_insert_assembly_component(state); },
-               poll_from<outside_assembly>});
+               poll_from<outside_assembly>,
+               offers_of(kAssemblyOffers, K::InsertAssemblyComponent)});
     table.add({K::NewPartComponent,
                "NewPartComponent",
-               {76},
+               {command_icon::Part},
                [](AppState& state, const AppCommand&) {
                    // The new part is empty: it opens at once to be modelled.
                    if (const std::optional<ComponentId> made = cmd_new_part_component(state))
                        dispatch_app_command(state, command::open_component_part(*made));
                },
-               poll_from<outside_assembly>});
+               poll_from<outside_assembly>,
+               offers_of(kAssemblyOffers, K::NewPartComponent)});
     table.add({K::ToolboxFastener,
                "ToolboxFastener",
-               {78},
+               {command_icon::ToolboxFastener},
                [](AppState& state, const AppCommand&) { cmd_open_toolbox_fastener(state.active_session()); },
-               poll_from<outside_assembly>});
+               poll_from<outside_assembly>,
+               offers_of(kAssemblyOffers, K::ToolboxFastener)});
     table.add({K::BeginComponentPattern,
                "BeginComponentPattern",
-               {81},
+               {command_icon::ComponentPattern},
                [](AppState& state, const AppCommand&) { cmd_begin_component_pattern(state.active_session()); },
-               poll_from<no_seed_selected>});
+               poll_from<no_seed_selected>,
+               offers_of(kAssemblyOffers, K::BeginComponentPattern)});
     table.add({K::ShowHiddenComponents,
                "ShowHiddenComponents",
-               {82},
+               {command_icon::ShowHidden},
                [](AppState& state, const AppCommand&) { show_all_hidden_components(state.active_session()); },
-               poll_from<no_hidden_components>});
+               poll_from<no_hidden_components>,
+               offers_of(kAssemblyOffers, K::ShowHiddenComponents)});
     table.add({K::IsolateComponents,
                "IsolateComponents",
-               {83},
+               {command_icon::Isolate},
                [](AppState& state, const AppCommand&) { cmd_isolate_components(AssemblyContext{state}); },
-               poll_from<nothing_to_isolate>});
+               poll_from<nothing_to_isolate>,
+               offers_of(kAssemblyOffers, K::IsolateComponents),
+               isolated_now});
     table.add({K::ExitIsolate,
                "ExitIsolate",
-               {83},
+               {command_icon::Isolate},
                [](AppState& state, const AppCommand&) { cmd_exit_isolate(AssemblyContext{state}); },
-               poll_from<no_isolate_active>});
+               poll_from<no_isolate_active>,
+               offers_of(kAssemblyOffers, K::ExitIsolate)});
     table.add({K::BeginExplodedView,
                "BeginExplodedView",
-               {86},
+               {command_icon::ExplodedView},
                [](AppState& state, const AppCommand&) {
                    if (state.active_session().editor_mode == EditorMode::Assembly)
                        cmd_begin_exploded_view(state.active_session());
                },
-               poll_from<no_component>});
-    table.add({K::OpenComponentPart, "OpenComponentPart", {93}, [](AppState& state, const AppCommand& command) {
+               poll_from<no_component>,
+               offers_of(kAssemblyOffers, K::BeginExplodedView)});
+    table.add({K::OpenComponentPart,
+               "OpenComponentPart",
+               {command_icon::Open},
+               [](AppState& state, const AppCommand& command) {
                    if (state.active_session().editor_mode == EditorMode::Assembly)
                        cmd_open_component_part(state, command.component);
-               }});
+               },
+               nullptr,
+               {},
+               nullptr,
+               {.exempt_from_availability = true}});
     table.add({K::ReturnToAssembly,
                "ReturnToAssembly",
-               {75},
+               {command_icon::Assembly},
                [](AppState& state, const AppCommand&) { cmd_return_to_assembly(state); },
-               poll_from<not_opened_from_an_assembly>});
+               poll_from<not_opened_from_an_assembly>,
+               offers_of(kAssemblyOffers, K::ReturnToAssembly)});
 
     // ---- mates
     table.add({K::BeginMate,
                "BeginMate",
-               {77},
+               {command_icon::Mate},
                [](AppState& state, const AppCommand&) { cmd_begin_mate(AssemblyContext{state}); },
-               poll_from<fewer_than_two_components>});
+               poll_from<fewer_than_two_components>,
+               offers_of(kAssemblyOffers, K::BeginMate)});
     table.add({K::MateToOrigin,
                "MateToOrigin",
-               {84},
+               {command_icon::MateToOrigin},
                [](AppState& state, const AppCommand&) {
                    cmd_mate_to_origin(AssemblyContext{state}, mate_origin_target(state.active_session()));
                },
-               poll_from<nothing_to_mate_to_origin>});
+               poll_from<nothing_to_mate_to_origin>,
+               offers_of(kAssemblyOffers, K::MateToOrigin)});
 
     // ---- checks and Edit Part
     table.add({K::CheckInterferences,
                "CheckInterferences",
-               {63},
+               {command_icon::Interference},
                [](AppState& state, const AppCommand&) {
                    cmd_check_interferences(AssemblyContext{state});
                    // The report is the command's answer: show it where the user is looking.
                    if (state.active_session().assembly_mode->interference.report)
                        state.status_text = *state.active_session().assembly_mode->interference.report;
                },
-               poll_from<outside_assembly>});
+               poll_from<outside_assembly>,
+               offers_of(kAssemblyOffers, K::CheckInterferences)});
     table.add({K::MeasureClearance,
                "MeasureClearance",
-               {62},
+               {command_icon::Measure},
                [](AppState& state, const AppCommand&) {
                    measure_clearance_command(AssemblyContext{state});
                    if (state.active_session().assembly_mode->clearance_text)
                        state.status_text = *state.active_session().assembly_mode->clearance_text;
                },
-               poll_from<outside_assembly>});
+               poll_from<outside_assembly>,
+               offers_of(kAssemblyOffers, K::MeasureClearance)});
     table.add({K::EditPart,
                "EditPart",
-               {85},
+               {command_icon::EditPart},
                [](AppState& state, const AppCommand&) { cmd_edit_part_in_context(state); },
-               poll_from<edit_part_unavailable>});
+               poll_from<edit_part_unavailable>,
+               offers_of(kAssemblyOffers, K::EditPart),
+               editing_in_context_now});
 }
 
 }  // namespace cad::ui

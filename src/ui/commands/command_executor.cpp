@@ -18,37 +18,10 @@ namespace {
 
 using K = CommandKind;
 
-// The commands that only other panels issue; they have no registry row to check.
-bool exempt_from_availability(const AppCommand& c) {
-    return c.kind == K::OpenComponentPart || c.kind == K::NewSketchOnRefPlane;
-}
-
-// Commands that replace the active document wait behind the unsaved-changes prompt.
-bool replaces_document(const AppCommand& c) {
-    return c.kind == K::NewPart || c.kind == K::NewAssembly || c.kind == K::Open || c.kind == K::OpenRecent ||
-           c.kind == K::NewFromTemplate;
-}
-
-// View and window commands leave a Sketch command waiting for its plane alone; every other
-// command ends that wait first, giving back the pick filter it had put aside.
-bool leaves_sketch_pick(const AppCommand& c) {
-    switch (c.kind) {
-        case K::Customize:
-        case K::Options:
-        case K::DocumentProperties:
-        case K::OpenCommandPalette:
-        case K::StandardView:
-        case K::NormalToSketch:
-        case K::ZoomToFit:
-        case K::ToggleSketches:
-        case K::ToggleReferencePlanes:
-        case K::ToggleSectionView:
-        case K::DisplayMode:
-        case K::NewSketchXY:
-        case K::ToggleMeasure: return true;
-        default: return false;
-    }
-}
+// Each record says what the executor does around its command (CommandFlags).
+bool exempt_from_availability(const AppCommand& c) { return command_flags(c.kind).exempt_from_availability; }
+bool replaces_document(const AppCommand& c) { return command_flags(c.kind).replaces_document; }
+bool leaves_sketch_pick(const AppCommand& c) { return command_flags(c.kind).leaves_sketch_pick; }
 
 }  // namespace
 

@@ -153,39 +153,9 @@ std::optional<CommandTab> command_tab_of_title(const DocumentSession& state, std
     return std::nullopt;
 }
 
-namespace {
-
-// The drawing tool a drawing-mode click uses now, when the tab shows a drawing.
-std::optional<DrawingToolKind> active_drawing_tool(const DocumentSession& state) {
-    if (state.editor_mode != EditorMode::Drawing || !state.drawing_mode) return std::nullopt;
-    return state.drawing_mode->active_tool;
-}
-
-}  // namespace
-
 bool command_is_active(const AppState& app, const AppCommand& command) {
-    const ConstViewContext view{app};
-    const DocumentSession& state = view.session;
-    const std::optional<DrawingToolKind> drawing_tool = active_drawing_tool(state);
-    switch (command.kind) {
-        case K::DrawingDimension: return drawing_tool == DrawingToolKind::Dimension;
-        // The two enumerations share their numbering.
-        case K::DrawingTool: return drawing_tool == static_cast<DrawingToolKind>(command.drawing_tool());
-        // The tool a click in the sketch will use shows, so that a tool left on by an earlier
-        // command (the hole centres' Point) is not met unawares.
-        case K::SketchTool:
-            if (state.editor_mode == EditorMode::Sketch) return state.sketch_mode->active_tool == command.sketch_tool();
-            return drawing_tool && drawing_tool == drawing_tool_for_sketch_tool(command.sketch_tool());
-        case K::ToggleSketches: return view.show_sketches;
-        case K::ToggleReferencePlanes: return any_standard_plane_shown(view);
-        case K::ToggleSectionView:
-            return state.editor_mode == EditorMode::Drawing ? drawing_tool == DrawingToolKind::Section
-                                                            : state.section_view_enabled;
-        case K::IsolateComponents: return component_session(state).isolated_components.has_value();
-        case K::EditPart: return state.assembly_mode->in_context_edit.has_value();
-        case K::ToggleMeasure: return app.measure_tool_active;
-        default: return false;
-    }
+    const CommandRecord* record = command_record(command.kind);
+    return record && record->is_on && record->is_on(app, command);
 }
 
 std::optional<std::string_view> command_bar_description(const DocumentSession& state, const AppCommand& command) {

@@ -51,7 +51,8 @@ GroupFold fold_command_groups(std::span<const float> widths, float available);
 // The tab that shows the row of that title, when it is offered now.
 std::optional<CommandTab> command_tab_of_title(const DocumentSession& state, std::string_view title);
 
-// Whether the command's button shows as pressed (its availability aside).
+// Whether the command shows as on (a pressed button, a ticked menu box), its availability aside:
+// its record's answer (CommandRecord::is_on), the one the buttons and the menus both read.
 bool command_is_active(const AppState& state, const AppCommand& command);
 
 // The longer hover text that some command bar buttons show instead of their title.

@@ -102,86 +102,164 @@ void toggle_section(AppState& state) {
     toggle_section_view(state.active_session());
 }
 
+// On a sheet the Section View button is the sheet's section tool; elsewhere the view's cut.
+bool section_on(const AppState& state, const AppCommand&) {
+    const DocumentSession& s = state.active_session();
+    if (s.editor_mode != EditorMode::Drawing) return s.section_view_enabled;
+    return s.drawing_mode && s.drawing_mode->active_tool == DrawingToolKind::Section;
+}
+
+// The rows by which this wing's commands are offered by name: title, search words, group,
+// command manager tab and, where a menu shows another label, that label.
+// clang-format off
+constexpr std::array<CommandSpec, 17> kCommandsOffers{{
+    {K::Rebuild, "Rebuild", {"rebuild", "regenerate", "refresh"}, "Edit", std::nullopt, std::nullopt},
+    {K::OpenCommandPalette, "Command Palette", {"commands", "search", "palette"}, "View", std::nullopt, std::nullopt, "Find a command\u2026"},
+    {K::ImportStep, "Import STEP", {"import", "step", "open"}, "File", std::nullopt, std::nullopt, "Import STEP\u2026"},
+    {K::ImportSolidWorks, "Import SolidWorks", {"import", "solidworks", "sldprt", "sldasm", "step", "convert"}, "File", std::nullopt, std::nullopt, "Import SolidWorks\u2026"},
+    {K::ExportStep, "Export STEP", {"export", "step"}, "File", std::nullopt, std::nullopt, "Export STEP\u2026"},
+    {K::ExportStl, "Export STL", {"export", "stl"}, "File", std::nullopt, std::nullopt, "Export STL\u2026"},
+    {K::ExportFlatPatternDxf, "Export Flat Pattern DXF", {"export", "flat", "pattern", "sheet", "metal", "dxf"}, "File", std::nullopt, std::nullopt, "Export Flat Pattern DXF\u2026"},
+    {K::ExportFlatPatternSheet, "Export Flat Pattern Sheet", {"export", "flat", "pattern", "sheet", "metal", "dxf", "pdf"}, "File", std::nullopt, std::nullopt, "Export Flat Pattern Sheet\u2026"},
+    {K::Undo, "Undo", {"edit", "undo", "ctrl+z"}, "Edit", std::nullopt, std::nullopt},
+    {K::Redo, "Redo", {"edit", "redo", "ctrl+y"}, "Edit", std::nullopt, std::nullopt},
+    {K::Delete, "Delete", {"edit", "delete", "remove", "erase"}, "Edit", std::nullopt, std::nullopt},
+    {K::Customize, "Customize", {"tools", "customize", "shortcut", "bar", "s menu", "s key"}, "Tools", std::nullopt, std::nullopt, "Customize\u2026"},
+    {K::ZoomToFit, "Zoom to Fit", {"view", "zoom", "fit", "camera"}, "View", std::nullopt, std::nullopt},
+    {K::ToggleSectionView, "Section View", {"view", "section", "clip", "cut", "plane", "drawing"}, "Section View", std::nullopt, CommandTab::Evaluate},
+    {K::ExportGlb, "Export GLB", {"export", "glb", "gltf", "mesh"}, "File", std::nullopt, std::nullopt, "Export GLB\u2026"},
+    {K::ExportStepAssembly, "Export STEP Assembly", {"export", "step", "assembly", "manifest", "json", "parts"}, "File", std::nullopt, std::nullopt, "Export STEP Assembly\u2026"},
+    {K::ImportStepAssembly, "Import STEP Assembly", {"import", "step", "assembly", "manifest", "json", "parts"}, "File", std::nullopt, std::nullopt, "Import STEP Assembly\u2026"},
+}};
+// clang-format on
+
 }  // namespace
 
 void register_commands_wing_commands(CommandTable& table) {
     // ---- the commands that act in every mode
-    table.add({K::ZoomToFit, "ZoomToFit", {72}, [](AppState& state, const AppCommand&) { zoom_to_fit(state); }});
+    table.add({K::ZoomToFit,
+               "ZoomToFit",
+               {command_icon::ZoomToFit},
+               [](AppState& state, const AppCommand&) { zoom_to_fit(state); },
+               nullptr,
+               offers_of(kCommandsOffers, K::ZoomToFit),
+               nullptr,
+               {.leaves_sketch_pick = true}});
     table.add({K::ToggleSectionView,
                "ToggleSectionView",
-               {73},
+               {command_icon::SectionView},
                [](AppState& state, const AppCommand&) { toggle_section(state); },
-               poll_from<section_unavailable>});
+               poll_from<section_unavailable>,
+               offers_of(kCommandsOffers, K::ToggleSectionView),
+               section_on,
+               {.leaves_sketch_pick = true}});
     table.add({K::Rebuild,
                "Rebuild",
-               {97},
+               {command_icon::Rebuild},
                [](AppState& state, const AppCommand&) { rebuild(state); },
-               poll_from<rebuild_unavailable>});
+               poll_from<rebuild_unavailable>,
+               offers_of(kCommandsOffers, K::Rebuild)});
 
     // ---- undo and the delete confirmation
     table.add({K::Undo,
                "Undo",
-               {94},
+               {command_icon::Undo},
                [](AppState& state, const AppCommand&) { cmd_undo(state); },
-               poll_from<nothing_to_undo>});
+               poll_from<nothing_to_undo>,
+               offers_of(kCommandsOffers, K::Undo)});
     table.add({K::Redo,
                "Redo",
-               {95},
+               {command_icon::Redo},
                [](AppState& state, const AppCommand&) { cmd_redo(state); },
-               poll_from<nothing_to_redo>});
+               poll_from<nothing_to_redo>,
+               offers_of(kCommandsOffers, K::Redo)});
     table.add({K::Delete,
                "Delete",
-               {96},
+               {command_icon::Delete},
                [](AppState& state, const AppCommand&) { cmd_delete_selection(state); },
-               poll_from<nothing_to_delete>});
+               poll_from<nothing_to_delete>,
+               offers_of(kCommandsOffers, K::Delete)});
 
     // ---- the palette and the shortcut bars
-    table.add({K::OpenCommandPalette, "OpenCommandPalette", {110}, [](AppState& state, const AppCommand&) {
-                   open_command_palette(state.command_palette(), std::nullopt);
-               }});
-    table.add({K::Customize, "Customize", {98}, [](AppState& state, const AppCommand&) {
+    table.add({K::OpenCommandPalette,
+               "OpenCommandPalette",
+               {command_icon::CommandPalette},
+               [](AppState& state, const AppCommand&) { open_command_palette(state.command_palette(), std::nullopt); },
+               nullptr,
+               offers_of(kCommandsOffers, K::OpenCommandPalette),
+               nullptr,
+               {.leaves_sketch_pick = true}});
+    table.add({K::Customize,
+               "Customize",
+               {command_icon::Options},
+               [](AppState& state, const AppCommand&) {
                    open_customize_bar(state.customize(), state.shortcut_bars,
                                       shortcut_bar_for_mode(state.active_session().editor_mode));
-               }});
+               },
+               nullptr,
+               offers_of(kCommandsOffers, K::Customize),
+               nullptr,
+               {.leaves_sketch_pick = true}});
 
     // ---- the exchange formats
-    table.add({K::ImportStep, "ImportStep", {103}, [](AppState& state, const AppCommand&) { cmd_import_step(state); }});
-    table.add({K::ImportSolidWorks, "ImportSolidWorks", {104}, [](AppState& state, const AppCommand&) {
-                   cmd_import_solidworks(state);
-               }});
-    table.add({K::ExportStep, "ExportStep", {107}, [](AppState& state, const AppCommand&) { cmd_export_step(state); }});
+    table.add({K::ImportStep,
+               "ImportStep",
+               {command_icon::ImportStep},
+               [](AppState& state, const AppCommand&) { cmd_import_step(state); },
+               nullptr,
+               offers_of(kCommandsOffers, K::ImportStep)});
+    table.add({K::ImportSolidWorks,
+               "ImportSolidWorks",
+               {command_icon::ImportSolidWorks},
+               [](AppState& state, const AppCommand&) { cmd_import_solidworks(state); },
+               nullptr,
+               offers_of(kCommandsOffers, K::ImportSolidWorks)});
+    table.add({K::ExportStep,
+               "ExportStep",
+               {command_icon::ExportStep},
+               [](AppState& state, const AppCommand&) { cmd_export_step(state); },
+               nullptr,
+               offers_of(kCommandsOffers, K::ExportStep)});
     table.add({K::ExportStl,
                "ExportStl",
-               {108},
+               {command_icon::ExportMesh},
                [](AppState& state, const AppCommand&) {
                    if (has_exportable_bodies(state.active_session())) cmd_export_stl(state);
                },
-               poll_from<no_mesh_to_export>});
+               poll_from<no_mesh_to_export>,
+               offers_of(kCommandsOffers, K::ExportStl)});
     table.add({K::ExportGlb,
                "ExportGlb",
-               {108},
+               {command_icon::ExportMesh},
                [](AppState& state, const AppCommand&) {
                    if (has_exportable_bodies(state.active_session())) cmd_export_glb(state);
                },
-               poll_from<no_mesh_to_export>});
+               poll_from<no_mesh_to_export>,
+               offers_of(kCommandsOffers, K::ExportGlb)});
     table.add({K::ExportStepAssembly,
                "ExportStepAssembly",
-               {107},
+               {command_icon::ExportStep},
                [](AppState& state, const AppCommand&) { cmd_export_step_assembly(state); },
-               poll_from<step_assembly_export_refusal>});
-    table.add({K::ImportStepAssembly, "ImportStepAssembly", {103}, [](AppState& state, const AppCommand&) {
-                   cmd_import_step_assembly(state);
-               }});
+               poll_from<step_assembly_export_refusal>,
+               offers_of(kCommandsOffers, K::ExportStepAssembly)});
+    table.add({K::ImportStepAssembly,
+               "ImportStepAssembly",
+               {command_icon::ImportStep},
+               [](AppState& state, const AppCommand&) { cmd_import_step_assembly(state); },
+               nullptr,
+               offers_of(kCommandsOffers, K::ImportStepAssembly)});
     table.add({K::ExportFlatPatternDxf,
                "ExportFlatPatternDxf",
-               {59},
+               {command_icon::FlatPattern},
                [](AppState& state, const AppCommand&) { cmd_export_flat_pattern_dxf(state); },
-               poll_from<flat_pattern_unavailable>});
+               poll_from<flat_pattern_unavailable>,
+               offers_of(kCommandsOffers, K::ExportFlatPatternDxf)});
     table.add({K::ExportFlatPatternSheet,
                "ExportFlatPatternSheet",
-               {59},
+               {command_icon::FlatPattern},
                [](AppState& state, const AppCommand&) { cmd_export_flat_pattern_sheet(state); },
-               poll_from<flat_pattern_unavailable>});
+               poll_from<flat_pattern_unavailable>,
+               offers_of(kCommandsOffers, K::ExportFlatPatternSheet)});
 }
 
 }  // namespace cad::ui

@@ -8,11 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "cad_core/fatal.h"
+#include "ui/commands/command_manager.h"
 #include "ui/commands/command_menu_items.h"
 #include "ui/commands/command_registry.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
-#include "ui/view3d/plane_visibility.h"
 
 namespace cad::ui {
 
@@ -26,63 +27,64 @@ using K = CommandKind;
 using R = MenuRowKind;
 using E = MenuEffect;
 
-constexpr MenuRow cmd(std::string_view label, AppCommand command) { return {R::Command, label, command}; }
+// A command's row; its label is filled in from the command's record (labelled).
+constexpr MenuRow cmd(AppCommand command) { return {R::Command, {}, command}; }
 constexpr MenuRow sub(std::string_view label, E effect) { return {R::Submenu, label, {}, effect}; }
 constexpr MenuRow separator() { return {}; }
 constexpr MenuRow icon_row(std::string_view label, E effect, std::uint8_t cell, std::uint8_t value = 0) {
     return {R::IconRow, label, {}, effect, value, cell};
 }
-constexpr MenuRow check(std::string_view label, E effect, AppCommand on_change = {}) {
-    return {R::CheckBox, label, on_change, effect};
-}
+// A command's check box, ticked by its record's on/off and sending the command when changed.
+constexpr MenuRow check(AppCommand command) { return {R::CheckBox, {}, command, E::CommandOnOff}; }
+constexpr MenuRow check(std::string_view label, E effect) { return {R::CheckBox, label, {}, effect}; }
 constexpr MenuRow radio(std::string_view label, DisplayMode mode) {
     return {R::Radio, label, {}, E::DisplayMode, static_cast<std::uint8_t>(mode)};
 }
 
 constexpr std::array kFileRows{
-    cmd("New Document\u2026", K::NewDocument),
-    cmd("New Part", K::NewPart),
-    cmd("New Assembly", K::NewAssembly),
+    cmd(K::NewDocument),
+    cmd(K::NewPart),
+    cmd(K::NewAssembly),
     separator(),
-    cmd("Open\u2026", K::Open),
+    cmd(K::Open),
     sub("Open Recent", E::OpenRecent),
     sub("New From Template", E::Templates),
     separator(),
-    cmd("Save", K::Save),
-    cmd("Save As\u2026", K::SaveAs),
-    cmd("Save As Template\u2026", K::SaveAsTemplate),
+    cmd(K::Save),
+    cmd(K::SaveAs),
+    cmd(K::SaveAsTemplate),
     separator(),
     sub("Import", E::Import),
     sub("Export", E::Export),
     separator(),
-    cmd("Close", K::CloseDocument),
+    cmd(K::CloseDocument),
     separator(),
-    cmd("Exit", K::Exit),
+    cmd(K::Exit),
 };
 static_assert(kFileRows.size() == 18);
 
-constexpr std::array kEditRows{cmd("Undo", K::Undo), cmd("Redo", K::Redo), separator(), cmd("Delete", K::Delete)};
-constexpr std::array kWindowRows{cmd("Options\u2026", K::Options)};
+constexpr std::array kEditRows{cmd(K::Undo), cmd(K::Redo), separator(), cmd(K::Delete)};
+constexpr std::array kWindowRows{cmd(K::Options)};
 
 constexpr std::array kViewRows{
     sub("Theme", E::Theme),
     separator(),
-    cmd("Document Properties\u2026", K::DocumentProperties),
+    cmd(K::DocumentProperties),
     separator(),
-    cmd("Drawing Sheet", K::OpenDrawingSheet),
+    cmd(K::OpenDrawingSheet),
     separator(),
-    cmd("Front", command::standard_view(StandardView::Front)),
-    cmd("Back", command::standard_view(StandardView::Back)),
-    cmd("Left", command::standard_view(StandardView::Left)),
-    cmd("Right", command::standard_view(StandardView::Right)),
-    cmd("Top", command::standard_view(StandardView::Top)),
-    cmd("Bottom", command::standard_view(StandardView::Bottom)),
-    cmd("Isometric", command::standard_view(StandardView::Isometric)),
-    cmd("Zoom to Fit", K::ZoomToFit),
-    check("Sketches", E::Sketches, K::ToggleSketches),
-    check("Reference Planes", E::ReferencePlanes, K::ToggleReferencePlanes),
+    cmd(command::standard_view(StandardView::Front)),
+    cmd(command::standard_view(StandardView::Back)),
+    cmd(command::standard_view(StandardView::Left)),
+    cmd(command::standard_view(StandardView::Right)),
+    cmd(command::standard_view(StandardView::Top)),
+    cmd(command::standard_view(StandardView::Bottom)),
+    cmd(command::standard_view(StandardView::Isometric)),
+    cmd(K::ZoomToFit),
+    check(K::ToggleSketches),
+    check(K::ToggleReferencePlanes),
     check("Cosmetic Threads", E::CosmeticThreads),
-    check("Section View", E::SectionView, K::ToggleSectionView),
+    check(K::ToggleSectionView),
     radio("Shaded", DisplayMode::Shaded),
     radio("Shaded with Edges", DisplayMode::ShadedWithEdges),
     radio("Wireframe", DisplayMode::Wireframe),
@@ -90,25 +92,25 @@ constexpr std::array kViewRows{
 static_assert(kViewRows.size() == 21);
 
 constexpr std::array kInsertRows{
-    cmd("Sketch", K::NewSketchXY),
-    cmd("New 3D Sketch", K::NewSketch3d),
-    cmd("New Sketch on Selected Face", K::NewSketchOnSelectedFace),
-    cmd("New Sketch on Offset Plane\u2026", K::NewSketchOnOffsetPlane),
+    cmd(K::NewSketchXY),
+    cmd(K::NewSketch3d),
+    cmd(K::NewSketchOnSelectedFace),
+    cmd(K::NewSketchOnOffsetPlane),
     separator(),
-    cmd("Extrude\u2026", K::BeginExtrude),
-    cmd("Cut\u2026", K::BeginCut),
-    cmd("Fillet\u2026", K::BeginFillet),
+    cmd(K::BeginExtrude),
+    cmd(K::BeginCut),
+    cmd(K::BeginFillet),
     icon_row("Combine / Split\u2026", E::CombineSplit, 48),
 };
 
 constexpr std::array kToolsRows{
-    check("Measure", E::Measure, K::ToggleMeasure),
-    cmd("Sheet Metal Tables\u2026", K::OpenSheetMetalTables),
+    check(K::ToggleMeasure),
+    cmd(K::OpenSheetMetalTables),
     icon_row("Equations\u2026", E::Equations, 75),
     // The Design Table window has no other way in; it stands beside the Equations it extends.
     icon_row("Design Table\u2026", E::DesignTable, 100),
     separator(),
-    cmd("Customize\u2026", K::Customize),
+    cmd(K::Customize),
 };
 
 constexpr std::array kHelpRows{
@@ -116,28 +118,25 @@ constexpr std::array kHelpRows{
     icon_row("Sketch and constrain", E::HelpTopic, 29, 1),
     icon_row("Why is this command unavailable?", E::HelpTopic, 96, 2),
     separator(),
-    cmd("Find a command\u2026", K::OpenCommandPalette),
+    cmd(K::OpenCommandPalette),
 };
 
 constexpr std::array kImportRows{
-    cmd("Import STEP\u2026", K::ImportStep),
-    cmd("Import STEP Assembly\u2026", K::ImportStepAssembly),
-    cmd("Import SolidWorks\u2026", K::ImportSolidWorks),
-    cmd("Import Reference Mesh\u2026", K::ImportReferenceMesh),
-    cmd("Import DXF as Sketch\u2026", K::ImportSketchDxf),
+    cmd(K::ImportStep),          cmd(K::ImportStepAssembly), cmd(K::ImportSolidWorks),
+    cmd(K::ImportReferenceMesh), cmd(K::ImportSketchDxf),
 };
 
 constexpr std::array kExportRows{
-    cmd("Export STEP\u2026", K::ExportStep),
-    cmd("Export STEP Assembly\u2026", K::ExportStepAssembly),
+    cmd(K::ExportStep),
+    cmd(K::ExportStepAssembly),
     sub("STL Options", E::StlOptions),
-    cmd("Export STL\u2026", K::ExportStl),
-    cmd("Export GLB\u2026", K::ExportGlb),
-    cmd("Export Sketch as DXF\u2026", K::ExportSketchDxf),
-    cmd("Export Drawing DXF\u2026", K::ExportDrawingDxf),
-    cmd("Export Sheet as PDF\u2026", K::ExportSheetPdf),
-    cmd("Export Flat Pattern DXF\u2026", K::ExportFlatPatternDxf),
-    cmd("Export Flat Pattern Sheet\u2026", K::ExportFlatPatternSheet),
+    cmd(K::ExportStl),
+    cmd(K::ExportGlb),
+    cmd(K::ExportSketchDxf),
+    cmd(K::ExportDrawingDxf),
+    cmd(K::ExportSheetPdf),
+    cmd(K::ExportFlatPatternDxf),
+    cmd(K::ExportFlatPatternSheet),
 };
 
 // The command rows of a menu, which its minimum width is measured over.
@@ -151,15 +150,12 @@ float command_rows_width(UiContext& ctx, std::span<const MenuRow> rows) {
 
 // Every effect is named in each of the three switches below, so that a new one cannot be
 // forgotten; the ones that belong to another kind of row do nothing there.
-static_assert(static_cast<int>(E::DisplayMode) == 16, "a new effect needs its case in each switch");
+static_assert(static_cast<int>(E::DisplayMode) == 13, "a new effect needs its case in each switch");
 
-bool check_value(const AppState& state, E effect) {
-    switch (effect) {
-        case E::Sketches: return state.show_sketches;
-        case E::ReferencePlanes: return reference_planes_ticked(ConstViewContext{state});
+bool check_value(const AppState& state, const MenuRow& row) {
+    switch (row.effect) {
+        case E::CommandOnOff: return command_is_active(state, row.command);
         case E::CosmeticThreads: return state.show_cosmetic_threads;
-        case E::SectionView: return state.active_session().section_view_enabled;
-        case E::Measure: return state.measure_tool_active;
         case E::None:
         case E::OpenRecent:
         case E::Templates:
@@ -189,11 +185,8 @@ void apply_icon_row(AppState& state, const MenuRow& row) {
         case E::Export:
         case E::StlOptions:
         case E::Theme:
-        case E::Sketches:
-        case E::ReferencePlanes:
+        case E::CommandOnOff:
         case E::CosmeticThreads:
-        case E::SectionView:
-        case E::Measure:
         case E::DisplayMode: return;
     }
 }
@@ -207,11 +200,8 @@ void submenu_body(UiContext& ctx, AppState& state, E effect, const MenuLists& li
         case E::StlOptions: stl_options_menu(ctx, state.stl_export_format, state.stl_export_quality); return;
         case E::Theme: theme_menu(ctx, state); return;
         case E::None:
-        case E::Sketches:
-        case E::ReferencePlanes:
+        case E::CommandOnOff:
         case E::CosmeticThreads:
-        case E::SectionView:
-        case E::Measure:
         case E::CombineSplit:
         case E::Equations:
         case E::DesignTable:
@@ -242,7 +232,7 @@ void draw_rows(UiContext& ctx, AppState& state, std::span<const MenuRow> rows, c
                     apply_icon_row(state, row);
                 break;
             case R::CheckBox: {
-                bool value = check_value(state, row.effect);
+                bool value = check_value(state, row);
                 if (!checkbox(ctx, row.label, value).changed) break;
                 // The thread display is a view flag with no command and no undo step.
                 if (row.effect == E::CosmeticThreads) {
@@ -267,15 +257,60 @@ void draw_rows(UiContext& ctx, AppState& state, std::span<const MenuRow> rows, c
 
 }  // namespace
 
-std::span<const MenuRow> file_menu_rows() { return kFileRows; }
-std::span<const MenuRow> edit_menu_rows() { return kEditRows; }
-std::span<const MenuRow> view_menu_rows() { return kViewRows; }
-std::span<const MenuRow> insert_menu_rows() { return kInsertRows; }
-std::span<const MenuRow> tools_menu_rows() { return kToolsRows; }
-std::span<const MenuRow> window_menu_rows() { return kWindowRows; }
-std::span<const MenuRow> help_menu_rows() { return kHelpRows; }
-std::span<const MenuRow> import_menu_rows() { return kImportRows; }
-std::span<const MenuRow> export_menu_rows() { return kExportRows; }
+namespace {
+
+// A menu's table with each command's label taken from its record, made on the first use after
+// the records are installed. A command a menu names that no record offers by name stops the
+// program: every menu entry is a command's own.
+template <std::size_t N>
+std::array<MenuRow, N> labelled(std::array<MenuRow, N> rows) {
+    for (MenuRow& row : rows) {
+        if (row.kind != R::Command && row.effect != E::CommandOnOff) continue;
+        const CommandSpec* spec = find_registry_row(row.command);
+        if (!spec) fatal("a menu names the command " + command_debug_text(row.command) + ", which has no row");
+        row.label = spec->label_in_menus();
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::span<const MenuRow> file_menu_rows() {
+    static const auto rows = labelled(kFileRows);
+    return rows;
+}
+std::span<const MenuRow> edit_menu_rows() {
+    static const auto rows = labelled(kEditRows);
+    return rows;
+}
+std::span<const MenuRow> view_menu_rows() {
+    static const auto rows = labelled(kViewRows);
+    return rows;
+}
+std::span<const MenuRow> insert_menu_rows() {
+    static const auto rows = labelled(kInsertRows);
+    return rows;
+}
+std::span<const MenuRow> tools_menu_rows() {
+    static const auto rows = labelled(kToolsRows);
+    return rows;
+}
+std::span<const MenuRow> window_menu_rows() {
+    static const auto rows = labelled(kWindowRows);
+    return rows;
+}
+std::span<const MenuRow> help_menu_rows() {
+    static const auto rows = labelled(kHelpRows);
+    return rows;
+}
+std::span<const MenuRow> import_menu_rows() {
+    static const auto rows = labelled(kImportRows);
+    return rows;
+}
+std::span<const MenuRow> export_menu_rows() {
+    static const auto rows = labelled(kExportRows);
+    return rows;
+}
 
 namespace {
 
@@ -340,7 +375,5 @@ VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell) {
     }
     return kNoIcon;
 }
-
-bool reference_planes_ticked(ConstViewContext state) { return any_standard_plane_shown(state); }
 
 }  // namespace cad::ui

@@ -1,6 +1,7 @@
 #pragma once
 // The menu bar "File Edit View Insert Tools Window Help" and the bodies of its drop-downs and
-// submenus, each menu a static table of rows drawn in order.
+// submenus, each menu a static table of rows drawn in order. A command's row names only its
+// command: its label, icon, shortcut, state and tick are its record's (ui/state/command_table.h).
 //
 // A body never runs a command: a command row writes its command into the caller's pending slot
 // (a later row of the same frame replaces an earlier one), and the top menu panel dispatches what
@@ -22,6 +23,7 @@
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/view_context.h"
+#include "ui/view3d/plane_visibility.h"
 
 namespace cad::ui {
 
@@ -37,12 +39,9 @@ enum class MenuEffect : std::uint8_t {
     Export,
     StlOptions,
     Theme,
-    // check boxes
-    Sketches,
-    ReferencePlanes,
+    // check boxes: a command's box shows its record's on/off; the thread display has no command
+    CommandOnOff,
     CosmeticThreads,
-    SectionView,
-    Measure,
     // icon rows
     CombineSplit,
     Equations,
@@ -54,8 +53,8 @@ enum class MenuEffect : std::uint8_t {
 
 struct MenuRow {
     MenuRowKind kind = MenuRowKind::Separator;
-    std::string_view label;
-    AppCommand command;  // command rows, and the command a check box sends when it changes
+    std::string_view label;  // a command's rows: its record's label in the menus
+    AppCommand command;      // command rows, and the command a check box sends when it changes
     MenuEffect effect = MenuEffect::None;
     std::uint8_t value = 0;       // help topic or display mode
     std::uint8_t atlas_cell = 0;  // icon rows: the symbol-atlas cell of their icon
@@ -98,9 +97,6 @@ void stl_options_menu(UiContext& ctx, StlExportFormat& format, std::uint8_t& qua
 std::string stl_quality_label(std::uint8_t quality);
 // A template's label: its file stem, or "Template" when it has none.
 std::string template_label(const std::filesystem::path& path);
-// Whether the "Reference Planes" box shows its tick: a plane of the current model is shown (the
-// assembly's in assembly mode, the part's otherwise).
-bool reference_planes_ticked(ConstViewContext state);
 
 // The shape of the icon set that a symbol-atlas cell shows; kNoIcon when none does.
 VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell);

@@ -18,12 +18,12 @@
 #include "cad_core/unicode.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/drawing_sheet_queries.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/sheet_composer.h"
 #include "drawing/view_bounds.h"
 #include "drawing/view_components.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_sheet_queries.h"
 #include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {

@@ -27,11 +27,11 @@ constexpr std::string_view kAuxiliaryNeedsView = "Add a view with a straight edg
 
 // clang-format off
 constexpr std::array<CommandIconId, kDrawingToolCount> kDrawingToolIcon{
-    4,   61,  113, 122, 120, 114, 73,  134, 59,  135, 121,  // Select .. Break
-    119, 6,   101, 123, 102, 124, 115, 116, 117, 118, 133,  // CenterMark .. ModelView
+    command_icon::Select,   command_icon::Dimension,  command_icon::Note, command_icon::DetailView, command_icon::Table, command_icon::Balloon, command_icon::SectionView,  command_icon::ProjectedView, command_icon::FlatPattern,  command_icon::AuxiliaryView, command_icon::BreakView,  // Select .. Break
+    command_icon::CenterMark, command_icon::Centerline,   command_icon::AngularDimension, command_icon::BaselineDimension, command_icon::OrdinateDimension, command_icon::ChainedDimension, command_icon::FeatureControlFrame, command_icon::DatumFeature, command_icon::SurfaceFinish, command_icon::WeldSymbol, command_icon::Isometric,  // CenterMark .. ModelView
 };
 // clang-format on
-static_assert(kDrawingToolIcon[static_cast<std::size_t>(DrawingTool::ModelView)] == 133);
+static_assert(kDrawingToolIcon[static_cast<std::size_t>(DrawingTool::ModelView)] == command_icon::Isometric);
 
 // ---- availability
 
@@ -163,6 +163,60 @@ void show_outcome(DrawingContext state, const std::expected<std::string, std::st
     state.status_text = outcome ? *outcome : outcome.error();
 }
 
+// ---- on or off
+
+// The tool a click on the sheet uses now, when the tab shows a drawing.
+std::optional<DrawingToolKind> sheet_tool(const DocumentSession& s) {
+    if (s.editor_mode != EditorMode::Drawing || !s.drawing_mode) return std::nullopt;
+    return s.drawing_mode->active_tool;
+}
+bool dimension_tool_on(const AppState& state, const AppCommand&) {
+    return sheet_tool(state.active_session()) == DrawingToolKind::Dimension;
+}
+// The two enumerations share their numbering.
+bool drawing_tool_on(const AppState& state, const AppCommand& command) {
+    return sheet_tool(state.active_session()) == drawing_tool_kind(command.drawing_tool());
+}
+
+// The rows by which this wing's commands are offered by name: title, search words, group,
+// command manager tab and, where a menu shows another label, that label.
+// clang-format off
+constexpr std::array<CommandSpec, 32> kDrawingOffers{{
+    {K::NewDrawing, "New Drawing", {"new", "drawing", "sheet"}, "File", std::nullopt, std::nullopt},
+    {K::OpenDrawingSheet, "Open Drawing Sheet", {"drawing", "sheet", "hlr", "views"}, "Sheet", std::nullopt, CommandTab::Drawing, "Drawing Sheet"},
+    {K::DrawingAddSheet, "Add Sheet", {"drawing", "sheet", "add", "new", "page"}, "Sheet", std::nullopt, CommandTab::Drawing},
+    {K::DrawingFitSheetScale, "Fit sheet scale", {"drawing", "sheet", "scale", "fit", "engineering"}, "Sheet", std::nullopt, CommandTab::Drawing},
+    {K::DrawingStandardThreeView, "Standard 3 View", {"drawing", "view", "standard", "three", "3", "front", "top", "right", "model"}, "Views", std::nullopt, CommandTab::Drawing},
+    {command::drawing_tool(DrawingTool::ModelView), "Model View", {"drawing", "view", "model", "orientation", "back", "left", "bottom", "isometric", "dimetric", "trimetric", "named", "current"}, "Views", std::nullopt, CommandTab::Drawing},
+    {command::drawing_tool(DrawingTool::Projected), "Projected View", {"drawing", "view", "projected", "aligned", "auxiliary"}, "Views", std::nullopt, CommandTab::Drawing},
+    {command::drawing_tool(DrawingTool::FlatPattern), "Flat Pattern View", {"drawing", "view", "flat", "pattern", "sheet", "metal"}, "Views", std::nullopt, CommandTab::Drawing},
+    {command::drawing_tool(DrawingTool::Auxiliary), "Auxiliary View", {"drawing", "view", "auxiliary", "inclined", "true size", "edge"}, "Views", std::nullopt, CommandTab::Drawing},
+    {command::drawing_tool(DrawingTool::Detail), "Detail View", {"drawing", "view", "detail", "zoom", "bubble"}, "Views", std::nullopt, CommandTab::Drawing},
+    {command::drawing_tool(DrawingTool::Break), "Break View", {"drawing", "view", "break", "gap", "zigzag"}, "Views", std::nullopt, CommandTab::Drawing},
+    {command::drawing_tool(DrawingTool::Bom), "Place BOM", {"drawing", "bom", "bill", "materials", "table", "place"}, "Tables", std::nullopt, CommandTab::Drawing},
+    {command::drawing_tool(DrawingTool::Angular), "Angular", {"tool", "drawing", "dimension", "angular", "angle"}, "Dimensions", std::nullopt, CommandTab::Annotate},
+    {command::drawing_tool(DrawingTool::Baseline), "Baseline", {"tool", "drawing", "dimension", "baseline", "set"}, "Dimensions", std::nullopt, CommandTab::Annotate},
+    {command::drawing_tool(DrawingTool::Ordinate), "Ordinate", {"tool", "drawing", "dimension", "ordinate", "set"}, "Dimensions", std::nullopt, CommandTab::Annotate},
+    {command::drawing_tool(DrawingTool::Chained), "Chained", {"tool", "drawing", "dimension", "chained", "chain", "set"}, "Dimensions", std::nullopt, CommandTab::Annotate},
+    {command::drawing_tool(DrawingTool::Note), "Note", {"tool", "drawing", "note", "text", "annotation"}, "Symbols", std::nullopt, CommandTab::Annotate},
+    {command::drawing_tool(DrawingTool::Balloon), "Balloon", {"tool", "drawing", "balloon", "bom", "item", "leader"}, "Symbols", std::nullopt, CommandTab::Annotate},
+    {command::drawing_tool(DrawingTool::FeatureControlFrame), "Feature Control Frame", {"tool", "drawing", "gdt", "gd&t", "control", "frame"}, "Symbols", std::nullopt, CommandTab::Annotate},
+    {command::drawing_tool(DrawingTool::DatumFeature), "Datum Letter", {"tool", "drawing", "datum", "letter", "gdt", "gd&t"}, "Symbols", std::nullopt, CommandTab::Annotate},
+    {command::drawing_tool(DrawingTool::SurfaceFinish), "Surface Finish", {"tool", "drawing", "surface", "finish", "roughness", "ra"}, "Symbols", std::nullopt, CommandTab::Annotate},
+    {command::drawing_tool(DrawingTool::WeldSymbol), "Weld Symbol", {"tool", "drawing", "weld", "symbol", "fillet", "field"}, "Symbols", std::nullopt, CommandTab::Annotate},
+    {command::drawing_tool(DrawingTool::CenterMark), "Center Mark", {"tool", "drawing", "center", "mark", "hole", "cross"}, "Centers", std::nullopt, CommandTab::Annotate},
+    {K::DrawingLoadSourceModel, "Load source model", {"drawing", "source", "model", "load", "snapshot", "live"}, "Views", std::nullopt, CommandTab::Drawing},
+    {K::ExportSheetPdf, "Export PDF", {"export", "sheet", "drawing", "pdf"}, "Output", std::nullopt, CommandTab::Drawing, "Export Sheet as PDF\u2026"},
+    {K::ExportDrawingDxf, "Export DXF", {"export", "drawing", "dxf", "hidden", "lines", "sheet"}, "Output", std::nullopt, CommandTab::Drawing, "Export Drawing DXF\u2026"},
+    {K::DrawingReturnToModel, "Return to model", {"drawing", "return", "model", "exit", "back"}, "Output", std::nullopt, CommandTab::Drawing},
+    {K::DrawingDimension, "Dimension", {"tool", "drawing", "sheet", "dimension", "linear", "radial"}, "Dimensions", std::nullopt, CommandTab::Annotate},
+    {K::DrawingAutoDimension, "Auto Dimension", {"drawing", "dimension", "auto", "automatic", "overall"}, "Dimensions", std::nullopt, CommandTab::Annotate},
+    {K::DrawingHoleCallouts, "Hole Callouts", {"drawing", "hole", "callout", "wizard", "thread"}, "Dimensions", std::nullopt, CommandTab::Annotate},
+    {K::DrawingAutoBalloon, "Auto Balloon", {"drawing", "balloon", "auto", "bom", "item", "components"}, "Symbols", std::nullopt, CommandTab::Annotate},
+    {K::DrawingHoleTable, "Hole Table", {"drawing", "hole", "table", "tag", "position", "size"}, "Tables", std::nullopt, CommandTab::Drawing},
+}};
+// clang-format on
+
 }  // namespace
 
 void register_drawing_commands(CommandTable& table) {
@@ -170,87 +224,112 @@ void register_drawing_commands(CommandTable& table) {
     const CommandHandler start_drawing = [](AppState& state, const AppCommand&) {
         if (cmd_prepare_drawing(ConstDrawingContext{state})) start_model_drawing(state);
     };
-    table.add({K::NewDrawing, "NewDrawing", {60}, start_drawing, poll_from<new_drawing_unavailable>});
-    table.add({K::OpenDrawingSheet, "OpenDrawingSheet", {60}, start_drawing, poll_from<sheet_unavailable>});
+    table.add({K::NewDrawing,
+               "NewDrawing",
+               {command_icon::DrawingSheet},
+               start_drawing,
+               poll_from<new_drawing_unavailable>,
+               offers_of(kDrawingOffers, K::NewDrawing)});
+    table.add({K::OpenDrawingSheet,
+               "OpenDrawingSheet",
+               {command_icon::DrawingSheet},
+               start_drawing,
+               poll_from<sheet_unavailable>,
+               offers_of(kDrawingOffers, K::OpenDrawingSheet)});
 
     // ---- exports: the gates decide whether the commands do anything at all
     table.add({K::ExportDrawingDxf,
                "ExportDrawingDxf",
-               {90},
+               {command_icon::ExportDxf},
                [](AppState& state, const AppCommand&) {
                    if (check_drawing_export(ConstDrawingContext{state})) cmd_export_drawing_dxf(state);
                },
-               poll_from<export_unavailable>});
+               poll_from<export_unavailable>,
+               offers_of(kDrawingOffers, K::ExportDrawingDxf)});
     table.add({K::ExportSheetPdf,
                "ExportSheetPdf",
-               {89},
+               {command_icon::ExportPdf},
                [](AppState& state, const AppCommand&) {
                    if (check_drawing_export(ConstDrawingContext{state})) cmd_export_sheet_pdf(state);
                },
-               poll_from<export_unavailable>});
+               poll_from<export_unavailable>,
+               offers_of(kDrawingOffers, K::ExportSheetPdf)});
 
     // ---- the sheets, views, dimensions and tools
     table.add({K::DrawingDimension,
                "DrawingDimension",
-               {61},
+               {command_icon::Dimension},
                [](AppState& state, const AppCommand&) { cmd_drawing_dimension(DrawingContext{state}); },
-               poll_from<no_placed_view>});
+               poll_from<no_placed_view>,
+               offers_of(kDrawingOffers, K::DrawingDimension),
+               dimension_tool_on});
     table.add({K::DrawingTool,
                "DrawingTool",
-               {4, kDrawingToolIcon},
+               {command_icon::Select, kDrawingToolIcon},
                [](AppState& state, const AppCommand& command) {
                    cmd_choose_drawing_tool(DrawingContext{state}, drawing_tool_kind(command.drawing_tool()));
                },
-               poll_from<drawing_tool_unavailable>});
+               poll_from<drawing_tool_unavailable>,
+               offers_of(kDrawingOffers, K::DrawingTool),
+               drawing_tool_on});
     table.add({K::DrawingReturnToModel,
                "DrawingReturnToModel",
-               {30},
+               {command_icon::ReturnArrow},
                [](AppState& state, const AppCommand&) { cmd_drawing_return_to_model(DrawingContext{state}); },
-               poll_from<outside_drawing>});
+               poll_from<outside_drawing>,
+               offers_of(kDrawingOffers, K::DrawingReturnToModel)});
     table.add({K::DrawingAddSheet,
                "DrawingAddSheet",
-               {60},
+               {command_icon::DrawingSheet},
                [](AppState& state, const AppCommand&) { cmd_drawing_add_sheet(DrawingContext{state}); },
-               poll_from<outside_drawing>});
+               poll_from<outside_drawing>,
+               offers_of(kDrawingOffers, K::DrawingAddSheet)});
     table.add({K::DrawingFitSheetScale,
                "DrawingFitSheetScale",
-               {72},
+               {command_icon::ZoomToFit},
                [](AppState& state, const AppCommand&) { cmd_drawing_fit_sheet_scale(DrawingContext{state}); },
-               poll_from<scale_not_fittable>});
+               poll_from<scale_not_fittable>,
+               offers_of(kDrawingOffers, K::DrawingFitSheetScale)});
     table.add({K::DrawingAutoDimension,
                "DrawingAutoDimension",
-               {62},
+               {command_icon::Measure},
                [](AppState& state, const AppCommand&) { cmd_drawing_auto_dimension(DrawingContext{state}); },
-               poll_from<nothing_to_annotate>});
+               poll_from<nothing_to_annotate>,
+               offers_of(kDrawingOffers, K::DrawingAutoDimension)});
     table.add({K::DrawingAutoBalloon,
                "DrawingAutoBalloon",
-               {114},
+               {command_icon::Balloon},
                [](AppState& state, const AppCommand&) { cmd_drawing_auto_balloon(DrawingContext{state}); },
-               poll_from<nothing_to_balloon>});
+               poll_from<nothing_to_balloon>,
+               offers_of(kDrawingOffers, K::DrawingAutoBalloon)});
     table.add({K::DrawingHoleCallouts,
                "DrawingHoleCallouts",
-               {91},
+               {command_icon::HoleCallouts},
                [](AppState& state, const AppCommand&) { cmd_drawing_hole_callouts(DrawingContext{state}); },
-               poll_from<nothing_to_annotate>});
+               poll_from<nothing_to_annotate>,
+               offers_of(kDrawingOffers, K::DrawingHoleCallouts)});
     table.add({K::DrawingHoleTable,
                "DrawingHoleTable",
-               {120},
+               {command_icon::Table},
                [](AppState& state, const AppCommand&) { cmd_drawing_hole_table(DrawingContext{state}); },
-               poll_from<nothing_to_annotate>});
+               poll_from<nothing_to_annotate>,
+               offers_of(kDrawingOffers, K::DrawingHoleTable)});
     table.add({K::DrawingStandardThreeView,
                "DrawingStandardThreeView",
-               {66},
+               {command_icon::StandardThreeView},
                [](AppState& state, const AppCommand&) {
                    show_outcome(DrawingContext{state}, cmd_drawing_standard_three_view(DrawingContext{state}));
                },
-               poll_from<three_views_unavailable>});
+               poll_from<three_views_unavailable>,
+               offers_of(kDrawingOffers, K::DrawingStandardThreeView)});
     table.add({K::DrawingLoadSourceModel,
                "DrawingLoadSourceModel",
-               {92},
+               {command_icon::LoadSourceModel},
                [](AppState& state, const AppCommand&) {
                    show_outcome(DrawingContext{state}, cmd_drawing_load_source_model(state));
                },
-               poll_from<source_not_loadable>});
+               poll_from<source_not_loadable>,
+               offers_of(kDrawingOffers, K::DrawingLoadSourceModel)});
 }
 
 }  // namespace cad::ui

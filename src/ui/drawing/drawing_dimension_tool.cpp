@@ -9,10 +9,10 @@
 #include <variant>
 
 #include "drawing/dimension_measure.h"
+#include "drawing/drawing_dimension_picks.h"
+#include "drawing/drawing_edge_geometry.h"
+#include "drawing/drawing_pick_utils.h"
 #include "drawing/drawing_sheets.h"
-#include "ui/drawing/drawing_dimension_picks.h"
-#include "ui/drawing/drawing_edge_geometry.h"
-#include "ui/drawing/drawing_pick_utils.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_working_copy.h"
 
@@ -136,7 +136,7 @@ std::optional<std::size_t> dimension_at_point(const DrawingModeState& state, dou
     const double scale = active_sheet_scale(state);
     const Point2 query{x, y};
     return nearest_hit(state.working.dimensions, [&](std::size_t i, const Dimension& dimension) {
-        return dimension_label_distance(state, scale, query, i, dimension);
+        return dimension_label_distance(state.working.views, scale, query, i, dimension);
     });
 }
 

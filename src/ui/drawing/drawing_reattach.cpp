@@ -12,10 +12,10 @@
 #include <fmt/format.h>
 
 #include "drawing/dimension_measure.h"
+#include "drawing/drawing_edge_picks.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
 #include "ui/drawing/drawing_dimension_tool.h"
-#include "ui/drawing/drawing_edge_picks.h"
 #include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {

@@ -16,6 +16,8 @@
 #include "cad_core/mat4.h"
 #include "cad_core/unicode.h"
 #include "document/bodies.h"
+#include "drawing/new_view_placement.h"
+#include "drawing/page_view_projection.h"
 #include "drawing/view_cutting_line.h"
 #include "drawing/view_section.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -26,10 +28,8 @@
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_view_edits.h"
-#include "ui/drawing/drawing_view_placement.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/drawing/section_view_projection.h"
 #include "ui/state/app_state.h"
 #include "ui/state/body_owners.h"
@@ -189,7 +189,7 @@ std::expected<std::string, std::string> place_section_across_line(DrawingContext
     placement.plane = section.plane;
     placement.line = section.line;
     PageViewProjectors projectors;
-    auto drawn = project_placed_view_layers(dm, before, origin.x, origin.y, placement, projectors);
+    auto drawn = project_placed_view_layers(dm.working.format_style, before, origin.x, origin.y, placement, projectors);
     if (!drawn) return std::unexpected(std::move(drawn.error()));
 
     const auto parent = std::ranges::find(page.views, line_view, &DrawingView::id);

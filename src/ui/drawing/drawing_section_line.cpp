@@ -7,7 +7,7 @@
 
 #include "cad_core/unicode.h"
 #include "drawing/dimension_text.h"
-#include "ui/drawing/drawing_edge_geometry.h"
+#include "drawing/drawing_edge_geometry.h"
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/drawing_tool_click.h"
 #include "ui/drawing/drawing_working_copy.h"

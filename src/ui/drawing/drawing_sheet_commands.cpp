@@ -14,7 +14,7 @@
 #include "cad_core/unicode.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
-#include "drawing/engineering_page.h"
+#include "drawing/sheet_fit.h"
 #include "file_io/pdf_export.h"
 #include "ui/drawing/drawing_working_copy.h"
 
@@ -30,13 +30,6 @@ bool name_taken(const DrawingDocument& document, std::string_view name,
     for (std::size_t i = 0; i < document.sheets.size(); ++i)
         if (i != except && document.sheets[i].name == name) return true;
     return false;
-}
-
-bool active_page_composes(const DrawingDocument& document) {
-    if (document.active_sheet >= document.sheets.size()) return false;
-    return compose_engineering_page(document.sheets[document.active_sheet], document.active_sheet + 1,
-                                    document.sheets.size())
-        .has_value();
 }
 
 }  // namespace
@@ -138,8 +131,7 @@ std::string fit_sheet_scale_command(DrawingModeState& state) {
 }
 
 bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& document) {
-    if (state.working.format_style != SheetFormatStyle::Engineering) return true;
-    return active_page_composes(document);
+    return sheet_fits_paper(state.working.format_style, document);
 }
 
 bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocument& document) {

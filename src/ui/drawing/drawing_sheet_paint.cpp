@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/drawing/drawing_sheet_queries.h"
+#include "drawing/drawing_sheet_queries.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/zoomed_text.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/drawing/drawing_edge_geometry.h"
+#include "drawing/drawing_edge_geometry.h"
 #include "ui/kit/frame_input.h"
 #include "ui/state/drawing_mode_state.h"
 

@@ -11,14 +11,14 @@
 
 #include "cad_core/unicode.h"
 #include "drawing/dimension_measure.h"
+#include "drawing/drawing_edge_geometry.h"
+#include "drawing/drawing_edge_picks.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_lookups.h"
+#include "drawing/drawing_pick_utils.h"
 #include "ui/drawing/drawing_bom_balloons.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_dimension_tool.h"
-#include "ui/drawing/drawing_edge_geometry.h"
-#include "ui/drawing/drawing_edge_picks.h"
-#include "ui/drawing/drawing_pick_utils.h"
 #include "ui/drawing/drawing_reattach.h"
 #include "ui/drawing/drawing_symbol_edit.h"
 #include "ui/drawing/drawing_tools.h"
@@ -30,6 +30,11 @@ namespace cad::ui {
 namespace {
 
 using K = DrawingToolKind;
+
+// What the Auxiliary, Center Mark and Angular tools ask for until their edge is picked.
+constexpr std::string_view kAuxiliaryViewPrompt = "Auxiliary View: click a straight edge";
+constexpr std::string_view kCenterMarkPrompt = "Center Mark: click a circular edge";
+constexpr std::string_view kAngularDimensionPrompt = "Angular dimension: click a straight edge";
 namespace da = drawing_annotation;
 namespace dk = dimension_kind;
 
@@ -114,14 +119,14 @@ DrawingToolAnswer auxiliary_click(DrawingModeState& state, double x, double y) {
     }
     const auto any = pick_edge(views_of(state), x, y, kFixedPickRadius);
     if (any && is_circular(*any)) return drawing_error("Auxiliary View: click a straight edge, not a circular edge");
-    return drawing_error(std::string(auxiliary_view_prompt()));
+    return drawing_error(std::string(kAuxiliaryViewPrompt));
 }
 
 // ---- CenterMark ----
 
 DrawingToolAnswer center_mark_click(DrawingModeState& state, double x, double y) {
     const auto pick = pick_edge(views_of(state), x, y, kFixedPickRadius);
-    if (!pick) return drawing_error(std::string(center_mark_prompt()));
+    if (!pick) return drawing_error(std::string(kCenterMarkPrompt));
     if (!is_circular(*pick)) return drawing_error("Center Mark: click a circular edge, not a straight edge");
     const auto circle = circle_of_edge(views_of(state), pick->view, pick->edge);
     if (!circle) return drawing_error(circle.error());
@@ -173,7 +178,7 @@ DrawingToolAnswer place_angular_dimension(DrawingModeState& state, const EdgePoi
 DrawingToolAnswer angular_click(DrawingModeState& state, double x, double y) {
     if (state.angular_second_edge) return place_angular_dimension(state, *state.angular_second_edge, x, y);
     const auto pick = pick_edge(views_of(state), x, y, kFixedPickRadius);
-    if (!pick) return drawing_error(std::string(angular_dimension_prompt()));
+    if (!pick) return drawing_error(std::string(kAngularDimensionPrompt));
     if (is_circular(*pick)) return drawing_error("Angular dimension: click a straight edge, not a circular edge");
     const EdgePoint picked = edge_point_of(*pick);
     if (!state.angular_first_edge) {
@@ -351,11 +356,11 @@ std::expected<Dimension, std::string> angular_dimension_from_picks(const Drawing
 std::expected<Dimension, std::string> dimension_set_from_picks(const DrawingModeState& state, double x, double y) {
     if (!state.set_origin) return std::unexpected("Dimension set: click its origin endpoint first");
     if (state.set_targets.empty()) return std::unexpected("Dimension set: choose at least one target endpoint");
-    const auto origin = ui::resolve_edge_point(views_of(state), *state.set_origin);
+    const auto origin = resolve_picked_point(views_of(state), *state.set_origin);
     if (!origin) return std::unexpected(origin.error());
     Point2 lo = *origin, hi = *origin;
     for (const EdgePoint& target : state.set_targets) {
-        const auto p = ui::resolve_edge_point(views_of(state), target);
+        const auto p = resolve_picked_point(views_of(state), target);
         if (!p) return std::unexpected(p.error());
         lo = {std::min(lo.x, p->x), std::min(lo.y, p->y)};
         hi = {std::max(hi.x, p->x), std::max(hi.y, p->y)};

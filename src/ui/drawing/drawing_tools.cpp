@@ -49,15 +49,6 @@ void clear_pending_picks(DrawingModeState& state) {
     state.reattach = ReattachState{};
 }
 
-std::optional<DrawingToolKind> drawing_tool_for_sketch_tool(SketchTool tool) {
-    switch (tool) {
-        case SketchTool::Select: return DrawingToolKind::Select;
-        case SketchTool::Centerline: return DrawingToolKind::Centerline;
-        case SketchTool::Dimension: return DrawingToolKind::Dimension;
-        default: return std::nullopt;
-    }
-}
-
 void set_drawing_tool(DrawingModeState& state, DrawingToolKind kind) {
     clear_pending_picks(state);
     if (!keeps_selected_note(kind)) state.selected_note.reset();

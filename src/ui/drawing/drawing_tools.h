@@ -22,10 +22,6 @@ void clear_pending_picks(DrawingModeState& state);
 // an annotation or dimension tool, then the tool's defaults filled in.
 void set_drawing_tool(DrawingModeState& state, DrawingToolKind kind);
 
-// The drawing tool a sketch tool's command stands for on a sheet: Select, Centerline and Smart
-// Dimension choose the sheet's own; no other sketch tool has a meaning there.
-std::optional<DrawingToolKind> drawing_tool_for_sketch_tool(SketchTool tool);
-
 // The same as choosing Select: the view tools end this way after placing one view.
 void reset_drawing_tool_state(DrawingModeState& state);
 

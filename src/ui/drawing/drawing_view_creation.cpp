@@ -10,6 +10,8 @@
 
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/new_view_placement.h"
+#include "drawing/page_view_projection.h"
 #include "drawing/view_labels.h"
 #include "drawing/view_projected.h"
 #include "ui/drawing/drawing_placement_choices.h"
@@ -18,11 +20,9 @@
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_tools.h"
-#include "ui/drawing/drawing_view_placement.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/state/app_state.h"
 #include "viewport/camera.h"
 
@@ -165,7 +165,7 @@ Answer place_model_view(DrawingContext state, std::vector<HlrPolyline> projectio
     const ModelViewPlacementRequest request{label, std::move(projection), factor, definition, &placed_id};
     DrawingDocument before = collect_drawing_sheets(mode);
     PageViewProjectors projectors;
-    auto placed = project_model_view_layers(mode, before, x, y, request, projectors);
+    auto placed = project_model_view_layers(mode.working.format_style, before, x, y, request, projectors);
     if (!placed) return std::unexpected(std::move(placed.error()));
     if (!placed_id) return std::unexpected(std::string("Model View placement failed"));
     std::string status = placement_fit_message(placed->document, placed->fits_paper, "Placed " + label);

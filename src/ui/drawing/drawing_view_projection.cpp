@@ -13,9 +13,9 @@
 #include "cad_core/unicode.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/page_view_projection.h"
 #include "ui/drawing/drawing_placement_choices.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

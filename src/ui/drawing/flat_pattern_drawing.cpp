@@ -4,11 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "drawing/page_view_projection.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/state/app_state.h"
 
@@ -47,8 +47,8 @@ std::expected<std::string, std::string> place_flat_pattern_drawing(DrawingContex
     DrawingModeState& drawing = *state.session.drawing_mode;
     const double scale = flat_pattern_view_scale(drawing);
     PageViewProjectors projectors;
-    auto placed =
-        project_flat_pattern_layers(drawing, collect_drawing_sheets(drawing), x, y, *pattern, scale, projectors);
+    auto placed = project_flat_pattern_layers(drawing.working.format_style, collect_drawing_sheets(drawing), x, y,
+                                              *pattern, scale, projectors);
     if (!placed) return std::unexpected(std::move(placed.error()));
     std::string status = placement_fit_message(placed->document, placed->fits_paper, "Placed Flat Pattern view");
     load_drawing_sheets(drawing, std::move(placed->document));

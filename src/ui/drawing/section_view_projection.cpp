@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/new_view_placement.h"
+#include "drawing/page_view_projection.h"
 #include "drawing/section_caps.h"
 #include "drawing/section_projection.h"
 #include "drawing/view_section_place.h"
 #include "geometry/reference_resolve.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_view_placement.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -80,7 +80,7 @@ std::expected<std::string, std::string> place_section_view(DocumentSession& stat
     placement.cut_regions = std::move(section->cap_groups);
     placement.plane = request.plane;
     PageViewProjectors projectors;
-    auto drawn = project_section_layers(dm, before, origin.x, origin.y, placement, projectors);
+    auto drawn = project_section_layers(dm.working.format_style, before, origin.x, origin.y, placement, projectors);
     if (!drawn) return std::unexpected(std::move(drawn.error()));
     std::string status = placement_fit_message(
         drawn->document, drawn->fits_paper,

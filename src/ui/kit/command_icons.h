@@ -22,12 +22,39 @@ class UiContext;
 using CommandIconId = std::uint8_t;
 using VectorIconId = std::uint8_t;
 
-inline constexpr CommandIconId kLastCommandIconId = 137;    // commands give 0 to 137
-inline constexpr CommandIconId kNoVectorCommandIcon = 138;  // a valid id that draws only a dot
+// The command icon ids by what they show, in their numbering; a command's record names its icon
+// here. Several commands share one where they show the same thing (Part for New Document, New
+// Part and Insert New Part).
+namespace command_icon {
+// clang-format off
+enum Name : CommandIconId {
+    Sketch = 0, Sketch3d, SketchOnFace, SketchOnOffsetPlane, Select, Line, Centerline, MidpointLine, CenterRectangle,
+    ThreePointRectangle, Rectangle, Circle, Point, Arc, Polyline, Spline, Slot, Polygon, Ellipse, Conic,
+    SmartDimension, ConvertEntities, Trim, Extend, Offset, MirrorEntities, SketchFillet, SketchChamfer, MoveEntities,
+    RotateEntities, ReturnArrow, Extrude, Cut, Fillet, Revolve, RevolvedCut, Sweep, Loft, HoleWizard, Chamfer, Shell,
+    Draft, SplitLine, LinearPattern, CircularPattern, SketchPattern, Mirror, Plane, Axis, SheetMetalTables, BaseFlange,
+    EdgeFlange, MiterFlange, Hem, Jog, SketchedBend, ConvertToSheetMetal, InsertBends, Rip, FlatPattern, DrawingSheet,
+    Dimension, Measure, Interference, MassProperties, Helix, StandardThreeView, NormalTo, DisplayStyle, Shaded,
+    ShadedWithEdges, Wireframe, ZoomToFit, SectionView, ReferencePlanes, Assembly, Part, Mate, ToolboxFastener,
+    MoveComponent, RotateComponent, ComponentPattern, ShowHidden, Isolate, MateToOrigin, EditPart, ExplodedView, Save,
+    SaveAs, ExportPdf, ExportDxf, HoleCallouts, LoadSourceModel, Open, Undo, Redo, Delete, Rebuild, Options,
+    DocumentProperties, Configurations, AngularDimension, OrdinateDimension, ImportStep, ImportSolidWorks, ImportMesh,
+    ImportDxf, ExportStep, ExportMesh, ExportSketchDxf, CommandPalette, NextDocument, PreviousDocument, Note, Balloon,
+    FeatureControlFrame, DatumFeature, SurfaceFinish, WeldSymbol, CenterMark, Table, BreakView, DetailView,
+    BaselineDimension, ChainedDimension, CopyEntities, ScaleEntities, Front, Back, Left, Right, Top, Bottom, Isometric,
+    ProjectedView, AuxiliaryView, Close, ExitProgram, NoShape,
+};
+// clang-format on
+}  // namespace command_icon
+
+inline constexpr CommandIconId kLastCommandIconId = command_icon::ExitProgram;  // commands give 0 to 137
+inline constexpr CommandIconId kNoVectorCommandIcon = command_icon::NoShape;    // a valid id that draws only a dot
 inline constexpr VectorIconId kVectorIconCount = 136;
 inline constexpr std::uint8_t kNoIcon = 255;  // "none" in both lookup tables
 // Revolved Cut shares Revolve's shape; the command icon painters add a badge to this id.
-inline constexpr CommandIconId kRevolvedCutIcon = 35;
+inline constexpr CommandIconId kRevolvedCutIcon = command_icon::RevolvedCut;
+static_assert(kLastCommandIconId == 137 && kNoVectorCommandIcon == 138 && kRevolvedCutIcon == 35 &&
+              command_icon::Extrude == 31 && command_icon::StandardThreeView == 66 && command_icon::Front == 127);
 
 // The request of one icon drawing. Colours are premultiplied.
 struct IconStyle {

@@ -36,7 +36,10 @@ bool labelled_combo_begin(UiContext& ctx, std::string_view label, std::string_vi
     ImGui::TextUnformatted(label.data(), label.data() + label.size());
     ImGui::EndDisabled();
     ImGui::SameLine();
-    fit_next_field_to_row();
+    // The closed text is read whole: "60 minutes" cut to "60 minu" names another setting.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    fit_next_field_to_row(ImGui::CalcTextSize(preview.data(), preview.data() + preview.size()).x +
+                          2 * style.FramePadding.x + ImGui::GetFrameHeight());
     Response r;
     const bool open = combo_begin(ctx, fmt::format("##{}", id), preview, &r, enabled);
     describe_labelled_combo_node(ctx, r.id, label, preview);

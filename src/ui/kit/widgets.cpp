@@ -243,9 +243,10 @@ float button_width(std::string_view text) {
     return ImGui::CalcTextSize(visible.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
 }
 
-void fit_next_field_to_row() {
-    if (ImGui::GetContentRegionAvail().x < 4 * ImGui::GetFontSize()) ImGui::NewLine();
-    ImGui::SetNextItemWidth(std::min(ImGui::CalcItemWidth(), std::max(1.0f, ImGui::GetContentRegionAvail().x)));
+void fit_next_field_to_row(float shown_width) {
+    if (ImGui::GetContentRegionAvail().x < std::max(4 * ImGui::GetFontSize(), shown_width)) ImGui::NewLine();
+    const float available = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+    ImGui::SetNextItemWidth(std::max(std::min(ImGui::CalcItemWidth(), available), std::min(shown_width, available)));
 }
 
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style) {

@@ -71,8 +71,9 @@ Response text_field(UiContext& ctx, std::string_view label, std::string& text, s
                     float width = 0.0f);
 // For a field that follows its label on the same line: never wider than what the row leaves, so
 // that a long label cannot push it past the panel's edge, and on the line below when what is left
-// is too narrow to show a value.
-void fit_next_field_to_row();
+// is too narrow to show a value, or narrower than `shown_width`, the width the field needs to show
+// its value whole (a combo box's closed text with its arrow).
+void fit_next_field_to_row(float shown_width = 0.0f);
 // Continues the row with an item `width` wide when it still fits before the edge of the content
 // region (or before a wrap position pushed short of it), else starts the next line, so that a
 // narrow panel does not cut the item off or put it out of reach; true when the item stays on the

@@ -63,7 +63,7 @@ void material_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice&
             ImGui::Dummy(ImVec2(0, 3));
             ImGui::Separator();
             ImGui::Dummy(ImVec2(0, 3));
-            label(ctx, "Custom materials");
+            label(ctx, "Custom materials", kHeadingStyle);
         }
         if (selectable(ctx, row.label, row.selected).clicked && !row.selected) choice = row.choice;
     }

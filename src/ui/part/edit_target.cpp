@@ -103,14 +103,8 @@ std::optional<std::string> edit_target_accept_check(const AppState& state, const
             break;
         case K::FeaturePage:
             // What the draft's OK would refuse with, without the "Cannot create: " in front.
-            if (const auto& draft = state.part_mode->draft()) {
-                if (auto failure =
-                        check_feature_draft(state.active_session().part, draft->definition, draft->sheet_params))
-                    return failure;
-                if (auto failure = check_sheet_conversion_draft(ConstPartContext{state})) return failure;
-                if (auto error = new_feature_preview_failure(ConstPartContext{state}, draft->definition))
-                    return "The feature fails to build: " + *error;
-            }
+            if (const auto& draft = state.part_mode->draft())
+                return new_feature_refusal(ConstPartContext{state}, draft->definition, draft->sheet_params);
             break;
     }
     return std::nullopt;

@@ -274,7 +274,7 @@ ExtrudeSectionResult section_in(UiContext& ctx, PartContext state, ExtrudeFields
     if (auto* offset = std::get_if<extrude_start::Offset>(&f.start))
         changed = pm_length_row(ctx, "Start offset", offset->value, units) || changed;
 
-    label(ctx, "Direction 1");
+    label(ctx, "Direction 1", kHeadingStyle);
     changed = end_conditions_in(ctx, state, f, 0, &result.pick_box) || changed;
     changed = offset_fields_in(ctx, state, f, 0, &result.pick_box) || changed;
     extrude_distance_row(ctx, uses_distance(f.end), &f.distance, changed, units);

@@ -67,7 +67,7 @@ bool direction_thickness_section(UiContext& ctx, bool open_profile, FlangeDirect
         open = OpenProfileFlange{.depth_mm = 20.0, .reverse_thickness = false};
         changed = true;
     }
-    if (open_profile) label(ctx, "Direction 1");
+    if (open_profile) label(ctx, "Direction 1", kHeadingStyle);
     // The buttons' indices are the direction's own order: Up, Down, Mid.
     auto index = static_cast<std::uint8_t>(direction);
     up_down_mid_choice(ctx, changed, index);

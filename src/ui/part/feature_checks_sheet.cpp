@@ -11,6 +11,7 @@
 #include "cad_core/unicode.h"
 
 #include "cad_core/vec_checks.h"
+#include "document/feature_kind_traits.h"
 #include "document/sheet_params.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_checks.h"
@@ -79,7 +80,7 @@ CheckMessage check_flange_wall(const Document& document, FlangeLengthReference r
 SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef& def, const SheetParams& params,
                                       std::size_t position, const FeatureCheckServices& services) {
     if (services.end_condition_prompt && services.end_condition_prompt(def)) return std::monostate{};
-    if (std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def)) {
+    if (converts_a_solid(def)) {
         if (!services.convert_to_sheet_metal) return std::monostate{};
         auto counts = services.convert_to_sheet_metal(document, position, def, params);
         if (!counts) return SheetEdgeFailure{counts.error()};

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/feature_deps.h"
+#include "document/feature_kind_traits.h"
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
@@ -50,6 +51,14 @@ std::optional<std::string> preview_failure(ConstPartContext state, const Feature
 
 std::optional<std::string> new_feature_preview_failure(ConstPartContext state, const FeatureDef& def) {
     return preview_failure(state, def, PreviewTarget{});
+}
+
+std::optional<std::string> new_feature_refusal(ConstPartContext state, const FeatureDef& def,
+                                               const std::optional<SheetParams>& sheet, std::string_view failure_lead) {
+    if (auto refusal = check_feature_draft(state.session.part, def, sheet)) return refusal;
+    if (auto refusal = check_sheet_conversion_draft(state)) return refusal;
+    if (auto failure = new_feature_preview_failure(state, def)) return std::string(failure_lead) + *failure;
+    return std::nullopt;
 }
 
 std::optional<std::string> feature_edit_preview_failure(ConstPartContext state, const FeatureId& feature,
@@ -111,20 +120,12 @@ void close_new_feature_page(PartContext state, const std::optional<FeatureDraft>
 
 void close_property_manager(PartContext state) { close_new_feature_page(state, state.part_mode.take_draft()); }
 
-bool commit_active_pm(PartContext state) {
-    if (!state.part_mode.draft()) return false;
-    const FeatureDraft& draft = *state.part_mode.draft();
-    std::optional<std::string> refusal = check_feature_draft(state.session.part, draft.definition, draft.sheet_params);
-    if (!refusal) refusal = check_sheet_conversion_draft(state);
-    if (!refusal) {
-        if (auto failure = new_feature_preview_failure(state, draft.definition))
-            refusal = "the feature fails to build: " + *failure;
-    }
-    if (refusal) {
-        state.status_text = "Cannot create: " + *refusal;
-        return false;
-    }
+namespace {
 
+// The one document edit of an Accept, once the draft has passed its checks: the draft and its
+// preview close and the feature goes in as one undo step, and one rebuild is asked for. True when
+// the feature was added.
+bool add_checked_draft(PartContext state) {
     FeatureDraft taken = *state.part_mode.take_draft();
     cancel_feature_preview(state.session);
     const std::size_t before = state.session.part.features.size();
@@ -138,8 +139,7 @@ bool commit_active_pm(PartContext state) {
             fold_undo_since_revision(state.session.part_history(), *taken.origin_revision, "add feature");
         return added;
     }
-    const bool conversion = std::holds_alternative<ConvertToSheetMetal>(taken.definition) ||
-                            std::holds_alternative<InsertBends>(taken.definition);
+    const bool conversion = converts_a_solid(taken.definition);
     const std::vector<SketchId> consumed = feature_sketch_ids(taken.definition);
     const FeatureId id =
         undo_sheet_metal_start(state.session.part_history(), state.session.part,
@@ -151,18 +151,36 @@ bool commit_active_pm(PartContext state) {
     return state.session.part.features.size() > before;
 }
 
-void sync_pm_draft(PartContext state) {
+}  // namespace
+
+bool commit_active_pm(PartContext state) {
+    if (!state.part_mode.draft()) return false;
+    const FeatureDraft& draft = *state.part_mode.draft();
+    if (auto refusal =
+            new_feature_refusal(state, draft.definition, draft.sheet_params, "the feature fails to build: ")) {
+        state.status_text = "Cannot create: " + *refusal;
+        return false;
+    }
+    return add_checked_draft(state);
+}
+
+namespace {
+
+// The open page command builds its definition into the command's draft, opening the draft on
+// the first one. No draft once the command has ended (another activity took over) or when the
+// command cannot build one yet: then its message.
+std::optional<std::string> build_command_draft(PartContext state) {
     // The command open on an existing feature's edit keeps no draft: its page edits the edit. A
     // new feature's page opened since has taken the command's place.
     const ActivePmCommand* open = state.part_mode.new_command();
-    if (!open) return;
+    if (!open) return std::nullopt;
     const std::string name = open->feature_name;
     if (pm_command_displaced(state)) {
         // The command ends with the draft it previewed.
         const bool previewed = open->draft.has_value();
         state.part_mode.close_command();
         if (previewed) cancel_feature_preview(state.session);
-        return;
+        return std::nullopt;
     }
 
     PmCommand& command = *open->command;
@@ -173,17 +191,23 @@ void sync_pm_draft(PartContext state) {
     if (!built) {
         if (state.part_mode.draft() || state.session.preview_source) cancel_feature_preview(state.session);
         state.part_mode.close_draft();
-        return;
+        return std::move(built.error());
     }
-
-    const bool passes = !check_feature_draft(state.session.part, *built, std::nullopt);
     if (!state.part_mode.draft()) {
         // Opened under the command's name, the page is the command's draft (open_new_feature).
-        open_property_manager(state, *built, name);
+        open_property_manager(state, std::move(*built), name);
     } else if (!feature_defs_equal(state.part_mode.draft()->definition, *built)) {
-        state.part_mode.draft()->definition = *built;
+        state.part_mode.draft()->definition = std::move(*built);
     }
-    if (!passes) {
+    return std::nullopt;
+}
+
+}  // namespace
+
+void sync_pm_draft(PartContext state) {
+    build_command_draft(state);
+    if (!state.part_mode.new_command() || !state.part_mode.draft()) return;
+    if (check_feature_draft(state.session.part, state.part_mode.draft()->definition, std::nullopt)) {
         cancel_feature_preview(state.session);
         return;
     }
@@ -210,15 +234,20 @@ void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const P
 }
 
 bool accept_property_manager(PartContext state) {
-    sync_pm_draft(state);
-    if (auto reason = pm_feature_draft(state)) {
+    // The page builds the definition. No preview is asked for it: the edit below would drop it.
+    if (auto unbuilt = build_command_draft(state)) {
+        state.status_text = "Cannot create: " + *unbuilt;
+        return false;
+    }
+    if (!state.part_mode.new_command() || !state.part_mode.draft()) return false;
+    // The checks, once, on the definition the page built.
+    const FeatureDraft& draft = *state.part_mode.draft();
+    if (auto reason = new_feature_refusal(state, draft.definition, draft.sheet_params)) {
         state.status_text = "Cannot create: " + *reason;
         return false;
     }
-    const std::size_t before = state.session.part.features.size();
-    commit_active_pm(state);
-    if (state.session.part.features.size() <= before) return false;
-    if (!state.part_mode.new_command()) return true;
+    // One document edit, which asks for the one rebuild.
+    if (!add_checked_draft(state)) return false;
     std::optional<ActivePmCommand> taken = state.part_mode.take_command();
     if (auto values = taken->command->pattern_values())
         remember_pattern_values(state.session, taken->command->kind(), *values);

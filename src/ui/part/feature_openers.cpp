@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/vec_checks.h"
+#include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "document/sheet_params.h"
 #include "sheet_metal/convert_sheet_feature.h"
@@ -187,8 +188,7 @@ bool has_solid_body(const DocumentSession& state) {
 bool sheet_from_conversion(const DocumentSession& state) {
     for (const FeatureNode& node : state.part.features) {
         if (node.suppressed) continue;
-        if (!std::holds_alternative<ConvertToSheetMetal>(node.def) && !std::holds_alternative<InsertBends>(node.def))
-            continue;
+        if (!converts_a_solid(node.def)) continue;
         const auto found = state.rebuild_result().feature_results.find(node.id);
         if (found == state.rebuild_result().feature_results.end() || !found->second.body_id) continue;
         if (state.part.sheet_bodies.contains(*found->second.body_id)) return true;

@@ -10,6 +10,7 @@
 #include "cad_core/variant.h"
 #include "cad_core/vec_checks.h"
 #include "document/configurations.h"
+#include "document/feature_kind_traits.h"
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/parameters.h"
@@ -169,9 +170,7 @@ void apply_in_place(AppState& state, const FeatureNode& node, WorkingCopy& w, co
         return;
     }
     bool unchanged = feature_defs_equal(w.definition, configured_definition(state.active_session().part, node));
-    if (unchanged && (std::holds_alternative<ConvertToSheetMetal>(w.definition) ||
-                      std::holds_alternative<InsertBends>(w.definition)))
-        unchanged = w.sheet == state.active_session().part.sheet_params;
+    if (unchanged && converts_a_solid(w.definition)) unchanged = w.sheet == state.active_session().part.sheet_params;
     if (unchanged || std::holds_alternative<ReferencePlane>(w.definition) || error) {
         if (state.active_session().preview_source) cancel_feature_preview(state.active_session());
         return;

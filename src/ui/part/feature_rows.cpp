@@ -317,7 +317,7 @@ void datum_visible_toggle(UiContext& ctx, DocumentSession& state, const FeatureI
 bool hem_type_and_size(UiContext& ctx, double& length_mm, double& gap_mm, HemType& type, HemPosition& position,
                        UnitSystem units) {
     bool changed = false;
-    label(ctx, "Type and Size");
+    label(ctx, "Type and Size", kHeadingStyle);
     const std::size_t current = type.index();
     const std::array<SelectableRowItem, 4> types{
         {{"Closed", current == 0}, {"Open", current == 1}, {"Tear Drop", current == 2}, {"Rolled", current == 3}}};
@@ -343,7 +343,7 @@ bool hem_type_and_size(UiContext& ctx, double& length_mm, double& gap_mm, HemTyp
         changed = pm_angle_row(ctx, "Angle", rolled->angle_deg, 0.1, 359.0) || changed;
         changed = pm_positive_length_row(ctx, "Radius", rolled->radius_mm, units) || changed;
     }
-    label(ctx, "Position");
+    label(ctx, "Position", kHeadingStyle);
     const std::array<SelectableRowItem, 2> positions{{{"Material inside", position == HemPosition::MaterialInside},
                                                       {"Bend outside", position == HemPosition::BendOutside}}};
     if (auto clicked = selectable_row(ctx, positions)) {

@@ -168,6 +168,7 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 c |= pm_vector_row(ctx, "Rotation origin", d.rotation_origin, units, true, false);
                 label(ctx, "Rotation axis", kHeadingStyle);
                 c |= pm_vector_row(ctx, "Rotation axis", d.rotation_axis, std::nullopt, true, false);
+                // Shown with "°" as every other angle field of the pages, not a " deg" of its own.
                 c |= pm_angle_row(ctx, "Angle", d.angle_deg, -360.0, 360.0);
                 if (whole_number_row(ctx, "Copies ", "copies", d.copies, 0, 100)) {
                     const std::size_t keep = static_cast<std::size_t>(d.copies) * d.bodies.size();
@@ -207,13 +208,9 @@ bool feature_page_sections_b(UiContext& ctx, AppState& state, const FeatureId& f
                 if (frame.sketch_on_plane) new_sketch_on_feature_plane(SketchContext{state}, *frame.sketch_on_plane);
                 c |= frame.changed;
             } else {
-                // Kinds without editable parameters, and those whose sections the feature page draws itself.
-                static_assert(is_one_of<T, BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend,
-                                        ConvertToSheetMetal, InsertBends, Rip, ExtrudeBoss, ExtrudeCut, Helix, Weldment,
-                                        Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell,
-                                        Hole, WrapFeature, CurvePattern, FillPattern, TablePattern, EmbeddedStep,
-                                        DerivedBody, SplitLine, SurfaceExtrude, SurfaceRevolve, Knit, Thicken>,
-                              "decide which sections the new feature kind's page shows");
+                // The kind's row of looks decides the rest: a kind of another page family has its
+                // sections drawn by the feature page itself, and one without a page has no
+                // editable parameters. A new kind is decided by its row, not by a list here.
                 label(ctx, std::string(feature_def_label(definition)), kHeadingStyle);
                 weak_text(ctx, "No editable parameters yet.");
             }

@@ -229,7 +229,7 @@ std::string sheet_metal_summary_text(const std::optional<SheetParams>& params, U
                        format_length(p.relief_width_mm, unit), format_length(p.relief_depth_mm, unit));
 }
 
-bool is_sheet_metal_base(const FeatureDef& def) { return feature_kind_traits(def).sheet_base; }
+bool is_sheet_metal_base(const FeatureDef& def) { return starts_a_sheet(def); }
 bool is_bend_feature(const FeatureDef& def) { return bends_a_sheet(feature_kind_traits(def)); }
 
 std::string bend_row_text(std::size_t index, const BendRecord& bend) {

@@ -121,6 +121,15 @@ void tab(UiContext& ctx, PartContext state, const TreePalette& palette, std::str
     }
 }
 
+// The magnifier of `size` points centred on `c`: a ring up and left of the centre and a handle
+// towards the lower right.
+void paint_magnifier(ImDrawList* dl, ImVec2 c, float size, ImU32 colour) {
+    const float w = std::max(size / 10, 1.2f);
+    dl->AddCircle(ImVec2(c.x - 0.12f * size, c.y - 0.12f * size), 0.3f * size, colour, 0, w);
+    dl->AddLine(ImVec2(c.x + 0.22f * size, c.y + 0.22f * size), ImVec2(c.x + 0.4f * size, c.y + 0.4f * size), colour,
+                w);
+}
+
 void filter_toggle(UiContext& ctx, PartContext state, const TreePalette& palette) {
     ImGui::SameLine(0, 4);
     ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -135,13 +144,7 @@ void filter_toggle(UiContext& ctx, PartContext state, const TreePalette& palette
     const bool active = state.part_mode.tree.filter_shown || !state.part_mode.tree.filter_text.empty();
     ImDrawList* dl = window->DrawList;
     if (hovered) dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabHover]), 2.0f);
-    // The magnifier: a ring up and left of the centre and a handle towards the lower right.
-    const ImVec2 c = bb.GetCenter();
-    const float s = 16.0f;
-    const float w = std::max(s / 10, 1.2f);
-    const ImU32 colour = im(palette[active ? kTreeAccent : kTabMuted]);
-    dl->AddCircle(ImVec2(c.x - 0.12f * s, c.y - 0.12f * s), 0.3f * s, colour, 0, w);
-    dl->AddLine(ImVec2(c.x + 0.22f * s, c.y + 0.22f * s), ImVec2(c.x + 0.4f * s, c.y + 0.4f * s), colour, w);
+    paint_magnifier(dl, bb.GetCenter(), 16.0f, im(palette[active ? kTreeAccent : kTabMuted]));
     if (hovered) ImGui::SetTooltip("Filter tree (Ctrl+F)");
     const Rect rect{{bb.Min.x, bb.Min.y}, {bb.Max.x, bb.Max.y}};
     record_drawn_widget(ctx, id, rect);
@@ -184,7 +187,9 @@ struct FilterAnswer {
     Rect rect;
 };
 
-FilterAnswer filter_row(UiContext& ctx, PartContext state) {
+constexpr float kFilterIconSize = 12.0f;
+
+FilterAnswer filter_row(UiContext& ctx, PartContext state, const TreePalette& palette) {
     FeatureTreeState& tree = state.part_mode.tree;
     FilterAnswer answer;
     if (!tree.filter_shown && tree.filter_text.empty()) {
@@ -200,6 +205,14 @@ FilterAnswer filter_row(UiContext& ctx, PartContext state) {
     const float height = ImGui::GetFrameHeight() + 4;
     ImGui::BeginChild("tree-filter-row", ImVec2(0, height), true, ImGuiWindowFlags_NoScrollbar);
     const bool had_focus = tree.filter_field_active;
+    // The row starts with a 12-point magnifier, so the field reads as a search even when empty.
+    const ImVec2 icon = ImGui::GetCursorScreenPos();
+    const float icon_top = icon.y + (ImGui::GetFrameHeight() - kFilterIconSize) * 0.5f;
+    ImGui::Dummy(ImVec2(kFilterIconSize, ImGui::GetFrameHeight()));
+    paint_magnifier(ImGui::GetWindowDrawList(),
+                    ImVec2(icon.x + kFilterIconSize * 0.5f, icon_top + kFilterIconSize * 0.5f), kFilterIconSize,
+                    im(palette[kTabMuted]));
+    ImGui::SameLine();
     if (!tree.filter_text.empty()) {
         if (small_button(ctx, "Clear").clicked) answer.cleared = true;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Clear filter");
@@ -209,12 +222,15 @@ FilterAnswer filter_row(UiContext& ctx, PartContext state) {
         tree.filter_focus_request = false;
         ImGui::SetKeyboardFocusHere();
     }
+    // Read before the field: the field itself undoes the typing on Escape, and the filled text it
+    // undid must still count as a clear, not as the close of an empty filter.
+    const bool had_text = !tree.filter_text.empty();
     const Response field = text_field(ctx, "##tree-filter", tree.filter_text, "Filter tree...", -1.0f);
     state.part_mode.tree.text_fields.push_back(field.id);
     tree.filter_field_active = ImGui::IsItemActive();
     if (field.changed) answer.reveal = true;
     if (ctx.input().key_pressed(Key::Escape) && (tree.filter_field_active || had_focus)) {
-        if (!tree.filter_text.empty()) answer.cleared = true;
+        if (had_text) answer.cleared = true;
         else answer.closed = true;
     }
     const ImVec2 a = ImGui::GetWindowPos();
@@ -661,7 +677,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
         finish_tree_drags(ctx, part, false);
         return;
     }
-    const FilterAnswer filter = filter_row(ctx, part);
+    const FilterAnswer filter = filter_row(ctx, part, palette);
     if (filter.cleared) {
         tree.filter_text.clear();
         tree.has_keyboard_focus = true;

@@ -59,6 +59,10 @@ protected:
         }
         label(ctx, "Hole", kHeadingStyle);
         if (button(ctx, "Edit Positions").clicked) frame.edit_sketch = hole.sketch;
+        // The edit shows the wizard's own type page (its "Hole Specification" and "End Condition"
+        // groups and their captions) rather than a second arrangement of the same rows: a hole is
+        // edited with the rows it was made with, and a rule of the type page (the M6 start of a
+        // new type, the standard's values) holds for both without a copy to keep in step.
         frame.changed |= hole_edit_rows(ctx, state.session, hole);
         // The standard size the stored hole is made to ("Custom size" once its values left it),
         // as this frame's edits leave it.

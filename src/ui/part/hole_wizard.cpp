@@ -313,7 +313,10 @@ void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::option
     if (state.part_mode.hole_positions_step) {
         const std::size_t count = count_sketch_points(state.session.part, hole.sketch);
         label(ctx, "Hole Positions", kHeadingStyle);
+        // The holes stand at the sketch's points (the hole feature drills one at each), so the
+        // points are what is counted, not circles.
         label(ctx, fmt::format("{} hole center{} defined", count, count == 1 ? "" : "s"));
+        hint(ctx, "Return to the positions sketch to add centers or dimension them from the Origin.");
         space(8);
         if (button(ctx, "Edit Positions").clicked) {
             state.part_mode.hole_positions_step = true;

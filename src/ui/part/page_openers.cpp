@@ -141,7 +141,7 @@ std::unique_ptr<PmCommand> edit_page_command(const FeatureDef& definition) {
         definition);
 }
 
-bool sets_up_sheet_metal(const FeatureDef& definition) { return feature_kind_traits(definition).sheet_base; }
+bool sets_up_sheet_metal(const FeatureDef& definition) { return starts_a_sheet(definition); }
 
 void keep_feature_edit(PartContext state, FeatureEdit edit) {
     PartModeState& part_mode = state.part_mode;

@@ -137,6 +137,50 @@ void open_new_configuration(AppState& state) {
         component_session(state.active_session()).configuration_name_input.clear();
 }
 
+bool sketches_shown(const AppState& state, const AppCommand&) { return state.show_sketches; }
+
+// The rows by which this wing's commands are offered by name: title, search words, group,
+// command manager tab and, where a menu shows another label, that label.
+// clang-format off
+constexpr std::array<CommandSpec, 35> kPartOffers{{
+    {K::ImportReferenceMesh, "Import Reference Mesh", {"import", "reference", "mesh", "stl", "obj"}, "File", std::nullopt, std::nullopt, "Import Reference Mesh\u2026"},
+    {K::ToggleSketches, "Sketches", {"view", "sketch", "sketches", "toggle", "hide", "show"}, "View", std::nullopt, std::nullopt},
+    {K::ToggleFlatPattern, "Flat Pattern", {"flat", "pattern", "unfold", "sheet", "metal"}, "Sheet Metal", std::nullopt, CommandTab::SheetMetal},
+    {K::BeginExtrude, "Extrude", {"feature", "boss", "extrude"}, "Boss/Base", "boss", CommandTab::Features, "Extrude\u2026"},
+    {K::BeginRevolve, "Revolve", {"feature", "boss", "revolve"}, "Boss/Base", "boss", CommandTab::Features},
+    {K::BeginSweep, "Sweep", {"feature", "boss", "sweep"}, "Boss/Base", "boss", CommandTab::Features},
+    {K::BeginLoft, "Loft", {"feature", "boss", "loft"}, "Boss/Base", "boss", CommandTab::Features},
+    {K::BeginCut, "Cut", {"feature", "extrude", "remove", "cut"}, "Cut", "cut", CommandTab::Features, "Cut\u2026"},
+    {K::BeginRevolvedCut, "Revolved Cut", {"feature", "revolve", "groove", "remove", "cut"}, "Cut", "cut", CommandTab::Features},
+    {K::BeginHoleWizard, "Hole Wizard", {"feature", "hole", "drill", "wizard"}, "Cut", std::nullopt, CommandTab::Features},
+    {K::BeginFillet, "Fillet", {"feature", "round", "fillet", "edge"}, "Modify", std::nullopt, CommandTab::Features, "Fillet\u2026"},
+    {K::BeginChamfer, "Chamfer", {"feature", "bevel", "chamfer", "edge"}, "Modify", std::nullopt, CommandTab::Features},
+    {K::BeginShell, "Shell", {"feature", "hollow", "shell", "face"}, "Modify", std::nullopt, CommandTab::Features},
+    {K::BeginDraft, "Draft", {"feature", "taper", "draft", "face"}, "Modify", std::nullopt, CommandTab::Features},
+    {K::BeginSplitLine, "Split Line", {"feature", "split", "face", "projection", "intersection", "silhouette"}, "Modify", std::nullopt, CommandTab::Features},
+    {K::BeginLinearPattern, "Linear Pattern", {"feature", "pattern", "linear", "array"}, "Pattern", std::nullopt, CommandTab::Features},
+    {K::BeginCircularPattern, "Circular Pattern", {"feature", "pattern", "circular", "array"}, "Pattern", std::nullopt, CommandTab::Features},
+    {K::BeginSketchPattern, "Sketch Pattern", {"feature", "pattern", "sketch", "driven"}, "Pattern", std::nullopt, CommandTab::Features},
+    {K::BeginMirror, "Mirror", {"feature", "mirror", "reflect"}, "Pattern", std::nullopt, CommandTab::Features},
+    {K::ReferenceGeometry, "Plane", {"feature", "reference", "geometry", "datum", "plane", "offset", "angle", "three point", "mid plane", "parallel"}, "Reference", std::nullopt, CommandTab::Features},
+    {K::BeginReferenceAxis, "Axis", {"feature", "reference", "geometry", "datum", "axis", "two planes", "two points", "cylinder"}, "Reference", std::nullopt, CommandTab::Features},
+    {K::CreateHelix, "Helix/Spiral", {"helix", "spiral", "curve", "coil", "spring", "thread"}, "Curves", std::nullopt, CommandTab::Features},
+    {K::BeginBaseFlange, "Base Flange", {"sheet", "metal", "base", "flange", "start"}, "Sheet Metal", std::nullopt, CommandTab::SheetMetal},
+    {K::BeginEdgeFlange, "Edge Flange", {"sheet", "metal", "edge", "flange", "bend"}, "Sheet Metal", std::nullopt, CommandTab::SheetMetal},
+    {K::BeginMiterFlange, "Miter Flange", {"sheet", "metal", "miter", "flange", "chain"}, "Sheet Metal", std::nullopt, CommandTab::SheetMetal},
+    {K::BeginHem, "Hem", {"sheet", "metal", "hem", "fold", "180"}, "Bends", std::nullopt, CommandTab::SheetMetal},
+    {K::BeginJog, "Jog", {"sheet", "metal", "jog", "offset", "step"}, "Bends", std::nullopt, CommandTab::SheetMetal},
+    {K::BeginSketchedBend, "Sketched Bend", {"sheet", "metal", "sketched", "bend", "line"}, "Bends", std::nullopt, CommandTab::SheetMetal},
+    {K::BeginConvertToSheetMetal, "Convert to Sheet Metal", {"sheet", "metal", "convert", "solid", "block", "bend", "rip"}, "Convert", std::nullopt, CommandTab::SheetMetal},
+    {K::BeginRip, "Rip", {"sheet", "metal", "rip", "gap", "corner", "edge", "open"}, "Convert", std::nullopt, CommandTab::SheetMetal},
+    {K::BeginInsertBends, "Insert Bends", {"sheet", "metal", "insert", "bends", "shell", "thin", "solid"}, "Convert", std::nullopt, CommandTab::SheetMetal},
+    {K::OpenSheetMetalTables, "Sheet Metal Tables", {"sheet", "metal", "gauge", "allowance", "deduction", "csv", "table"}, "Tables", std::nullopt, CommandTab::SheetMetal, "Sheet Metal Tables\u2026"},
+    {K::NewConfiguration, "New Configuration", {"config", "configuration", "new", "create"}, "Configurations", std::nullopt, std::nullopt},
+    {K::SwitchToBaseConfiguration, "Switch to Default Configuration", {"config", "configuration", "switch", "default", "base"}, "Configurations", std::nullopt, std::nullopt},
+    {K::DeleteActiveConfiguration, "Delete Active Configuration", {"config", "configuration", "delete", "remove"}, "Configurations", std::nullopt, std::nullopt},
+}};
+// clang-format on
+
 }  // namespace
 
 std::optional<std::string_view> flat_pattern_unavailable(ConstPartContext state) {
@@ -145,146 +189,235 @@ std::optional<std::string_view> flat_pattern_unavailable(ConstPartContext state)
 
 void register_part_commands(CommandTable& table) {
     // ---- what the part shows
-    table.add({K::ToggleSketches, "ToggleSketches", {0}, [](AppState& state, const AppCommand&) {
-                   cmd_toggle_sketches(state);
-               }});
-    table.add({K::ImportReferenceMesh, "ImportReferenceMesh", {105}, [](AppState& state, const AppCommand&) {
-                   cmd_import_reference_mesh(state);
-               }});
+    table.add({K::ToggleSketches,
+               "ToggleSketches",
+               {command_icon::Sketch},
+               [](AppState& state, const AppCommand&) { cmd_toggle_sketches(state); },
+               nullptr,
+               offers_of(kPartOffers, K::ToggleSketches),
+               sketches_shown,
+               {.leaves_sketch_pick = true}});
+    table.add({K::ImportReferenceMesh,
+               "ImportReferenceMesh",
+               {command_icon::ImportMesh},
+               [](AppState& state, const AppCommand&) { cmd_import_reference_mesh(state); },
+               nullptr,
+               offers_of(kPartOffers, K::ImportReferenceMesh)});
 
     // ---- configurations
     table.add(
         {K::SwitchToBaseConfiguration,
          "SwitchToBaseConfiguration",
-         {100},
+         {command_icon::Configurations},
          [](AppState& state, const AppCommand&) { cmd_switch_to_base_configuration(PartContext{state}, std::nullopt); },
-         poll_from<no_active_configuration>});
+         poll_from<no_active_configuration>,
+         offers_of(kPartOffers, K::SwitchToBaseConfiguration)});
     table.add(
         {K::SwitchConfiguration,
          "SwitchConfiguration",
-         {100},
+         {command_icon::Configurations},
          [](AppState& state, const AppCommand& command) { switch_configuration(PartContext{state}, command.index); },
          poll_from<configuration_not_switchable>});
     table.add({K::DeleteActiveConfiguration,
                "DeleteActiveConfiguration",
-               {100},
+               {command_icon::Configurations},
                [](AppState& state, const AppCommand&) { delete_active_configuration(PartContext{state}); },
-               poll_from<no_active_configuration>});
-    table.add({K::NewConfiguration, "NewConfiguration", {100}, [](AppState& state, const AppCommand&) {
-                   open_new_configuration(state);
-               }});
+               poll_from<no_active_configuration>,
+               offers_of(kPartOffers, K::DeleteActiveConfiguration)});
+    table.add({K::NewConfiguration,
+               "NewConfiguration",
+               {command_icon::Configurations},
+               [](AppState& state, const AppCommand&) { open_new_configuration(state); },
+               nullptr,
+               offers_of(kPartOffers, K::NewConfiguration)});
 
     // ---- feature commands that open their page on the selection
-    table.add({K::BeginFillet, "BeginFillet", {33}, [](AppState& state, const AppCommand&) {
-                   begin_fillet(PartContext{state});
-               }});
-    table.add({K::BeginChamfer, "BeginChamfer", {39}, [](AppState& state, const AppCommand&) {
-                   begin_chamfer(PartContext{state});
-               }});
-    table.add({K::BeginShell, "BeginShell", {40}, [](AppState& state, const AppCommand&) {
-                   begin_shell(PartContext{state});
-               }});
-    table.add({K::BeginDraft, "BeginDraft", {41}, [](AppState& state, const AppCommand&) {
-                   begin_draft(PartContext{state});
-               }});
-    table.add({K::BeginSplitLine, "BeginSplitLine", {42}, [](AppState& state, const AppCommand&) {
-                   begin_split_line(PartContext{state});
-               }});
+    table.add({K::BeginFillet,
+               "BeginFillet",
+               {command_icon::Fillet},
+               [](AppState& state, const AppCommand&) { begin_fillet(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginFillet)});
+    table.add({K::BeginChamfer,
+               "BeginChamfer",
+               {command_icon::Chamfer},
+               [](AppState& state, const AppCommand&) { begin_chamfer(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginChamfer)});
+    table.add({K::BeginShell,
+               "BeginShell",
+               {command_icon::Shell},
+               [](AppState& state, const AppCommand&) { begin_shell(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginShell)});
+    table.add({K::BeginDraft,
+               "BeginDraft",
+               {command_icon::Draft},
+               [](AppState& state, const AppCommand&) { begin_draft(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginDraft)});
+    table.add({K::BeginSplitLine,
+               "BeginSplitLine",
+               {command_icon::SplitLine},
+               [](AppState& state, const AppCommand&) { begin_split_line(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginSplitLine)});
     table.add({K::BeginInsertBends,
                "BeginInsertBends",
-               {57},
+               {command_icon::InsertBends},
                [](AppState& state, const AppCommand&) { begin_insert_bends(PartContext{state}); },
-               poll_from<conversion_unavailable>});
+               poll_from<conversion_unavailable>,
+               offers_of(kPartOffers, K::BeginInsertBends)});
     table.add({K::BeginConvertToSheetMetal,
                "BeginConvertToSheetMetal",
-               {56},
+               {command_icon::ConvertToSheetMetal},
                [](AppState& state, const AppCommand&) { begin_convert_to_sheet_metal(PartContext{state}); },
-               poll_from<conversion_unavailable>});
+               poll_from<conversion_unavailable>,
+               offers_of(kPartOffers, K::BeginConvertToSheetMetal)});
     table.add({K::BeginRip,
                "BeginRip",
-               {58},
+               {command_icon::Rip},
                [](AppState& state, const AppCommand&) { begin_rip(PartContext{state}); },
-               poll_from<conversion_unavailable>});
+               poll_from<conversion_unavailable>,
+               offers_of(kPartOffers, K::BeginRip)});
 
     // ---- sheet metal
     table.add({K::ToggleFlatPattern,
                "ToggleFlatPattern",
-               {59},
+               {command_icon::FlatPattern},
                [](AppState& state, const AppCommand&) { toggle_flat_pattern(PartContext{state}); },
-               poll_from<flat_pattern_unavailable>});
+               poll_from<flat_pattern_unavailable>,
+               offers_of(kPartOffers, K::ToggleFlatPattern)});
     table.add({K::OpenSheetMetalTables,
                "OpenSheetMetalTables",
-               {49},
+               {command_icon::SheetMetalTables},
                [](AppState& state, const AppCommand&) { open_sheet_metal_tables(PartContext{state}); },
-               poll_from<sheet_metal_tables_unavailable>});
-    table.add({K::BeginBaseFlange, "BeginBaseFlange", {50}, [](AppState& state, const AppCommand&) {
-                   cmd_begin_base_flange(state);
-               }});
+               poll_from<sheet_metal_tables_unavailable>,
+               offers_of(kPartOffers, K::OpenSheetMetalTables)});
+    table.add({K::BeginBaseFlange,
+               "BeginBaseFlange",
+               {command_icon::BaseFlange},
+               [](AppState& state, const AppCommand&) { cmd_begin_base_flange(state); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginBaseFlange)});
     table.add({K::BeginEdgeFlange,
                "BeginEdgeFlange",
-               {51},
+               {command_icon::EdgeFlange},
                [](AppState& state, const AppCommand&) { cmd_begin_edge_flange(PartContext{state}); },
-               poll_from<flange_or_bend_unavailable>});
+               poll_from<flange_or_bend_unavailable>,
+               offers_of(kPartOffers, K::BeginEdgeFlange)});
     table.add({K::BeginMiterFlange,
                "BeginMiterFlange",
-               {52},
+               {command_icon::MiterFlange},
                [](AppState& state, const AppCommand&) { cmd_begin_miter_flange(PartContext{state}); },
-               poll_from<flange_or_bend_unavailable>});
+               poll_from<flange_or_bend_unavailable>,
+               offers_of(kPartOffers, K::BeginMiterFlange)});
     table.add({K::BeginHem,
                "BeginHem",
-               {53},
+               {command_icon::Hem},
                [](AppState& state, const AppCommand&) { cmd_begin_hem(PartContext{state}); },
-               poll_from<flange_or_bend_unavailable>});
+               poll_from<flange_or_bend_unavailable>,
+               offers_of(kPartOffers, K::BeginHem)});
     table.add({K::BeginJog,
                "BeginJog",
-               {54},
+               {command_icon::Jog},
                [](AppState& state, const AppCommand&) { cmd_begin_jog(state); },
-               poll_from<flange_or_bend_unavailable>});
+               poll_from<flange_or_bend_unavailable>,
+               offers_of(kPartOffers, K::BeginJog)});
     table.add({K::BeginSketchedBend,
                "BeginSketchedBend",
-               {55},
+               {command_icon::SketchedBend},
                [](AppState& state, const AppCommand&) { cmd_begin_sketched_bend(state); },
-               poll_from<flange_or_bend_unavailable>});
+               poll_from<flange_or_bend_unavailable>,
+               offers_of(kPartOffers, K::BeginSketchedBend)});
 
     // ---- the profile feature commands
-    table.add(
-        {K::BeginExtrude, "BeginExtrude", {31}, [](AppState& state, const AppCommand&) { cmd_begin_extrude(state); }});
-    table.add({K::BeginCut, "BeginCut", {32}, [](AppState& state, const AppCommand&) { cmd_begin_cut(state); }});
-    table.add({K::BeginHoleWizard, "BeginHoleWizard", {38}, [](AppState& state, const AppCommand&) {
-                   begin_extrude_feature(state, ProfileCommandKind::HoleWizard);
-               }});
-    table.add(
-        {K::BeginRevolve, "BeginRevolve", {34}, [](AppState& state, const AppCommand&) { cmd_begin_revolve(state); }});
-    table.add({K::BeginRevolvedCut, "BeginRevolvedCut", {kRevolvedCutIcon}, [](AppState& state, const AppCommand&) {
-                   begin_revolve(state, true);
-               }});
-    table.add({K::BeginSketchPattern, "BeginSketchPattern", {45}, [](AppState& state, const AppCommand&) {
-                   cmd_begin_sketch_pattern(PartContext{state});
-               }});
-    table.add({K::BeginSweep, "BeginSweep", {36}, [](AppState& state, const AppCommand&) { begin_sweep(state); }});
-    table.add({K::BeginLoft, "BeginLoft", {37}, [](AppState& state, const AppCommand&) { begin_loft(state); }});
-    table.add({K::BeginLinearPattern, "BeginLinearPattern", {43}, [](AppState& state, const AppCommand&) {
-                   begin_linear_pattern(PartContext{state});
-               }});
-    table.add({K::BeginCircularPattern, "BeginCircularPattern", {44}, [](AppState& state, const AppCommand&) {
-                   begin_circular_pattern(PartContext{state});
-               }});
-    table.add({K::BeginMirror, "BeginMirror", {46}, [](AppState& state, const AppCommand&) {
-                   begin_mirror(PartContext{state});
-               }});
+    table.add({K::BeginExtrude,
+               "BeginExtrude",
+               {command_icon::Extrude},
+               [](AppState& state, const AppCommand&) { cmd_begin_extrude(state); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginExtrude)});
+    table.add({K::BeginCut,
+               "BeginCut",
+               {command_icon::Cut},
+               [](AppState& state, const AppCommand&) { cmd_begin_cut(state); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginCut)});
+    table.add({K::BeginHoleWizard,
+               "BeginHoleWizard",
+               {command_icon::HoleWizard},
+               [](AppState& state, const AppCommand&) { begin_extrude_feature(state, ProfileCommandKind::HoleWizard); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginHoleWizard)});
+    table.add({K::BeginRevolve,
+               "BeginRevolve",
+               {command_icon::Revolve},
+               [](AppState& state, const AppCommand&) { cmd_begin_revolve(state); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginRevolve)});
+    table.add({K::BeginRevolvedCut,
+               "BeginRevolvedCut",
+               {kRevolvedCutIcon},
+               [](AppState& state, const AppCommand&) { begin_revolve(state, true); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginRevolvedCut)});
+    table.add({K::BeginSketchPattern,
+               "BeginSketchPattern",
+               {command_icon::SketchPattern},
+               [](AppState& state, const AppCommand&) { cmd_begin_sketch_pattern(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginSketchPattern)});
+    table.add({K::BeginSweep,
+               "BeginSweep",
+               {command_icon::Sweep},
+               [](AppState& state, const AppCommand&) { begin_sweep(state); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginSweep)});
+    table.add({K::BeginLoft,
+               "BeginLoft",
+               {command_icon::Loft},
+               [](AppState& state, const AppCommand&) { begin_loft(state); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginLoft)});
+    table.add({K::BeginLinearPattern,
+               "BeginLinearPattern",
+               {command_icon::LinearPattern},
+               [](AppState& state, const AppCommand&) { begin_linear_pattern(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginLinearPattern)});
+    table.add({K::BeginCircularPattern,
+               "BeginCircularPattern",
+               {command_icon::CircularPattern},
+               [](AppState& state, const AppCommand&) { begin_circular_pattern(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginCircularPattern)});
+    table.add({K::BeginMirror,
+               "BeginMirror",
+               {command_icon::Mirror},
+               [](AppState& state, const AppCommand&) { begin_mirror(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginMirror)});
 
     // ---- reference geometry
-    table.add({K::ReferenceGeometry, "ReferenceGeometry", {47}, [](AppState& state, const AppCommand&) {
-                   begin_reference_plane(PartContext{state});
-               }});
-    table.add({K::BeginReferenceAxis, "BeginReferenceAxis", {48}, [](AppState& state, const AppCommand&) {
-                   begin_reference_axis(PartContext{state});
-               }});
+    table.add({K::ReferenceGeometry,
+               "ReferenceGeometry",
+               {command_icon::Plane},
+               [](AppState& state, const AppCommand&) { begin_reference_plane(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::ReferenceGeometry)});
+    table.add({K::BeginReferenceAxis,
+               "BeginReferenceAxis",
+               {command_icon::Axis},
+               [](AppState& state, const AppCommand&) { begin_reference_axis(PartContext{state}); },
+               nullptr,
+               offers_of(kPartOffers, K::BeginReferenceAxis)});
     table.add({K::CreateHelix,
                "CreateHelix",
-               {65},
+               {command_icon::Helix},
                [](AppState& state, const AppCommand&) { open_helix_section(PartContext{state}); },
-               poll_from<helix_unavailable>});
+               poll_from<helix_unavailable>,
+               offers_of(kPartOffers, K::CreateHelix)});
 }
 
 }  // namespace cad::ui

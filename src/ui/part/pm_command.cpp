@@ -114,11 +114,7 @@ std::optional<std::string> pm_feature_draft(ConstPartContext state) {
     const PmPickContext context = pm_pick_context(const_cast<DocumentSession&>(state.session));
     std::expected<FeatureDef, std::string> built = finish_pm_command(*open->command, context);
     if (!built) return built.error();
-    if (auto reason = check_feature_draft(state.session.part, *built, std::nullopt)) return reason;
-    if (auto reason = check_sheet_conversion_draft(ConstPartContext{state})) return reason;
-    if (auto failure = new_feature_preview_failure(ConstPartContext{state}, *built))
-        return "The feature fails to build: " + *failure;
-    return std::nullopt;
+    return new_feature_refusal(state, *built, std::nullopt);
 }
 
 }  // namespace cad::ui

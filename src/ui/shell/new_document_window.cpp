@@ -172,6 +172,8 @@ std::string template_button_label(const std::filesystem::path& file) {
 void new_document_card(UiContext& ctx, const Rect& card, NewDocumentKind kind, bool available, Color32 note) {
     const DocumentKindInfo& info = kDocumentKinds[static_cast<std::size_t>(kind)];
     ImGui::SetCursorScreenPos(ImVec2(card.min.x, card.min.y + 58.0f));
+    // A group starts each line of the card at its left margin, not at the tile's edge.
+    ImGui::BeginGroup();
     ImGui::PushTextWrapPos(card.max.x - ImGui::GetWindowPos().x);
     label(ctx, info.title, kDisplayStyle);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
@@ -183,6 +185,7 @@ void new_document_card(UiContext& ctx, const Rect& card, NewDocumentKind kind, b
         ImGui::PopStyleColor();
     }
     ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
 }
 
 void templates_section(UiContext& ctx, const AppState& state, NewDocumentChoice& choice, const TreePalette& palette) {

@@ -40,68 +40,140 @@ std::optional<std::string_view> no_template(const AppState& s, const AppCommand&
                          kNotAvailableHere);
 }
 
+// The rows by which this wing's commands are offered by name: title, search words, group,
+// command manager tab and, where a menu shows another label, that label.
+// clang-format off
+constexpr std::array<CommandSpec, 13> kShellOffers{{
+    {K::NewDocument, "New Document", {"new", "document", "file"}, "File", std::nullopt, std::nullopt, "New Document\u2026"},
+    {K::NewPart, "New Part", {"new", "part", "file"}, "File", std::nullopt, std::nullopt},
+    {K::NextDocument, "Next Document", {"next", "document", "tab", "switch", "window"}, "Window", std::nullopt, std::nullopt},
+    {K::PreviousDocument, "Previous Document", {"previous", "prior", "document", "tab", "switch", "window"}, "Window", std::nullopt, std::nullopt},
+    {K::Options, "Options", {"options", "preferences", "settings"}, "File", std::nullopt, std::nullopt, "Options\u2026"},
+    {K::DocumentProperties, "Document Properties", {"document", "properties", "units", "material", "details"}, "File", std::nullopt, std::nullopt, "Document Properties\u2026"},
+    {K::NewAssembly, "New Assembly", {"new", "assembly", "asm", "file"}, "File", std::nullopt, std::nullopt},
+    {K::Open, "Open", {"open", "file", "load"}, "File", std::nullopt, std::nullopt, "Open\u2026"},
+    {K::Save, "Save", {"save", "file", "ctrl+s"}, "File", std::nullopt, std::nullopt},
+    {K::SaveAs, "Save As", {"save", "as", "file", "copy"}, "File", std::nullopt, std::nullopt, "Save As\u2026"},
+    {K::SaveAsTemplate, "Save As Template", {"save", "template", "part", "cadpart"}, "File", std::nullopt, std::nullopt, "Save As Template\u2026"},
+    {K::CloseDocument, "Close Document", {"close", "document", "tab", "file"}, "File", std::nullopt, std::nullopt, "Close"},
+    {K::Exit, "Exit", {"exit", "quit", "close", "application", "window"}, "File", std::nullopt, std::nullopt},
+}};
+// clang-format on
+
 }  // namespace
 
 void register_shell_commands(CommandTable& table) {
     // ---- document tabs and the window
     table.add({K::NextDocument,
                "NextDocument",
-               {111},
+               {command_icon::NextDocument},
                [](AppState& state, const AppCommand&) { cmd_cycle_document_tab(state, +1); },
-               poll_from<single_document>});
+               poll_from<single_document>,
+               offers_of(kShellOffers, K::NextDocument)});
     table.add({K::PreviousDocument,
                "PreviousDocument",
-               {112},
+               {command_icon::PreviousDocument},
                [](AppState& state, const AppCommand&) { cmd_cycle_document_tab(state, -1); },
-               poll_from<single_document>});
+               poll_from<single_document>,
+               offers_of(kShellOffers, K::PreviousDocument)});
     table.add({K::CloseDocument,
                "CloseDocument",
-               {136},
+               {command_icon::Close},
                [](AppState& state, const AppCommand&) { request_close_tab(state, state.active_tab); },
-               poll_from<close_prompt_open>});
+               poll_from<close_prompt_open>,
+               offers_of(kShellOffers, K::CloseDocument)});
     table.add({K::Exit,
                "Exit",
-               {137},
+               {command_icon::ExitProgram},
                [](AppState& state, const AppCommand&) { state.exit_requested = true; },
-               poll_from<close_prompt_open>});
+               poll_from<close_prompt_open>,
+               offers_of(kShellOffers, K::Exit)});
 
     // ---- the chrome's windows
-    table.add({K::NewDocument, "NewDocument", {76}, [](AppState& state, const AppCommand&) {
-                   open_new_document_window(state);
-               }});
-    table.add({K::Options, "Options", {98}, [](AppState& state, const AppCommand&) { state.options_open = true; }});
-    table.add({K::DocumentProperties, "DocumentProperties", {99}, [](AppState& state, const AppCommand&) {
-                   state.document_properties_open = true;
-               }});
+    table.add({K::NewDocument,
+               "NewDocument",
+               {command_icon::Part},
+               [](AppState& state, const AppCommand&) { open_new_document_window(state); },
+               nullptr,
+               offers_of(kShellOffers, K::NewDocument)});
+    table.add({K::Options,
+               "Options",
+               {command_icon::Options},
+               [](AppState& state, const AppCommand&) { state.options_open = true; },
+               nullptr,
+               offers_of(kShellOffers, K::Options),
+               nullptr,
+               {.leaves_sketch_pick = true}});
+    table.add({K::DocumentProperties,
+               "DocumentProperties",
+               {command_icon::DocumentProperties},
+               [](AppState& state, const AppCommand&) { state.document_properties_open = true; },
+               nullptr,
+               offers_of(kShellOffers, K::DocumentProperties),
+               nullptr,
+               {.leaves_sketch_pick = true}});
 
     // ---- document files and templates
-    table.add({K::NewPart, "NewPart", {76}, [](AppState& state, const AppCommand&) { cmd_new_part(state); }});
-    table.add(
-        {K::NewAssembly, "NewAssembly", {75}, [](AppState& state, const AppCommand&) { cmd_new_assembly(state); }});
-    table.add({K::Open, "Open", {93}, [](AppState& state, const AppCommand&) { cmd_open_document_dialog(state); }});
-    table.add({K::Save, "Save", {87}, [](AppState& state, const AppCommand&) { cmd_save_document(state); }});
+    table.add({K::NewPart,
+               "NewPart",
+               {command_icon::Part},
+               [](AppState& state, const AppCommand&) { cmd_new_part(state); },
+               nullptr,
+               offers_of(kShellOffers, K::NewPart),
+               nullptr,
+               {.replaces_document = true}});
+    table.add({K::NewAssembly,
+               "NewAssembly",
+               {command_icon::Assembly},
+               [](AppState& state, const AppCommand&) { cmd_new_assembly(state); },
+               nullptr,
+               offers_of(kShellOffers, K::NewAssembly),
+               nullptr,
+               {.replaces_document = true}});
+    table.add({K::Open,
+               "Open",
+               {command_icon::Open},
+               [](AppState& state, const AppCommand&) { cmd_open_document_dialog(state); },
+               nullptr,
+               offers_of(kShellOffers, K::Open),
+               nullptr,
+               {.replaces_document = true}});
+    table.add({K::Save,
+               "Save",
+               {command_icon::Save},
+               [](AppState& state, const AppCommand&) { cmd_save_document(state); },
+               nullptr,
+               offers_of(kShellOffers, K::Save)});
     table.add({K::SaveAs,
                "SaveAs",
-               {88},
+               {command_icon::SaveAs},
                [](AppState& state, const AppCommand&) { cmd_save_document_as(state); },
-               poll_from<editing_in_context>});
+               poll_from<editing_in_context>,
+               offers_of(kShellOffers, K::SaveAs)});
     table.add({K::SaveAsTemplate,
                "SaveAsTemplate",
-               {88},
+               {command_icon::SaveAs},
                [](AppState& state, const AppCommand&) { cmd_save_as_template(state); },
-               poll_from<not_a_part>});
+               poll_from<not_a_part>,
+               offers_of(kShellOffers, K::SaveAsTemplate)});
     table.add({K::OpenRecent,
                "OpenRecent",
-               {93},
+               {command_icon::Open},
                [](AppState& state, const AppCommand& command) { cmd_open_recent(state, command.index); },
-               poll_from<no_recent_file>});
+               poll_from<no_recent_file>,
+               {},
+               nullptr,
+               {.replaces_document = true}});
     table.add({K::NewFromTemplate,
                "NewFromTemplate",
-               {76},
+               {command_icon::Part},
                [](AppState& state, const AppCommand& command) {
                    cmd_new_from_template(state, state.template_files.at(command.index));
                },
-               poll_from<no_template>});
+               poll_from<no_template>,
+               {},
+               nullptr,
+               {.replaces_document = true}});
 }
 
 }  // namespace cad::ui

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "sketch/arc_points.h"
 #include "sketch/edit.h"
 #include "ui/sketch/sketch_badges.h"
 #include "ui/sketch/sketch_paint.h"
-#include "ui/sketch/sketch_paint_points.h"
 #include "ui/sketch/sketch_point_keys.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/reference_planes.h"

@@ -12,6 +12,7 @@
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_poll.h"
+#include "ui/state/drawing_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/plane_drag.h"
@@ -26,12 +27,12 @@ constexpr std::string_view kEnterSketch = "Enter a sketch to use this tool";
 
 // clang-format off
 constexpr std::array<CommandIconId, kSketchToolCount> kSketchToolIcon{
-    4,  5,  6,  7,  10, 8,  9,  11,  // Select .. ThreePointRectangle
-    12, 13, 14, 15, 20, 16, 17, 22,  // Point .. Trim
-    23, 24, 25, 26, 27, 18, 19,      // Extend .. Conic
+    command_icon::Select,  command_icon::Line,  command_icon::Centerline,  command_icon::MidpointLine,  command_icon::Rectangle, command_icon::CenterRectangle,  command_icon::ThreePointRectangle,  command_icon::Circle,  // Select .. ThreePointRectangle
+    command_icon::Point, command_icon::Arc, command_icon::Polyline, command_icon::Spline, command_icon::SmartDimension, command_icon::Slot, command_icon::Polygon, command_icon::Trim,  // Point .. Trim
+    command_icon::Extend, command_icon::Offset, command_icon::MirrorEntities, command_icon::SketchFillet, command_icon::SketchChamfer, command_icon::Ellipse, command_icon::Conic,      // Extend .. Conic
 };
 // clang-format on
-static_assert(kSketchToolIcon[static_cast<std::size_t>(SketchTool::Dimension)] == 20);
+static_assert(kSketchToolIcon[static_cast<std::size_t>(SketchTool::Dimension)] == command_icon::SmartDimension);
 
 // ---- availability
 
@@ -93,98 +94,183 @@ void begin_transform_on_active_sketch(SketchContext state, const sketch::SketchT
         begin_transform_session(SketchContext{state}, *state.session.active_sketch, parameters, copy);
 }
 
+// The tool a click in the sketch will use shows, so that a tool left on by an earlier command (the
+// hole centres' Point) is not met unawares; on a sheet, the sheet's tool of the same name.
+bool sketch_tool_on(const AppState& state, const AppCommand& command) {
+    const DocumentSession& s = state.active_session();
+    if (s.editor_mode == EditorMode::Sketch) return s.sketch_mode->active_tool == command.sketch_tool();
+    if (s.editor_mode != EditorMode::Drawing || !s.drawing_mode) return false;
+    const std::optional<DrawingToolKind> kind = drawing_tool_for_sketch_tool(command.sketch_tool());
+    return kind && s.drawing_mode->active_tool == *kind;
+}
+
+// The rows by which this wing's commands are offered by name: title, search words, group,
+// command manager tab and, where a menu shows another label, that label.
+// clang-format off
+constexpr std::array<CommandSpec, 36> kSketchOffers{{
+    {K::ImportSketchDxf, "Import DXF as Sketch", {"import", "dxf", "sketch", "2d"}, "File", std::nullopt, std::nullopt, "Import DXF as Sketch\u2026"},
+    {K::ExportSketchDxf, "Export Sketch as DXF", {"export", "sketch", "dxf", "drawing"}, "File", std::nullopt, std::nullopt, "Export Sketch as DXF\u2026"},
+    {K::NewSketchXY, "Sketch", {"sketch", "new", "xy", "plane"}, "Sketch", std::nullopt, CommandTab::Sketch},
+    {K::NewSketch3d, "3D Sketch", {"sketch", "3d", "point", "line", "plane"}, "Sketch", std::nullopt, CommandTab::Sketch, "New 3D Sketch"},
+    {K::NewSketchOnSelectedFace, "New Sketch on Selected Face", {"sketch", "new", "face", "plane"}, "Sketch", std::nullopt, std::nullopt},
+    {K::NewSketchOnOffsetPlane, "New Sketch on Offset Plane", {"sketch", "new", "offset", "plane"}, "Sketch", std::nullopt, std::nullopt, "New Sketch on Offset Plane\u2026"},
+    {command::sketch_tool(SketchTool::Select), "Select", {"tool", "select", "drawing"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Line), "Line", {"tool", "sketch", "line"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Centerline), "Centerline", {"tool", "sketch", "centerline", "construction", "axis", "mirror", "drawing"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::MidpointLine), "Midpoint Line", {"tool", "sketch", "midpoint", "line", "symmetric", "center", "both sides"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Rectangle), "Rect", {"tool", "sketch", "rectangle"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Circle), "Circle", {"tool", "sketch", "circle"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Point), "Point", {"tool", "sketch", "point"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Arc), "Arc", {"tool", "sketch", "arc"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Polyline), "Polyline", {"tool", "sketch", "polyline"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Spline), "Spline", {"tool", "sketch", "bspline", "through-points"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Dimension), "Smart Dimension", {"tool", "sketch", "dimension", "smart", "drawing"}, "Dimension", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Slot), "Slot", {"tool", "sketch", "slot"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Polygon), "Polygon", {"tool", "sketch", "polygon"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Ellipse), "Ellipse", {"tool", "sketch", "ellipse", "oval"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Conic), "Conic", {"tool", "sketch", "conic", "bezier", "parabola"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Trim), "Trim", {"tool", "sketch", "trim", "delete", "span"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Extend), "Extend Entities", {"tool", "sketch", "extend", "grow", "intersection"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Offset), "Offset Entities", {"tool", "sketch", "offset", "chain"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Mirror), "Mirror Entities", {"tool", "sketch", "mirror", "reflect", "axis"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Fillet), "Sketch Fillet", {"tool", "sketch", "fillet", "round", "corner"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::Chamfer), "Sketch Chamfer", {"tool", "sketch", "chamfer", "bevel", "corner"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::CenterRectangle), "Center Rectangle", {"tool", "sketch", "rectangle", "center", "rect"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {command::sketch_tool(SketchTool::ThreePointRectangle), "3 Point Rectangle", {"tool", "sketch", "rectangle", "rotated", "corner", "rect"}, "Draw", std::nullopt, CommandTab::Sketch},
+    {K::ConvertEntities, "Convert Entities", {"tool", "sketch", "convert", "project"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {K::MoveEntities, "Move Entities", {"tool", "sketch", "move", "transform"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {K::CopyEntities, "Copy Entities", {"tool", "sketch", "copy", "duplicate"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {K::RotateEntities, "Rotate Entities", {"tool", "sketch", "rotate", "transform"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {K::ScaleEntities, "Scale Entities", {"tool", "sketch", "scale", "transform"}, "Tools", std::nullopt, CommandTab::Sketch},
+    {K::ExitSketch, "Exit Sketch", {"sketch", "exit", "done", "finish"}, "Sketch", std::nullopt, CommandTab::Sketch},
+    {K::NormalToSketch, "Normal To", {"sketch", "view", "normal", "plane", "orthographic"}, "View", std::nullopt, CommandTab::Sketch},
+}};
+// clang-format on
+
 }  // namespace
 
 void register_sketch_commands(CommandTable& table) {
     table.add({K::SketchTool,
                "SketchTool",
-               {4, kSketchToolIcon},
+               {command_icon::Select, kSketchToolIcon},
                [](AppState& state, const AppCommand& command) {
                    set_active_sketch_tool(SketchContext{state}, command.sketch_tool());
                },
-               poll_from<sketch_tool_unavailable>});
+               poll_from<sketch_tool_unavailable>,
+               offers_of(kSketchOffers, K::SketchTool),
+               sketch_tool_on});
     // The sketch being edited, seen square on.
     table.add({K::NormalToSketch,
                "NormalToSketch",
-               {67},
+               {command_icon::NormalTo},
                [](AppState& state, const AppCommand&) { normal_to_active_sketch(SketchContext{state}); },
-               poll_from<outside_sketch>});
+               poll_from<outside_sketch>,
+               offers_of(kSketchOffers, K::NormalToSketch),
+               nullptr,
+               {.leaves_sketch_pick = true}});
     table.add({K::ConvertEntities,
                "ConvertEntities",
-               {21},
+               {command_icon::ConvertEntities},
                [](AppState& state, const AppCommand&) {
                    if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch)
                        begin_convert_entities(SketchContext{state}, *state.active_session().active_sketch);
                },
-               poll_from<outside_sketch>});
+               poll_from<outside_sketch>,
+               offers_of(kSketchOffers, K::ConvertEntities)});
 
     // ---- starting and leaving sketches
-    table.add({K::NewSketchXY, "NewSketchXY", {0}, [](AppState& state, const AppCommand&) {
-                   cmd_new_sketch_xy(SketchContext{state});
-               }});
+    table.add({K::NewSketchXY,
+               "NewSketchXY",
+               {command_icon::Sketch},
+               [](AppState& state, const AppCommand&) { cmd_new_sketch_xy(SketchContext{state}); },
+               nullptr,
+               offers_of(kSketchOffers, K::NewSketchXY),
+               nullptr,
+               {.leaves_sketch_pick = true}});
     table.add({K::NewSketchOnSelectedFace,
                "NewSketchOnSelectedFace",
-               {2},
+               {command_icon::SketchOnFace},
                [](AppState& state, const AppCommand&) { cmd_new_sketch_on_selected_face(SketchContext{state}); },
-               poll_from<no_planar_face_selected>});
-    table.add({K::NewSketchOnOffsetPlane, "NewSketchOnOffsetPlane", {3}, [](AppState& state, const AppCommand&) {
-                   cmd_new_sketch_on_offset_plane(SketchContext{state});
-               }});
-    table.add({K::NewSketchOnRefPlane, "NewSketchOnRefPlane", {0}, [](AppState& state, const AppCommand& command) {
+               poll_from<no_planar_face_selected>,
+               offers_of(kSketchOffers, K::NewSketchOnSelectedFace)});
+    table.add({K::NewSketchOnOffsetPlane,
+               "NewSketchOnOffsetPlane",
+               {command_icon::SketchOnOffsetPlane},
+               [](AppState& state, const AppCommand&) { cmd_new_sketch_on_offset_plane(SketchContext{state}); },
+               nullptr,
+               offers_of(kSketchOffers, K::NewSketchOnOffsetPlane)});
+    table.add({K::NewSketchOnRefPlane,
+               "NewSketchOnRefPlane",
+               {command_icon::Sketch},
+               [](AppState& state, const AppCommand& command) {
                    cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{command.plane()});
-               }});
-    table.add({K::NewSketch3d, "NewSketch3d", {1}, [](AppState& state, const AppCommand&) {
-                   cmd_new_3d_sketch(SketchContext{state});
-               }});
+               },
+               nullptr,
+               {},
+               nullptr,
+               {.exempt_from_availability = true}});
+    table.add({K::NewSketch3d,
+               "NewSketch3d",
+               {command_icon::Sketch3d},
+               [](AppState& state, const AppCommand&) { cmd_new_3d_sketch(SketchContext{state}); },
+               nullptr,
+               offers_of(kSketchOffers, K::NewSketch3d)});
     table.add({K::ExitSketch,
                "ExitSketch",
-               {30},
+               {command_icon::ReturnArrow},
                [](AppState& state, const AppCommand&) { exit_sketch(state); },
-               poll_from<outside_sketch>});
+               poll_from<outside_sketch>,
+               offers_of(kSketchOffers, K::ExitSketch)});
 
     // ---- transform sessions on the active sketch's selection
     table.add({K::MoveEntities,
                "MoveEntities",
-               {28},
+               {command_icon::MoveEntities},
                [](AppState& state, const AppCommand&) {
                    begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Move{}, false);
                },
-               poll_from<nothing_to_transform>});
+               poll_from<nothing_to_transform>,
+               offers_of(kSketchOffers, K::MoveEntities)});
     table.add({K::CopyEntities,
                "CopyEntities",
-               {125},
+               {command_icon::CopyEntities},
                [](AppState& state, const AppCommand&) {
                    begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Move{}, true);
                },
-               poll_from<nothing_to_transform>});
+               poll_from<nothing_to_transform>,
+               offers_of(kSketchOffers, K::CopyEntities)});
     table.add({K::RotateEntities,
                "RotateEntities",
-               {29},
+               {command_icon::RotateEntities},
                [](AppState& state, const AppCommand&) {
                    begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Rotate{}, false);
                },
-               poll_from<nothing_to_transform>});
+               poll_from<nothing_to_transform>,
+               offers_of(kSketchOffers, K::RotateEntities)});
     table.add({K::ScaleEntities,
                "ScaleEntities",
-               {126},
+               {command_icon::ScaleEntities},
                [](AppState& state, const AppCommand&) {
                    begin_transform_on_active_sketch(SketchContext{state}, sketch::transform::Scale{}, false);
                },
-               poll_from<nothing_to_transform>});
+               poll_from<nothing_to_transform>,
+               offers_of(kSketchOffers, K::ScaleEntities)});
 
     // ---- the sketch's DXF files
     table.add({K::ImportSketchDxf,
                "ImportSketchDxf",
-               {106},
+               {command_icon::ImportDxf},
                [](AppState& state, const AppCommand&) { cmd_import_sketch_dxf(state); },
-               poll_from<dxf_import_unavailable>});
+               poll_from<dxf_import_unavailable>,
+               offers_of(kSketchOffers, K::ImportSketchDxf)});
     table.add({K::ExportSketchDxf,
                "ExportSketchDxf",
-               {109},
+               {command_icon::ExportSketchDxf},
                [](AppState& state, const AppCommand&) {
                    if (check_sketch_dxf_export(state.active_session())) cmd_export_sketch_dxf(state);
                },
-               poll_from<dxf_export_unavailable>});
+               poll_from<dxf_export_unavailable>,
+               offers_of(kSketchOffers, K::ExportSketchDxf)});
 }
 
 }  // namespace cad::ui

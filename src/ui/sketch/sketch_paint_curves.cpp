@@ -6,10 +6,10 @@
 
 #include "cad_core/vec_checks.h"
 #include "geometry/contour.h"
+#include "sketch/arc_points.h"
 #include "sketch/intersect.h"
 #include "sketch/profile_extract.h"
 #include "sketch/text_layout.h"
-#include "ui/sketch/sketch_paint_points.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {

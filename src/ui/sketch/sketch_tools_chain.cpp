@@ -9,10 +9,10 @@
 
 #include "document/sketch_draw_edits.h"
 #include "document/undo.h"
+#include "sketch/arc_points.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
 #include "sketch/shapes.h"
-#include "ui/sketch/sketch_paint_points.h"
 #include "ui/sketch/sketch_snap.h"
 #include "ui/sketch/sketch_tools.h"
 #include "ui/state/app_state.h"

@@ -79,6 +79,17 @@ static_assert(static_cast<int>(CommandKind::OpenRecent) == 8 && static_cast<int>
               static_cast<int>(CommandKind::OpenComponentPart) == 85 &&
               static_cast<int>(CommandKind::SketchTool) == 105);
 
+// The command manager's tabs; command_tab_name gives their names.
+enum class CommandTab : std::uint8_t {
+    Features = 0,
+    Sketch = 1,
+    SheetMetal = 2,
+    Assembly = 3,
+    Drawing = 4,
+    Annotate = 5,
+    Evaluate = 6,
+};
+
 // What a kind carries besides itself.
 enum class PayloadKind : std::uint8_t { None, Index, Code, Component };
 

@@ -103,17 +103,6 @@ enum class HelpTopic : std::uint8_t { FirstPart = 0, SketchAndConstrain = 1, Una
 // How an STL export writes its triangles.
 enum class StlExportFormat : std::uint8_t { Binary = 0, Ascii = 1 };
 
-// The command manager's tabs; command_tab_name gives their names.
-enum class CommandTab : std::uint8_t {
-    Features = 0,
-    Sketch = 1,
-    SheetMetal = 2,
-    Assembly = 3,
-    Drawing = 4,
-    Annotate = 5,
-    Evaluate = 6,
-};
-
 struct CommandPaletteState;  // ui/state/command_palette_state.h
 struct CommandSearchState;   // ui/state/command_palette_state.h
 struct BarCustomizerState;   // ui/state/command_palette_state.h

@@ -25,6 +25,8 @@ void CommandTable::add(const CommandRecord& record) {
     if (name.empty()) fatal("the command kind " + std::to_string(slot(record.kind)) + " has a record without a name");
     if (record.run == nullptr) fatal("the command " + name + " has no handler");
     if (records_.at(slot(record.kind))) fatal("the command " + name + " has two records");
+    for (const CommandSpec& row : record.offers)
+        if (row.command.kind != record.kind) fatal("the command " + name + " offers a row of another kind");
     records_.at(slot(record.kind)) = record;
 }
 
@@ -57,6 +59,11 @@ const CommandRecord* command_record(CommandKind kind) {
 CommandHandler command_handler(CommandKind kind) {
     const CommandRecord* record = command_record(kind);
     return record ? record->run : nullptr;
+}
+
+CommandFlags command_flags(CommandKind kind) {
+    const CommandRecord* record = command_record(kind);
+    return record ? record->flags : CommandFlags{};
 }
 
 std::string_view command_kind_name(CommandKind kind) {

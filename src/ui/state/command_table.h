@@ -1,12 +1,15 @@
 #pragma once
 // The record of every command: its name, its icon, the rule that says whether it can run now (and
-// why not), and its handler. Each wing that owns commands contributes their records at start-up,
-// beside the code they run (its register_*_commands), the shell installs the table
-// (ui/shell/wing_services.h), and the executor, the menus, the buttons and the palette read it, so
-// that a command's rule and the sentence that explains it are one piece of code and a new command
-// touches only its own wing, its kind and its registry row. User-interface thread.
+// why not), its handler, the rows by which it is offered by name (title, search words, group,
+// command manager tab, menu label), whether it shows as on, and what the executor does around it.
+// Each wing that owns commands contributes their records at start-up, beside the code they run
+// (its register_*_commands), the shell installs the table (ui/shell/wing_services.h), and the
+// executor, the registry, the menus, the buttons and the palette read it, so that everything about
+// a command is one piece of code in its own wing. User-interface thread.
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -44,19 +47,75 @@ struct CommandIcon {
     std::span<const CommandIconId> by_code = {};
 };
 
+// The search words of one row (at most 12).
+class CommandKeywords {
+public:
+    static constexpr std::size_t kCapacity = 12;
+    constexpr CommandKeywords(std::initializer_list<std::string_view> words) {
+        for (std::string_view w : words) words_[count_++] = w;  // more than kCapacity does not compile
+    }
+    [[nodiscard]] constexpr std::span<const std::string_view> list() const { return {words_.data(), count_}; }
+
+private:
+    std::array<std::string_view, kCapacity> words_{};
+    std::size_t count_ = 0;
+};
+
+// One way a command is offered by name: a kind with a payload has one row per payload it offers
+// (Front, Top, ...), every other kind offered by name has one.
+struct CommandSpec {
+    AppCommand command;
+    std::string_view title;
+    CommandKeywords keywords;
+    std::string_view category;               // the group label within its command manager tab
+    std::optional<std::string_view> flyout;  // "boss" or "cut": offered as one flyout
+    std::optional<CommandTab> tab;           // none: only in menus, the palette and shortcuts
+    std::string_view menu_label = {};        // empty: the menus show the title
+
+    [[nodiscard]] constexpr std::string_view label_in_menus() const { return menu_label.empty() ? title : menu_label; }
+};
+
+// The rows of `kind` within a wing's table of rows, which keeps each kind's rows together; empty
+// when it has none.
+constexpr std::span<const CommandSpec> offers_of(std::span<const CommandSpec> rows, CommandKind kind) {
+    std::size_t first = 0;
+    while (first < rows.size() && rows[first].command.kind != kind) ++first;
+    std::size_t last = first;
+    while (last < rows.size() && rows[last].command.kind == kind) ++last;
+    return rows.subspan(first, last - first);
+}
+
+// Whether a command shows as on (a pressed button, a ticked menu box): the tool in use, a panel
+// shown, a view flag set. Pure reads of the state.
+using CommandOnOff = bool (*)(const AppState& state, const AppCommand& command);
+
+// What the executor does around a command besides asking its rule and running its handler.
+struct CommandFlags {
+    // A view or window command leaves a Sketch command waiting for its plane alone; every other
+    // command ends that wait first.
+    bool leaves_sketch_pick = false;
+    // It replaces the active document, so it waits behind the unsaved-changes prompt.
+    bool replaces_document = false;
+    // Only other panels issue it, having checked what it needs; the executor runs it unasked.
+    bool exempt_from_availability = false;
+};
+
 struct CommandRecord {
     CommandKind kind = CommandKind::NewDocument;
     std::string_view name;  // the kind's variant name ("ZoomToFit"): logs and the test mode print it
     CommandIcon icon;
     CommandHandler run = nullptr;
-    CommandPoll unavailable = nullptr;  // null: nothing ever stands in its way
+    CommandPoll unavailable = nullptr;         // null: nothing ever stands in its way
+    std::span<const CommandSpec> offers = {};  // empty: reached only from lists and panels
+    CommandOnOff is_on = nullptr;              // null: never shows as on
+    CommandFlags flags = {};
 };
 
 class CommandTable {
 public:
-    // Adds the record of its kind; a record without a name or handler, or a second record for the
-    // same kind, stops the program naming the command (cad::fatal), so that two wings never both
-    // claim a command.
+    // Adds the record of its kind; a record without a name or handler, a second record for the
+    // same kind, or a row of another kind among its offers stops the program naming the command
+    // (cad::fatal), so that two wings never both claim a command.
     void add(const CommandRecord& record);
     // The record of `kind`; null while none was added.
     [[nodiscard]] const CommandRecord* find(CommandKind kind) const;
@@ -76,5 +135,7 @@ void install_command_table(const CommandTable& table);
 [[nodiscard]] const CommandRecord* command_record(CommandKind kind);
 // The installed handler of `kind`; null where command_record is.
 [[nodiscard]] CommandHandler command_handler(CommandKind kind);
+// The installed record's flags of `kind`; none where command_record is null.
+[[nodiscard]] CommandFlags command_flags(CommandKind kind);
 
 }  // namespace cad::ui

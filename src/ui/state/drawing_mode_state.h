@@ -22,6 +22,7 @@
 #include "document/feature_refs.h"
 #include "document/undo.h"
 #include "drawing/drawing_ir.h"
+#include "drawing/sheet_picks.h"
 #include "ui/state/drawing_tool_kind.h"
 
 namespace cad::ui {
@@ -74,23 +75,6 @@ struct BalloonPending {
     ComponentId component;
     Point2 anchor;
     ViewId view = 0;
-};
-
-// A pick of the Dimension tool on the sheet: an edge end, a straight edge, or a circle or arc.
-enum class DrawingPickKind : std::uint8_t { Vertex = 0, Edge = 1, Circle = 2 };
-struct DrawingPick {
-    DrawingPickKind kind = DrawingPickKind::Vertex;
-    ViewId view = 0;
-    std::uint64_t edge = 0;
-    std::uint64_t point = 0;  // the end of a vertex pick; 0 otherwise
-    friend bool operator==(const DrawingPick&, const DrawingPick&) = default;
-};
-
-// An edge of a view, named by the view's id and the edge's index.
-struct ViewEdgeRef {
-    ViewId view = 0;
-    std::uint64_t edge = 0;
-    friend bool operator==(const ViewEdgeRef&, const ViewEdgeRef&) = default;
 };
 
 // The section cutting line while it is drawn: nothing yet, its start on a view, or both ends.

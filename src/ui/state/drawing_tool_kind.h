@@ -1,9 +1,12 @@
 #pragma once
 // The drawing tools of drawing mode: which one the canvas routes a click to. The command
 // executor selects them, the canvas reads them, and the test mode reports them by number, so the
-// numbers are pinned. Pure type; any thread.
+// numbers are pinned. Pure types; any thread.
 
 #include <cstdint>
+#include <optional>
+
+#include "ui/state/app_command.h"
 
 namespace cad::ui {
 
@@ -34,5 +37,16 @@ enum class DrawingToolKind : std::uint8_t {
 
 inline constexpr std::uint8_t kDrawingToolKindCount = 22;
 static_assert(static_cast<std::uint8_t>(DrawingToolKind::ModelView) + 1 == kDrawingToolKindCount);
+
+// The drawing tool a sketch tool's command stands for on a sheet: Select, Centerline and Smart
+// Dimension choose the sheet's own; no other sketch tool has a meaning there.
+constexpr std::optional<DrawingToolKind> drawing_tool_for_sketch_tool(SketchTool tool) {
+    switch (tool) {
+        case SketchTool::Select: return DrawingToolKind::Select;
+        case SketchTool::Centerline: return DrawingToolKind::Centerline;
+        case SketchTool::Dimension: return DrawingToolKind::Dimension;
+        default: return std::nullopt;
+    }
+}
 
 }  // namespace cad::ui

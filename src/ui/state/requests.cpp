@@ -27,7 +27,7 @@ bool rebuild_outstanding_or_pending(const DocumentSession& state) {
 }
 
 // The kinds whose build reads the part's sheet-metal parameters.
-bool reads_sheet_params(const FeatureDef& definition) { return feature_kind_traits(definition).sheet_base; }
+bool reads_sheet_params(const FeatureDef& definition) { return starts_a_sheet(definition); }
 
 // The sheet-metal parameters a preview builds with: the open page's (a Base Flange on a part
 // without any is previewed with the ones its page sets up), else the last page's, else the

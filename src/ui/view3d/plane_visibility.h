@@ -16,6 +16,9 @@ struct AppState;
 bool standard_plane_shown(ConstViewContext state, std::uint8_t plane);
 // Any of the three is shown.
 bool any_standard_plane_shown(ConstViewContext state);
+// Whether Reference Planes shows as on (its menu box ticked, its button pressed): a plane of the
+// current model is shown (the assembly's in assembly mode, the part's otherwise).
+inline bool reference_planes_ticked(ConstViewContext state) { return any_standard_plane_shown(state); }
 
 // Hides all three planes when any is shown, shows all three when none is; the part's flags
 // change through one undo step "hide reference planes" or "show reference planes". Selected

@@ -20,8 +20,8 @@
 namespace cad::ui {
 namespace {
 
-using test::arc;
-using test::edge;
+using cad::test::arc;
+using cad::test::edge;
 
 // View 1 (scale 1): 0 a line (0,0)-(40,0); 1 a line (0,20)-(40,20); 2 a full circle of radius 5
 // about (20,10); 3 a half circle of radius 5 about (60,10) from (65,10) over the top; 4 a line

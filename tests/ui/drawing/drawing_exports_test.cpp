@@ -32,6 +32,7 @@
 
 #include "document/undo.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/page_view_projection.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "support/export_validators.h"
@@ -44,7 +45,6 @@
 #include "ui/drawing/drawing_exports.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/session_results.h"
 

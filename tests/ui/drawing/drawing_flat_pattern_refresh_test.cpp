@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "drawing/drawing_sheets.h"
+#include "drawing/page_view_projection.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
 #include "sheet_metal/flat_pattern_entry.h"
@@ -19,7 +20,6 @@
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"

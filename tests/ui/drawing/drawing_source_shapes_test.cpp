@@ -17,11 +17,11 @@
 #include <limits>
 #include <set>
 
+#include "drawing/page_view_projection.h"
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "support/rigid_transform.h"
 #include "ui/assembly/assembly_scene.h"
-#include "ui/drawing/page_view_projection.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/drawing_mode_state.h"

@@ -4,7 +4,8 @@
 // reference, up-to conditions taking the selected face or vertex and asking for the next
 // picks, the surface offset shown as a magnitude with "Reverse offset", the contour list and
 // its "all contours" form, the display unit of the distance, "Edit Sketch"; the Base Flange
-// direction and depth, the row bodies' disabled state and the Sketch Plane buttons.
+// direction and depth, the row bodies' disabled state and the Sketch Plane buttons; "Direction 1"
+// stands as a heading over its rows, on both pages.
 #include "ui/part/extrude_sections.h"
 #include "ui/state/part_mode_state.h"
 
@@ -17,6 +18,7 @@
 
 #include "document/history.h"
 #include "sketch/builders.h"
+#include "support/label_fonts.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
@@ -315,6 +317,14 @@ TEST_F(ExtrudeSection, DistanceInTheDisplayUnitStartOffsetAndEditSketch) {
     EXPECT_FALSE(result.changed) << "the request is no change of the definition";
 }
 
+TEST_F(ExtrudeSection, DirectionOneIsAHeadingOverItsRows) {
+    FeatureDef def = boss;
+    TestUi ui;
+    ui.frame(page(def));
+    EXPECT_TRUE(cad::test::drawn_as_heading(ui, "Direction 1"));
+    EXPECT_FALSE(cad::test::drawn_as_heading(ui, "Extrude Boss")) << "the kind's name is a plain label";
+}
+
 TEST(ExtrudeRows, DirectionAndDepthOfABaseFlange) {
     TestUi ui;
     FlangeDirection direction = FlangeDirection::Up;
@@ -339,6 +349,7 @@ TEST(ExtrudeRows, DirectionAndDepthOfABaseFlange) {
     EXPECT_TRUE(changed);
     EXPECT_EQ(open, (OpenProfileFlange{20.0, false}));
     ui.frame(body);
+    EXPECT_TRUE(cad::test::drawn_as_heading(ui, "Direction 1"));
     EXPECT_FALSE(changed) << "the depth is set once";
     ASSERT_TRUE(ui.request_click("Reverse thickness"));
     ui.frame(body);

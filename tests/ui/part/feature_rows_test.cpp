@@ -3,7 +3,7 @@
 // and treat a stored value outside it by their kind; a disabled row takes nothing; the angle row
 // clamps edits to its range, even a range of one value; the flange's "Length from" lists the
 // legacy measure only while it is the value; the Hem section starts each type from its own
-// defaults; the datum switch records one undo step.
+// defaults under its two headings; the datum switch records one undo step.
 #include "ui/part/feature_rows.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "document/bodies.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
+#include "support/label_fonts.h"
 #include "support/temp_dir.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
@@ -216,6 +217,8 @@ TEST(HemTypeAndSize, EachTypeStartsFromItsDefaultsAndShowsItsRows) {
     ui.frame(body);
     EXPECT_EQ(shown(ui, "Angle"), "250°");
     EXPECT_FALSE(ui.access().find_by_label("Gap distance"));
+    EXPECT_TRUE(cad::test::drawn_as_heading(ui, "Type and Size"));
+    EXPECT_TRUE(cad::test::drawn_as_heading(ui, "Position"));
 
     ASSERT_TRUE(ui.request_click("Rolled"));
     ui.frame(body);

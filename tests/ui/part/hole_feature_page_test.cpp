@@ -2,7 +2,8 @@
 // below the top plane, a positions sketch on that plane with one centre):
 // - the draft the finished positions open follows the wizard's state every frame: a size picked
 //   on the Type step becomes the draft's kind and wizard, and OK adds the hole;
-// - "Edit Positions" on the Positions step goes back to the positions sketch;
+// - the Positions step counts the centres and says what "Edit Positions" is for; the button goes
+//   back to the positions sketch;
 // - an existing hole's page: it names the hole's specification; a fit picked in its list opens
 //   the edit with the new clearance and a new specification line, the part waits for Accept,
 //   which records one "edit feature" step;
@@ -96,8 +97,12 @@ TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
     app.state.part_mode->hole_positions_step = true;
     ASSERT_TRUE(start_feature_preview(app.state, ProfileCommandKind::HoleWizard, positions));
     frames(2);
-    ASSERT_NE(node("1 hole center defined"), nullptr);
-    ASSERT_NE(node("Edit Positions"), nullptr);
+    const AccessNode* count = node("1 hole center defined");
+    const AccessNode* hint = node("Return to the positions sketch to add centers or dimension them from the Origin.");
+    const AccessNode* edit = node("Edit Positions");
+    ASSERT_TRUE(count && hint && edit);
+    EXPECT_LT(count->order, hint->order);
+    EXPECT_LT(hint->order, edit->order) << "the hint says what the button is for, above it";
     click("Hole Wizard: Type page");
     pick("Hole size", "M4");
     ASSERT_TRUE(app.state.part_mode->draft());

@@ -4,18 +4,23 @@
 //   datum button's text;
 // - the sketch row's actions in order, its Edit label under a Hole, its Delete and Edit Sketch
 //   Plane reasons, the 3D sketch row's actions, and Delete refused while a sketch is open;
-// - the part material list's labels and selected rows, and which choices make an undo step;
+// - the part material list's labels and selected rows, its custom materials under their heading,
+//   and which choices make an undo step;
 // - why a custom material cannot be added as typed;
 // - the configuration list's entries.
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include <imgui.h>
+
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/materials.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
+#include "support/label_fonts.h"
+#include "ui/kit/test_context.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/tree_menus.h"
@@ -303,6 +308,22 @@ TEST_F(TreeMenus, MaterialChoicesMakeAStepOnlyWhenTheyChangeSomething) {
     apply_material_choice(state.active_session(), std::string("Delrin"));
     apply_material_choice(state.active_session(), std::string("Unknown"));
     EXPECT_EQ(labels(), (std::vector<std::string>{"set material", "set custom material"}));
+}
+
+TEST_F(TreeMenus, CustomMaterialsStandUnderTheirHeading) {
+    ui::TestUi ui;
+    MaterialChoice choice;
+    const auto body = [&](UiContext& ctx) {
+        ImGui::Begin("menu");
+        material_menu(ctx, state.active_session(), choice);
+        ImGui::End();
+    };
+    ui.frame(body);
+    EXPECT_FALSE(ui.access().find_by_label("Custom materials")) << "no custom material, no heading";
+    state.active_session().part.custom_materials = {{"Delrin", {0.9f, 0.9f, 0.9f}, 1.41}};
+    ui.frame(body);
+    EXPECT_TRUE(cad::test::drawn_as_heading(ui, "Custom materials"));
+    EXPECT_TRUE(ui.access().find_by_label("Delrin (1.410 g/cm\u00b3)"));
 }
 
 TEST(ConfigurationList, DefaultFirstThenEachConfiguration) {

@@ -1,14 +1,15 @@
 // The chrome's windows on a real application state in a headless interface: the New Document
 // window's keys (the arrows skip a Drawing the gate refuses, Enter there does nothing, Escape and
 // Cancel close without a command), its tiles (a double-click creates at once, a disabled Drawing
-// tile in sketch mode), the tile width floor, the muted icon colour and template names; the
-// Options window saving each change at once and nothing when nothing changed, its interval row
-// (derived minutes, disabled with autosave off); Document Properties' units as one undo step;
-// and the three commands that open the windows.
+// tile in sketch mode), the texts inside their tiles' margins, the tile width floor, the muted icon colour and template
+// names; the Options window saving each change at once and nothing when nothing changed, its interval row (derived
+// minutes shown whole, disabled with autosave off); Document Properties' units as one undo step; and the three commands
+// that open the windows.
 #include "ui/shell/windows_and_dialogs.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "app_fixture.h"
 #include "document/undo.h"
@@ -153,6 +154,40 @@ TEST_F(ChromeWindows, InSketchModeDrawingIsRefusedEverywhere) {
     EXPECT_TRUE(state.new_document_open);
 }
 
+// Every text of a tile, its note included, stands 12 points inside the tile's left and right edges.
+TEST_F(ChromeWindows, NewDocumentTileTextsStandInsideTheirMargins) {
+    state.active_session().editor_mode = EditorMode::Sketch;  // Drawing shows its note
+    open_new_document_window(state);
+    frame();
+    frame();
+    const auto label_node = [&](std::string_view text) -> const AccessNode* {
+        for (const AccessNode& n : ui.access().nodes())
+            if (n.role == AccessRole::Label && n.label == text) return &n;
+        return nullptr;
+    };
+    struct Case {
+        const char* tile;
+        std::vector<const char*> texts;
+    };
+    const Case cases[] = {
+        {"Part", {"Part", "Create a parametric solid part."}},
+        {"Assembly", {"Assembly", "Combine parts into an assembly."}},
+        {"Drawing", {"Drawing", "Create a drawing from a part.", "Open a part first"}},
+    };
+    for (const Case& c : cases) {
+        const AccessNode* tile = nullptr;
+        for (const AccessNode& n : ui.access().nodes())
+            if (n.role == AccessRole::Button && n.label == c.tile) tile = &n;
+        ASSERT_TRUE(tile && tile->bounds) << c.tile;
+        for (const char* text : c.texts) {
+            const AccessNode* shown = label_node(text);
+            ASSERT_TRUE(shown && shown->bounds) << text;
+            EXPECT_GE(shown->bounds->left, tile->bounds->left + 12 - 1) << text;  // text snaps to whole points
+            EXPECT_LE(shown->bounds->right, tile->bounds->right - 12 + 1) << text;
+        }
+    }
+}
+
 TEST_F(ChromeWindows, OptionsSaveEachChangeAtOnceAndNothingOtherwise) {
     execute_app_command(state, AppCommand(CommandKind::Options));
     ASSERT_TRUE(state.options_open);
@@ -198,6 +233,17 @@ TEST_F(ChromeWindows, TheIntervalRowShowsDerivedMinutesAndFollowsAutosave) {
         ASSERT_TRUE(row);
         EXPECT_EQ(row->value, shown) << held.count();
         EXPECT_FALSE(row->disabled);
+    }
+
+    // The closed box shows its whole text: the row's label leaves too little beside it, so the
+    // box goes to the line below rather than cutting "60 minutes" short.
+    {
+        const AccessNode* box = node("Save recovery copy every");
+        ASSERT_TRUE(box && box->bounds);
+        ui.ctx().make_current();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const double shows = ImGui::CalcTextSize("60 minutes").x + 2 * style.FramePadding.x + ImGui::GetFrameHeight();
+        EXPECT_GE(box->bounds->right - box->bounds->left, shows);
     }
 
     state.autosave_interval = std::chrono::seconds(90);

@@ -15,7 +15,6 @@
 //   (until selected), point markers of selected and hovered points;
 // - spline control polygons and markers, a spline of one point only its square;
 // - previews in the translucent preview stroke, snap markers by snap kind;
-// - the point sequences of arcs and circles, and the rectangle and polygon preview sides;
 // - relation glyphs: stacks at a millionth of a millimetre (halves away from zero), the hover
 //   text of a cluster (none for one relation), the grid of relation buttons at two scales.
 #include "ui/sketch/sketch_paint.h"
@@ -29,13 +28,11 @@
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
-#include "support/space_circle_points.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/sketch/relations_panel_edits.h"
 #include "ui/sketch/sketch_badges.h"
 #include "ui/sketch/sketch_paint_curves.h"
 #include "ui/sketch/sketch_paint_glyphs.h"
-#include "ui/sketch/sketch_paint_points.h"
 
 namespace cad::ui {
 namespace {
@@ -313,49 +310,6 @@ TEST(SnapMarkers, ShapeByKind) {
     paint_snap_marker(p, {50, 50}, K::Endpoint, false);
     EXPECT_EQ(p.all<R::RectStroke>()[0].rect, (Rect{{46, 46}, {54, 54}}));
     EXPECT_EQ(p.all<R::RectStroke>()[0].stroke, thin);
-}
-
-TEST(PointSequences, ArcsAndCircles) {
-    // A sketch arc of 32 steps: 33 points from its start to its end angle.
-    std::vector<Vec2> arc;
-    append_arc_steps(arc, {1, 2}, 3, 0.0, std::numbers::pi / 2, 32, 0, 32);
-    ASSERT_EQ(arc.size(), 33u);
-    EXPECT_NEAR(arc.front()[0], 4, 1e-12);
-    EXPECT_NEAR(arc.front()[1], 2, 1e-12);
-    EXPECT_NEAR(arc.back()[0], 1, 1e-12);
-    EXPECT_NEAR(arc.back()[1], 5, 1e-12);
-
-    std::vector<Vec2> open, closed;
-    circle_points_open_32(open, {0, 0}, 1);
-    circle_points_32(closed, 0, 0, 1);
-    ASSERT_EQ(open.size(), 32u);
-    ASSERT_EQ(closed.size(), 33u);
-    EXPECT_GT(norm(open.back() - open.front()), 0.1) << "no repeated point";
-    EXPECT_NEAR(norm(closed.back() - closed.front()), 0.0, 1e-12);
-
-    std::vector<Vec3> triangle;
-    cad::test::circle_points_3d(triangle, {0, 0, 0}, 1, {1, 0, 0}, {0, 1, 0}, 2);
-    EXPECT_EQ(triangle.size(), 3u) << "at least three points";
-
-    std::vector<Vec2> none;
-    append_arc_steps(none, {0, 0}, 1, 0, 1, 8, 5, 4);
-    EXPECT_TRUE(none.empty()) << "an empty range";
-}
-
-TEST(PreviewSides, RectangleAndPolygon) {
-    const auto sides = rectangle_preview_sides({5, 1}, {1, 4});
-    const std::array<std::pair<Vec2, Vec2>, 4> expected{
-        {{{1, 1}, {5, 1}}, {{5, 1}, {5, 4}}, {{5, 4}, {1, 4}}, {{1, 4}, {1, 1}}}};
-    for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(sides[k].start, expected[k].first) << k;
-        EXPECT_EQ(sides[k].end, expected[k].second) << k;
-    }
-    const auto nan_side = rectangle_preview_sides({std::nan(""), 1}, {3, 4});
-    EXPECT_EQ(nan_side[0].start, (Vec2{3, 1})) << "a NaN gives way to the other point";
-
-    const auto triangle = polygon_preview_sides({0, 0}, 2, 0, 2);
-    ASSERT_EQ(triangle.size(), 3u);
-    EXPECT_NEAR(norm(triangle.back().end - triangle.front().start), 0.0, 1e-12) << "closes at start + 2 pi";
 }
 
 TEST(RelationGlyphs, StacksAndTooltips) {

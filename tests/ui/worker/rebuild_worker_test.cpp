@@ -577,6 +577,9 @@ TEST_F(WorkerKernelTest, AnEditsPreviewIsKeptUntilARebuildTakesItOverOrDropsIt) 
         ASSERT_TRUE(next_result(worker));
         EXPECT_EQ(kernel->live_shapes(), 4u);
     }
+    // A loaded machine may not end the worker's thread within the shutdown's wait; it then ends
+    // on its own and gives the shapes back as it goes.
+    join_retired_threads();
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 

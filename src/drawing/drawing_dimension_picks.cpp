@@ -1,16 +1,16 @@
-#include "ui/drawing/drawing_dimension_picks.h"
+#include "drawing/drawing_dimension_picks.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "drawing/dimension_measure.h"
+#include "drawing/drawing_edge_geometry.h"
+#include "drawing/drawing_edge_picks.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/drawing_pick_utils.h"
 #include "drawing/view_components.h"
-#include "ui/drawing/drawing_edge_geometry.h"
-#include "ui/drawing/drawing_edge_picks.h"
-#include "ui/drawing/drawing_pick_utils.h"
 
-namespace cad::ui {
+namespace cad {
 
 using namespace sheet2d;
 namespace dk = dimension_kind;
@@ -70,9 +70,9 @@ std::expected<Dimension, std::string> angle_between_edges(std::span<const Drawin
                                                           const DrawingPick& q, Point2 d1, Point2 d2, Point2 label) {
     const auto ends = edge_end_points(views, p.view, p.edge);
     if (!ends) return std::unexpected(ends.error());
-    const auto a = ui::resolve_edge_point(views, (*ends)[0]);
+    const auto a = resolve_picked_point(views, (*ends)[0]);
     if (!a) return std::unexpected(a.error());
-    const auto c = ui::resolve_edge_point(views, {q.view, q.edge, 0});
+    const auto c = resolve_picked_point(views, {q.view, q.edge, 0});
     if (!c) return std::unexpected(c.error());
     const Point2 vertex = *a + d1 * (cross(*c - *a, d2) / cross(d1, d2));
     // Each leg runs from the vertex to the far end of its edge, so the angle opens the way the
@@ -95,9 +95,9 @@ std::expected<Dimension, std::string> distance_between_edges(std::span<const Dra
     if (!e1) return std::unexpected(e1.error());
     const auto e2 = nearer_edge_end(views, q.view, q.edge, label, along);
     if (!e2) return std::unexpected(e2.error());
-    const auto a = ui::resolve_edge_point(views, *e1);
+    const auto a = resolve_picked_point(views, *e1);
     if (!a) return std::unexpected(a.error());
-    const auto b = ui::resolve_edge_point(views, *e2);
+    const auto b = resolve_picked_point(views, *e2);
     if (!b) return std::unexpected(b.error());
     if (axis == 0) {
         if (std::abs(a->y - b->y) <= kSamePoint) return std::unexpected("Dimension: those edges lie on one line");
@@ -121,7 +121,7 @@ std::expected<Dimension, std::string> point_to_edge_dimension(std::span<const Dr
                                                               double cursor_x, double cursor_y) {
     const auto d = edge_direction(views, view, edge);
     if (!d) return std::unexpected(d.error());
-    const auto p = ui::resolve_edge_point(views, picked);
+    const auto p = resolve_picked_point(views, picked);
     if (!p) return std::unexpected(p.error());
     const bool along_x = std::abs(d->x) > kAxisTolerance;
     if (along_x && std::abs(d->y) > kAxisTolerance)
@@ -130,7 +130,7 @@ std::expected<Dimension, std::string> point_to_edge_dimension(std::span<const Dr
     const Point2 cursor{cursor_x, cursor_y};
     const auto end = nearer_edge_end(views, view, edge, cursor, along_x ? Point2{1, 0} : Point2{0, 1});
     if (!end) return std::unexpected(end.error());
-    const auto q = ui::resolve_edge_point(views, *end);
+    const auto q = resolve_picked_point(views, *end);
     if (!q) return std::unexpected(q.error());
     if (along_x && std::abs(p->y - q->y) > kSamePoint)
         return new_dimension(dk::Vertical{*end, picked}, cursor_x - (p->x + q->x) / 2);
@@ -163,9 +163,9 @@ std::optional<DrawingPick> snap_dimension_target(std::span<const DrawingView> vi
 std::expected<Dimension, std::string> linear_dimension_between_points(std::span<const DrawingView> views,
                                                                       const EdgePoint& a, const EdgePoint& b,
                                                                       Point2 label) {
-    const auto pa = ui::resolve_edge_point(views, a);
+    const auto pa = resolve_picked_point(views, a);
     if (!pa) return std::unexpected(pa.error());
-    const auto pb = ui::resolve_edge_point(views, b);
+    const auto pb = resolve_picked_point(views, b);
     if (!pb) return std::unexpected(pb.error());
     if (length(*pb - *pa) <= kSamePoint) return std::unexpected("Dimension: endpoints must be distinct");
 
@@ -217,4 +217,4 @@ bool same_item(const DrawingPick& a, const DrawingPick& b) {
     return a.kind != DrawingPickKind::Vertex || a.point == b.point;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

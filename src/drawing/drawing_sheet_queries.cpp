@@ -1,15 +1,15 @@
-#include "ui/drawing/drawing_sheet_queries.h"
+#include "drawing/drawing_sheet_queries.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
 
+#include "drawing/drawing_edge_geometry.h"
 #include "drawing/drawing_pens.h"
 #include "drawing/view_components.h"
-#include "ui/drawing/drawing_edge_geometry.h"
 
-namespace cad::ui {
+namespace cad {
 
 double sheet_max_x(const DrawingSheet& sheet, double start) {
     double best = start;
@@ -49,4 +49,4 @@ std::optional<SheetEdgeHit> nearest_visible_sheet_edge(std::span<const DrawingVi
     return best;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,14 +1,14 @@
-#include "ui/drawing/drawing_edge_picks.h"
+#include "drawing/drawing_edge_picks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <compare>
 #include <limits>
 
+#include "drawing/drawing_edge_geometry.h"
 #include "drawing/drawing_layout.h"
-#include "ui/drawing/drawing_edge_geometry.h"
 
-namespace cad::ui {
+namespace cad {
 
 using namespace sheet2d;
 
@@ -19,7 +19,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // distance and a point's from ever rejecting an edge the exact test would take.
 constexpr double kBoxSlack = 1e-9;
 
-struct Box {
+struct EdgeBox {
     double min_x = kInf, min_y = kInf, max_x = -kInf, max_y = -kInf;
 
     bool finite() const {
@@ -36,8 +36,8 @@ struct Box {
 
 // The box of the points with NaN coordinates left out (a comparison with NaN never takes it); a
 // box that never took a value stays infinite and so fails the finiteness test.
-Box box_of(std::span<const Point2> points) {
-    Box b;
+EdgeBox box_of(std::span<const Point2> points) {
+    EdgeBox b;
     for (const Point2& p : points) {
         b.min_x = p.x < b.min_x ? p.x : b.min_x;
         b.min_y = p.y < b.min_y ? p.y : b.min_y;
@@ -70,25 +70,25 @@ void for_each_pickable_edge(std::span<const DrawingView> views, Visit&& visit) {
         for (std::size_t e = 0; e < view.edges.size(); ++e) {
             const ViewEdge& edge = view.edges[e];
             if (!edge.visible || edge.points.size() < 2) continue;
-            const Box box = box_of(edge.points);
+            const EdgeBox box = box_of(edge.points);
             if (!box.finite()) continue;
             visit(view, static_cast<std::uint64_t>(e), std::span<const Point2>(edge.points), box);
         }
     }
 }
 
-EdgeCandidate candidate(EdgePickKind kind, const DrawingView& view, std::uint64_t edge, std::uint64_t point,
-                        double target, double edge_distance, const Box& box) {
+SheetEdgeCandidate candidate(EdgePickKind kind, const DrawingView& view, std::uint64_t edge, std::uint64_t point,
+                             double target, double edge_distance, const EdgeBox& box) {
     return {kind, view.id, edge, point, target, edge_distance, box.min_x, box.min_y, box.max_x, box.max_y};
 }
 
 // Keeps the candidates whose value is within the tie band of the smallest; NaN takes no part in
 // the smallest, and when every value is NaN there is nothing to narrow by.
 template <class Value>
-void keep_nearest(std::vector<const EdgeCandidate*>& list, Value&& value) {
+void keep_nearest(std::vector<const SheetEdgeCandidate*>& list, Value&& value) {
     double smallest = kInf;
     bool any = false;
-    for (const EdgeCandidate* c : list) {
+    for (const SheetEdgeCandidate* c : list) {
         const double v = value(*c);
         if (std::isnan(v)) continue;
         if (!any || v < smallest) smallest = v;
@@ -96,31 +96,31 @@ void keep_nearest(std::vector<const EdgeCandidate*>& list, Value&& value) {
     }
     if (!any) return;
     const double limit = smallest + kEdgePickTieBand;
-    std::erase_if(list, [&](const EdgeCandidate* c) { return !(value(*c) <= limit); });
+    std::erase_if(list, [&](const SheetEdgeCandidate* c) { return !(value(*c) <= limit); });
 }
 
 }  // namespace
 
-std::optional<EdgePick> choose_edge_candidate(std::span<const EdgeCandidate> candidates) {
+std::optional<EdgePick> choose_edge_candidate(std::span<const SheetEdgeCandidate> candidates) {
     if (candidates.empty()) return std::nullopt;
-    std::vector<const EdgeCandidate*> list;
+    std::vector<const SheetEdgeCandidate*> list;
     list.reserve(candidates.size());
-    for (const EdgeCandidate& c : candidates) list.push_back(&c);
+    for (const SheetEdgeCandidate& c : candidates) list.push_back(&c);
 
-    keep_nearest(list, [](const EdgeCandidate& c) { return c.target_distance; });
-    keep_nearest(list, [](const EdgeCandidate& c) { return c.edge_distance; });
-    keep_nearest(list, [](const EdgeCandidate& c) { return c.box_max_y; });
+    keep_nearest(list, [](const SheetEdgeCandidate& c) { return c.target_distance; });
+    keep_nearest(list, [](const SheetEdgeCandidate& c) { return c.edge_distance; });
+    keep_nearest(list, [](const SheetEdgeCandidate& c) { return c.box_max_y; });
     if (!list.empty()) {
-        const ViewId lowest = (*std::ranges::min_element(list, {}, &EdgeCandidate::view))->view;
-        std::erase_if(list, [&](const EdgeCandidate* c) { return c->view != lowest; });
+        const ViewId lowest = (*std::ranges::min_element(list, {}, &SheetEdgeCandidate::view))->view;
+        std::erase_if(list, [&](const SheetEdgeCandidate* c) { return c->view != lowest; });
     }
-    keep_nearest(list, [](const EdgeCandidate& c) { return c.box_min_y; });
-    keep_nearest(list, [](const EdgeCandidate& c) { return c.box_min_x; });
-    keep_nearest(list, [](const EdgeCandidate& c) { return c.box_max_x; });
+    keep_nearest(list, [](const SheetEdgeCandidate& c) { return c.box_min_y; });
+    keep_nearest(list, [](const SheetEdgeCandidate& c) { return c.box_min_x; });
+    keep_nearest(list, [](const SheetEdgeCandidate& c) { return c.box_max_x; });
     // Every step keeps at least the candidate that set its smallest value, unless all values
     // were NaN, in which case it kept them all: the list cannot run empty.
-    const EdgeCandidate* best = nullptr;
-    for (const EdgeCandidate* c : list) {
+    const SheetEdgeCandidate* best = nullptr;
+    for (const SheetEdgeCandidate* c : list) {
         if (!best) {
             best = c;
             continue;
@@ -134,9 +134,9 @@ std::optional<EdgePick> choose_edge_candidate(std::span<const EdgeCandidate> can
 
 std::optional<EdgePick> pick_straight_edge(std::span<const DrawingView> views, double x, double y, double radius) {
     const Point2 q{x, y};
-    std::vector<EdgeCandidate> candidates;
+    std::vector<SheetEdgeCandidate> candidates;
     for_each_pickable_edge(
-        views, [&](const DrawingView& view, std::uint64_t e, std::span<const Point2> points, const Box& box) {
+        views, [&](const DrawingView& view, std::uint64_t e, std::span<const Point2> points, const EdgeBox& box) {
             // The polyline never comes nearer than its box: most edges of a sheet end here.
             if (box.beyond(x, y, radius + kBoxSlack)) return;
             if (points.size() > 7 && polyline_is_circle(points)) return;
@@ -149,9 +149,9 @@ std::optional<EdgePick> pick_straight_edge(std::span<const DrawingView> views, d
 
 std::optional<EdgePick> pick_edge(std::span<const DrawingView> views, double x, double y, double radius) {
     const Point2 q{x, y};
-    std::vector<EdgeCandidate> candidates;
+    std::vector<SheetEdgeCandidate> candidates;
     for_each_pickable_edge(
-        views, [&](const DrawingView& view, std::uint64_t e, std::span<const Point2> points, const Box& box) {
+        views, [&](const DrawingView& view, std::uint64_t e, std::span<const Point2> points, const EdgeBox& box) {
             // Ends and polyline both lie in the box.
             if (box.beyond(x, y, radius + kBoxSlack)) return;
             const double along = distance_to_polyline(points, q);
@@ -189,4 +189,4 @@ std::optional<std::string> check_centerline_pair(std::span<const DrawingView> vi
     return std::nullopt;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

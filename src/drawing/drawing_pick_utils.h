@@ -2,9 +2,9 @@
 // Small reads that the drawing canvas, the drawing tools and the hit tests share: the nearest
 // point of a polyline within a tolerance, how far a sheet point is from a dimension's label boxes
 // and from a centre annotation's anchor, the far end of an edge, the upper-case label of a view,
-// the display text of a core error, and three fixed tool prompts.
+// and the display text of a core error.
 //
-// Sheet millimetres throughout; pure functions on the user-interface thread that change no
+// Sheet millimetres throughout; pure functions, on any thread, that change no
 // state and keep no reference to what they are given.
 
 #include <cstddef>
@@ -17,9 +17,8 @@
 
 #include "cad_core/error.h"
 #include "drawing/drawing_ir.h"
-#include "ui/state/drawing_mode_state.h"
 
-namespace cad::ui {
+namespace cad {
 
 // Something near the query point: its distance and the identifier the caller passed in (an
 // index or an id).
@@ -44,7 +43,7 @@ std::optional<PolylineHit> nearest_point_on_polyline(Point2 query, double tolera
 // How far `query` is from the nearest of the dimension's label boxes as the sheet draws them at
 // `sheet_scale` (0 inside one), a hit when within 4 / sheet_scale; nothing when the dimension
 // cannot be laid out or has no label. The hit carries `index`.
-std::optional<DrawingHit> dimension_label_distance(const DrawingModeState& state, double sheet_scale, Point2 query,
+std::optional<DrawingHit> dimension_label_distance(std::span<const DrawingView> views, double sheet_scale, Point2 query,
                                                    std::size_t index, const Dimension& dimension);
 
 // How far `query` is from a centre mark's centre or a centerline's middle, a hit when within 4
@@ -63,9 +62,4 @@ std::expected<EdgePoint, std::string> far_edge_endpoint(std::span<const DrawingV
 // character as it was; nothing when no view has the id.
 std::optional<std::string> view_label_upper(std::span<const DrawingView> views, ViewId view);
 
-// The prompts the Auxiliary, Angular and CenterMark tools show when chosen.
-std::string_view auxiliary_view_prompt();
-std::string_view angular_dimension_prompt();
-std::string_view center_mark_prompt();
-
-}  // namespace cad::ui
+}  // namespace cad

@@ -3,7 +3,7 @@
 // Every generator turns each step number of its range into one point on a circle from that
 // step's own angle (no accumulated rotation), so the ends of a full-range arc sit exactly on
 // its end angles; each appends to the caller's list, which should have room reserved.
-// Painting and hit testing of sketches call these every frame on the user-interface thread.
+// Painting, hit testing and the sheet geometry of views call these; pure functions, any thread.
 
 #include <array>
 #include <cstddef>
@@ -13,7 +13,7 @@
 #include "cad_core/vec.h"
 #include "sketch/sketch.h"
 
-namespace cad::ui {
+namespace cad {
 
 // The point at `angle` (radians) on the circle.
 Vec2 circle_point(const Vec2& centre, double radius, double angle);
@@ -33,4 +33,4 @@ std::array<sketch::Line, 4> rectangle_preview_sides(const Vec2& a, const Vec2& b
 std::vector<sketch::Line> polygon_preview_sides(const Vec2& centre, double radius, double start_angle,
                                                 std::int32_t sides);
 
-}  // namespace cad::ui
+}  // namespace cad

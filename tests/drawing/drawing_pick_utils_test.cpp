@@ -2,13 +2,11 @@
 // length, ties, the tolerance); a dimension label's distance, 0 inside its box at any scale and a
 // reach of 4 / scale; a centre annotation's anchor with its fixed reach of 4, nothing when an
 // edge is gone or the kind has none; the far end of an edge with its refusal; the upper-case view
-// label (ASCII only); the core error's display text; and the caption pill, its label inside the
-// frame in the style's colours.
+// label (ASCII only); and the core error's display text.
 
-#include "ui/drawing/drawing_pick_utils.h"
+#include "drawing/drawing_pick_utils.h"
 
 #include <gtest/gtest.h>
-#include <imgui.h>
 
 #include <cmath>
 #include <numbers>
@@ -18,11 +16,8 @@
 
 #include "drawing/dimension_render.h"
 #include "drawing/drawing_geometry.h"
-#include "support/caption_pill.h"
-#include "ui/kit/draw_list_painter.h"
-#include "ui/kit/test_context.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 ViewEdge edge(std::vector<Point2> points) { return ViewEdge{std::move(points), true, std::nullopt, std::nullopt}; }
@@ -69,8 +64,7 @@ TEST(DrawingPickUtils, NearestPointOnPolyline) {
 }
 
 TEST(DrawingPickUtils, DimensionLabelReachShrinksWithTheScale) {
-    DrawingModeState state;
-    state.working.views = {view(1, {edge({{0, 0}, {40, 0}})})};
+    const std::vector<DrawingView> views{view(1, {edge({{0, 0}, {40, 0}})})};
     Dimension d;
     d.kind = dimension_kind::Horizontal{{1, 0, 0}, {1, 0, 1}};
     d.offset = 10;
@@ -78,7 +72,7 @@ TEST(DrawingPickUtils, DimensionLabelReachShrinksWithTheScale) {
     for (const double scale : {0.5, 1.0, 2.0}) {
         SCOPED_TRACE(scale);
         // Where the sheet draws the label at this scale.
-        const auto rendered = render_dimension(state.working.views, d, scale);
+        const auto rendered = render_dimension(views, d, scale);
         ASSERT_TRUE(rendered.has_value()) << rendered.error();
         const drawing_entity::Text* label = nullptr;
         for (const auto& e : rendered->second)
@@ -87,24 +81,24 @@ TEST(DrawingPickUtils, DimensionLabelReachShrinksWithTheScale) {
         const double top = label->position.y + label->height / scale;
         const double right = label->position.x + estimate_text_width(scale, label->value, label->height);
         const Point2 inside{(label->position.x + right) / 2, (label->position.y + top) / 2};
-        EXPECT_EQ(dimension_label_distance(state, scale, inside, 3, d), (DrawingHit{0, 3}));
+        EXPECT_EQ(dimension_label_distance(views, scale, inside, 3, d), (DrawingHit{0, 3}));
         // Straight above the box: in reach up to 4 / scale.
         const double reach = 4 / scale;
-        const auto near = dimension_label_distance(state, scale, {inside.x, top + reach - 0.01}, 3, d);
+        const auto near = dimension_label_distance(views, scale, {inside.x, top + reach - 0.01}, 3, d);
         ASSERT_TRUE(near.has_value());
         EXPECT_NEAR(near->distance, reach - 0.01, 1e-9);
-        EXPECT_FALSE(dimension_label_distance(state, scale, {inside.x, top + reach + 0.01}, 3, d).has_value());
+        EXPECT_FALSE(dimension_label_distance(views, scale, {inside.x, top + reach + 0.01}, 3, d).has_value());
         // Beside the box, past its right side.
-        EXPECT_TRUE(dimension_label_distance(state, scale, {right + reach - 0.01, inside.y}, 3, d).has_value());
-        EXPECT_FALSE(dimension_label_distance(state, scale, {right + reach + 0.01, inside.y}, 3, d).has_value());
+        EXPECT_TRUE(dimension_label_distance(views, scale, {right + reach - 0.01, inside.y}, 3, d).has_value());
+        EXPECT_FALSE(dimension_label_distance(views, scale, {right + reach + 0.01, inside.y}, 3, d).has_value());
     }
     // A dimension that cannot be laid out, or that lost its attachment, is never hit.
     Dimension gone = d;
     gone.kind = dimension_kind::Horizontal{{1, 0, 0}, {2, 0, 1}};
-    EXPECT_FALSE(dimension_label_distance(state, 1, {20, 10}, 0, gone).has_value());
+    EXPECT_FALSE(dimension_label_distance(views, 1, {20, 10}, 0, gone).has_value());
     Dimension unresolved = d;
     unresolved.unresolved = "Dimension: edge no longer exists";
-    EXPECT_FALSE(dimension_label_distance(state, 1, {20, 10}, 0, unresolved).has_value());
+    EXPECT_FALSE(dimension_label_distance(views, 1, {20, 10}, 0, unresolved).has_value());
 }
 
 TEST(DrawingPickUtils, CentreAnnotationAnchors) {
@@ -196,37 +190,5 @@ TEST(DrawingPickUtils, UpperCaseViewLabelAndErrorTexts) {
     for (const auto& c : errors) EXPECT_EQ(c.error.to_string(), c.text);
 }
 
-TEST(DrawingPickUtils, CaptionPillFramesItsLabel) {
-    TestUi ui;
-    const CaptionPillStyle style{Color32::opaque(10, 20, 30), Color32::opaque(200, 210, 220),
-                                 Color32::opaque(90, 40, 5)};
-    std::set<ImU32> colours;
-    ImVec2 origin;
-    ImVec2 after;
-    const auto draw = [&](UiContext& ctx) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(500, 200));
-        ImGui::Begin("pill", nullptr, ImGuiWindowFlags_NoDecoration);
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        const int before = list->VtxBuffer.Size;
-        origin = ImGui::GetCursorScreenPos();
-        caption_row_str(ctx, style, "Editing Drawing");
-        after = ImGui::GetCursorScreenPos();
-        for (int i = before; i < list->VtxBuffer.Size; ++i) colours.insert(list->VtxBuffer[i].col);
-        ImGui::End();
-    };
-    ui.frame(draw);
-    colours.clear();
-    ui.frame(draw);
-    for (const Color32 c : {style.border, style.fill, style.text})
-        EXPECT_TRUE(colours.contains(to_imgui_color(c))) << int(c.r);
-    const AccessNode* label = ui.access().find_by_label("Editing Drawing");
-    ASSERT_TRUE(label && label->bounds);
-    EXPECT_NEAR(label->bounds->left, origin.x + kCaptionPadX, 0.5);
-    EXPECT_NEAR(label->bounds->top, origin.y + kCaptionPadY, 0.5);
-    // The next row starts below the pill, its bottom margin included.
-    EXPECT_GE(after.y, label->bounds->bottom + kCaptionPadY);
-}
-
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

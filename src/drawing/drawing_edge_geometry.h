@@ -5,7 +5,7 @@
 // polylines, the outline points of a sheet primitive, and the snap of a pointer to a view's
 // circle centres, edge ends and midpoints. The dimension, centre-mark, cutting-line and reattach
 // code calls them with the views of the working copy (passed in, never held). Sheet
-// millimetres; pure functions on the user-interface thread. A failure is the text the caller
+// millimetres; pure functions, on any thread. A failure is the text the caller
 // shows as it is.
 
 #include <cstdint>
@@ -19,7 +19,7 @@
 #include "drawing/dimension_measure.h"
 #include "drawing/drawing_ir.h"
 
-namespace cad::ui {
+namespace cad {
 
 // What a stored dimension is attached to; the variant index is the attachment kind (0, 1, 2).
 namespace edge_attachment {
@@ -46,13 +46,11 @@ static_assert(std::variant_size_v<EdgeAttachment> == 3);
 
 // ---- points and directions ----
 
-// The point an edge reference stands for. The drawing model's cad::resolve_edge_point takes the
-// same arguments and argument-dependent lookup finds it too, so call this one as
-// ui::resolve_edge_point. Fails with "Dimension: view no longer exists",
+// The point an edge reference picked on the sheet stands for; resolve_edge_point (dimension_measure.h)
+// is the dimensions' own reading, with their texts. Fails with "Dimension: view no longer exists",
 // "Dimension: edge no longer exists" or "Dimension: endpoint no longer exists"; a centre
-// reference (kEdgeCentre) is resolved by the dimension code of the drawing model, whose failure
-// text is passed on.
-std::expected<Point2, std::string> resolve_edge_point(std::span<const DrawingView> views, const EdgePoint& point);
+// reference (kEdgeCentre) is resolved by resolve_edge_point, whose failure text is passed on.
+std::expected<Point2, std::string> resolve_picked_point(std::span<const DrawingView> views, const EdgePoint& point);
 
 // The point of an attachment; a midpoint needs an edge of at least two points, else "Dimension:
 // edge no longer exists", and its first point fails before its last is tried.
@@ -121,4 +119,4 @@ struct ViewSnap {
 // feature. The point itself with kind None when nothing is in reach or the view is missing.
 ViewSnap snap_to_view_feature(std::span<const DrawingView> views, ViewId view, Point2 point, double radius);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -7,7 +7,7 @@
 // - the nearest visible edge for a balloon: hidden edges never, the earlier edge and the earlier
 //   view of equally near ones;
 // - BOM row keys tell configurations of one part apart.
-#include "ui/drawing/drawing_sheet_queries.h"
+#include "drawing/drawing_sheet_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "support/drawing_list_steps.h"
 #include "support/special_values.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 namespace de = drawing_entity;
@@ -160,4 +160,4 @@ TEST(DrawingSheetQueries, BomRowKeysTellConfigurationsApart) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

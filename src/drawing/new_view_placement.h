@@ -4,7 +4,8 @@
 // pattern of a sheet-metal part. Each operation hands the active page's layers and views to the
 // projector of its kind, records where the new view went and says whether the page still fits its
 // paper; on failure the copy is dropped and only the text comes back. The projectors are passed
-// in, so the placement rules stay apart from how views are projected. UI thread.
+// in, so the placement rules stay apart from how views are projected. `style` is that of the page
+// being edited, which sheet_fits_paper (sheet_fit.h) reads. Any thread.
 
 #include <expected>
 #include <optional>
@@ -19,9 +20,7 @@
 #include "geometry/profile.h"
 #include "sheet_metal/flat_pattern.h"
 
-namespace cad::ui {
-
-struct DrawingModeState;
+namespace cad {
 
 // The edited copy of the drawing (same active index and format version) and whether its active
 // page still fits its paper.
@@ -85,14 +84,14 @@ struct ModelViewPlacementRequest {
 
 // The section command's view: the name trimmed of white space, the request's hatch spacing at
 // 45 degrees, the segment list; its origin becomes (x, y). "Section placement failed: {}".
-std::expected<PlacedDrawing, std::string> project_section_layers(const DrawingModeState& state,
+std::expected<PlacedDrawing, std::string> project_section_layers(SheetFormatStyle style,
                                                                  const DrawingDocument& document, double x, double y,
                                                                  const SectionPlacementRequest& request,
                                                                  ViewProjectors& projectors);
 
 // A model view; its origin is the projector's and its id goes into the request's slot.
 // "Model View placement failed: {}" and the slot untouched on failure.
-std::expected<PlacedDrawing, std::string> project_model_view_layers(const DrawingModeState& state,
+std::expected<PlacedDrawing, std::string> project_model_view_layers(SheetFormatStyle style,
                                                                     const DrawingDocument& document, double x, double y,
                                                                     const ModelViewPlacementRequest& request,
                                                                     ViewProjectors& projectors);
@@ -100,16 +99,16 @@ std::expected<PlacedDrawing, std::string> project_model_view_layers(const Drawin
 // The Section View tool's view: the name as given, the request's hatch spacing and angle, no
 // segments; the new view's section takes the request's cutting-line link, its origin (x, y).
 // "Section placement failed: {}".
-std::expected<PlacedDrawing, std::string> project_placed_view_layers(const DrawingModeState& state,
+std::expected<PlacedDrawing, std::string> project_placed_view_layers(SheetFormatStyle style,
                                                                      const DrawingDocument& document, double x,
                                                                      double y, const SectionPlacementRequest& request,
                                                                      ViewProjectors& projectors);
 
 // The "Flat Pattern" view; the page's flat-pattern record names it, with the scale and (x, y).
 // "Flat Pattern placement failed: {}".
-std::expected<PlacedDrawing, std::string> project_flat_pattern_layers(const DrawingModeState& state,
+std::expected<PlacedDrawing, std::string> project_flat_pattern_layers(SheetFormatStyle style,
                                                                       const DrawingDocument& document, double x,
                                                                       double y, const FlatPattern& pattern,
                                                                       double scale, ViewProjectors& projectors);
 
-}  // namespace cad::ui
+}  // namespace cad

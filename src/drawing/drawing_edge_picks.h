@@ -6,7 +6,7 @@
 //
 // Called by the tool clicks, the reattach picks and the canvas's pointer handling with the views
 // of the working copy (passed in, never held), a point in sheet millimetres and the caller's pick
-// radius. Pure functions on the user-interface thread.
+// radius. Pure functions, on any thread.
 
 #include <cstdint>
 #include <optional>
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "drawing/drawing_ir.h"
-#include "ui/state/drawing_mode_state.h"
+#include "drawing/sheet_picks.h"
 
-namespace cad::ui {
+namespace cad {
 
 // Pinned: candidates and answers carry the kind as a number (0 or 1).
 enum class EdgePickKind : std::uint8_t {
@@ -38,7 +38,7 @@ struct EdgePick {
 // One edge in reach of the click. `target_distance` is how far the click is from what would be
 // picked (the end itself, or the edge); `edge_distance` how far it is from the edge's polyline.
 // The box is that of the edge's points.
-struct EdgeCandidate {
+struct SheetEdgeCandidate {
     EdgePickKind kind = EdgePickKind::Edge;
     ViewId view = 0;
     std::uint64_t edge = 0;
@@ -68,7 +68,7 @@ std::optional<EdgePick> pick_edge(std::span<const DrawingView> views, double x, 
 // only the smallest view id, box minimum y, box minimum x, box maximum x; of the rest the
 // smallest target distance in total order, then edge index, then point index, then list order.
 // Nothing for an empty list.
-std::optional<EdgePick> choose_edge_candidate(std::span<const EdgeCandidate> candidates);
+std::optional<EdgePick> choose_edge_candidate(std::span<const SheetEdgeCandidate> candidates);
 
 // Nothing when the two edges can carry a centerline, else the refusal: "Centerline: choose a
 // different edge", "Centerline: choose the second edge in the same view", "Centerline: edge
@@ -77,4 +77,4 @@ std::optional<EdgePick> choose_edge_candidate(std::span<const EdgeCandidate> can
 std::optional<std::string> check_centerline_pair(std::span<const DrawingView> views, const ViewEdgeRef& first,
                                                  const ViewEdgeRef& second);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -5,8 +5,8 @@
 // dimension built from one or two picks.
 //
 // The Dimension tool, the dimension-set tools and the canvas's preview call them with the views
-// of the working copy (passed in, never held). Sheet millimetres; pure functions on the
-// user-interface thread. A failure is the text the caller shows as it is; nothing changes.
+// of the working copy (passed in, never held). Sheet millimetres; pure functions on any
+// thread. A failure is the text the caller shows as it is; nothing changes.
 
 #include <array>
 #include <cstdint>
@@ -16,9 +16,9 @@
 #include <string>
 
 #include "drawing/drawing_ir.h"
-#include "ui/state/drawing_mode_state.h"
+#include "drawing/sheet_picks.h"
 
-namespace cad::ui {
+namespace cad {
 
 // The two ends {view, edge, 0} and {view, edge, n - 1} of an edge of n >= 2 points, or
 // "Dimension: edge no longer exists" when the view has no such edge or it has fewer points.
@@ -28,7 +28,7 @@ std::expected<std::array<EdgePoint, 2>, std::string> edge_end_points(std::span<c
 // The dimension from `picked` (an edge end or a circle's centre) to a horizontal or vertical
 // edge, measured across the edge: Vertical for a horizontal edge, Horizontal for a vertical one,
 // from the edge's end nearer the cursor along the edge to `picked`, the line at the cursor.
-// Refusals: those of edge_direction and resolve_edge_point, "Dimension: a distance to a slanted
+// Refusals: those of edge_direction and resolve_picked_point, "Dimension: a distance to a slanted
 // edge is not supported; pick the edge's endpoints instead", and "Dimension: that point lies on
 // the edge's line".
 std::expected<Dimension, std::string> point_to_edge_dimension(std::span<const DrawingView> views, ViewId view,
@@ -45,7 +45,7 @@ std::optional<DrawingPick> snap_dimension_target(std::span<const DrawingView> vi
 
 // The dimension between two references (edge ends or circle centres) with the label at `label`:
 // Horizontal when the label lies above or below the pair, Vertical when beside it, aligned
-// (Linear) when it lies between them or diagonally away. Refusals: those of resolve_edge_point
+// (Linear) when it lies between them or diagonally away. Refusals: those of resolve_picked_point
 // and "Dimension: endpoints must be distinct".
 std::expected<Dimension, std::string> linear_dimension_between_points(std::span<const DrawingView> views,
                                                                       const EdgePoint& a, const EdgePoint& b,
@@ -60,4 +60,4 @@ std::expected<Dimension, std::string> linear_dimension_between_points(std::span<
 std::expected<Dimension, std::string> dimension_from_picks(std::span<const DrawingView> views, const DrawingPick& first,
                                                            const std::optional<DrawingPick>& second, Point2 label);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,4 +1,4 @@
-#include "ui/drawing/drawing_view_placement.h"
+#include "drawing/new_view_placement.h"
 
 #include <numbers>
 #include <utility>
@@ -7,10 +7,9 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/unicode.h"
-#include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_mode_state.h"
+#include "drawing/sheet_fit.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -22,8 +21,8 @@ DrawingSheetPage& active_page(DrawingDocument& copy) {
     return copy.sheets[copy.active_sheet];
 }
 
-PlacedDrawing placed(const DrawingModeState& state, DrawingDocument copy) {
-    const bool fits = sheet_fits_paper(state, copy);
+PlacedDrawing placed(SheetFormatStyle style, DrawingDocument copy) {
+    const bool fits = sheet_fits_paper(style, copy);
     return PlacedDrawing{std::move(copy), fits};
 }
 
@@ -33,7 +32,7 @@ std::string section_failure(const CadError& error) {
 
 }  // namespace
 
-std::expected<PlacedDrawing, std::string> project_section_layers(const DrawingModeState& state,
+std::expected<PlacedDrawing, std::string> project_section_layers(SheetFormatStyle style,
                                                                  const DrawingDocument& document, double x, double y,
                                                                  const SectionPlacementRequest& request,
                                                                  ViewProjectors& projectors) {
@@ -44,10 +43,10 @@ std::expected<PlacedDrawing, std::string> project_section_layers(const DrawingMo
                                  request.hatch_spacing, kSectionHatchAngle, x, y, request.plane, request.segments);
     if (!id) return std::unexpected(section_failure(id.error()));
     page.view_origins.insert_or_assign(*id, Point2{x, y});
-    return placed(state, std::move(copy));
+    return placed(style, std::move(copy));
 }
 
-std::expected<PlacedDrawing, std::string> project_model_view_layers(const DrawingModeState& state,
+std::expected<PlacedDrawing, std::string> project_model_view_layers(SheetFormatStyle style,
                                                                     const DrawingDocument& document, double x, double y,
                                                                     const ModelViewPlacementRequest& request,
                                                                     ViewProjectors& projectors) {
@@ -59,10 +58,10 @@ std::expected<PlacedDrawing, std::string> project_model_view_layers(const Drawin
         return std::unexpected(fmt::format("Model View placement failed: {}", placement.error().to_string()));
     page.view_origins.insert_or_assign(placement->id, placement->origin);
     if (request.placed_id) *request.placed_id = placement->id;
-    return placed(state, std::move(copy));
+    return placed(style, std::move(copy));
 }
 
-std::expected<PlacedDrawing, std::string> project_placed_view_layers(const DrawingModeState& state,
+std::expected<PlacedDrawing, std::string> project_placed_view_layers(SheetFormatStyle style,
                                                                      const DrawingDocument& document, double x,
                                                                      double y, const SectionPlacementRequest& request,
                                                                      ViewProjectors& projectors) {
@@ -77,10 +76,10 @@ std::expected<PlacedDrawing, std::string> project_placed_view_layers(const Drawi
             break;
         }
     page.view_origins.insert_or_assign(*id, Point2{x, y});
-    return placed(state, std::move(copy));
+    return placed(style, std::move(copy));
 }
 
-std::expected<PlacedDrawing, std::string> project_flat_pattern_layers(const DrawingModeState& state,
+std::expected<PlacedDrawing, std::string> project_flat_pattern_layers(SheetFormatStyle style,
                                                                       const DrawingDocument& document, double x,
                                                                       double y, const FlatPattern& pattern,
                                                                       double scale, ViewProjectors& projectors) {
@@ -89,7 +88,7 @@ std::expected<PlacedDrawing, std::string> project_flat_pattern_layers(const Draw
     auto id = projectors.flat_pattern(page.sheet, page.views, "Flat Pattern", pattern, scale, x, y);
     if (!id) return std::unexpected(fmt::format("Flat Pattern placement failed: {}", id.error().to_string()));
     page.flat_pattern_view = FlatPatternViewSpec{*id, Point2{x, y}, scale};
-    return placed(state, std::move(copy));
+    return placed(style, std::move(copy));
 }
 
-}  // namespace cad::ui
+}  // namespace cad

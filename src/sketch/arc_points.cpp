@@ -1,10 +1,10 @@
-#include "ui/sketch/sketch_paint_points.h"
+#include "sketch/arc_points.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::vector<sketch::Line> polygon_preview_sides(const Vec2& centre, double radiu
     return out;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -16,10 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/drawing/drawing_view_placement.h"
-#include "ui/state/drawing_mode_state.h"
+#include "drawing/new_view_placement.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 struct SectionCall {
@@ -121,13 +120,14 @@ SectionPlacementRequest section_request() {
 }
 
 TEST(DrawingViewPlacement, SectionsByCommandAndByClick) {
-    const DrawingModeState state = default_drawing_mode_state();
+    // A fresh drawing's page is in the Legacy style.
+    const SheetFormatStyle style = SheetFormatStyle::Legacy;
     const DrawingDocument document = two_sheets();
     RecordingProjectors p;
 
-    const auto command = project_section_layers(state, document, 50, 60, section_request(), p);
+    const auto command = project_section_layers(style, document, 50, 60, section_request(), p);
     ASSERT_TRUE(command) << command.error();
-    const auto click = project_placed_view_layers(state, document, 70, 80, section_request(), p);
+    const auto click = project_placed_view_layers(style, document, 70, 80, section_request(), p);
     ASSERT_TRUE(click) << click.error();
 
     ASSERT_EQ(p.sections.size(), 2u);
@@ -165,14 +165,15 @@ TEST(DrawingViewPlacement, SectionsByCommandAndByClick) {
     // A new view without a section record: no link, still an origin.
     p.with_section = false;
     p.next_id = 9;
-    const auto bare = project_placed_view_layers(state, document, 5, 6, section_request(), p);
+    const auto bare = project_placed_view_layers(style, document, 5, 6, section_request(), p);
     ASSERT_TRUE(bare);
     EXPECT_FALSE(bare->document.sheets[1].views.back().section);
     EXPECT_EQ(bare->document.sheets[1].view_origins.at(9), (Point2{5, 6}));
 }
 
 TEST(DrawingViewPlacement, ModelViewAndFlatPattern) {
-    const DrawingModeState state = default_drawing_mode_state();
+    // A fresh drawing's page is in the Legacy style.
+    const SheetFormatStyle style = SheetFormatStyle::Legacy;
     const DrawingDocument document = two_sheets();
     RecordingProjectors p;
     p.next_id = 12;
@@ -184,7 +185,7 @@ TEST(DrawingViewPlacement, ModelViewAndFlatPattern) {
     request.view.orientation = model_view_orientation::Named{"Saved 1"};
     request.view.custom_scale = 0.5;
     request.placed_id = &slot;
-    const auto model = project_model_view_layers(state, document, 100, 50, request, p);
+    const auto model = project_model_view_layers(style, document, 100, 50, request, p);
     ASSERT_TRUE(model) << model.error();
     EXPECT_EQ(slot, 12u);
     EXPECT_EQ(p.names.back(), " Front ");
@@ -192,7 +193,7 @@ TEST(DrawingViewPlacement, ModelViewAndFlatPattern) {
     EXPECT_EQ(p.scale, 0.5);
     EXPECT_EQ(model->document.sheets[1].view_origins.at(12), (Point2{99, 51})) << "the projector's origin";
 
-    const auto flat = project_flat_pattern_layers(state, document, 30, 40, FlatPattern{}, 2.0, p);
+    const auto flat = project_flat_pattern_layers(style, document, 30, 40, FlatPattern{}, 2.0, p);
     ASSERT_TRUE(flat) << flat.error();
     EXPECT_EQ(p.names.back(), "Flat Pattern");
     EXPECT_EQ(p.scale, 2.0);
@@ -201,7 +202,8 @@ TEST(DrawingViewPlacement, ModelViewAndFlatPattern) {
 }
 
 TEST(DrawingViewPlacement, FailuresLeaveEverythingAsItWas) {
-    const DrawingModeState state = default_drawing_mode_state();
+    // A fresh drawing's page is in the Legacy style.
+    const SheetFormatStyle style = SheetFormatStyle::Legacy;
     const DrawingDocument document = two_sheets();
     RecordingProjectors p;
     p.failure = CadError::other("model view: scale must be finite and positive");
@@ -209,43 +211,42 @@ TEST(DrawingViewPlacement, FailuresLeaveEverythingAsItWas) {
     std::optional<ViewId> slot;
     ModelViewPlacementRequest request;
     request.placed_id = &slot;
-    const auto model = project_model_view_layers(state, document, 0, 0, request, p);
+    const auto model = project_model_view_layers(style, document, 0, 0, request, p);
     EXPECT_EQ(model.error(), "Model View placement failed: model view: scale must be finite and positive");
     EXPECT_FALSE(slot);
     slot = 4;
-    EXPECT_FALSE(project_model_view_layers(state, document, 0, 0, request, p));
+    EXPECT_FALSE(project_model_view_layers(style, document, 0, 0, request, p));
     EXPECT_EQ(slot, 4u);
 
     p.failure = CadError::other("no cut faces");
-    EXPECT_EQ(project_section_layers(state, document, 0, 0, section_request(), p).error(),
+    EXPECT_EQ(project_section_layers(style, document, 0, 0, section_request(), p).error(),
               "Section placement failed: no cut faces");
-    EXPECT_EQ(project_placed_view_layers(state, document, 0, 0, section_request(), p).error(),
+    EXPECT_EQ(project_placed_view_layers(style, document, 0, 0, section_request(), p).error(),
               "Section placement failed: no cut faces");
     p.failure = CadError::other("flat-pattern view: placement must be finite");
-    EXPECT_EQ(project_flat_pattern_layers(state, document, 0, 0, FlatPattern{}, 1, p).error(),
+    EXPECT_EQ(project_flat_pattern_layers(style, document, 0, 0, FlatPattern{}, 1, p).error(),
               "Flat Pattern placement failed: flat-pattern view: placement must be finite");
     EXPECT_EQ(document, two_sheets());
 }
 
 TEST(DrawingViewPlacement, AnEngineeringPageThatNoLongerFitsStillComesBack) {
-    DrawingModeState state = default_drawing_mode_state();
-    state.working.format_style = SheetFormatStyle::Engineering;
+    const SheetFormatStyle style = SheetFormatStyle::Engineering;
     DrawingDocument document = two_sheets();
     document.sheets[1].format_style = SheetFormatStyle::Engineering;
     document.sheets[1].format = SheetFormat::A4Landscape;
     document.sheets[1].pdf_options.format = SheetFormat::A4Landscape;
     document.sheets[1].title_block.revision = "A REVISION TEXT FAR TOO LONG FOR ITS CELL";
     RecordingProjectors p;
-    const auto placed = project_section_layers(state, document, 50, 60, section_request(), p);
+    const auto placed = project_section_layers(style, document, 50, 60, section_request(), p);
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_FALSE(placed->fits_paper);
     EXPECT_EQ(placed->document.sheets[1].views.size(), 3u);
 
     document.sheets[1].title_block.revision = "B";
-    const auto fits = project_section_layers(state, document, 50, 60, section_request(), p);
+    const auto fits = project_section_layers(style, document, 50, 60, section_request(), p);
     ASSERT_TRUE(fits);
     EXPECT_TRUE(fits->fits_paper);
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

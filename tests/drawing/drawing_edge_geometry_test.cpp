@@ -6,7 +6,7 @@
 // (centre, end, midpoint) and then by edge order, and which ignores what is out of reach or not
 // finite.
 
-#include "ui/drawing/drawing_edge_geometry.h"
+#include "drawing/drawing_edge_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "support/special_values.h"
 #include "support/view_edges.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 using cad::test::kNaN;
@@ -81,7 +81,7 @@ TEST(DrawingEdgeGeometry, EdgePointsResolveOrNameWhatVanished) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ref.edge);
-        expect_answer(ui::resolve_edge_point(views, c.ref), c.point, c.error);
+        expect_answer(resolve_picked_point(views, c.ref), c.point, c.error);
     }
 }
 
@@ -334,4 +334,4 @@ TEST(DrawingEdgeGeometry, SnapReachAndWhatItIgnores) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

@@ -4,7 +4,7 @@
 // an edge and a straight edge beats a circle only when clearly nearer; the orientation the label
 // point chooses between two points; and the dimensions of one or two picks with every refusal.
 
-#include "ui/drawing/drawing_dimension_picks.h"
+#include "drawing/drawing_dimension_picks.h"
 #include "support/view_edges.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 
 #include "drawing/dimension_measure.h"
 
-namespace cad::ui {
+namespace cad {
 
 void PrintTo(const DrawingPick& p, std::ostream* os) {
     *os << "{kind " << int(p.kind) << ", view " << p.view << ", edge " << p.edge << ", point " << p.point << "}";
@@ -280,4 +280,4 @@ TEST(DrawingDimensionPicks, AngleBetweenEdgesMeasuresTheirLegs) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

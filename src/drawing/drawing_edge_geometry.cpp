@@ -1,4 +1,4 @@
-#include "ui/drawing/drawing_edge_geometry.h"
+#include "drawing/drawing_edge_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "drawing/hidden_cleanup.h"
 #include "drawing/view_components.h"
 
-namespace cad::ui {
+namespace cad {
 
 using namespace sheet2d;
 
@@ -39,9 +39,9 @@ std::expected<EdgeEnds, std::string> resolve_edge_ends(std::span<const DrawingVi
     const auto* points = edge_points(views, view, edge);
     if (!points || points->size() < 2) return std::unexpected(kEdgeGone);
     const std::uint64_t last_index = points->size() - 1;
-    auto first = ui::resolve_edge_point(views, {view, edge, 0});
+    auto first = resolve_picked_point(views, {view, edge, 0});
     if (!first) return std::unexpected(first.error());
-    auto last = ui::resolve_edge_point(views, {view, edge, last_index});
+    auto last = resolve_picked_point(views, {view, edge, last_index});
     if (!last) return std::unexpected(last.error());
     return EdgeEnds{*first, *last, last_index};
 }
@@ -79,8 +79,8 @@ std::optional<ResolvedCircle> tessellated_circle(std::span<const Point2> points)
     return *circle;
 }
 
-std::expected<Point2, std::string> resolve_edge_point(std::span<const DrawingView> views, const EdgePoint& point) {
-    if (point.point == kEdgeCentre) return cad::resolve_edge_point(views, point);
+std::expected<Point2, std::string> resolve_picked_point(std::span<const DrawingView> views, const EdgePoint& point) {
+    if (point.point == kEdgeCentre) return resolve_edge_point(views, point);
     const DrawingView* view = find_view(views, point.view);
     if (!view) return std::unexpected("Dimension: view no longer exists");
     if (point.edge >= view->edges.size()) return std::unexpected(kEdgeGone);
@@ -92,14 +92,14 @@ std::expected<Point2, std::string> resolve_edge_point(std::span<const DrawingVie
 std::expected<Point2, std::string> resolve_attachment_point(std::span<const DrawingView> views,
                                                             const EdgeAttachment& attachment) {
     return std::visit(Overloaded{
-                          [&](const edge_attachment::Point& a) { return ui::resolve_edge_point(views, a.point); },
+                          [&](const edge_attachment::Point& a) { return resolve_picked_point(views, a.point); },
                           [&](const edge_attachment::Midpoint& a) -> std::expected<Point2, std::string> {
                               auto ends = resolve_edge_ends(views, a.view, a.edge);
                               if (!ends) return std::unexpected(ends.error());
                               return midpoint(ends->first, ends->last);
                           },
                           [&](const edge_attachment::Centre& a) {
-                              return ui::resolve_edge_point(views, {a.view, a.edge, kEdgeCentre});
+                              return resolve_picked_point(views, {a.view, a.edge, kEdgeCentre});
                           },
                       },
                       attachment);
@@ -238,4 +238,4 @@ ViewSnap snap_to_view_feature(std::span<const DrawingView> views, ViewId view_id
     return best ? best->snap : nothing;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -26,14 +26,13 @@
 
 #include "../geometry/fixtures.h"
 #include "drawing/flat_pattern_sheet.h"
+#include "drawing/page_view_projection.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/counting_kernel.h"
 #include "support/develop_plate.h"
 #include "support/special_values.h"
-#include "ui/drawing/page_view_projection.h"
-#include "ui/state/drawing_mode_state.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 namespace de = drawing_entity;
@@ -614,7 +613,7 @@ TEST(PageViewProjection, FlatPatternOfADevelopedPlate) {
     document.sheets.resize(1);
     PageViewProjectors projectors;
     const auto placed =
-        project_flat_pattern_layers(default_drawing_mode_state(), document, 20, 40, *pattern, 0.5, projectors);
+        project_flat_pattern_layers(SheetFormatStyle::Legacy, document, 20, 40, *pattern, 0.5, projectors);
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(placed->document.sheets[0].flat_pattern_view, (FlatPatternViewSpec{1, {20, 40}, 0.5}));
     EXPECT_EQ(placed->document.sheets[0].views, views);
@@ -753,13 +752,13 @@ TEST(PageViewProjection, ProjectorsOfTheViewPlacement) {
     request.scale = 2;
     request.view = front_definition();
     request.placed_id = &slot;
-    const auto placed = project_model_view_layers(default_drawing_mode_state(), document, 100, 80, request, projectors);
+    const auto placed = project_model_view_layers(SheetFormatStyle::Legacy, document, 100, 80, request, projectors);
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(slot, 3u);
     EXPECT_EQ(placed->document.sheets[0].view_origins.at(3), (Point2{100, 80}));
 
     request.scale = 0;
-    EXPECT_EQ(project_model_view_layers(default_drawing_mode_state(), document, 100, 80, request, projectors).error(),
+    EXPECT_EQ(project_model_view_layers(SheetFormatStyle::Legacy, document, 100, 80, request, projectors).error(),
               "Model View placement failed: model view: scale must be finite and positive");
 
     SectionPlacementRequest section;
@@ -768,7 +767,7 @@ TEST(PageViewProjection, ProjectorsOfTheViewPlacement) {
     section.projected_edges = {HlrPolyline{{{0, 0}, {10, 0}, {10, 10}}, false}};
     section.cut_regions = {{{{0, 0}, {10, 0}, {10, 10}}}};
     section.plane = Plane::xy();
-    const auto cut = project_section_layers(default_drawing_mode_state(), document, 50, 60, section, projectors);
+    const auto cut = project_section_layers(SheetFormatStyle::Legacy, document, 50, 60, section, projectors);
     ASSERT_TRUE(cut) << cut.error();
     const DrawingSheetPage& page = cut->document.sheets[0];
     EXPECT_EQ(page.views.back().name, "SECTION A-A");
@@ -776,9 +775,9 @@ TEST(PageViewProjection, ProjectorsOfTheViewPlacement) {
     EXPECT_EQ(page.views.back().edges[0].points[0], (Point2{50, 60}));
     EXPECT_EQ(page.view_origins.at(page.views.back().id), (Point2{50, 60}));
     section.cut_regions.clear();
-    EXPECT_EQ(project_section_layers(default_drawing_mode_state(), document, 50, 60, section, projectors).error(),
+    EXPECT_EQ(project_section_layers(SheetFormatStyle::Legacy, document, 50, 60, section, projectors).error(),
               "Section placement failed: section hatch: no cap face groups");
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

@@ -16,7 +16,7 @@
 #include "drawing/drawing_ir.h"
 #include "drawing/view_edge_lists.h"
 
-namespace cad::ui {
+namespace cad {
 
 // The largest x among the extent points of every entity of every layer (line ends, polyline
 // points, circle and arc boxes, text boxes) and `start`. A NaN coordinate is passed over, and
@@ -42,4 +42,4 @@ struct SheetEdgeHit {
 std::optional<SheetEdgeHit> nearest_visible_sheet_edge(std::span<const DrawingView> views, Point2 point,
                                                        double tolerance);
 
-}  // namespace cad::ui
+}  // namespace cad

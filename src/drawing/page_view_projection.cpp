@@ -1,4 +1,4 @@
-#include "ui/drawing/page_view_projection.h"
+#include "drawing/page_view_projection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +16,9 @@
 #include "drawing/view_labels.h"
 #include "drawing/view_section.h"
 #include "drawing/view_section_place.h"
-#include "ui/drawing/drawing_view_projection.h"
-#include "ui/sketch/sketch_paint_points.h"
+#include "sketch/arc_points.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -423,4 +422,4 @@ std::expected<ViewId, CadError> PageViewProjectors::flat_pattern(DrawingSheet& s
     return add_flat_pattern_view(sheet, views, name, pattern, scale, Point2{x, y});
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -6,7 +6,7 @@
 // point. Each gives the view the next free id, writes every
 // projected edge both as line work on the page's layers and as an edge of the view, and appends
 // the view. A failure leaves the sheet and the view list exactly as they were. Sheet
-// millimetres; UI thread.
+// millimetres; any thread.
 
 #include <expected>
 #include <span>
@@ -15,13 +15,13 @@
 
 #include "cad_core/error.h"
 #include "drawing/drawing_ir.h"
+#include "drawing/new_view_placement.h"
 #include "drawing/section_caps.h"
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
 #include "sheet_metal/flat_pattern.h"
-#include "ui/drawing/drawing_view_placement.h"
 
-namespace cad::ui {
+namespace cad {
 
 // A model view of `projection` (model millimetres) drawn at `scale` with the centre of its box
 // on `placement`. The result's origin is where the view plane's origin landed on the sheet.
@@ -95,4 +95,4 @@ public:
                                                  double x, double y) override;
 };
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,4 +1,4 @@
-#include "ui/drawing/drawing_pick_utils.h"
+#include "drawing/drawing_pick_utils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include "cad_core/unicode.h"
 #include "drawing/dimension_render.h"
 #include "drawing/dimension_text.h"
+#include "drawing/drawing_edge_geometry.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
-#include "ui/drawing/drawing_edge_geometry.h"
 
-namespace cad::ui {
+namespace cad {
 
 using namespace sheet2d;
 
@@ -77,10 +77,10 @@ std::optional<PolylineHit> nearest_point_on_polyline(Point2 query, double tolera
     return PolylineHit{best, id, best_distance};
 }
 
-std::optional<DrawingHit> dimension_label_distance(const DrawingModeState& state, double sheet_scale, Point2 query,
+std::optional<DrawingHit> dimension_label_distance(std::span<const DrawingView> views, double sheet_scale, Point2 query,
                                                    std::size_t index, const Dimension& dimension) {
     const double s = require_paper_scale(sheet_scale);
-    const auto rendered = render_dimension(state.working.views, dimension, s);
+    const auto rendered = render_dimension(views, dimension, s);
     if (!rendered) return std::nullopt;
     double nearest = std::numeric_limits<double>::infinity();
     bool any = false;
@@ -112,9 +112,9 @@ std::expected<EdgePoint, std::string> far_edge_endpoint(std::span<const DrawingV
         return std::unexpected("Dimension: edge no longer exists");
     const EdgePoint first{view, edge, 0};
     const EdgePoint last{view, edge, v->edges[edge].points.size() - 1};
-    const auto last_at = ui::resolve_edge_point(views, last);
+    const auto last_at = resolve_picked_point(views, last);
     if (!last_at) return std::unexpected(last_at.error());
-    const auto first_at = ui::resolve_edge_point(views, first);
+    const auto first_at = resolve_picked_point(views, first);
     if (!first_at) return std::unexpected(first_at.error());
     return length(*first_at - reference) < length(*last_at - reference) ? last : first;
 }
@@ -125,8 +125,4 @@ std::optional<std::string> view_label_upper(std::span<const DrawingView> views, 
     return ascii_upper(v->name);
 }
 
-std::string_view auxiliary_view_prompt() { return "Auxiliary View: click a straight edge"; }
-std::string_view angular_dimension_prompt() { return "Angular dimension: click a straight edge"; }
-std::string_view center_mark_prompt() { return "Center Mark: click a circular edge"; }
-
-}  // namespace cad::ui
+}  // namespace cad

@@ -5,7 +5,7 @@
 // open edge; the edges that take no part (hidden, single points, infinite coordinates); a radius
 // of 0; and the centerline pair check with each refusal in its order.
 
-#include "ui/drawing/drawing_edge_picks.h"
+#include "drawing/drawing_edge_picks.h"
 #include "support/view_edges.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include <vector>
 #include "support/special_values.h"
 
-namespace cad::ui {
+namespace cad {
 
 void PrintTo(const EdgePick& p, std::ostream* os) {
     *os << "{kind " << int(p.kind) << ", view " << p.view << ", edge " << p.edge << ", point " << p.point << "}";
@@ -34,8 +34,8 @@ using cad::test::view;
 using cad::test::kInf;
 using cad::test::kNaN;
 
-EdgeCandidate cand(ViewId view, std::uint64_t edge, std::uint64_t point, double target, double along,
-                   std::array<double, 4> box) {
+SheetEdgeCandidate cand(ViewId view, std::uint64_t edge, std::uint64_t point, double target, double along,
+                        std::array<double, 4> box) {
     return {EdgePickKind::Edge, view, edge, point, target, along, box[0], box[1], box[2], box[3]};
 }
 
@@ -44,7 +44,7 @@ TEST(DrawingEdgePicks, ChooserSettlesNearEqualCandidatesStepByStep) {
     const B box{0, 0, 10, 10};
     const struct {
         const char* step;
-        std::vector<EdgeCandidate> candidates;
+        std::vector<SheetEdgeCandidate> candidates;
         EdgePick expected;
     } cases[] = {
         {"target distance beyond the band",
@@ -194,4 +194,4 @@ TEST(DrawingEdgePicks, CenterlinePairRefusalsInOrder) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

@@ -109,9 +109,11 @@ void component_properties_pane(UiContext& ctx, AssemblyContext state) {
 
     FieldEvents events;
     label(ctx, "Position (mm)");
-    for (int i = 0; i < 3; ++i) placement_field(ctx, "Position", kAxisLabels[i], position[i], TypedQuantity::Length, events);
+    for (int i = 0; i < 3; ++i)
+        placement_field(ctx, "Position", kAxisLabels[i], position[i], TypedQuantity::Length, events);
     label(ctx, "Rotation (deg)");
-    for (int i = 0; i < 3; ++i) placement_field(ctx, "Rotation", kAxisLabels[i], rotation[i], TypedQuantity::Angle, events);
+    for (int i = 0; i < 3; ++i)
+        placement_field(ctx, "Rotation", kAxisLabels[i], rotation[i], TypedQuantity::Angle, events);
 
     if (events.changed) {
         const Transform moved =

@@ -52,6 +52,14 @@ protected:
     }
     // A click beside the model: no selection for the Mate command to take first.
     void clear_selection() { ok(*run, "click_viewport", {{"x", 0.03}, {"y", 0.97}}); }
+    // The Mate command on the plate's top and the shaft's top, the kind then chosen: Distance (10 mm).
+    void draft_plate_to_shaft_distance() {
+        clear_selection();
+        ok(*run, "command", {{"name", "Mate"}});
+        ok(*run, "pick_world", world_point(-40, 0, p::kPlateThickness));
+        ok(*run, "pick_world", world_point(100, 5, p::kShaftLength));
+        choose_kind("Distance (10 mm)");
+    }
 };
 
 TEST_F(AssemblyMateTruthsProgram, AScrewTurnsTheShaftWhicheverAxisIsPickedFirst) {
@@ -171,11 +179,7 @@ TEST_F(AssemblyMateTruthsProgram, TheSolveLineCountsTheAssemblyAfterADeleteAndAn
 
 TEST_F(AssemblyMateTruthsProgram, AKindChosenAfterThePicksKeepsThemAndApplyWorksPastAnOpenList) {
     QaRun& qa = *run;
-    clear_selection();
-    ok(qa, "command", {{"name", "Mate"}});
-    ok(qa, "pick_world", world_point(-40, 0, p::kPlateThickness));
-    ok(qa, "pick_world", world_point(100, 5, p::kShaftLength));
-    choose_kind("Distance (10 mm)");
+    draft_plate_to_shaft_distance();
     Json state = settled_state(qa);
     EXPECT_EQ(status_of(state), "Kind changed to Distance (10 mm) \u2014 click Apply");
     const Json& draft = state["data"]["assembly"]["mate_draft"];
@@ -196,11 +200,7 @@ TEST_F(AssemblyMateTruthsProgram, AKindChosenAfterThePicksKeepsThemAndApplyWorks
 TEST_F(AssemblyMateTruthsProgram, LimitsTickedOutsideTheDistanceHoldItThereAndSaySo) {
     QaRun& qa = *run;
     // The shaft's top 10 above the plate's top (z = 10): the shaft stands at z = -20.
-    clear_selection();
-    ok(qa, "command", {{"name", "Mate"}});
-    ok(qa, "pick_world", world_point(-40, 0, p::kPlateThickness));
-    ok(qa, "pick_world", world_point(100, 5, p::kShaftLength));
-    choose_kind("Distance (10 mm)");
+    draft_plate_to_shaft_distance();
     EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}})), "Added mate");
     Json state = settled_state(qa);
     EXPECT_NEAR(component_at(state, "shaft", 2), -20, 1e-6);

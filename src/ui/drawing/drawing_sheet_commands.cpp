@@ -143,13 +143,4 @@ bool sheet_exports_at_its_scale(SheetFormatStyle style, const DrawingDocument& d
     return active_sheet_exports_as_pdf(document);
 }
 
-std::string placement_fit_message(const DrawingDocument& document, bool fits_paper, std::string_view text) {
-    if (fits_paper) return std::string(text);
-    const double scale =
-        document.active_sheet < document.sheets.size() ? document.sheets[document.active_sheet].pdf_options.scale : 1.0;
-    return fmt::format(
-        "{}, but the sheet no longer fits its paper at {}; move it, or use Fit sheet scale or larger paper", text,
-        format_scale_label(scale));
-}
-
 }  // namespace cad::ui

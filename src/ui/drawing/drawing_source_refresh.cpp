@@ -21,6 +21,7 @@
 #include "drawing/drawing_sheets.h"
 #include "drawing/page_view_projection.h"
 #include "drawing/sheet_composer.h"
+#include "drawing/source_reprojection.h"
 #include "drawing/view_components.h"
 #include "drawing/view_reprojection.h"
 #include "file_io/drawing_sources.h"
@@ -98,31 +99,6 @@ std::expected<std::filesystem::path, std::string> resolved_source_path(ConstDraw
 
 // ---- the live source ----------------------------------------------------------------------------
 
-// What the active sheet is re-projected from, taken on the interface thread: the shapes' handles
-// stay the model's, the rest are values.
-struct LiveReprojection {
-    bool assembly = false;
-    bool exploded = false;
-    std::vector<PlacedShape> listed;
-    bool sections = true;
-    bool flat_pattern = false;  // the sheet has a flat-pattern view, unfolded again from the part
-    std::vector<CosmeticThreadRing> decorations;
-    // A part's document and its rebuild, for the flat pattern and the cylinder annotations.
-    Document part;
-    FeatureOutcomes outcomes;
-    std::vector<BodyEntry> bodies;
-    // An assembly's components, to hand the views' edges to.
-    std::optional<std::vector<DrawingComponentShapes>> components;
-    DrawingSheetPage page;  // the active sheet as it is
-};
-
-// What the kernel made for a live refresh: the views, and for a part the cylinders of its visible
-// bodies.
-struct LiveRefresh {
-    ViewRefresh views;
-    std::vector<ModelCylinder> cylinders;
-};
-
 std::expected<LiveReprojection, std::string> live_reprojection(DrawingContext state) {
     LiveReprojection in;
     in.assembly = live_assembly_source(*state.session.drawing_mode);
@@ -147,32 +123,6 @@ std::expected<LiveReprojection, std::string> live_reprojection(DrawingContext st
     }
     in.page = collect_active_sheet(*state.session.drawing_mode);
     return in;
-}
-
-// The kernel's part: the views projected again. A part's bodies are projected where they are; an
-// assembly's are copied into place and the copies given back whatever happens. Any thread.
-std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, const LiveReprojection& in) {
-    PlacedCopies placed_copies(kernel);
-    auto shapes = drawing_shapes_in_place(in.assembly, in.listed, placed_copies);
-    if (!shapes) return std::unexpected(std::move(shapes.error()));
-    ReprojectionSource source;
-    source.shapes = *shapes;
-    source.sections = in.sections;
-    if (in.flat_pattern) {
-        auto flat = flatten_single_body(in.part, in.outcomes, reference_plane_resolution(in.outcomes));
-        if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
-        source.flat_pattern = std::move(*flat);
-    }
-    source.decorations = in.decorations;
-    auto views = reproject_drawing_views(kernel, in.page, source, in.exploded);
-    if (!views) return std::unexpected(std::move(views.error()));
-    LiveRefresh made{std::move(*views), {}};
-    if (!in.assembly) {
-        made.cylinders = visible_body_cylinders(kernel, in.part, in.bodies);
-    } else if (in.components) {
-        assign_page_components(kernel, made.views.page, *in.components, &placed_copies);
-    }
-    return made;
 }
 
 // The re-projected sheet put in place with the model's properties, source record, bill of

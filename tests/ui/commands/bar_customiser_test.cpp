@@ -1,6 +1,7 @@
 // The shortcut-bar customiser's rules: adding (never twice, to a row or a new row), removing
 // (an emptied row goes), the four moves with the ones that cannot happen, the command list's
-// filter, and opening the window on a bar.
+// filter, opening the window on a bar, and the window's chips: the bar's icons, each a
+// 16-point square that picks its command.
 #include "ui/commands/bar_customiser.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_registry.h"
+#include "ui/commands/shortcut_bars.h"
+#include "ui/kit/test_context.h"
 #include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
@@ -90,6 +93,25 @@ TEST(BarCustomiser, OpensOnTheBarWithItsLastRowAsTarget) {
     execute_app_command(state, K::Customize);
     EXPECT_TRUE(state.customize().open);
     EXPECT_EQ(state.customize().bar, static_cast<std::uint8_t>(ShortcutBar::Sketch));
+}
+
+TEST(BarCustomiser, ChipsAreTheBarsIconsAndPickTheirCommand) {
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Part);
+    TestUi ui{true, {1440, 900}};
+    const auto body = [&](UiContext& ctx) { customize_window(ctx, state); };
+    ui.frame(body);
+    ui.frame(body);
+    const AppCommand first = default_shortcut_bar(ShortcutBar::Part).front().front();
+    const std::string name = std::string(command_title(first).value_or("Command")) + " on the bar";
+    const AccessNode* chip = ui.access().find_by_label(name);
+    ASSERT_TRUE(chip && chip->bounds) << name;
+    // The 16-point icon and the toolkit's item spacing around it, not the title's width.
+    EXPECT_LE(chip->bounds->right - chip->bounds->left, 24.0) << "an icon, not the title";
+    ASSERT_TRUE(ui.request_click(name));
+    ui.frame(body);
+    EXPECT_EQ(state.customize().picked, first);
 }
 
 }  // namespace

@@ -137,18 +137,20 @@ struct CustomizerFrame {
 
 void bar_selector(UiContext& ctx, AppState& state, CustomizerFrame& f) {
     BarCustomizerState& c = state.customize();
+    std::array<std::string, kShortcutBarCount> texts;
+    std::array<std::string_view, kShortcutBarCount> labels;
     for (std::uint8_t b = 0; b < kShortcutBarCount; ++b) {
-        if (b > 0) ImGui::SameLine();
-        const auto bar = static_cast<ShortcutBar>(b);
-        const std::string text = fmt::format("{} shortcut bar", shortcut_bar_name(bar));
-        if (selectable(ctx, text, c.bar == b).clicked && c.bar != b) {
-            c.bar = b;
-            c.picked.reset();
-            f.rows = current_shortcut_bar(state.shortcut_bars, bar);
-            f.customised = saved_bar_rows(state.shortcut_bars, bar).has_value();
-            c.target_row = last_row(f.rows);
-        }
+        texts[b] = fmt::format("{} shortcut bar", shortcut_bar_name(static_cast<ShortcutBar>(b)));
+        labels[b] = texts[b];
     }
+    const auto clicked = selectable_choice_row(ctx, "customize_bars", labels, c.bar);
+    if (!clicked || *clicked == c.bar) return;
+    c.bar = static_cast<std::uint8_t>(*clicked);
+    c.picked.reset();
+    const auto bar = static_cast<ShortcutBar>(c.bar);
+    f.rows = current_shortcut_bar(state.shortcut_bars, bar);
+    f.customised = saved_bar_rows(state.shortcut_bars, bar).has_value();
+    c.target_row = last_row(f.rows);
 }
 
 constexpr float kIconSide = 16.0f;

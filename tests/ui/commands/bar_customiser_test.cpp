@@ -114,5 +114,24 @@ TEST(BarCustomiser, ChipsAreTheBarsIconsAndPickTheirCommand) {
     EXPECT_EQ(state.customize().picked, first);
 }
 
+TEST(BarCustomiser, EachBarButtonIsAsWideAsItsTextAndTakesItsOwnClicks) {
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Part);
+    TestUi ui{true, {1440, 900}};
+    const auto body = [&](UiContext& ctx) { customize_window(ctx, state); };
+    ui.frame(body);
+    ui.frame(body);
+    const AccessNode* part = ui.access().find_by_label("Part shortcut bar");
+    const AccessNode* drawing = ui.access().find_by_label("Drawing shortcut bar");
+    ASSERT_TRUE(part && part->bounds && drawing && drawing->bounds);
+    EXPECT_LT(part->bounds->right, drawing->bounds->left) << "the selected bar's highlight stops at its own text";
+    // A pointer click on a later button picks that bar, not the first one under it.
+    ui.click({static_cast<float>((drawing->bounds->left + drawing->bounds->right) / 2),
+              static_cast<float>((drawing->bounds->top + drawing->bounds->bottom) / 2)},
+             body);
+    EXPECT_EQ(state.customize().bar, static_cast<std::uint8_t>(ShortcutBar::Drawing));
+}
+
 }  // namespace
 }  // namespace cad::ui

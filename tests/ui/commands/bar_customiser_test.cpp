@@ -1,10 +1,13 @@
 // The shortcut-bar customiser's rules: adding (never twice, to a row or a new row), removing
 // (an emptied row goes), the four moves with the ones that cannot happen, the command list's
-// filter, opening the window on a bar, and the window's chips: the bar's icons, each a
-// 16-point square that picks its command.
+// filter, opening the window on a bar, and the window's controls: the chips are the bar's icons,
+// each a 16-point square that picks its command, and each of the four bar buttons takes its own
+// pointer clicks.
 #include "ui/commands/bar_customiser.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
@@ -95,14 +98,21 @@ TEST(BarCustomiser, OpensOnTheBarWithItsLastRowAsTarget) {
     EXPECT_EQ(state.customize().bar, static_cast<std::uint8_t>(ShortcutBar::Sketch));
 }
 
-TEST(BarCustomiser, ChipsAreTheBarsIconsAndPickTheirCommand) {
+// The Customize window open on the Part bar, drawn twice so that its layout has settled.
+class CustomizeWindow : public ::testing::Test {
+protected:
+    CustomizeWindow() {
+        open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Part);
+        ui.frame(body);
+        ui.frame(body);
+    }
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Part);
     TestUi ui{true, {1440, 900}};
-    const auto body = [&](UiContext& ctx) { customize_window(ctx, state); };
-    ui.frame(body);
-    ui.frame(body);
+    std::function<void(UiContext&)> body = [this](UiContext& ctx) { customize_window(ctx, state); };
+};
+
+TEST_F(CustomizeWindow, ChipsAreTheBarsIconsAndPickTheirCommand) {
     const AppCommand first = default_shortcut_bar(ShortcutBar::Part).front().front();
     const std::string name = std::string(command_title(first).value_or("Command")) + " on the bar";
     const AccessNode* chip = ui.access().find_by_label(name);
@@ -114,14 +124,7 @@ TEST(BarCustomiser, ChipsAreTheBarsIconsAndPickTheirCommand) {
     EXPECT_EQ(state.customize().picked, first);
 }
 
-TEST(BarCustomiser, EachBarButtonIsAsWideAsItsTextAndTakesItsOwnClicks) {
-    cad::test::TempDir dir;
-    AppState state = test::test_app_state(dir);
-    open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Part);
-    TestUi ui{true, {1440, 900}};
-    const auto body = [&](UiContext& ctx) { customize_window(ctx, state); };
-    ui.frame(body);
-    ui.frame(body);
+TEST_F(CustomizeWindow, EachBarButtonIsAsWideAsItsTextAndTakesItsOwnClicks) {
     const AccessNode* part = ui.access().find_by_label("Part shortcut bar");
     const AccessNode* drawing = ui.access().find_by_label("Drawing shortcut bar");
     ASSERT_TRUE(part && part->bounds && drawing && drawing->bounds);

@@ -13,8 +13,11 @@
 #include "ui/commands/command_registry.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/choice_lists.h"
+#include "ui/kit/command_icons.h"
+#include "ui/kit/draw_list_painter.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/state/command_icon_ids.h"
 #include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
@@ -134,17 +137,34 @@ struct CustomizerFrame {
 
 void bar_selector(UiContext& ctx, AppState& state, CustomizerFrame& f) {
     BarCustomizerState& c = state.customize();
+    std::array<std::string, kShortcutBarCount> texts;
+    std::array<std::string_view, kShortcutBarCount> labels;
     for (std::uint8_t b = 0; b < kShortcutBarCount; ++b) {
-        if (b > 0) ImGui::SameLine();
-        const auto bar = static_cast<ShortcutBar>(b);
-        const std::string text = fmt::format("{} shortcut bar", shortcut_bar_name(bar));
-        if (selectable(ctx, text, c.bar == b).clicked && c.bar != b) {
-            c.bar = b;
-            c.picked.reset();
-            f.rows = current_shortcut_bar(state.shortcut_bars, bar);
-            f.customised = saved_bar_rows(state.shortcut_bars, bar).has_value();
-            c.target_row = last_row(f.rows);
-        }
+        texts[b] = fmt::format("{} shortcut bar", shortcut_bar_name(static_cast<ShortcutBar>(b)));
+        labels[b] = texts[b];
+    }
+    const auto clicked = selectable_choice_row(ctx, "customize_bars", labels, c.bar);
+    if (!clicked || *clicked == c.bar) return;
+    c.bar = static_cast<std::uint8_t>(*clicked);
+    c.picked.reset();
+    const auto bar = static_cast<ShortcutBar>(c.bar);
+    f.rows = current_shortcut_bar(state.shortcut_bars, bar);
+    f.customised = saved_bar_rows(state.shortcut_bars, bar).has_value();
+    c.target_row = last_row(f.rows);
+}
+
+constexpr float kIconSide = 16.0f;
+
+// A command's icon in `rect`: the bar's chips in the theme's icon colours, the list's entries in
+// its text colour, as the palette's rows paint them.
+void paint_icon(UiContext& ctx, const Rect& rect, const AppCommand& command, bool chip = true) {
+    if (!ImGui::IsItemVisible()) return;
+    DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
+    const IconPalette& palette = theme_palette(ctx.dark_mode());
+    if (chip) {
+        paint_command_icon_small(ctx, painter, rect, command_icon_id(command), palette);
+    } else {
+        paint_command_icon(ctx, painter, rect, command_icon_id(command), palette.text_strong);
     }
 }
 
@@ -163,7 +183,14 @@ void bar_rows(UiContext& ctx, AppState& state, const CustomizerFrame& f) {
             ImGui::SameLine();
             const std::string title(ui::command_title(command).value_or("Command"));
             const bool picked = c.picked && *c.picked == command;
-            const Response chip = selectable(ctx, title + "##customize_chip_icon" + title, picked);
+            // The chips are the bar's own icons, so the rows read as the bar will look; the title shows on
+            // hover.
+            const Response chip =
+                selectable(ctx, "##customize_chip_icon" + title, picked, true, {kIconSide, kIconSide});
+            const Pos2 mid = chip.rect.center();
+            paint_icon(ctx, Rect::from_min_size({mid.x - kIconSide / 2, mid.y - kIconSide / 2}, {kIconSide, kIconSide}),
+                       command);
+            if (chip.hovered) ImGui::SetTooltip("%s", title.c_str());
             describe_widget(ctx, chip, [&] { return describe_bar_chip(title, picked); });
             if (chip.clicked) c.picked = picked ? std::nullopt : std::optional<AppCommand>(command);
         }
@@ -237,6 +264,10 @@ void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
                     header = any = true;
                 }
                 const bool on_bar = find_command_in_rows(f.rows, row->command).has_value();
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                ImGui::Dummy(ImVec2(kIconSide, kIconSide));
+                paint_icon(ctx, Rect::from_min_size({at.x, at.y}, {kIconSide, kIconSide}), row->command, false);
+                ImGui::SameLine();
                 label(ctx, row->title);
                 ImGui::SameLine();
                 const std::string text = "Add##customize_add_" + std::string(row->title);

@@ -42,6 +42,8 @@ std::optional<double> degrees_per_angle_unit(std::string_view suffix) {
 
 // "e300" after "1": the number was written with an exponent, which no field reads (the digits
 // and the point are the whole number syntax); a count and a ratio say so in their own words.
+// One syntax for every field keeps a text meaning the same wherever it is typed: were "1e-3"
+// a K-factor, the same text in a length field would be 1 with an unknown unit.
 bool exponent_like(std::string_view suffix) {
     if (suffix.size() < 2 || suffix.front() != 'e') return false;
     suffix.remove_prefix(1);

@@ -226,6 +226,28 @@ Response label_in(UiContext& ctx, std::string_view text, FontSystem::Resolved re
 
 }  // namespace
 
+std::optional<std::size_t> selectable_choice_row(UiContext& ctx, std::string_view id,
+                                                 std::span<const std::string_view> labels,
+                                                 std::optional<std::size_t> current) {
+    std::optional<std::size_t> clicked;
+    ImGui::PushID(std::string(id).c_str());
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string text(labels[i]);
+        if (i > 0) {
+            const float next = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x +
+                               ImGui::CalcTextSize(text.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+            if (next < right) ImGui::SameLine();
+        }
+        // As wide as its text: a selectable left at the toolkit's width runs to the row's end,
+        // lies under the labels after it and takes their clicks.
+        const Pos2 size{ImGui::CalcTextSize(text.c_str()).x, 0};
+        if (selectable(ctx, labels[i], current == i, true, size).clicked) clicked = i;
+    }
+    ImGui::PopID();
+    return clicked;
+}
+
 bool same_line_if_fits(float width) {
     ImGui::SameLine();
     // A row that a wrap position ends short of the content region (a canvas under a floating

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -79,6 +81,11 @@ void fit_next_field_to_row(float shown_width = 0.0f);
 // narrow panel does not cut the item off or put it out of reach; true when the item stays on the
 // row.
 bool same_line_if_fits(float width);
+// A row of selectable labels, each as wide as its text, that wraps when the panel is narrow; the
+// label at `current` is drawn selected. The index clicked this frame, or none.
+std::optional<std::size_t> selectable_choice_row(UiContext& ctx, std::string_view id,
+                                                 std::span<const std::string_view> labels,
+                                                 std::optional<std::size_t> current);
 // The width a button labelled `text` takes in the current style (what follows "##" not shown).
 float button_width(std::string_view text);
 // A text label in a text style of the current style.

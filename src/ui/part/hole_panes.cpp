@@ -26,26 +26,6 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kHoleTypeLabels{"Hole", "Counterbore", "Countersink", "Tapped", "Slot"};
 
-// A row of selectable labels that wraps when the panel is narrow; the index clicked this frame.
-std::optional<std::size_t> choice_row(UiContext& ctx, std::string_view id, std::span<const std::string_view> labels,
-                                      std::optional<std::size_t> current) {
-    std::optional<std::size_t> clicked;
-    ImGui::PushID(std::string(id).c_str());
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const std::string text(labels[i]);
-        if (i > 0) {
-            const float next = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x +
-                               ImGui::CalcTextSize(text.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
-            if (next < right) ImGui::SameLine();
-        }
-        const Pos2 size{ImGui::CalcTextSize(text.c_str()).x, 0};
-        if (selectable(ctx, labels[i], current == i, true, size).clicked) clicked = i;
-    }
-    ImGui::PopID();
-    return clicked;
-}
-
 ImU32 im_color(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 
 }  // namespace
@@ -53,7 +33,7 @@ ImU32 im_color(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 // ---- hole type row
 
 std::optional<std::uint8_t> hole_type_row(UiContext& ctx, std::uint8_t current) {
-    const auto clicked = choice_row(ctx, "hole-type-row", kHoleTypeLabels, current);
+    const auto clicked = selectable_choice_row(ctx, "hole-type-row", kHoleTypeLabels, current);
     if (!clicked || *clicked == current) return std::nullopt;
     return static_cast<std::uint8_t>(*clicked);
 }
@@ -164,7 +144,7 @@ void hole_recess_choice(UiContext& ctx, double cb_diameter, double cb_depth, dou
     for (std::size_t i = 0; i < offered.size(); ++i)
         if (recess == offered[i]) current = i;
     label(ctx, "Recess");
-    if (auto clicked = choice_row(ctx, "hole-recess", kKinds, current)) recess = offered[*clicked];
+    if (auto clicked = selectable_choice_row(ctx, "hole-recess", kKinds, current)) recess = offered[*clicked];
 }
 
 void through_blind_choice(UiContext& ctx, std::string_view text, bool& through) {
@@ -173,12 +153,13 @@ void through_blind_choice(UiContext& ctx, std::string_view text, bool& through) 
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::SameLine();
-    if (auto clicked = choice_row(ctx, text, kChoices, through ? 0 : 1)) through = *clicked == 0;
+    if (auto clicked = selectable_choice_row(ctx, text, kChoices, through ? 0 : 1)) through = *clicked == 0;
 }
 
 void up_down_mid_choice(UiContext& ctx, bool& changed, std::uint8_t& direction) {
     static constexpr std::array<std::string_view, 3> kChoices{"Up", "Down", "Mid"};
-    if (auto clicked = choice_row(ctx, "up-down-mid", kChoices, direction); clicked && *clicked != direction) {
+    if (auto clicked = selectable_choice_row(ctx, "up-down-mid", kChoices, direction);
+        clicked && *clicked != direction) {
         direction = static_cast<std::uint8_t>(*clicked);
         changed = true;
     }

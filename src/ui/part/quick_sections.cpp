@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -286,11 +287,9 @@ void helix_section(UiContext& ctx, AppState& state) {
     pm_positive_length_row(ctx, "Radius", memory.helix_radius_mm, state.active_session().part.units);
     pm_positive_length_row(ctx, "Pitch", memory.helix_pitch_mm, state.active_session().part.units);
     pm_number_row(ctx, "Revolutions", memory.helix_revolutions, 0.01, 1000.0, 0.1f);
-    if (selectable(ctx, "Right-handed", !state.part_mode->helix_left_handed).clicked)
-        state.part_mode->helix_left_handed = false;
-    ImGui::SameLine();
-    if (selectable(ctx, "Left-handed", state.part_mode->helix_left_handed).clicked)
-        state.part_mode->helix_left_handed = true;
+    constexpr std::array<std::string_view, 2> kHands{"Right-handed", "Left-handed"};
+    bool& left = state.part_mode->helix_left_handed;
+    if (auto clicked = selectable_choice_row(ctx, "helix-handedness", kHands, left ? 1 : 0)) left = *clicked == 1;
 
     // The preview follows the values while they change; an unchanged helix asks for nothing, and
     // one dismissed with Cancel stays hidden until a value changes.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "cad_core/bounded_read.h"
@@ -209,20 +210,10 @@ void sheet_metal_tables_pane(UiContext& ctx, AppState& state, bool& load_request
         return;
     }
     SheetMetalTablesState& tables = sheet_metal_tables_state(PartContext{state});
-    constexpr std::pair<SheetTableKind, std::string_view> kKinds[] = {
-        {SheetTableKind::Gauge, "Gauge"},
-        {SheetTableKind::BendAllowance, "Bend allowance"},
-        {SheetTableKind::BendDeduction, "Bend deduction"},
-    };
-    bool first = true;
-    for (const auto& [kind, name] : kKinds) {
-        if (!first) ImGui::SameLine();
-        first = false;
-        const float width =
-            ImGui::CalcTextSize(name.data(), name.data() + name.size()).x + ImGui::GetStyle().FramePadding.x * 2;
-        if (selectable(ctx, name, tables.kind == kind, true, Pos2{width, 0.0f}).clicked)
-            select_sheet_table_kind(PartContext{state}, kind);
-    }
+    // In the order of SheetTableKind.
+    constexpr std::array<std::string_view, 3> kKinds{"Gauge", "Bend allowance", "Bend deduction"};
+    if (auto clicked = selectable_choice_row(ctx, "sheet-table-kind", kKinds, static_cast<std::size_t>(tables.kind)))
+        select_sheet_table_kind(PartContext{state}, static_cast<SheetTableKind>(*clicked));
     label(ctx, "Paste CSV text, or load a CSV file for the selected table:");
     // Seven rows high, as wide as the window. A parse of the text before an edit no longer stands
     // for it: its result, and a parse still running, go with the edit.

@@ -1,14 +1,20 @@
 // The shortcut-bar customiser's rules: adding (never twice, to a row or a new row), removing
 // (an emptied row goes), the four moves with the ones that cannot happen, the command list's
-// filter, and opening the window on a bar.
+// filter, opening the window on a bar, and the window's controls: the chips are the bar's icons,
+// each a 16-point square that picks its command, and each of the four bar buttons takes its own
+// pointer clicks.
 #include "ui/commands/bar_customiser.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/command_registry.h"
+#include "ui/commands/shortcut_bars.h"
+#include "ui/kit/test_context.h"
 #include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
@@ -90,6 +96,44 @@ TEST(BarCustomiser, OpensOnTheBarWithItsLastRowAsTarget) {
     execute_app_command(state, K::Customize);
     EXPECT_TRUE(state.customize().open);
     EXPECT_EQ(state.customize().bar, static_cast<std::uint8_t>(ShortcutBar::Sketch));
+}
+
+// The Customize window open on the Part bar, drawn twice so that its layout has settled.
+class CustomizeWindow : public ::testing::Test {
+protected:
+    CustomizeWindow() {
+        open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Part);
+        ui.frame(body);
+        ui.frame(body);
+    }
+    cad::test::TempDir dir;
+    AppState state = test::test_app_state(dir);
+    TestUi ui{true, {1440, 900}};
+    std::function<void(UiContext&)> body = [this](UiContext& ctx) { customize_window(ctx, state); };
+};
+
+TEST_F(CustomizeWindow, ChipsAreTheBarsIconsAndPickTheirCommand) {
+    const AppCommand first = default_shortcut_bar(ShortcutBar::Part).front().front();
+    const std::string name = std::string(command_title(first).value_or("Command")) + " on the bar";
+    const AccessNode* chip = ui.access().find_by_label(name);
+    ASSERT_TRUE(chip && chip->bounds) << name;
+    // The 16-point icon and the toolkit's item spacing around it, not the title's width.
+    EXPECT_LE(chip->bounds->right - chip->bounds->left, 24.0) << "an icon, not the title";
+    ASSERT_TRUE(ui.request_click(name));
+    ui.frame(body);
+    EXPECT_EQ(state.customize().picked, first);
+}
+
+TEST_F(CustomizeWindow, EachBarButtonIsAsWideAsItsTextAndTakesItsOwnClicks) {
+    const AccessNode* part = ui.access().find_by_label("Part shortcut bar");
+    const AccessNode* drawing = ui.access().find_by_label("Drawing shortcut bar");
+    ASSERT_TRUE(part && part->bounds && drawing && drawing->bounds);
+    EXPECT_LT(part->bounds->right, drawing->bounds->left) << "the selected bar's highlight stops at its own text";
+    // A pointer click on a later button picks that bar, not the first one under it.
+    ui.click({static_cast<float>((drawing->bounds->left + drawing->bounds->right) / 2),
+              static_cast<float>((drawing->bounds->top + drawing->bounds->bottom) / 2)},
+             body);
+    EXPECT_EQ(state.customize().bar, static_cast<std::uint8_t>(ShortcutBar::Drawing));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 //   editing the offset of its own preview to zero drops that preview;
 // - edges: the count, the edge axis only for one edge that is not a seam, the flange edge the
 //   first one on a sheet body;
-// - the Helix/Spiral command empties the selection, the section previews a changed helix only,
+// - the Helix/Spiral command empties the selection, a pointer click on "Left-handed" turns the
+//   helix left-handed, the section previews a changed helix only,
 //   Create Helix adds "Helix1" in one step and Cancel adds nothing; both end the command, and the
 //   helix dismissed with Cancel is not previewed again until a value changes.
 #include "ui/part/quick_sections.h"
@@ -81,14 +82,18 @@ protected:
     }
 
     // One frame of `section` in a panel window; with `press`, a frame before it that clicks it.
-    void frame(const std::function<void(UiContext&, AppState&)>& section, std::string_view press = {}) {
-        const auto body = [&](UiContext& ctx) {
+    // The section in a window of the side panel's width.
+    std::function<void(UiContext&)> in_window(const std::function<void(UiContext&, AppState&)>& section) {
+        return [this, section](UiContext& ctx) {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(420, 760));
             ImGui::Begin("Properties", nullptr, ImGuiWindowFlags_NoSavedSettings);
             section(ctx, *state);
             ImGui::End();
         };
+    }
+    void frame(const std::function<void(UiContext&, AppState&)>& section, std::string_view press = {}) {
+        const auto body = in_window(section);
         if (!press.empty()) {
             ui.frame(body);
             ASSERT_TRUE(ui.request_click(press)) << press;
@@ -289,7 +294,14 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     EXPECT_TRUE(state->active_session().selection.empty());
     EXPECT_EQ(state->status_text, "Create Helix/Spiral: set parameters, then Create Helix");
 
-    state->part_mode->helix_left_handed = true;
+    // The handedness labels each take their own pointer clicks.
+    frame(helix_section);
+    const AccessNode* left = ui.access().find_by_label("Left-handed");
+    ASSERT_TRUE(left && left->bounds);
+    const Pos2 at{static_cast<float>((left->bounds->left + left->bounds->right) / 2),
+                  static_cast<float>((left->bounds->top + left->bounds->bottom) / 2)};
+    ui.click(at, in_window(helix_section));
+    EXPECT_TRUE(state->part_mode->helix_left_handed) << "a click on Left-handed";
     frame(helix_section);
     ASSERT_TRUE(state->active_session().preview_source);
     const Helix helix = std::get<Helix>(state->active_session().preview_source->definition);

@@ -1,8 +1,8 @@
 #pragma once
 // What the model's code asks of a feature kind, as one row per kind in kind order: its group in
 // the history, whether it bends sheet metal, whether it starts or converts a sheet-metal body,
-// what a pattern or mirror does with it as a seed, and which body the rebuild keeps as its result. A new kind gets its row here, and the
-// walks that decide these things per kind read it instead of listing kinds of their own (the
+// what a pattern or mirror does with it as a seed, and which body the rebuild keeps as its result. A new kind gets its
+// row here, and the walks that decide these things per kind read it instead of listing kinds of their own (the
 // interface's own traits, its page family, icon and handles, are the part wing's
 // `feature_kind_look.h`). Constant data; any thread.
 

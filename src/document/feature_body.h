@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "cad_core/variant.h"
 #include "cad_core/vec.h"
+#include "document/feature_reads.h"
 #include "document/feature_refs.h"
 #include "document/names.h"
 #include "document/shared_text.h"
@@ -161,6 +163,8 @@ struct CoordinateSystemDef {
 struct ImportedBody {
     std::filesystem::path path;
     std::string label;
+    // Reads no other feature, sketch or body.
+    void visit_reads(FeatureReads&) const {}
     friend bool operator==(const ImportedBody&, const ImportedBody&) = default;
 };
 
@@ -169,6 +173,8 @@ struct EmbeddedStep {
     std::string label;
     // Shared read-only between copies of the part (undo snapshots, rebuild copies).
     SharedText step_text;
+    // Reads no other feature, sketch or body.
+    void visit_reads(FeatureReads&) const {}
     friend bool operator==(const EmbeddedStep&, const EmbeddedStep&) = default;
 };
 
@@ -177,6 +183,8 @@ struct DerivedBody {
     std::filesystem::path path;
     std::optional<RefPlane> mirror{};
     std::string label{};
+    // Reads no other feature, sketch or body.
+    void visit_reads(FeatureReads&) const {}
     friend bool operator==(const DerivedBody&, const DerivedBody&) = default;
 };
 
@@ -184,12 +192,22 @@ struct Combine {
     CombineOp op = CombineOp::Add;
     BodyId target_body;
     std::vector<BodyId> tool_bodies;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.body(target_body, Listing::Each);
+        reads.bodies(tool_bodies, Listing::Each);
+    }
     friend bool operator==(const Combine&, const Combine&) = default;
 };
 
 struct SplitBody {
     BodyId body;
     PlaneRef plane;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.body(body, Listing::Each);
+        reads.plane(plane, Listing::Unnamed);
+    }
     friend bool operator==(const SplitBody&, const SplitBody&) = default;
 };
 
@@ -199,6 +217,8 @@ struct SurfaceExtrude {
     bool reverse = false;
     bool symmetric = false;
     std::optional<std::vector<ContourFingerprint>> selected_contours;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
     friend bool operator==(const SurfaceExtrude&, const SurfaceExtrude&) = default;
 };
 
@@ -207,12 +227,16 @@ struct SurfaceRevolve {
     Vec2 axis_origin{};
     Vec2 axis_dir{};
     double angle = 0;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
     friend bool operator==(const SurfaceRevolve&, const SurfaceRevolve&) = default;
 };
 
 struct OffsetSurface {
     GeometryRef face;  // planar
     double distance = 0;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owner(face, Listing::Each); }
     friend bool operator==(const OffsetSurface&, const OffsetSurface&) = default;
 };
 
@@ -220,12 +244,19 @@ struct TrimSurface {
     BodyId body;
     PlaneRef plane;
     bool keep_positive = false;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.body(body, Listing::Each);
+        reads.plane(plane, Listing::Unnamed);
+    }
     friend bool operator==(const TrimSurface&, const TrimSurface&) = default;
 };
 
 struct Knit {
     std::vector<BodyId> bodies;
     double tolerance_mm = 0.001;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.bodies(bodies, Listing::Each); }
     friend bool operator==(const Knit&, const Knit&) = default;
 };
 
@@ -233,6 +264,8 @@ struct Thicken {
     BodyId body;
     double thickness_mm = 0;
     bool symmetric = false;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.body(body, Listing::Each); }
     friend bool operator==(const Thicken&, const Thicken&) = default;
 };
 
@@ -245,6 +278,8 @@ struct MoveCopyBody {
     // Each copy repeats the whole transform once more.
     std::uint32_t copies = 0;
     std::vector<BodyId> copy_body_ids;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.bodies(bodies, Listing::Each); }
     friend bool operator==(const MoveCopyBody&, const MoveCopyBody&) = default;
 };
 
@@ -252,26 +287,72 @@ struct DeleteKeepBody {
     std::vector<BodyId> bodies;
     // True keeps the named bodies and deletes the rest.
     bool keep = false;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.bodies(bodies, Listing::Each); }
     friend bool operator==(const DeleteKeepBody&, const DeleteKeepBody&) = default;
 };
 
 struct ReferenceAxis {
     AxisSource source;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        std::visit(
+            Overloaded{[&](const axis_source::Edge& e) { reads.owner(e.value, Listing::Each); },
+                       [&](const axis_source::CylindricalFace& f) { reads.owner(f.value, Listing::Each); },
+                       [&](const axis_source::TwoPoints& two) {
+                           for (const auto* p : {&two.a, &two.b}) {
+                               std::visit(
+                                   Overloaded{
+                                       [&](const axis_point::SketchPoint& s) { reads.sketch(s.sketch, Listing::Once); },
+                                       [&](const axis_point::Vertex& v) { reads.owner(v.value, Listing::Once); }},
+                                   *p);
+                           }
+                       },
+                       [&](const axis_source::TwoPlanes& two) {
+                           reads.plane(two.first, Listing::Once);
+                           reads.plane(two.second, Listing::Once);
+                       }},
+            source);
+    }
     friend bool operator==(const ReferenceAxis&, const ReferenceAxis&) = default;
 };
 
 struct ReferencePlane {
     PlaneRef plane;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.plane(plane, Listing::Once); }
     friend bool operator==(const ReferencePlane&, const ReferencePlane&) = default;
 };
 
 struct ReferencePoint {
     ReferencePointSource source;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        std::visit(Overloaded{[&](const reference_point_source::ArcCenter& a) { reads.owner(a.value, Listing::Each); },
+                              [&](const reference_point_source::FaceCenter& f) { reads.owner(f.value, Listing::Each); },
+                              [&](const reference_point_source::AlongCurve& a) { reads.owner(a.curve, Listing::Each); },
+                              [&](const reference_point_source::Intersection& i) {
+                                  reads.line(i.first, Listing::Each);
+                                  reads.line(i.second, Listing::Once);
+                              },
+                              [&](const reference_point_source::Projection& p) {
+                                  reads.point(p.point, Listing::Each);
+                                  reads.plane(p.plane, Listing::Once);
+                              },
+                              [&](const reference_point_source::Offset& o) { reads.point(o.point, Listing::Each); }},
+                   source);
+    }
     friend bool operator==(const ReferencePoint&, const ReferencePoint&) = default;
 };
 
 struct CoordinateSystem {
     CoordinateSystemDef system;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.point(system.origin, Listing::Each);
+        reads.line(system.x_axis, Listing::Once);
+        reads.line(system.y_direction, Listing::Once);
+    }
     friend bool operator==(const CoordinateSystem&, const CoordinateSystem&) = default;
 };
 

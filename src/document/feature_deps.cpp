@@ -1,7 +1,6 @@
 #include "document/feature_deps.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
 #include "cad_core/variant.h"
@@ -9,8 +8,6 @@
 namespace cad {
 
 namespace {
-
-FeatureId as_feature_id(const BodyId& id) { return FeatureId(id.bytes()); }
 
 template <class Id>
 void push_unique(std::vector<Id>& out, const Id& id) {
@@ -29,13 +26,6 @@ std::optional<FeatureId> point_ref_id(const ModelPointRef& point) {
                    [](const point_ref::Vertex& v) -> std::optional<FeatureId> { return v.value.owning_feature; },
                    [](const point_ref::ReferencePoint& p) -> std::optional<FeatureId> { return p.value; }},
         point);
-}
-
-std::optional<FeatureId> end_ref_owner(const ExtrudeEnd& end) {
-    if (const auto* e = std::get_if<extrude_end::UpToFace>(&end)) return e->value.owning_feature;
-    if (const auto* e = std::get_if<extrude_end::UpToVertex>(&end)) return e->value.owning_feature;
-    if (const auto* e = std::get_if<extrude_end::OffsetFromSurface>(&end)) return e->face.owning_feature;
-    return std::nullopt;
 }
 
 bool uses_datum_at(const PlaneRef& plane, std::size_t level) {
@@ -125,169 +115,18 @@ const PlaneRef& plane_ref_root(const PlaneRef& plane) {
     return *current;
 }
 
+void FeatureReads::point(const ModelPointRef& p, Listing listing) {
+    if (const auto* s = std::get_if<point_ref::SketchPoint>(&p)) {
+        sketch(s->sketch, listing);
+    } else if (auto owner = point_ref_id(p)) {
+        id(*owner, listing);
+    }
+}
+
+void FeatureReads::line(const LineRef& l, Listing listing) { id(line_ref_id(l), listing); }
+
 void visit_feature_reads(const FeatureDef& def, FeatureReads& reads) {
-    const auto owners = [&](const std::vector<GeometryRef>& refs, Listing listing) {
-        for (const auto& ref : refs) reads.id(ref.owning_feature, listing);
-    };
-    const auto bodies = [&](const std::vector<BodyId>& ids, Listing listing) {
-        for (const auto& body : ids) reads.id(as_feature_id(body), listing);
-    };
-    const auto end = [&](const ExtrudeEnd& e) {
-        if (auto id = end_ref_owner(e)) reads.id(*id, Listing::Each);
-    };
-    // A sketch point names its sketch, the other points the feature they belong to.
-    const auto point = [&](const ModelPointRef& p, Listing listing) {
-        if (const auto* s = std::get_if<point_ref::SketchPoint>(&p)) {
-            reads.sketch(s->sketch, listing);
-        } else if (auto id = point_ref_id(p)) {
-            reads.id(*id, listing);
-        }
-    };
-    std::visit(
-        [&](const auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (is_one_of<K, BaseFlange, SketchedJog, SketchedBend, Hole, SurfaceExtrude, SurfaceRevolve,
-                                    Rib>) {
-                reads.sketch(k.sketch, Listing::Each);
-            } else if constexpr (is_one_of<K, EdgeFlange, Hem, Jog>) {
-                reads.id(k.edge.owning_feature, Listing::Each);
-            } else if constexpr (std::is_same_v<K, MiterFlange>) {
-                owners(k.edges, Listing::NotRepeated);
-            } else if constexpr (std::is_same_v<K, ConvertToSheetMetal>) {
-                reads.id(k.fixed_face.owning_feature, Listing::Each);
-                owners(k.bend_edges, Listing::Once);
-            } else if constexpr (std::is_same_v<K, InsertBends>) {
-                reads.id(k.fixed_face.owning_feature, Listing::Each);
-                owners(k.rip_edges, Listing::Once);
-            } else if constexpr (std::is_same_v<K, Rip>) {
-                owners(k.edges, Listing::Once);
-            } else if constexpr (is_one_of<K, ExtrudeBoss, ExtrudeCut>) {
-                reads.sketch(k.sketch, Listing::Each);
-                end(k.end);
-                if (k.direction_2) end(k.end_2);
-            } else if constexpr (std::is_same_v<K, Loft>) {
-                for (const auto& sketch : k.sketches) reads.sketch(sketch, Listing::Each);
-            } else if constexpr (std::is_same_v<K, Revolve>) {
-                reads.sketch(k.sketch, Listing::Each);
-                if (k.axis_ref) reads.id(*k.axis_ref, Listing::Each);
-            } else if constexpr (std::is_same_v<K, Sweep>) {
-                if (k.path_sketch) reads.sketch(*k.path_sketch, Listing::Each);
-                reads.sketch(k.profile_sketch, Listing::Each);
-                if (k.helix_path) reads.id(*k.helix_path, Listing::Unnamed);
-            } else if constexpr (std::is_same_v<K, Weldment>) {
-                reads.sketch(k.path_sketch, Listing::Each);
-            } else if constexpr (is_one_of<K, Fillet, Chamfer>) {
-                owners(k.edges, Listing::Each);
-            } else if constexpr (std::is_same_v<K, FaceFillet>) {
-                owners(k.face_set1, Listing::Each);
-                owners(k.face_set2, Listing::Each);
-            } else if constexpr (std::is_same_v<K, FullRoundFillet>) {
-                for (const auto* face : {&k.side_face1, &k.center_face, &k.side_face2}) {
-                    reads.id(face->owning_feature, Listing::Each);
-                }
-            } else if constexpr (is_one_of<K, MoveFace, Dome>) {
-                reads.id(k.face.owning_feature, Listing::Unnamed);
-            } else if constexpr (std::is_same_v<K, Draft>) {
-                owners(k.faces, Listing::Each);
-                if (k.neutral_plane) reads.plane(*k.neutral_plane, Listing::Once);
-            } else if constexpr (std::is_same_v<K, Shell>) {
-                owners(k.faces, Listing::Each);
-            } else if constexpr (std::is_same_v<K, WrapFeature>) {
-                reads.sketch(k.sketch, Listing::Each);
-                reads.id(k.face.owning_feature, Listing::Each);
-            } else if constexpr (std::is_same_v<K, OffsetSurface>) {
-                reads.id(k.face.owning_feature, Listing::Each);
-            } else if constexpr (is_one_of<K, LinearPattern, CircularPattern>) {
-                reads.seed(k.feature);
-                for (const auto& extra : k.extra_features) reads.seed(extra);
-                if (k.axis_ref) reads.id(*k.axis_ref, Listing::Each);
-                if constexpr (std::is_same_v<K, LinearPattern>) {
-                    if (k.direction_2 && k.direction_2->axis_ref) reads.id(*k.direction_2->axis_ref, Listing::Each);
-                }
-                if (k.target_body) reads.id(as_feature_id(*k.target_body), Listing::Each);
-            } else if constexpr (is_one_of<K, CurvePattern, FillPattern, TablePattern>) {
-                reads.seed(k.feature);
-                if (k.target_body) reads.id(as_feature_id(*k.target_body), Listing::Each);
-            } else if constexpr (std::is_same_v<K, SketchPattern>) {
-                reads.sketch(k.sketch, Listing::Each);
-                reads.seed(k.feature);
-            } else if constexpr (std::is_same_v<K, Mirror>) {
-                for (const auto& f : k.features) reads.seed(f);
-                if (k.plane_ref) reads.id(*k.plane_ref, Listing::Each);
-                if (k.target_body) reads.id(as_feature_id(*k.target_body), Listing::Each);
-                if (k.plane_face) reads.id(k.plane_face->owning_feature, Listing::Once);
-            } else if constexpr (std::is_same_v<K, Combine>) {
-                reads.id(as_feature_id(k.target_body), Listing::Each);
-                bodies(k.tool_bodies, Listing::Each);
-            } else if constexpr (is_one_of<K, SplitBody, TrimSurface>) {
-                reads.id(as_feature_id(k.body), Listing::Each);
-                reads.plane(k.plane, Listing::Unnamed);
-            } else if constexpr (std::is_same_v<K, SplitLine>) {
-                reads.id(as_feature_id(k.body), Listing::Ascending);
-                owners(k.faces, Listing::Ascending);
-                std::visit(
-                    Overloaded{[&](const split_line_mode::Projection& p) { reads.sketch(p.sketch, Listing::Each); },
-                               [&](const split_line_mode::Intersection& i) { reads.plane(i.plane, Listing::Unnamed); },
-                               [](const split_line_mode::Silhouette&) {}},
-                    k.mode);
-            } else if constexpr (std::is_same_v<K, Thicken>) {
-                reads.id(as_feature_id(k.body), Listing::Each);
-            } else if constexpr (is_one_of<K, Knit, MoveCopyBody, DeleteKeepBody>) {
-                bodies(k.bodies, Listing::Each);
-            } else if constexpr (std::is_same_v<K, ReferenceAxis>) {
-                std::visit(
-                    Overloaded{
-                        [&](const axis_source::Edge& e) { reads.id(e.value.owning_feature, Listing::Each); },
-                        [&](const axis_source::CylindricalFace& f) { reads.id(f.value.owning_feature, Listing::Each); },
-                        [&](const axis_source::TwoPoints& two) {
-                            for (const auto* p : {&two.a, &two.b}) {
-                                std::visit(Overloaded{[&](const axis_point::SketchPoint& s) {
-                                                          reads.sketch(s.sketch, Listing::Once);
-                                                      },
-                                                      [&](const axis_point::Vertex& v) {
-                                                          reads.id(v.value.owning_feature, Listing::Once);
-                                                      }},
-                                           *p);
-                            }
-                        },
-                        [&](const axis_source::TwoPlanes& two) {
-                            reads.plane(two.first, Listing::Once);
-                            reads.plane(two.second, Listing::Once);
-                        }},
-                    k.source);
-            } else if constexpr (std::is_same_v<K, ReferencePlane>) {
-                reads.plane(k.plane, Listing::Once);
-            } else if constexpr (std::is_same_v<K, ReferencePoint>) {
-                std::visit(Overloaded{[&](const reference_point_source::ArcCenter& a) {
-                                          reads.id(a.value.owning_feature, Listing::Each);
-                                      },
-                                      [&](const reference_point_source::FaceCenter& f) {
-                                          reads.id(f.value.owning_feature, Listing::Each);
-                                      },
-                                      [&](const reference_point_source::AlongCurve& a) {
-                                          reads.id(a.curve.owning_feature, Listing::Each);
-                                      },
-                                      [&](const reference_point_source::Intersection& i) {
-                                          reads.id(line_ref_id(i.first), Listing::Each);
-                                          reads.id(line_ref_id(i.second), Listing::Once);
-                                      },
-                                      [&](const reference_point_source::Projection& p) {
-                                          point(p.point, Listing::Each);
-                                          reads.plane(p.plane, Listing::Once);
-                                      },
-                                      [&](const reference_point_source::Offset& o) { point(o.point, Listing::Each); }},
-                           k.source);
-            } else if constexpr (std::is_same_v<K, CoordinateSystem>) {
-                point(k.system.origin, Listing::Each);
-                reads.id(line_ref_id(k.system.x_axis), Listing::Once);
-                reads.id(line_ref_id(k.system.y_direction), Listing::Once);
-            } else {
-                // These read nothing.
-                static_assert(is_one_of<K, Helix, ImportedBody, EmbeddedStep, DerivedBody>,
-                              "decide what this walk does for the new feature kind");
-            }
-        },
-        def);
+    std::visit([&](const auto& kind) { kind.visit_reads(reads); }, def);
 }
 
 namespace {

@@ -3,10 +3,9 @@
 // reads (features, bodies, the owners of referenced faces, edges and vertices, reference axes,
 // points and datum planes, also through nested plane references), the plane-reference walks
 // behind them and the two conversions of the up-to-next hole form. One walk over the feature
-// kinds (visit_feature_reads) reports what a definition reads; the sketch list here and the
-// rebuild's dependency list (document/rebuild_plan.h) are readers of it, so a new kind's
-// references are written down once. All are pure functions; only edit_each_plane_ref changes its
-// argument.
+// records (visit_feature_reads, each record's own visit_reads) reports what a definition reads; the sketch list here
+// and the rebuild's dependency list (document/rebuild_plan.h) are readers of it, so a new kind's references are written
+// down once. All are pure functions; only edit_each_plane_ref changes its argument.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,61 +18,14 @@
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
+#include "document/feature_reads.h"
 
 namespace cad {
 
 // ---- the one walk over what a feature reads ----------------------------------------------
 
-// How a named list of ids (feature_sketch_ids) takes an id the walk reports. The rebuild's
-// list is a set and takes every id whatever its listing.
-enum class Listing : std::uint8_t {
-    Each,         // appended, repeats kept
-    Once,         // left out when the list holds it already
-    NotRepeated,  // left out when it equals the entry before it (a run of one owner is named once)
-    Ascending,    // the kind's list is kept ascending, each id once
-    Unnamed,      // the rebuild waits for it, but the named list leaves it out
-};
-
-// The reader of visit_feature_reads: one call per reference, in the kind's fixed order.
-class FeatureReads {
-public:
-    // A sketch the feature consumes.
-    virtual void sketch(const SketchId& sketch, Listing listing) = 0;
-    // A feature, a body (by the feature that made it, same bytes), or the owner of a face, edge
-    // or vertex, a reference axis or point.
-    virtual void id(const FeatureId& id, Listing listing) = 0;
-    // A feature whose result this one repeats (a pattern's seed, a mirrored feature): named as
-    // it comes, and the rebuild also waits for what that feature's sketches rest on.
-    virtual void seed(const FeatureId& id) = 0;
-    // A plane reference held at the definition's top level; its ids are plane_ref_ids.
-    virtual void plane(const PlaneRef& plane, Listing listing) = 0;
-
-protected:
-    ~FeatureReads() = default;
-};
-
-// Adds `id` to a named list as `listing` says.
-template <class Id>
-void take_listed(std::vector<Id>& out, const Id& id, Listing listing) {
-    switch (listing) {
-        case Listing::Each: out.push_back(id); return;
-        case Listing::Once:
-            if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
-            return;
-        case Listing::NotRepeated:
-            if (out.empty() || !(out.back() == id)) out.push_back(id);
-            return;
-        case Listing::Ascending: {
-            const auto at = std::lower_bound(out.begin(), out.end(), id);
-            if (at == out.end() || !(*at == id)) out.insert(at, id);
-            return;
-        }
-        case Listing::Unnamed: return;
-    }
-}
-
-// Reports everything the definition reads to `reads`. The walk ends in a compile-time check, so
-// a new feature kind cannot be added without deciding what it reads.
+// Reports everything the definition reads to `reads`: its kind's visit_reads, which every
+// record has, so a new feature kind cannot be added without deciding what it reads.
 void visit_feature_reads(const FeatureDef& def, FeatureReads& reads);
 
 // ---- lists over the walk -----------------------------------------------------------------

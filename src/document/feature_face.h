@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "cad_core/variant.h"
 #include "cad_core/vec.h"
+#include "document/feature_reads.h"
 #include "document/feature_refs.h"
 #include "document/names.h"
 #include "geometry/reference.h"
@@ -33,6 +35,11 @@ struct WrapFeature {
     GeometryRef face;
     WrapMode mode = WrapMode::Emboss;
     double depth = 0;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.sketch(sketch, Listing::Each);
+        reads.owner(face, Listing::Each);
+    }
     friend bool operator==(const WrapFeature&, const WrapFeature&) = default;
 };
 
@@ -72,6 +79,8 @@ struct Fillet {
     std::optional<std::vector<double>> per_edge_radii{};
     // The radius at the end of each edge, for a radius varying from `radius` to this one.
     std::optional<double> end_radius{};
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owners(edges, Listing::Each); }
     friend bool operator==(const Fillet&, const Fillet&) = default;
 };
 
@@ -79,6 +88,11 @@ struct FaceFillet {
     std::vector<GeometryRef> face_set1{};
     std::vector<GeometryRef> face_set2{};
     double radius = 0;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.owners(face_set1, Listing::Each);
+        reads.owners(face_set2, Listing::Each);
+    }
     friend bool operator==(const FaceFillet&, const FaceFillet&) = default;
 };
 
@@ -86,6 +100,10 @@ struct FullRoundFillet {
     GeometryRef side_face1;
     GeometryRef center_face;
     GeometryRef side_face2;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        for (const auto* f : {&side_face1, &center_face, &side_face2}) reads.owner(*f, Listing::Each);
+    }
     friend bool operator==(const FullRoundFillet&, const FullRoundFillet&) = default;
 };
 
@@ -94,12 +112,16 @@ struct Chamfer {
     double distance = 0;
     // Present: a distance-angle chamfer; absent: equal distances.
     std::optional<double> angle{};
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owners(edges, Listing::Each); }
     friend bool operator==(const Chamfer&, const Chamfer&) = default;
 };
 
 struct MoveFace {
     GeometryRef face;
     double offset = 0;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owner(face, Listing::Unnamed); }
     friend bool operator==(const MoveFace&, const MoveFace&) = default;
 };
 
@@ -108,6 +130,8 @@ struct Dome {
     double height = 0;
     bool reverse = false;
     bool elliptical = false;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owner(face, Listing::Unnamed); }
     friend bool operator==(const Dome&, const Dome&) = default;
 };
 
@@ -120,6 +144,11 @@ struct Draft {
     // When present the neutral plane is resolved from it at each rebuild instead of the stored
     // origin and normal.
     std::optional<PlaneRef> neutral_plane;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.owners(faces, Listing::Each);
+        if (neutral_plane) reads.plane(*neutral_plane, Listing::Once);
+    }
     friend bool operator==(const Draft&, const Draft&) = default;
 };
 
@@ -127,6 +156,8 @@ struct Shell {
     std::vector<GeometryRef> faces{};  // removed to open the shell
     double thickness = 0;
     bool outward = false;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owners(faces, Listing::Each); }
     friend bool operator==(const Shell&, const Shell&) = default;
 };
 
@@ -134,6 +165,15 @@ struct SplitLine {
     BodyId body;
     std::vector<GeometryRef> faces;
     SplitLineMode mode;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.body(body, Listing::Ascending);
+        reads.owners(faces, Listing::Ascending);
+        std::visit(Overloaded{[&](const split_line_mode::Projection& p) { reads.sketch(p.sketch, Listing::Each); },
+                              [&](const split_line_mode::Intersection& i) { reads.plane(i.plane, Listing::Unnamed); },
+                              [](const split_line_mode::Silhouette&) {}},
+                   mode);
+    }
     friend bool operator==(const SplitLine&, const SplitLine&) = default;
 };
 

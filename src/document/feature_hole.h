@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "cad_core/ids.h"
+#include "document/feature_reads.h"
 #include "document/names.h"
 
 namespace cad {
@@ -149,6 +150,8 @@ struct Hole {
     SketchId sketch{};  // places the holes
     HoleKind kind;
     std::optional<HoleWizardSpec> wizard{};
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
     friend bool operator==(const Hole&, const Hole&) = default;
 };
 

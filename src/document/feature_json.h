@@ -1,8 +1,10 @@
 #pragma once
 // File forms of the feature definitions: every one of the 53 kinds and the option, hole,
 // pattern, sheet-metal and reference-geometry records inside them. A definition is a one-member
-// object keyed by its kind's name; Wrap carries its WrapFeature record as the member's value,
-// every other kind an object of named members.
+// object keyed by its kind's name in kFeatureKindTexts; Wrap carries its WrapFeature record as
+// the member's value, every other kind an object of the named members of its record's
+// description. The definition's alternatives are made from the variant's kinds in order, so a
+// new kind describes its record and nothing else here.
 //
 // The rules a member follows are part of the format, and each kind has its own: most members
 // are always written, even at their default, and optional ones are written as null when
@@ -19,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "document/feature_def.h"
@@ -238,189 +241,481 @@ struct IsDefaultOptions {
     }
 };
 
-// ---- the feature definition ----
+// ---- the feature kinds: each kind's members, under the kind's name (kFeatureKindTexts) ----
+
+// ---- sheet metal ----
 
 template <int = 0>
-constexpr auto json_description(json::Tag<FeatureDef>) {
+constexpr auto json_description(json::Tag<BaseFlange>) {
     using namespace json;
-    return variant_of<FeatureDef>(
-        "FeatureDef",
-        // sheet metal
-        struct_variant("BaseFlange", required("sketch", &BaseFlange::sketch),
-                       required("direction", &BaseFlange::direction),
-                       optional_defaulted("open_profile", &BaseFlange::open_profile).omit_when(is_none)),
-        struct_variant("EdgeFlange", required("edge", &EdgeFlange::edge),
-                       defaulted("angle_deg", &EdgeFlange::angle_deg), required("length_mm", &EdgeFlange::length_mm),
-                       defaulted("position", &EdgeFlange::position), defaulted("relief", &EdgeFlange::relief),
-                       defaulted("length_reference", &EdgeFlange::length_reference),
-                       defaulted("options", &EdgeFlange::options).omit_when(IsDefaultOptions{})),
-        struct_variant("MiterFlange", required("edges", &MiterFlange::edges),
-                       defaulted("angle_deg", &MiterFlange::angle_deg), required("length_mm", &MiterFlange::length_mm),
-                       defaulted("relief", &MiterFlange::relief),
-                       defaulted("length_reference", &MiterFlange::length_reference),
-                       defaulted("position", &MiterFlange::position).omit_when(equals<EdgeFlangePosition::BendOutside>),
-                       optional_defaulted("radius_mm", &MiterFlange::radius_mm).omit_when(is_none)),
-        struct_variant("Hem", required("edge", &Hem::edge), required("length_mm", &Hem::length_mm),
+    return record<BaseFlange>("BaseFlange", required("sketch", &BaseFlange::sketch),
+                              required("direction", &BaseFlange::direction),
+                              optional_defaulted("open_profile", &BaseFlange::open_profile).omit_when(is_none));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<EdgeFlange>) {
+    using namespace json;
+    return record<EdgeFlange>(
+        "EdgeFlange", required("edge", &EdgeFlange::edge), defaulted("angle_deg", &EdgeFlange::angle_deg),
+        required("length_mm", &EdgeFlange::length_mm), defaulted("position", &EdgeFlange::position),
+        defaulted("relief", &EdgeFlange::relief), defaulted("length_reference", &EdgeFlange::length_reference),
+        defaulted("options", &EdgeFlange::options).omit_when(IsDefaultOptions{}));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<MiterFlange>) {
+    using namespace json;
+    return record<MiterFlange>(
+        "MiterFlange", required("edges", &MiterFlange::edges), defaulted("angle_deg", &MiterFlange::angle_deg),
+        required("length_mm", &MiterFlange::length_mm), defaulted("relief", &MiterFlange::relief),
+        defaulted("length_reference", &MiterFlange::length_reference),
+        defaulted("position", &MiterFlange::position).omit_when(equals<EdgeFlangePosition::BendOutside>),
+        optional_defaulted("radius_mm", &MiterFlange::radius_mm).omit_when(is_none));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Hem>) {
+    using namespace json;
+    return record<Hem>("Hem", required("edge", &Hem::edge), required("length_mm", &Hem::length_mm),
                        defaulted("gap_mm", &Hem::gap_mm), defaulted("hem_type", &Hem::hem_type).omit_when(IsOpenHem{}),
-                       defaulted("position", &Hem::position).omit_when(equals<HemPosition::BendOutside>)),
-        struct_variant("Jog", required("edge", &Jog::edge), defaulted("angle_deg", &Jog::angle_deg),
-                       required("offset_mm", &Jog::offset_mm), required("length_mm", &Jog::length_mm)),
-        struct_variant(
-            "SketchedJog", required("sketch", &SketchedJog::sketch), defaulted("fixed_side", &SketchedJog::fixed_side),
-            required("offset_mm", &SketchedJog::offset_mm), defaulted("offset_measure", &SketchedJog::offset_measure),
-            defaulted("position", &SketchedJog::position), defaulted("angle_deg", &SketchedJog::angle_deg),
-            defaulted("reverse_direction", &SketchedJog::reverse_direction),
-            defaulted("fix_projected_length", &SketchedJog::fix_projected_length)),
-        // A file without `relief` means the sheet's relief, whatever a new bend starts with.
-        struct_variant("SketchedBend", required("sketch", &SketchedBend::sketch),
-                       defaulted("angle_deg", &SketchedBend::angle_deg),
-                       defaulted_to("relief", &SketchedBend::relief, FlangeRelief::FromSheet),
-                       defaulted("options", &SketchedBend::options).omit_when(IsDefaultOptions{})),
-        struct_variant("ConvertToSheetMetal", required("fixed_face", &ConvertToSheetMetal::fixed_face),
-                       required("bend_edges", &ConvertToSheetMetal::bend_edges),
-                       defaulted("reverse_thickness", &ConvertToSheetMetal::reverse_thickness).omit_when(equals<false>),
-                       defaulted("rip_gap_mm", &ConvertToSheetMetal::rip_gap_mm)),
-        struct_variant("InsertBends", required("fixed_face", &InsertBends::fixed_face),
-                       defaulted("rip_edges", &InsertBends::rip_edges).omit_when(is_empty),
-                       defaulted("rip_gap_mm", &InsertBends::rip_gap_mm)),
-        struct_variant("Rip", required("edges", &Rip::edges), defaulted("gap_mm", &Rip::gap_mm)),
-        // solids from sketches
-        struct_variant("ExtrudeBoss", required("sketch", &ExtrudeBoss::sketch),
-                       required("distance", &ExtrudeBoss::distance), required("reverse", &ExtrudeBoss::reverse),
-                       required("symmetric", &ExtrudeBoss::symmetric),
-                       optional_defaulted("selected_contours", &ExtrudeBoss::selected_contours),
-                       defaulted("merge_result", &ExtrudeBoss::merge_result), defaulted("start", &ExtrudeBoss::start),
-                       defaulted("end", &ExtrudeBoss::end), defaulted("direction_2", &ExtrudeBoss::direction_2),
-                       defaulted("distance_2", &ExtrudeBoss::distance_2), defaulted("end_2", &ExtrudeBoss::end_2)),
-        struct_variant("ExtrudeCut", required("sketch", &ExtrudeCut::sketch),
-                       required("distance", &ExtrudeCut::distance), required("reverse", &ExtrudeCut::reverse),
-                       required("through_all", &ExtrudeCut::through_all),
-                       optional_defaulted("selected_contours", &ExtrudeCut::selected_contours),
-                       defaulted("start", &ExtrudeCut::start), defaulted("end", &ExtrudeCut::end),
-                       defaulted("direction_2", &ExtrudeCut::direction_2),
-                       defaulted("distance_2", &ExtrudeCut::distance_2), defaulted("end_2", &ExtrudeCut::end_2)),
-        struct_variant("Loft", required("sketches", &Loft::sketches), required("ruled", &Loft::ruled)),
-        struct_variant("Revolve", required("sketch", &Revolve::sketch), required("axis_origin", &Revolve::axis_origin),
-                       required("axis_dir", &Revolve::axis_dir), required("angle", &Revolve::angle),
-                       defaulted("merge_result", &Revolve::merge_result), defaulted("cut", &Revolve::cut),
-                       defaulted("direction", &Revolve::direction).omit_when(IsOneDirection{}),
-                       optional_defaulted("axis_ref", &Revolve::axis_ref).omit_when(is_none)),
-        struct_variant("Sweep", required("profile_sketch", &Sweep::profile_sketch),
-                       optional_defaulted("path_sketch", &Sweep::path_sketch),
-                       optional_defaulted("helix_path", &Sweep::helix_path),
-                       defaulted("merge_result", &Sweep::merge_result)),
-        struct_variant("Helix", required("plane", &Helix::plane), required("radius", &Helix::radius),
-                       required("pitch", &Helix::pitch), required("revolutions", &Helix::revolutions),
-                       defaulted("handedness", &Helix::handedness)),
-        struct_variant("Weldment", required("path_sketch", &Weldment::path_sketch),
-                       required("profile", &Weldment::profile)),
-        // faces and edges
-        struct_variant("Fillet", required("edges", &Fillet::edges), required("radius", &Fillet::radius),
-                       optional_defaulted("per_edge_radii", &Fillet::per_edge_radii),
-                       optional_defaulted("end_radius", &Fillet::end_radius)),
-        struct_variant("FaceFillet", required("face_set1", &FaceFillet::face_set1),
-                       required("face_set2", &FaceFillet::face_set2), required("radius", &FaceFillet::radius)),
-        struct_variant("FullRoundFillet", required("side_face1", &FullRoundFillet::side_face1),
-                       required("center_face", &FullRoundFillet::center_face),
-                       required("side_face2", &FullRoundFillet::side_face2)),
-        struct_variant("Chamfer", required("edges", &Chamfer::edges), required("distance", &Chamfer::distance),
-                       optional_defaulted("angle", &Chamfer::angle)),
-        struct_variant("MoveFace", required("face", &MoveFace::face), required("offset", &MoveFace::offset)),
-        struct_variant("Dome", required("face", &Dome::face), required("height", &Dome::height),
-                       defaulted("reverse", &Dome::reverse), defaulted("elliptical", &Dome::elliptical)),
-        struct_variant("Draft", required("faces", &Draft::faces),
-                       required("pull_direction", &Draft::pull_direction, dvec3), required("angle", &Draft::angle),
-                       required("neutral_plane_origin", &Draft::neutral_plane_origin, dvec3),
-                       required("neutral_plane_normal", &Draft::neutral_plane_normal, dvec3),
-                       optional_defaulted("neutral_plane", &Draft::neutral_plane).omit_when(is_none)),
-        struct_variant("Shell", required("faces", &Shell::faces), required("thickness", &Shell::thickness),
-                       defaulted("outward", &Shell::outward).omit_when(equals<false>)),
-        struct_variant("Hole", required("sketch", &Hole::sketch), required("kind", &Hole::kind),
-                       optional_defaulted("wizard", &Hole::wizard).omit_when(is_none)),
-        newtype("Wrap"),
-        // patterns
-        struct_variant("LinearPattern", required("feature", &LinearPattern::feature),
-                       required("direction", &LinearPattern::direction, dvec3),
-                       optional_defaulted("axis_ref", &LinearPattern::axis_ref),
-                       optional_defaulted("target_body", &LinearPattern::target_body),
-                       required("count", &LinearPattern::count), required("spacing", &LinearPattern::spacing),
-                       defaulted("skipped", &LinearPattern::skipped).omit_when(is_empty),
-                       defaulted("extra_features", &LinearPattern::extra_features).omit_when(is_empty),
-                       optional_defaulted("direction_2", &LinearPattern::direction_2).omit_when(is_none)),
-        struct_variant("CircularPattern", required("feature", &CircularPattern::feature),
-                       required("axis_origin", &CircularPattern::axis_origin, dvec3),
-                       required("axis_dir", &CircularPattern::axis_dir, dvec3),
-                       required("count", &CircularPattern::count),
-                       required("total_angle", &CircularPattern::total_angle),
-                       optional_defaulted("axis_ref", &CircularPattern::axis_ref),
-                       optional_defaulted("target_body", &CircularPattern::target_body),
-                       defaulted("skipped", &CircularPattern::skipped).omit_when(is_empty),
-                       defaulted("extra_features", &CircularPattern::extra_features).omit_when(is_empty)),
-        struct_variant("Mirror", required("features", &Mirror::features), required("plane", &Mirror::plane),
-                       optional_defaulted("plane_ref", &Mirror::plane_ref),
-                       optional_defaulted("target_body", &Mirror::target_body),
-                       optional_defaulted("plane_face", &Mirror::plane_face).omit_when(is_none)),
-        struct_variant("SketchPattern", required("feature", &SketchPattern::feature),
-                       required("sketch", &SketchPattern::sketch)),
-        struct_variant("CurvePattern", required("feature", &CurvePattern::feature),
-                       required("curve_start", &CurvePattern::curve_start, dvec3),
-                       required("curve_end", &CurvePattern::curve_end, dvec3), required("count", &CurvePattern::count),
-                       defaulted("spacing", &CurvePattern::spacing),
-                       defaulted("equal_spacing", &CurvePattern::equal_spacing),
-                       defaulted("align_tangent", &CurvePattern::align_tangent),
-                       optional_defaulted("target_body", &CurvePattern::target_body)),
-        struct_variant("FillPattern", required("feature", &FillPattern::feature),
-                       required("origin", &FillPattern::origin, dvec3), required("x_axis", &FillPattern::x_axis, dvec3),
-                       required("y_axis", &FillPattern::y_axis, dvec3), required("width", &FillPattern::width),
-                       required("height", &FillPattern::height), required("spacing", &FillPattern::spacing),
-                       required("margin", &FillPattern::margin), required("layout", &FillPattern::layout),
-                       defaulted("stagger_angle", &FillPattern::stagger_angle),
-                       optional_defaulted("target_body", &FillPattern::target_body)),
-        struct_variant("TablePattern", required("feature", &TablePattern::feature),
-                       required("offsets", &TablePattern::offsets), optional_defaulted("csv", &TablePattern::csv),
-                       optional_defaulted("target_body", &TablePattern::target_body)),
-        // bodies and surfaces
-        struct_variant("ImportedBody", required("path", &ImportedBody::path), required("label", &ImportedBody::label)),
-        struct_variant("EmbeddedStep", required("label", &EmbeddedStep::label),
-                       required("step_text", &EmbeddedStep::step_text, json::as_text)),
-        struct_variant("DerivedBody", required("path", &DerivedBody::path),
-                       optional_defaulted("mirror", &DerivedBody::mirror), defaulted("label", &DerivedBody::label)),
-        struct_variant("Combine", required("op", &Combine::op), required("target_body", &Combine::target_body),
-                       required("tool_bodies", &Combine::tool_bodies)),
-        struct_variant("SplitBody", required("body", &SplitBody::body), required("plane", &SplitBody::plane)),
-        struct_variant("SplitLine", required("body", &SplitLine::body), defaulted("faces", &SplitLine::faces),
-                       required("mode", &SplitLine::mode)),
-        struct_variant("SurfaceExtrude", required("sketch", &SurfaceExtrude::sketch),
-                       required("distance", &SurfaceExtrude::distance), required("reverse", &SurfaceExtrude::reverse),
-                       required("symmetric", &SurfaceExtrude::symmetric),
-                       optional_defaulted("selected_contours", &SurfaceExtrude::selected_contours)),
-        struct_variant("SurfaceRevolve", required("sketch", &SurfaceRevolve::sketch),
-                       required("axis_origin", &SurfaceRevolve::axis_origin),
-                       required("axis_dir", &SurfaceRevolve::axis_dir), required("angle", &SurfaceRevolve::angle)),
-        struct_variant("OffsetSurface", required("face", &OffsetSurface::face),
-                       required("distance", &OffsetSurface::distance)),
-        struct_variant("TrimSurface", required("body", &TrimSurface::body), required("plane", &TrimSurface::plane),
-                       required("keep_positive", &TrimSurface::keep_positive)),
-        struct_variant("Knit", required("bodies", &Knit::bodies), defaulted("tolerance_mm", &Knit::tolerance_mm)),
-        struct_variant("Thicken", required("body", &Thicken::body), required("thickness_mm", &Thicken::thickness_mm),
-                       defaulted("symmetric", &Thicken::symmetric)),
-        // The transform's vectors are plain three-number arrays, not DVec3 records, and their
-        // errors say so ("an array of length 3").
-        struct_variant("MoveCopyBody", required("bodies", &MoveCopyBody::bodies),
-                       required("translation", &MoveCopyBody::translation),
-                       required("rotation_origin", &MoveCopyBody::rotation_origin),
-                       required("rotation_axis", &MoveCopyBody::rotation_axis),
-                       required("angle_deg", &MoveCopyBody::angle_deg), defaulted("copies", &MoveCopyBody::copies),
-                       defaulted("copy_body_ids", &MoveCopyBody::copy_body_ids)),
-        struct_variant("DeleteKeepBody", required("bodies", &DeleteKeepBody::bodies),
-                       defaulted("keep", &DeleteKeepBody::keep)),
-        struct_variant("Rib", required("sketch", &Rib::sketch), required("thickness_mm", &Rib::thickness_mm),
-                       required("height_mm", &Rib::height_mm), required("flip", &Rib::flip)),
-        // reference geometry
-        struct_variant("ReferenceAxis", required("source", &ReferenceAxis::source)),
-        struct_variant("ReferencePlane", required("plane", &ReferencePlane::plane)),
-        struct_variant("ReferencePoint", required("source", &ReferencePoint::source)),
-        struct_variant("CoordinateSystem", required("system", &CoordinateSystem::system)));
+                       defaulted("position", &Hem::position).omit_when(equals<HemPosition::BendOutside>));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Jog>) {
+    using namespace json;
+    return record<Jog>("Jog", required("edge", &Jog::edge), defaulted("angle_deg", &Jog::angle_deg),
+                       required("offset_mm", &Jog::offset_mm), required("length_mm", &Jog::length_mm));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<SketchedJog>) {
+    using namespace json;
+    return record<SketchedJog>(
+        "SketchedJog", required("sketch", &SketchedJog::sketch), defaulted("fixed_side", &SketchedJog::fixed_side),
+        required("offset_mm", &SketchedJog::offset_mm), defaulted("offset_measure", &SketchedJog::offset_measure),
+        defaulted("position", &SketchedJog::position), defaulted("angle_deg", &SketchedJog::angle_deg),
+        defaulted("reverse_direction", &SketchedJog::reverse_direction),
+        defaulted("fix_projected_length", &SketchedJog::fix_projected_length));
+}
+
+// A file without `relief` means the sheet's relief, whatever a new bend starts with.
+template <int = 0>
+constexpr auto json_description(json::Tag<SketchedBend>) {
+    using namespace json;
+    return record<SketchedBend>("SketchedBend", required("sketch", &SketchedBend::sketch),
+                                defaulted("angle_deg", &SketchedBend::angle_deg),
+                                defaulted_to("relief", &SketchedBend::relief, FlangeRelief::FromSheet),
+                                defaulted("options", &SketchedBend::options).omit_when(IsDefaultOptions{}));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<ConvertToSheetMetal>) {
+    using namespace json;
+    return record<ConvertToSheetMetal>(
+        "ConvertToSheetMetal", required("fixed_face", &ConvertToSheetMetal::fixed_face),
+        required("bend_edges", &ConvertToSheetMetal::bend_edges),
+        defaulted("reverse_thickness", &ConvertToSheetMetal::reverse_thickness).omit_when(equals<false>),
+        defaulted("rip_gap_mm", &ConvertToSheetMetal::rip_gap_mm));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<InsertBends>) {
+    using namespace json;
+    return record<InsertBends>("InsertBends", required("fixed_face", &InsertBends::fixed_face),
+                               defaulted("rip_edges", &InsertBends::rip_edges).omit_when(is_empty),
+                               defaulted("rip_gap_mm", &InsertBends::rip_gap_mm));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Rip>) {
+    using namespace json;
+    return record<Rip>("Rip", required("edges", &Rip::edges), defaulted("gap_mm", &Rip::gap_mm));
+}
+
+// ---- solids from sketches ----
+
+template <int = 0>
+constexpr auto json_description(json::Tag<ExtrudeBoss>) {
+    using namespace json;
+    return record<ExtrudeBoss>(
+        "ExtrudeBoss", required("sketch", &ExtrudeBoss::sketch), required("distance", &ExtrudeBoss::distance),
+        required("reverse", &ExtrudeBoss::reverse), required("symmetric", &ExtrudeBoss::symmetric),
+        optional_defaulted("selected_contours", &ExtrudeBoss::selected_contours),
+        defaulted("merge_result", &ExtrudeBoss::merge_result), defaulted("start", &ExtrudeBoss::start),
+        defaulted("end", &ExtrudeBoss::end), defaulted("direction_2", &ExtrudeBoss::direction_2),
+        defaulted("distance_2", &ExtrudeBoss::distance_2), defaulted("end_2", &ExtrudeBoss::end_2));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<ExtrudeCut>) {
+    using namespace json;
+    return record<ExtrudeCut>(
+        "ExtrudeCut", required("sketch", &ExtrudeCut::sketch), required("distance", &ExtrudeCut::distance),
+        required("reverse", &ExtrudeCut::reverse), required("through_all", &ExtrudeCut::through_all),
+        optional_defaulted("selected_contours", &ExtrudeCut::selected_contours), defaulted("start", &ExtrudeCut::start),
+        defaulted("end", &ExtrudeCut::end), defaulted("direction_2", &ExtrudeCut::direction_2),
+        defaulted("distance_2", &ExtrudeCut::distance_2), defaulted("end_2", &ExtrudeCut::end_2));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Loft>) {
+    using namespace json;
+    return record<Loft>("Loft", required("sketches", &Loft::sketches), required("ruled", &Loft::ruled));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Revolve>) {
+    using namespace json;
+    return record<Revolve>("Revolve", required("sketch", &Revolve::sketch),
+                           required("axis_origin", &Revolve::axis_origin), required("axis_dir", &Revolve::axis_dir),
+                           required("angle", &Revolve::angle), defaulted("merge_result", &Revolve::merge_result),
+                           defaulted("cut", &Revolve::cut),
+                           defaulted("direction", &Revolve::direction).omit_when(IsOneDirection{}),
+                           optional_defaulted("axis_ref", &Revolve::axis_ref).omit_when(is_none));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Sweep>) {
+    using namespace json;
+    return record<Sweep>("Sweep", required("profile_sketch", &Sweep::profile_sketch),
+                         optional_defaulted("path_sketch", &Sweep::path_sketch),
+                         optional_defaulted("helix_path", &Sweep::helix_path),
+                         defaulted("merge_result", &Sweep::merge_result));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Helix>) {
+    using namespace json;
+    return record<Helix>("Helix", required("plane", &Helix::plane), required("radius", &Helix::radius),
+                         required("pitch", &Helix::pitch), required("revolutions", &Helix::revolutions),
+                         defaulted("handedness", &Helix::handedness));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Weldment>) {
+    using namespace json;
+    return record<Weldment>("Weldment", required("path_sketch", &Weldment::path_sketch),
+                            required("profile", &Weldment::profile));
+}
+
+// ---- faces and edges ----
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Fillet>) {
+    using namespace json;
+    return record<Fillet>("Fillet", required("edges", &Fillet::edges), required("radius", &Fillet::radius),
+                          optional_defaulted("per_edge_radii", &Fillet::per_edge_radii),
+                          optional_defaulted("end_radius", &Fillet::end_radius));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<FaceFillet>) {
+    using namespace json;
+    return record<FaceFillet>("FaceFillet", required("face_set1", &FaceFillet::face_set1),
+                              required("face_set2", &FaceFillet::face_set2), required("radius", &FaceFillet::radius));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<FullRoundFillet>) {
+    using namespace json;
+    return record<FullRoundFillet>("FullRoundFillet", required("side_face1", &FullRoundFillet::side_face1),
+                                   required("center_face", &FullRoundFillet::center_face),
+                                   required("side_face2", &FullRoundFillet::side_face2));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Chamfer>) {
+    using namespace json;
+    return record<Chamfer>("Chamfer", required("edges", &Chamfer::edges), required("distance", &Chamfer::distance),
+                           optional_defaulted("angle", &Chamfer::angle));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<MoveFace>) {
+    using namespace json;
+    return record<MoveFace>("MoveFace", required("face", &MoveFace::face), required("offset", &MoveFace::offset));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Dome>) {
+    using namespace json;
+    return record<Dome>("Dome", required("face", &Dome::face), required("height", &Dome::height),
+                        defaulted("reverse", &Dome::reverse), defaulted("elliptical", &Dome::elliptical));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Draft>) {
+    using namespace json;
+    return record<Draft>("Draft", required("faces", &Draft::faces),
+                         required("pull_direction", &Draft::pull_direction, dvec3), required("angle", &Draft::angle),
+                         required("neutral_plane_origin", &Draft::neutral_plane_origin, dvec3),
+                         required("neutral_plane_normal", &Draft::neutral_plane_normal, dvec3),
+                         optional_defaulted("neutral_plane", &Draft::neutral_plane).omit_when(is_none));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Shell>) {
+    using namespace json;
+    return record<Shell>("Shell", required("faces", &Shell::faces), required("thickness", &Shell::thickness),
+                         defaulted("outward", &Shell::outward).omit_when(equals<false>));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Hole>) {
+    using namespace json;
+    return record<Hole>("Hole", required("sketch", &Hole::sketch), required("kind", &Hole::kind),
+                        optional_defaulted("wizard", &Hole::wizard).omit_when(is_none));
+}
+
+// ---- patterns ----
+
+template <int = 0>
+constexpr auto json_description(json::Tag<LinearPattern>) {
+    using namespace json;
+    return record<LinearPattern>("LinearPattern", required("feature", &LinearPattern::feature),
+                                 required("direction", &LinearPattern::direction, dvec3),
+                                 optional_defaulted("axis_ref", &LinearPattern::axis_ref),
+                                 optional_defaulted("target_body", &LinearPattern::target_body),
+                                 required("count", &LinearPattern::count), required("spacing", &LinearPattern::spacing),
+                                 defaulted("skipped", &LinearPattern::skipped).omit_when(is_empty),
+                                 defaulted("extra_features", &LinearPattern::extra_features).omit_when(is_empty),
+                                 optional_defaulted("direction_2", &LinearPattern::direction_2).omit_when(is_none));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<CircularPattern>) {
+    using namespace json;
+    return record<CircularPattern>("CircularPattern", required("feature", &CircularPattern::feature),
+                                   required("axis_origin", &CircularPattern::axis_origin, dvec3),
+                                   required("axis_dir", &CircularPattern::axis_dir, dvec3),
+                                   required("count", &CircularPattern::count),
+                                   required("total_angle", &CircularPattern::total_angle),
+                                   optional_defaulted("axis_ref", &CircularPattern::axis_ref),
+                                   optional_defaulted("target_body", &CircularPattern::target_body),
+                                   defaulted("skipped", &CircularPattern::skipped).omit_when(is_empty),
+                                   defaulted("extra_features", &CircularPattern::extra_features).omit_when(is_empty));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Mirror>) {
+    using namespace json;
+    return record<Mirror>("Mirror", required("features", &Mirror::features), required("plane", &Mirror::plane),
+                          optional_defaulted("plane_ref", &Mirror::plane_ref),
+                          optional_defaulted("target_body", &Mirror::target_body),
+                          optional_defaulted("plane_face", &Mirror::plane_face).omit_when(is_none));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<SketchPattern>) {
+    using namespace json;
+    return record<SketchPattern>("SketchPattern", required("feature", &SketchPattern::feature),
+                                 required("sketch", &SketchPattern::sketch));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<CurvePattern>) {
+    using namespace json;
+    return record<CurvePattern>("CurvePattern", required("feature", &CurvePattern::feature),
+                                required("curve_start", &CurvePattern::curve_start, dvec3),
+                                required("curve_end", &CurvePattern::curve_end, dvec3),
+                                required("count", &CurvePattern::count), defaulted("spacing", &CurvePattern::spacing),
+                                defaulted("equal_spacing", &CurvePattern::equal_spacing),
+                                defaulted("align_tangent", &CurvePattern::align_tangent),
+                                optional_defaulted("target_body", &CurvePattern::target_body));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<FillPattern>) {
+    using namespace json;
+    return record<FillPattern>(
+        "FillPattern", required("feature", &FillPattern::feature), required("origin", &FillPattern::origin, dvec3),
+        required("x_axis", &FillPattern::x_axis, dvec3), required("y_axis", &FillPattern::y_axis, dvec3),
+        required("width", &FillPattern::width), required("height", &FillPattern::height),
+        required("spacing", &FillPattern::spacing), required("margin", &FillPattern::margin),
+        required("layout", &FillPattern::layout), defaulted("stagger_angle", &FillPattern::stagger_angle),
+        optional_defaulted("target_body", &FillPattern::target_body));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<TablePattern>) {
+    using namespace json;
+    return record<TablePattern>(
+        "TablePattern", required("feature", &TablePattern::feature), required("offsets", &TablePattern::offsets),
+        optional_defaulted("csv", &TablePattern::csv), optional_defaulted("target_body", &TablePattern::target_body));
+}
+
+// ---- bodies and surfaces ----
+
+template <int = 0>
+constexpr auto json_description(json::Tag<ImportedBody>) {
+    using namespace json;
+    return record<ImportedBody>("ImportedBody", required("path", &ImportedBody::path),
+                                required("label", &ImportedBody::label));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<EmbeddedStep>) {
+    using namespace json;
+    return record<EmbeddedStep>("EmbeddedStep", required("label", &EmbeddedStep::label),
+                                required("step_text", &EmbeddedStep::step_text, json::as_text));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<DerivedBody>) {
+    using namespace json;
+    return record<DerivedBody>("DerivedBody", required("path", &DerivedBody::path),
+                               optional_defaulted("mirror", &DerivedBody::mirror),
+                               defaulted("label", &DerivedBody::label));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Combine>) {
+    using namespace json;
+    return record<Combine>("Combine", required("op", &Combine::op), required("target_body", &Combine::target_body),
+                           required("tool_bodies", &Combine::tool_bodies));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<SplitBody>) {
+    using namespace json;
+    return record<SplitBody>("SplitBody", required("body", &SplitBody::body), required("plane", &SplitBody::plane));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<SplitLine>) {
+    using namespace json;
+    return record<SplitLine>("SplitLine", required("body", &SplitLine::body), defaulted("faces", &SplitLine::faces),
+                             required("mode", &SplitLine::mode));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<SurfaceExtrude>) {
+    using namespace json;
+    return record<SurfaceExtrude>(
+        "SurfaceExtrude", required("sketch", &SurfaceExtrude::sketch), required("distance", &SurfaceExtrude::distance),
+        required("reverse", &SurfaceExtrude::reverse), required("symmetric", &SurfaceExtrude::symmetric),
+        optional_defaulted("selected_contours", &SurfaceExtrude::selected_contours));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<SurfaceRevolve>) {
+    using namespace json;
+    return record<SurfaceRevolve>("SurfaceRevolve", required("sketch", &SurfaceRevolve::sketch),
+                                  required("axis_origin", &SurfaceRevolve::axis_origin),
+                                  required("axis_dir", &SurfaceRevolve::axis_dir),
+                                  required("angle", &SurfaceRevolve::angle));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<OffsetSurface>) {
+    using namespace json;
+    return record<OffsetSurface>("OffsetSurface", required("face", &OffsetSurface::face),
+                                 required("distance", &OffsetSurface::distance));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<TrimSurface>) {
+    using namespace json;
+    return record<TrimSurface>("TrimSurface", required("body", &TrimSurface::body),
+                               required("plane", &TrimSurface::plane),
+                               required("keep_positive", &TrimSurface::keep_positive));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Knit>) {
+    using namespace json;
+    return record<Knit>("Knit", required("bodies", &Knit::bodies), defaulted("tolerance_mm", &Knit::tolerance_mm));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Thicken>) {
+    using namespace json;
+    return record<Thicken>("Thicken", required("body", &Thicken::body),
+                           required("thickness_mm", &Thicken::thickness_mm),
+                           defaulted("symmetric", &Thicken::symmetric));
+}
+
+// The transform's vectors are plain three-number arrays, not DVec3 records, and their
+// errors say so ("an array of length 3").
+template <int = 0>
+constexpr auto json_description(json::Tag<MoveCopyBody>) {
+    using namespace json;
+    return record<MoveCopyBody>(
+        "MoveCopyBody", required("bodies", &MoveCopyBody::bodies), required("translation", &MoveCopyBody::translation),
+        required("rotation_origin", &MoveCopyBody::rotation_origin),
+        required("rotation_axis", &MoveCopyBody::rotation_axis), required("angle_deg", &MoveCopyBody::angle_deg),
+        defaulted("copies", &MoveCopyBody::copies), defaulted("copy_body_ids", &MoveCopyBody::copy_body_ids));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<DeleteKeepBody>) {
+    using namespace json;
+    return record<DeleteKeepBody>("DeleteKeepBody", required("bodies", &DeleteKeepBody::bodies),
+                                  defaulted("keep", &DeleteKeepBody::keep));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<Rib>) {
+    using namespace json;
+    return record<Rib>("Rib", required("sketch", &Rib::sketch), required("thickness_mm", &Rib::thickness_mm),
+                       required("height_mm", &Rib::height_mm), required("flip", &Rib::flip));
+}
+
+// ---- reference geometry ----
+
+template <int = 0>
+constexpr auto json_description(json::Tag<ReferenceAxis>) {
+    using namespace json;
+    return record<ReferenceAxis>("ReferenceAxis", required("source", &ReferenceAxis::source));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<ReferencePlane>) {
+    using namespace json;
+    return record<ReferencePlane>("ReferencePlane", required("plane", &ReferencePlane::plane));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<ReferencePoint>) {
+    using namespace json;
+    return record<ReferencePoint>("ReferencePoint", required("source", &ReferencePoint::source));
+}
+
+template <int = 0>
+constexpr auto json_description(json::Tag<CoordinateSystem>) {
+    using namespace json;
+    return record<CoordinateSystem>("CoordinateSystem", required("system", &CoordinateSystem::system));
+}
+
+// ---- the feature definition ----
+
+namespace feature_json_detail {
+// Wrap's member holds its record as the value, written as the other kinds' members are.
+template <class Kind>
+inline constexpr bool kKindIsNewtype = std::is_same_v<Kind, WrapFeature>;
+
+// A definition is a one-member object keyed by its kind's name; its value is the kind's record.
+template <std::size_t I>
+constexpr auto kind_alternative() {
+    using Kind = std::variant_alternative_t<I, FeatureDef::Variant>;
+    constexpr std::string_view name = kFeatureKindTexts[I].name;
+    if constexpr (kKindIsNewtype<Kind>) {
+        return json::newtype(name);
+    } else {
+        return json::struct_variant(name);
+    }
+}
+}  // namespace feature_json_detail
+
+// The alternatives in the variant's order, one per kind: a new kind's file form is its record's.
+template <int = 0>
+constexpr auto json_description(json::Tag<FeatureDef>) {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return json::variant_of<FeatureDef>("FeatureDef", feature_json_detail::kind_alternative<I>()...);
+    }
+    (std::make_index_sequence<kFeatureKindCount>{});
 }
 
 // ---- entry points ----

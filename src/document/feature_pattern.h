@@ -13,6 +13,7 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "document/feature_reads.h"
 #include "document/feature_refs.h"
 #include "document/names.h"
 #include "geometry/reference.h"
@@ -53,6 +54,14 @@ struct LinearPattern {
     std::vector<std::uint32_t> skipped{};  // instance numbers left out
     std::vector<FeatureId> extra_features{};
     std::optional<PatternDirection2> direction_2{};
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.seed(feature);
+        for (const auto& extra : extra_features) reads.seed(extra);
+        if (axis_ref) reads.id(*axis_ref, Listing::Each);
+        if (direction_2 && direction_2->axis_ref) reads.id(*direction_2->axis_ref, Listing::Each);
+        if (target_body) reads.body(*target_body, Listing::Each);
+    }
     friend bool operator==(const LinearPattern&, const LinearPattern&) = default;
 };
 
@@ -67,6 +76,13 @@ struct CircularPattern {
     std::optional<BodyId> target_body;
     std::vector<std::uint32_t> skipped;
     std::vector<FeatureId> extra_features;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.seed(feature);
+        for (const auto& extra : extra_features) reads.seed(extra);
+        if (axis_ref) reads.id(*axis_ref, Listing::Each);
+        if (target_body) reads.body(*target_body, Listing::Each);
+    }
     friend bool operator==(const CircularPattern&, const CircularPattern&) = default;
 };
 
@@ -78,12 +94,24 @@ struct Mirror {
     std::optional<FeatureId> plane_ref;
     std::optional<BodyId> target_body;
     std::optional<GeometryRef> plane_face;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        for (const auto& f : features) reads.seed(f);
+        if (plane_ref) reads.id(*plane_ref, Listing::Each);
+        if (target_body) reads.body(*target_body, Listing::Each);
+        if (plane_face) reads.owner(*plane_face, Listing::Once);
+    }
     friend bool operator==(const Mirror&, const Mirror&) = default;
 };
 
 struct SketchPattern {
     FeatureId feature;
     SketchId sketch;  // its points place the instances
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.sketch(sketch, Listing::Each);
+        reads.seed(feature);
+    }
     friend bool operator==(const SketchPattern&, const SketchPattern&) = default;
 };
 
@@ -96,6 +124,11 @@ struct CurvePattern {
     bool equal_spacing = false;
     bool align_tangent = false;
     std::optional<BodyId> target_body;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.seed(feature);
+        if (target_body) reads.body(*target_body, Listing::Each);
+    }
     friend bool operator==(const CurvePattern&, const CurvePattern&) = default;
 };
 
@@ -112,6 +145,11 @@ struct FillPattern {
     FillPatternLayout layout = FillPatternLayout::Square;
     double stagger_angle = 0;
     std::optional<BodyId> target_body;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.seed(feature);
+        if (target_body) reads.body(*target_body, Listing::Each);
+    }
     friend bool operator==(const FillPattern&, const FillPattern&) = default;
 };
 
@@ -121,6 +159,11 @@ struct TablePattern {
     // Comma-separated offsets, used only while `offsets` is empty.
     std::optional<std::string> csv;
     std::optional<BodyId> target_body;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.seed(feature);
+        if (target_body) reads.body(*target_body, Listing::Each);
+    }
     friend bool operator==(const TablePattern&, const TablePattern&) = default;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "document/feature_reads.h"
 #include "document/members.h"
 #include "document/names.h"
 #include "geometry/reference.h"
@@ -135,6 +136,8 @@ struct BaseFlange {
     SketchId sketch;
     FlangeDirection direction = FlangeDirection::Up;
     std::optional<OpenProfileFlange> open_profile{};
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
     friend bool operator==(const BaseFlange&, const BaseFlange&) = default;
 };
 
@@ -146,6 +149,8 @@ struct EdgeFlange {
     FlangeRelief relief = FlangeRelief::FromSheet;
     FlangeLengthReference length_reference = FlangeLengthReference::StraightWall;
     FlangeOptions options{};
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owner(edge, Listing::Each); }
     friend bool operator==(const EdgeFlange&, const EdgeFlange&) = default;
 };
 
@@ -157,6 +162,8 @@ struct MiterFlange {
     FlangeLengthReference length_reference = FlangeLengthReference::StraightWall;
     EdgeFlangePosition position = EdgeFlangePosition::BendOutside;
     std::optional<double> radius_mm{};
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owners(edges, Listing::NotRepeated); }
     friend bool operator==(const MiterFlange&, const MiterFlange&) = default;
 };
 
@@ -166,6 +173,8 @@ struct Hem {
     double gap_mm = 0.5;
     HemType hem_type = hem_type::Open{};
     HemPosition position = HemPosition::BendOutside;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owner(edge, Listing::Each); }
     friend bool operator==(const Hem&, const Hem&) = default;
 };
 
@@ -174,6 +183,8 @@ struct Jog {
     double angle_deg = 90;
     double offset_mm = 0;
     double length_mm = 0;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owner(edge, Listing::Each); }
     friend bool operator==(const Jog&, const Jog&) = default;
 };
 
@@ -188,6 +199,8 @@ struct SketchedJog {
     // True keeps the jogged panel's far end in place and lets the flat blank grow; false keeps
     // the flat length.
     bool fix_projected_length = true;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
     friend bool operator==(const SketchedJog&, const SketchedJog&) = default;
 };
 
@@ -196,6 +209,8 @@ struct SketchedBend {
     double angle_deg = 90;
     FlangeRelief relief = FlangeRelief::None;
     SketchedBendOptions options;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
     friend bool operator==(const SketchedBend&, const SketchedBend&) = default;
 };
 
@@ -204,6 +219,11 @@ struct ConvertToSheetMetal {
     std::vector<GeometryRef> bend_edges;
     bool reverse_thickness = false;
     double rip_gap_mm = 0.1;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.owner(fixed_face, Listing::Each);
+        reads.owners(bend_edges, Listing::Once);
+    }
     friend bool operator==(const ConvertToSheetMetal&, const ConvertToSheetMetal&) = default;
 };
 
@@ -211,12 +231,19 @@ struct InsertBends {
     GeometryRef fixed_face;
     std::vector<GeometryRef> rip_edges{};
     double rip_gap_mm = 0.1;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.owner(fixed_face, Listing::Each);
+        reads.owners(rip_edges, Listing::Once);
+    }
     friend bool operator==(const InsertBends&, const InsertBends&) = default;
 };
 
 struct Rip {
     std::vector<GeometryRef> edges;
     double gap_mm = 0.1;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.owners(edges, Listing::Once); }
     friend bool operator==(const Rip&, const Rip&) = default;
 };
 

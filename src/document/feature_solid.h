@@ -13,6 +13,7 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "document/feature_reads.h"
 #include "document/feature_refs.h"
 #include "document/names.h"
 #include "geometry/profile.h"
@@ -135,6 +136,13 @@ struct WeldmentProfile {
 // width and of the height, and the cross-section has a positive area.
 bool weldment_profile_is_valid(const WeldmentProfile& profile);
 
+// An end condition up to a face or vertex reads the feature that owns it.
+inline void read_extrude_end(const ExtrudeEnd& end, FeatureReads& reads) {
+    if (const auto* e = std::get_if<extrude_end::UpToFace>(&end)) reads.owner(e->value, Listing::Each);
+    if (const auto* e = std::get_if<extrude_end::UpToVertex>(&end)) reads.owner(e->value, Listing::Each);
+    if (const auto* e = std::get_if<extrude_end::OffsetFromSurface>(&end)) reads.owner(e->face, Listing::Each);
+}
+
 struct ExtrudeBoss {
     SketchId sketch{};
     double distance = 0;
@@ -147,6 +155,12 @@ struct ExtrudeBoss {
     bool direction_2 = false;
     double distance_2 = 10;
     ExtrudeEnd end_2 = extrude_end::Blind{};
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.sketch(sketch, Listing::Each);
+        read_extrude_end(end, reads);
+        if (direction_2) read_extrude_end(end_2, reads);
+    }
     friend bool operator==(const ExtrudeBoss&, const ExtrudeBoss&) = default;
 };
 
@@ -161,12 +175,22 @@ struct ExtrudeCut {
     bool direction_2 = false;
     double distance_2 = 10;
     ExtrudeEnd end_2 = extrude_end::Blind{};
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.sketch(sketch, Listing::Each);
+        read_extrude_end(end, reads);
+        if (direction_2) read_extrude_end(end_2, reads);
+    }
     friend bool operator==(const ExtrudeCut&, const ExtrudeCut&) = default;
 };
 
 struct Loft {
     std::vector<SketchId> sketches;  // in loft order
     bool ruled = false;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        for (const auto& s : sketches) reads.sketch(s, Listing::Each);
+    }
     friend bool operator==(const Loft&, const Loft&) = default;
 };
 
@@ -179,6 +203,11 @@ struct Revolve {
     bool cut = false;
     RevolveDirection direction;  // OneDirection (the first alternative)
     std::optional<FeatureId> axis_ref;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        reads.sketch(sketch, Listing::Each);
+        if (axis_ref) reads.id(*axis_ref, Listing::Each);
+    }
     friend bool operator==(const Revolve&, const Revolve&) = default;
 };
 
@@ -187,6 +216,12 @@ struct Sweep {
     std::optional<SketchId> path_sketch;
     std::optional<FeatureId> helix_path{};
     bool merge_result = true;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const {
+        if (path_sketch) reads.sketch(*path_sketch, Listing::Each);
+        reads.sketch(profile_sketch, Listing::Each);
+        if (helix_path) reads.id(*helix_path, Listing::Unnamed);
+    }
     friend bool operator==(const Sweep&, const Sweep&) = default;
 };
 
@@ -196,12 +231,16 @@ struct Helix {
     double pitch = 0;
     double revolutions = 0;
     Handedness handedness = Handedness::Right;
+    // Reads no other feature, sketch or body.
+    void visit_reads(FeatureReads&) const {}
     friend bool operator==(const Helix&, const Helix&) = default;
 };
 
 struct Weldment {
     SketchId path_sketch;
     WeldmentProfile profile;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.sketch(path_sketch, Listing::Each); }
     friend bool operator==(const Weldment&, const Weldment&) = default;
 };
 
@@ -210,6 +249,8 @@ struct Rib {
     double thickness_mm = 0;
     double height_mm = 0;
     bool flip = false;
+    // What the feature reads, in its fixed order (document/feature_reads.h).
+    void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
     friend bool operator==(const Rib&, const Rib&) = default;
 };
 

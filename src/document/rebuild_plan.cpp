@@ -12,6 +12,7 @@
 #include "cad_core/variant.h"
 #include "document/feature_def.h"
 #include "document/feature_deps.h"
+#include "document/feature_kind_traits.h"
 #include "document/history.h"
 #include "document/rebuild_bookkeeping.h"
 #include "document/rebuild_planes.h"
@@ -112,6 +113,15 @@ bool chain_not_on_face(const Document& document, const SketchId& sketch) {
     return !resolve_reference_body_chain(document, it->second.plane, 0).has_value();
 }
 
+// A kind works on no body when its row says it makes its own result or drops the bodies it names,
+// and reference geometry has none: the rebuild plan's walks need no branch of their own for it.
+template <class K>
+constexpr bool works_on_no_body() {
+    constexpr FeatureKindTraits traits = feature_kind_traits<K>();
+    return traits.result == ResultBody::Own || traits.result == ResultBody::Dropped ||
+           traits.group == FeatureGroup::Reference;
+}
+
 bool fallback_flag(const Document& document, const FeatureDef& def) {
     return std::visit(
         [&](const auto& k) -> bool {
@@ -137,13 +147,13 @@ bool fallback_flag(const Document& document, const FeatureDef& def) {
             } else if constexpr (std::is_same_v<K, Knit>) {
                 return k.bodies.empty();
             } else {
-                static_assert(
-                    is_one_of<K, BaseFlange, EdgeFlange, Hem, Jog, ConvertToSheetMetal, InsertBends, Helix, Weldment,
-                              FullRoundFillet, MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern,
-                              SketchPattern, CurvePattern, FillPattern, TablePattern, Combine, SplitBody, SplitLine,
-                              SurfaceExtrude, SurfaceRevolve, OffsetSurface, TrimSurface, Thicken, MoveCopyBody,
-                              DeleteKeepBody, ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
-                    "decide what this walk does for the new feature kind");
+                // A kind that works on a body and whose references always name it never falls back.
+                static_assert(works_on_no_body<K>() ||
+                                  is_one_of<K, EdgeFlange, Hem, Jog, ConvertToSheetMetal, InsertBends, FullRoundFillet,
+                                            MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern, SketchPattern,
+                                            CurvePattern, FillPattern, TablePattern, Combine, SplitBody, SplitLine,
+                                            TrimSurface, Thicken, MoveCopyBody>,
+                              "decide whether the new feature kind falls back to the newest body");
                 return false;
             }
         },
@@ -400,10 +410,7 @@ TargetBody resolve_target_body(const Document& document, const FeatureNode& node
                 if (k.bodies.empty()) return none;
                 return body_id_target(document, body_of, k.bodies.front());
             } else {
-                // These make their own result or none.
-                static_assert(is_one_of<K, BaseFlange, Helix, Weldment, SurfaceExtrude, SurfaceRevolve, DeleteKeepBody,
-                                        ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>,
-                              "decide what this walk does for the new feature kind");
+                static_assert(works_on_no_body<K>(), "name the body the new feature kind works on");
                 return none;
             }
         },
@@ -486,27 +493,22 @@ std::optional<BodyId> result_body_id(const FeatureNode& node, const std::optiona
     return std::visit(
         [&](const auto& k) -> std::optional<BodyId> {
             using K = std::decay_t<decltype(k)>;
-            if constexpr (is_one_of<K, BaseFlange, Helix, Weldment, SurfaceExtrude, SurfaceRevolve, OffsetSurface>) {
+            constexpr ResultBody rule = feature_kind_traits<K>().result;
+            if constexpr (rule == ResultBody::Own) {
                 return own;
-            } else if constexpr (is_one_of<K, Loft, ImportedBody, EmbeddedStep, DerivedBody>) {
+            } else if constexpr (rule == ResultBody::JoinsTarget) {
                 return target ? *target : own;
-            } else if constexpr (is_one_of<K, ExtrudeBoss, Sweep>) {
+            } else if constexpr (rule == ResultBody::ByMerge) {
+                static_assert(
+                    requires(const K& x) { bool(x.merge_result); },
+                    "a kind whose result follows its merge choice holds merge_result");
+                if constexpr (requires(const K& x) { bool(x.cut); }) {
+                    if (k.cut) return target;
+                }
                 return k.merge_result && target ? *target : own;
-            } else if constexpr (std::is_same_v<K, Revolve>) {
-                if (k.cut) return target;
-                return k.merge_result && target ? *target : own;
-            } else if constexpr (std::is_same_v<K, DeleteKeepBody>) {
+            } else if constexpr (rule == ResultBody::Dropped) {
                 return std::nullopt;
             } else {
-                // These change the body they work on.
-                static_assert(
-                    is_one_of<K, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal,
-                              InsertBends, Rip, ExtrudeCut, Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace,
-                              Dome, Draft, Shell, Hole, WrapFeature, LinearPattern, CircularPattern, Mirror,
-                              SketchPattern, CurvePattern, FillPattern, TablePattern, Combine, SplitBody, SplitLine,
-                              TrimSurface, Knit, Thicken, MoveCopyBody, Rib, ReferenceAxis, ReferencePlane,
-                              ReferencePoint, CoordinateSystem>,
-                    "decide what this walk does for the new feature kind");
                 return target;
             }
         },

@@ -113,18 +113,32 @@ void close_property_manager(PartContext state) { close_new_feature_page(state, s
 
 namespace {
 
-// The one document edit of an Accept, once the draft has passed its checks: the draft and its
-// preview close and the feature goes in as one undo step, and one rebuild is asked for. True when
+// The document edit that adds a new feature: the sketches it consumes go with it, it becomes the
+// selection, and one rebuild is asked for.
+void record_new_feature(PartContext state, FeatureDef def, std::string_view name,
+                        std::map<std::string, std::string> equations) {
+    const std::vector<SketchId> consumed = feature_sketch_ids(def);
+    // The id a preview of a new feature builds it under; the next new feature gets another.
+    const FeatureId id = undo_add_feature(state.session.part_history(), state.session.part, name, std::move(def),
+                                          consumed, state.session.preview_feature_id, std::move(equations));
+    state.session.preview_feature_id = FeatureId::new_id();
+    set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
+    request_rebuild(state.session);
+}
+
+// The one document edit of an OK, once the draft `taken` from its page has passed its checks: its
+// preview closes and the feature goes in as one undo step, and one rebuild is asked for. True when
 // the feature was added.
-bool add_checked_draft(PartContext state) {
-    FeatureDraft taken = *state.part_mode.take_draft();
+bool add_checked_draft(PartContext state, FeatureDraft taken) {
     cancel_feature_preview(state.session);
     const std::size_t before = state.session.part.features.size();
     if (!taken.sheet_params) {
         // The positions sketch that the Hole Wizard made is the hole's alone: the command's steps
         // become the one step of the hole, so that Undo takes the sketch away with it.
         const bool folds = std::holds_alternative<Hole>(taken.definition) && taken.origin_revision.has_value();
-        add_feature(state, std::move(taken.definition), taken.name, std::move(taken.equations));
+        // The draft's page is closed already, and no edit stands beside it; a plane pick ends here.
+        state.end_profile_step();
+        record_new_feature(state, std::move(taken.definition), taken.name, std::move(taken.equations));
         const bool added = state.session.part.features.size() > before;
         if (added && folds)
             fold_undo_since_revision(state.session.part_history(), *taken.origin_revision, "add feature");
@@ -152,63 +166,57 @@ bool commit_active_pm(PartContext state) {
         state.status_text = "Cannot create: " + *refusal;
         return false;
     }
-    return add_checked_draft(state);
+    return add_checked_draft(state, *state.part_mode.take_draft());
 }
 
 namespace {
 
 // The open page command builds its definition into the command's draft, opening the draft on
-// the first one. No draft once the command has ended (another activity took over) or when the
-// command cannot build one yet: then its message.
-std::optional<std::string> build_command_draft(PartContext state) {
+// the first one, and hands the draft on. No draft once the command has ended (another activity
+// took over); the message when the command cannot build one yet.
+std::expected<FeatureDraft*, std::string> build_command_draft(PartContext state) {
     // The command open on an existing feature's edit keeps no draft: its page edits the edit. A
     // new feature's page opened since has taken the command's place.
-    const ActivePmCommand* open = state.part_mode.new_command();
-    if (!open) return std::nullopt;
-    const std::string name = open->feature_name;
+    ActivePmCommand* open = state.part_mode.new_command();
+    if (!open) return nullptr;
     if (pm_command_displaced(state)) {
         // The command ends with the draft it previewed.
         const bool previewed = open->draft.has_value();
         state.part_mode.close_command();
         if (previewed) cancel_feature_preview(state.session);
-        return std::nullopt;
+        return nullptr;
     }
 
-    PmCommand& command = *open->command;
-    PmPickContext context = pm_pick_context(state.session);
-    command.prune_references(context);
-    command.refresh_from_selection(state.session);
-    std::expected<FeatureDef, std::string> built = finish_pm_command(command, context);
+    std::expected<FeatureDef, std::string> built = build_pm_definition(state.session, *open->command);
     if (!built) {
-        if (state.part_mode.draft() || state.session.preview_source) cancel_feature_preview(state.session);
-        state.part_mode.close_draft();
-        return std::move(built.error());
+        if (open->draft || state.session.preview_source) cancel_feature_preview(state.session);
+        open->draft.reset();
+        return std::unexpected(std::move(built.error()));
     }
-    if (!state.part_mode.draft()) {
+    if (!open->draft) {
         // Opened under the command's name, the page is the command's draft (open_new_feature).
-        open_property_manager(state, std::move(*built), name);
-    } else if (!feature_defs_equal(state.part_mode.draft()->definition, *built)) {
-        state.part_mode.draft()->definition = std::move(*built);
+        open_property_manager(state, std::move(*built), open->feature_name);
+        return state.part_mode.new_command() ? state.part_mode.draft() : nullptr;
     }
-    return std::nullopt;
+    if (!feature_defs_equal(open->draft->definition, *built)) open->draft->definition = std::move(*built);
+    return &*open->draft;
 }
 
 }  // namespace
 
 void sync_pm_draft(PartContext state) {
-    build_command_draft(state);
-    if (!state.part_mode.new_command() || !state.part_mode.draft()) return;
-    if (check_feature_draft(state.session.part, state.part_mode.draft()->definition, std::nullopt)) {
+    const std::expected<FeatureDraft*, std::string> built = build_command_draft(state);
+    if (!built || !*built) return;
+    const FeatureDraft& draft = **built;
+    if (check_feature_draft(state.session.part, draft.definition, std::nullopt)) {
         cancel_feature_preview(state.session);
         return;
     }
     // Only a changed definition asks the worker again; an unchanged one keeps its preview (and a
     // failed one its error) without recomputing the key every frame.
     const auto& source = state.session.preview_source;
-    if (source && !source->target.existing &&
-        feature_defs_equal(source->definition, state.part_mode.draft()->definition))
-        return;
-    preview_new_feature(state, state.part_mode.draft()->definition);
+    if (source && !source->target.existing && feature_defs_equal(source->definition, draft.definition)) return;
+    preview_new_feature(state, draft.definition);
 }
 
 void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const PmPatternValues& values) {
@@ -226,23 +234,26 @@ void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const P
 
 bool accept_property_manager(PartContext state) {
     // The page builds the definition. No preview is asked for it: the edit below would drop it.
-    if (auto unbuilt = build_command_draft(state)) {
-        state.status_text = "Cannot create: " + *unbuilt;
+    const std::expected<FeatureDraft*, std::string> built = build_command_draft(state);
+    if (!built) {
+        state.status_text = "Cannot create: " + built.error();
         return false;
     }
-    if (!state.part_mode.new_command() || !state.part_mode.draft()) return false;
+    if (!*built) return false;
     // The checks, once, on the definition the page built.
-    const FeatureDraft& draft = *state.part_mode.draft();
-    if (auto reason = new_feature_refusal(state, draft.definition, draft.sheet_params)) {
+    if (auto reason = new_feature_refusal(state, (*built)->definition, (*built)->sheet_params)) {
         state.status_text = "Cannot create: " + *reason;
         return false;
     }
-    // One document edit, which asks for the one rebuild.
-    if (!add_checked_draft(state)) return false;
-    std::optional<ActivePmCommand> taken = state.part_mode.take_command();
-    if (auto values = taken->command->pattern_values())
-        remember_pattern_values(state.session, taken->command->kind(), *values);
-    state.status_text = taken->feature_name + " created";
+    // One document edit, which asks for the one rebuild; the draft leaves the command with it.
+    ActivePmCommand& open = *state.part_mode.new_command();
+    FeatureDraft taken = std::move(*open.draft);
+    open.draft.reset();
+    if (!add_checked_draft(state, std::move(taken))) return false;
+    std::optional<ActivePmCommand> ended = state.part_mode.take_command();
+    if (auto values = ended->command->pattern_values())
+        remember_pattern_values(state.session, ended->command->kind(), *values);
+    state.status_text = ended->feature_name + " created";
     return true;
 }
 
@@ -272,17 +283,11 @@ bool record_feature_page_change(DocumentSession& state, const FeatureId& feature
 
 void add_feature(PartContext state, FeatureDef def, std::string_view name,
                  std::map<std::string, std::string> equations) {
-    const std::vector<SketchId> consumed = feature_sketch_ids(def);
     cancel_feature_preview(state.session);
     state.part_mode.close_draft();
     state.end_profile_step();
     state.part_mode.close_edit();
-    // The id a preview of a new feature builds it under; the next new feature gets another.
-    const FeatureId id = undo_add_feature(state.session.part_history(), state.session.part, name, std::move(def),
-                                          consumed, state.session.preview_feature_id, std::move(equations));
-    state.session.preview_feature_id = FeatureId::new_id();
-    set_selected_feature(state, TreeKey::feature(id), SelectionItem::feature(id));
-    request_rebuild(state.session);
+    record_new_feature(state, std::move(def), name, std::move(equations));
 }
 
 }  // namespace cad::ui

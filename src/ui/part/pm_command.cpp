@@ -107,6 +107,13 @@ std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& comman
     return command.finish(context);
 }
 
+std::expected<FeatureDef, std::string> build_pm_definition(DocumentSession& state, PmCommand& command) {
+    PmPickContext context = pm_pick_context(state);
+    command.prune_references(context);
+    command.refresh_from_selection(state);
+    return finish_pm_command(command, context);
+}
+
 std::optional<std::string> pm_feature_draft(ConstPartContext state) {
     const ActivePmCommand* open = state.part_mode.new_command();
     if (!open) return std::nullopt;

@@ -61,5 +61,8 @@ std::expected<FeatureDef, std::string> finish_pm_command(const PmCommand& comman
 std::optional<std::string> pm_feature_draft(ConstPartContext state);
 // The context every dispatch builds afresh.
 PmPickContext pm_pick_context(DocumentSession& state);
+// What the page's values and picks make now: its references to what no longer exists dropped,
+// the selection taken in, the definition built, or the message of what it still lacks.
+std::expected<FeatureDef, std::string> build_pm_definition(DocumentSession& state, PmCommand& command);
 
 }  // namespace cad::ui

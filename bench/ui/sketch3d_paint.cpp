@@ -12,6 +12,7 @@
 #include "ui/kit/painter.h"
 #include "ui/sketch/sketch3d_input.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
@@ -25,8 +26,8 @@ void BM_sketch3d_frame(benchmark::State& st) {
     auto at = [](int i) { return Vec3{0.1 * i * std::cos(0.05 * i), 0.1 * i * std::sin(0.05 * i), 0.01 * i}; };
     for (int i = 0; i < segments; ++i) sketch::add_line_3d(entities, at(i), at(i + 1));
     state.active_session().camera.distance = 600;
-    state.active_session().sketch_mode->sketch3d.tool = Sketch3dTool::Line;
-    state.active_session().sketch_mode->sketch3d.line_start = Vec3{0, 0, 0};
+    sketch_tab_state(state.active_session()).sketch3d.tool = Sketch3dTool::Line;
+    sketch_tab_state(state.active_session()).sketch3d.line_start = Vec3{0, 0, 0};
     const Rect view{{0, 0}, {1600, 900}};
     Sketch3dFrameInput in;
     in.hovered = true;

@@ -13,6 +13,7 @@
 #include "ui/kit/painter.h"
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_dimension_labels.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/sketch_mode_state.h"
 #include "viewport/camera.h"
 
@@ -50,7 +51,7 @@ void BM_dimension_label_frame(benchmark::State& st) {
         painter = RecordingPainter{};
     }
     st.counters["labels"] =
-        static_cast<double>(scene.state.active_session().sketch_mode->dimensions.label_rects.size());
+        static_cast<double>(sketch_tab_state(scene.state.active_session()).dimensions.label_rects.size());
 }
 BENCHMARK(BM_dimension_label_frame)->ArgName("labels")->Arg(200)->Unit(benchmark::kMicrosecond);
 

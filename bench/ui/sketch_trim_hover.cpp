@@ -14,6 +14,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_input.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/viewport_panel.h"
@@ -63,7 +64,7 @@ void trim_hover_frames(benchmark::State& st, bool cold) {
         response.rect = view;
         response.hovered = true;
         ui.frame([&](UiContext& ctx) { sketch_input(ctx, painter, view, response, state, sketch); });
-        hovered += state.active_session().sketch_mode->modify.trim_hover.has_value();
+        hovered += sketch_tab_state(state.active_session()).modify.trim_hover.has_value();
         painter = RecordingPainter{};
     }
     st.counters["hovered"] = benchmark::Counter(static_cast<double>(hovered), benchmark::Counter::kAvgIterations);

@@ -5,6 +5,7 @@
 
 #include "ui/sketch/sketch3d_placement.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/sketch_mode_state.h"
 #include "viewport/camera.h"
 
@@ -43,7 +44,7 @@ TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
     frames(3);
 
     ASSERT_TRUE(click(x, *w, panel_node("Line"))) << "the panel's Line tool";
-    EXPECT_EQ(state.active_session().sketch_mode->sketch3d.tool, ui::Sketch3dTool::Line);
+    EXPECT_EQ(sketch_tab_state(state.active_session()).sketch3d.tool, ui::Sketch3dTool::Line);
 
     const int ax = 700, ay = 430, bx = 920, by = 560;
     move(x, *w, bx, by);
@@ -52,7 +53,7 @@ TEST_F(Sketch3dWindow, TwoClicksWithTheLineToolAddOnePaintedLine) {
 
     for (const auto& [px, py] : {std::pair{ax, ay}, std::pair{bx, by}}) {
         move(x, *w, px, py);
-        ASSERT_TRUE(state.active_session().sketch_mode->sketch3d.hover)
+        ASSERT_TRUE(sketch_tab_state(state.active_session()).sketch3d.hover)
             << "the pointer finds the XY plane at " << px << ", " << py;
         x.button(*w, px, py, Button1, true);
         frames(2);

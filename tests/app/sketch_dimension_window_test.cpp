@@ -24,6 +24,7 @@
 #include "ui/sketch/sketch_dimension_values.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/view3d/normal_to.h"
 
@@ -141,8 +142,8 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     press_and_release(x, *w, at->first, at->second);
     ASSERT_TRUE(state.active_session().sketch_mode->dimension_target) << "the line's length waits for its label";
     press_and_release(x, *w, at->first, at->second - 80);
-    ASSERT_TRUE(state.active_session().sketch_mode->dimensions.editor) << state.status_text;
-    const ConstraintId dimension = state.active_session().sketch_mode->dimensions.editor->dimension;
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).dimensions.editor) << state.status_text;
+    const ConstraintId dimension = sketch_tab_state(state.active_session()).dimensions.editor->dimension;
 
     frames(3);
     for (KeySym k : {XK_1, XK_0, XK_0}) {
@@ -152,13 +153,14 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     x.tap(*w, XK_Return);
     frames(5);
 
-    EXPECT_FALSE(state.active_session().sketch_mode->dimensions.editor) << state.status_text;
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).dimensions.editor) << state.status_text;
     const sketch::Sketch& s = state.active_session().part.sketches.at(sketch_id).sketch;
     const auto& l = std::get<sketch::Line>(s.entities.at(line).geo);
     EXPECT_NEAR(norm(cad::operator-(l.end, l.start)), 100.0, 1e-6);
     EXPECT_EQ(ui::format_dimension_value(s.constraints.at(dimension), state.active_session().part.units, false, false),
               "100");
-    EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(dimension)) << "the label is drawn";
+    EXPECT_TRUE(sketch_tab_state(state.active_session()).dimensions.label_rects.contains(dimension))
+        << "the label is drawn";
 }
 
 TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
@@ -195,11 +197,11 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
 
     click(pixel(0, -25));
     click(pixel(0, -25), 0, 40);
-    ASSERT_TRUE(state.active_session().sketch_mode->dimensions.editor) << state.status_text;
-    const ConstraintId width = state.active_session().sketch_mode->dimensions.editor->dimension;
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).dimensions.editor) << state.status_text;
+    const ConstraintId width = sketch_tab_state(state.active_session()).dimensions.editor->dimension;
     frames(3);
     type(x, *w, {XK_1, XK_0, XK_0});
-    const auto editor_closed = [&] { return !state.active_session().sketch_mode->dimensions.editor; };
+    const auto editor_closed = [&] { return !sketch_tab_state(state.active_session()).dimensions.editor; };
     x.tap(*w, XK_Return);
     ASSERT_TRUE(frames_until(editor_closed)) << state.status_text;
     EXPECT_EQ(verdict(), "UnderConstrained { dof: 1 }");
@@ -207,12 +209,12 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     // The side now stands at x = 50.
     click(pixel(50, 2.5));
     click(pixel(50, 2.5), 40, 0);
-    ASSERT_TRUE(state.active_session().sketch_mode->dimensions.editor) << state.status_text;
-    const ConstraintId height = state.active_session().sketch_mode->dimensions.editor->dimension;
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).dimensions.editor) << state.status_text;
+    const ConstraintId height = sketch_tab_state(state.active_session()).dimensions.editor->dimension;
     frames(3);
     type(x, *w, {XK_equal, XK_1, XK_0, XK_0, XK_slash, XK_2});
-    ASSERT_TRUE(state.active_session().sketch_mode->dimensions.editor);
-    EXPECT_EQ(state.active_session().sketch_mode->dimensions.editor->text, "=100/2")
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).dimensions.editor);
+    EXPECT_EQ(sketch_tab_state(state.active_session()).dimensions.editor->text, "=100/2")
         << "the first key replaces the value shown";
     x.tap(*w, XK_Return);
     ASSERT_TRUE(frames_until(editor_closed)) << state.status_text;
@@ -220,8 +222,9 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     EXPECT_EQ(label_text(width), "100");
     EXPECT_EQ(label_text(height), "Σ 50");
     EXPECT_EQ(state.active_session().part.dimension_equations.at(sketch_id).at(height), "100/2");
-    EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(width)) << "the labels are drawn";
-    EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(height));
+    EXPECT_TRUE(sketch_tab_state(state.active_session()).dimensions.label_rects.contains(width))
+        << "the labels are drawn";
+    EXPECT_TRUE(sketch_tab_state(state.active_session()).dimensions.label_rects.contains(height));
 }
 
 TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
@@ -259,15 +262,15 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     x.button(*w, tx, ty - 40, 1, false, Button1Mask);
     ASSERT_TRUE(frames_until([&] { return state.active_session().part_history().undo_entries.size() > steps; }));
     frames(3);
-    EXPECT_FALSE(state.active_session().sketch_mode->dimensions.editor) << "a driven dimension opens no editor";
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).dimensions.editor) << "a driven dimension opens no editor";
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
     ASSERT_TRUE(state.active_session().sketch_mode->selected_dimension);
     EXPECT_TRUE(sk().driven.contains(*state.active_session().sketch_mode->selected_dimension));
     EXPECT_EQ(label_text(*state.active_session().sketch_mode->selected_dimension), "(100)");
     EXPECT_EQ(verdict(), "FullyConstrained");
     frames(2);
-    EXPECT_TRUE(state.active_session().sketch_mode->dimensions.label_rects.contains(
-        *state.active_session().sketch_mode->selected_dimension));
+    EXPECT_TRUE(sketch_tab_state(state.active_session())
+                    .dimensions.label_rects.contains(*state.active_session().sketch_mode->selected_dimension));
 }
 
 TEST_F(SketchDimensionWindow, DigitsTypedOnASelectedLabelAllReachTheValueBox) {
@@ -280,8 +283,9 @@ TEST_F(SketchDimensionWindow, DigitsTypedOnASelectedLabelAllReachTheValueBox) {
     sketch_id = open_sketch_on_top(std::move(s));
     frames(4);
     ui::SketchModeState& m = *app->state.active_session().sketch_mode;
-    const auto box = m.dimensions.label_rects.find(length);
-    ASSERT_NE(box, m.dimensions.label_rects.end()) << "the label is drawn";
+    ui::SketchTabState& tab = ui::sketch_tab_state(app->state.active_session());
+    const auto box = tab.dimensions.label_rects.find(length);
+    ASSERT_NE(box, tab.dimensions.label_rects.end()) << "the label is drawn";
     const ui::Pos2 centre = box->second.center();
     const int px = static_cast<int>(centre.x), py = static_cast<int>(centre.y);
     move(x, *w, px, py);
@@ -290,17 +294,17 @@ TEST_F(SketchDimensionWindow, DigitsTypedOnASelectedLabelAllReachTheValueBox) {
     x.button(*w, px, py, 1, false, Button1Mask);
     frames(30);  // past the double-click time
     ASSERT_EQ(m.selected_dimension, length) << "the click selects the label";
-    ASSERT_FALSE(m.dimensions.editor);
+    ASSERT_FALSE(tab.dimensions.editor);
 
     type(x, *w, {XK_1, XK_2});
-    ASSERT_TRUE(m.dimensions.editor);
-    EXPECT_EQ(m.dimensions.editor->text, "12");
+    ASSERT_TRUE(tab.dimensions.editor);
+    EXPECT_EQ(tab.dimensions.editor->text, "12");
     type(x, *w, {XK_BackSpace});
-    ASSERT_TRUE(m.dimensions.editor);
-    EXPECT_EQ(m.dimensions.editor->text, "1");
+    ASSERT_TRUE(tab.dimensions.editor);
+    EXPECT_EQ(tab.dimensions.editor->text, "1");
     type(x, *w, {XK_5, XK_Return});
     frames(3);
-    EXPECT_FALSE(m.dimensions.editor) << app->state.status_text;
+    EXPECT_FALSE(tab.dimensions.editor) << app->state.status_text;
     const auto& l =
         std::get<sketch::Line>(app->state.active_session().part.sketches.at(sketch_id).sketch.entities.at(line).geo);
     EXPECT_NEAR(norm(cad::operator-(l.end, l.start)), 15.0, 1e-6);

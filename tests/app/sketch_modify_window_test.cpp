@@ -20,6 +20,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
@@ -93,7 +94,7 @@ TEST_F(SketchModifyWindow, TrimClickRemovesTheHoveredEndPiece) {
     const auto at = pixel_of({60, 0.5});
     ASSERT_TRUE(at);
     move(x, *w, at->x, at->y);
-    const auto& hover = state.active_session().sketch_mode->modify.trim_hover;
+    const auto& hover = sketch_tab_state(state.active_session()).modify.trim_hover;
     ASSERT_TRUE(hover && hover->entity == across) << "the pointer hovers the line along X";
     const auto removed = std::get<sketch::Line>(hover->removed);
     // The span under the pointer runs from the crossing to the line's end at +100.
@@ -218,17 +219,17 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     state.active_session().sketch_mode->sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::MoveEntities);
     frames(3);
-    ASSERT_TRUE(state.active_session().sketch_mode->modify.transform_session);
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).modify.transform_session);
 
     const auto base = pixel_of({-20, 30});
     const auto destination = pixel_of({20, 50});
     ASSERT_TRUE(base && destination);
     click_at(x, *w, *base);
-    EXPECT_EQ(state.active_session().sketch_mode->modify.transform_session->step, 1u);
+    EXPECT_EQ(sketch_tab_state(state.active_session()).modify.transform_session->step, 1u);
     click_at(x, *w, *destination);
-    ASSERT_TRUE(state.active_session().sketch_mode->modify.transform_session);
-    const auto delta =
-        std::get<sketch::transform::Move>(state.active_session().sketch_mode->modify.transform_session->parameters);
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).modify.transform_session);
+    const auto delta = std::get<sketch::transform::Move>(
+        sketch_tab_state(state.active_session()).modify.transform_session->parameters);
     // Within a pixel or two of what was clicked.
     EXPECT_NEAR(delta.dx, 40.0, 2.0);
     EXPECT_NEAR(delta.dy, 20.0, 2.0);
@@ -239,7 +240,7 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     ASSERT_TRUE(click(x, *w, "Apply"));
     ASSERT_EQ(steps(), before + 1);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "transform sketch entities");
-    EXPECT_FALSE(state.active_session().sketch_mode->modify.transform_session);
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).modify.transform_session);
     const auto& moved = std::get<sketch::Line>(sketch().entities.at(lines[0]).geo);
     EXPECT_NEAR(moved.start[0], -40 + delta.dx, 1e-9);
     EXPECT_NEAR(moved.start[1], -40 + delta.dy, 1e-9);
@@ -254,7 +255,7 @@ TEST_F(SketchModifyWindow, TypedDeltaIsMillimetresInAnInchPart) {
     state.active_session().sketch_mode->sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::MoveEntities);
     frames(3);
-    ASSERT_TRUE(state.active_session().sketch_mode->modify.transform_session);
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).modify.transform_session);
 
     // "Delta X" labels the field it names; a value typed there is millimetres, not inches.
     const ui::AccessNode* label = node("Delta X");
@@ -267,9 +268,10 @@ TEST_F(SketchModifyWindow, TypedDeltaIsMillimetresInAnInchPart) {
     EXPECT_EQ(field->value, "0");
     shell->ui().access().push_request({field->id, ui::AccessAction::SetValue, "12.5"});
     frames(3);
-    ASSERT_TRUE(state.active_session().sketch_mode->modify.transform_session);
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).modify.transform_session);
     EXPECT_EQ(
-        std::get<sketch::transform::Move>(state.active_session().sketch_mode->modify.transform_session->parameters).dx,
+        std::get<sketch::transform::Move>(sketch_tab_state(state.active_session()).modify.transform_session->parameters)
+            .dx,
         12.5);
 
     ASSERT_TRUE(click(x, *w, "Apply"));
@@ -286,7 +288,7 @@ TEST_F(SketchModifyWindow, RotateByCentreStartAndEndClicks) {
     state.active_session().sketch_mode->sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::RotateEntities);
     frames(3);
-    const auto& session = state.active_session().sketch_mode->modify.transform_session;
+    const auto& session = sketch_tab_state(state.active_session()).modify.transform_session;
     ASSERT_TRUE(session);
 
     // The centre snaps onto the sketch origin.
@@ -329,7 +331,7 @@ TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
     x.button(*w, from->x, from->y, 1, true);
     frames(2);
     for (int i = 1; i <= 6; ++i) move(x, *w, from->x + (to->x - from->x) * i / 6, from->y + (to->y - from->y) * i / 6);
-    ASSERT_TRUE(state.active_session().sketch_mode->modify.offset_session) << "the drag runs an offset session";
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).modify.offset_session) << "the drag runs an offset session";
     EXPECT_TRUE(state.status_text.starts_with("Offset ")) << state.status_text;
     EXPECT_TRUE(state.status_text.ends_with(" mm: release to create")) << state.status_text;
     x.button(*w, to->x, to->y, 1, false, Button1Mask);
@@ -337,7 +339,7 @@ TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
 
     ASSERT_EQ(steps(), before + 1);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "offset entities");
-    EXPECT_FALSE(state.active_session().sketch_mode->modify.offset_session);
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).modify.offset_session);
     ASSERT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 1u);
     const auto copy_id = std::get<SketchEntityId>(state.active_session().sketch_mode->sketch_selection[0]);
     const auto& copy = std::get<sketch::Line>(sketch().entities.at(copy_id).geo);

@@ -13,6 +13,7 @@
 #include "sketch/edit.h"
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 
@@ -78,16 +79,17 @@ TEST_F(MainWindow, FullyDefineAndRemainingFreedomFromTheRelationsPanel) {
     EXPECT_FALSE(node("Select movable geometry")) << "closed at first";
     ASSERT_TRUE(click(x, *w, "Remaining freedom"));
     EXPECT_TRUE(node("4 degrees of freedom remain across 1 movable entities."));
-    ASSERT_TRUE(state.active_session().sketch_mode->relations.motion);
-    ASSERT_FALSE(state.active_session().sketch_mode->relations.motion->motions.empty());
-    const std::string first = "1. " + state.active_session().sketch_mode->relations.motion->motions[0].label;
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).relations.motion);
+    ASSERT_FALSE(sketch_tab_state(state.active_session()).relations.motion->motions.empty());
+    const std::string first = "1. " + sketch_tab_state(state.active_session()).relations.motion->motions[0].label;
     ASSERT_TRUE(click(x, *w, first));
-    EXPECT_EQ(state.active_session().sketch_mode->relations.motion->selected, 0u) << "the motion is picked";
+    EXPECT_EQ(sketch_tab_state(state.active_session()).relations.motion->selected, 0u) << "the motion is picked";
 
     const std::size_t steps = state.active_session().part_history().undo_entries.size();
     ASSERT_TRUE(click(x, *w, "Fully Define"));
-    ASSERT_TRUE(state.active_session().sketch_mode->relations.fully_define);
-    EXPECT_EQ(state.active_session().sketch_mode->relations.fully_define->state, ui::FullyDefinePreviewState::Proposal);
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).relations.fully_define);
+    EXPECT_EQ(sketch_tab_state(state.active_session()).relations.fully_define->state,
+              ui::FullyDefinePreviewState::Proposal);
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps) << "nothing changes until Apply";
     ASSERT_TRUE(click(x, *w, "Apply"));
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);

@@ -20,6 +20,7 @@
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_project_geometry.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
@@ -150,7 +151,7 @@ void step_part_history(AppState& state, Direction direction) {
     if (!pending_list.empty()) {
         if (state.active_session().editor_mode == EditorMode::Sketch) cancel_transient_edits(SketchContext{state});
         if (state.active_session().editor_mode == EditorMode::Sketch3d)
-            sketch3d_forget_input(state.active_session().sketch_mode->sketch3d);
+            sketch3d_forget_input(sketch_tab_state(state.active_session()).sketch3d);
     }
     const std::set<SketchId> sketches_before = keys_of(state.active_session().part.sketches);
     const std::set<SketchId> sketches_3d_before = keys_of(state.active_session().part.sketches_3d);

@@ -18,6 +18,7 @@
 #include "ui/sketch/relations_panel_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/sketch/sketch_selection.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tools.h"
 #include "ui/state/app_state.h"
 
@@ -107,7 +108,7 @@ void relation_panel_row(UiContext& ctx, SketchContext state, const RelationRow& 
     tooltip(del, "Delete this relation");
     if (del.clicked) rq.delete_relation = row.id;
     ImGui::EndGroup();
-    if (ImGui::IsItemHovered()) state.sketch_mode.relations.hover_ids = row.entities;
+    if (ImGui::IsItemHovered()) sketch_tab_state(state.session).relations.hover_ids = row.entities;
     ImGui::PopID();
 }
 
@@ -129,7 +130,7 @@ void selected_row_buttons(UiContext& ctx, const sketch::Sketch& sketch, const Re
 }
 
 void reselect_block(UiContext& ctx, ConstSketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
-    const auto& pending = state.sketch_mode.relations.reselect;
+    const auto& pending = sketch_tab_state(state.session).relations.reselect;
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!pending || pending->sketch != sketch || !live || !live->constraints.contains(pending->relation)) return;
     separator();
@@ -158,8 +159,8 @@ void relations_section(UiContext& ctx, SketchContext state, const SketchId& sket
     const std::vector<SketchEntityId> selection = selection_ids(m);
     const DanglingEntities dangling = dangling_entities(live, sketch, state.session.sketch_diagnostics());
     const std::vector<RelationRow>& rows =
-        relation_rows(m.relations.rows, live, sketch, state.session.part_history().change_counter, selection, dangling,
-                      state.session.part.units);
+        relation_rows(sketch_tab_state(state.session).relations.rows, live, sketch,
+                      state.session.part_history().change_counter, selection, dangling, state.session.part.units);
     const std::size_t fixes = ui::fix_rows(live, selection).size();
     const std::string title = fmt::format("Relations ({})", fixes + rows.size());
     if (!section_header(ctx, title, true)) return;
@@ -197,7 +198,7 @@ void relations_section(UiContext& ctx, SketchContext state, const SketchId& sket
 }  // namespace
 
 void sketch_relations_panel(UiContext& ctx, SketchContext state, const SketchId& sketch) {
-    RelationsPanelState& p = state.sketch_mode.relations;
+    RelationsPanelState& p = sketch_tab_state(state.session).relations;
     p.hover_ids.reset();
     if (!tool_sketch(state, sketch)) {
         p.motion.reset();

@@ -18,6 +18,7 @@
 #include "sketch/solve_entry.h"
 #include "ui/sketch/relations_panel_rows.h"
 #include "ui/sketch/sketch_fix_delete.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/sketch/sketch_tools.h"
 #include "ui/state/app_state.h"
@@ -33,7 +34,7 @@ bool unsolved(const sketch::ConstraintState& s) {
     return std::holds_alternative<sketch::OverConstrained>(s) || std::holds_alternative<sketch::Inconsistent>(s);
 }
 
-RelationsPanelState& panel(SketchContext state) { return state.sketch_mode.relations; }
+RelationsPanelState& panel(SketchContext state) { return sketch_tab_state(state.session).relations; }
 
 void select_whole_entities(SketchContext state, const std::vector<SketchEntityId>& ids) {
     set_active_sketch_tool(state, SketchTool::Select);
@@ -91,7 +92,7 @@ void select_relation(SketchContext state, const ConstraintId& id) {
 }
 
 bool reselect_stale(ConstSketchContext state, const SketchId& sketch) {
-    const auto& r = state.sketch_mode.relations.reselect;
+    const auto& r = sketch_tab_state(state.session).relations.reselect;
     if (!r) return false;
     const Sketch* live = tool_sketch(state, sketch);
     return r->sketch != sketch || !live || !live->constraints.contains(r->relation);
@@ -129,7 +130,7 @@ void keep_motion_analysis(SketchContext state, const SketchId& sketch) {
 }
 
 bool fully_define_preview_valid(ConstSketchContext state, const SketchId& sketch) {
-    const auto& preview = state.sketch_mode.relations.fully_define;
+    const auto& preview = sketch_tab_state(state.session).relations.fully_define;
     if (!preview || preview->state == FullyDefinePreviewState::None || preview->sketch != sketch) return false;
     if (preview->state == FullyDefinePreviewState::Refusal) return true;
     const Sketch* live = tool_sketch(state, sketch);

@@ -15,7 +15,7 @@
 #include "document/rebuild_outcome.h"
 #include "sketch/labels.h"
 #include "sketch/sketch.h"
-#include "ui/state/sketch_relations_panel_state.h"
+#include "ui/sketch/sketch_relations_panel_state.h"
 
 namespace cad::ui {
 

@@ -17,6 +17,7 @@
 #include "ui/sketch/relations_panel.h"
 #include "ui/sketch/relations_panel_rows.h"
 #include "ui/sketch/relations_panel_widgets.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tools.h"
 #include "ui/state/app_state.h"
 
@@ -65,7 +66,7 @@ void separator() {
 }
 
 void hover_sets(SketchContext state, const Response& r, std::vector<SketchEntityId> ids) {
-    if (r.hovered) state.sketch_mode.relations.hover_ids = std::move(ids);
+    if (r.hovered) sketch_tab_state(state.session).relations.hover_ids = std::move(ids);
 }
 
 }  // namespace
@@ -115,7 +116,7 @@ void fully_define_rows(UiContext& ctx, SketchContext state, const SketchId& sket
             "geometry. Nothing changes until Apply.");
     if (run.clicked) rq.fully_define = true;
     if (!fully_define_preview_valid(state, sketch)) return;
-    const FullyDefinePreview& preview = *state.sketch_mode.relations.fully_define;
+    const FullyDefinePreview& preview = *sketch_tab_state(state.session).relations.fully_define;
     if (preview.state == FullyDefinePreviewState::Refusal) {
         ImGui::PushTextWrapPos(0.0f);
         coloured_label(ctx, preview.message, amber(ctx));
@@ -178,7 +179,7 @@ void remaining_freedom(UiContext& ctx, SketchContext state, const SketchId& sket
     hint(ctx,
          "Each is one motion still free: position, orientation or size. Dimensions fix sizes and positions; relations "
          "fix alignment. Pick a motion to see it.");
-    const auto& cache = state.sketch_mode.relations.motion;
+    const auto& cache = sketch_tab_state(state.session).relations.motion;
     if (!cache || cache->sketch != sketch) return;
     const std::size_t shown = std::min<std::size_t>(cache->motions.size(), 12);
     for (std::size_t i = 0; i < shown; ++i) {
@@ -188,7 +189,8 @@ void remaining_freedom(UiContext& ctx, SketchContext state, const SketchId& sket
         if (r.hovered) {
             std::set<SketchEntityId> moved;
             for (const sketch::MotionArrow& a : m.arrows) moved.insert(a.point.entity);
-            state.sketch_mode.relations.hover_ids = std::vector<SketchEntityId>(moved.begin(), moved.end());
+            sketch_tab_state(state.session).relations.hover_ids =
+                std::vector<SketchEntityId>(moved.begin(), moved.end());
         }
         if (r.clicked) rq.pick_motion = i;
         hint(ctx, m.advice);

@@ -2,6 +2,7 @@
 
 #include "ui/sketch/sketch3d_overlay.h"
 #include "ui/sketch/sketch3d_panel.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_palette_state.h"
 #include "ui/state/sketch_mode_state.h"
@@ -21,7 +22,7 @@ bool inside(const std::optional<Rect>& rect, const std::optional<Pos2>& p) { ret
 
 void paint_sketch3d(Painter& painter, const Rect& view, ConstSketchContext state, const sketch::Sketch3d& sketch) {
     draw_3d_sketch_overlay(painter, view, state.session.camera, sketch.entities, Sketch3dOverlayStyle{});
-    const Sketch3dModeState& input = state.session.sketch_mode->sketch3d;
+    const Sketch3dModeState& input = sketch_tab_state(state.session).sketch3d;
     if (!input.hover) return;
     if (input.line_start)
         draw_3d_line_preview(painter, view, state.session.camera, *input.line_start, input.hover->point);
@@ -32,7 +33,7 @@ void paint_sketch3d(Painter& painter, const Rect& view, ConstSketchContext state
 }  // namespace
 
 void sketch3d_frame(AppState& state, Painter& painter, const Rect& view, const Sketch3dFrameInput& in) {
-    Sketch3dModeState& input = state.active_session().sketch_mode->sketch3d;
+    Sketch3dModeState& input = sketch_tab_state(state.active_session()).sketch3d;
     input.panel_rect = in.panel_rect;
     if (!active_3d_sketch(ConstSketchContext{state})) {
         state.status_text = "3D sketch could not be resolved";
@@ -66,8 +67,8 @@ void sketch3d_input(UiContext& ctx, Painter& painter, const Rect& view, const Vi
     in.secondary_clicked = response.secondary_clicked;
     in.escape = escape;
     if (const Sketch3dNode* node = active_3d_sketch(ConstSketchContext{state})) {
-        const Sketch3dPanelFrame panel =
-            sketch3d_panel(ctx, view, state.active_session().sketch_mode->sketch3d.tool, node->sketch.active_plane);
+        const Sketch3dPanelFrame panel = sketch3d_panel(
+            ctx, view, sketch_tab_state(state.active_session()).sketch3d.tool, node->sketch.active_plane);
         in.panel = panel.result;
         in.panel_rect = panel.rect;
     }

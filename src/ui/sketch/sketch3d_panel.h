@@ -8,7 +8,7 @@
 #include "ui/kit/context.h"
 #include "ui/kit/geometry.h"
 #include "ui/sketch/sketch3d_placement.h"
-#include "ui/state/sketch3d_state.h"
+#include "ui/sketch/sketch3d_state.h"
 
 namespace cad::ui {
 

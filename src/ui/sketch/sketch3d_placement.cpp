@@ -8,6 +8,7 @@
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "ui/sketch/sketch3d_overlay.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/floating_bars.h"
@@ -104,7 +105,7 @@ void sketch3d_forget_input(Sketch3dModeState& input) {
 }
 
 void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3dPanelResult& result) {
-    Sketch3dModeState& input = state.active_session().sketch_mode->sketch3d;
+    Sketch3dModeState& input = sketch_tab_state(state.active_session()).sketch3d;
     if (result.tool) {
         input.tool = *result.tool;
         sketch3d_forget_input(input);
@@ -126,7 +127,7 @@ void apply_sketch3d_panel(AppState& state, const SketchId& sketch, const Sketch3
 }
 
 void sketch3d_click(SketchContext state, const SketchId& sketch) {
-    Sketch3dModeState& input = state.sketch_mode.sketch3d;
+    Sketch3dModeState& input = sketch_tab_state(state.session).sketch3d;
     const std::optional<Sketch3dHover> hover = std::exchange(input.hover, std::nullopt);
     if (!hover) return;
     const auto node = state.session.part.sketches_3d.find(sketch);

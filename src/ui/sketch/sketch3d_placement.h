@@ -13,7 +13,7 @@
 #include "cad_core/vec.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
-#include "ui/state/sketch3d_state.h"
+#include "ui/sketch/sketch3d_state.h"
 #include "ui/state/sketch_context.h"
 #include "viewport/camera.h"
 

@@ -13,6 +13,7 @@
 #include "document/undo.h"
 #include "features/plane_eval.h"
 #include "ui/sketch/sketch_mode_switch.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
@@ -220,8 +221,8 @@ SketchId new_3d_sketch_now(SketchContext state) {
 bool enter_3d_sketch(SketchContext state, const SketchId& sketch) {
     if (!state.session.part.sketches_3d.contains(sketch)) return false;
     // A line waiting from an earlier visit to 3D sketch mode does not carry over.
-    state.session.sketch_mode->sketch3d.line_start.reset();
-    state.session.sketch_mode->sketch3d.hover.reset();
+    sketch_tab_state(state.session).sketch3d.line_start.reset();
+    sketch_tab_state(state.session).sketch3d.hover.reset();
     state.session.editor_mode = EditorMode::Sketch3d;
     state.session.active_sketch = sketch;
     state.session.selection.assign(1, SelectionItem::sketch(sketch));

@@ -24,6 +24,7 @@
 #include "ui/sketch/sketch_point_keys.h"
 #include "ui/sketch/sketch_pointer_services.h"
 #include "ui/sketch/sketch_relations.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
@@ -224,7 +225,8 @@ float context_toolbar_opacity(std::optional<Pos2> pointer, const Rect& toolbar) 
 bool context_toolbar_allowed(ConstSketchContext state) {
     const SketchModeState& m = state.sketch_mode;
     return state.session.sketch_mode->active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot &&
-           !m.dimensions.editor && m.box_select_active == 0 && !state.command_palette_open && !edit_target_open(state);
+           !sketch_tab_state(state.session).dimensions.editor && m.box_select_active == 0 &&
+           !state.command_palette_open && !edit_target_open(state);
 }
 
 void run_context_action(AppState& app, const SketchId& sketch, ContextToolbarItem action) {
@@ -308,17 +310,18 @@ std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& app, const Re
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return std::nullopt;
     SketchModeState& m = state.sketch_mode;
+    std::optional<ContextToolbarCache>& placed = sketch_tab_state(state.session).context_toolbar;
     const std::vector<ContextToolbarItem> actions = context_toolbar_actions(*sketch, m.sketch_selection);
     if (actions.empty()) {
-        m.context_toolbar.reset();
+        placed.reset();
         return std::nullopt;
     }
     const RelationButtonGrid grid = relation_button_cells(actions.size(), pixels_per_point(ctx));
     const InputState& in = ctx.input();
     const std::optional<Pos2> pointer = in.hover_pos();
 
-    const bool same_selection = m.context_toolbar && m.context_toolbar->selection.size() == m.sketch_selection.size() &&
-                                std::ranges::equal(m.context_toolbar->selection, m.sketch_selection);
+    const bool same_selection = placed && placed->selection.size() == m.sketch_selection.size() &&
+                                std::ranges::equal(placed->selection, m.sketch_selection);
     if (!same_selection) {
         ToolbarPlacement placing{
             .anchor = view.center(), .view = view, .size = grid.size, .selected = {}, .others = {}};
@@ -342,7 +345,7 @@ std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& app, const Re
         }
         if (at_pointer) placing.anchor = *pointer;
         else if (auto corner = selection_corner(placing.selected)) placing.anchor = *corner;
-        m.context_toolbar = ContextToolbarCache{
+        placed = ContextToolbarCache{
             .selection = {m.sketch_selection.begin(), m.sketch_selection.end()},
             .position = place_context_toolbar(placing),
             .view = state.session.camera,
@@ -350,7 +353,7 @@ std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& app, const Re
             .dismissed = false,
         };
     }
-    ContextToolbarCache& cache = *m.context_toolbar;
+    ContextToolbarCache& cache = *placed;
     const Rect rect = Rect::from_min_size(clamped_into(cache.position, view, grid.size), grid.size);
 
     if (!(cache.view == state.session.camera)) cache.dismissed = true;

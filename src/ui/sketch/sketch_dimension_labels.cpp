@@ -25,6 +25,7 @@
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -154,7 +155,7 @@ std::vector<LaidOutLabel> layout_dimension_labels(ConstSketchContext state, cons
     std::vector<LaidOutLabel> out;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return out;
-    const DimensionUiState& d = state.sketch_mode.dimensions;
+    const DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     const std::map<ConstraintId, Vec2>* preview = nullptr;
     if (const auto p = d.label_preview.find(sketch_id); p != d.label_preview.end()) preview = &p->second;
     const auto working_offset = [&](const ConstraintId& id) -> std::optional<Vec2> {
@@ -199,7 +200,7 @@ std::vector<LaidOutLabel> layout_dimension_labels(ConstSketchContext state, cons
 }
 
 bool drop_label_drag(SketchContext state) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     if (!d.label_drag) return false;
     d.label_press.reset();
     const LabelDrag drag = *std::exchange(d.label_drag, std::nullopt);
@@ -223,7 +224,7 @@ WidgetId label_widget_id(const ConstraintId& dimension) {
 // The drag of a label under way: the preview follows the pointer; the release records the move.
 void label_drag_step(UiContext& ctx, SketchContext state, const Rect& view, const Plane& frame,
                      const SketchId& sketch) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     const InputState& in = ctx.input();
     const bool down = in.button(PointerButton::Primary).down;
     if (d.label_drag) {
@@ -308,7 +309,7 @@ void paint_waiting_label(UiContext& ctx, Painter& painter, ConstSketchContext st
 bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,
                           const SketchId& sketch_id) {
     label_drag_step(ctx, state, view, frame, sketch_id);
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     d.label_rects.clear();
     d.label_took_click = false;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);

@@ -11,6 +11,7 @@
 #include "ui/sketch/sketch_dimension_values.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_point_keys.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 
@@ -145,7 +146,7 @@ void preview_label_move(SketchContext state, const SketchId& sketch_id, const sk
                         const ConstraintId& id, Vec2 offset) {
     const auto stored = sketch.label_offsets.find(id);
     if (stored != sketch.label_offsets.end() && stored->second == offset) return;
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     d.pending_label_move =
         PendingLabelMove{stored != sketch.label_offsets.end(),
                          stored != sketch.label_offsets.end() ? stored->second : Vec2{}, sketch_id, id, offset};

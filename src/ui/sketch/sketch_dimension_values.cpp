@@ -21,6 +21,7 @@
 #include "ui/kit/typed_value.h"
 #include "ui/kit/unit_field.h"
 #include "ui/sketch/sketch_hit.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/sketch_mode_state.h"
@@ -90,7 +91,7 @@ void include_disc(double box[4], Vec2 c, double r) {
 
 // Enter that changed nothing: a label moved by re-placing the dimension still lands.
 bool unchanged(SketchContext state, const SketchId& sketch, const ConstraintId& dimension) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     if (d.pending_label_move && d.pending_label_move->sketch == sketch && d.pending_label_move->dimension == dimension)
         commit_label_move(state);
     d.edit_error.reset();
@@ -100,7 +101,7 @@ bool unchanged(SketchContext state, const SketchId& sketch, const ConstraintId& 
 
 bool reject(SketchContext state, std::string_view why) {
     const std::string text = fmt::format("{}{}", kRejected, why);
-    state.sketch_mode.dimensions.edit_error = text;
+    sketch_tab_state(state.session).dimensions.edit_error = text;
     state.status_text = text;
     return false;
 }
@@ -181,7 +182,7 @@ void open_dimension_editor(SketchContext state, const SketchId& sketch, const Co
             text = dimension_editor_text(it->second, state.session.part.units,
                                          equation_of(state.session.part, sketch, dimension));
     }
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     d.editor = DimensionEditor{dimension, text};
     if (text.empty()) {
         d.seed.reset();
@@ -192,7 +193,8 @@ void open_dimension_editor(SketchContext state, const SketchId& sketch, const Co
 
 bool commit_dimension_edit(SketchContext state, const SketchId& sketch, const ConstraintId& dimension,
                            const std::string& text) {
-    const std::optional<DimensionEditorSeed> seed = std::exchange(state.sketch_mode.dimensions.seed, std::nullopt);
+    const std::optional<DimensionEditorSeed> seed =
+        std::exchange(sketch_tab_state(state.session).dimensions.seed, std::nullopt);
     if (seed && seed->dimension == dimension && seed->replace && seed->text == text)
         return unchanged(state, sketch, dimension);
     return edit_sketch_dimension(state, sketch, dimension, text);
@@ -235,7 +237,7 @@ bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const Co
         remove_dimension_equation(copy, sketch, dimension);
     }
     invalidate_features_using_sketch(copy, sketch);
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     if (d.pending_label_move && d.pending_label_move->sketch == sketch &&
         d.pending_label_move->dimension == dimension) {
         const PendingLabelMove move = *std::exchange(d.pending_label_move, std::nullopt);
@@ -263,7 +265,7 @@ bool edit_sketch_dimension(SketchContext state, const SketchId& sketch, const Co
 }
 
 void commit_label_move(SketchContext state) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     const std::optional<PendingLabelMove> move = std::exchange(d.pending_label_move, std::nullopt);
     if (!move) return;
     if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
@@ -273,14 +275,14 @@ void commit_label_move(SketchContext state) {
 }
 
 void drop_label_move(SketchContext state) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     const std::optional<PendingLabelMove> move = std::exchange(d.pending_label_move, std::nullopt);
     if (!move) return;
     if (auto p = d.label_preview.find(move->sketch); p != d.label_preview.end()) p->second.erase(move->dimension);
 }
 
 void end_dimension_interactions(SketchContext state) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     d.label_press.reset();
     if (const std::optional<LabelDrag> drag = std::exchange(d.label_drag, std::nullopt))
         if (auto p = d.label_preview.find(drag->sketch); p != d.label_preview.end()) p->second.erase(drag->dimension);
@@ -291,7 +293,7 @@ void end_dimension_interactions(SketchContext state) {
 }
 
 void cancel_dimension_editor(SketchContext state) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     d.editor.reset();
     d.seed.reset();
     d.edit_error.reset();

@@ -12,6 +12,7 @@
 #include "ui/sketch/sketch_dimension_values.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_input_steps.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 
@@ -169,11 +170,12 @@ void sketch_steps::prune_constraint_references(SketchContext state, const Sketch
         return id && (!s || !s->constraints.contains(*id));
     };
     if (gone(m.selected_dimension)) m.selected_dimension.reset();
-    if (m.dimensions.editor && gone(m.dimensions.editor->dimension)) {
+    DimensionUiState& dimensions = sketch_tab_state(state.session).dimensions;
+    if (dimensions.editor && gone(dimensions.editor->dimension)) {
         // Closed quietly: the dimension went with an edit that reported itself.
-        m.dimensions.editor.reset();
-        m.dimensions.seed.reset();
-        m.dimensions.edit_error.reset();
+        dimensions.editor.reset();
+        dimensions.seed.reset();
+        dimensions.edit_error.reset();
         drop_label_move(state);
     }
     if (gone(m.selected_relation)) m.selected_relation.reset();
@@ -186,10 +188,10 @@ void prune_sketch_references(SketchContext state, const SketchId& sketch) {
     std::erase_if(state.sketch_mode.sketch_selection,
                   [&](const SketchSelectionItem& item) { return entity_gone(item_entity(item)); });
     // What was picked or found over the old geometry means nothing over the new.
-    SketchModeState& m = state.sketch_mode;
-    if (m.relations.reselect && m.relations.reselect->sketch == sketch) m.relations.reselect.reset();
-    m.modify.trim_hover.reset();
-    m.modify.extend_hover.reset();
+    SketchTabState& tab = sketch_tab_state(state.session);
+    if (tab.relations.reselect && tab.relations.reselect->sketch == sketch) tab.relations.reselect.reset();
+    tab.modify.trim_hover.reset();
+    tab.modify.extend_hover.reset();
     const auto stale = [&](const SelectionItem& item) {
         return item.kind == SelectionKind::SketchEntity && item.id == sketch.bytes() &&
                entity_gone(SketchEntityId(item.entity));

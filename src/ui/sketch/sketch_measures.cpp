@@ -8,6 +8,7 @@
 #include "cad_core/vec_checks.h"
 #include "sketch/intersect.h"
 #include "ui/sketch/sketch_hit.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
 #include "ui/state/sketch_mode_state.h"
@@ -23,12 +24,12 @@ namespace {
 
 std::vector<sketch::EntityGeo> offset_session_preview(ConstSketchContext state) {
     std::vector<sketch::EntityGeo> out;
-    if (const auto& session = state.sketch_mode.modify.offset_session)
+    if (const auto& session = sketch_tab_state(state.session).modify.offset_session)
         for (const sketch::Entity& e : session->preview) out.push_back(e.geo);
     return out;
 }
 std::vector<sketch::EntityGeo> transform_session_preview(ConstSketchContext state) {
-    const auto& session = state.sketch_mode.modify.transform_session;
+    const auto& session = sketch_tab_state(state.session).modify.transform_session;
     return session ? transform_preview_geometry(*session) : std::vector<sketch::EntityGeo>{};
 }
 

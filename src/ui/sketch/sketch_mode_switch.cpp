@@ -12,6 +12,7 @@
 #include "sketch/solve_entry.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_part_services.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -81,8 +82,8 @@ void exit_sketch(AppState& state) {
     if (state.active_session().editor_mode == EditorMode::Sketch3d) {
         state.active_session().sketch_entry.sketch_from_feature.reset();
         // A line started but not finished ends with the mode, as it does on the way in.
-        state.active_session().sketch_mode->sketch3d.line_start.reset();
-        state.active_session().sketch_mode->sketch3d.hover.reset();
+        sketch_tab_state(state.active_session()).sketch3d.line_start.reset();
+        sketch_tab_state(state.active_session()).sketch3d.hover.reset();
         state.active_session().editor_mode = EditorMode::Part;
         return;
     }

@@ -8,6 +8,7 @@
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/sketch/sketch_pointer_services.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -16,7 +17,7 @@ namespace {
 
 // The cache for this sketch at the part's present revision, started afresh when either changed.
 ModifyHoverCache& hover_cache(SketchContext state, const SketchId& id) {
-    std::optional<ModifyHoverCache>& cache = state.sketch_mode.modify.hover_cache;
+    std::optional<ModifyHoverCache>& cache = sketch_tab_state(state.session).modify.hover_cache;
     const std::uint64_t revision = state.session.part_history().current_revision;
     if (!cache || cache->sketch != id || cache->revision != revision) cache = ModifyHoverCache{id, revision, {}, {}};
     return *cache;
@@ -80,7 +81,7 @@ std::optional<ExtendHover> extend_hover_at(SketchContext state, const SketchId& 
 }
 
 void refresh_trim_extend_hover(SketchContext state, const SketchId& id, std::optional<Vec2> pointer, double tolerance) {
-    ModifyToolState& modify = state.sketch_mode.modify;
+    ModifyToolState& modify = sketch_tab_state(state.session).modify;
     modify.extend_hover.reset();
     if (state.session.sketch_mode->active_tool != SketchTool::Trim) {
         modify.trim_hover.reset();

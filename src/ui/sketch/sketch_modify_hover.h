@@ -12,8 +12,8 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "sketch/sketch.h"
+#include "ui/sketch/sketch_modify_state.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_modify_state.h"
 
 namespace cad::ui {
 

@@ -11,6 +11,7 @@
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/viewport_panel.h"
@@ -112,13 +113,13 @@ void update_offset_preview(SketchContext state, const SketchId& id, const std::v
     std::vector<sketch::Entity> preview;
     if (auto outcome = sketch::offset_chain_checked(copy, entities, state.sketch_mode.offset_distance))
         for (const SketchEntityId& created : outcome->new_entities) preview.push_back(copy.entities.at(created));
-    if (auto& session = state.sketch_mode.modify.offset_session) session->preview = std::move(preview);
+    if (auto& session = sketch_tab_state(state.session).modify.offset_session) session->preview = std::move(preview);
 }
 
 bool offset_drag_frame(SketchContext state, const Rect& view, const ViewportResponse& response,
                        std::optional<Pos2> pointer, bool primary_down, const SketchId& id) {
     SketchModeState& m = state.sketch_mode;
-    std::optional<OffsetSession>& session = m.modify.offset_session;
+    std::optional<OffsetSession>& session = sketch_tab_state(state.session).modify.offset_session;
     if (!session) {
         if (!response.drag_started || !primary_down) return false;
         const sketch::Sketch* live = find_part_sketch(state, id);

@@ -8,6 +8,7 @@
 #include "sketch/edit.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/sketch/sketch_paint_curves.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -64,7 +65,7 @@ PaintContext paint_context(ConstSketchContext state, const sketch::Sketch& sketc
             pc.highlighted = sketch::constraint_entity_ids(it->second);
     }
     // What a hovered row or button of the relations panel refers to lights up the same way.
-    if (const auto& hovered = state.sketch_mode.relations.hover_ids)
+    if (const auto& hovered = sketch_tab_state(state.session).relations.hover_ids)
         pc.highlighted.insert(pc.highlighted.end(), hovered->begin(), hovered->end());
     for (const SketchLinkProblem& p : state.session.sketch_diagnostics())
         if (p.sketch == id) pc.link_problems.push_back(p.entity);
@@ -187,7 +188,7 @@ void paint_point_markers(const SketchPen& pen, const PaintContext& pc, const Ske
 // The motion picked under "Remaining freedom": from each point it moves, an arrow along its motion.
 void paint_motion_arrows(const SketchPen& pen, ConstSketchContext state, const sketch::Sketch& sketch,
                          const SketchId& sketch_id) {
-    const auto& cache = state.sketch_mode.relations.motion;
+    const auto& cache = sketch_tab_state(state.session).relations.motion;
     if (!cache || cache->sketch != sketch_id || !cache->selected || *cache->selected >= cache->motions.size()) return;
     for (const sketch::MotionArrow& arrow : cache->motions[*cache->selected].arrows) {
         auto it = sketch.entities.find(arrow.point.entity);

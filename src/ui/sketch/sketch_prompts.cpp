@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sketch/chains.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
 #include "ui/state/sketch_mode_state.h"
@@ -18,12 +19,16 @@ namespace cad::ui {
 namespace {
 
 std::optional<std::string> transform_prompt(ConstSketchContext state) {
-    const auto& session = state.sketch_mode.modify.transform_session;
+    const auto& session = sketch_tab_state(state.session).modify.transform_session;
     if (!session) return std::nullopt;
     return transform_session_prompt(*session);
 }
-bool offset_session_running(ConstSketchContext state) { return state.sketch_mode.modify.offset_session.has_value(); }
-bool extend_hover_present(ConstSketchContext state) { return state.sketch_mode.modify.extend_hover.has_value(); }
+bool offset_session_running(ConstSketchContext state) {
+    return sketch_tab_state(state.session).modify.offset_session.has_value();
+}
+bool extend_hover_present(ConstSketchContext state) {
+    return sketch_tab_state(state.session).modify.extend_hover.has_value();
+}
 
 // The texts of a tool before and after its first click.
 std::string_view by_first_point(ConstSketchContext state, std::string_view none, std::string_view set) {

@@ -15,11 +15,12 @@
 #include "sketch/solver_system.h"
 #include "ui/sketch/sketch_measures.h"
 #include "ui/sketch/sketch_pointer_services.h"
+#include "ui/sketch/sketch_relations_panel_state.h"
 #include "ui/sketch/sketch_selection.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tools.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_relations_panel_state.h"
 
 namespace cad::ui {
 
@@ -387,7 +388,7 @@ bool delete_relation(SketchContext state, const SketchId& sketch_id, const Const
     if (!live || !live->constraints.contains(relation)) return false;
     if (!undo_delete_relation(state.session.part_history(), state.session.part, sketch_id, relation)) return false;
     relation_delete_lookup(state, sketch_id, relation);
-    forget_relation(state.sketch_mode.relations, sketch_id, relation);
+    forget_relation(sketch_tab_state(state.session).relations, sketch_id, relation);
     request_rebuild(state.session);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "ui/sketch/sketch_dimension_values.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_value_editor.h"
 #include "ui/state/app_state.h"
 
@@ -50,10 +51,12 @@ bool dimension_editor_keys(UiContext& ctx, SketchContext state, const SketchId& 
     return dimension_editor_type(state, sketch, {typed.text, typed.enter, typed.backspace, typed.escape});
 }
 
-bool dimension_editor_open(ConstSketchContext state) { return state.sketch_mode.dimensions.editor.has_value(); }
+bool dimension_editor_open(ConstSketchContext state) {
+    return sketch_tab_state(state.session).dimensions.editor.has_value();
+}
 
 bool label_holds_pointer(ConstSketchContext state) {
-    const DimensionUiState& d = state.sketch_mode.dimensions;
+    const DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     return d.label_press || d.label_drag || d.label_took_click;
 }
 
@@ -79,7 +82,7 @@ std::optional<SketchHoverHit> dimension_hover_pick(ConstSketchContext state, con
 
 void paint_live_value_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                               const SketchId& sketch_id) {
-    const DimensionUiState& d = state.sketch_mode.dimensions;
+    const DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     if (!d.editor) {
         d.live_preview.reset();
         return;

@@ -13,6 +13,7 @@
 #include "ui/sketch/sketch_modify_hover.h"
 #include "ui/sketch/sketch_modify_offset.h"
 #include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_panels.h"
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
@@ -27,14 +28,14 @@ void update_trim_extend_hover(SketchContext state, const SketchId& sketch, std::
 
 void paint_transform_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                              const SketchId& sketch) {
-    const std::optional<TransformSession>& session = state.sketch_mode.modify.transform_session;
+    const std::optional<TransformSession>& session = sketch_tab_state(state.session).modify.transform_session;
     if (!session || session->sketch != sketch) return;
     const std::vector<sketch::EntityGeo> geometry = transform_preview_geometry(*session);
     if (!geometry.empty()) paint_sketch_preview(painter, state, view, frame, geometry);
 }
 
 bool transform_session_running(ConstSketchContext state) {
-    return state.sketch_mode.modify.transform_session.has_value();
+    return sketch_tab_state(state.session).modify.transform_session.has_value();
 }
 
 void transform_interaction(UiContext& ctx, SketchContext state, const Rect& view, const ViewportResponse& response,
@@ -43,7 +44,7 @@ void transform_interaction(UiContext& ctx, SketchContext state, const Rect& view
 }
 
 void paint_offset_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame) {
-    const std::optional<OffsetSession>& session = state.sketch_mode.modify.offset_session;
+    const std::optional<OffsetSession>& session = sketch_tab_state(state.session).modify.offset_session;
     if (!session || session->preview.empty()) return;
     std::vector<sketch::EntityGeo> geometry;
     for (const sketch::Entity& e : session->preview) geometry.push_back(e.geo);
@@ -58,7 +59,7 @@ void paint_corner_preview(Painter& painter, ConstSketchContext state, const Rect
 
 // The extension an Extend click would make, and the span a Trim click would cut away.
 void paint_extend_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame) {
-    const ModifyToolState& modify = state.sketch_mode.modify;
+    const ModifyToolState& modify = sketch_tab_state(state.session).modify;
     if (modify.extend_hover) {
         const std::array<sketch::EntityGeo, 1> geometry = {modify.extend_hover->extended};
         paint_sketch_preview(painter, state, view, frame, geometry);

@@ -3,8 +3,15 @@
 // only this wing reads it. Parked and dropped with its tab.
 
 #include <memory>
+#include <optional>
 
 #include "ui/sketch/dxf_import_state.h"
+#include "ui/sketch/sketch3d_state.h"
+#include "ui/sketch/sketch_context_toolbar_state.h"
+#include "ui/sketch/sketch_dimension_state.h"
+#include "ui/sketch/sketch_modify_state.h"
+#include "ui/sketch/sketch_relations_panel_state.h"
+#include "ui/sketch/sketch_tab_state.h"
 
 namespace cad::ui {
 
@@ -13,6 +20,21 @@ struct DocumentSession;
 struct SketchTabState {
     // Import DXF as Sketch while its file is read; none when no import runs.
     std::unique_ptr<PendingDxfImport> dxf_import;
+
+    // ---- dimension placement, labels and the value editor
+    DimensionUiState dimensions;
+
+    // ---- relations and the relations panel
+    RelationsPanelState relations;  // reselection, Fully Define preview, motions, row cache
+
+    // ---- the modify tools and transform sessions
+    ModifyToolState modify;
+
+    // ---- the context toolbar
+    std::optional<ContextToolbarCache> context_toolbar;
+
+    // ---- 3D sketches
+    Sketch3dModeState sketch3d;
 };
 
 SketchTabState& sketch_tab_state(DocumentSession& session);

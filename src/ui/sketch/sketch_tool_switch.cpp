@@ -11,6 +11,7 @@
 #include "ui/sketch/sketch_drag.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_input_steps.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_input.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -92,11 +93,12 @@ void clear_tool_input(SketchContext state) {
 
 bool in_transient_interaction(ConstSketchContext state) {
     const SketchModeState& m = state.sketch_mode;
+    const SketchTabState& tab = sketch_tab_state(state.session);
     return state.session.sketch_mode->first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
            m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
            !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
            m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target ||
-           m.dimensions.editor || m.dimensions.label_drag || modify_tool_in_progress(m.modify);
+           tab.dimensions.editor || tab.dimensions.label_drag || modify_tool_in_progress(tab.modify);
 }
 
 std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch& sketch,
@@ -139,7 +141,7 @@ bool cancel_transient_edits(SketchContext state) {
     if (dragged) request_rebuild(state.session);
     end_dimension_interactions(state);
     clear_tool_input(state);
-    end_modify_transients(state.sketch_mode.modify);
+    end_modify_transients(sketch_tab_state(state.session).modify);
     return answer;
 }
 
@@ -158,14 +160,15 @@ bool sketch_cancel_transient(SketchContext state) {
         if (spline >= 2) state.status_text = "Spline kept through the points placed";
     }
     // Escape and a right click end a transform session as its Cancel button does.
-    if (m.modify.transform_session) state.status_text = "Transform canceled";
+    if (sketch_tab_state(state.session).modify.transform_session) state.status_text = "Transform canceled";
     cancel_transient_edits(state);
     return answer;
 }
 
 bool cancel_drag_edits(SketchContext state) {
     const SketchModeState& m = state.sketch_mode;
-    if (!m.drag_entities && m.box_select_active == 0 && !m.modify.offset_session) return false;
+    if (!m.drag_entities && m.box_select_active == 0 && !sketch_tab_state(state.session).modify.offset_session)
+        return false;
     cancel_transient_edits(state);
     return true;
 }
@@ -192,7 +195,7 @@ void reset_sketch_tool_state(SketchContext state) {
     SketchModeState& m = state.sketch_mode;
     clear_tool_input(state);
     end_dimension_interactions(state);
-    m.dimensions.last_label_click.reset();
+    sketch_tab_state(state.session).dimensions.last_label_click.reset();
     m.pending_sketch.reset();
     m.hover.reset();
     m.sketch_selection.clear();
@@ -201,7 +204,7 @@ void reset_sketch_tool_state(SketchContext state) {
     m.drag_entities.reset();
     m.sketch_snapshot.reset();
     m.box_select_start.reset();
-    end_modify_transients(m.modify);
+    end_modify_transients(sketch_tab_state(state.session).modify);
 }
 
 }  // namespace cad::ui

@@ -10,6 +10,7 @@
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/sketch/sketch_paint.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_panels.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
@@ -49,7 +50,7 @@ void begin_transform_session(SketchContext state, const SketchId& sketch, const 
         state.status_text = trial.error().to_string();
         return;
     }
-    state.sketch_mode.modify.transform_session =
+    sketch_tab_state(state.session).modify.transform_session =
         TransformSession{parameters, 0, std::nullopt, std::move(snapshot), std::move(entities), sketch, copy};
 }
 
@@ -125,12 +126,12 @@ std::vector<sketch::EntityGeo> transform_preview_geometry(const TransformSession
 }
 
 void cancel_transform_session(SketchContext state) {
-    state.sketch_mode.modify.transform_session.reset();
+    sketch_tab_state(state.session).modify.transform_session.reset();
     state.status_text = "Transform canceled";
 }
 
 void apply_transform_session(SketchContext state) {
-    std::optional<TransformSession>& open = state.sketch_mode.modify.transform_session;
+    std::optional<TransformSession>& open = sketch_tab_state(state.session).modify.transform_session;
     if (!open) return;
     const TransformSession session = std::move(*open);
     open.reset();
@@ -152,7 +153,7 @@ void apply_transform_session(SketchContext state) {
 
 void transform_interaction_frame(UiContext& ctx, SketchContext state, const Rect& view,
                                  const ViewportResponse& response, const SketchId& sketch) {
-    std::optional<TransformSession>& session = state.sketch_mode.modify.transform_session;
+    std::optional<TransformSession>& session = sketch_tab_state(state.session).modify.transform_session;
     if (!session || session->sketch != sketch) return;
     const InputState& in = ctx.input();
     if (response.hovered || response.clicked) {

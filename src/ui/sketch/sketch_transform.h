@@ -13,8 +13,8 @@
 #include "cad_core/vec.h"
 #include "sketch/transform.h"
 #include "ui/kit/geometry.h"
+#include "ui/sketch/sketch_modify_state.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_modify_state.h"
 
 namespace cad::ui {
 

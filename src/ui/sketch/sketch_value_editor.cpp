@@ -14,6 +14,7 @@
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_dimension_values.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/sketch_mode_state.h"
 
@@ -65,7 +66,7 @@ Pos2 editor_window_position(const Rect& view, const std::optional<Rect>& label, 
 }
 
 void dimension_editor_window(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& sketch) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     std::optional<DimensionEditor> editor = std::exchange(d.editor, std::nullopt);
     if (!editor) {
         d.seed.reset();
@@ -132,7 +133,7 @@ void dimension_editor_window(UiContext& ctx, SketchContext state, const Rect& vi
 }
 
 bool dimension_editor_type(SketchContext state, const SketchId& sketch, const EditorKeys& keys) {
-    DimensionUiState& d = state.sketch_mode.dimensions;
+    DimensionUiState& d = sketch_tab_state(state.session).dimensions;
     SketchModeState& m = state.sketch_mode;
     if (keys.escape && d.editor) {
         cancel_dimension_editor(state);

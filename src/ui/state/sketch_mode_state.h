@@ -2,7 +2,11 @@
 // What sketch mode remembers between frames for one tab: the tool input under way, the tool
 // options, the hover result, the sketch selection and the live edits that must be put back when
 // they are cancelled. The sketch itself stays in the part document; every change to it goes
-// through an undo step, and the copies kept here exist only to cancel. UI thread only.
+// through an undo step, and the copies kept here exist only to cancel. What the view and the
+// state floor read stays here; the dimension labels and editor, the relations panel, the modify
+// tools, the context toolbar and 3D sketch mode, which only the sketch wing and those above it
+// read, are in the wing's slot of the tab (`SketchTabState`, ui/sketch/sketch_tab_state.h). UI
+// thread only.
 
 #include <cstdint>
 #include <optional>
@@ -17,11 +21,6 @@
 #include "sketch/snap.h"
 #include "ui/kit/geometry.h"
 #include "ui/state/app_command.h"
-#include "ui/state/sketch3d_state.h"
-#include "ui/state/sketch_context_toolbar_state.h"
-#include "ui/state/sketch_dimension_state.h"
-#include "ui/state/sketch_modify_state.h"
-#include "ui/state/sketch_relations_panel_state.h"
 
 namespace cad::ui {
 
@@ -158,26 +157,6 @@ struct SketchModeState {
     // The drag in progress can move nothing (fixed or fully defined geometry): the status line
     // keeps saying why instead of the pointer activity's "Sketching".
     bool drag_held_still = false;
-
-    // ---- dimension placement, labels and the value editor
-    DimensionUiState dimensions;
-    // (end of the dimension fields)
-
-    // ---- relations and the relations panel
-    RelationsPanelState relations;  // reselection, Fully Define preview, motions, row cache
-    // (end of the relation fields)
-
-    // ---- the modify tools and transform sessions
-    ModifyToolState modify;
-    // (end of the modify fields)
-
-    // ---- badges, Project Geometry, the context toolbar and annotations
-    std::optional<ContextToolbarCache> context_toolbar;
-    // (end of the annotation fields)
-
-    // ---- 3D sketches and the tool prompts
-    Sketch3dModeState sketch3d;
-    // (end of the 3D sketch fields)
 };
 
 // One segment per four screen points of curve length, 16 to 512; 16 for a radius that is not

@@ -21,6 +21,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/profile_commands.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -65,6 +66,7 @@ TEST_F(UndoRedo, ToolInputBetweenClicksEndsOnlyWithAStep) {
         undo_new_3d_sketch(state.active_session().part_history(), state.active_session().part, "3DSketch1");
     // Nothing left to redo; the undo list holds the two sketches.
     SketchModeState& m = *state.active_session().sketch_mode;
+    SketchTabState& tab = sketch_tab_state(state.active_session());
 
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = sketch;
@@ -74,17 +76,17 @@ TEST_F(UndoRedo, ToolInputBetweenClicksEndsOnlyWithAStep) {
 
     state.active_session().editor_mode = EditorMode::Sketch3d;
     state.active_session().active_sketch = sketch3d;
-    m.sketch3d.line_start = Vec3{1, 2, 3};
+    tab.sketch3d.line_start = Vec3{1, 2, 3};
     cmd_redo(state);
-    EXPECT_EQ(m.sketch3d.line_start, (Vec3{1, 2, 3})) << "a 3D line waiting for its second click";
+    EXPECT_EQ(tab.sketch3d.line_start, (Vec3{1, 2, 3})) << "a 3D line waiting for its second click";
 
     // A step: the units change, both sketches stay.
     undo_change_units(state.active_session().part_history(), state.active_session().part, UnitSystem::Inches);
-    m.sketch3d.hover = Sketch3dHover{};
+    tab.sketch3d.hover = Sketch3dHover{};
     cmd_undo(state);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch3d);
-    EXPECT_FALSE(m.sketch3d.line_start);
-    EXPECT_FALSE(m.sketch3d.hover);
+    EXPECT_FALSE(tab.sketch3d.line_start);
+    EXPECT_FALSE(tab.sketch3d.hover);
 
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = sketch;

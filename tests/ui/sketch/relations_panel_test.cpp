@@ -28,6 +28,7 @@
 #include "ui/sketch/relations_panel_rows.h"
 #include "ui/sketch/sketch_entity_properties.h"
 #include "ui/sketch/sketch_selection_sections.h"
+#include "ui/sketch/sketch_tab_state.h"
 
 namespace cad::ui {
 namespace {
@@ -204,7 +205,7 @@ TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
     rq.fully_define = true;
     apply_relations_panel_requests(SketchContext{state}, id, rq);
     ASSERT_TRUE(fully_define_preview_valid(ConstSketchContext{state}, id));
-    const FullyDefinePreview& preview = *state.active_session().sketch_mode->relations.fully_define;
+    const FullyDefinePreview& preview = *sketch_tab_state(state.active_session()).relations.fully_define;
     ASSERT_EQ(preview.state, FullyDefinePreviewState::Proposal) << preview.message;
     EXPECT_EQ(preview.dof_before, 7u);
     EXPECT_EQ(preview.dof_after, 0u);
@@ -222,13 +223,13 @@ TEST_F(RelationsPanel, FullyDefineProposesThenAppliesAsOneStep) {
     EXPECT_TRUE(std::holds_alternative<sketch::FullyConstrained>(*sk().solve_state.state));
     ASSERT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "fully define sketch");
-    EXPECT_FALSE(state.active_session().sketch_mode->relations.fully_define);
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).relations.fully_define);
 
     rq = {};
     rq.fully_define = true;
     apply_relations_panel_requests(SketchContext{state}, id, rq);
     EXPECT_EQ(state.status_text, "Fully Define: the sketch is already fully defined; nothing to add.");
-    EXPECT_EQ(state.active_session().sketch_mode->relations.fully_define->state, FullyDefinePreviewState::Refusal);
+    EXPECT_EQ(sketch_tab_state(state.active_session()).relations.fully_define->state, FullyDefinePreviewState::Refusal);
 }
 
 TEST_F(RelationsPanel, AProposalForAChangedSketchIsDroppedAndNotApplied) {
@@ -242,27 +243,28 @@ TEST_F(RelationsPanel, AProposalForAChangedSketchIsDroppedAndNotApplied) {
     EXPECT_EQ(state.status_text,
               "Fully Define not applied: the sketch changed since the preview. Run Fully Define again.");
     EXPECT_EQ(undo_steps(), 0u);
-    EXPECT_FALSE(state.active_session().sketch_mode->relations.fully_define);
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).relations.fully_define);
 }
 
 TEST_F(RelationsPanel, MotionAnalysisFollowsTheSketchAndItsPick) {
     add(sketch::Line{{10, 5}, {30, 5}});
     solve();
     keep_motion_analysis(SketchContext{state}, id);
-    ASSERT_TRUE(state.active_session().sketch_mode->relations.motion);
-    EXPECT_EQ(state.active_session().sketch_mode->relations.motion->motions.size(), 4u);
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).relations.motion);
+    EXPECT_EQ(sketch_tab_state(state.active_session()).relations.motion->motions.size(), 4u);
     RelationsPanelRequests rq;
     rq.pick_motion = 1;
     apply_relations_panel_requests(SketchContext{state}, id, rq);
-    EXPECT_EQ(state.active_session().sketch_mode->relations.motion->selected, 1u);
+    EXPECT_EQ(sketch_tab_state(state.active_session()).relations.motion->selected, 1u);
     apply_relations_panel_requests(SketchContext{state}, id, rq);
-    EXPECT_FALSE(state.active_session().sketch_mode->relations.motion->selected) << "the same pick again clears it";
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).relations.motion->selected)
+        << "the same pick again clears it";
 
     for (int i = 0; i < 17; ++i) add(sketch::Line{{0.0 + i, 50}, {3.0 + i, 52}});
     solve();
     ASSERT_EQ(underdefined_dof(sk()), 72u);
     keep_motion_analysis(SketchContext{state}, id);
-    EXPECT_FALSE(state.active_session().sketch_mode->relations.motion)
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).relations.motion)
         << "more than 64 degrees of freedom: no analysis";
 }
 

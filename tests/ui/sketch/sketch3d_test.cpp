@@ -19,6 +19,7 @@
 #include "ui/sketch/sketch3d_placement.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_overlays.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
@@ -131,7 +132,7 @@ protected:
         painter.clear();
         sketch3d_frame(state, painter, kView, in);
     }
-    Sketch3dModeState& input() { return state.active_session().sketch_mode->sketch3d; }
+    Sketch3dModeState& input() { return sketch_tab_state(state.active_session()).sketch3d; }
 
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);

@@ -27,6 +27,7 @@
 #include "ui/part/offset_plane_window.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_command.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -368,15 +369,15 @@ TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
     EXPECT_EQ(state.status_text,
               "3D Sketch: finish or cancel the active current 3D sketch before starting another sketch");
     EXPECT_EQ(state.active_session().part.sketches_3d.size(), 1u);
-    state.active_session().sketch_mode->sketch3d.tool = Sketch3dTool::Line;
-    state.active_session().sketch_mode->sketch3d.line_start = Vec3{1, 2, 3};
-    state.active_session().sketch_mode->sketch3d.hover = Sketch3dHover{};
+    sketch_tab_state(state.active_session()).sketch3d.tool = Sketch3dTool::Line;
+    sketch_tab_state(state.active_session()).sketch3d.line_start = Vec3{1, 2, 3};
+    sketch_tab_state(state.active_session()).sketch3d.hover = Sketch3dHover{};
     exit_sketch(state);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
-    EXPECT_FALSE(state.active_session().sketch_mode->sketch3d.line_start)
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).sketch3d.line_start)
         << "the line left unfinished ends with the mode";
-    EXPECT_FALSE(state.active_session().sketch_mode->sketch3d.hover);
-    EXPECT_EQ(state.active_session().sketch_mode->sketch3d.tool, Sketch3dTool::Line)
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).sketch3d.hover);
+    EXPECT_EQ(sketch_tab_state(state.active_session()).sketch3d.tool, Sketch3dTool::Line)
         << "the tool is kept for the next visit";
 
     const auto second = cmd_new_3d_sketch(SketchContext{state});

@@ -11,6 +11,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_dimension_placement.h"
 #include "ui/sketch/sketch_input.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/view3d/viewport_panel.h"
 
@@ -53,7 +54,7 @@ protected:
         return norm(cad::operator-(g.end, g.start));
     }
     std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
-    const DimensionUiState& d() const { return state.active_session().sketch_mode->dimensions; }
+    const DimensionUiState& d() const { return sketch_tab_state(state.active_session()).dimensions; }
 
     SketchEntityId line;
     ConstraintId dimension;
@@ -77,7 +78,7 @@ TEST_F(DimensionEditorFrames, TypingAndEnterSetTheValue) {
 
 // A line drawn a hair off 30 shows "30"; typing 30 over it sets 30, as any typed value does.
 TEST_F(DimensionEditorFrames, TheShownValueTypedAgainIsApplied) {
-    state.active_session().sketch_mode->dimensions.editor.reset();
+    sketch_tab_state(state.active_session()).dimensions.editor.reset();
     const SketchEntityId other = add(sketch::Line{{0, 10}, {30.0000026, 10}});
     dimension_tool_click(SketchContext{state}, id, {15, 10}, 0.5, {});
     dimension_tool_click(SketchContext{state}, id, {15, 25}, 0.5, {});

@@ -9,6 +9,7 @@
 
 #include "sketch_fixture.h"
 #include "support/fixed_ids.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
@@ -68,7 +69,7 @@ TEST_F(DimensionLabelLayout, AStoredLabelKeepsItsPlaceAndTheAutomaticOneGivesWay
     expect_at(at.at(automatic), c + kDefault + Vec2{1, -1} * kStep, "placed around the stored label");
 
     // A preview (a label being dragged) counts as a stored place for the frame.
-    state.active_session().sketch_mode->dimensions.label_preview[id][automatic] = Vec2{-30, 30};
+    sketch_tab_state(state.active_session()).dimensions.label_preview[id][automatic] = Vec2{-30, 30};
     const auto previewed = positions();
     expect_at(previewed.at(automatic), c + Vec2{-30, 30}, "previewed");
     expect_at(previewed.at(stored), c + kDefault, "stored");

@@ -20,6 +20,7 @@
 #include "sketch/solve_entry.h"
 #include "sketch_fixture.h"
 #include "ui/sketch/sketch_dimension_values.h"
+#include "ui/sketch/sketch_tab_state.h"
 
 namespace cad::ui {
 namespace {
@@ -41,6 +42,7 @@ protected:
         return out;
     }
     SketchModeState& m() { return *state.active_session().sketch_mode; }
+    SketchTabState& tab() { return sketch_tab_state(state.active_session()); }
 };
 
 TEST_F(DimensionPlacement, ALineLengthLandsDrivingAndOpensTheEditor) {
@@ -56,9 +58,9 @@ TEST_F(DimensionPlacement, ALineLengthLandsDrivingAndOpensTheEditor) {
     EXPECT_EQ(state.status_text, "Dimension placed — type a value, then press Enter");
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add dimension");
-    ASSERT_TRUE(m().dimensions.editor);
-    EXPECT_EQ(m().dimensions.editor->text, "40");
-    EXPECT_EQ(m().selected_dimension, m().dimensions.editor->dimension);
+    ASSERT_TRUE(tab().dimensions.editor);
+    EXPECT_EQ(tab().dimensions.editor->text, "40");
+    EXPECT_EQ(m().selected_dimension, tab().dimensions.editor->dimension);
     EXPECT_EQ(sk().label_offsets.at(*m().selected_dimension), (Vec2{0, 10}));
     EXPECT_FALSE(m().dimension_target);
     EXPECT_EQ(m().dimension_first_pick, DimensionPick{});
@@ -78,7 +80,7 @@ TEST_F(DimensionPlacement, AMeasurementTheSketchFixesLandsDriven) {
     EXPECT_EQ(state.status_text,
               "The sketch already fixes this measurement, so the dimension was placed as driven (reference). Use "
               "Make Driving in Relations to let it drive instead");
-    EXPECT_FALSE(m().dimensions.editor);
+    EXPECT_FALSE(tab().dimensions.editor);
     EXPECT_EQ(steps(), 1u);
 }
 
@@ -93,7 +95,7 @@ TEST_F(DimensionPlacement, ASketchThatCannotSolveRefusesAndRecordsNothing) {
     EXPECT_EQ(state.status_text, "Dimension not added: it conflicts with existing sketch constraints");
     EXPECT_EQ(sk().constraints, before.constraints);
     EXPECT_EQ(steps(), 0u);
-    EXPECT_FALSE(m().dimensions.editor);
+    EXPECT_FALSE(tab().dimensions.editor);
     EXPECT_FALSE(m().dimension_target) << "the label click consumed the target";
 }
 
@@ -121,12 +123,12 @@ TEST_F(DimensionPlacement, ALengthAlreadyDimensionedIsSelectedAndItsLabelWaitsTo
     click({20, -30});
     EXPECT_EQ(dimensions().size(), 1u);
     EXPECT_EQ(m().selected_dimension, first);
-    ASSERT_TRUE(m().dimensions.pending_label_move);
-    EXPECT_EQ(m().dimensions.pending_label_move->new_offset, (Vec2{0, -30}));
-    EXPECT_EQ(m().dimensions.label_preview.at(id).at(first), (Vec2{0, -30}));
+    ASSERT_TRUE(tab().dimensions.pending_label_move);
+    EXPECT_EQ(tab().dimensions.pending_label_move->new_offset, (Vec2{0, -30}));
+    EXPECT_EQ(tab().dimensions.label_preview.at(id).at(first), (Vec2{0, -30}));
     EXPECT_EQ(steps(), 1u) << "the move waits for Enter";
     // Enter without typing: nothing changes but the label lands, as its own step.
-    ASSERT_TRUE(commit_dimension_edit(SketchContext{state}, id, first, m().dimensions.editor->text));
+    ASSERT_TRUE(commit_dimension_edit(SketchContext{state}, id, first, tab().dimensions.editor->text));
     EXPECT_EQ(state.status_text, "Dimension unchanged");
     EXPECT_EQ(sk().label_offsets.at(first), (Vec2{0, -30}));
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "move dimension label");

@@ -20,6 +20,7 @@
 #include "sketch_fixture.h"
 #include "ui/kit/unit_field.h"
 #include "ui/sketch/sketch_dimension_placement.h"
+#include "ui/sketch/sketch_tab_state.h"
 
 namespace cad::ui {
 namespace {
@@ -188,7 +189,7 @@ TEST_F(DimensionEdit, ExpressionsBindBareNumbersUnbindAndTheSameTextIsUnchanged)
     EXPECT_NEAR(length(l), 20, 1e-6);
     EXPECT_EQ(state.active_session().part.dimension_equations.at(id).at(d), "W/2");
     open_dimension_editor(SketchContext{state}, id, d);
-    EXPECT_EQ(state.active_session().sketch_mode->dimensions.editor->text, "=W/2");
+    EXPECT_EQ(sketch_tab_state(state.active_session()).dimensions.editor->text, "=W/2");
     const std::size_t bound = steps();
 
     EXPECT_TRUE(edit_sketch_dimension(SketchContext{state}, id, d, "=W/2"));
@@ -220,7 +221,7 @@ TEST_F(DimensionEdit, ARefusedEditRecordsNothingAndKeepsItsReason) {
     for (const Case& c : cases) {
         EXPECT_FALSE(edit_sketch_dimension(SketchContext{state}, id, d, std::string(c.text)));
         EXPECT_EQ(state.status_text, c.status);
-        EXPECT_EQ(state.active_session().sketch_mode->dimensions.edit_error, std::string(c.status));
+        EXPECT_EQ(sketch_tab_state(state.active_session()).dimensions.edit_error, std::string(c.status));
     }
     ASSERT_TRUE(sketch::set_dimension_driven(sk(), d, true));
     EXPECT_FALSE(edit_sketch_dimension(SketchContext{state}, id, d, "30"));

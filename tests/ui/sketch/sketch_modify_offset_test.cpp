@@ -21,6 +21,7 @@
 #include "sketch/chains.h"
 #include "sketch_fixture.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_panels.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/viewport_panel.h"
@@ -108,16 +109,16 @@ TEST_F(OffsetDragTest, DragPreviewsAndReleaseCreatesOneStep) {
     state.active_session().sketch_mode->sketch_selection = {line};
 
     EXPECT_TRUE(frame(true, false, false, {0, 4}, true));
-    ASSERT_TRUE(state.active_session().sketch_mode->modify.offset_session);
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).modify.offset_session);
     EXPECT_TRUE(frame(false, true, false, {0, 37}, true));
     // Two millimetres a pixel: four pixels are 8 mm, so the distance goes in steps of 10.
     EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->offset_distance, 40.0);
     EXPECT_EQ(state.status_text, "Offset 40 mm: release to create");
-    ASSERT_EQ(state.active_session().sketch_mode->modify.offset_session->preview.size(), 1u);
+    ASSERT_EQ(sketch_tab_state(state.active_session()).modify.offset_session->preview.size(), 1u);
     EXPECT_TRUE(state.active_session().part_history().undo_entries.empty()) << "the preview records nothing";
 
     EXPECT_TRUE(frame(false, false, true, {0, -22}, false));
-    EXPECT_FALSE(state.active_session().sketch_mode->modify.offset_session);
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).modify.offset_session);
     EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->offset_distance, -20.0);
     EXPECT_EQ(state.status_text, "Offset created");
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
@@ -130,7 +131,7 @@ TEST_F(OffsetDragTest, NothingOffsettableSelectedLeavesThePointerAlone) {
     const SketchEntityId dot = add(sketch::Point{{0, 0}});
     state.active_session().sketch_mode->sketch_selection = {dot};
     EXPECT_FALSE(frame(true, false, false, {0, 4}, true));
-    EXPECT_FALSE(state.active_session().sketch_mode->modify.offset_session);
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).modify.offset_session);
 }
 
 // A panel drawn in a window of its own, frame by frame.

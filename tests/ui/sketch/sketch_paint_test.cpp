@@ -33,6 +33,7 @@
 #include "ui/sketch/sketch_badges.h"
 #include "ui/sketch/sketch_paint_curves.h"
 #include "ui/sketch/sketch_paint_glyphs.h"
+#include "ui/sketch/sketch_tab_state.h"
 
 namespace cad::ui {
 namespace {
@@ -67,6 +68,7 @@ TEST_F(SketchPaint, EntityStrokeByState) {
     const ConstraintId horizontal = sketch::add_constraint(
         sk(), sketch::Horizontal{{line, sketch::PointRoleKind::Start}, {line, sketch::PointRoleKind::End}});
     SketchModeState& mode = *state.active_session().sketch_mode;
+    SketchTabState& tab = sketch_tab_state(state.active_session());
     const auto hover = [&] { mode.hover = SketchHoverHit{line, 0.1}; };
     const auto select = [&] { mode.sketch_selection = {line}; };
     struct Case {
@@ -86,7 +88,7 @@ TEST_F(SketchPaint, EntityStrokeByState) {
         {"selected", select, {2.4f, kOrange}},
         {"highlighted by the selected relation", [&] { mode.selected_relation = horizontal; }, {1.8f, kOrange}},
         {"pointed at from the relations panel",
-         [&] { mode.relations.hover_ids = std::vector<SketchEntityId>{line}; },
+         [&] { tab.relations.hover_ids = std::vector<SketchEntityId>{line}; },
          {1.8f, kOrange}},
         {"hovered", hover, {2.4f, {255, 226, 160, 255}}},
         {"hovered and selected",
@@ -115,6 +117,7 @@ TEST_F(SketchPaint, EntityStrokeByState) {
     for (const Case& c : cases) {
         sk() = clean;
         mode = SketchModeState{};
+        tab = SketchTabState{};
         state.active_session().sketch_mode->active_tool = SketchTool::Select;
         c.setup();
         const R painter = paint();
@@ -131,7 +134,7 @@ TEST_F(SketchPaint, ThePickedMotionShowsArrowsOnThePointsItMoves) {
     add(sketch::Line{{10, 10}, {30, 10}});
     (void)sketch::solve_sketch_after_edit(sk());
     keep_motion_analysis(SketchContext{state}, id);
-    ASSERT_TRUE(state.active_session().sketch_mode->relations.motion);
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).relations.motion);
     const auto heads = [&] {
         const R painter = paint();
         std::size_t n = 0;
@@ -139,7 +142,7 @@ TEST_F(SketchPaint, ThePickedMotionShowsArrowsOnThePointsItMoves) {
         return n;
     };
     EXPECT_EQ(heads(), 0u) << "no motion picked";
-    auto& cache = *state.active_session().sketch_mode->relations.motion;
+    auto& cache = *sketch_tab_state(state.active_session()).relations.motion;
     for (std::size_t i = 0; i < cache.motions.size(); ++i) {
         cache.selected = i;
         EXPECT_EQ(heads(), cache.motions[i].arrows.size()) << cache.motions[i].label;

@@ -8,6 +8,7 @@
 
 #include "document/undo.h"
 #include "sketch_tool_fixture.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui::test {
@@ -44,6 +45,7 @@ struct ToolsTest : SketchToolTest {
         state.active_session().part_history() = {};
         state.active_session().sketch_mode->first_point.reset();
         *state.active_session().sketch_mode = SketchModeState{};
+        sketch_tab_state(state.active_session()) = SketchTabState{};
         state.status_text = "Ready";
     }
     SketchEntityId line_from(SketchPoint start) {

@@ -19,6 +19,7 @@
 #include "sketch_fixture.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/sketch_mode_state.h"
 
@@ -31,7 +32,9 @@ using namespace sketch::transform;
 
 class SketchTransformTest : public test::SketchModeTest {
 protected:
-    std::optional<TransformSession>& session() { return state.active_session().sketch_mode->modify.transform_session; }
+    std::optional<TransformSession>& session() {
+        return sketch_tab_state(state.active_session()).modify.transform_session;
+    }
     std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
     const Line& line(const SketchEntityId& e) { return std::get<Line>(sk().entities.at(e).geo); }
     void expect_line(const SketchEntityId& e, Vec2 start, Vec2 end) {

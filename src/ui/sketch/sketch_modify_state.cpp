@@ -1,4 +1,4 @@
-#include "ui/state/sketch_modify_state.h"
+#include "ui/sketch/sketch_modify_state.h"
 
 namespace cad::ui {
 

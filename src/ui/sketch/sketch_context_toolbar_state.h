@@ -1,7 +1,7 @@
 #pragma once
 // What the sketch context toolbar remembers between frames: the selection it was placed for,
 // where it stands, the view it was placed in, whether the pointer has come near it and whether
-// it was dismissed. Held by SketchModeState; UI thread.
+// it was dismissed. Held by SketchTabState; UI thread.
 
 #include <variant>
 #include <vector>

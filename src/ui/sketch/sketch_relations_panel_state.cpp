@@ -1,4 +1,4 @@
-#include "ui/state/sketch_relations_panel_state.h"
+#include "ui/sketch/sketch_relations_panel_state.h"
 
 namespace cad::ui {
 

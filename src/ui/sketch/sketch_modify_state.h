@@ -2,7 +2,7 @@
 // What the modify tools of sketch mode keep between frames: the Trim and Extend hover results
 // (with what they found per entity, reused while the sketch stays as it is), the offset drag in
 // progress and the Move/Copy/Rotate/Scale session with its copy of the sketch. Held by
-// SketchModeState; everything else of these tools is decided afresh each frame. UI thread only.
+// SketchTabState; everything else of these tools is decided afresh each frame. UI thread only.
 
 #include <cstdint>
 #include <map>

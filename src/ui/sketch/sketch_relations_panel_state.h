@@ -2,7 +2,7 @@
 // What the relations panel of sketch mode keeps between frames: the pending reselection of a
 // relation's subjects, the Fully Define preview, the motion analysis of an under-defined sketch,
 // what a hovered row highlights, and the rows of the last frame (rebuilt only when the sketch,
-// the selection or the rebuild's findings change). Held by the sketch-mode state of the tab; UI
+// the selection or the rebuild's findings change). Held by the sketch wing's state of the tab; UI
 // thread only.
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // What 3D sketch mode remembers between frames: the chosen tool, the start of a line waiting for
 // its second click, the point under the pointer and the floating tool panel's last rectangle. The
 // sketch itself stays in the part document; every change to it is an undo step. Held by
-// `SketchModeState::sketch3d`; UI thread only.
+// `SketchTabState::sketch3d`; UI thread only.
 
 #include <cstdint>
 #include <optional>

@@ -19,7 +19,7 @@
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
-#include "ui/part/model_lookups.h"
+#include "document/model_lookups.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"

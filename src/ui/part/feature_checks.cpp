@@ -19,7 +19,7 @@
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/model_lookups.h"
+#include "document/model_lookups.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"

@@ -28,7 +28,7 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_value_checks.h"
-#include "ui/part/model_lookups.h"
+#include "document/model_lookups.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_sweep.h"

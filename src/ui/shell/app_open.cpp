@@ -11,7 +11,7 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/document_names.h"
+#include "document/document_names.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/file_on_disk.h"

@@ -16,7 +16,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
-#include "ui/sketch/angle_dimension_arc.h"
+#include "sketch/angle_dimension_arc.h"
 #include "ui/state/sketch_context.h"
 
 namespace cad::ui {

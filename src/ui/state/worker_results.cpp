@@ -9,7 +9,7 @@
 #include "geometry/reference_json.h"
 #include "json/same_value.h"
 #include "sketch/sketch_json.h"
-#include "ui/state/failure_advice.h"
+#include "document/failure_advice.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/component_models.h"
 #include "assembly/mate_entities.h"
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
@@ -22,7 +23,6 @@
 #include "ui/state/assembly_panel_state.h"
 #include "ui/state/assembly_windows_state.h"
 #include "ui/state/component_drag_state.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/state/component_tree_state.h"
 #include "ui/state/display_states_panel_state.h"
 #include "ui/state/mate_editor_state.h"

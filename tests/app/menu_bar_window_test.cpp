@@ -1,6 +1,6 @@
 // The top menu panel in the real main window, clicked through the X server: View > Theme > Dark
-// saves the theme with the other six settings and turns the panel dark, and the Undo quick button
-// of a fresh part is greyed with its reason.
+// saves the theme with the other six settings and turns the top panel and the toolkit's panels to
+// the dark theme's fills, and the Undo quick button of a fresh part is greyed with its reason.
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +61,8 @@ TEST_F(MenuBarWindow, ViewThemeDarkIsSavedAndTurnsThePanel) {
         EXPECT_NE(saved.find(key), std::string::npos) << key;
     }
     EXPECT_EQ(pixel(720, 1), (std::array<int, 3>{14, 17, 22})) << "the dark panel";
+    // The panels the toolkit fills take the dark theme's panel fill, not the toolkit's own grey.
+    EXPECT_EQ(pixel(1340, 700), (std::array<int, 3>{22, 27, 35})) << "the Properties panel";
 }
 
 TEST_F(MenuBarWindow, UndoQuickButtonIsGreyedWithItsReason) {

@@ -2,9 +2,10 @@
 // - a saved part folded by every kind (and a second one on an open chain) opens in test mode
 //   folded: no rebuild errors, the volume the same file rebuilds to here, one sheet body, and the
 //   bend records the rebuild leaves;
-// - on a saved plate, Edge Flange run, an edge picked in the view and the page accepted: the
-//   flange's volume and bend added; Flat Pattern then shows the sheet the saved file unfolds to
-//   here, and keeps Edge Flange off until it is turned off again;
+// - on a saved plate, Edge Flange run (a click on the sheet's face picks nothing), an edge picked
+//   in the view and the page accepted: the flange's volume and bend added; Flat Pattern then
+//   shows the sheet the saved file unfolds to here, and keeps Edge Flange off until it is turned
+//   off again;
 // - Sheet Metal Tables refused in a part without sheet metal, opened in a sheet-metal one.
 #include <gtest/gtest.h>
 
@@ -122,6 +123,11 @@ TEST_F(SheetMetalProgram, EdgeFlangePickedInTheViewThenTheFlatPattern) {
     // Edge Flange waits for its edge; the front top edge picked in the view opens the page.
     const Json waiting = ok(qa, "command", {{"name", "Edge Flange"}});
     EXPECT_EQ(status_of(waiting), "Edge Flange: select a linear edge on the sheet body") << waiting.dump(2);
+    // The middle of the sheet's face is not what it waits for: the view picks edges only, so a
+    // click there selects nothing and Edge Flange still waits.
+    const Json on_face = ok(qa, "pick_world", {{"x", 50.0}, {"y", 30.0}, {"z", 2.0}});
+    EXPECT_EQ(status_of(on_face), "Edge Flange: select a linear edge on the sheet body") << on_face.dump(2);
+    EXPECT_TRUE(settled_state(qa)["data"]["selection"]["items"].empty()) << settled_state(qa).dump(2);
     const Json picked = ok(qa, "pick_world", {{"x", 50.0}, {"y", 0.0}, {"z", 2.0}});
     EXPECT_EQ(status_of(picked), "Edge Flange: drag the arrow or set length and angle, then accept") << picked.dump(2);
     ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});

@@ -6,7 +6,7 @@
 //   feature, the field and the reason; a radius the preview refuses keeps Accept unavailable with
 //   the preview's error; only the radius the user saw (=W/2) is built, bound to its expression;
 // - Edit Feature of a fillet to a radius the block cannot take: Accept unavailable with the
-//   preview's refusal, the model unchanged after Cancel;
+//   preview's refusal, which stands under the header as it is, the model unchanged after Cancel;
 // - Edit Feature of a half-ring Revolve: -90 and 400 in Angle are brought to 0 and 360 degrees
 //   with a note saying so; 0 is refused by the Revolve's own rule, 360 makes the full ring;
 // - Smart Dimension typed 0 on the block's sketch is refused like a negative length, the editor
@@ -124,6 +124,10 @@ TEST_F(TypedFieldsProgram, AnEditThePreviewRefusesCannotBeAccepted) {
     EXPECT_EQ(ok(qa, "set_value", {{"name", "Radius"}, {"value", "45"}})["data"]["value"], "45 mm");
     const std::string why = refused_accept(qa);
     EXPECT_TRUE(contains(why, "The feature fails to build: ")) << why;
+    // Under the header the preview's refusal stands as the preview said it: it is no value error.
+    const std::string reason = why.substr(why.find("The feature fails to build: "));
+    EXPECT_TRUE(test::qa_shows(qa, "Label", reason)) << reason;
+    EXPECT_FALSE(test::qa_shows(qa, "Label", "Value error: " + reason));
     EXPECT_NEAR(volume(settled_state(qa)), rounded, 1e-2) << "only previewed";
     ok(qa, "click", {{"role", "Button"}, {"name", "Cancel feature"}});
     EXPECT_NEAR(volume(settled_state(qa)), rounded, 1e-2);

@@ -14,9 +14,7 @@ namespace {
 // The path as text, with bytes that are not UTF-8 shown as U+FFFD.
 std::string recent_title(const std::filesystem::path& path) { return "Open Recent: " + lossy_path_text(path); }
 
-std::string template_title(const std::filesystem::path& path) {
-    return "New From Template: " + usable_file_stem(path).value_or("Template");
-}
+std::string template_title(const std::filesystem::path& path) { return "New From Template: " + template_label(path); }
 
 // The record's answer; none where its kind has no rule.
 std::optional<CommandUnavailable> record_answer(const AppState& state, const AppCommand& command) {

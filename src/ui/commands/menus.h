@@ -95,8 +95,9 @@ void stl_options_menu(UiContext& ctx, StlExportFormat& format, std::uint8_t& qua
 
 // "{} ({:.2f} mm)" of the quality's name and deflection: "Fine (0.02 mm)".
 std::string stl_quality_label(std::uint8_t quality);
-// A template's label: its file stem, or "Template" when it has none.
-std::string template_label(const std::filesystem::path& path);
+// Whether the "Reference Planes" box shows its tick: a plane of the current model is shown (the
+// assembly's in assembly mode, the part's otherwise).
+bool reference_planes_ticked(ConstViewContext state);
 
 // The shape of the icon set that a symbol-atlas cell shows; kNoIcon when none does.
 VectorIconId vector_icon_of_atlas_cell(std::uint8_t cell);

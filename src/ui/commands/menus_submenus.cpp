@@ -7,22 +7,15 @@
 
 #include <fmt/format.h>
 
-#include "cad_core/unicode.h"
 #include "ui/commands/command_menu_items.h"
 #include "ui/commands/menus.h"
 #include "ui/kit/menu_items.h"
+#include "ui/kit/theme.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
 
 namespace {
-
-bool valid_utf8(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        if (!decode_utf8(text, pos)) return false;
-    }
-    return true;
-}
 
 struct StlQuality {
     std::string_view name;
@@ -31,12 +24,6 @@ struct StlQuality {
 constexpr std::array<StlQuality, 3> kStlQualities{{{"Coarse", 1.0}, {"Normal", 0.1}, {"Fine", 0.02}}};
 
 }  // namespace
-
-std::string template_label(const std::filesystem::path& path) {
-    const std::string stem = path.stem().string();
-    if (stem.empty() || !valid_utf8(stem)) return "Template";
-    return stem;
-}
 
 void templates_menu(UiContext& ctx, const AppState& state, std::span<const std::filesystem::path> templates,
                     PendingCommand& pending) {
@@ -58,7 +45,7 @@ void theme_menu(UiContext& ctx, AppState& state) {
     if (menu_radio(ctx, "Dark", chosen == ThemeMode::dark)) chosen = ThemeMode::dark;
     if (chosen == state.theme) return;
     set_theme(SettingsContext{state}, chosen);
-    ctx.set_dark_mode(chosen == ThemeMode::dark);
+    apply_fonts_and_style(chosen == ThemeMode::dark, ctx);
     ctx.request_repaint();
     ImGui::CloseCurrentPopup();
 }

@@ -37,7 +37,10 @@ void apply_text_styles(Style& style) {
 
 void apply_fonts_and_style(bool dark, UiContext& ctx) {
     ctx.set_dark_mode(dark);
-    ctx.style().visuals = theme_visuals(dark);
+    // Each stored style holds its own theme's colours, so that whichever one the dark flag picks
+    // draws the program's look and never the toolkit's stock one.
+    ctx.dark_style().visuals = theme_visuals(true);
+    ctx.light_style().visuals = theme_visuals(false);
     install_fonts(ctx);
     apply_text_styles(ctx.dark_style());
     apply_text_styles(ctx.light_style());

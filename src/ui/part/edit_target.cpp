@@ -64,56 +64,78 @@ std::string edit_target_title(ConstPartContext state, const EditTarget& target) 
     return "Feature";
 }
 
-std::optional<std::string> edit_target_accept_check(const AppState& state, const EditTarget& target) {
+std::optional<AcceptRefusal> edit_target_refusal(const AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
+    const bool page = target.kind == K::FeaturePage || target.kind == K::FeatureEdit;
+    const auto plain = [](std::string text) { return std::optional<AcceptRefusal>(AcceptRefusal{std::move(text)}); };
+    const auto value_error = [](std::string text) {
+        return std::optional<AcceptRefusal>(AcceptRefusal{std::move(text), true});
+    };
     // A field that holds a text it refused comes first: nothing is built from a value the user
     // did not see.
     if (const auto& refused = state.part_mode->panel_edit.field_refusal; refused && refused->target == target)
-        return refused->reason;
+        return AcceptRefusal{refused->reason, page};
     switch (target.kind) {
-        case K::EdgeFlangePick: return std::string(kEdgePrompt);
-        case K::SheetMetalPick: return std::string(kSheetMetalPrompts[sheet_index(target.byte)]);
-        case K::HoleFacePick: return "Select a planar model face";
+        case K::EdgeFlangePick: return plain(std::string(kEdgePrompt));
+        case K::SheetMetalPick: return plain(std::string(kSheetMetalPrompts[sheet_index(target.byte)]));
+        case K::HoleFacePick: return plain("Select a planar model face");
         case K::BaseFlangePlanePick:
-        case K::RevolvePlanePick: return std::string(kProfilePlanePrompt);
-        case K::SketchPlanePick: return "Select a plane or planar face to sketch on";
-        case K::ExtrudePlanePick: return "Select a plane, a planar face or a sketch";
+        case K::RevolvePlanePick: return plain(std::string(kProfilePlanePrompt));
+        case K::SketchPlanePick: return plain("Select a plane or planar face to sketch on");
+        case K::ExtrudePlanePick: return plain("Select a plane, a planar face or a sketch");
         case K::HolePositionSketch:
             if (!state.active_session().part.sketches.contains(SketchId(target.id)))
-                return "Place at least one hole center";
+                return plain("Place at least one hole center");
             break;
         case K::FeatureEdit:
             if (!feature_exists(state.active_session(), target.id)) return std::nullopt;
             // Only the open edit has values to check; a feature merely shown has nothing to accept.
             if (edit_target_is_active_edit(ConstPartContext{state}, target)) {
                 const FeatureEdit& edit = *state.part_mode->open_edit();
-                if (auto m = check_feature_edit_state(state.active_session().part, edit, edit.sheet_working)) return m;
+                if (auto m = check_feature_edit_state(state.active_session().part, edit, edit.sheet_working))
+                    return value_error(std::move(*m));
                 // Accept follows the preview: an edit its preview has refused is not accepted.
                 if (auto error = feature_edit_preview_failure(ConstPartContext{state}, edit.feature, edit.definition))
-                    return "The feature fails to build: " + *error;
+                    return plain("The feature fails to build: " + *error);
             }
             break;
-        case K::ProjectGeometry: return project_geometry_problem(ConstSketchContext{state}, SketchId(target.id));
+        case K::ProjectGeometry: {
+            auto problem = project_geometry_problem(ConstSketchContext{state}, SketchId(target.id));
+            if (problem) return plain(std::move(*problem));
+            break;
+        }
         case K::CommandPage:
             // The open command's own reason comes first: the text under a disabled OK is what
             // the OK itself would report.
             if (state.part_mode->new_command()) {
-                if (auto reason = pm_feature_draft(ConstPartContext{state})) return reason;
+                if (auto reason = pm_feature_draft(ConstPartContext{state})) return plain(std::move(*reason));
             }
             break;
         case K::FeaturePage:
             // What the draft's OK would refuse with, without the "Cannot create: " in front.
-            if (const auto& draft = state.part_mode->draft())
-                return new_feature_refusal(ConstPartContext{state}, draft->definition, draft->sheet_params);
+            if (const auto& draft = state.part_mode->draft()) {
+                // Only a value of the page's own fields is a value error; what the conversion's
+                // check or the preview refused is said as it stands.
+                if (auto failure =
+                        check_feature_draft(state.active_session().part, draft->definition, draft->sheet_params))
+                    return value_error(std::move(*failure));
+                if (auto refusal = new_feature_refusal(ConstPartContext{state}, draft->definition, draft->sheet_params))
+                    return plain(std::move(*refusal));
+            }
             break;
     }
     return std::nullopt;
 }
 
-std::string accept_reason_display(const EditTarget& target, const std::string& reason) {
-    if (target.kind != EditTargetKind::FeaturePage && target.kind != EditTargetKind::FeatureEdit) return reason;
-    if (is_selection_prompt(reason)) return reason;
-    return "Value error: " + reason;
+std::optional<std::string> edit_target_accept_check(const AppState& state, const EditTarget& target) {
+    std::optional<AcceptRefusal> refusal = edit_target_refusal(state, target);
+    if (!refusal) return std::nullopt;
+    return std::move(refusal->text);
+}
+
+std::string accept_reason_display(const AcceptRefusal& refusal) {
+    if (!refusal.value_error || is_selection_prompt(refusal.text)) return refusal.text;
+    return "Value error: " + refusal.text;
 }
 
 std::pair<std::string_view, std::string_view> edit_target_button_names(ConstPartContext state,
@@ -272,6 +294,9 @@ bool accept_on_enter(AppState& state, const KeyboardGate& gate, bool keyboard_ta
     const bool project = target->kind == EditTargetKind::ProjectGeometry;
     const bool eligible = state.active_session().editor_mode != EditorMode::Assembly &&
                           (project || state.active_session().editor_mode == EditorMode::Part);
+    // A window or prompt over the panel (the palette, New Document, a delete confirmation...)
+    // owns Enter for every target, not only for Project Geometry: Enter that picks a document kind
+    // or confirms a prompt must not also accept the page underneath it.
     if (!eligible || gate.shortcuts_blocked || !gate.plain_enter) return false;
     if (project ? !gate.project_geometry_open : (keyboard_taken || gate.keyboard_focus)) return false;
     handle_panel_action(state, *target);

@@ -18,11 +18,21 @@ namespace cad::ui {
 struct AppState;
 
 std::string edit_target_title(ConstPartContext state, const EditTarget& target);
+
+// Why accept is refused. A value error is a value of the feature page's fields that does not
+// pass (or a text a field refused); what the sheet conversion's edit check or the preview's build
+// refused is not one, nor anything of another target.
+struct AcceptRefusal {
+    std::string text;
+    bool value_error = false;
+};
+// None when accept is possible, else why not.
+std::optional<AcceptRefusal> edit_target_refusal(const AppState& state, const EditTarget& target);
 // None when accept is possible, else the reason shown to the user.
 std::optional<std::string> edit_target_accept_check(const AppState& state, const EditTarget& target);
-// The reason as shown under the header: pages' value errors say so, selection prompts stand as
-// they are.
-std::string accept_reason_display(const EditTarget& target, const std::string& reason);
+// The reason as shown under the header: a value error says so unless it is a selection prompt;
+// everything else stands as it is.
+std::string accept_reason_display(const AcceptRefusal& refusal);
 // The accessible names of the header's two buttons.
 std::pair<std::string_view, std::string_view> edit_target_button_names(ConstPartContext state,
                                                                        const EditTarget& target);

@@ -443,7 +443,8 @@ void note_field_refusal(UiContext& ctx, AppState& state, const EditTarget& targe
 void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     state.part_mode->panel_edit.properties_dismissed = false;
     const std::string title = edit_target_title(ConstPartContext{state}, target);
-    const std::optional<std::string> reason = edit_target_accept_check(state, target);
+    const std::optional<AcceptRefusal> refusal = edit_target_refusal(state, target);
+    const std::optional<std::string> reason = refusal ? std::optional<std::string>(refusal->text) : std::nullopt;
     const auto [accept_name, cancel_name] = edit_target_button_names(ConstPartContext{state}, target);
     const bool dark = ctx.dark_mode();
     const ImVec4 green =
@@ -459,7 +460,9 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     }
     if (!apply.clicked && !reason && ctx.access().take_request(apply.id, AccessAction::Click)) apply.clicked = true;
     ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));
+    // Cancel and the reason take the theme's error colour, as every other refusal does.
+    const ImU32 error_colour = to_imgui_color(ctx.style().visuals.error_fg_color);
+    ImGui::PushStyleColor(ImGuiCol_Text, error_colour);
     const Response cancel = button(ctx, "Cancel##pm-cancel");
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Cancel");
@@ -472,10 +475,10 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
         heading.font ? heading.font->CalcTextSizeA(heading.size, FLT_MAX, 0.0f, title.c_str()).x : 0.0f;
     same_line_if_fits(title_width);
     wrapped_label(ctx, title, kTitleStyle);
-    if (reason) {
+    if (refusal) {
         // Wrapped at the panel's edge as the title is: a long prompt is read whole.
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.86f, 0.24f, 0.24f, 1));
-        wrapped_label(ctx, accept_reason_display(target, *reason));
+        ImGui::PushStyleColor(ImGuiCol_Text, error_colour);
+        wrapped_label(ctx, accept_reason_display(*refusal));
         ImGui::PopStyleColor();
     }
     ImGui::Separator();

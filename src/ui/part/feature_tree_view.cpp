@@ -39,8 +39,11 @@ namespace {
 constexpr std::size_t kText = kTreeText;
 constexpr std::size_t kMuted = kTreeMuted;
 constexpr std::size_t kAccentLight = 11;
-constexpr Color32 kErrorRed = Color32::opaque(220, 60, 60);
-constexpr Color32 kWarningAmber = Color32::opaque(214, 150, 30);
+
+// A row's problems are written in the theme's own error and warning colours, as every other
+// refusal and warning of the window is: a fixed red reads poorly on one of the two themes.
+Color32 error_colour(UiContext& ctx) { return ctx.style().visuals.error_fg_color; }
+Color32 warning_colour(UiContext& ctx) { return ctx.style().visuals.warn_fg_color; }
 
 ImU32 im(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 
@@ -179,14 +182,15 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
         case FeatureNameLook::MutedItalic:
             row_text(frame, row, node.name, frame.palette[kMuted], 12.5f, &italic);
             break;
-        case FeatureNameLook::ErrorBold: row_text(frame, row, node.name, kErrorRed, 12.5f, &bold); break;
+        case FeatureNameLook::ErrorBold: row_text(frame, row, node.name, error_colour(frame.ctx), 12.5f, &bold); break;
     }
     if (error && !error->message.empty()) set_hover(row, error->message);
     else if (warnings) set_hover(row, *warnings);
     else set_hover(row, "Click to select; double-click to edit; drag to reorder");
-    if (status == 1) badge(frame, row, "\u23f3", kWarningAmber, "Pending rebuild");
-    else if (status == 2) badge(frame, row, "!", kErrorRed, error ? std::string_view(error->message) : "");
-    else if (status == 0 && warnings) badge(frame, row, "!", kWarningAmber, *warnings);
+    if (status == 1) badge(frame, row, "\u23f3", warning_colour(frame.ctx), "Pending rebuild");
+    else if (status == 2)
+        badge(frame, row, "!", error_colour(frame.ctx), error ? std::string_view(error->message) : "");
+    else if (status == 0 && warnings) badge(frame, row, "!", warning_colour(frame.ctx), *warnings);
     if (std::holds_alternative<Weldment>(node.def)) {
         row_gap(row, 4);
         row_text(frame, row, "Weldment Group", frame.palette[kMuted]);
@@ -212,7 +216,8 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
 
     if (marked) {
         ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(row.band.min.x, row.band.min.y),
-                                                  ImVec2(row.band.min.x + 3, row.band.max.y), im(kErrorRed));
+                                                  ImVec2(row.band.min.x + 3, row.band.max.y),
+                                                  im(error_colour(frame.ctx)));
     }
     // The row's answers, now that it is drawn.
     apply_feature_menu_choice(state, id, j, choice);
@@ -243,11 +248,11 @@ void sketch_row(TreeFrame& frame, AppState& state, const SketchId& id, const std
     set_hover(row, "Click to select; double-click to edit this sketch");
     const SketchWarnings warnings = sketch_row_warnings(state.active_session(), id);
     if (warnings.dangling_relation)
-        badge(frame, row, "!", kErrorRed,
+        badge(frame, row, "!", error_colour(frame.ctx),
               "Dangling relation: a model vertex this sketch is held to could not be found again. Edit this sketch "
               "and open the Relations panel to repair it.");
     else if (warnings.missing_reference)
-        badge(frame, row, "!", kWarningAmber,
+        badge(frame, row, "!", warning_colour(frame.ctx),
               "Missing projected reference: a Convert Entities link could not be re-projected. Edit this sketch and "
               "open the Relations panel to repair it.");
     click_selects(frame, PartContext{state}, row, key);
@@ -495,7 +500,11 @@ void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn) {
     }
     const bool no_op = d.target == *at || d.effective == *at + 1;
     const bool allowed = !no_op && can_move_feature(state.session.part, feature, d.effective);
-    dl->AddLine(left, right, im(allowed ? palette[kTreeAccent] : no_op ? palette[kAccentLight] : kErrorRed), 2.0f);
+    dl->AddLine(left, right,
+                im(allowed ? palette[kTreeAccent]
+                   : no_op ? palette[kAccentLight]
+                           : error_colour(ctx)),
+                2.0f);
     if (!released) return;
     drags = {};
     // The command refuses a move the history rejects and says why.

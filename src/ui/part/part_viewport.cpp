@@ -13,6 +13,7 @@
 #include "ui/part/sheet_side_prompt.h"
 #include "ui/part/value_entry_popup.h"
 #include "ui/part/view_handles.h"
+#include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/viewport_mode.h"
@@ -61,6 +62,11 @@ public:
         if (!state.part_mode->feature_drag) return;
         cancel_feature_drag(PartContext{state});
         state.status_text = "Feature drag cancelled";
+    }
+
+    std::optional<PickFilter> commanded_pick_filter(ConstViewContext view) const override {
+        if (!view.part_mode) return std::nullopt;
+        return cad::ui::commanded_pick_filter(view.session, *view.part_mode);
     }
 
     bool box_takes_picks(AppState& state, std::span<const SelectionItem> items) override {

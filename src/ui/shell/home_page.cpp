@@ -140,7 +140,7 @@ void templates(UiContext& ctx, const HomePageInputs& in, const TreePalette& pale
     ImGui::BeginGroup();
     for (std::size_t i = 0; i < in.templates.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        const Response r = explorer_home_row(ctx, palette, template_row_label(in.templates[i]), true);
+        const Response r = explorer_home_row(ctx, palette, template_label(in.templates[i]), true);
         ImGui::PopID();
         if (r.clicked) append(in, OpenTemplateAction{in.templates[i]});
     }
@@ -171,10 +171,6 @@ std::string recent_document_row_label(const ExplorerRecentDocument& document) {
     std::string out = name.empty() || !valid_utf8(name) ? std::string("Untitled") : name;
     if (!document.exists) out += " (missing)";
     return out;
-}
-
-std::string template_row_label(const std::filesystem::path& path) {
-    return usable_file_stem(path).value_or("Template");
 }
 
 Response explorer_home_row(UiContext& ctx, const TreePalette& palette, std::string_view label, bool primary) {

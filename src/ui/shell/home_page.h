@@ -81,9 +81,6 @@ struct HomePageInputs {
 // A recent document's row on the full Home page: its file name ("Untitled" without one or when
 // it is not valid UTF-8), followed by " (missing)" when the file is gone.
 std::string recent_document_row_label(const ExplorerRecentDocument& document);
-// A template's row: the file name without its last extension; "Template" when that is empty, blank
-// or not valid UTF-8.
-std::string template_row_label(const std::filesystem::path& path);
 
 // ---- widgets ----------------------------------------------------------------------------------
 

@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "json/text.h"
 #include "ui/commands/command_availability.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/command_icons.h"
@@ -99,7 +98,7 @@ void template_list(UiContext& ctx, const AppState& state, NewDocumentChoice& cho
     for (std::size_t i = 0; i < state.template_files.size(); ++i) {
         const AppCommand command = command::new_from_template(i);
         ImGui::PushID(static_cast<int>(i));
-        if (button(ctx, template_button_label(state.template_files[i]), is_command_available(state, command)).clicked) {
+        if (button(ctx, template_label(state.template_files[i]), is_command_available(state, command)).clicked) {
             choice.pending = command;
             choice.close = true;
         }
@@ -161,12 +160,6 @@ float kind_tile_width(float available_width, float item_spacing) {
 Color32 disabled_icon_color(Color32 muted) {
     auto s = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::clamp(std::lround(c * 0.45), 0L, 255L)); };
     return {s(muted.r), s(muted.g), s(muted.b), s(muted.a)};
-}
-
-std::string template_button_label(const std::filesystem::path& file) {
-    const std::string stem = file.stem().string();
-    if (stem.empty() || !json::is_valid_utf8(stem)) return "Template";
-    return stem;
 }
 
 void new_document_card(UiContext& ctx, const Rect& card, NewDocumentKind kind, bool available, Color32 note) {

@@ -72,9 +72,6 @@ void apply_new_document_keys(NewDocumentChoice& choice, const NewDocumentKeys& k
 float kind_tile_width(float available_width, float item_spacing);
 // The muted colour of a disabled tile's icon: every channel, alpha included, times 0.45.
 Color32 disabled_icon_color(Color32 muted);
-// A template's button text: its file name without extension, "Template" when that is missing
-// or not valid text.
-std::string template_button_label(const std::filesystem::path& file);
 
 // The inside of one tile below its icon: the title, the wrapped description and, when the kind
 // is not available, "Open a part first" in the note colour.

@@ -142,15 +142,18 @@ bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sket
     return true;
 }
 
-PickFilter effective_pick_filter(ConstSketchContext state) {
-    const PanelEditState& panel = state.part_mode.panel_edit;
+std::optional<PickFilter> commanded_pick_filter(const DocumentSession& session, const PartModeState& part_mode) {
+    const PanelEditState& panel = part_mode.panel_edit;
     const auto sheet = panel.pending_sheet_metal;
     if (panel.edge_flange_waiting ||
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
-    if (auto wanted = pm_command_pick_filter(state.part_mode)) return *wanted;
-    if (auto box = sketch_part_services().box_pick_filter(state.session, state.part_mode)) return *box;
-    return state.pick_filter;
+    if (auto wanted = pm_command_pick_filter(part_mode)) return wanted;
+    return sketch_part_services().box_pick_filter(session, part_mode);
+}
+
+PickFilter effective_pick_filter(ConstSketchContext state) {
+    return commanded_pick_filter(state.session, state.part_mode).value_or(state.pick_filter);
 }
 
 void set_pick_filter(SketchContext state, PickFilter filter) {

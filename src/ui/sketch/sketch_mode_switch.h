@@ -5,6 +5,7 @@
 // step and ends with a rebuild requested. UI thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ void exit_sketch(AppState& state);
 // Such a sketch is what a refused or missed first click leaves, and it is dropped on the way out.
 bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sketch, std::uint64_t revision,
                   const sketch::Sketch* drawn);
+// The filter a waiting command asks the view for: edges while an Edge Flange, Miter Flange or Hem
+// waits for them, else the open page command's wish, else the open feature page's active box's;
+// none: the user's filter applies.
+std::optional<PickFilter> commanded_pick_filter(const DocumentSession& session, const PartModeState& part_mode);
 // The filter the view's hover, clicks and window selection use now.
 PickFilter effective_pick_filter(ConstSketchContext state);
 // Sets the user's pick filter. A live sketch drag under way when the filter in force changes is

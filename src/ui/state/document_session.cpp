@@ -144,6 +144,8 @@ std::optional<std::string> usable_file_stem(const std::filesystem::path& path) {
     return stem;
 }
 
+std::string template_label(const std::filesystem::path& path) { return usable_file_stem(path).value_or("Template"); }
+
 DocumentSession new_document_session(const WorkerServices& services, DisplayMode display_mode) {
     DocumentSession session;
     session.id = next_session_id.fetch_add(1);

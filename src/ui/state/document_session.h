@@ -408,5 +408,9 @@ bool session_is_blank(const DocumentSession& session);
 
 // The stem of a path when it is valid UTF-8 and not blank.
 std::optional<std::string> usable_file_stem(const std::filesystem::path& path);
+// A part template as the menus, the New Document window, the explorer and the palette name it:
+// its file name without the last extension; "Template" when that is missing, not valid UTF-8 or
+// blank (a row of blanks would name nothing).
+std::string template_label(const std::filesystem::path& path);
 
 }  // namespace cad::ui

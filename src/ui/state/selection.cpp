@@ -162,26 +162,35 @@ HighlightLists body_highlight_lists(std::span<const SelectionItem> selection,
 
 namespace {
 
-// The result of a feature when it holds a body that the rebuild tessellated.
-const FeatureOutcome* tessellated_result(const DocumentSession& state, const FeatureId& feature) {
+// The result of a feature when it holds a body with its topology described.
+const FeatureOutcome* described_result(const DocumentSession& state, const FeatureId& feature) {
     const auto& results = state.rebuild_result().feature_results;
     auto it = results.find(feature);
     if (it == results.end() || !it->second.body || !it->second.body_id || !it->second.topology) return nullptr;
-    if (!state.rebuild_result().meshes_by_feature.contains(feature)) return nullptr;
     return &it->second;
+}
+
+// The same, when the rebuild also tessellated that body: a body that is drawn.
+const FeatureOutcome* tessellated_result(const DocumentSession& state, const FeatureId& feature) {
+    if (!state.rebuild_result().meshes_by_feature.contains(feature)) return nullptr;
+    return described_result(state, feature);
 }
 
 }  // namespace
 
+// Only the body as the last feature left it is tessellated; the faces a feature made are told by
+// the face records of its own result and of the one before it, which every rebuilt feature keeps.
+// Asking for meshes of those results would find none but the last, so that selecting an earlier
+// feature lit nothing and selecting the last lit its whole body.
 std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const DocumentSession& state,
                                                                 const FeatureId& feature) {
-    const FeatureOutcome* result = tessellated_result(state, feature);
+    const FeatureOutcome* result = described_result(state, feature);
     if (!result) return std::nullopt;
     const auto& features = state.part.features;
     auto at = std::find_if(features.begin(), features.end(), [&](const FeatureNode& n) { return n.id == feature; });
     const FeatureOutcome* before = nullptr;
     for (auto it = std::make_reverse_iterator(at); it != features.rend() && !before; ++it) {
-        const FeatureOutcome* earlier = tessellated_result(state, it->id);
+        const FeatureOutcome* earlier = described_result(state, it->id);
         if (earlier && earlier->body_id == result->body_id) before = earlier;
     }
     std::vector<std::uint32_t> faces;
@@ -205,7 +214,7 @@ HighlightLists part_body_highlights(const DocumentSession& state, const FeatureI
     for (const SelectionItem& item : state.selection) {
         if (item.kind != SelectionKind::Feature) continue;
         const FeatureId feature(item.id);
-        const FeatureOutcome* result = tessellated_result(state, feature);
+        const FeatureOutcome* result = described_result(state, feature);
         if (!result || result->body_id != shown->body_id) continue;
         const std::optional<std::vector<std::uint32_t>> made = feature_faces_on_body(state, feature);
         if (!made) continue;

@@ -84,7 +84,7 @@ bool same_face(const FaceInfo& a, const FaceInfo& b);
 
 // The faces (indices of its result's topology) that a feature added or changed on its body: those
 // with no equal face among the faces of the nearest earlier feature whose result is the same body.
-// None when the feature has no tessellated body, or changed no face.
+// None when the feature's result holds no body with its topology, or changed no face.
 std::optional<std::vector<std::uint32_t>> feature_faces_on_body(const DocumentSession& state, const FeatureId& feature);
 
 // The highlight lists of the instance drawn for `owner`'s body: the selected faces and edges of

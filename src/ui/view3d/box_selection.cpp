@@ -5,6 +5,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/view_drag_state.h"
+#include "ui/view3d/hover.h"
 #include "viewport/box_select.h"
 
 namespace cad::ui {
@@ -61,11 +62,12 @@ std::optional<cad::PickFilter> box_mode(PickFilter filter) {
 
 std::vector<SelectionItem> box_selection_items(ConstViewContext state, std::span<const SceneInstance> instances,
                                                const BoxSelection& box, Pos2 view_size) {
-    const std::optional<cad::PickFilter> mode = box_mode(state.pick_filter);
+    const PickFilter filter = view_pick_filter(state);
+    const std::optional<cad::PickFilter> mode = box_mode(filter);
     if (!mode) return {};
     std::vector<PickHit> hits = box_select(instances, state.session.camera, box.start[0], box.start[1], box.end[0],
                                            box.end[1], view_size.x, view_size.y, *mode);
-    if (state.pick_filter == PickFilter::Body) {
+    if (filter == PickFilter::Body) {
         std::erase_if(hits, [](const PickHit& h) { return h.element != PickElement::Body; });
     }
     return drag_selection_items(hits, state.session);

@@ -4,6 +4,7 @@
 #include "ui/state/selection.h"
 #include "ui/view3d/pick_candidates.h"
 #include "ui/view3d/reference_planes.h"
+#include "ui/view3d/viewport_mode.h"
 #include "viewport/pick.h"
 
 namespace cad::ui {
@@ -64,9 +65,14 @@ std::optional<SelectionItem> picked_item(const PickTarget& target) {
     return std::nullopt;
 }
 
+PickFilter view_pick_filter(ConstViewContext state) {
+    return viewport_mode(state.session.editor_mode).commanded_pick_filter(state).value_or(state.pick_filter);
+}
+
 std::optional<SelectionItem> pick_part_item(ConstViewContext state, std::span<const SceneInstance> instances,
                                             Pos2 pointer, Pos2 view_size) {
-    switch (state.pick_filter) {
+    const PickFilter filter = view_pick_filter(state);
+    switch (filter) {
         case PickFilter::Sketch: return std::nullopt;
         case PickFilter::Body: {
             const PickTarget face = pick_at_cursor(instances, state.session.camera, PickFilter::Faces, pointer.x,
@@ -76,8 +82,8 @@ std::optional<SelectionItem> pick_part_item(ConstViewContext state, std::span<co
         }
         default: {
             std::optional<SelectionItem> item = picked_item(pick_at_cursor(
-                instances, state.session.camera, state.pick_filter, pointer.x, pointer.y, view_size.x, view_size.y));
-            if (!item && state.pick_filter == PickFilter::All) item = plane_item_at(state, pointer, view_size);
+                instances, state.session.camera, filter, pointer.x, pointer.y, view_size.x, view_size.y));
+            if (!item && filter == PickFilter::All) item = plane_item_at(state, pointer, view_size);
             return item;
         }
     }

@@ -38,7 +38,12 @@ std::optional<PickHit> face_hit_at(std::span<const SceneInstance> instances, con
 // what was picked names nothing (a section's cap).
 std::optional<SelectionItem> picked_item(const PickTarget& target);
 
-// The pick a click and the hover of a part use under the state's filter: the body filter picks
+// The filter the view's hover, clicks and window selection use: the one a waiting command or the
+// open page's active box asks for (an Edge Flange waiting for its edge takes edges only), else the
+// user's.
+PickFilter view_pick_filter(ConstViewContext state);
+
+// The pick a click and the hover of a part use under the view's filter: the body filter picks
 // a face and names its body; the sketch filter picks nothing of the model. Under All, where no
 // model element lies under the pointer, the plane drawn there: a standard plane as its
 // ReferencePlane item, a reference-plane feature as its Feature item. A plane never takes the

@@ -71,13 +71,13 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
         }
     }
     std::vector<SelectionItem> items;
-    // A marker is drawn over the model, so it is asked first, unless a command waits for edges.
-    const PanelEditState& edit = state.part_mode->panel_edit;
-    const bool edges_wanted = edit.edge_flange_waiting || edit.pending_sheet_metal == SheetMetalPickKind::MiterFlange ||
-                              edit.pending_sheet_metal == SheetMetalPickKind::Hem;
-    bool on_marker = edges_wanted;  // no marker pick ran: no selection toolbar either
-    if (auto marker =
-            edges_wanted ? std::nullopt : pick_feature_marker(state.active_session(), Rect{{0, 0}, in.view_size}, at)) {
+    // A marker is drawn over the model, so it is asked first, unless a command waits for edges or
+    // an open page's active box asks for a kind of element: the pick is then for that box.
+    const bool element_wanted =
+        viewport_mode(state.active_session().editor_mode).commanded_pick_filter(ConstViewContext{state}).has_value();
+    bool on_marker = element_wanted;  // no marker pick ran: no selection toolbar either
+    if (auto marker = element_wanted ? std::nullopt
+                                     : pick_feature_marker(state.active_session(), Rect{{0, 0}, in.view_size}, at)) {
         items.push_back(SelectionItem::feature(*marker));
         on_marker = true;
     } else if (auto item = pick_part_item(ConstViewContext{state}, instances, at, in.view_size)) {

@@ -97,6 +97,10 @@ public:
     [[nodiscard]] virtual std::uint64_t measure_input_hash(const DocumentSession& /*session*/) const { return 0; }
 
     // ---- picks on the part's model (the part)
+    // The filter a command or page of the mode asks the view's picks for; none: the user's.
+    [[nodiscard]] virtual std::optional<PickFilter> commanded_pick_filter(ConstViewContext /*view*/) const {
+        return std::nullopt;
+    }
     // The open page's active selection box takes the picks; true when it did (the selection is
     // then left alone).
     virtual bool box_takes_picks(AppState& /*state*/, std::span<const SelectionItem> /*items*/) { return false; }

@@ -3,7 +3,8 @@
 // rows of present, deleted and folder entries, the pending-command rule (a frame's last control
 // wins; an unavailable control writes nothing) and, in the real frame headless, menus opened and
 // rows chosen through accessibility requests: a dispatched command, the display-mode radios,
-// View > Theme > Dark saved to the settings file, and the greyed Undo quick button.
+// View > Theme > Dark saved to the settings file, the theme's own colours installed at each switch
+// of the theme, and the greyed Undo quick button.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -23,6 +24,8 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/test_context.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/shell/top_menu_panel.h"
 #include "ui/state/recent_files.h"
 
@@ -161,6 +164,7 @@ TEST(MenuLabels, TemplatesAndStlQualities) {
     EXPECT_EQ(template_label("/t/flange.v2.cadpart"), "flange.v2");
     EXPECT_EQ(template_label("/t/"), "Template");
     EXPECT_EQ(template_label(std::filesystem::path("/t/\xff\xfe.cadpart")), "Template");
+    EXPECT_EQ(template_label("/t/   .cadpart"), "Template") << "a blank stem names nothing";
     EXPECT_EQ(stl_quality_label(0), "Coarse (1.00 mm)");
     EXPECT_EQ(stl_quality_label(1), "Normal (0.10 mm)");
     EXPECT_EQ(stl_quality_label(2), "Fine (0.02 mm)");
@@ -362,6 +366,26 @@ TEST_F(TopMenuFrame, DarkThemeIsSavedWithTheOtherSettings) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\"theme\": \"dark\""), std::string::npos) << text.str();
+}
+
+TEST_F(TopMenuFrame, ThemeChoicesInstallThatThemesColoursBothWays) {
+    // As the program starts in the light theme.
+    apply_fonts_and_style(false, ui.ctx());
+    const auto toolkit_window_fill = [] {
+        const ImVec4 c = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+        return std::array<int, 3>{static_cast<int>(std::lround(c.x * 255)), static_cast<int>(std::lround(c.y * 255)),
+                                  static_cast<int>(std::lround(c.z * 255))};
+    };
+    for (const bool dark : {true, false, true}) {
+        choose({"View", "Theme", dark ? "Dark" : "Light"});
+        frame();
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ASSERT_EQ(ui.ctx().dark_mode(), dark);
+        EXPECT_TRUE(ui.ctx().style().visuals == theme_visuals(dark)) << "the style of the theme chosen";
+        EXPECT_EQ(ui.ctx().style().visuals.error_fg_color, theme_visuals(dark).error_fg_color);
+        // The toolkit draws the panels in the theme's panel fill.
+        EXPECT_EQ(toolkit_window_fill(), dark ? (std::array<int, 3>{22, 27, 35}) : (std::array<int, 3>{240, 243, 246}));
+    }
 }
 
 // A window too narrow for any quick group: "More" follows the menu bar and lists every group

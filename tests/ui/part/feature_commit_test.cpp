@@ -4,7 +4,8 @@
 // refuses with the command's message or a failed preview ("The feature fails to build: " from the
 // frame, "the feature fails to build: " from a draft's own commit) and keeps the page; the
 // remembered pattern values; Cancel's roll-back to the revision from before a profile sketch;
-// another activity ending the command; the undo labels of sheet-metal drafts; the legacy extrude
+// another activity ending the command; the reason under the page's header, a failed preview as
+// it said it and a field's value as a value error; the undo labels of sheet-metal drafts; the legacy extrude
 // flags; and the one step a page records when it applies a change at once.
 #include "ui/part/feature_commit.h"
 
@@ -19,6 +20,7 @@
 #include "support/scripted_pm_command.h"
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
+#include "ui/part/edit_target_actions.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
 #include "ui/state/page_command.h"
@@ -202,6 +204,19 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
         << state().status_text;
     EXPECT_NE(state().status_text.find("fillet radius 500 exceeds"), std::string::npos) << state().status_text;
     ASSERT_TRUE(state().part_mode->draft());
+
+    // Under the page's header the preview's refusal reads as the preview said it; only a value
+    // of the page's own fields that does not pass is a value error.
+    const auto target = current_edit_target(ConstSketchContext{state()});
+    ASSERT_TRUE(target && target->kind == EditTargetKind::FeaturePage);
+    const std::optional<AcceptRefusal> failed = edit_target_refusal(state(), *target);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->text.starts_with("The feature fails to build: ")) << failed->text;
+    EXPECT_EQ(accept_reason_display(*failed), failed->text);
+    std::get<Fillet>(state().part_mode->draft()->definition).radius = -1;
+    const std::optional<AcceptRefusal> negative = edit_target_refusal(state(), *target);
+    ASSERT_TRUE(negative);
+    EXPECT_EQ(accept_reason_display(*negative), "Value error: " + negative->text);
 
     // Edited since: that preview no longer speaks for it.
     state().part_mode->draft()->definition = offset_plane(4);

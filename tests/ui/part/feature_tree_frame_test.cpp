@@ -7,7 +7,10 @@
 // - the rollback bar dragged between rows rolls back as one step; a release outside the window
 //   ends the drag without a drop, so the next click drops nothing; a refused reorder says why;
 // - the eye of the sketch being edited hides it and leaves sketch mode;
-// - a pending pick replaces the tree by its header: Apply disabled with the prompt, Cancel.
+// - a pending pick replaces the tree by its header: Apply disabled with the prompt, the prompt
+//   and Cancel in the theme's error colour, Cancel;
+// - a feature row's badges take the theme's colours: a failure's "!" its error colour, a pending
+//   rebuild's hourglass its warning colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +18,11 @@
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/undo.h"
+#include "ui/kit/draw_list_painter.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/kit/theme.h"
+#include "ui/kit/theme_visuals.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/delete_targets.h"
@@ -64,6 +70,14 @@ protected:
         std::vector<UuidBytes> out;
         for (const SelectionItem& i : app.state.active_session().selection) out.push_back(i.id);
         return out;
+    }
+    std::size_t vertices_in(Color32 colour) const {
+        const ImU32 wanted = to_imgui_color(colour);
+        std::size_t n = 0;
+        const ImDrawData& drawn = *ImGui::GetDrawData();
+        for (int i = 0; i < drawn.CmdListsCount; ++i)
+            for (const ImDrawVert& v : drawn.CmdLists[i]->VtxBuffer) n += v.col == wanted;
+        return n;
     }
     std::size_t undo_count() const { return app.state.active_session().part_history().undo_entries.size(); }
 
@@ -220,11 +234,36 @@ TEST_F(FeatureTreeFrame, APendingPickShowsItsHeaderInsteadOfTheTree) {
     EXPECT_EQ(apply->description, "Cannot apply: Select a straight boundary edge on the sheet body");
     EXPECT_NE(node("Hem"), nullptr);
     EXPECT_NE(node("Select hem edge"), nullptr);
+    // The reason under the header and Cancel are written in the theme's error colour, in both
+    // themes.
+    for (const bool dark : {false, true}) {
+        apply_fonts_and_style(dark, ui.ctx());
+        frame();
+        const std::size_t in_error = vertices_in(theme_visuals(dark).error_fg_color);
+        // Four corners a glyph; blanks draw none.
+        const std::string_view written = "CancelSelect a straight boundary edge on the sheet body";
+        const auto glyphs = static_cast<std::size_t>(std::ranges::count_if(written, [](char c) { return c != ' '; }));
+        EXPECT_GE(in_error, 4 * glyphs) << (dark ? "dark" : "light");
+    }
     ASSERT_TRUE(ui.request_click("Cancel feature"));
     frame();
     EXPECT_EQ(app.state.status_text, "Hem cancelled");
     frame();
     EXPECT_NE(node("Extrude1"), nullptr);
+}
+
+TEST_F(FeatureTreeFrame, RowBadgesTakeTheThemesErrorAndWarningColours) {
+    Document& part = app.state.active_session().part;
+    part.features[0].status = feature_status::Dirty{};
+    part.features[1].status = feature_status::Error{"Fillet radius is too large for the edge"};
+    for (const bool dark : {false, true}) {
+        apply_fonts_and_style(dark, ui.ctx());
+        frame();
+        const Visuals visuals = theme_visuals(dark);
+        // Four corners a glyph: the "!" of Fillet1, the hourglass of Extrude1.
+        EXPECT_GE(vertices_in(visuals.error_fg_color), 4u) << (dark ? "dark" : "light");
+        EXPECT_GE(vertices_in(visuals.warn_fg_color), 4u) << (dark ? "dark" : "light");
+    }
 }
 
 }  // namespace

@@ -279,11 +279,11 @@ TEST_F(TreeState, PickTargetsExplainAndCancelThemselves) {
     EXPECT_EQ(state.status_text, "Jog cancelled");
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << "back to the tree";
 
-    const EditTarget page{EditTargetKind::FeaturePage};
-    EXPECT_EQ(accept_reason_display(page, "Depth must be positive"), "Value error: Depth must be positive");
-    EXPECT_EQ(accept_reason_display(page, "Select a face"), "Select a face");
-    EXPECT_EQ(accept_reason_display(page, "Hole: select a face"), "Hole: select a face");
-    EXPECT_EQ(accept_reason_display(hem, "Depth must be positive"), "Depth must be positive");
+    EXPECT_EQ(accept_reason_display({"Depth must be positive", true}), "Value error: Depth must be positive");
+    EXPECT_EQ(accept_reason_display({"Select a face", true}), "Select a face");
+    EXPECT_EQ(accept_reason_display({"Hole: select a face", true}), "Hole: select a face");
+    EXPECT_EQ(accept_reason_display(*edit_target_refusal(state, hem)),
+              "Select a straight boundary edge on the sheet body");
 }
 
 TEST_F(TreeState, CancellingTheSketchPlanePickGivesTheFilterBack) {

@@ -4,6 +4,9 @@
 //   line; a Shift click, or a click without such a page, leaves the sides alone;
 // - the Miter Flange's "Along Edges" box and the extrude end references are real boxes on the
 //   page's definition: rows removed or cleared there change the draft or the edit's working copy;
+// - the view picks what a waiting command or the open page's active box asks for: an Edge Flange
+//   waiting for its edge lights and takes no face, a Shell page's face box takes the face beside
+//   an edge where the user's filter would give the edge;
 // - the process-wide checks ask for the pick a page still needs;
 // - an Insert Bends page over a shelled box takes the 2 mm wall for the 1.5 mm it was opened with.
 #include <gtest/gtest.h>
@@ -33,6 +36,7 @@
 #include "ui/part/sheet_metal_commands.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/view3d/hover.h"
 #include "ui/view3d/pointer_routing.h"
 #include "ui/view3d/viewport_panel.h"
 
@@ -129,6 +133,35 @@ TEST_F(SideClick, AFaceClickSetsTheFixedSideOfTheOpenPage) {
     click_at_x(150);
     EXPECT_EQ(state->active_session().selection.size(), 1u);
     EXPECT_EQ(state->status_text.find("stays fixed"), std::string::npos) << state->status_text;
+}
+
+TEST_F(SideClick, AWaitingCommandOrAPageBoxChoosesWhatTheViewPicks) {
+    const ViewportScene scene = part_viewport_scene(ConstViewContext{*state});
+    ASSERT_FALSE(scene.instances.empty());
+    // The plate away from the jog's line (x = 50 mm), and a pixel inside its right-hand edge
+    // (x = 200 mm lies at pixel 250).
+    const Pos2 middle{175, 100}, beside_edge{249, 100};
+    const auto picked_kind = [&](Pos2 at) -> std::optional<SelectionKind> {
+        const auto item = pick_part_item(ConstViewContext{*state}, scene.instances, at, {400, 200});
+        return item ? std::optional(item->kind) : std::nullopt;
+    };
+    EXPECT_EQ(picked_kind(middle), SelectionKind::Face) << "the user's filter: All";
+    EXPECT_EQ(picked_kind(beside_edge), SelectionKind::Edge);
+
+    state->part_mode->panel_edit.edge_flange_waiting = true;
+    EXPECT_EQ(picked_kind(middle), std::nullopt) << "an Edge Flange waiting for its edge takes no face";
+    EXPECT_EQ(picked_kind(beside_edge), SelectionKind::Edge);
+    PartPointerInput in;
+    in.view_size = {400, 200};
+    in.click = middle;
+    route_part_pointer(*state, scene.instances, in);
+    EXPECT_TRUE(state->active_session().selection.empty()) << "a click on the face selects nothing either";
+    state->part_mode->panel_edit.edge_flange_waiting = false;
+
+    state->part_mode->set_draft();
+    state->part_mode->draft()->name = "Shell1";
+    state->part_mode->draft()->definition = Shell{};
+    EXPECT_EQ(picked_kind(beside_edge), SelectionKind::Face) << "Faces to Remove takes faces only";
 }
 
 // A vertex reference that names nothing yet.

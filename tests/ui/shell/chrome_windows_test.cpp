@@ -65,9 +65,9 @@ TEST(NewDocumentTiles, WidthFloorMutedIconAndTemplateNames) {
     EXPECT_FLOAT_EQ(kind_tile_width(636.0f, 8.0f), 206.66667f);
     EXPECT_FLOAT_EQ(kind_tile_width(300.0f, 8.0f), 150.0f) << "never narrower than 150 points";
     EXPECT_EQ(disabled_icon_color(Color32{147, 156, 171, 255}), (Color32{66, 70, 77, 115}));
-    EXPECT_EQ(template_button_label("/t/bracket.cadpart"), "bracket");
-    EXPECT_EQ(template_button_label("/t/"), "Template");
-    EXPECT_EQ(template_button_label(std::string("/t/bad\xff.cadpart")), "Template");
+    EXPECT_EQ(template_label("/t/bracket.cadpart"), "bracket");
+    EXPECT_EQ(template_label("/t/"), "Template");
+    EXPECT_EQ(template_label(std::string("/t/bad\xff.cadpart")), "Template");
 }
 
 class ChromeWindows : public ::testing::Test {

@@ -200,8 +200,8 @@ TEST(HomePageTexts, RowLabelsAndDisplayTexts) {
                                            {std::string("/p/\xff\xfe.cadpart"), true, "Untitled"}}) {
         EXPECT_EQ(recent_document_row_label({c.path, c.path.string(), c.exists}), c.label) << c.path;
     }
-    EXPECT_EQ(template_row_label("/t/plate.v2.cadpart"), "plate.v2");
-    EXPECT_EQ(template_row_label("/t/"), "Template");
+    EXPECT_EQ(template_label("/t/plate.v2.cadpart"), "plate.v2");
+    EXPECT_EQ(template_label("/t/"), "Template");
 }
 
 // ---- the pages in a frame ---------------------------------------------------------------------

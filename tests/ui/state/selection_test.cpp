@@ -3,7 +3,8 @@
 //   texts a click leaves;
 // - a selection opens the properties panel in part mode;
 // - the highlight lists each body gets from the selection and the hover, and the faces a selected
-//   feature made on its body;
+//   feature made on its body, also on a plate and peg rebuilt by the real kernel, which tessellates
+//   only the body as the last feature left it;
 // - the selection pick's choice between face, edge and vertex by filter and pixel distance;
 // - the frame's routing: hover, click, Shift-click, a click on empty space, window drags of 2 and
 //   3 points, and the body filter; a shown plane picked and hovered beside the model, never over
@@ -24,8 +25,10 @@
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
 #include "sketch/builders.h"
+#include "support/block_feature.h"
 #include "support/counting_kernel.h"
 #include "support/fixed_ids.h"
+#include "support/rebuilt_block.h"
 #include "support/top_view_camera.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/requests.h"
@@ -204,8 +207,8 @@ TEST_F(SelectionState, FeatureFacesAreTheFacesTheFeatureChanged) {
     record(same, topology({face_at(0, 1), face_at(1, 2), face_at(2, 1), face_at(3, 1)}));
     EXPECT_FALSE(feature_faces_on_body(state.active_session(), same))
         << "a feature that changed no face highlights nothing";
-    state.active_session().rebuild_result().meshes_by_feature.erase(same);
-    EXPECT_FALSE(feature_faces_on_body(state.active_session(), same)) << "not tessellated";
+    state.active_session().rebuild_result().feature_results.erase(same);
+    EXPECT_FALSE(feature_faces_on_body(state.active_session(), same)) << "no result";
 
     // Drawn as the second feature's result: the first feature's faces are found again where the
     // second left them; its moved face is not.
@@ -216,6 +219,40 @@ TEST_F(SelectionState, FeatureFacesAreTheFacesTheFeatureChanged) {
     state.active_session().hovered.reset();
     EXPECT_EQ(part_body_highlights(state.active_session(), change).faces,
               (std::vector<std::uint32_t>{1, 3, kNoHighlight}));
+
+    // Only the body as drawn is tessellated, as a rebuild leaves it: the earlier result's face
+    // records still tell its faces, and the drawn result's its own.
+    state.active_session().rebuild_result().meshes_by_feature.erase(base);
+    state.active_session().selection = {SelectionItem::feature(base)};
+    EXPECT_EQ(part_body_highlights(state.active_session(), change).faces,
+              (std::vector<std::uint32_t>{0, 2, kNoHighlight}));
+    state.active_session().selection = {SelectionItem::feature(change)};
+    EXPECT_EQ(part_body_highlights(state.active_session(), change).faces,
+              (std::vector<std::uint32_t>{1, 3, kNoHighlight}));
+}
+
+// The plate and the peg on it, rebuilt by the real kernel: the rebuild tessellates only the body
+// the peg left, yet each feature selected in the tree lights the faces it made on it, and only those.
+TEST_F(SelectionState, EachFeatureOfARebuiltBodyLightsItsOwnFaces) {
+    auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", cad::test::block_and_peg_part());
+    ASSERT_TRUE(rebuilt);
+    DocumentSession& session = rebuilt->active_session();
+    const FeatureId plate = session.part.features.at(0).id;
+    const FeatureId peg = session.part.features.at(1).id;
+    const auto& drawn = session.rebuild_result().feature_results.at(peg).topology->faces;
+    const auto lit = [&](const FeatureId& selected) {
+        session.selection = {SelectionItem::feature(selected)};
+        std::vector<std::uint32_t> faces = part_body_highlights(session, peg).faces;
+        faces.pop_back();  // the hover slot
+        return faces;
+    };
+    const std::vector<std::uint32_t> of_plate = lit(plate), of_peg = lit(peg);
+    // The faces the plate left as they were are its own; the rest the peg made or changed.
+    EXPECT_FALSE(of_plate.empty());
+    EXPECT_FALSE(of_peg.empty());
+    EXPECT_LT(of_peg.size(), drawn.size()) << "the peg's selection does not light the whole body";
+    EXPECT_EQ(of_plate.size() + of_peg.size(), drawn.size()) << "every face is one feature's";
+    for (std::uint32_t f : of_plate) EXPECT_EQ(std::count(of_peg.begin(), of_peg.end(), f), 0) << f;
 }
 
 // ---- picking a real block ------------------------------------------------------------------------

@@ -26,9 +26,6 @@ using cad::operator*;
 
 namespace {
 
-using sketch::NewPointRef;
-using sketch::PointRoleKind;
-using sketch::SnapKind;
 using sketch::SnapRelation;
 namespace ctx = sketch::snap_context;
 

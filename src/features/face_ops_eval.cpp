@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "features/draft_failure.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/fillet_eval.h"
@@ -60,10 +61,13 @@ FeatureBuildResult draft_feature(const FeatureBuildContext& context, const Featu
     auto neutral = neutral_plane_for_draft(context.results, draft.pull_direction, draft.neutral_plane_origin,
                                            draft.neutral_plane_normal, draft.neutral_plane);
     if (!neutral) return neutral_plane_error(node, neutral.error());
-    return body_answer(node,
-                       context.kernel.draft(*body, faces->faces, neutral->pull_direction, draft.angle, neutral->origin,
-                                            neutral->normal),
-                       *faces);
+    auto shape = context.kernel.draft(*body, faces->faces, neutral->pull_direction, draft.angle, neutral->origin,
+                                      neutral->normal);
+    if (!shape) {
+        if (auto told = draft_failure_text(context, node, draft, *body, *neutral, shape.error()))
+            return fail(node, std::move(*told));
+    }
+    return body_answer(node, std::move(shape), *faces);
 }
 
 FeatureBuildResult shell_feature(const FeatureBuildContext& context, const FeatureNode& node, const Shell& shell) {

@@ -7,6 +7,7 @@
 #include "features/derived_source.h"
 #include "features/eval_utils.h"
 #include "geometry/owned_shape.h"
+#include "geometry/step_text.h"
 
 namespace cad {
 
@@ -58,7 +59,7 @@ namespace {
 // The answer of a STEP import: the imported shapes fused into the body, or the kernel's refusal.
 FeatureBuildResult step_shapes_body(const FeatureBuildContext& context, const FeatureNode& node,
                                     KernelResult<std::vector<ShapeHandle>> shapes) {
-    if (!shapes) return kernel_failure(node, std::move(shapes.error()));
+    if (!shapes) return kernel_failure(node, step_read_error_in_words(std::move(shapes.error())));
     auto body = import_step_body(context, node, std::move(*shapes));
     if (!body) return std::unexpected(std::move(body.error()));
     return body_answer(*body);

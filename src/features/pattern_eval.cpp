@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "document/history.h"
 #include "document/sheet_tables.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
+#include "features/pattern_seeds.h"
 #include "features/plane_eval.h"
 #include "features/reference_eval.h"
 #include "geometry/kernel.h"
@@ -24,8 +29,9 @@ namespace {
 // ---- placements ----------------------------------------------------------------------------
 
 // One instance per seed at the placement, in seed order.
-void add_instances(std::vector<PatternInstance>& out, std::span<const FeatureId> seeds, const Matrix4& placement) {
-    for (const FeatureId& seed : seeds) out.push_back(PatternInstance{seed, placement});
+void add_instances(std::vector<PatternInstance>& out, std::span<const FeatureId> seeds, const Matrix4& placement,
+                   std::uint32_t number, std::uint32_t row = 0) {
+    for (const FeatureId& seed : seeds) out.push_back(PatternInstance{seed, placement, number, row});
 }
 
 std::vector<FeatureId> seed_list(const FeatureId& first, std::span<const FeatureId> extra) {
@@ -44,10 +50,95 @@ bool same_volume(GeometryKernel& kernel, ShapeHandle before, ShapeHandle after) 
            std::abs(mass_after->volume - mass_before->volume) <= std::max(std::abs(mass_before->volume), 1.0) * 1e-6;
 }
 
+// The box holding the box `b` once moved by `m`.
+ShapeBounds moved_box(const ShapeBounds& b, const Matrix4& m) {
+    ShapeBounds out{transform_point(m, b.min), transform_point(m, b.min)};
+    for (int corner = 1; corner < 8; ++corner) {
+        const Vec3 p = transform_point(m, Vec3{corner & 1 ? b.max[0] : b.min[0], corner & 2 ? b.max[1] : b.min[1],
+                                               corner & 4 ? b.max[2] : b.min[2]});
+        for (int k = 0; k < 3; ++k) {
+            out.min[k] = std::min(out.min[k], p[k]);
+            out.max[k] = std::max(out.max[k], p[k]);
+        }
+    }
+    return out;
+}
+
+bool boxes_meet(const ShapeBounds& a, const ShapeBounds& b) {
+    for (int k = 0; k < 3; ++k)
+        if (a.max[k] < b.min[k] || b.max[k] < a.min[k]) return false;
+    return true;
+}
+
+std::string copy_name(const PatternInstance& instance) {
+    return instance.row == 0 ? std::to_string(*instance.number)
+                             : fmt::format("{} of row {}", *instance.number, instance.row + 1);
+}
+
+// The numbered copies of a cut whose tool lies wholly beside the body (the boxes of the two, each
+// holding its shape, do not meet): such a copy removes nothing, and the pattern would have
+// dropped it without a word. A copy of a boss beside the body stands on its own, and is seen.
+std::vector<const PatternInstance*> copies_beside_body(const FeatureBuildContext& context, const FeatureNode& node,
+                                                       ShapeHandle body, std::span<const PatternInstance> instances) {
+    std::vector<const PatternInstance*> beside;
+    const auto body_box = context.kernel.conservative_bounds(body);
+    if (!body_box) return beside;
+    SeedCache seeds(context, node);
+    std::vector<std::pair<FeatureId, std::optional<ShapeBounds>>> tool_boxes;
+    for (const PatternInstance& instance : instances) {
+        if (!instance.number) continue;
+        auto known = std::find_if(tool_boxes.begin(), tool_boxes.end(),
+                                  [&](const auto& entry) { return entry.first == instance.seed; });
+        if (known == tool_boxes.end()) {
+            std::optional<ShapeBounds> box;
+            const auto& seed = seeds.get(instance.seed);
+            // A through cut reaches through the body from wherever its copy stands, whatever its
+            // seed's tool is: only cuts of a set length are told by their tool's box.
+            const Matrix4 here = Matrix4::identity();
+            const auto through = seed ? common_through_depth(context, *seed, body, std::span<const Matrix4>(&here, 1))
+                                      : std::expected<std::optional<double>, CadError>(std::nullopt);
+            if (seed && seed->kind != SeedKind::Hole && seed_operation(*seed) == BooleanOp::Cut && through &&
+                !*through) {
+                if (auto tool = seed_tool(context, node, *seed, body, Matrix4::identity())) {
+                    const OwnedShape held(context.kernel, *tool);
+                    if (auto bounds = context.kernel.conservative_bounds(held.get())) box = *bounds;
+                }
+            }
+            known = tool_boxes.insert(tool_boxes.end(), {instance.seed, box});
+        }
+        if (known->second && !boxes_meet(moved_box(*known->second, instance.placement), *body_box))
+            beside.push_back(&instance);
+    }
+    return beside;
+}
+
+// "linear pattern: instance 3 lies beside the body and removes nothing: …", and what would do:
+// Skip instances takes copies of the first row only.
+std::string beside_body_text(std::string_view kind, std::span<const PatternInstance* const> beside) {
+    std::vector<std::string> names;
+    bool skippable = true;
+    for (const PatternInstance* instance : beside) {
+        names.push_back(copy_name(*instance));
+        skippable = skippable && instance->row == 0;
+    }
+    const bool one = names.size() == 1;
+    return fmt::format("{} pattern: {} {} {} beside the body and {} nothing; {}change the spacing or the count", kind,
+                       one ? "instance" : "instances", fmt::join(names, ", "), one ? "lies" : "lie",
+                       one ? "removes" : "remove",
+                       skippable ? (one ? "leave it out with Skip instances, or "
+                                        : "leave them out with Skip "
+                                          "instances, or ")
+                                 : "");
+}
+
 // The instances applied to the body. When none of them changed it (every copy beside the body,
-// or on the seed's own place) the pattern is refused rather than reported as made.
+// or on the seed's own place) the pattern is refused rather than reported as made; so is one
+// whose numbered copies of a cut lie beside the body, naming them.
 FeatureBuildResult applied(const FeatureBuildContext& context, const FeatureNode& node, ShapeHandle body,
                            std::span<const PatternInstance> instances, std::string_view kind) {
+    if (const auto beside = copies_beside_body(context, node, body, instances);
+        !beside.empty() && beside.size() < instances.size())
+        return fail(node, beside_body_text(kind, beside));
     auto result = apply_pattern_instances(context, node, body, instances);
     if (!result) return std::unexpected(std::move(result.error()));
     if (!instances.empty() && *result != body && same_volume(context.kernel, body, *result)) {
@@ -145,7 +236,7 @@ FeatureBuildResult linear_pattern_feature(const FeatureBuildContext& context, co
             // Only the first row leaves out the seed and the skipped numbers.
             if (j == 0 && (i == 0 || is_skipped(pattern.skipped, i))) continue;
             const Vec3 offset = (i * pattern.spacing) * direction + (j * spacing_2) * direction_2;
-            add_instances(instances, seeds, translation_matrix(offset));
+            add_instances(instances, seeds, translation_matrix(offset), i, j);
         }
     }
     return applied(context, node, *body, instances, "linear");
@@ -184,9 +275,10 @@ FeatureBuildResult circular_pattern_feature(const FeatureBuildContext& context, 
     while (const auto k = next_unskipped_instance(counter, pattern.skipped)) {
         const double angle = *k * pattern.total_angle / divisor;
         const Matrix4 rotation = quaternion_matrix(quaternion_about_axis(direction, angle));
-        add_instances(instances, seeds,
-                      multiply_transforms(translation_matrix(origin),
-                                          multiply_transforms(rotation, translation_matrix(-origin))));
+        add_instances(
+            instances, seeds,
+            multiply_transforms(translation_matrix(origin), multiply_transforms(rotation, translation_matrix(-origin))),
+            *k);
     }
     return applied(context, node, *body, instances, "circular");
 }

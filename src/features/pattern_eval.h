@@ -72,6 +72,11 @@ FeatureBuildResult mirror_feature(const FeatureBuildContext& context, const Feat
 struct PatternInstance {
     FeatureId seed;
     Matrix4 placement;
+    // How the pattern's page counts the copy, for its messages: its number along the first
+    // direction and its row along the second (0: the first row); no number for a copy the page
+    // does not number (a mirror's).
+    std::optional<std::uint32_t> number{};
+    std::uint32_t row = 0;
     friend bool operator==(const PatternInstance&, const PatternInstance&) = default;
 };
 

@@ -135,7 +135,7 @@ std::expected<ConversionOutcome, CadError> convert_step_file(GeometryKernel& ker
     const std::string name = part_name(*text, *stem);
 
     auto handles = kernel.import_step_bodies(path);
-    if (!handles) return std::unexpected(handles.error().to_cad_error());
+    if (!handles) return std::unexpected(step_read_error_in_words(std::move(handles.error())).to_cad_error());
     HandleRelease bodies(kernel, std::move(*handles));
     if (bodies.size() < 2) {
         for (std::size_t i = 0; i < bodies.size(); ++i) bodies.release(i);

@@ -4,10 +4,12 @@
 #include "geometry/step_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -15,6 +17,21 @@
 #include "cad_core/log.h"
 
 namespace cad {
+
+KernelError step_read_error_in_words(KernelError error) {
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kMeanings{{
+        {"IFSelect_RetVoid", "it holds no STEP data"},
+        {"IFSelect_RetError", "it is not STEP data that can be read"},
+        {"IFSelect_RetFail", "it is not STEP data that can be read"},
+        {"IFSelect_RetStop", "reading it was stopped"},
+    }};
+    const std::string& text = error.text();
+    if (error.kind() != KernelError::Kind::Io || !text.starts_with("STEP read failed for ")) return error;
+    for (const auto& [status, meaning] : kMeanings)
+        if (text.ends_with(": " + std::string(status)))
+            return KernelError::io(text.substr(0, text.size() - status.size()) + std::string(meaning));
+    return error;
+}
 
 namespace {
 

@@ -19,6 +19,11 @@
 
 namespace cad {
 
+// A STEP read failure in words: the reader ends its text with the library's status name ("STEP
+// read failed for 'a.step': IFSelect_RetFail"); this keeps what failed and says instead what the
+// status means ("…: it is not STEP data that can be read"). Any other error as it is.
+KernelError step_read_error_in_words(KernelError error);
+
 // ---------------------------------------------------------------------------------------------
 // Products and their shape representations.
 

@@ -17,6 +17,19 @@ std::atomic<std::uint64_t> g_autosave_counter{0};
 
 bool is_valid_utf8(const std::string& s) { return valid_utf8_prefix(s) == s.size(); }
 
+// FNV-1a over the bytes, as 16 hex digits: stable across runs and builds.
+std::string stable_hash_text(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (int shift = 60; shift >= 0; shift -= 4) text.push_back(digits[(hash >> shift) & 0xF]);
+    return text;
+}
+
 // A non-empty decimal with an optional leading '+', below 2^128.
 std::optional<unsigned __int128> parse_id(std::string_view text) {
     if (!text.empty() && text[0] == '+') text.remove_prefix(1);
@@ -113,8 +126,23 @@ std::filesystem::path autosave_path_for(const std::filesystem::path& document) {
     if (std::filesystem::is_symlink(document, ec)) {
         if (auto real = std::filesystem::canonical(document, ec); !ec) p = std::move(real);
     }
-    p += ".autosave";
-    return p;
+    // The bytes a name in a folder may take; a backup name past it could never be written.
+    constexpr std::size_t kNameLimit = 255;
+    constexpr std::string_view kBackup = ".autosave";
+    const std::string name = p.filename().native();
+    if (name.size() + kBackup.size() <= kNameLimit) {
+        p += kBackup;
+        return p;
+    }
+    // Too long: the start of the name (cut at a character's end), a hash of the whole name and
+    // the document's extension, so that each document has a backup of its own that this same
+    // rule finds again, and whose kind its name still tells.
+    std::string extension = p.extension().native();
+    if (extension.size() > 32) extension.clear();
+    const std::string tail = "~" + stable_hash_text(name) + extension + std::string(kBackup);
+    std::string head = name.substr(0, kNameLimit - tail.size());
+    head.resize(valid_utf8_prefix(head));
+    return p.parent_path() / (head + tail);
 }
 
 std::string autosave_id_text(unsigned __int128 id) {
@@ -212,16 +240,7 @@ std::filesystem::path autosave_index_dir(const std::filesystem::path& autosave_f
 
 std::filesystem::path autosave_index_entry(const std::filesystem::path& autosave_folder,
                                            const std::filesystem::path& document) {
-    // FNV-1a over the path's bytes: stable across runs and builds.
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (unsigned char c : document.native()) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string name = "doc-";
-    for (int shift = 60; shift >= 0; shift -= 4) name.push_back(digits[(hash >> shift) & 0xF]);
-    return autosave_index_dir(autosave_folder) / name;
+    return autosave_index_dir(autosave_folder) / ("doc-" + stable_hash_text(document.native()));
 }
 
 std::vector<std::filesystem::path> indexed_autosave_documents(const std::filesystem::path& autosave_folder) {

@@ -29,7 +29,9 @@ std::filesystem::path template_display_name(const std::filesystem::path& templat
 std::vector<std::filesystem::path> list_directory_sorted(const std::filesystem::path& folder);
 
 // "bracket.cadpart" -> "bracket.cadpart.autosave" beside it; for a document that is a symbolic
-// link, beside the file the link leads to.
+// link, beside the file the link leads to. A name that ".autosave" would take past the 255 bytes
+// a folder allows is shortened: its start, "~", a hash of the whole name, its extension and
+// ".autosave".
 std::filesystem::path autosave_path_for(const std::filesystem::path& document);
 // folder / "unsaved-{id}.{ext}".
 std::filesystem::path unsaved_autosave_path(const std::filesystem::path& folder, unsigned __int128 id,

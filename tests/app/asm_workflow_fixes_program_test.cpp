@@ -18,6 +18,7 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
@@ -58,7 +59,7 @@ TEST_F(AssemblyPagesFit, TheMateEditorsAlignmentChoicesAndSlotHeading) {
 TEST_F(AssemblyPagesFit, TheExplodedViewEditorsDirectionFields) {
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginExplodedView);
     frames(4);
-    ASSERT_TRUE(app->state.active_session().assembly_mode->assembly_windows_state.explode_editor.open);
+    ASSERT_TRUE(assembly_tab_state(app->state.active_session()).assembly_windows_state.explode_editor.open);
     for (std::string_view axis : {"Direction X", "Direction Y", "Direction Z"}) expect_shown_whole(axis);
     // Each field sits beside its label, so a click on it lands in the panel, not on the view.
     const float view_left = view_rect().min.x;

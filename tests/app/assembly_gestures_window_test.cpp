@@ -17,6 +17,7 @@
 #include "document/assembly_doc.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
@@ -91,7 +92,7 @@ TEST_F(AssemblyGestures, SaveAsDuringADragIsRefusedBeforeAnyDialog) {
     show_plates();
     const auto grab = on_screen({20, 10, 20});
     press_and_move(x, *w, grab, {grab.first + 60, grab.second + 20});
-    ASSERT_TRUE(app->state.active_session().assembly_mode->component_drag.active_body_drag) << status();
+    ASSERT_TRUE(assembly_tab_state(app->state.active_session()).component_drag.active_body_drag) << status();
 
     // The frame that takes the key says so; the drag's next frame writes its own line again.
     const unsigned held = Button1Mask | ControlMask | ShiftMask;
@@ -108,7 +109,7 @@ TEST_F(AssemblyGestures, SaveAsDuringADragIsRefusedBeforeAnyDialog) {
     frames(4);
     EXPECT_TRUE(dialogs->kinds.empty()) << "no file dialog was asked for";
     release(x, *w, {grab.first + 60, grab.second + 20});
-    EXPECT_FALSE(app->state.active_session().assembly_mode->component_drag.active_body_drag);
+    EXPECT_FALSE(assembly_tab_state(app->state.active_session()).component_drag.active_body_drag);
 }
 
 TEST_F(AssemblyGestures, ADragMateSaysDragMateAndHoldsTheFacesItWasDroppedOn) {

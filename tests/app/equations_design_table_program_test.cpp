@@ -120,7 +120,7 @@ TEST_F(EquationsDesignTableProgram, AGlobalsRowAndTheConfigurationTabsByName) {
     const fs::path other = save_fixture(dir / "other.cadpart", true);
     ok(qa, "open", {{"path", other.string()}});
     EXPECT_TRUE(test::qa_shows(qa, "TreeItem", "Boss-Extrude1")) << "the opened part shows its tree";
-    EXPECT_FALSE(test::qa_shows(qa, "Button", "+New configuration"));
+    EXPECT_FALSE(test::qa_shows(qa, "Button", "+ New configuration"));
 }
 
 // A global that does not evaluate marks its own row alone: the others keep their values.

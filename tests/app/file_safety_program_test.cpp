@@ -10,8 +10,9 @@
 // - A part file another program replaced while it was open is not saved over without a word: Save
 //   asks in "File Changed on Disk" (reached through the window's accessibility tree), Cancel
 //   leaves the other program's part, opening the file again offers to reload it, and Overwrite
-//   writes the tab's part; a file only touched is saved over without a question. The part edited
-//   inside an assembly is asked about alike on its way out of Edit Part.
+//   writes the tab's part (clicked as soon as the prompt opens, the click waits for it to be
+//   drawn); a file only touched is saved over without a question. The part edited inside an
+//   assembly is asked about alike on its way out of Edit Part.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,7 +219,8 @@ TEST(FileSafetyProgram, APartReplacedByAnotherProgramIsNotSavedOverWithoutAWord)
     // Replaced again; this time the tab's version is written over it.
     ASSERT_TRUE(save_part_file(test::stacked_planes_part("Other", 2), p));
     EXPECT_EQ(qa.call("save")["ok"], false);
-    test::ok(qa, "settle");  // the prompt is on screen
+    // Clicked at once: the click waits for the prompt to be drawn (a run's second prompt of this
+    // title is laid out unseen for a frame), where it was once refused as outside the prompt.
     EXPECT_EQ(status(test::ok(qa, "click", {{"role", "Button"}, {"name", "Overwrite"}})), "Saved " + p.string());
     EXPECT_EQ(features_on_disk(p), 53u);
     EXPECT_NE(features_on_disk(p), block_features);

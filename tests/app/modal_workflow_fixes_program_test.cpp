@@ -86,6 +86,8 @@ TEST_F(ModalWorkflowFixesProgram, ASavePromptTakesNoClicksMeantForTheWindowUnder
     START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
     ok(qa, "settle", {{"timeout_ms", 20000}});
     suppress_extrude(qa);
+    // Open asks about the unsaved edit before its chooser comes up; the answer is ready for it.
+    ok(qa, "arm_file_dialog", {{"purpose", "open"}, {"path", (dir / "block.cadpart").string()}});
 
     struct Case {
         const char* title;
@@ -93,7 +95,7 @@ TEST_F(ModalWorkflowFixesProgram, ASavePromptTakesNoClicksMeantForTheWindowUnder
         Json args;
     };
     const Case cases[] = {
-        {"Unsaved Changes", "command", {{"name", "New Part"}}},
+        {"Unsaved Changes", "command", {{"name", "Open"}}},
         {"Save Changes Before Closing", "quit", Json::object()},
     };
     for (const Case& c : cases) {
@@ -237,7 +239,7 @@ TEST_F(MainWindow, UnderASavePromptKeysReachNothingAndEscapeCancels) {
         if (prompt == Prompt::Close) {
             x.request_close(*found);
         } else {
-            ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewPart));
+            ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::Open));
         }
         frames(4);
         auto open = [&] {

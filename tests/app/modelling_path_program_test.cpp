@@ -384,7 +384,7 @@ TEST_F(ModellingPathProgram, ConfigurationSaveAsCloseReopenOfTheBracket) {
     // A second configuration from the Configurations tab of the left panel; made, it is the
     // active one.
     click(qa, "Tab", "Configurations");
-    click(qa, "Button", "+New configuration");
+    click(qa, "Button", "+ New configuration");
     ok(qa, "set_value", {{"name", "New configuration name"}, {"value", kConfiguration}});
     click(qa, "Button", "Create");
 

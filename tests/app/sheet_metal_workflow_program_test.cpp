@@ -1,14 +1,14 @@
 // A sheet-metal part from a new part, as a user makes it, in the real program under test mode on
 // the real kernel, driven only through the test mode's verbs:
 // - New Part, Top, Base Flange: the command's sketch gets a rectangle, and the status bar's
-//   Cancel keeps it as a sketch of its own; Top picked again gets a new sketch (not the kept
-//   one), and Exit Sketch opens the page, whose Cancel keeps that sketch too;
-// - on the part those two cancels leave (saved), the page alone makes the part sheet metal: its
+//   Cancel takes the sketch away with it; Top picked again gets a new sketch, and Exit Sketch
+//   opens the page, whose Cancel takes that sketch away too;
+// - on a part of two saved rectangles, the page alone makes the part sheet metal: its
 //   Thickness is the part's sheet thickness, set with the feature as one undo step, and the plate
 //   is 100 x 60 x that thickness.
-// Then, on that plate saved with the sketch the first cancel kept:
+// Then, on that plate saved beside a spare sketch of the same rectangle:
 // - Edge Flange cancelled while it waits and on its page (the line says so, not the page's
-//   prompt), then run on an edge picked in the view: one bend, and the kept sketch still there;
+//   prompt), then run on an edge picked in the view: one bend, and the spare sketch still there;
 // - Flat Pattern: the state report's part bounds are those of the flat sheet it shows; the
 //   flat-pattern DXF is written and reads back clean.
 // And on a plate folded by an Edge Flange and a Hem, a Miter Flange picked on a plate edge takes
@@ -63,11 +63,10 @@ std::vector<std::string> sketch_rows(QaRun& qa, std::initializer_list<const char
     return shown;
 }
 
-// The plate the first run makes, saved: the sketch its first cancel kept ("Sketch1"), and
-// "BaseFlange1" of the page's parameters at the test's thickness on a 100 x 60 rectangle from the
-// origin ("Sketch2").
-// The part the two cancels leave: the 100 x 60 rectangles from the origin each kept as a sketch
-// of its own on Top ("Sketch1", "Sketch2"), and no feature.
+// The plate the first run makes, saved: a spare sketch ("Sketch1"), and "BaseFlange1" of the
+// page's parameters at the test's thickness on a 100 x 60 rectangle from the origin ("Sketch2").
+// Two 100 x 60 rectangles from the origin, each a sketch of its own on Top ("Sketch1",
+// "Sketch2"), and no feature.
 Document kept_sketches() {
     Document part = new_part_document("Bracket");
     test::add_top_sketch(part, {{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}, "Sketch1");
@@ -88,24 +87,24 @@ fs::path save_plate(const fs::path& path) {
     return path;
 }
 
-TEST_F(SheetMetalWorkflowProgram, BaseFlangeCancelsKeepTheSketch) {
+TEST_F(SheetMetalWorkflowProgram, BaseFlangeCancelsTakeTheSketchAway) {
     const fs::path start = dir / "start.cadpart";
     ASSERT_TRUE(save_part_file(new_part_document("Start"), start));
     START_PROGRAM(qa, dir, start);
     ok(qa, "resize", {{"width", 1024}, {"height", 900}});
     ok(qa, "command", {{"name", "New Part"}});
 
-    // ---- Cancel while drawing, from the status bar: the rectangle stays, as Sketch1
+    // ---- Cancel while drawing, from the status bar: the sketch goes with its rectangle
     base_flange_sketch_on_top(qa);
     Json cancelled = click(qa, "Button", "Cancel Base Flange");
     Json state = settled_state(qa);
     EXPECT_EQ(state["mode"], "Part") << state.dump(2);
-    EXPECT_EQ(status_of(cancelled), "Base Flange cancelled; Sketch1 is kept") << cancelled.dump(2);
-    EXPECT_EQ(sketch_rows(qa, {"Sketch1"}), std::vector<std::string>{"Sketch1"});
+    EXPECT_EQ(status_of(cancelled), "Base Flange cancelled") << cancelled.dump(2);
+    EXPECT_TRUE(sketch_rows(qa, {"Sketch1"}).empty());
     EXPECT_TRUE(feature_names(state).empty()) << state.dump(2);
 
-    // ---- Top picked again: a new sketch on it, not the kept one; Exit Sketch opens the page,
-    // whose Cancel keeps that sketch too
+    // ---- Top picked again: the new sketch takes the first free name; Exit Sketch opens the
+    // page, whose Cancel takes that sketch away too
     base_flange_sketch_on_top(qa);
     const Json page = ok(qa, "command", {{"name", "Exit Sketch"}});
     EXPECT_EQ(page["mode"], "Part");
@@ -116,8 +115,8 @@ TEST_F(SheetMetalWorkflowProgram, BaseFlangeCancelsKeepTheSketch) {
     cancelled = click(qa, "Button", "Cancel feature");
     state = settled_state(qa);
     EXPECT_TRUE(state["data"]["part"]["feature_draft"].is_null());
-    EXPECT_EQ(status_of(cancelled), "BaseFlange1 cancelled; Sketch2 is kept") << cancelled.dump(2);
-    EXPECT_EQ(sketch_rows(qa, {"Sketch1", "Sketch2"}), (std::vector<std::string>{"Sketch1", "Sketch2"}));
+    EXPECT_EQ(status_of(cancelled), "BaseFlange1 cancelled") << cancelled.dump(2);
+    EXPECT_TRUE(sketch_rows(qa, {"Sketch1", "Sketch2"}).empty());
 
     ok(qa, "quit", {{"discard", true}});
     EXPECT_EQ(qa.finish().exit_code, 0);
@@ -154,7 +153,7 @@ TEST_F(SheetMetalWorkflowProgram, BaseFlangeFromItsPageMakesThePartSheetMetalInO
     ok(qa, "command", {{"name", "Redo"}});
     state = settled_state(qa);
     ASSERT_EQ(feature_names(state), std::vector<std::string>{"BaseFlange1"}) << state.dump(2);
-    // The sketch the first cancel kept is still there.
+    // The spare sketch is still there.
     EXPECT_EQ(sketch_rows(qa, {"Sketch1"}), std::vector<std::string>{"Sketch1"});
 
     ok(qa, "quit", {{"discard", true}});
@@ -194,7 +193,7 @@ TEST_F(SheetMetalWorkflowProgram, EdgeFlangeCancelsThenOneBendAndItsFlatPatternD
     EXPECT_GT(volume(state), 100.0 * 60 * kThickness);
     const Json folded = state["data"]["part"]["bounds_mm"];
     EXPECT_NEAR(folded["max"][2].get<double>(), 10.0, 1e-3) << folded.dump(2);
-    // The sketch the first cancel kept is still there.
+    // The spare sketch is still there.
     EXPECT_EQ(sketch_rows(qa, {"Sketch1"}), std::vector<std::string>{"Sketch1"});
 
     // ---- Flat Pattern: the bounds are the flat's, the thickness deep; its DXF reads back

@@ -80,7 +80,8 @@ TEST_F(SketchSelectionSectionsProgram, RevolveAxisButtonsAndConicWeight) {
     pick_on_sketch(qa, 40, 10);
     EXPECT_FALSE(button_shown(qa, "Mark as Axis")) << "a conic is no axis";
     EXPECT_EQ(status_of(ok(qa, "set_value", {{"name", "Conic weight"}, {"value", 0.8}})), "Conic weight updated");
-    const auto& conic = std::get<sketch::Conic>(sketch_of(saved_part(qa), f).entities.at(f.conic).geo);
+    // A copy: the part read back is a temporary that ends with this statement.
+    const sketch::Conic conic = std::get<sketch::Conic>(sketch_of(saved_part(qa), f).entities.at(f.conic).geo);
     EXPECT_DOUBLE_EQ(conic.weight, 0.8);
     // The field holds its floor: a weight typed below it is written as the floor, and the status
     // line says so rather than "updated", also when the floor is the weight already.

@@ -1,6 +1,9 @@
 // Move face, draft and shell on the real kernel: volumes of the changed cube, the neutral plane
 // from stored values or from a plane reference, the opened faces in the face history, refusals
-// with their texts, and that nothing is left in the store when an evaluation fails.
+// with their texts, and that nothing is left in the store when an evaluation fails. A draft the
+// kernel refuses names its face as the page lists it and says what would let it build: a face
+// across the pull, one an earlier draft tapered, one that meets a fillet along a tangent edge,
+// and an angle too large only where a smaller one builds.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -182,6 +186,88 @@ TEST_F(FaceOpsEval, RefusalsLeaveTheStoreAsItWas) {
         const FeatureId id = h.add("F", def);
         EXPECT_EQ(fail_leaving_store(id),
                   feature_error(id, "a face reference no longer matches the model (topology changed)"));
+    }
+}
+
+TEST_F(FaceOpsEval, DraftRefusalsNameTheFaceAndWhatWouldBuild) {
+    const Draft about_top{.faces = {},
+                          .pull_direction = {0, 0, 1},
+                          .angle = 5 * std::numbers::pi / 180,
+                          .neutral_plane_origin = {0, 0, 0},
+                          .neutral_plane_normal = {0, 0, 1}};
+    const auto text_of = [&](const FeatureId& id) {
+        const std::string error = fail_leaving_store(id);
+        const std::string prefix = feature_error(id, "");
+        return error.starts_with(prefix) ? error.substr(prefix.size()) : error;
+    };
+    const auto face_label = [&](const Vec3& normal) {
+        return fmt::format("Face {} of Boss", test::face_with_normal(*topology, normal) + 1);
+    };
+
+    // The top face lies across the pull: the page's name for it, and the planes that would do.
+    Draft top = about_top;
+    top.faces = {face({0, 0, 1})};
+    EXPECT_EQ(text_of(h.add("Draft1", top)),
+              "draft: " + face_label({0, 0, 1}) +
+                  " lies across the pull direction, parallel to the neutral plane, so no draft can tilt it: choose "
+                  "a neutral plane square to it, such as Front Plane or Right Plane, or take " +
+                  face_label({0, 0, 1}) + " out of Faces to Draft");
+
+    // At 85 degrees the side face does not taper, at 8.5 it does: the angle is what to change.
+    Draft steep = about_top;
+    steep.faces = {face({1, 0, 0})};
+    steep.angle = 85 * std::numbers::pi / 180;
+    EXPECT_EQ(text_of(h.add("Draft2", steep)),
+              "draft failed: the taper is infeasible at this angle for the selected faces");
+
+    // A face an earlier draft tapered: that draft is named, not "the previous draft".
+    Draft side = about_top;
+    side.faces = {face({1, 0, 0})};
+    const FeatureId first = h.add("Draft3", side);
+    h.build(first);
+    const TopologyDescription& drafted = h.topology_of(first);
+    const std::uint32_t tilted = test::first_index(drafted.faces, [](const FaceInfo& f) {
+        return f.surface == SurfaceKind::Plane && f.normal[0] > 0.5 && f.normal[0] < 0.9999;
+    });
+    Draft again = about_top;
+    again.faces = {test::face_ref(first, drafted, tilted)};
+    const std::string label = fmt::format("Face {} of Draft3", tilted + 1);
+    EXPECT_EQ(text_of(h.add("Draft4", again)),
+              "draft: " + label +
+                  " is already tapered by Draft3, and a second draft would replace that taper, not add to it: "
+                  "change Draft3's Angle, or take " +
+                  label + " out of Faces to Draft");
+}
+
+TEST_F(FaceOpsEval, ADraftMeetingAFilletSaysToDraftBeforeIt) {
+    std::vector<GeometryRef> top_edges;
+    for (std::uint32_t i = 0; i < topology->edges.size(); ++i)
+        if (std::abs(topology->edges[i].midpoint[2] - 20) < 1e-9)
+            top_edges.push_back(test::edge_ref(cube, *topology, i));
+    const FeatureId fillet = h.add("Fillet1", Fillet{.edges = top_edges, .radius = 3});
+    h.build(fillet);
+    const TopologyDescription& rounded = h.topology_of(fillet);
+    const std::uint32_t side = test::face_with_normal(rounded, {1, 0, 0});
+    // Any angle fails, the smallest too: no advice to make it smaller.
+    for (const double degrees : {0.1, 5.0}) {
+        SCOPED_TRACE(degrees);
+        const FeatureId id = h.add("Draft1", Draft{.faces = {test::face_ref(fillet, rounded, side)},
+                                                   .pull_direction = {0, 0, 1},
+                                                   .angle = degrees * std::numbers::pi / 180,
+                                                   .neutral_plane_origin = {0, 0, 0},
+                                                   .neutral_plane_normal = {0, 0, 1}});
+        const std::string error = fail_leaving_store(id);
+        const std::string label = fmt::format("Face {} of Fillet1", side + 1);
+        EXPECT_TRUE(
+            error.starts_with(feature_error(id, "draft failed on " + label + ": it meets a rounded face (Face ")))
+            << error;
+        EXPECT_TRUE(
+            error.ends_with(" of Fillet1) along a tangent edge, which no draft angle can taper with it: draft "
+                            "it before Fillet1 rounds that edge (roll back above Fillet1 and add the draft "
+                            "there), or take " +
+                            label + " out of Faces to Draft"))
+            << error;
+        EXPECT_EQ(error.find("infeasible"), std::string::npos) << error;
     }
 }
 

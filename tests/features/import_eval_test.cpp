@@ -21,6 +21,7 @@ namespace {
 
 using namespace cad::test;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ImportEvalTest : public DerivedPartsTest {
 protected:
@@ -110,13 +111,17 @@ TEST_F(ImportEvalTest, FailuresLeaveTheStoreAsItWas) {
         std::string path;
         std::string holds;
     };
+    // A file that is not STEP is told in words, not by the reader's status name.
+    std::ofstream(dir / "junk.step") << "not a STEP file\n";
     for (const Case& c : {Case{"pipe.step", "pipe.step is not a regular file"},
-                          Case{"missing.step", "STEP file missing.step was not found"}}) {
+                          Case{"missing.step", "STEP file missing.step was not found"},
+                          Case{"junk.step", "junk.step\": it is not STEP data that can be read"}}) {
         Document part = new_part_document("Part1");
         insert_feature_node(part, "Import1", ImportedBody{.path = c.path});
         RebuiltPart rebuilt = rebuild(std::move(part));
         ASSERT_EQ(rebuilt.report.errors.size(), 1u) << c.path;
         EXPECT_THAT(rebuilt.first_error(), HasSubstr(c.holds));
+        EXPECT_THAT(rebuilt.first_error(), Not(HasSubstr("IFSelect")));
         rebuilt.release(*kernel);
     }
     Document part = new_part_document("Part1");

@@ -333,9 +333,10 @@ TEST_F(PatternEval, ThroughCutPatternedFarAlongItsAxisStillCrossesTheBody) {
     const FeatureId seed = through_hole({10, 10}, 2);
     const FeatureId pattern = h.add(
         "LinearPattern",
-        LinearPattern{.feature = seed, .direction = {20, 0, 1000}, .count = 2, .spacing = norm(Vec3{20, 0, 1000})});
+        LinearPattern{.feature = seed, .direction = {20, 0, 1000}, .count = 3, .spacing = norm(Vec3{20, 0, 1000})});
     const ShapeHandle body = build_adding_one_shape(pattern);
-    EXPECT_NEAR(h.volume(body), 100000 - 2 * kPi * 4 * 10, 1e-3);
+    EXPECT_NEAR(h.volume(body), 100000 - 3 * kPi * 4 * 10, 1e-3)
+        << "copies far along the axis are not taken for copies beside the body";
 }
 
 TEST_F(PatternEval, MirroredCutStillGoesIntoTheMaterial) {
@@ -448,6 +449,44 @@ TEST_F(PatternEval, APatternWhoseCopiesAllMissTheBodyIsRefused) {
     const FeatureId partly =
         h.add("Pattern", TablePattern{.feature = seed, .offsets = {{{0, 0, 0}}, {{500, 0, 0}}, {{30, 0, 0}}}});
     EXPECT_EQ(floors_at(build_adding_one_shape(partly), 8), (std::set{at(10, 10), at(40, 10)}));
+}
+
+// A numbered copy of a cut that lies wholly beside the body would remove nothing: the pattern
+// names it rather than dropping it, with Skip instances as a way out only where it applies.
+TEST_F(PatternEval, CopiesOfACutBesideTheBodyAreNamed) {
+    const FeatureId seed = pocket({10, 10}, 3, 2);
+    struct Case {
+        FeatureDef def;
+        const char* text;
+    };
+    const Case cases[] = {
+        {LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 60},
+         "linear pattern: instance 2 lies beside the body and removes nothing; leave it out with Skip instances, or "
+         "change the spacing or the count"},
+        {LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 4, .spacing = 40},
+         "linear pattern: instance 3 lies beside the body and removes nothing; leave it out with Skip instances, or "
+         "change the spacing or the count"},
+        {LinearPattern{.feature = seed,
+                       .direction = {1, 0, 0},
+                       .count = 2,
+                       .spacing = 50,
+                       .direction_2 = PatternDirection2{.direction = {0, 1, 0}, .count = 2, .spacing = 150}},
+         "linear pattern: instances 0 of row 2, 1 of row 2 lie beside the body and remove nothing; change the "
+         "spacing or the count"},
+        {CircularPattern{
+             .feature = seed, .axis_origin = {50, 10, 0}, .axis_dir = {0, 0, 1}, .count = 4, .total_angle = kPi},
+         "circular pattern: instances 1, 2 lie beside the body and remove nothing; leave them out with Skip "
+         "instances, or change the spacing or the count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FeatureId id = h.add("Pattern", c.def);
+        EXPECT_EQ(fail_leaving_store(id), feature_error(id, c.text));
+    }
+    // Left out, the copy on the plate is made.
+    const FeatureId skipped = h.add(
+        "Pattern", LinearPattern{.feature = seed, .direction = {1, 0, 0}, .count = 3, .spacing = 60, .skipped = {2}});
+    EXPECT_EQ(floors_at(build_adding_one_shape(skipped), 8), (std::set{at(10, 10), at(70, 10)}));
 }
 
 TEST_F(PatternEval, RevolvedSeedsArePatternedAndMirrored) {

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
+#include "cad_core/bounded_read.h"
 #include "platform/user_files.h"
 #include "support/temp_dir.h"
 
@@ -65,6 +67,35 @@ TEST_F(UserFilesDir, UnsavedBackupListing) {
                                      dir / "unsaved-+7.caddraw"}));
     EXPECT_EQ(unsaved_autosave_path("/a", 42, DocumentKind::Drawing), fs::path("/a/unsaved-42.caddraw"));
     EXPECT_EQ(autosave_path_for("/w/bracket.cadpart"), fs::path("/w/bracket.cadpart.autosave"));
+}
+
+// A backup name that ".autosave" would take past the 255 bytes a folder allows is shortened: the
+// name's start up to the limit (cut at a character's end), a hash of the whole name and the
+// extension; names that fit keep the plain form, and two long names that share their start
+// get backups of their own.
+TEST(UserFiles, BackupNamesFitTheFolder) {
+    const auto backup_name = [](const std::string& name) {
+        return autosave_path_for(fs::path("/w") / name).filename().native();
+    };
+    const std::string fits = std::string(246 - 8, 'a') + ".cadpart";  // 246 bytes: 255 with ".autosave"
+    EXPECT_EQ(backup_name(fits), fits + ".autosave");
+    for (const std::size_t length : {247u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 7, 'b') + ".cadasm";
+        const std::string backup = backup_name(name);
+        EXPECT_EQ(backup.size(), 255u);
+        EXPECT_TRUE(backup.ends_with(".cadasm.autosave")) << backup;
+        EXPECT_EQ(backup.substr(0, 200), name.substr(0, 200));
+        EXPECT_EQ(autosave_path_for(fs::path("/w") / name).parent_path(), fs::path("/w"));
+    }
+    const std::string a = std::string(250, 'c') + "1.cadpart", b = std::string(250, 'c') + "2.cadpart";
+    EXPECT_NE(backup_name(a), backup_name(b));
+    // A two-byte character across the cut (at byte 221 of this name) is left out whole.
+    std::string accented(220, 'd');
+    for (int i = 0; i < 20; ++i) accented += "\u00e9";
+    const std::string shortened = backup_name(accented + ".cadpart");
+    EXPECT_EQ(valid_utf8_prefix(shortened), shortened.size());
+    EXPECT_EQ(shortened, std::string(220, 'd') + "~" + shortened.substr(221, 16) + ".cadpart.autosave");
 }
 
 TEST(UserFiles, AutosaveIdsStrictlyIncrease) {

@@ -9,6 +9,7 @@
 #include "json/text.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_pattern_dialog.h"
@@ -33,13 +34,13 @@ namespace {
 // ---- where the windows the panel opens keep their state
 
 bool& fastener_window_open(DocumentSession& state) {
-    return state.assembly_mode->assembly_windows_state.fastener_window.open;
+    return assembly_tab_state(state).assembly_windows_state.fastener_window.open;
 }
 ComponentPatternDialog& pattern_dialog(DocumentSession& state) {
-    return state.assembly_mode->assembly_windows_state.pattern_dialog;
+    return assembly_tab_state(state).assembly_windows_state.pattern_dialog;
 }
 ExplodeStepEditor& explode_editor(DocumentSession& state) {
-    return state.assembly_mode->assembly_windows_state.explode_editor;
+    return assembly_tab_state(state).assembly_windows_state.explode_editor;
 }
 
 // A floating window over the panel with its close box; Escape closes it too unless a widget of

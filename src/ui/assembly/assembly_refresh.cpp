@@ -17,6 +17,7 @@
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/state/app_state.h"
@@ -263,8 +264,8 @@ void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
     // Picks, isolation and half-done component edits belonged to the assembly that was there.
     // The toolbox choice is the user's, not the assembly's: it stays.
     forget_component_session(state);
-    state.assembly_mode->assembly_windows_state.pattern_dialog = {};
-    state.assembly_mode->assembly_windows_state.explode_editor = {};
+    assembly_tab_state(state).assembly_windows_state.pattern_dialog = {};
+    assembly_tab_state(state).assembly_windows_state.explode_editor = {};
 }
 
 bool check_part_cache_sources(AppState& state) { return check_sources(state, true); }

@@ -11,6 +11,7 @@
 #include "document/undo.h"
 #include "features/eval_utils.h"
 #include "ui/assembly/assembly_cache_queries.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/mate_picks.h"
 #include "ui/state/app_state.h"
@@ -96,7 +97,7 @@ std::map<UuidBytes, Matrix4> shown_inside(const DocumentSession& state, const Co
         if (auto previewed = preview->flexible_poses.find(component.id); previewed != preview->flexible_poses.end())
             return moved_to(previewed->second);
     }
-    const auto& drag = state.assembly_mode->component_drag.active_body_drag;
+    const auto& drag = assembly_tab_state(state).component_drag.active_body_drag;
     if (drag && !drag->blocked && state.assembly_mode->mate_solve_report && component.flexible) {
         auto framed = group_flexible_poses(*state.assembly_mode->mate_solve_report);
         if (auto poses = framed.find(component.id); poses != framed.end()) return moved_to(std::move(poses->second));

@@ -1,6 +1,7 @@
 // The pending component move and the gizmo drags of the selected components; see
 // component_drag.h. The drags with mates and onto a face are in component_drag_mates.cpp.
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag_geometry.h"
 
 #include <fmt/format.h>
@@ -114,7 +115,7 @@ std::optional<std::pair<ComponentId, Transform>> moved_component_start(const Ass
 
 void commit_pending_component_move(AssemblyContext state) {
     std::optional<PendingComponentMove> pending =
-        std::exchange(state.session.assembly_mode->component_drag.pending_component_move, std::nullopt);
+        std::exchange(assembly_tab_state(state.session).component_drag.pending_component_move, std::nullopt);
     if (!pending) return;
     ComponentInstance* component = find_component(state.session.assembly(), pending->component);
     if (!component) {
@@ -159,7 +160,7 @@ void commit_pending_component_move(AssemblyContext state) {
 }
 
 void begin_component_move(AssemblyContext state, const ComponentId& id, const Transform& placement) {
-    auto& pending = state.session.assembly_mode->component_drag.pending_component_move;
+    auto& pending = assembly_tab_state(state.session).component_drag.pending_component_move;
     // A move of another component is its own undo step, not lost under this one.
     if (pending && pending->component != id) commit_pending_component_move(state);
     ComponentInstance* component = find_component(state.session.assembly(), id);
@@ -176,7 +177,7 @@ void begin_component_move(AssemblyContext state, MoveHandleKind kind, std::uint8
     const ComponentInstance* component =
         find_component(state.session.assembly(), *state.session.assembly_mode->selected_component);
     if (!component) return;
-    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
+    ComponentDragSession& drag = assembly_tab_state(state.session).component_drag;
     drag.move_handle = move_handle_drag_start(kind, axis, component->transform.translation, component->transform, ray);
     drag.move_group_poses.clear();
     for (const ComponentId& id : state.session.assembly_mode->selected_components) {
@@ -187,7 +188,7 @@ void begin_component_move(AssemblyContext state, MoveHandleKind kind, std::uint8
 }
 
 void update_component_move(AssemblyContext state, const PointerRay& ray) {
-    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
+    ComponentDragSession& drag = assembly_tab_state(state.session).component_drag;
     if (!drag.move_handle || !state.session.assembly_mode->selected_component) return;
     const ComponentId id = *state.session.assembly_mode->selected_component;
     const Transform pose = move_handle_drag_transform(*drag.move_handle, ray);
@@ -207,7 +208,7 @@ void update_component_move(AssemblyContext state, const PointerRay& ray) {
 }
 
 void cancel_component_move(AssemblyContext state) {
-    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
+    ComponentDragSession& drag = assembly_tab_state(state.session).component_drag;
     drag.move_handle.reset();
     for (const ComponentPose& member : drag.move_group_poses)
         write_pose(state.session.assembly(), member.id, member.pose);
@@ -220,7 +221,7 @@ void cancel_component_move(AssemblyContext state) {
 }
 
 void drag_components(AssemblyContext state) {
-    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
+    ComponentDragSession& drag = assembly_tab_state(state.session).component_drag;
     drag.move_handle.reset();
     const std::optional<PendingComponentMove> pending = std::exchange(drag.pending_component_move, std::nullopt);
     const std::vector<ComponentPose> group = std::exchange(drag.move_group_poses, {});
@@ -291,12 +292,12 @@ void drag_components(AssemblyContext state) {
 // ---- the commands -------------------------------------------------------------------------------
 
 void show_component_gizmo(DocumentSession& state, bool rotate) {
-    state.assembly_mode->component_drag.component_drag_rotates = rotate;
-    state.assembly_mode->component_drag.gizmo_shown = true;
+    assembly_tab_state(state).component_drag.component_drag_rotates = rotate;
+    assembly_tab_state(state).component_drag.gizmo_shown = true;
 }
 
 bool component_move_in_progress(const DocumentSession& state) {
-    const ComponentDragSession& drag = state.assembly_mode->component_drag;
+    const ComponentDragSession& drag = assembly_tab_state(state).component_drag;
     return drag.pending_component_move || drag.move_handle || drag.active_body_drag || drag.smart_mate_drag;
 }
 

@@ -18,8 +18,8 @@
 
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
+#include "ui/assembly/component_drag_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/component_drag_state.h"
 
 namespace cad::ui {
 

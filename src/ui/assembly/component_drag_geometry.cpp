@@ -1,6 +1,6 @@
 // Constrained motions of a dragged component; see component_drag_geometry.h.
 #include "ui/assembly/component_drag_geometry.h"
-#include "ui/state/component_drag_state.h"
+#include "ui/assembly/component_drag_state.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pure geometry of moving and rotating a component with the mouse: the pointer ray of each
 // frame turned into a motion along an axis, within a plane or about an axis, a gizmo drag from its
-// first frame on (the records the drags keep: ui/state/component_drag_state.h), and the plane
+// first frame on (the records the drags keep: ui/assembly/component_drag_state.h), and the plane
 // intersection the drags with mates use. Millimetres, double precision; pure functions, any thread.
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
-#include "ui/state/component_drag_state.h"
+#include "ui/assembly/component_drag_state.h"
 
 namespace cad::ui {
 

@@ -12,6 +12,7 @@
 #include "document/undo.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_geometry.h"
 #include "ui/assembly/component_drag_solve.h"
@@ -91,7 +92,7 @@ void take_grab(AssemblyContext state, const ComponentId& id) {
     commit_pending_component_move(state);
     state.session.assembly_mode->selected_component = id;
     state.session.assembly_mode->selected_components.clear();
-    state.session.assembly_mode->component_drag.entity_cache = component_entity_cache(state.session);
+    assembly_tab_state(state.session).component_drag.entity_cache = component_entity_cache(state.session);
 }
 
 }  // namespace
@@ -116,18 +117,18 @@ void begin_active_body_drag(AssemblyContext state, const ComponentId& id, const 
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
     drag.plane_normal = plane_normal;
-    state.session.assembly_mode->component_drag.active_body_drag = std::move(drag);
+    assembly_tab_state(state.session).component_drag.active_body_drag = std::move(drag);
 }
 
 void active_body_drag(AssemblyContext state, const PointerRay& ray) {
-    auto& record = state.session.assembly_mode->component_drag.active_body_drag;
+    auto& record = assembly_tab_state(state.session).component_drag.active_body_drag;
     if (!record) return;
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
     const Vec3 target = *hit - record->grab_offset;
     const AssemblySolveReport report = drag_solve_toward(
-        state.session.assembly(), state.session.assembly_mode->component_drag.entity_cache, record->component, target,
-        flexible_subassembly_records(state.session, state.session.assembly()));
+        state.session.assembly(), assembly_tab_state(state.session).component_drag.entity_cache, record->component,
+        target, flexible_subassembly_records(state.session, state.session.assembly()));
     const std::string name = component_name(state.session.assembly(), record->component);
     const int status = mate_solve_status(report);
     if (!report.unresolved_names.empty() || status == 2) {
@@ -151,7 +152,7 @@ void active_body_drag(AssemblyContext state, const PointerRay& ray) {
 
 void drag_component_command(AssemblyContext state) {
     std::optional<ActiveBodyDrag> record =
-        std::exchange(state.session.assembly_mode->component_drag.active_body_drag, std::nullopt);
+        std::exchange(assembly_tab_state(state.session).component_drag.active_body_drag, std::nullopt);
     if (!record) return;
     // Where each component the frames moved stands now; none for one still where it began.
     const auto moved = [&](const ComponentPose& before) {
@@ -162,7 +163,7 @@ void drag_component_command(AssemblyContext state) {
     const InsidePoses inside_before = flexible_inside(state.session.assembly());
     if (any_moved && !record->blocked && !state.session.assembly().mates.empty()) {
         const AssemblySolveReport report =
-            solve_cached_mates(state.session.assembly(), state.session.assembly_mode->component_drag.entity_cache,
+            solve_cached_mates(state.session.assembly(), assembly_tab_state(state.session).component_drag.entity_cache,
                                records_after_frames(state.session));
         if (!report.unresolved_names.empty()) {
             state.status_text = "Move cancelled — unavailable entities: " + mate_name_list(report.unresolved_names);
@@ -219,7 +220,7 @@ void drag_component_command(AssemblyContext state) {
 
 void cancel_component_drag(AssemblyContext state) {
     std::optional<ActiveBodyDrag> record =
-        std::exchange(state.session.assembly_mode->component_drag.active_body_drag, std::nullopt);
+        std::exchange(assembly_tab_state(state.session).component_drag.active_body_drag, std::nullopt);
     if (!record) return;
     write_back(state.session.assembly(), record->poses_before);
     state.session.assembly().mates = record->mates_before;
@@ -247,18 +248,18 @@ void begin_smart_mate_drag(AssemblyContext state, const ComponentId& id, const E
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
     drag.plane_normal = plane_normal;
-    state.session.assembly_mode->component_drag.smart_mate_drag = std::move(drag);
+    assembly_tab_state(state.session).component_drag.smart_mate_drag = std::move(drag);
     state.status_text = "Drag mate: drag onto a face on another component";
 }
 
 void update_smart_mate_drag(AssemblyContext state, const PointerRay& ray,
                             const std::optional<MateSide>& face_under_pointer) {
-    auto& record = state.session.assembly_mode->component_drag.smart_mate_drag;
+    auto& record = assembly_tab_state(state.session).component_drag.smart_mate_drag;
     if (!record) return;
     const auto hit = drag_plane_hit(ray, record->plane_point, record->plane_normal);
     if (!hit) return;
     const AssemblySolveReport report = drag_solve_toward(
-        state.session.assembly(), state.session.assembly_mode->component_drag.entity_cache, record->component_a,
+        state.session.assembly(), assembly_tab_state(state.session).component_drag.entity_cache, record->component_a,
         *hit - record->grab_offset, flexible_subassembly_records(state.session, state.session.assembly()));
     if (mate_solve_status(report) != 2) {
         for (const auto& [id, placement] : report.placements)
@@ -279,7 +280,7 @@ void update_smart_mate_drag(AssemblyContext state, const PointerRay& ray,
 
 void smart_mate(AssemblyContext state) {
     std::optional<SmartMateDrag> record =
-        std::exchange(state.session.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
+        std::exchange(assembly_tab_state(state.session).component_drag.smart_mate_drag, std::nullopt);
     if (!record) return;
     write_back(state.session.assembly(), record->poses_before);
     mark_assembly_changed(state.session);
@@ -332,7 +333,7 @@ void smart_mate(AssemblyContext state) {
 
 void cancel_smart_mate(AssemblyContext state) {
     std::optional<SmartMateDrag> record =
-        std::exchange(state.session.assembly_mode->component_drag.smart_mate_drag, std::nullopt);
+        std::exchange(assembly_tab_state(state.session).component_drag.smart_mate_drag, std::nullopt);
     if (!record) return;
     write_back(state.session.assembly(), record->poses_before);
     mark_assembly_changed(state.session);

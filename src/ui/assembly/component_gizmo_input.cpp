@@ -4,12 +4,13 @@
 #include "document/assembly_doc.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/component_drag_state.h"
 #include "ui/assembly/move_gizmo.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_drag_state.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {
@@ -32,7 +33,8 @@ MoveHandleKind handle_kind(GizmoHandleKind kind) {
 }
 
 const ComponentInstance* gizmo_component(const DocumentSession& state) {
-    if (!state.assembly_mode->component_drag.gizmo_shown || !state.assembly_mode->selected_component) return nullptr;
+    if (!assembly_tab_state(state).component_drag.gizmo_shown || !state.assembly_mode->selected_component)
+        return nullptr;
     const ComponentInstance* component = find_component(state.assembly(), *state.assembly_mode->selected_component);
     return component && !component->suppressed ? component : nullptr;
 }
@@ -59,7 +61,7 @@ std::optional<MateSide> face_under_pointer(const DocumentSession& state, const A
 
 bool component_drag_step(AssemblyContext state, const AssemblyScene& scene, Pos2 view_size, const GizmoPointer& input,
                          bool alt) {
-    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
+    ComponentDragSession& drag = assembly_tab_state(state.session).component_drag;
     if (drag.active_body_drag) {
         if (input.escape) {
             cancel_component_drag(state);
@@ -103,7 +105,7 @@ bool component_drag_step(AssemblyContext state, const AssemblyScene& scene, Pos2
 }
 
 bool component_gizmo_step(AssemblyContext state, Pos2 view_size, const GizmoPointer& input) {
-    ComponentDragSession& drag = state.session.assembly_mode->component_drag;
+    ComponentDragSession& drag = assembly_tab_state(state.session).component_drag;
     if (drag.move_handle) {
         if (input.escape) {
             cancel_component_move(state);
@@ -139,7 +141,7 @@ bool component_gizmo_step(AssemblyContext state, Pos2 view_size, const GizmoPoin
 void paint_component_gizmo(Painter& painter, const DocumentSession& state, const Rect& view) {
     const ComponentInstance* component = gizmo_component(state);
     if (!component) return;
-    const ComponentDragSession& drag = state.assembly_mode->component_drag;
+    const ComponentDragSession& drag = assembly_tab_state(state).component_drag;
     GizmoHandle highlighted = drag.gizmo_hover;
     if (drag.move_handle) {
         const auto kind = static_cast<GizmoHandleKind>(static_cast<std::uint8_t>(drag.move_handle->kind));

@@ -16,6 +16,7 @@
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/state/assembly_context.h"
@@ -184,13 +185,14 @@ void insert_toolbox_fastener(AssemblyContext state) {
         return;
     }
     const std::filesystem::path base = state.session.file_path.value_or("Assembly1.cadasm");
-    auto written = make_fastener(base, state.session.assembly_mode->assembly_windows_state.fastener_window.fastener);
+    auto written =
+        make_fastener(base, assembly_tab_state(state.session).assembly_windows_state.fastener_window.fastener);
     if (!written) {
         state.status_text = "Toolbox fastener failed: " + written.error().to_string();
         return;
     }
     (void)insert_component_file(state, *written, std::nullopt);
-    state.session.assembly_mode->assembly_windows_state.fastener_window.open = false;
+    assembly_tab_state(state.session).assembly_windows_state.fastener_window.open = false;
 }
 
 std::optional<ComponentId> cmd_new_part_component(AppState& state) {

@@ -12,6 +12,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "ui/assembly/assembly_fields.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/context.h"
@@ -74,7 +75,7 @@ void count_row(UiContext& ctx, std::uint32_t& count) {
 }  // namespace
 
 std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state) {
-    const ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
+    const ComponentPatternDialog& dialog = assembly_tab_state(state).assembly_windows_state.pattern_dialog;
     if (dialog.editing) {
         const ComponentPattern* pattern = find_component_pattern(state.assembly(), *dialog.editing);
         if (!pattern) return std::nullopt;
@@ -86,14 +87,14 @@ std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state) {
 void component_pattern_commit_button(UiContext& ctx, AssemblyContext state, bool enabled,
                                      const std::optional<ComponentId>& seed,
                                      const std::optional<std::string>& refusal) {
-    const bool editing = state.session.assembly_mode->assembly_windows_state.pattern_dialog.editing.has_value();
+    const bool editing = assembly_tab_state(state.session).assembly_windows_state.pattern_dialog.editing.has_value();
     const std::string_view name = editing ? "Apply" : "Create";
     const Response r = refusal ? button_with_hover(ctx, name, false, *refusal) : button(ctx, name, enabled);
     if (r.clicked && seed && !refusal) add_or_edit_component_pattern(state, *seed);
 }
 
 void component_pattern_dialog(AssemblyContext state, UiContext& ctx) {
-    ComponentPatternDialog& dialog = state.session.assembly_mode->assembly_windows_state.pattern_dialog;
+    ComponentPatternDialog& dialog = assembly_tab_state(state.session).assembly_windows_state.pattern_dialog;
     const std::optional<ComponentId> seed = pattern_dialog_seed(state.session);
     const std::optional<std::string> seed_label =
         seed ? component_instance_label(state.session.assembly(), *seed) : std::optional<std::string>{};
@@ -168,7 +169,7 @@ void pattern_component_button(UiContext& ctx, DocumentSession& state) {
 
 void move_rotate_toggle(UiContext& ctx, DocumentSession& state) {
     const bool enabled = state.assembly_mode->selected_component.has_value();
-    bool& rotate = state.assembly_mode->component_drag.component_drag_rotates;
+    bool& rotate = assembly_tab_state(state).component_drag.component_drag_rotates;
     ImGui::BeginDisabled(!enabled);
     ImGui::AlignTextToFramePadding();
     label(ctx, "Gizmo:");

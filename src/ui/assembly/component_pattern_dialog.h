@@ -9,8 +9,8 @@
 
 #include "cad_core/ids.h"
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/assembly_windows_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_windows_state.h"
 
 namespace cad::ui {
 

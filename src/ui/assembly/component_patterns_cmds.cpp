@@ -12,6 +12,7 @@
 #include "cad_core/vec_checks.h"
 #include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
@@ -51,7 +52,7 @@ bool same_definition(const ComponentPatternKind& a, const ComponentPatternKind& 
 }
 
 void close_dialog(DocumentSession& state) {
-    ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
+    ComponentPatternDialog& dialog = assembly_tab_state(state).assembly_windows_state.pattern_dialog;
     dialog.open = false;
     dialog.editing.reset();
 }
@@ -87,7 +88,7 @@ std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& 
 }
 
 void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& seed_argument) {
-    const ComponentPatternDialog dialog = state.session.assembly_mode->assembly_windows_state.pattern_dialog;
+    const ComponentPatternDialog dialog = assembly_tab_state(state.session).assembly_windows_state.pattern_dialog;
     ComponentId seed = seed_argument;
     if (dialog.editing) {
         const ComponentPattern* edited = find_component_pattern(state.session.assembly(), *dialog.editing);
@@ -130,7 +131,7 @@ void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& see
 
 void cmd_begin_component_pattern(DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly) return;
-    ComponentPatternDialog& dialog = state.assembly_mode->assembly_windows_state.pattern_dialog;
+    ComponentPatternDialog& dialog = assembly_tab_state(state).assembly_windows_state.pattern_dialog;
     dialog.editing.reset();
     dialog.open = true;
 }
@@ -162,7 +163,7 @@ void open_pattern_for_edit(AssemblyContext state, const PatternId& id) {
     }
     dialog.editing = id;
     dialog.open = true;
-    state.session.assembly_mode->assembly_windows_state.pattern_dialog = dialog;
+    assembly_tab_state(state.session).assembly_windows_state.pattern_dialog = dialog;
 }
 
 bool delete_component_pattern_command(AssemblyContext state, const PatternId& id) {
@@ -208,7 +209,7 @@ void toggle_exploded_view(DocumentSession& state) {
 void cmd_begin_exploded_view(DocumentSession& state) {
     ExplodeStepEditor editor;
     editor.open = true;
-    state.assembly_mode->assembly_windows_state.explode_editor = std::move(editor);
+    assembly_tab_state(state).assembly_windows_state.explode_editor = std::move(editor);
 }
 
 // ---- instances in the view and in mates

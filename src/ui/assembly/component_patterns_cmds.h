@@ -14,9 +14,9 @@
 #include "assembly/mate_entities.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "ui/assembly/assembly_windows_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_windows_state.h"
 #include "ui/state/component_state.h"
 
 namespace cad::ui {

@@ -28,7 +28,7 @@ namespace cad::ui {
 namespace {
 
 constexpr double kPlacementLimit = 1'000'000;
-constexpr std::array<const char*, 3> kAxes{"X", "Y", "Z"};
+constexpr std::array<const char*, 3> kAxisLabels{"X", "Y", "Z"};
 
 bool same_transform(const Transform& a, const Transform& b) {
     for (int i = 0; i < 3; ++i)
@@ -109,9 +109,11 @@ void component_properties_pane(UiContext& ctx, AssemblyContext state) {
 
     FieldEvents events;
     label(ctx, "Position (mm)");
-    for (int i = 0; i < 3; ++i) placement_field(ctx, "Position", kAxes[i], position[i], TypedQuantity::Length, events);
+    for (int i = 0; i < 3; ++i)
+        placement_field(ctx, "Position", kAxisLabels[i], position[i], TypedQuantity::Length, events);
     label(ctx, "Rotation (deg)");
-    for (int i = 0; i < 3; ++i) placement_field(ctx, "Rotation", kAxes[i], rotation[i], TypedQuantity::Angle, events);
+    for (int i = 0; i < 3; ++i)
+        placement_field(ctx, "Rotation", kAxisLabels[i], rotation[i], TypedQuantity::Angle, events);
 
     if (events.changed) {
         const Transform moved =

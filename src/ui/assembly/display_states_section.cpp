@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_display_pane.h"
 #include "ui/assembly/component_look.h"
 #include "ui/kit/access_writers.h"
@@ -90,7 +91,8 @@ void new_display_state_row(UiContext& ctx, AssemblyContext state) {
 }
 
 void rename_display_state_row(UiContext& ctx, AssemblyContext state) {
-    std::optional<DisplayStateRename>& rename = state.session.assembly_mode->display_states_state.display_state_rename;
+    std::optional<DisplayStateRename>& rename =
+        assembly_tab_state(state.session).display_states_state.display_state_rename;
     if (!rename) return;
     ImGui::PushID("rename_display_state");
     ImGui::AlignTextToFramePadding();
@@ -133,7 +135,7 @@ void display_states_section(UiContext& ctx, AssemblyContext state) {
 
     if (choice.activate) activate_display_state(state, *choice.activate);
     if (choice.rename)
-        state.session.assembly_mode->display_states_state.display_state_rename =
+        assembly_tab_state(state.session).display_states_state.display_state_rename =
             DisplayStateRename{*choice.rename, *choice.rename};
     if (choice.remove) delete_display_state_command(state, *choice.remove);
 

@@ -12,6 +12,7 @@
 #include "assembly/assembly_edits.h"
 #include "ui/assembly/assembly_fields.h"
 #include "ui/assembly/assembly_panel_rows.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
@@ -70,7 +71,7 @@ void apply_step_requests(AssemblyContext state, const StepRequests& requests) {
 }
 
 void new_step_form(UiContext& ctx, AssemblyContext state) {
-    ExplodeStepEditor& form = state.session.assembly_mode->assembly_windows_state.explode_editor;
+    ExplodeStepEditor& form = assembly_tab_state(state.session).assembly_windows_state.explode_editor;
     label(ctx, "New Step");
     label(ctx, "Components:");
     if (state.session.assembly().components.empty()) weak_label(ctx, "No components in this assembly.");
@@ -164,11 +165,11 @@ void exploded_view_editor(UiContext& ctx, AssemblyContext state) {
     ImGui::Separator();
     new_step_form(ctx, state);
 
-    if (done) state.session.assembly_mode->assembly_windows_state.explode_editor = ExplodeStepEditor{};
+    if (done) assembly_tab_state(state.session).assembly_windows_state.explode_editor = ExplodeStepEditor{};
 }
 
 void explode_steps_panel(UiContext& ctx, AppState& state) {
-    if (state.active_session().assembly_mode->assembly_windows_state.explode_editor.open)
+    if (assembly_tab_state(state.active_session()).assembly_windows_state.explode_editor.open)
         exploded_view_editor(ctx, AssemblyContext{state});
     else panel_in_scroll_area(ctx, state);
 }

@@ -1,5 +1,6 @@
 #include "ui/assembly/interference_commands.h"
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_patterns_cmds.h"
@@ -60,7 +61,7 @@ std::string plural(std::size_t count, std::string_view word) {
 // ---- stand-ins -----------------------------------------------------------------------------------
 
 bool assembly_dialog_open(const DocumentSession& state) {
-    const AssemblyWindowsState& windows = state.assembly_mode->assembly_windows_state;
+    const AssemblyWindowsState& windows = assembly_tab_state(state).assembly_windows_state;
     return windows.pattern_dialog.open || windows.explode_editor.open;
 }
 

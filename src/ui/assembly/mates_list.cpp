@@ -10,6 +10,7 @@
 
 #include "document/undo.h"
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
@@ -54,7 +55,7 @@ MatesIndexKey index_key(const DocumentSession& state) {
 // Components are moved without an undo step while they are dragged; the limit texts show the
 // current value, so the index is not kept across those frames.
 bool components_in_motion(const DocumentSession& state) {
-    const ComponentDragSession& drag = state.assembly_mode->component_drag;
+    const ComponentDragSession& drag = assembly_tab_state(state).component_drag;
     return drag.move_handle || drag.active_body_drag || drag.smart_mate_drag || drag.pending_component_move;
 }
 
@@ -119,7 +120,7 @@ MateRowText mate_row_text(const MateTextIndex& texts, const MateDef& mate) {
 }
 
 const MatesIndex& mates_index(DocumentSession& state) {
-    MatesIndex& index = state.assembly_mode->assembly_panel_state.mates_index;
+    MatesIndex& index = assembly_tab_state(state).assembly_panel_state.mates_index;
     MatesIndexKey key = index_key(state);
     if (index.built && !components_in_motion(state) && index.key == key) return index;
     index.key = std::move(key);
@@ -232,7 +233,7 @@ namespace {
 // before any row is drawn, so a row does not check it again. A mate it does not know yet (added
 // by a click earlier in this frame) is asked about directly.
 std::optional<std::string> flip_refusal(const DocumentSession& state, const MateId& mate) {
-    const MatesIndex& index = state.assembly_mode->assembly_panel_state.mates_index;
+    const MatesIndex& index = assembly_tab_state(state).assembly_panel_state.mates_index;
     if (index.built) {
         const auto it = index.by_mate.find(mate);
         if (it != index.by_mate.end() && it->second < index.rows->size() && (*index.rows)[it->second].id == mate)

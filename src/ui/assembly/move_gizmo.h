@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cad_core/vec.h"
+#include "ui/assembly/component_drag_state.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
-#include "ui/state/component_drag_state.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

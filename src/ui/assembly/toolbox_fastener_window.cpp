@@ -9,6 +9,7 @@
 
 #include "cad_core/units.h"
 #include "ui/assembly/assembly_fields.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/kit/context.h"
 #include "ui/kit/dialog_rows.h"
@@ -46,11 +47,11 @@ void choice_row(UiContext& ctx, std::string_view row_label, std::string_view sal
 
 void cmd_open_toolbox_fastener(DocumentSession& state) {
     if (state.editor_mode != EditorMode::Assembly) return;
-    state.assembly_mode->assembly_windows_state.fastener_window.open = true;
+    assembly_tab_state(state).assembly_windows_state.fastener_window.open = true;
 }
 
 void toolbox_fastener_window(AssemblyContext state, UiContext& ctx) {
-    ToolboxFastenerWindow& window = state.session.assembly_mode->assembly_windows_state.fastener_window;
+    ToolboxFastenerWindow& window = assembly_tab_state(state.session).assembly_windows_state.fastener_window;
     FastenerSpec& fastener = window.fastener;
     choice_row(ctx, "Type", "toolbox-fastener-kind", fastener.kind, kKinds, fastener_kind_name);
     choice_row(ctx, "Size", "toolbox-fastener-size", fastener.size, kSizes, fastener_size_name);

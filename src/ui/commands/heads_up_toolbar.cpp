@@ -269,15 +269,19 @@ void apply_heads_up_hit(AppState& state, const HeadsUpHit& hit) {
     }
 }
 
-HeadsUpEarly heads_up_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
-                            bool escape) {
+bool heads_up_covers(const AppState& state, const Rect& viewport, Pos2 point) {
     const HeadsUpMenu menu = open_menu(state);
     // The named views of the document shown: the assembly's in assembly mode.
     const std::size_t named_views = named_view_names(state.active_session()).size();
-    const HeadsUpHit hit = heads_up_hit_test(viewport, menu, pointer, named_views);
-    const HeadsUpLayout layout = heads_up_layout(viewport, menu, named_views);
+    return heads_up_hit_test(viewport, menu, point, named_views).inside ||
+           heads_up_layout(viewport, menu, named_views).bar_rect.contains(point);
+}
+
+HeadsUpEarly heads_up_early(AppState& state, const Rect& viewport, std::optional<Pos2> pointer, bool primary_clicked,
+                            bool escape) {
+    const HeadsUpMenu menu = open_menu(state);
     HeadsUpEarly early;
-    early.over = hit.inside || (pointer && layout.bar_rect.contains(*pointer));
+    early.over = pointer && heads_up_covers(state, viewport, *pointer);
     if (menu == HeadsUpMenu::None) return early;
     if (escape || (primary_clicked && !early.over)) {
         close_menu(state);

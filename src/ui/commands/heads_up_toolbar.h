@@ -63,6 +63,10 @@ HeadsUpLayout heads_up_layout(const Rect& viewport, HeadsUpMenu menu, std::size_
 HeadsUpHit heads_up_hit_test(const Rect& viewport, HeadsUpMenu menu, std::optional<Pos2> point,
                              std::size_t named_views);
 
+// Whether the toolbar (or its open menu) lies under the point, so that a click there is its own
+// and reaches nothing in the view behind it.
+bool heads_up_covers(const AppState& state, const Rect& viewport, Pos2 point);
+
 // The tooltip of a toolbar button (0..5).
 std::string_view heads_up_tooltip(std::uint8_t button);
 // How long the pointer must rest on a button before its tooltip shows.

@@ -63,7 +63,7 @@ void apply_history_change(AppState& state, std::uint64_t position) {
     state.active_session().last_face_pick.reset();
     request_rebuild(state.active_session());
     state.status_text = "History position changed";
-    if (reset_after_undo_redo(state, context)) state.status_text = "History changed: active sketch was removed";
+    if (reset_after_undo_redo(state, context)) say_past_action(state, "History changed: active sketch was removed");
 }
 
 }  // namespace cad::ui

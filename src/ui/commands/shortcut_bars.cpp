@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/command_palette.h"
 #include "ui/commands/command_registry.h"
 #include "ui/commands/command_tabs.h"
@@ -321,7 +322,7 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .tool_window = state.pending_commands.offset_plane_window_open || state.combine_split_open ||
                        state.equations_dialog_open || state.part_mode->design_table.open ||
                        state.part_mode->sheet_metal_tables_open || state.command_palette().open ||
-                       state.active_session().assembly_mode->assembly_windows_state.fastener_window.open ||
+                       assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open ||
                        state.pending_delete().has_value(),
         .modal = modal_open || open_prompt_title(state).has_value(),
         .customize_window = state.customize().open,

@@ -170,9 +170,8 @@ void step_part_history(AppState& state, Direction direction) {
     // What sketch mode holds of entities and relations the step took away is forgotten.
     if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch)
         prune_sketch_references(SketchContext{state}, *state.active_session().active_sketch);
-    if (reset_after_undo_redo(state, context)) {
-        state.status_text = undoing ? "Undo: active sketch was removed" : "Redo: active sketch removed";
-    }
+    if (reset_after_undo_redo(state, context))
+        say_past_action(state, undoing ? "Undo: active sketch was removed" : "Redo: active sketch removed");
 
     if (undoing || state.active_session().editor_mode != EditorMode::Part || !state.active_session().selection.empty())
         return;

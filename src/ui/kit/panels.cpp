@@ -70,6 +70,9 @@ void name_window_for_access(UiContext& ctx, std::string_view title) {
     AccessNode& n = ctx.access().node(ImGui::GetID("##window"), 0);
     n.role = AccessRole::Window;
     n.label = std::string(title);
+    // A window laid out unseen (the first frame of one that sizes itself to its content) is not
+    // on screen yet: it gets no bounds until it is drawn where it will stand.
+    if (ImGui::GetCurrentWindow()->Hidden) return;
     const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     n.bounds = AccessBounds::from(Rect{{pos.x, pos.y}, {pos.x + size.x, pos.y + size.y}});
 }

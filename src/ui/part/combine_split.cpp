@@ -156,7 +156,7 @@ void add_named_feature(PartContext state, FeatureDef def, std::string_view prefi
 }  // namespace
 
 std::string combine_body_row_text(const BodyChoice& body) {
-    return body.name + "  (" + FeatureId(body.id.bytes()).debug() + ")";
+    return body.made_by.empty() ? body.name : body.name + "  (" + body.made_by + ")";
 }
 
 std::string_view combine_op_hint(CombineOp op) {
@@ -214,7 +214,8 @@ std::vector<BodyChoice> combine_body_choices(const DocumentSession& state) {
     for (const BodyEntry& entry : bodies) {
         // A body can show up under several entries of one rebuild; it is one choice.
         if (std::any_of(out.begin(), out.end(), [&](const BodyChoice& c) { return c.id == entry.body; })) continue;
-        out.push_back({entry.body, result_body_name(state.part, bodies, entry.body)});
+        const FeatureNode* owner = find_feature(state.part, FeatureId(entry.body.bytes()));
+        out.push_back({entry.body, result_body_name(state.part, bodies, entry.body), owner ? owner->name : ""});
     }
     return out;
 }

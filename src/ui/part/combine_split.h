@@ -27,6 +27,7 @@ class UiContext;
 struct BodyChoice {
     BodyId id;
     std::string name;
+    std::string made_by{};  // the feature whose body it is, empty when the history has none
     friend bool operator==(const BodyChoice&, const BodyChoice&) = default;
 };
 
@@ -50,7 +51,8 @@ struct CombineSplitAnswers {
     bool close = false;
 };
 
-// The line of the body list: "Body1  (FeatureId(3f2a9c1e))".
+// The line of the body list: "Body1  (Extrude1)", the feature the body comes from beside its
+// name (an identifier would tell the user nothing); the name alone when no feature is known.
 std::string combine_body_row_text(const BodyChoice& body);
 // The explanation of an operation shown under the operation buttons.
 std::string_view combine_op_hint(CombineOp op);

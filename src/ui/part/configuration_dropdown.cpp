@@ -56,13 +56,6 @@ void configuration_dropdown(UiContext& ctx, PartContext state) {
         }
         combo_end();
     }
-    same_line_if_fits(button_width("+New configuration"));
-    if (button(ctx, "+New configuration").clicked) {
-        FeatureTreeState& tree = state.part_mode.tree;
-        tree.new_configuration_open = !tree.new_configuration_open;
-        tree.new_configuration_name.clear();
-    }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("New configuration");
     ImGui::PopID();
     if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
 }

@@ -1,9 +1,8 @@
 #pragma once
 // The part's configurations in the tree panel: the drop-down that shows and switches the active
-// one with its "+New configuration" button, and the inline rows that name a new configuration or
-// rename one. Every switch, creation, rename and deletion goes through the part commands (one
-// undo step each); these bodies only decide which. The Configurations tab's own rows are drawn by
-// the tree panel with the same row menu. UI thread only, inside the tree panel or a dialog.
+// one, and the inline rows that name a new configuration or rename one. Every switch, creation, rename and deletion
+// goes through the part commands (one undo step each); these bodies only decide which. The Configurations tab's own
+// rows are drawn by the tree panel with the same row menu. UI thread only, inside the tree panel or a dialog.
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +25,8 @@ struct ConfigurationEntry {
 std::vector<ConfigurationEntry> configuration_entries(const Document& document);
 
 // The combo box "Configuration" with its list (a click switches; the active one changes nothing; a named
-// entry's context menu renames or deletes it) and the "+New configuration" button.
+// entry's context menu renames or deletes it). The tab's "+ New configuration" stands under its
+// rows, not beside the box.
 void configuration_dropdown(UiContext& ctx, PartContext state);
 // The inline rows that are open: the new configuration's name, the rename of one.
 void configuration_popups(UiContext& ctx, PartContext state);

@@ -3,18 +3,26 @@
 // Neutral Plane box (a plane pick sets the plane or clears it when picked again; a cleared box
 // holds an empty face) and the value rule of the angle.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "cad_core/vec_checks.h"
 #include "document/feature_def.h"
+#include "document/reference_labels.h"
 #include "features/plane_eval.h"
 #include "geometry/reference_resolve.h"
+#include "ui/kit/page_text.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/draft_planes.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
@@ -78,6 +86,27 @@ std::optional<PlaneRef> neutral_plane_entry(const Draft& draft) {
 // A cleared Neutral Plane: an empty face, not no plane at all, which would imply one from the
 // stored normal.
 PlaneRef no_neutral_plane() { return PlaneRef(plane_ref::Face{GeometryRef{}}); }
+
+// The normals of the planar faces to draft, as the latest rebuild has them.
+std::vector<Vec3> planar_face_normals(const DocumentSession& state, const Draft& draft) {
+    std::vector<Vec3> normals;
+    const FeatureOutcomes& results = state.rebuild_result().feature_results;
+    for (const GeometryRef& ref : draft.faces) {
+        const auto outcome = results.find(ref.owning_feature);
+        if (outcome == results.end() || !outcome->second.topology.get()) continue;
+        const TopologyDescription& topology = *outcome->second.topology.get();
+        const std::uint32_t index = reference_index_in_owner(results, ref);
+        if (index < topology.faces.size() && topology.faces[index].surface == SurfaceKind::Plane)
+            normals.push_back(topology.faces[index].normal);
+    }
+    return normals;
+}
+
+// Every face runs along the pull: the kernel refuses a planar face whose normal leans toward it.
+bool faces_run_along(std::span<const Vec3> normals, const Vec3& pull) {
+    const Vec3 unit = normalized(pull);
+    return std::ranges::all_of(normals, [&](const Vec3& n) { return std::abs(dot(normalized(n), unit)) <= 1e-6; });
+}
 
 class DraftKindPage final : public KindPageOf<Draft, AppliedKindPage> {
 public:
@@ -163,6 +192,9 @@ protected:
         reverse_direction_toggle(ctx, reversed, draft.pull_direction, toggled, std::optional(pull));
         changed |= toggled;
         changed |= selection_box_section(ctx, state, target, SelectionBox::FacesToDraft);
+        // Faces added to a new draft whose plane was never chosen may not run along the implied
+        // one. An existing draft keeps what it stores: the edit changes only what the user does.
+        if (!frame.edited) changed |= fit_default_neutral_plane(state.session, std::get<Draft>(def));
         frame.changed |= changed;
     }
 
@@ -175,6 +207,33 @@ protected:
 };
 
 }  // namespace
+
+bool fit_default_neutral_plane(const DocumentSession& state, Draft& draft) {
+    if (draft.neutral_plane) return false;
+    const std::vector<Vec3> normals = planar_face_normals(state, draft);
+    if (faces_run_along(normals, draft.pull_direction)) return false;
+    for (const RefPlane plane : {RefPlane::XZ, RefPlane::XY, RefPlane::YZ}) {
+        const Vec3 normal = rebuilt_plane_normal(state, PlaneRef(plane_ref::Reference{plane}));
+        if (!faces_run_along(normals, normal)) continue;
+        draft.neutral_plane_origin = {0, 0, 0};
+        draft.neutral_plane_normal = normal;
+        draft.pull_direction = normal;
+        return true;
+    }
+    draft.neutral_plane = no_neutral_plane();
+    return true;
+}
+
+std::string default_neutral_plane_text(const Draft& draft) {
+    if (draft.neutral_plane) return neutral_plane_is_empty(*draft.neutral_plane) ? "none" : "the chosen plane";
+    const Vec3 pull = normalized(draft.pull_direction);
+    std::string axis = "along its normal";
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::abs(std::abs(pull[i]) - 1) < 1e-9) axis = fmt::format("{}{}", pull[i] > 0 ? '+' : '-', "XYZ"[i]);
+    return fmt::format(
+        "{} (pull {})",
+        plane_ref_description(plane_ref_from_direction(draft.neutral_plane_normal, draft.neutral_plane_origin)), axis);
+}
 
 const FeatureKindPage& kind_page(KindTag<Draft>) {
     static const DraftKindPage page;

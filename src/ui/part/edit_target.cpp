@@ -231,23 +231,10 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             return;
         case K::FeaturePage: {
             // The page's own Cancel may have taken the draft down already.
-            // A sketch the command made and the user drew in stays (close_property_manager): the
-            // line names it, as the command's own Cancel does.
-            std::optional<SketchId> kept;
-            if (state.part_mode->draft() && state.part_mode->draft()->origin_revision &&
-                holds_drawn_sketch(state.active_session().part, state.part_mode->draft()->definition))
-                for (const SketchId& id : feature_sketch_ids(state.part_mode->draft()->definition))
-                    if (state.active_session().part.sketches.contains(id)) kept = id;
             if (state.part_mode->draft()) close_property_manager(PartContext{state});
             // The page's prompt ("..., then accept") must not outlive the page: unless the
             // cancel said something of its own, the line says what was cancelled.
-            if (draft && state.status_text == prompt) {
-                state.status_text = *draft + " cancelled";
-                const auto sketch = kept ? state.active_session().part.sketches.find(*kept)
-                                         : state.active_session().part.sketches.end();
-                if (sketch != state.active_session().part.sketches.end())
-                    state.status_text += "; " + sketch->second.name + " is kept";
-            }
+            if (draft && state.status_text == prompt) state.status_text = *draft + " cancelled";
             e.properties_dismissed = false;
             return;
         }
@@ -279,9 +266,8 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             // The command's own cancel, which also takes away a sketch it made; the panel names
             // the command by its title.
             const std::string title = edit_target_title(ConstPartContext{state}, target);
-            const std::optional<std::string> kept = cancel_profile_feature(state);
+            cancel_profile_feature(state);
             state.status_text = "Profile feature " + title + " cancelled";
-            if (kept) state.status_text += "; " + *kept + " is kept";
             e.properties_dismissed = false;
             return;
         }

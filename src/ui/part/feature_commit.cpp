@@ -94,13 +94,6 @@ void open_property_manager(PartContext state, FeatureDef def, std::string name) 
                    .definition = std::move(def), .name = std::move(name), .box = std::nullopt, .origin = std::nullopt});
 }
 
-bool holds_drawn_sketch(const Document& part, const FeatureDef& definition) {
-    return std::ranges::any_of(feature_sketch_ids(definition), [&](const SketchId& id) {
-        const auto it = part.sketches.find(id);
-        return it != part.sketches.end() && !sketch_is_empty(it->second.sketch);
-    });
-}
-
 namespace {
 
 // Closes a new feature's page, whose draft (none once dropped) is `draft`.
@@ -110,10 +103,8 @@ void close_new_feature_page(PartContext state, const std::optional<FeatureDraft>
     state.part_mode.panel_edit.edge_flange_waiting = false;
     state.part_mode.panel_edit.pending_sheet_metal.reset();
     state.session.last_sheet_params.reset();
-    // The part goes back to where the command began, unless the user drew the page's sketch
-    // since: that drawing is work of its own, and stays.
-    if (draft && draft->origin_revision && !holds_drawn_sketch(state.session.part, draft->definition))
-        return_part_to_revision(state, *draft->origin_revision);
+    // The part goes back to where the command began: the sketch it made for the page goes too.
+    if (draft && draft->origin_revision) return_part_to_revision(state, *draft->origin_revision);
 }
 
 }  // namespace

@@ -49,11 +49,8 @@ void open_property_manager(PartContext state, FeatureDef def, std::string name);
 // Takes the draft down without committing: the preview, the handle drag, the dimension box and the
 // sheet-metal picks waiting go; a "Preview unavailable" status becomes "Ready". A draft opened on a
 // profile sketch made for it returns the part to the revision from before that sketch (nothing
-// happens when that state has left the history), unless the sketch holds geometry the user drew:
-// then the sketch stays.
+// happens when that state has left the history), whatever was drawn in that sketch.
 void close_property_manager(PartContext state);
-// Some sketch the definition is built on holds more than its origin point.
-bool holds_drawn_sketch(const Document& part, const FeatureDef& definition);
 // The OK of the draft. Checks first (the draft check with its sheet parameters, the conversion
 // check, and whether the last preview of exactly this definition failed with a real kernel): a
 // failure writes "Cannot create: {}" ("Cannot create: the feature fails to build: {}") and keeps

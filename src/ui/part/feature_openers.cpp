@@ -13,6 +13,7 @@
 #include "document/sheet_params.h"
 #include "sheet_metal/convert_sheet_feature.h"
 #include "ui/part/create_page.h"
+#include "ui/part/draft_planes.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
@@ -312,8 +313,12 @@ void begin_draft(PartContext state) {
             faces_added = true;
         }
     }
-    // Faces without a neutral plane start from the default one (the top plane, pulling along +Z).
-    if (faces_added && !plane_taken) std::get<Draft>(def).neutral_plane.reset();
+    // Faces without a neutral plane start from the default one (the top plane, pulling along +Z),
+    // unless they do not run along it.
+    if (faces_added && !plane_taken) {
+        std::get<Draft>(def).neutral_plane.reset();
+        fit_default_neutral_plane(state.session, std::get<Draft>(def));
+    }
     // The page always opens on the faces to draft: without a chosen plane the Neutral Plane box
     // already shows the default plane as its entry, and a box that looks filled would otherwise
     // take the first face meant for drafting as the neutral plane. Clicking that box, or one of

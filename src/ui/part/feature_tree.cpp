@@ -1,11 +1,14 @@
 #include "ui/part/feature_tree.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 #include "cad_core/unicode.h"
 #include "document/bodies.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "ui/part/feature_tree_model.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
@@ -93,6 +96,23 @@ std::vector<SketchId> sketch_tree_order(const Document& document) {
     return order;
 }
 
+std::vector<std::pair<std::size_t, SketchId>> loose_sketches_in_place(const Document& document, std::size_t rollback) {
+    std::unordered_map<FeatureId, std::size_t> positions;
+    for (std::size_t j = 0; j < document.features.size(); ++j) positions.emplace(document.features[j].id, j);
+    const auto used = sketches_used_by_features(document);
+    std::vector<std::pair<std::size_t, SketchId>> loose;
+    for (const SketchId& s : sketch_tree_order(document)) {
+        if (used.contains(s)) continue;
+        std::optional<std::size_t> after;
+        for (const FeatureId& id : plane_ref_ids(document.sketches.at(s).plane))
+            if (const auto it = positions.find(id); it != positions.end())
+                after = std::max(after.value_or(0), it->second + 1);
+        loose.emplace_back(after.value_or(std::min(rollback, document.features.size())), s);
+    }
+    std::stable_sort(loose.begin(), loose.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return loose;
+}
+
 std::vector<SketchId> sorted_3d_sketch_ids(const Document& document) {
     std::vector<SketchId> ids;
     for (const auto& [id, node] : document.sketches_3d) ids.push_back(id);
@@ -141,7 +161,17 @@ std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view 
     visible_body_keys(state.session, filter, keys, true);
     const Document& doc = state.session.part;
     const FeatureTreeState& tree = state.part_mode.tree;
-    for (const FeatureNode& f : doc.features) {
+    const std::vector<std::pair<std::size_t, SketchId>> loose = loose_sketches_in_place(doc, rollback_position(doc));
+    auto next_loose = loose.begin();
+    const auto loose_keys_up_to = [&](std::size_t position) {
+        for (; next_loose != loose.end() && next_loose->first <= position; ++next_loose)
+            if (passes(state.session, filter, doc.sketches.at(next_loose->second).name, TreeKeyKind::Sketch,
+                       next_loose->second.bytes()))
+                keys.push_back(TreeKey::sketch(next_loose->second));
+    };
+    for (std::size_t j = 0; j < doc.features.size(); ++j) {
+        const FeatureNode& f = doc.features[j];
+        loose_keys_up_to(j);
         // A filtered-out feature hides its sketches with it.
         const bool shown = passes(state.session, filter, f.name, TreeKeyKind::Feature, f.id.bytes());
         if (shown) keys.push_back(TreeKey::feature(f.id));
@@ -155,10 +185,7 @@ std::vector<TreeKey> visible_tree_keys(ConstPartContext state, std::string_view 
         }
         if (tree.collapse_point == f.id) break;
     }
-    const auto used = sketches_used_by_features(doc);
-    for (const SketchId& s : sketch_tree_order(doc))
-        if (!used.contains(s) && passes(state.session, filter, doc.sketches.at(s).name, TreeKeyKind::Sketch, s.bytes()))
-            keys.push_back(TreeKey::sketch(s));
+    loose_keys_up_to(doc.features.size());
     for (const SketchId& s : sorted_3d_sketch_ids(doc))
         if (passes(state.session, filter, doc.sketches_3d.at(s).name, TreeKeyKind::Sketch, s.bytes()))
             keys.push_back(TreeKey::sketch(s));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/document.h"
@@ -33,6 +34,13 @@ std::vector<SketchId> sketch_tree_order(const Document& document);
 std::vector<SketchId> sorted_3d_sketch_ids(const Document& document);
 // The sketches some feature of the history uses.
 std::unordered_set<SketchId> sketches_used_by_features(const Document& document);
+
+// The sketches no feature consumes, each with where it stands in the history list (the count of
+// features above it): just after the last feature its plane is built on (the owner of its face,
+// its datum plane, the features of a constructed plane), else at the rollback bar (the end of
+// the history when nothing is rolled back), where a sketch made there was made. By position,
+// then in sketch_tree_order.
+std::vector<std::pair<std::size_t, SketchId>> loose_sketches_in_place(const Document& document, std::size_t rollback);
 
 // A feature row also lights up for the body it created, whose id is the feature's.
 bool tree_item_selected(std::span<const SelectionItem> selection, TreeKeyKind kind, const UuidBytes& id);

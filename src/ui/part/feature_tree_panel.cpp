@@ -368,10 +368,13 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
             switch_to = row.base ? std::nullopt : std::optional<std::string>(row.name);
     }
     ImGui::Separator();
+    // The tab's one way to a new configuration, under the rows it adds to (the drop-down above
+    // offers none of its own); a second click closes the name row again.
     if (button(ctx, "+ New configuration").clicked) {
-        state.part_mode.tree.new_configuration_open = true;
+        state.part_mode.tree.new_configuration_open = !state.part_mode.tree.new_configuration_open;
         state.part_mode.tree.new_configuration_name.clear();
     }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("New configuration");
     configuration_popups(ctx, state);
     if (switch_to) cmd_switch_to_base_configuration(state, *switch_to);
 }

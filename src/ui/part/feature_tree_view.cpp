@@ -408,8 +408,17 @@ void feature_history(TreeFrame& frame, AppState& state) {
     // The rows after the collapse point are hidden; without one, none is.
     const std::size_t last_shown = collapse == positions.end() ? ids.size() : collapse->second;
     const bool collapsed = last_shown + 1 < ids.size();
+    // The sketches no feature consumes, each where it stands among the features.
+    const std::vector<std::pair<std::size_t, SketchId>> loose =
+        loose_sketches_in_place(state.active_session().part, facts.rollback);
+    auto next_loose = loose.begin();
+    const auto loose_rows_up_to = [&](std::size_t position) {
+        for (; next_loose != loose.end() && next_loose->first <= position; ++next_loose)
+            sketch_row(frame, state, next_loose->second, std::nullopt);
+    };
     for (std::size_t j = 0; j < ids.size(); ++j) {
         if (j > last_shown) break;
+        loose_rows_up_to(j);
         if (j == facts.rollback) rollback_bar(frame, state.active_session());
         if (j >= state.active_session().part.features.size() || state.active_session().part.features[j].id != ids[j])
             break;  // the history changed
@@ -429,8 +438,7 @@ void feature_history(TreeFrame& frame, AppState& state) {
             if (auto b = facts.bends.find(ids[j]); bends && b != facts.bends.end()) bend_rows(frame, b->second);
         }
     }
-    for (const SketchId& s : sketch_tree_order(state.active_session().part))
-        if (!facts.used_sketches.contains(s)) sketch_row(frame, state, s, std::nullopt);
+    loose_rows_up_to(ids.size());
     for (const SketchId& s : sorted_3d_sketch_ids(state.active_session().part)) sketch_3d_row(frame, state, s);
     const std::size_t count = state.active_session().part.features.size();
     if (count > 0 && facts.rollback > count - 1 && !collapsed) rollback_bar(frame, state.active_session());

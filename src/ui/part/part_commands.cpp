@@ -26,6 +26,7 @@
 #include "ui/part/sheet_metal_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/past_status.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
 
@@ -202,7 +203,8 @@ BackgroundJob<bool> watch_for_change(ConstPartContext state, std::filesystem::pa
 void install_mesh_load(PartContext state, const MeshRefId& mesh, MeshLoad load) {
     ReferenceMeshCache& cache = state.part_mode.reference_mesh_cache;
     if (!load.mesh) {
-        state.status_text = fmt::format("Reference mesh {} unavailable: {}", load.path.string(), load.mesh.error());
+        say_beside_past_action(state.status_text, state.past_status,
+                               fmt::format("Reference mesh {} unavailable: {}", load.path.string(), load.mesh.error()));
         BackgroundJob<bool> changed = watch_for_change(state, load.path, load.stamp);
         cache.failed.insert_or_assign(mesh, MeshLoadFailure{std::move(load.path), load.stamp, std::move(changed)});
         return;

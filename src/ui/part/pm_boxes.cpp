@@ -11,6 +11,7 @@
 
 #include "cad_core/format.h"
 #include "document/history.h"
+#include "document/reference_labels.h"
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_kind_page.h"
@@ -34,8 +35,6 @@ namespace {
 
 // The definition's kind's object, which knows the kind's boxes and what they hold.
 const FeatureKindPage* boxes_owner(const FeatureDef& def) { return feature_kind_page(def); }
-
-std::string topo_word(TopoKind kind) { return std::string(topo_kind_name(kind)); }
 
 }  // namespace
 
@@ -188,19 +187,6 @@ SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
     return boxes.front();
 }
 
-std::optional<SelectionItem> selection_item_of_ref(const DocumentSession& state, const GeometryRef& ref) {
-    std::uint32_t index = ref.hint.index_at_creation;
-    if (const TopologyDescription* topology = cached_topology(state, ref.owning_feature))
-        if (auto found = resolve_geometry_ref(ref, *topology)) index = *found;
-    const InstanceKey key = ref.owning_feature.bytes();
-    switch (ref.kind) {
-        case TopoKind::Face: return SelectionItem::face(key, index);
-        case TopoKind::Edge: return SelectionItem::edge(key, index);
-        case TopoKind::Vertex: return SelectionItem::vertex(key, index);
-    }
-    return std::nullopt;
-}
-
 void show_active_box_selection(PartContext state) {
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target) return;
@@ -288,10 +274,7 @@ std::vector<BoxRow> selection_box_rows(const DocumentSession& state, const BoxTa
         if (const GeometryRef* g = item.geometry()) {
             // Named as the status line names the selection that shows the entry ("Face 5 of
             // Extrude1"), so that a row and the face it lists can be told for the same.
-            const std::optional<SelectionItem> shown = selection_item_of_ref(state, *g);
-            std::string text =
-                fmt::format("{} {} of {}", topo_word(g->kind), std::uint64_t{shown ? shown->index : 0} + 1,
-                            feature_name_or_placeholder(state.part, g->owning_feature, MissingItem::DeletedFeature));
+            std::string text = reference_label(state.part, state.rebuild_result().feature_results, *g);
             if (whole_faces && g->kind == TopoKind::Face) text += " (all edges)";
             rows.push_back({std::move(text), box_item_is_stale(state, target, *g)});
         } else {

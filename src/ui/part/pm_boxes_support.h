@@ -29,7 +29,4 @@ std::optional<BodyId> recorded_body(const DocumentSession& state, const FeatureI
 // A pick of a face, an edge or a vertex (not a plane, a sketch or a feature).
 bool is_topology_pick(const SelectionItem& item);
 
-// The selection item that shows a reference in the view.
-std::optional<SelectionItem> selection_item_of_ref(const DocumentSession& state, const GeometryRef& ref);
-
 }  // namespace cad::ui

@@ -382,7 +382,11 @@ bool linear_pattern_edit_rows(UiContext& ctx, PartContext state, const FeatureId
     c |= instances_row(ctx, d->count);
     c |= pm_positive_length_row(ctx, "Spacing", d->spacing, part.units);
     c |= skip_instances_field(ctx, feature, d->count, d->skipped);
-    c |= direction_two_section(ctx, state.session, d->direction_2, d->extra_features);
+    const FeatureNode* stored = find_feature(part, feature);
+    const auto* stored_pattern = stored ? std::get_if<LinearPattern>(&stored->def) : nullptr;
+    c |= direction_two_section(ctx, state.session, d->direction_2,
+                               stored_pattern && stored_pattern->direction_2 ? &*stored_pattern->direction_2 : nullptr,
+                               d->extra_features);
     return c;
 }
 
@@ -404,23 +408,29 @@ LinearPatternPm* open_linear_pattern_state(PartModeState& part_mode) {
 // ---- sections of the feature edit page ------------------------------------------------------
 
 bool direction_two_section(UiContext& ctx, const DocumentSession& state, std::optional<PatternDirection2>& direction_2,
-                           std::span<const FeatureId> extra_features) {
+                           const PatternDirection2* stored, std::span<const FeatureId> extra_features) {
     bool changed = false;
     if (direction_2) {
         ImGui::Separator();
         label(ctx, "Direction 2");
+        ImGui::PushID("edit-direction-2");
         if (direction_2->axis_ref) {
             const FeatureNode* axis = find_feature(state.part, *direction_2->axis_ref);
             label(ctx, fmt::format("Along {} (the direction follows it)",
                                    axis ? axis->name : std::string("a deleted Reference Axis")));
         } else {
-            Vec3 d = direction_2->direction;
-            const double length = std::sqrt(dot(d, d));
-            if (std::isfinite(length) && length > 0) d = d * (1.0 / length);
-            else d = {0, 0, 0};
-            label(ctx, fmt::format("Along ({:.3f}, {:.3f}, {:.3f})", d[0] + 0.0, d[1] + 0.0, d[2] + 0.0));
+            // Typed as Direction 1 is, so that the second direction is no dead end of the page.
+            changed |= pm_vector_row(ctx, "Direction 2", direction_2->direction, std::nullopt);
         }
-        ImGui::PushID("edit-direction-2");
+        // Reversed against the direction the feature stores; an axis it follows stays, as on
+        // the command's page, since the evaluator follows the stored direction's sign.
+        const bool reversed = stored && dot(direction_2->direction, stored->direction) < 0;
+        bool shown = reversed;
+        checkbox(ctx, "Reverse Direction 2", shown);
+        if (shown != reversed) {
+            direction_2->direction = -direction_2->direction;
+            changed = true;
+        }
         changed |= count_field(ctx, "Number of Instances 2", direction_2->count);
         changed |= length_field(ctx, "Spacing 2", direction_2->spacing, state.part.units);
         if (button(ctx, "Remove Direction 2").clicked) {

@@ -174,8 +174,9 @@ bool drop_missing_pattern_reference(const Document& part, FeatureDef& definition
 // it dropped it. Nothing is drawn without a face.
 bool mirror_face_section(UiContext& ctx, const DocumentSession& state, std::optional<GeometryRef>& plane_face);
 // A Linear Pattern's Direction 2 rows and its further seeds; true when it changed `direction_2`.
+// `stored` is the Direction 2 the feature holds, against which "Reverse Direction 2" is ticked.
 bool direction_two_section(UiContext& ctx, const DocumentSession& state, std::optional<PatternDirection2>& direction_2,
-                           std::span<const FeatureId> extra_features);
+                           const PatternDirection2* stored, std::span<const FeatureId> extra_features);
 // "Also patterns: {names}" when the list is not empty.
 void also_patterns_row(UiContext& ctx, const Document& document, std::span<const FeatureId> extra_features);
 

@@ -114,9 +114,10 @@ bool begin_revolve(AppState& state, bool cut) {
     const std::string name = revolve_display_name(cut);
     // A plain new sketch waiting for its plane gives way to the feature command.
     if (is_sketch_plane_pick(state.part_mode->panel_edit)) end_profile_step(SketchContext{state});
-    if (auto active = pm_excluding_activity(ConstPartContext{state})) {
-        state.status_text =
-            fmt::format("{}: finish or cancel the active {} before starting another feature", name, *active);
+    // Revolve is a profile command: a pending one is named, as the extrude commands name it.
+    if (auto refusal = feature_busy_refusal(PartContext{state},
+                                            cut ? ProfileCommandKind::RevolvedCut : ProfileCommandKind::Revolve)) {
+        state.status_text = std::move(*refusal);
         return false;
     }
     if (state.active_session().editor_mode == EditorMode::Sketch && state.active_session().active_sketch) {

@@ -296,24 +296,16 @@ void cmd_begin_sketch_pattern(PartContext state) {
         "Sketch Pattern: select a sketch with points and a feature to repeat, then Create Sketch Pattern in properties";
 }
 
-std::optional<std::string> cancel_profile_feature(AppState& state) {
+void cancel_profile_feature(AppState& state) {
     const std::optional<Step> step = state.part_mode->panel_edit.profile_step;
     const std::string name = step ? std::string(profile_command_name(step->kind)) : "Profile feature";
     if (step && step->waiting_for_pick()) {
         end_profile_step(SketchContext{state});
     } else if (step) {
         state.part_mode->panel_edit.profile_step.reset();
-        const auto made = state.active_session().part.sketches.find(step->sketch);
-        const bool drawn = made != state.active_session().part.sketches.end() && !sketch_is_empty(made->second.sketch);
-        if (step->created && drawn) {
-            // What the user drew in the command's sketch stays, as a sketch of its own.
-            if (state.active_session().active_sketch == step->sketch) leave_sketch_unrecorded(state);
-            state.active_session().selection.assign(1, SelectionItem::sketch(step->sketch));
-            state.active_session().hovered.reset();
-            state.status_text = fmt::format("{} cancelled; {} is kept", name, made->second.name);
-            return made->second.name;
-        }
         if (step->created) {
+            // The sketch the command made goes with whatever was drawn in it: the part and its
+            // undo history are as they were before the command.
             if (state.active_session().active_sketch == step->sketch) leave_sketch_unrecorded(state);
             return_part_to_revision(PartContext{state}, step->start_revision);
         } else if (step->kind == Kind::HoleWizard) {
@@ -323,7 +315,6 @@ std::optional<std::string> cancel_profile_feature(AppState& state) {
         }
     }
     state.status_text = name + " cancelled";
-    return std::nullopt;
 }
 
 std::optional<ProfileCommandKind> waiting_profile_feature(ConstPartContext state) {

@@ -48,10 +48,9 @@ bool cmd_begin_revolve(AppState& state);
 // Sketch Pattern has nothing to wait for: it says how it is used.
 void cmd_begin_sketch_pattern(PartContext state);
 
-// Escape while a profile command is pending: "{name} cancelled".
-// A sketch the command made that holds what the user drew stays ("{name} cancelled; Sketch1 is
-// kept"); its name is the answer, none when nothing was kept.
-std::optional<std::string> cancel_profile_feature(AppState& state);
+// Escape while a profile command is pending: "{name} cancelled". A sketch the command made goes,
+// with what was drawn in it: the part returns to the revision the command started from.
+void cancel_profile_feature(AppState& state);
 // The kind of the profile feature command that waits for exactly the sketch being edited and
 // may be cancelled now (its profile is being drawn); none outside sketch mode, while it still
 // waits for a pick, and for a plain Sketch command. The editing banner offers its cancel.

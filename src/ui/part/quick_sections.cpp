@@ -16,6 +16,7 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/draft_planes.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_openers.h"
 #include "ui/part/feature_options.h"
@@ -101,13 +102,19 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     label(ctx, "Draft (taper) the same face(s):");
     pm_angle_row(ctx, "Angle", state.active_session().tool_memory.draft_angle_deg, -kDraftAngleLimitDeg,
                  kDraftAngleLimitDeg);
-    weak_label(ctx, "Neutral plane: Top Plane (pull +Z). Pick another in the Draft feature page.");
-    const Draft draft{.faces = refs,
-                      .pull_direction = {0, 0, 1},
-                      .angle = state.active_session().tool_memory.draft_angle_deg * kDegToRad,
-                      .neutral_plane_origin = {0, 0, 0},
-                      .neutral_plane_normal = {0, 0, 1},
-                      .neutral_plane = std::nullopt};
+    Draft draft{.faces = refs,
+                .pull_direction = {0, 0, 1},
+                .angle = state.active_session().tool_memory.draft_angle_deg * kDegToRad,
+                .neutral_plane_origin = {0, 0, 0},
+                .neutral_plane_normal = {0, 0, 1},
+                .neutral_plane = std::nullopt};
+    // Top Plane is offered only where the faces run along its pull (a top face does not).
+    fit_default_neutral_plane(state.active_session(), draft);
+    if (draft.neutral_plane)
+        weak_label(ctx, "Neutral plane: no standard plane runs along these faces. Pick one in the Draft feature page.");
+    else
+        weak_label(ctx, fmt::format("Neutral plane: {}. Pick another in the Draft feature page.",
+                                    default_neutral_plane_text(draft)));
     ImGui::PushID("draft");
     draft_row(ctx, PartContext{state}, draft);
     ImGui::PopID();

@@ -62,8 +62,14 @@ bool skip_instances_field(UiContext& ctx, const FeatureId& feature, std::uint32_
         skipped = *read;
         changed = true;
     }
-    // A list that does not read is refused with its reason beside the field, not silently kept.
-    if (!read) value_error_text(ctx, read.error());
+    // A list that does not read is refused with its reason beside the field, not silently kept,
+    // and the page's Accept waits for it with that reason.
+    if (!read) {
+        value_error_text(ctx, read.error());
+        ctx.field_refusals().note(field.id, "Skip instances", read.error(), ctx.frame_number());
+    } else {
+        ctx.field_refusals().clear(field.id);
+    }
     texts[slot] = std::move(text);
     ImGui::PopID();
     return changed;

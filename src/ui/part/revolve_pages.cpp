@@ -313,6 +313,11 @@ protected:
             if (ImGui::IsItemHovered())
                 ImGui::SetTooltip("Unchecked: always start a brand new body here, even if one already exists.");
         }
+        // The profile by name, and the way to it from the page, as an extrude's page offers: the
+        // tree lists the sketch only under the revolve's row, out of sight while that is folded.
+        label(ctx, "Profile: " + sketch_name_or_placeholder(state.session.part, r.sketch));
+        if (state.session.part.sketches.contains(r.sketch) && button(ctx, "Edit Sketch").clicked)
+            frame.edit_sketch = r.sketch;
     }
 
     [[nodiscard]] CheckMessage kind_rules(const Revolve& r) const override {

@@ -12,6 +12,8 @@
 #include "ui/qa/native_qa_channel.h"
 #include "ui/qa/native_qa_screenshots.h"
 #include "ui/qa/native_qa_verbs.h"
+#include "ui/shell/shell_tab_state.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/model_drawing_state.h"
 #include "ui/state/part_mode_state.h"
@@ -88,10 +90,10 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
 
 bool qa_app_is_settled(ConstPartContext s) {
     return !rebuild_pending(s.session) && !s.session.camera.animation && !s.session.lod_generations.outstanding() &&
-           !s.session.preview_generations.outstanding() && !s.session.dxf_import &&
+           !s.session.preview_generations.outstanding() && !sketch_tab_state(s.session).dxf_import &&
            !pending_model_drawing(s.session.id) && !pending_drawing_projection(s.session.id) &&
            !s.part_mode.sheet_metal_tables.parsing.active() && s.part_mode.reference_mesh_cache.loading.empty() &&
-           !s.session.assembly_save;
+           !shell_tab_state(s.session).assembly_save;
 }
 
 std::string qa_settle_failure_text(const DocumentSession& s) {

@@ -62,9 +62,19 @@ std::optional<CommandTab> command_tab_to_open(const QaVerbContext& cx, const qa:
     return tab;
 }
 
+// The window of the prompt that waits for its answer, once it is drawn; none before its first
+// frame on screen (and when no prompt waits).
+const AccessNode* open_prompt_window(const AppState& state, const UiAccessTree& tree) {
+    const auto title = open_prompt_title(state);
+    if (!title) return nullptr;
+    for (const AccessNode& n : tree.nodes)
+        if (n.role == AccessRole::Window && n.label == *title && n.bounds) return &n;
+    return nullptr;
+}
+
 // While a prompt waits for its answer only the controls inside its window take input, as the
 // window takes no pointer elsewhere: the refusal naming the prompt for a control outside it (or
-// for any control while the prompt is not drawn yet).
+// for any control while the prompt is still not drawn once the click has waited for it).
 std::optional<std::string> outside_open_prompt(const AppState& state, const UiAccessTree& tree,
                                                const std::optional<AccessBounds>& target) {
     const auto title = open_prompt_title(state);
@@ -192,6 +202,16 @@ std::optional<std::string> qa_click_name_guard(std::string_view text, std::span<
 
 std::expected<QaStep, std::string> qa_click_on(QaVerbContext& cx, std::span<const UiQaNode> nodes,
                                                const qa::Click& request) {
+    if (open_prompt_title(cx.state)) {
+        // A prompt opened but not on screen yet (it is drawn a frame or more after it opens) is
+        // waited for, as a user waits to see it before clicking: its controls are not there yet.
+        auto tree = current_tree(cx);
+        if (!tree) return std::unexpected(tree.error());
+        if (!open_prompt_window(cx.state, *tree) && cx.command.reach_frames < kReachFrames) {
+            ++cx.command.reach_frames;
+            return QaStep::begin();
+        }
+    }
     auto node = request.row ? node_in_row(nodes, request.role, request.target, *request.row)
                             : unique_node(nodes, request.role, request.target);
     if (node && open_prompt_title(cx.state)) {
@@ -241,9 +261,12 @@ std::expected<QaStep, std::string> qa_click_viewport_in(QaVerbContext& cx, const
     const auto pos = qa_normalized_point_check(viewport, request.x, request.y);
     if (!pos) return std::unexpected(pos.error());
     // Whether the click lands on the model or on one of the view's own controls.
+    // Without an accessibility table no control of a bar or panel is known to lie there.
+    const std::optional<UiAccessTree> tree = cx.access ? cx.access() : std::nullopt;
     const bool blank =
         qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), cx.state.explorer().open != 0,
-                                   cx.state.active_session().camera, *pos);
+                                   cx.state.active_session().camera, *pos) &&
+        !(tree && qa_view_control_at(cx.state, *tree, viewport, *pos));
     cx.command.outcome.data = json::JsonValue::object({{"blank", blank}});
     return qa_inject_click(cx.channel, cx.command, *pos, PointerButton::Primary, {});
 }
@@ -254,6 +277,19 @@ std::expected<QaStep, std::string> qa_pick_world_in(QaVerbContext& cx, const UiQ
     // so no search along the pick ray is needed.
     const auto p = qa_world_to_screen(cx.state.active_session().camera, viewport, request.point);
     if (!p) return std::unexpected(p.error());
+    // A pick aimed at the model that a control drawn over the view would take is not made: the
+    // control would be pressed instead, and the answer would say a pick was.
+    const std::optional<UiAccessTree> tree = cx.access ? cx.access() : std::nullopt;
+    std::optional<std::string> control = tree ? qa_view_control_at(cx.state, *tree, viewport, p->pos) : std::nullopt;
+    if (!control &&
+        !qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), cx.state.explorer().open != 0,
+                                    cx.state.active_session().camera, p->pos))
+        control = "view cube or the strip along its right edge";
+    if (control)
+        return std::unexpected(fmt::format(
+            "the model point lies under the view's {}, which would take the click; turn, pan or zoom the view to "
+            "clear it",
+            *control));
     cx.command.outcome.data = json::JsonValue::object({{"normalized", normalized_json(*p)}});
     return qa_inject_click(cx.channel, cx.command, p->pos, request.button, request.modifiers, request.clicks);
 }

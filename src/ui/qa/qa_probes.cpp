@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "cad_core/format.h"
+#include "ui/commands/heads_up_toolbar.h"
+#include "ui/kit/access_descriptions.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_summaries.h"
 #include "ui/view3d/circle_projection.h"
@@ -93,6 +96,33 @@ bool qa_viewport_point_is_blank(const UiQaBounds& viewport, float pixels_per_poi
     if (view_cube_hit_test(cube_area, camera, point).takes_pointer()) return false;
     // The view paints no hint text box, so there is no hint box to keep clear of.
     return true;
+}
+
+std::optional<std::string> qa_view_control_at(const AppState& state, const UiAccessTree& tree,
+                                              const UiQaBounds& viewport, Pos2 point) {
+    const AccessNode* picture = nullptr;
+    for (const AccessNode& n : tree.nodes)
+        if (n.role == AccessRole::Image && n.label == kViewportImageName) picture = &n;
+    const auto holds = [&](const AccessNode& n) {
+        return n.bounds && point.x >= n.bounds->left && point.x <= n.bounds->right && point.y >= n.bounds->top &&
+               point.y <= n.bounds->bottom;
+    };
+    const auto named = [](const AccessNode& n) { return fmt::format("{} '{}'", access_role_title(n.role), n.label); };
+    const Rect view = Rect::from_min_size({static_cast<float>(viewport.x), static_cast<float>(viewport.y)},
+                                          {static_cast<float>(viewport.width), static_cast<float>(viewport.height)});
+    if (heads_up_covers(state, view, point)) {
+        for (const AccessNode& n : tree.nodes)
+            if (n.has_action(AccessAction::Click) && holds(n) && (!picture || n.window == picture->window))
+                return named(n);
+        return std::string("heads-up toolbar");
+    }
+    const AccessNode* on_top = nullptr;
+    for (const AccessNode& n : tree.nodes) {
+        if (!n.has_action(AccessAction::Click) || !holds(n) || (picture && n.window == picture->window)) continue;
+        if (!on_top || n.order >= on_top->order) on_top = &n;
+    }
+    if (!on_top) return std::nullopt;
+    return named(*on_top);
 }
 
 std::expected<QaViewportPoint, std::string> qa_world_to_screen(const Camera& camera, const UiQaBounds& viewport,

@@ -227,7 +227,7 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
         // The line spoke of the document the tab held before; the part's rebuild reports next,
         // after the sentence about numbers read as defaults, which the rebuild keeps.
         if (defaulted == 0) say_until_rebuilt(state, "Ready");
-        else state.status_text = "Opened " + path.string() + " \u2014 " + defaulted_numbers_note(defaulted);
+        else say_past_action(state, "Opened " + path.string() + " \u2014 " + defaulted_numbers_note(defaulted));
     }
     state.active_session().file_path = path;
     mark_session_clean(state.active_session(), state.recovery_candidate());

@@ -20,8 +20,8 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
+#include "ui/shell/shell_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/assembly_save_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/file_on_disk.h"
@@ -228,7 +228,7 @@ void start_assembly_save(AppState& state, const std::filesystem::path& target, s
             return std::unexpected(CadError::other(why));
         },
         state.repaint_context);
-    state.active_session().assembly_save = std::move(pending);
+    shell_tab_state(state.active_session()).assembly_save = std::move(pending);
     state.status_text = "Saving " + target.string();
 }
 
@@ -329,11 +329,12 @@ namespace {
 
 // The bookkeeping of `session`'s assembly written off the frame, once the write is done.
 bool finish_session_assembly_save(AppState& state, DocumentSession& session, bool wait) {
-    if (!session.assembly_save) return false;
-    std::optional<std::expected<CheckedSave, CadError>> written = session.assembly_save->write.take(wait);
+    std::unique_ptr<PendingAssemblySave>& pending = shell_tab_state(session).assembly_save;
+    if (!pending) return false;
+    std::optional<std::expected<CheckedSave, CadError>> written = pending->write.take(wait);
     if (!written) return false;
-    PendingAssemblySave save = std::move(*session.assembly_save);
-    session.assembly_save.reset();
+    PendingAssemblySave save = std::move(*pending);
+    pending.reset();
     if (!*written || (*written)->held) {
         if (session.assembly().meta.name == save.name) session.assembly().meta.name = save.old_name;
         if (!*written) report_save_failure(state, SaveError{SaveError::Kind::File, written->error().to_string()});

@@ -309,6 +309,8 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     }
 
     call_if(sv.windows_and_dialogs, state, ctx);
+    // A report of the last action goes once the user has gone on.
+    let_past_status_go(state);
 
     // Background work; each step tests its own condition.
     request_background_rebuild(state);

@@ -114,22 +114,21 @@ void register_shell_commands(CommandTable& table) {
                {.leaves_sketch_pick = true}});
 
     // ---- document files and templates
+    // Open and Open Recent wait behind the unsaved-changes prompt of a document with unsaved work.
+    // A new part, assembly or part from a template does not: a tab that holds any work stays open
+    // beside the new document's own tab, so a question whether to save it would only hold the user up.
     table.add({K::NewPart,
                "NewPart",
                {command_icon::Part},
                [](AppState& state, const AppCommand&) { cmd_new_part(state); },
                nullptr,
-               offers_of(kShellOffers, K::NewPart),
-               nullptr,
-               {.replaces_document = true}});
+               offers_of(kShellOffers, K::NewPart)});
     table.add({K::NewAssembly,
                "NewAssembly",
                {command_icon::Assembly},
                [](AppState& state, const AppCommand&) { cmd_new_assembly(state); },
                nullptr,
-               offers_of(kShellOffers, K::NewAssembly),
-               nullptr,
-               {.replaces_document = true}});
+               offers_of(kShellOffers, K::NewAssembly)});
     table.add({K::Open,
                "Open",
                {command_icon::Open},
@@ -170,10 +169,7 @@ void register_shell_commands(CommandTable& table) {
                [](AppState& state, const AppCommand& command) {
                    cmd_new_from_template(state, state.template_files.at(command.index));
                },
-               poll_from<no_template>,
-               {},
-               nullptr,
-               {.replaces_document = true}});
+               poll_from<no_template>});
 }
 
 }  // namespace cad::ui

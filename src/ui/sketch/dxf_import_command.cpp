@@ -15,10 +15,10 @@
 #include "platform/dialog_request.h"
 #include "platform/user_files.h"
 #include "ui/sketch/sketch_mode_switch.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/dialog_paths.h"
-#include "ui/state/dxf_import_state.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
@@ -41,9 +41,9 @@ void cmd_import_sketch_dxf(AppState& state) {
         state.status_text = "DXF sketch import is unavailable in an assembly";
         return;
     }
-    if (state.active_session().dxf_import) {
-        state.status_text =
-            "Importing DXF " + state.active_session().dxf_import->path.string() + "; wait for it to finish";
+    std::unique_ptr<PendingDxfImport>& running = sketch_tab_state(state.active_session()).dxf_import;
+    if (running) {
+        state.status_text = "Importing DXF " + running->path.string() + "; wait for it to finish";
         return;
     }
     platform::FileDialogRequest request;
@@ -53,8 +53,8 @@ void cmd_import_sketch_dxf(AppState& state) {
 
     // A large file takes seconds to read: the window keeps drawing meanwhile, and the frame after
     // the read (woken by it) adds the sketch.
-    state.active_session().dxf_import = std::make_unique<PendingDxfImport>();
-    PendingDxfImport& pending = *state.active_session().dxf_import;
+    running = std::make_unique<PendingDxfImport>();
+    PendingDxfImport& pending = *running;
     pending.path = *chosen;
     pending.read = BackgroundJob<std::expected<DxfSketchImport, CadError>>::start(
         "dxf-import", [path = *chosen] { return import_sketch_dxf(path); },
@@ -66,12 +66,13 @@ void cmd_import_sketch_dxf(AppState& state) {
 }
 
 bool finish_dxf_import(SketchContext state, bool wait) {
-    if (!state.session.dxf_import) return false;
-    std::optional<std::expected<DxfSketchImport, CadError>> read = state.session.dxf_import->read.take(wait);
+    std::unique_ptr<PendingDxfImport>& running = sketch_tab_state(state.session).dxf_import;
+    if (!running) return false;
+    std::optional<std::expected<DxfSketchImport, CadError>> read = running->read.take(wait);
     if (!read) return false;
     auto imported = std::move(*read);
-    const std::filesystem::path path = std::move(state.session.dxf_import->path);
-    state.session.dxf_import.reset();
+    const std::filesystem::path path = std::move(running->path);
+    running.reset();
     if (!imported) {
         state.status_text = "DXF sketch import failed: " + imported.error().to_string();
         return true;

@@ -35,6 +35,7 @@
 #include "ui/state/edit_target_hooks.h"
 #include "ui/state/new_document_choice.h"
 #include "ui/state/overlay_hooks.h"
+#include "ui/state/past_status.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/ui_settings.h"
 #include "ui/state/view_drag_state.h"
@@ -222,6 +223,8 @@ struct AppState : AppHeld {
     // The text that says only that a rebuild is asked for ("Rebuild requested", "Importing …"):
     // it ends with that rebuild, as "Rebuilding…" does; empty when none was said.
     std::string rebuild_wait_text;
+    // The line's text as the report of the last action, which the next action takes away.
+    std::optional<PastStatus> past_status;
     bool exit_requested = false;
     bool close_prompt_open = false;                // "Save Changes Before Closing"
     std::optional<std::size_t> close_pending_tab;  // the tab that prompt closes

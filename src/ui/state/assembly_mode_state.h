@@ -1,11 +1,12 @@
 #pragma once
-// What assembly mode remembers between frames for one tab: the models behind the assembly's
-// components with the meshes they draw and the errors of the last refresh, the mates being set up,
-// the selected and hovered components, the component moves and drags, the assembly checks, a
-// part edited in context, what mates can attach to, and the task panel's and windows' state. The
-// assembly itself and its history are the session's documents (document_session.h); the session
-// holds this state through a pointer, never null, so that only the units that work in assembly
-// mode include this header. UI thread only.
+// What assembly mode remembers between frames for one tab and what the view, the part wing and
+// this floor read of it too: the models behind the assembly's components with the meshes they
+// draw and the errors of the last refresh, the mates being set up, the selected and hovered
+// components, the assembly checks, a part edited in context and what mates can attach to. The
+// task panel, its windows and the component drags are the assembly wing's own, in its slot of the
+// tab (ui/assembly/assembly_tab_state.h). The assembly itself and its history are the session's
+// documents (document_session.h); the session holds this state through a pointer, never null, so
+// that only the units that work in assembly mode include this header. UI thread only.
 
 #include <chrono>
 #include <filesystem>
@@ -20,11 +21,6 @@
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
 #include "ui/state/assembly_check_state.h"
-#include "ui/state/assembly_panel_state.h"
-#include "ui/state/assembly_windows_state.h"
-#include "ui/state/component_drag_state.h"
-#include "ui/state/component_tree_state.h"
-#include "ui/state/display_states_panel_state.h"
 #include "ui/state/mate_editor_state.h"
 
 namespace cad::ui {
@@ -51,11 +47,11 @@ struct AssemblyModeState {
     std::optional<AssemblySolveReport> mate_solve_report;
     std::vector<MateSide> mate_entity_picks;
     // The primary selected component and the others selected with it, whether finishing a move
-    // re-solves the mates, and the component moves and drags in progress.
+    // re-solves the mates. The moves and drags in progress are the assembly wing's own
+    // (`assembly_tab_state`, ui/assembly/assembly_tab_state.h), with its panels and windows.
     std::optional<ComponentId> selected_component;
     std::set<ComponentId> selected_components;
     bool solve_after_edit = false;
-    ComponentDragSession component_drag;
     // The assembly checks (interference_commands.h) and a part edited in context
     // (edit_in_context.h).
     InterferenceCheck interference;
@@ -67,11 +63,6 @@ struct AssemblyModeState {
     std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> mate_candidates;
     // The component under the pointer in assembly mode (assembly_selection.h).
     std::optional<ComponentId> hovered_component;
-    // What the assembly task panel and its windows keep between frames.
-    AssemblyPanelState assembly_panel_state;
-    ComponentTreeState component_tree_state;
-    DisplayStatesPanelState display_states_state;
-    AssemblyWindowsState assembly_windows_state;
 };
 
 }  // namespace cad::ui

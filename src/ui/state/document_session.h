@@ -39,6 +39,7 @@
 #include "ui/state/selection_item.h"
 #include "ui/state/sheet_metal_panes_state.h"
 #include "ui/state/sketch_entry_state.h"
+#include "ui/state/wing_slot.h"
 #include "ui/worker/worker_types.h"
 #include "viewport/camera.h"
 #include "viewport/pick.h"
@@ -168,15 +169,12 @@ struct FlatPatternDisplay {
     std::uint64_t unfolds = 0;             // how many times the display ran the unfold
 };
 
-// Held through pointers, so that what they hold (the DXF import's thread, future and records, the
-// assembly save's thread, the modes' large kept state) stays out of this header, which nearly every
-// interface unit reads; the units that use one include its header.
-struct PendingDxfImport;     // ui/state/dxf_import_state.h
-struct PendingAssemblySave;  // ui/state/assembly_save_state.h
-struct AssemblyModeState;    // ui/state/assembly_mode_state.h
-struct DrawingModeState;     // ui/state/drawing_mode_state.h
-struct SketchModeState;      // ui/state/sketch_mode_state.h
-struct ParkedTabCommands;    // ui/state/parked_tab_commands.h
+// Held through pointers, so that what they hold (the modes' large kept state) stays out of this
+// header, which nearly every interface unit reads; the units that use one include its header.
+struct AssemblyModeState;  // ui/state/assembly_mode_state.h
+struct DrawingModeState;   // ui/state/drawing_mode_state.h
+struct SketchModeState;    // ui/state/sketch_mode_state.h
+struct ParkedTabCommands;  // ui/state/parked_tab_commands.h
 
 struct PreviewDisplay;         // ui/state/session_results.h
 struct SectionClipCacheEntry;  // ui/state/session_results.h
@@ -299,10 +297,6 @@ struct DocumentSession : SessionHeld {
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;
     // `files_on_disk` (SessionHeld)
-    // Import DXF as Sketch while its file is read (dxf_import_state.h); none when no import runs.
-    std::unique_ptr<PendingDxfImport> dxf_import;
-    // Save of the assembly while its file is written (assembly_save_state.h); none otherwise.
-    std::unique_ptr<PendingAssemblySave> assembly_save;
 
     // ---- autosave
     std::optional<RestoredFromBackup> restored_from_backup;
@@ -378,6 +372,11 @@ struct DocumentSession : SessionHeld {
     // The face hit of the last click made without Shift or Ctrl: a curved face has no normal of
     // its own, so Normal To turns to the point and normal the pointer hit on it.
     std::optional<PickHit> last_face_pick;
+
+    // ---- what each wing keeps for the tab, read only by that wing through its own accessor
+    // (`sketch_tab_state(session)`, ui/sketch/sketch_tab_state.h; `shell_tab_state(session)`,
+    // ui/shell/shell_tab_state.h)
+    WingSlots wings;
 
     // ---- a parked tab only: the open page, picks and windows the application state held for its
     // document while it was live (parked_tab_commands.h); none while live, and for a new tab

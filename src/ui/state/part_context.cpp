@@ -16,6 +16,7 @@ BasicPartContext<Const>::BasicPartContext(Ref<AppState> state)
     : session(state.active_session()),
       part_mode(*state.part_mode),
       status_text(state.status_text),
+      past_status(state.past_status),
       theme(state.theme),
       repaint_context(state.repaint_context),
       last_closed_command_key(state.last_closed_command_key),

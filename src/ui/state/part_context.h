@@ -29,6 +29,7 @@
 namespace cad::ui {
 
 struct AppState;                       // app_state.h
+struct PastStatus;                     // past_status.h
 struct DocumentSession;                // document_session.h
 struct PartModeState;                  // part_mode_state.h
 struct PendingCommandState;            // sketch_entry_state.h
@@ -43,7 +44,8 @@ struct BasicPartContext {
 
     Ref<DocumentSession> session;  // the active tab
     Ref<PartModeState> part_mode;
-    Ref<std::string> status_text;  // the status line, AppState::status_text
+    Ref<std::string> status_text;                // the status line, AppState::status_text
+    Ref<std::optional<PastStatus>> past_status;  // the line's report of the last action, AppState::past_status
     const ThemeMode& theme;
     const RepaintHandle& repaint_context;
     Ref<std::optional<std::string>> last_closed_command_key;  // AppState::last_closed_command_key
@@ -63,6 +65,7 @@ struct BasicPartContext {
         : session(context.session),
           part_mode(context.part_mode),
           status_text(context.status_text),
+          past_status(context.past_status),
           theme(context.theme),
           repaint_context(context.repaint_context),
           last_closed_command_key(context.last_closed_command_key),

@@ -16,6 +16,7 @@
 // - a click on a component's face offers that face's plane, provided the component's candidates
 //   hold it; a face index past the end and an unknown pick id offer nothing.
 #include "ui/assembly/assembly_mate_candidates.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 
 #include <gtest/gtest.h>
@@ -253,7 +254,7 @@ TEST_F(AssemblyMateRefreshTest, TheSolveLineFollowsEveryEditOfWhatTheMatesSolveO
         // A pattern's instances stand fixed where the pattern puts them: no new freedom.
         {"pattern Top",
          [](AssemblyContext s, auto&, auto& top) {
-             ComponentPatternDialog& dialog = s.session.assembly_mode->assembly_windows_state.pattern_dialog;
+             ComponentPatternDialog& dialog = assembly_tab_state(s.session).assembly_windows_state.pattern_dialog;
              dialog.direction = {0, 1, 0};
              dialog.spacing = 40;
              dialog.count = 2;

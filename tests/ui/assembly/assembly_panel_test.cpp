@@ -5,6 +5,7 @@
 // the pattern dialog's commit button, one Measure row with its Copy button, and the
 // small shared texts of the palette and of a component's mate rows.
 #include "ui/assembly/assembly_panel.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_pattern_dialog.h"
 
 #include <gtest/gtest.h>
@@ -224,9 +225,9 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
     component_session(state.active_session()).isolated_components = std::set<ComponentId>{bolt};
     frames();
     click("Rotate");
-    EXPECT_TRUE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).component_drag.component_drag_rotates);
     click("Move");
-    EXPECT_FALSE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_drag.component_drag_rotates);
 
     EXPECT_TRUE(node("Isolate: 1 of 3 shown"));
     click("Exit Isolate");
@@ -237,31 +238,31 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
 TEST_F(AssemblyPanel, TheButtonsOpenTheirWindowsAndEscapeClosesThem) {
     const ComponentId bolt = add_component("Bolt");
     state.active_session().assembly_mode->selected_component = bolt;
-    state.active_session().assembly_mode->assembly_windows_state.explode_editor.distance = 7.0;
+    assembly_tab_state(state.active_session()).assembly_windows_state.explode_editor.distance = 7.0;
     frames();
     click("Exploded View…");
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.explode_editor.open);
-    EXPECT_EQ(state.active_session().assembly_mode->assembly_windows_state.explode_editor.distance, 50.0)
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_windows_state.explode_editor.open);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).assembly_windows_state.explode_editor.distance, 50.0)
         << "a fresh form";
-    state.active_session().assembly_mode->assembly_windows_state.explode_editor.open = false;
+    assembly_tab_state(state.active_session()).assembly_windows_state.explode_editor.open = false;
 
-    state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
+    assembly_tab_state(state.active_session()).assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
     click("Pattern Component…");
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.open);
-    EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing)
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_windows_state.pattern_dialog.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).assembly_windows_state.pattern_dialog.editing)
         << "a new pattern, not an edit";
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).assembly_windows_state.pattern_dialog.open);
 
     click("Toolbox Fastener…");
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open);
     frame();
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open)
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open)
         << "it stays open until closed";
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open);
 }
 
 // ---- rows of other hosts -------------------------------------------------------------------------
@@ -289,8 +290,9 @@ TEST_F(PanelRows, ThePatternCommitButtonReadsApplyWhileEditing) {
     } cases[] = {{true, false, "Create"}, {false, false, "Create"}, {true, true, "Apply"}, {false, true, "Apply"}};
     for (const Case& c : cases) {
         if (c.editing)
-            state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing = PatternId::new_id();
-        else state.active_session().assembly_mode->assembly_windows_state.pattern_dialog.editing.reset();
+            assembly_tab_state(state.active_session()).assembly_windows_state.pattern_dialog.editing =
+                PatternId::new_id();
+        else assembly_tab_state(state.active_session()).assembly_windows_state.pattern_dialog.editing.reset();
         auto body = [&](UiContext& ctx) {
             component_pattern_commit_button(ctx, AssemblyContext{state}, c.valid, std::nullopt);
         };

@@ -36,6 +36,7 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_gizmo_input.h"
 #include "ui/assembly/mate_commands.h"
@@ -547,17 +548,17 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
     const Pos2 on_a = screen({5, 10, 10});
     EXPECT_FALSE(frame(on_a, screen({30, 10, 10}), true, false));
     EXPECT_EQ(state.status_text, "Base is grounded — release it to move it");
-    EXPECT_FALSE(state.active_session().assembly_mode->component_drag.active_body_drag);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_drag.active_body_drag);
 
     // A plain drag of B follows the pointer in the view's plane and is one undo step.
     const std::size_t steps = state.active_session().assembly_history().undo_entries.size();
     const Pos2 on_b = screen({55, 10, 10});
     EXPECT_TRUE(frame(on_b, on_b, true, false));
-    ASSERT_TRUE(state.active_session().assembly_mode->component_drag.active_body_drag);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_drag.active_body_drag);
     EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, false));
     EXPECT_NEAR(find_component(state.active_session().assembly(), b)->transform.translation[0], 70, 1e-4);
     EXPECT_TRUE(frame(std::nullopt, screen({75, 10, 10}), false, true));
-    EXPECT_FALSE(state.active_session().assembly_mode->component_drag.active_body_drag);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_drag.active_body_drag);
     EXPECT_EQ(state.status_text, "Component moved");
     EXPECT_EQ(state.active_session().assembly_history().undo_entries.size(), steps + 1);
     EXPECT_NEAR(find_component(state.active_session().assembly(), b)->transform.translation[0], 70, 1e-4);
@@ -576,11 +577,11 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
 
     // With Alt, B's top face dragged over A's top face and released mates the two faces.
     EXPECT_TRUE(frame(on_b_now, on_b_now, true, false, true));
-    ASSERT_TRUE(state.active_session().assembly_mode->component_drag.smart_mate_drag);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_drag.smart_mate_drag);
     EXPECT_TRUE(frame(std::nullopt, on_a, false, false, true));
     EXPECT_EQ(state.status_text, "Drag mate: release to create mate");
     EXPECT_TRUE(frame(std::nullopt, on_a, false, true, true));
-    EXPECT_FALSE(state.active_session().assembly_mode->component_drag.smart_mate_drag);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_drag.smart_mate_drag);
     ASSERT_EQ(state.active_session().assembly().mates.size(), 1u) << state.status_text;
     EXPECT_EQ(state.active_session().assembly().mates[0].a.first, b);
     EXPECT_EQ(state.active_session().assembly().mates[0].b.first, a);

@@ -17,6 +17,7 @@
 #include "support/counting_kernel.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_stl_export.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/drawing/drawing_readiness.h"
@@ -148,10 +149,10 @@ TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     component(2).visible = true;
 
     // A drag under way blocks the assembly's drawings and exports.
-    state.active_session().assembly_mode->component_drag.pending_component_move = PendingComponentMove{ids[0], {}};
+    assembly_tab_state(state.active_session()).component_drag.pending_component_move = PendingComponentMove{ids[0], {}};
     EXPECT_FALSE(assembly_has_visible_parts(state.active_session()));
     EXPECT_FALSE(check_drawing_export(ConstDrawingContext{state}));
-    state.active_session().assembly_mode->component_drag.pending_component_move.reset();
+    assembly_tab_state(state.active_session()).component_drag.pending_component_move.reset();
 
     // A shown component whose model is still loading makes the whole assembly wait.
     const fs::path other = write_block("parts/Other.cadpart");

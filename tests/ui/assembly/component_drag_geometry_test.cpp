@@ -14,9 +14,9 @@
 #include "assembly/placement.h"
 #include "support/top_view_camera.h"
 #include "ui/assembly/component_drag_geometry.h"
+#include "ui/assembly/component_drag_state.h"
 #include "ui/assembly/move_gizmo.h"
 #include "ui/kit/painter.h"
-#include "ui/state/component_drag_state.h"
 
 namespace cad::ui {
 namespace {

@@ -32,8 +32,10 @@
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/assembly/component_drag_state.h"
 #include "ui/assembly/component_gizmo_input.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
@@ -42,7 +44,6 @@
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_drag_state.h"
 
 namespace cad::ui {
 namespace {
@@ -123,7 +124,7 @@ protected:
 TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesAsOneStep) {
     add_seat_mate();
     begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
-    ASSERT_TRUE(state->active_session().assembly_mode->component_drag.active_body_drag);
+    ASSERT_TRUE(assembly_tab_state(state->active_session()).component_drag.active_body_drag);
     EXPECT_EQ(state->active_session().assembly_mode->selected_component, slider);
 
     // The pointer climbs as it moves: the slider follows along X, the mate holds it on the base.
@@ -138,7 +139,7 @@ TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesA
     EXPECT_EQ(steps(), 0u);  // no step while dragging
 
     drag_component_command(AssemblyContext{*state});
-    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.active_body_drag);
+    EXPECT_FALSE(assembly_tab_state(state->active_session()).component_drag.active_body_drag);
     EXPECT_EQ(state->status_text, "Component moved");
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "drag component");
@@ -220,7 +221,7 @@ TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothin
     begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
     active_body_drag(AssemblyContext{*state}, toward(40, 7));
     EXPECT_EQ(state->status_text, "Slider cannot move — mates conflict");
-    EXPECT_TRUE(state->active_session().assembly_mode->component_drag.active_body_drag->blocked);
+    EXPECT_TRUE(assembly_tab_state(state->active_session()).component_drag.active_body_drag->blocked);
     EXPECT_FALSE(state->active_session().assembly_mode->mate_solve_report);
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     drag_component_command(AssemblyContext{*state});
@@ -232,10 +233,10 @@ TEST_F(ComponentDragTest, GroundedComponentsRefuseBothDragsAndKeepTheSelection) 
     state->active_session().assembly_mode->selected_component = slider;
     begin_active_body_drag(AssemblyContext{*state}, base, {5, 0, 3}, {0, 1, 0});
     EXPECT_EQ(state->status_text, "Base is grounded — release it to move it");
-    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.active_body_drag);
+    EXPECT_FALSE(assembly_tab_state(state->active_session()).component_drag.active_body_drag);
     begin_smart_mate_drag(AssemblyContext{*state}, base, top, {5, 5, 5}, {0, 0, 1});
     EXPECT_EQ(state->status_text, "Base is grounded — release it to drag mate");
-    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.smart_mate_drag);
+    EXPECT_FALSE(assembly_tab_state(state->active_session()).component_drag.smart_mate_drag);
     EXPECT_EQ(state->active_session().assembly_mode->selected_component, slider);
 }
 
@@ -334,7 +335,7 @@ TEST_F(ComponentDragTest, CancellingAGizmoMovePutsTheGroupBack) {
     EXPECT_EQ(state->status_text, "Move cancelled");
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     EXPECT_EQ(pose(base).translation, (Vec3{0, 0, 0}));
-    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.pending_component_move);
+    EXPECT_FALSE(assembly_tab_state(state->active_session()).component_drag.pending_component_move);
     EXPECT_EQ(steps(), 0u);
 }
 
@@ -348,12 +349,12 @@ TEST_F(ComponentDragTest, APendingMoveOfAnotherComponentBecomesItsOwnStep) {
     begin_component_move(AssemblyContext{*state}, slider, b);
     ASSERT_EQ(steps(), 1u);  // the base's move was not dropped
     EXPECT_EQ(pose(base), a);
-    ASSERT_TRUE(state->active_session().assembly_mode->component_drag.pending_component_move);
-    EXPECT_EQ(state->active_session().assembly_mode->component_drag.pending_component_move->component, slider);
+    ASSERT_TRUE(assembly_tab_state(state->active_session()).component_drag.pending_component_move);
+    EXPECT_EQ(assembly_tab_state(state->active_session()).component_drag.pending_component_move->component, slider);
 
     // Undo commits the slider's move first, then takes it back.
     dispatch_app_command(*state, CommandKind::Undo);
-    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.pending_component_move);
+    EXPECT_FALSE(assembly_tab_state(state->active_session()).component_drag.pending_component_move);
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     EXPECT_EQ(pose(base), a);
     dispatch_app_command(*state, CommandKind::Undo);
@@ -517,12 +518,12 @@ TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
     GizmoPointer idle;
     idle.pointer = Pos2{240, 100};
     EXPECT_FALSE(component_gizmo_step(AssemblyContext{*state}, view, idle));
-    EXPECT_EQ(state->active_session().assembly_mode->component_drag.gizmo_hover.kind,
+    EXPECT_EQ(assembly_tab_state(state->active_session()).component_drag.gizmo_hover.kind,
               GizmoHandleKind::None);  // the command is off
 
     dispatch_app_command(*state, CommandKind::AsmMoveComponent);
     EXPECT_FALSE(component_gizmo_step(AssemblyContext{*state}, view, idle));
-    EXPECT_EQ(state->active_session().assembly_mode->component_drag.gizmo_hover,
+    EXPECT_EQ(assembly_tab_state(state->active_session()).component_drag.gizmo_hover,
               (GizmoHandle{GizmoHandleKind::Arrow, 0}));
 
     GizmoPointer press;
@@ -561,10 +562,10 @@ TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
 
 TEST_F(ComponentDragTest, MoveAndRotateComponentChooseTheGizmoMode) {
     dispatch_app_command(*state, CommandKind::AsmRotateComponent);
-    EXPECT_TRUE(state->active_session().assembly_mode->component_drag.gizmo_shown);
-    EXPECT_TRUE(state->active_session().assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_TRUE(assembly_tab_state(state->active_session()).component_drag.gizmo_shown);
+    EXPECT_TRUE(assembly_tab_state(state->active_session()).component_drag.component_drag_rotates);
     dispatch_app_command(*state, CommandKind::AsmMoveComponent);
-    EXPECT_FALSE(state->active_session().assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_FALSE(assembly_tab_state(state->active_session()).component_drag.component_drag_rotates);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "file_io/assembly_file.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/commands/command_executor.h"
@@ -156,22 +157,22 @@ TEST_F(ComponentInsertTest, InsertingUnderIsolationKeepsTheNewComponentVisible) 
 
 TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted) {
     titled("top.cadasm");
-    state.active_session().assembly_mode->assembly_windows_state.fastener_window.fastener =
+    assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.fastener =
         FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 20.0};
-    state.active_session().assembly_mode->assembly_windows_state.fastener_window.open = true;
+    assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open = true;
     insert_toolbox_fastener(AssemblyContext{state});
     ASSERT_EQ(state.active_session().assembly().components.size(), 1u);
     EXPECT_EQ(last().part_path.path, fs::path("toolbox/bolt-M6x20.cadpart"));
     EXPECT_TRUE(fs::is_regular_file(dir / "toolbox/bolt-M6x20.cadpart"));
     EXPECT_TRUE(last().fixed);
-    EXPECT_FALSE(state.active_session().assembly_mode->assembly_windows_state.fastener_window.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open);
     refresh_assembly(state);
     EXPECT_TRUE(state.active_session().assembly_mode->component_errors.empty());
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes[last().id].empty());
 
     // A bolt without a usable length writes nothing and leaves the assembly as it was.
     const AssemblyDoc before = state.active_session().assembly();
-    state.active_session().assembly_mode->assembly_windows_state.fastener_window.fastener.length_mm = -1;
+    assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.fastener.length_mm = -1;
     insert_toolbox_fastener(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Toolbox fastener failed: invalid fastener: bolt length must be finite and positive");
     EXPECT_EQ(state.active_session().assembly(), before);
@@ -189,7 +190,7 @@ TEST_F(ComponentInsertTest, FastenerOfAnUnsavedAssemblyIsRebasedWhenSaved) {
     const char* before = std::getenv("APPDATA");
     const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
     ::setenv("APPDATA", appdata.c_str(), 1);
-    state.active_session().assembly_mode->assembly_windows_state.fastener_window.fastener =
+    assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.fastener =
         FastenerSpec{FastenerKind::Nut, FastenerSize::M8, 0.0};
     insert_toolbox_fastener(AssemblyContext{state});
     if (kept) ::setenv("APPDATA", kept->c_str(), 1);

@@ -18,6 +18,7 @@
 #include "support/assembly_session.h"
 #include "support/pattern_instances.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/commands/command_executor.h"
@@ -38,7 +39,7 @@ protected:
         state.active_session().assembly_history().undo_entries.clear();
     }
     ComponentPatternDialog& dialog() {
-        return state.active_session().assembly_mode->assembly_windows_state.pattern_dialog;
+        return assembly_tab_state(state.active_session()).assembly_windows_state.pattern_dialog;
     }
 
     ComponentId seed, other;
@@ -181,9 +182,9 @@ TEST_F(ComponentPatternsTest, ExplodeStepsRecordOnlyWhatChanges) {
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"add explode step", "add explode step", "reorder explode steps",
                                                        "explode view", "collapse view", "delete explode step"}));
 
-    state.active_session().assembly_mode->assembly_windows_state.explode_editor.components = {seed};
+    assembly_tab_state(state.active_session()).assembly_windows_state.explode_editor.components = {seed};
     execute_app_command(state, AppCommand(CommandKind::BeginExplodedView));
-    EXPECT_EQ(state.active_session().assembly_mode->assembly_windows_state.explode_editor,
+    EXPECT_EQ(assembly_tab_state(state.active_session()).assembly_windows_state.explode_editor,
               (ExplodeStepEditor{{}, {1, 0, 0}, 50.0, true}));
 }
 

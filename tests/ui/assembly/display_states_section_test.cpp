@@ -7,6 +7,7 @@
 // - the configuration drop-down switches, "New configuration" trims the typed name or names the
 //   next free one, and the field is emptied.
 #include "ui/assembly/display_states_section.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ TEST_F(DisplayStatesSection, TheEntryMenuRenamesAndDeletes) {
     set_value("New display state name", "Final");
     click("OK");
     EXPECT_FALSE(node("Rename Final:"));
-    EXPECT_FALSE(state.active_session().assembly_mode->display_states_state.display_state_rename);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).display_states_state.display_state_rename);
     EXPECT_TRUE(state.active_session().assembly().display_states.contains("Final"));
     EXPECT_FALSE(state.active_session().assembly().display_states.contains("Review"));
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"rename display state"});
@@ -172,7 +173,7 @@ TEST_F(DisplayStatesSection, TheEntryMenuRenamesAndDeletes) {
     set_value("New display state name", "Other");
     click("OK");
     EXPECT_EQ(state.status_text, "display state 'Other' already exists");
-    EXPECT_FALSE(state.active_session().assembly_mode->display_states_state.display_state_rename);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).display_states_state.display_state_rename);
     EXPECT_EQ(undo_labels().size(), 1u);
 
     entry_menu("Other", "Delete");

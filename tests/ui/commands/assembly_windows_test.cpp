@@ -22,6 +22,7 @@
 #include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_pattern_dialog.h"
 #include "ui/assembly/component_patterns_cmds.h"
@@ -104,9 +105,11 @@ protected:
     }
 
     ComponentPatternDialog& dialog() {
-        return state.active_session().assembly_mode->assembly_windows_state.pattern_dialog;
+        return assembly_tab_state(state.active_session()).assembly_windows_state.pattern_dialog;
     }
-    ExplodeStepEditor& form() { return state.active_session().assembly_mode->assembly_windows_state.explode_editor; }
+    ExplodeStepEditor& form() {
+        return assembly_tab_state(state.active_session()).assembly_windows_state.explode_editor;
+    }
 
     TestUi ui{true, {1280, 800}};
     ComponentId seed, other, plate;
@@ -273,21 +276,22 @@ TEST_F(AssemblyWindowsTest, PatternButtonAndGizmoChoiceFollowTheSelection) {
     EXPECT_FALSE(dialog().editing) << "a new pattern, not an edit";
 
     click("Rotate", draw);
-    EXPECT_TRUE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).component_drag.component_drag_rotates);
     click("Rotate", draw);
-    EXPECT_TRUE(state.active_session().assembly_mode->component_drag.component_drag_rotates)
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).component_drag.component_drag_rotates)
         << "choosing it again keeps it";
     click("Move", draw);
-    EXPECT_FALSE(state.active_session().assembly_mode->component_drag.component_drag_rotates);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_drag.component_drag_rotates);
 }
 
 // ---- the toolbox fastener window ------------------------------------------------------------
 
 TEST_F(AssemblyWindowsTest, FastenerWindowChoosesAndInserts) {
     const auto draw = [&] { fastener_frame(); };
-    EXPECT_EQ(state.active_session().assembly_mode->assembly_windows_state.fastener_window, (ToolboxFastenerWindow{}));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window,
+              (ToolboxFastenerWindow{}));
     execute_app_command(state, AppCommand(CommandKind::ToolboxFastener));
-    ToolboxFastenerWindow& window = state.active_session().assembly_mode->assembly_windows_state.fastener_window;
+    ToolboxFastenerWindow& window = assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window;
     EXPECT_TRUE(window.open);
     EXPECT_EQ(window.fastener, (FastenerSpec{FastenerKind::Bolt, FastenerSize::M6, 25.0}));
 
@@ -425,7 +429,7 @@ namespace {
 // Another assembly in the tab (opened or restored) drops the half-made pattern and explode step;
 // the toolbox choice is the user's and stays.
 TEST_F(AssemblyWindowsTest, AnotherAssemblyResetsThePatternAndExplodeFormsButNotTheToolbox) {
-    AssemblyWindowsState& windows = state.active_session().assembly_mode->assembly_windows_state;
+    AssemblyWindowsState& windows = assembly_tab_state(state.active_session()).assembly_windows_state;
     windows.pattern_dialog.open = true;
     windows.pattern_dialog.spacing = 12;
     windows.pattern_dialog.editing = PatternId::new_id();

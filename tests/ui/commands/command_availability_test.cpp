@@ -15,6 +15,7 @@
 #include "support/box_view.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/commands/command_registry.h"
 #include "ui/state/app_command_dispatch.h"
@@ -213,7 +214,7 @@ TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
          }},
         {"component move",
          [](AppState& s) {
-             s.active_session().assembly_mode->component_drag.pending_component_move =
+             assembly_tab_state(s.active_session()).component_drag.pending_component_move =
                  PendingComponentMove{ComponentId::new_id(), {}};
          }},
     };

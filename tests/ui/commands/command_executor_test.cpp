@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app_fixture.h"
 #include "document/undo.h"
 #include "support/temp_dir.h"
@@ -253,13 +255,22 @@ TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
     EXPECT_EQ(state.status_text, open_refused);
 
     make_unsaved();
-    for (AppCommand c : {AppCommand(K::NewPart), AppCommand(K::NewAssembly), AppCommand(K::Open)}) {
-        state.parked_command.reset();
-        state.status_text = "Ready";
+    // A new document goes into a tab of its own beside the unsaved one: nothing to ask.
+    for (const auto& [c, status] :
+         {std::pair{AppCommand(K::NewPart), "New part"}, std::pair{AppCommand(K::NewAssembly), "New assembly"}}) {
+        SCOPED_TRACE(status);
+        const std::size_t tabs = tab_count(state);
         dispatch_app_command(state, c);
-        EXPECT_EQ(state.parked_command, c);
-        EXPECT_EQ(state.status_text, "Ready") << "parked, not run";
+        EXPECT_EQ(state.parked_command, std::nullopt);
+        EXPECT_EQ(state.status_text, status);
+        EXPECT_EQ(tab_count(state), tabs + 1);
+        switch_to_tab(state, 0);
+        ASSERT_TRUE(active_document_is_dirty(state.active_session()));
     }
+    state.status_text = "Ready";
+    dispatch_app_command(state, K::Open);
+    EXPECT_EQ(state.parked_command, AppCommand(K::Open));
+    EXPECT_EQ(state.status_text, "Ready") << "parked, not run";
     // While the prompt asks, no other command runs, Save included: the refusal names the prompt.
     const Document before = clone_part_document(state.active_session().part);
     for (AppCommand c : {AppCommand(K::Save), AppCommand(K::Undo), AppCommand(K::NewPart)}) {
@@ -280,7 +291,7 @@ TEST_F(Executor, CommandsThatReplaceAnUnsavedDocumentWaitForThePrompt) {
     EXPECT_EQ(state.status_text, open_refused);
     // Cancel drops it.
     state.status_text = "Ready";
-    dispatch_app_command(state, K::NewPart);
+    dispatch_app_command(state, K::Open);
     resolve_parked_command(state, 2);
     EXPECT_EQ(state.parked_command, std::nullopt);
     EXPECT_EQ(state.status_text, "Ready");

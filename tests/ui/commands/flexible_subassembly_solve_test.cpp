@@ -18,6 +18,7 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_stl_export.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/interference_commands.h"
@@ -288,7 +289,7 @@ TEST_F(FlexibleSubassemblyDrag, ADragWithMatesCarriesTheInsideAndReleasesAsOneSt
     for (const double rise : {4.0, 9.0, 15.0}) {
         active_body_drag(AssemblyContext{state}, toward(grab[0], grab[2] + rise));
         EXPECT_TRUE(state.status_text.starts_with("Dragging Lid")) << state.status_text;
-        ASSERT_FALSE(state.active_session().assembly_mode->component_drag.active_body_drag->blocked) << rise;
+        ASSERT_FALSE(assembly_tab_state(state.active_session()).component_drag.active_body_drag->blocked) << rise;
     }
     EXPECT_GT(pose(lid).translation[2], lid_before.translation[2] + 10) << "the lid followed the pointer up";
     EXPECT_EQ(stored_poses(), inside_before) << "frames leave the stored inside alone";

@@ -15,6 +15,7 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/command_palette.h"
 #include "ui/commands/command_palette_window.h"
 #include "ui/commands/command_registry.h"
@@ -375,7 +376,7 @@ TEST_F(BarsOnState, UndoKeysAreHeldByTheStateAndByAFocusedTextField) {
     const std::pair<const char*, bool*> windows[] = {
         {"New Sketch on Offset Plane", &state.pending_commands.offset_plane_window_open},
         {"Sheet Metal Tables", &state.part_mode->sheet_metal_tables_open},
-        {"Toolbox Fastener", &state.active_session().assembly_mode->assembly_windows_state.fastener_window.open},
+        {"Toolbox Fastener", &assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open},
     };
     for (const auto& [name, open] : windows) {
         *open = true;

@@ -75,7 +75,8 @@ TEST(CombineChoices, CleanUpAndTargetNeverATool) {
 TEST(CombineChoices, TextsAndSplitPlane) {
     UuidBytes bytes{};
     bytes[0] = 0x3f, bytes[1] = 0x2a, bytes[2] = 0x9c, bytes[3] = 0x1e;
-    EXPECT_EQ(combine_body_row_text({BodyId(bytes), "Body1"}), "Body1  (FeatureId(3f2a9c1e))");
+    EXPECT_EQ(combine_body_row_text({BodyId(bytes), "Body1", "Extrude1"}), "Body1  (Extrude1)");
+    EXPECT_EQ(combine_body_row_text({BodyId(bytes), "Body1"}), "Body1") << "no identifier in its place";
     EXPECT_EQ(combine_op_hint(CombineOp::Subtract), "Remove the tool bodies' material from the target.");
 
     SplitPaneState split{.offset_mm = -7.5, .target = std::nullopt, .plane = 2};

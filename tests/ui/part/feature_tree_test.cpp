@@ -8,6 +8,7 @@
 //   pick filter a cancelled plane pick gives back;
 // - clicks: Shift ranges over collapsed rows and without an anchor, Ctrl toggling the last item,
 //   a secondary click inside a multiple selection, double clicks by time and row; body ordinals;
+// - sketches no feature consumes, placed after what their plane is built on or at the rollback bar;
 // - feature rows: status, menu reasons, suppress texts and their undo label, collapse, drop
 //   positions and the move refusal, rename outcomes, failed features with and without bodies;
 // - the sheet-metal summary in the display unit and the bend row text.
@@ -296,6 +297,27 @@ TEST_F(TreeState, CancellingTheSketchPlanePickGivesTheFilterBack) {
     cancel_edit_target(state, *target);
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
+}
+
+// A sketch no feature consumes stands where it belongs among the features: after the feature
+// whose face (or datum) it lies on, else at the rollback bar, the end while nothing is rolled
+// back. The keyboard's row order follows the rows as drawn.
+TEST_F(TreeState, LooseSketchesStandWhereTheyWereMade) {
+    Document& part = state.active_session().part;
+    const FeatureId f1 = add("Extrude1"), f2 = add("Fillet1"), f3 = add("Hole1");
+    const auto sketch_on = [&](std::string name, PlaneRef plane) {
+        return add_sketch(part, SketchNode{std::move(name), sketch::new_sketch(), std::move(plane), true});
+    };
+    const SketchId on_top = sketch_on("OnTop", plane_ref::Reference{RefPlane::XY});
+    const SketchId on_face = sketch_on("OnFace", plane_ref::Face{GeometryRef{.owning_feature = f1}});
+    using Placed = std::vector<std::pair<std::size_t, SketchId>>;
+    EXPECT_EQ(loose_sketches_in_place(part, 3), (Placed{{1, on_face}, {3, on_top}}));
+    // Rolled back to before Hole1: a sketch on a standard plane stands at the bar.
+    part.rollback_index = 2;
+    EXPECT_EQ(loose_sketches_in_place(part, rollback_position(part)), (Placed{{1, on_face}, {2, on_top}}));
+    EXPECT_EQ(visible_tree_keys(ConstPartContext{state}, ""),
+              (std::vector<TreeKey>{TreeKey::feature(f1), TreeKey::sketch(on_face), TreeKey::feature(f2),
+                                    TreeKey::sketch(on_top), TreeKey::feature(f3)}));
 }
 
 TEST_F(TreeState, ClicksSelectRangesTogglesAndKeepMultipleSelections) {

@@ -165,7 +165,11 @@ TEST_F(Sections, ALinearPatternShowsItsRowsAndDropsADeletedAxisOnTheFirstFrame) 
     ASSERT_TRUE(source);
     EXPECT_EQ(source->value, "Right Plane") << "the dropped axis leaves the pattern's own direction, X: the Right "
                                                "Plane's normal";
-    EXPECT_TRUE(shown("Along (0.000, 1.000, 0.000)"));
+    // Direction 2 is typed as Direction 1 is, and reversed beside it.
+    const AccessNode* second_y = ui.access().find_by_label("Direction 2 Y");
+    ASSERT_TRUE(second_y);
+    EXPECT_EQ(second_y->value, "2");
+    EXPECT_TRUE(shown("Reverse Direction 2"));
     EXPECT_TRUE(shown("Also patterns: Boss2"));
     EXPECT_TRUE(shown("Skip instances"));
     ASSERT_TRUE(ui.request_click("Remove Direction 2"));

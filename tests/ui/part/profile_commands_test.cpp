@@ -265,6 +265,11 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
         EXPECT_FALSE(begin_extrude_feature(s, Kind::Cut));
         EXPECT_EQ(s.status_text, *refusal);
         EXPECT_EQ(s.active_session().part_history().undo_entries.size(), steps);
+        // Revolved Cut, a profile command too, names the same activity (the waiting command by
+        // its own name, not as "profile command").
+        EXPECT_FALSE(begin_revolve(s, true));
+        EXPECT_EQ(s.status_text, std::string("Revolved Cut: finish or cancel the active ") + c.active +
+                                     " before starting another feature");
     }
 }
 

@@ -6,9 +6,9 @@
 // - the part row's Material submenu sets the part's material as one step;
 // - a standard plane's menu offers Insert Sketch and Show Plane, and its eye names the plane;
 // - a waiting Jog's "Use {}" button hands that sketch to the Jog, as a tree click would;
-// - "+New configuration" clicked twice closes its row again and changes nothing;
-// - the Configurations tab's own "+ New configuration" under the rows opens the same row, and
-//   Create there adds the configuration as one step.
+// - the Configurations tab has one "+ New configuration", under its rows: clicked twice it
+//   closes its row again and changes nothing; once, Create there adds the configuration as one
+//   step.
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
@@ -157,10 +157,11 @@ TEST_F(TreeMenusFrame, AJogCandidateButtonHandsItsSketchToTheJog) {
 
 TEST_F(TreeMenusFrame, NewConfigurationTwiceClosesTheRowAgain) {
     request("Configurations");
-    request("+New configuration");
+    EXPECT_FALSE(node("+New configuration")) << "the tab has one such button, under its rows";
+    request("+ New configuration");
     EXPECT_TRUE(app.state.part_mode->tree.new_configuration_open);
     EXPECT_NE(node("Create"), nullptr);
-    request("+New configuration");
+    request("+ New configuration");
     EXPECT_FALSE(app.state.part_mode->tree.new_configuration_open);
     EXPECT_FALSE(node("Create"));
     EXPECT_TRUE(app.state.active_session().part.configurations.empty());

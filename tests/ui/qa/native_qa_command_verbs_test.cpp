@@ -232,8 +232,9 @@ TEST_F(QaInputVerbs, CommandThatIsDisabledSaysWhy) {
 
 TEST_F(QaInputVerbs, CommandParkedBehindTheUnsavedChangesPrompt) {
     test::edit_part(state);
-    ASSERT_TRUE(qa_command_verb(cx, {.name = title_of(CommandKind::NewPart)}).has_value());
-    EXPECT_EQ(state.parked_command, AppCommand(CommandKind::NewPart));
+    arm_file_dialog(FileDialogContext{state}, platform::DialogKind::Open, dir.path() / "other.cadpart");
+    ASSERT_TRUE(qa_command_verb(cx, {.name = title_of(CommandKind::Open)}).has_value());
+    EXPECT_EQ(state.parked_command, AppCommand(CommandKind::Open));
     EXPECT_EQ(command.outcome.note,
               "dispatched through dispatch_command, the palette/menu activation seam; deferred behind the "
               "unsaved-changes prompt");

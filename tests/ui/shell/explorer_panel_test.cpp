@@ -31,6 +31,7 @@
 #include "ui/shell/explorer_actions.h"
 #include "ui/shell/explorer_panel.h"
 #include "ui/shell/home_page.h"
+#include "ui/state/document_tabs.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/recent_files.h"
 #include "ui/view3d/viewport_panel.h"
@@ -477,13 +478,15 @@ TEST_F(ExplorerActions, TemplateMakesANewPartThroughNewFromTemplate) {
     EXPECT_EQ(state.status_text, "New part from template " + state.template_files[0].string());
 }
 
-TEST_F(ExplorerActions, TemplateWaitsBehindThePromptAndIsRefusedInAssemblyMode) {
+TEST_F(ExplorerActions, TemplateOpensBesideUnsavedWorkAndIsRefusedInAssemblyMode) {
     test::edit_part(state);
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
-    EXPECT_EQ(state.active_session().part.globals.at("w"), "10") << "unsaved work is never replaced without the prompt";
-    EXPECT_EQ(state.parked_command, command::new_from_template(0));
+    EXPECT_FALSE(state.parked_command.has_value()) << "nothing to ask: the unsaved part keeps its tab";
+    EXPECT_EQ(state.active_session().part.globals.at("t"), "4") << state.status_text;
+    ASSERT_EQ(tab_count(state), 2u);
+    switch_to_tab(state, 0);
+    EXPECT_EQ(state.active_session().part.globals.at("w"), "10") << "the unsaved work is still there";
 
-    state.parked_command.reset();
     state.active_session().editor_mode = EditorMode::Assembly;
     execute_explorer_actions(state, std::vector<HomePageAction>{OpenTemplateAction{state.template_files[0]}});
     EXPECT_FALSE(state.parked_command.has_value());

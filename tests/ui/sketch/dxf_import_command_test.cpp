@@ -18,6 +18,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/sketch/dxf_import_command.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_summaries.h"
 
@@ -106,7 +107,7 @@ TEST_F(DxfImportCommandTest, FailuresAndCancelsLeaveTheDocumentAlone) {
     state.status_text = "as it was";
     dialogs->answer = platform::DialogChoice{};
     execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
-    EXPECT_FALSE(state.active_session().dxf_import);
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).dxf_import);
     EXPECT_EQ(state.status_text, "as it was");
     EXPECT_EQ(state.active_session().part, before);
 }
@@ -134,7 +135,7 @@ TEST_F(DxfImportCommandTest, TheFileIsReadOffTheInterfaceThread) {
     const auto started = std::chrono::steady_clock::now();
     execute_app_command(state, AppCommand(CommandKind::ImportSketchDxf));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
-    ASSERT_TRUE(state.active_session().dxf_import);
+    ASSERT_TRUE(sketch_tab_state(state.active_session()).dxf_import);
     EXPECT_EQ(state.status_text, "Importing DXF " + path.string());
     EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 
@@ -143,7 +144,7 @@ TEST_F(DxfImportCommandTest, TheFileIsReadOffTheInterfaceThread) {
     EXPECT_EQ(dialogs->kinds.size(), 1u) << "no second dialog";
 
     ASSERT_TRUE(finish_dxf_import(SketchContext{state}, true));
-    EXPECT_FALSE(state.active_session().dxf_import);
+    EXPECT_FALSE(sketch_tab_state(state.active_session()).dxf_import);
     EXPECT_EQ(state.status_text, "Imported DXF sketch " + path.string() + " (199999 entities; skipped 0)");
     ASSERT_TRUE(state.active_session().active_sketch);
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), 1u);

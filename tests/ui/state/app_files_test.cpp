@@ -40,6 +40,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/shell/autosave_writer.h"
 #include "ui/shell/close_prompts.h"
+#include "ui/shell/shell_tab_state.h"
 #include "ui/shell/templates.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/app_state.h"
@@ -643,11 +644,11 @@ TEST_F(AppFilesTest, SaveOfAnAssemblyWritesTheCadasmAndTheTabFollowsIt) {
 TEST_F(AppFilesTest, AnAssemblySaveWritesOffTheFrameAndTheFrameAfterTakesItIn) {
     const fs::path target = assembly_saved_off_the_frame();
     EXPECT_EQ(state.status_text, "Saving " + target.string());
-    ASSERT_TRUE(state.active_session().assembly_save);
+    ASSERT_TRUE(shell_tab_state(state.active_session()).assembly_save);
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "not saved before the file is there";
     edit_assembly(state, "Shaft");  // while the file is written
     ASSERT_TRUE(finish_assembly_save(state, true));
-    EXPECT_FALSE(state.active_session().assembly_save);
+    EXPECT_FALSE(shell_tab_state(state.active_session()).assembly_save);
     EXPECT_EQ(state.status_text, "Saved " + target.string());
     EXPECT_EQ(state.active_session().file_path, target);
     EXPECT_EQ(load_assembly_file(target)->components.size(), 1u) << "the assembly as it was when saved";
@@ -709,7 +710,7 @@ TEST_F(AppFilesTest, AnAssemblySaveOffTheFrameOverAReplacedFileIsHeldAndAsks) {
 // same, into that tab, and the tab now shown keeps its own document.
 TEST_F(AppFilesTest, AnAssemblySavedInATabTheUserLeftIsTakenInThere) {
     const fs::path target = assembly_saved_off_the_frame();
-    ASSERT_TRUE(state.active_session().assembly_save);
+    ASSERT_TRUE(shell_tab_state(state.active_session()).assembly_save);
     const std::uint64_t saved_tab = state.active_session().id;
     const std::size_t saved_index = state.active_tab;
     push_session_tab(state, new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
@@ -717,11 +718,11 @@ TEST_F(AppFilesTest, AnAssemblySavedInATabTheUserLeftIsTakenInThere) {
 
     const DocumentSession& left = *state.tabs.at(saved_index);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (left.assembly_save && std::chrono::steady_clock::now() < limit) {
+    while (shell_tab_state(left).assembly_save && std::chrono::steady_clock::now() < limit) {
         finish_assembly_saves(state);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_FALSE(left.assembly_save) << "the write was taken in while its tab was not shown";
+    ASSERT_FALSE(shell_tab_state(left).assembly_save) << "the write was taken in while its tab was not shown";
     EXPECT_EQ(state.status_text, "Saved " + target.string());
     EXPECT_EQ(left.file_path, target);
     EXPECT_FALSE(session_has_unsaved_changes(left));

@@ -357,4 +357,23 @@ std::expected<void, CadError> render_page_annotations(DrawingSheet& sheet, const
     return render_annotation_layers(sheet, views, annotations.annotations, &bom->component_items, true, scale);
 }
 
+std::optional<DrawingPoint> gdt_symbol_position(const DrawingAnnotation& annotation) {
+    namespace da = drawing_annotation;
+    return std::visit(
+        [](const auto& a) -> std::optional<DrawingPoint> {
+            using T = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<T, da::FeatureControlFrame> || std::is_same_v<T, da::DatumFeature> ||
+                          std::is_same_v<T, da::SurfaceFinish> || std::is_same_v<T, da::WeldSymbol>) {
+                return a.position;
+            } else if constexpr (std::is_same_v<T, da::Note> || std::is_same_v<T, da::Balloon> ||
+                                 std::is_same_v<T, da::CenterMark> || std::is_same_v<T, da::Centerline> ||
+                                 std::is_same_v<T, da::HoleCallout>) {
+                return std::nullopt;
+            } else {
+                static_assert(sizeof(T) == 0, "every annotation kind is either a GD&T symbol or not");
+            }
+        },
+        annotation);
+}
+
 }  // namespace cad

@@ -34,4 +34,9 @@ std::expected<void, CadError> render_page_annotations(DrawingSheet& sheet, const
                                                       const DrawingAnnotations& annotations,
                                                       const std::optional<DrawingBom>& bom, double scale);
 
+// Where a GD&T symbol (feature control frame, datum feature, surface finish, weld symbol) is
+// drawn, which is what a click on it finds rather than the end of its leader; none for every
+// other kind.
+std::optional<DrawingPoint> gdt_symbol_position(const DrawingAnnotation& annotation);
+
 }  // namespace cad

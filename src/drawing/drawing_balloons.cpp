@@ -5,6 +5,11 @@
 #include <numbers>
 #include <string>
 
+#include "drawing/drawing_layout.h"
+#include "drawing/hole_callout_placement.h"
+#include "drawing/sheet_composer.h"
+#include "drawing/view_bounds.h"
+
 namespace cad {
 
 namespace {
@@ -71,6 +76,36 @@ std::vector<DrawingEntity> place_balloon(Point2 anchor, std::uint64_t item, doub
         }
     }
     return balloon_entities(anchor, center, item, scale);
+}
+
+std::optional<BomMove> bom_clear_of_balloons(const DrawingSheetPage& page) {
+    const auto composed = compose_sheet(page);
+    if (!composed) return std::nullopt;
+    const std::vector<SheetBox> table_lines = layer_outline_boxes(*composed, "BOM");
+    const std::optional<SheetBox> table = united_sheet_box(table_lines);
+    if (!table) return std::nullopt;
+    const std::vector<SheetBox> balloons = layer_outline_boxes(*composed, "BALLOONS");
+    std::vector<SheetBox> covered;
+    for (const SheetBox& b : balloons)
+        if (boxes_overlap(*table, b)) covered.push_back(b);
+    const std::optional<SheetBox> under = united_sheet_box(covered);
+    if (!under) return std::nullopt;
+    std::vector<SheetBox> views;
+    for (const DrawingView& view : page.views)
+        if (auto box = view_extents(view)) views.push_back(*box);
+    constexpr double kGap = 2.0;
+    std::vector<BomMove> moves{{"up", {0, under->max.y - table->min.y + kGap}, 0},
+                               {"right", {under->max.x - table->min.x + kGap, 0}, 0},
+                               {"down", {0, under->min.y - table->max.y - kGap}, 0}};
+    for (BomMove& m : moves) m.distance = std::hypot(m.shift.x, m.shift.y);
+    std::ranges::sort(moves, {}, &BomMove::distance);
+    for (const BomMove& m : moves) {
+        const SheetBox moved{{table->min.x + m.shift.x, table->min.y + m.shift.y},
+                             {table->max.x + m.shift.x, table->max.y + m.shift.y}};
+        const auto hits = [&](const SheetBox& b) { return boxes_overlap(moved, b); };
+        if (std::ranges::none_of(balloons, hits) && std::ranges::none_of(views, hits)) return m;
+    }
+    return std::nullopt;
 }
 
 }  // namespace cad

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "cad_core/error.h"
@@ -30,5 +32,15 @@ std::vector<DrawingEntity> place_balloon(Point2 anchor, std::uint64_t item, doub
 
 // Leader (when the anchor is outside the circle), circle, item text centred by the estimate.
 std::vector<DrawingEntity> balloon_entities(Point2 anchor, Point2 center, std::uint64_t item, double scale);
+
+// Where a BOM placed over balloons goes instead: the least move up, to the right or down that
+// clears every balloon without covering a view; none when it covers no balloon, or when no such
+// move is free. The direction's word and the move in sheet millimetres.
+struct BomMove {
+    std::string_view direction;
+    Point2 shift;
+    double distance;
+};
+std::optional<BomMove> bom_clear_of_balloons(const DrawingSheetPage& page);
 
 }  // namespace cad

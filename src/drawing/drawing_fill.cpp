@@ -3,6 +3,7 @@
 
 #include "drawing/drawing_fill.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <fmt/format.h>
 
 #include "cad_core/fatal.h"
+#include "drawing/model_projection.h"
+#include "drawing/standard_view_sheets.h"
 #include "drawing/view_vectors.h"
 #include "geometry/view_frame.h"
 
@@ -413,6 +416,21 @@ std::vector<std::vector<Vec2>> project_loops_to_plane(std::span<const std::vecto
         for (const Vec3& p : loop) projected.push_back({dot(p - origin, u), dot(p - origin, v)});
     }
     return out;
+}
+
+std::optional<MadeProjection> standard_iso_projection(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
+                                                      const StandardViewSet& set) {
+    const auto iso = std::ranges::find(set.views, StandardViewOrientation::Isometric, &TypedView::orientation);
+    if (iso == set.views.end()) return std::nullopt;
+    std::vector<HlrPolyline> lines(iso->edges.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i].points.reserve(iso->edges[i].points.size());
+        for (const Point2& p : iso->edges[i].points) lines[i].points.push_back({p.x, p.y});
+    }
+    // The same box of vertices standard_view_layout placed its eyes by (the kernel keeps it).
+    const ProjectionDepth depth = projection_depth(kernel, shapes);
+    return MadeProjection{standard_projection_frame(StandardViewOrientation::Isometric, depth.centre, depth.distance),
+                          hlr_edge_bounds(lines)};
 }
 
 }  // namespace cad

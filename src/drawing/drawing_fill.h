@@ -28,6 +28,8 @@
 
 namespace cad {
 
+struct StandardViewSet;
+
 // ---- face candidates ----
 
 // What kind of face a candidate came from: a plane, a drilled-hole wall (a cylinder or cone bounded
@@ -201,6 +203,12 @@ struct MadeProjection {
 // another direction is no help: then the shapes are projected as above.
 std::expected<ViewShading, std::string> iso_view_frame(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
                                                        ViewId view, const MadeProjection& made);
+
+// The isometric projection among the standard views, for the shaded picture to start from: the
+// frame it was made in (the same box of vertices standard_view_layout placed its eyes by) and the
+// box of its edges. None when the set has no isometric view.
+std::optional<MadeProjection> standard_iso_projection(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
+                                                      const StandardViewSet& set);
 
 // The standard drawing's shaded picture: the page's view shading becomes the one entry of its
 // standard Isometric view, shaded from `shapes` by iso_view_frame (from the isometric projection

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <iterator>
 
+#include <fmt/format.h>
+
 #include "cad_core/bounded_read.h"
 #include "cad_core/unicode.h"
 #include "cad_core/variant.h"
 #include "document/properties.h"
 #include "drawing/drawing_geometry.h"
+#include "drawing/sheet_fit.h"
 
 namespace cad {
 
@@ -404,6 +407,44 @@ std::expected<void, std::string> validate_dimension_kind(const DimensionKind& ki
             } else static_assert(sizeof(K) == 0, "every dimension kind is validated");
         },
         kind);
+}
+
+bool sheet_name_taken(const DrawingDocument& drawing, std::string_view name, std::optional<std::size_t> except) {
+    for (std::size_t i = 0; i < drawing.sheets.size(); ++i)
+        if (i != except && drawing.sheets[i].name == name) return true;
+    return false;
+}
+
+void add_blank_sheet(DrawingDocument& drawing, const DrawingSheetPage& active) {
+    std::size_t n = drawing.sheets.size() + 1;
+    while (sheet_name_taken(drawing, fmt::format("Sheet{}", n))) ++n;
+
+    // A new sheet starts empty on Engineering A4 at 1:1 whatever the active sheet uses; it only
+    // inherits what describes the drawing as a whole.
+    DrawingSheetPage page;
+    page.name = fmt::format("Sheet{}", n);
+    page.format = SheetFormat::A4Landscape;
+    page.format_style = SheetFormatStyle::Engineering;
+    page.pdf_options = PdfPageOptions{std::nullopt, 1.0};
+    page.title_block = active.title_block;
+    page.source = active.source;
+    page.source_properties = active.source_properties;
+    page.source_stale = active.source_stale;
+    page.projection_convention = active.projection_convention;
+
+    drawing.sheets.push_back(std::move(page));
+    drawing.active_sheet = drawing.sheets.size() - 1;
+}
+
+std::optional<double> engineering_fit_scale(DrawingDocument drawing) {
+    // Largest first: the first scale that fits keeps the drawing as big as the paper allows.
+    static constexpr double kFitScales[] = {1.0, 0.5, 0.4, 0.2, 0.1, 0.05, 0.02, 0.01};
+    if (drawing.active_sheet >= drawing.sheets.size()) return std::nullopt;
+    for (const double candidate : kFitScales) {
+        drawing.sheets[drawing.active_sheet].pdf_options.scale = candidate;
+        if (active_page_composes(drawing)) return candidate;
+    }
+    return std::nullopt;
 }
 
 }  // namespace cad

@@ -36,6 +36,20 @@ std::expected<void, CadError> select_sheet(DrawingDocument& drawing, std::uint64
 // active index keeps pointing at the same page, or at the last page when its page went.
 std::optional<DrawingSheetPage> remove_sheet(DrawingDocument& drawing, std::uint64_t index);
 
+// Whether a page other than `except` is named `name`, compared exactly.
+bool sheet_name_taken(const DrawingDocument& drawing, std::string_view name,
+                      std::optional<std::size_t> except = std::nullopt);
+
+// A new empty page appended and made active: "Sheet{n}" with n the first from the page count + 1
+// that no page is named, Engineering A4 landscape at 1:1 whatever `active` uses, with only what
+// describes the drawing as a whole taken from `active` (title block, source and its properties,
+// staleness, projection convention).
+void add_blank_sheet(DrawingDocument& drawing, const DrawingSheetPage& active);
+
+// The largest of the Engineering scales 1, 1:2, 1:2.5, 1:5, 1:10, 1:20, 1:50 and 1:100 at which
+// the drawing's active page composes; none when it composes at none.
+std::optional<double> engineering_fit_scale(DrawingDocument drawing);
+
 // A page with a part BOM gets the one row made from its source properties and its source's path
 // again, and no component items. Pages without a BOM or with an assembly BOM are unchanged.
 void refresh_part_bom(DrawingSheetPage& page);

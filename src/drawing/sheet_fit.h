@@ -4,6 +4,9 @@
 // The placements of new views, the sheet scale's fit and the exports ask it. Pure functions, any
 // thread.
 
+#include <string>
+#include <string_view>
+
 #include "drawing/drawing_ir.h"
 
 namespace cad {
@@ -15,5 +18,10 @@ bool active_page_composes(const DrawingDocument& document);
 // Whether `document`'s active page fits its paper when the page being edited is of the style
 // `style`: always unless it is Engineering, else exactly when the page composes.
 bool sheet_fits_paper(SheetFormatStyle style, const DrawingDocument& document);
+
+// The status text of a placement: `text` while the sheet fits, else "{text}, but the sheet no
+// longer fits its paper at {scale}; move it, or use Fit sheet scale or larger paper" with the
+// scale label of `document`'s active page.
+std::string placement_fit_message(const DrawingDocument& document, bool fits_paper, std::string_view text);
 
 }  // namespace cad

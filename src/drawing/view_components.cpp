@@ -309,4 +309,34 @@ std::vector<BalloonPlacement> auto_balloon_layout(const DrawingView& view,
     return perimeter_points(anchors, along, SheetRect{lo.x, lo.y, hi.x, hi.y});
 }
 
+std::optional<std::uint64_t> bom_item_of(const DrawingBom& bom, const ComponentId& component) {
+    const auto found = bom.component_items.find(component);
+    if (found == bom.component_items.end()) return std::nullopt;
+    return found->second;
+}
+
+bool view_knows_components(const DrawingView& view) {
+    return std::ranges::any_of(view.edges, [](const ViewEdge& edge) { return edge.component.has_value(); });
+}
+
+const DrawingView* auto_balloon_target(const DrawingSheetPage& page, std::optional<ViewId> selected_view) {
+    const std::vector<DrawingView>& views = page.views;
+    const auto usable = [](const DrawingView* view) { return view && view_knows_components(*view); };
+    if (selected_view) {
+        const DrawingView* selected = find_view(views, *selected_view);
+        if (usable(selected)) return selected;
+    }
+    if (page.standard_views) {
+        const auto& standard = page.standard_views->views;
+        const auto iso = standard.find(StandardViewOrientation::Isometric);
+        if (iso != standard.end()) {
+            const DrawingView* view = find_view(views, iso->second);
+            if (usable(view)) return view;
+        }
+    }
+    for (const DrawingView& view : views)
+        if (view_knows_components(view)) return &view;
+    return nullptr;
+}
+
 }  // namespace cad

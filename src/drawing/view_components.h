@@ -105,6 +105,16 @@ std::vector<BalloonPlacement> auto_balloon_layout(const DrawingView& view,
                                                   const std::map<ComponentId, std::uint64_t>& items,
                                                   const std::set<std::uint64_t>& skip, double paper_scale);
 
+// The item number of the component in the bill of materials; none when it has none.
+std::optional<std::uint64_t> bom_item_of(const DrawingBom& bom, const ComponentId& component);
+
+// Whether any edge of the view, visible or hidden, carries a component.
+bool view_knows_components(const DrawingView& view);
+
+// The view Auto Balloon works on: the selected view, else the Isometric standard view, else the
+// first view, each only when it knows its components; none when no view does.
+const DrawingView* auto_balloon_target(const DrawingSheetPage& page, std::optional<ViewId> selected_view);
+
 // Each anchor with the point at its parameter along the rectangle's boundary, walked
 // counter-clockwise from the lower-left corner; parameters wrap round the perimeter, negative ones
 // from the end. Pairs anchors and parameters up to the shorter list.

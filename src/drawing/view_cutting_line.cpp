@@ -1,5 +1,8 @@
 #include "drawing/view_cutting_line.h"
 
+#include <cmath>
+#include <numbers>
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,6 +76,16 @@ std::expected<CuttingPlane, std::string> cutting_line_tool(const DrawingSheetPag
         dot(unit_or_zero(cross(plane.x_axis, plane.y_axis)), sight) < 0.999999999)
         return refuse("the cutting line could not be lifted to a plane");
     return CuttingPlane{plane, axes->right};
+}
+
+Point2 square_cutting_line_end(Point2 start, Point2 end) {
+    const double dx = end.x - start.x;
+    const double dy = end.y - start.y;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !(std::hypot(dx, dy) > 1e-9)) return end;
+    const double from_horizontal = std::atan2(std::abs(dy), std::abs(dx)) * 180.0 / std::numbers::pi;
+    if (from_horizontal <= kSectionSquareDegrees) return {end.x, start.y};
+    if (from_horizontal >= 90.0 - kSectionSquareDegrees) return {start.x, end.y};
+    return end;
 }
 
 }  // namespace cad

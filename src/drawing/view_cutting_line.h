@@ -23,4 +23,12 @@ struct CuttingPlane {
 std::expected<CuttingPlane, std::string> cutting_line_tool(const DrawingSheetPage& page, ViewId view, Point2 p1,
                                                            Point2 p2, Point2 side);
 
+// A free cutting line this close to level or upright is taken as meant to be exactly so.
+inline constexpr double kSectionSquareDegrees = 3.0;
+
+// The end of a cutting line drawn freely from `start`: made exactly horizontal or vertical when
+// within kSectionSquareDegrees of it; a point within 1e-9 of the start, or a line without a usable
+// direction, stays.
+Point2 square_cutting_line_end(Point2 start, Point2 end);
+
 }  // namespace cad

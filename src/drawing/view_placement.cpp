@@ -342,4 +342,28 @@ std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, Vi
     return std::nullopt;
 }
 
+std::optional<double> projected_view_distance(std::span<const DrawingView> views, ViewId id) {
+    const DrawingView* view = find_view(views, id);
+    if (!view || !view->projected) return std::nullopt;
+    const DrawingView* parent = find_view(views, view->projected->parent);
+    if (!parent) return std::nullopt;
+    const auto own = view_extents(*view);
+    const auto base = view_extents(*parent);
+    if (!own || !base) return std::nullopt;
+    // The same 20 mm gutter the placement adds to the distance it is given.
+    constexpr double kGutter = 20;
+    const double up = own->min.y - base->max.y - kGutter;
+    const double down = base->min.y - own->max.y - kGutter;
+    const double left = base->min.x - own->max.x - kGutter;
+    const double right = own->min.x - base->max.x - kGutter;
+    switch (view->projected->direction) {
+        case ProjectionSide::Up: return up;
+        case ProjectionSide::Down: return down;
+        case ProjectionSide::Left: return left;
+        case ProjectionSide::Right: return right;
+        case ProjectionSide::Diagonal: return std::min(up, right);
+    }
+    return std::nullopt;
+}
+
 }  // namespace cad

@@ -68,4 +68,9 @@ ClearSectionPlacement section_view_offset_clear(const DrawingSheetPage& page, st
 std::optional<CuttingLine> section_cutting_line(const DrawingSheetPage& page, ViewId section_id,
                                                 std::string_view section_name, const SectionViewSpec& section_def);
 
+// How far the projected view stands beyond the 20 mm gutter from its parent, on the side it was
+// projected to (the nearer of the two sides for a diagonal one); none when the view is not a
+// projected view or it, its parent or their geometry is gone.
+std::optional<double> projected_view_distance(std::span<const DrawingView> views, ViewId view);
+
 }  // namespace cad

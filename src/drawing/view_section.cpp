@@ -229,4 +229,47 @@ void cutting_plane_layer(DrawingSheet& sheet, const CuttingLine& line, double pa
         if (d.x * d.x + d.y * d.y >= 1e-12) push_arrow_barbs(ends, p, d);
 }
 
+Plane section_plane_from_fields(std::uint8_t plane, double offset, bool flip) {
+    Plane p;
+    Vec3 reference{0, 0, 1};
+    switch (plane) {
+        case 1:
+            p.x_axis = {0, 1, 0};
+            p.y_axis = {0, 0, 1};
+            reference = {1, 0, 0};
+            break;
+        case 2:
+            p.x_axis = {1, 0, 0};
+            p.y_axis = {0, 0, 1};
+            reference = {0, -1, 0};
+            break;
+        default:
+            p.x_axis = {1, 0, 0};
+            p.y_axis = {0, 1, 0};
+            break;
+    }
+    p.origin = {reference[0] * offset, reference[1] * offset, reference[2] * offset};
+    if (flip) p.x_axis = {-p.x_axis[0], -p.x_axis[1], -p.x_axis[2]};
+    return p;
+}
+
+SectionPlaneChoice section_plane_choice(const Plane& plane) {
+    SectionPlaneChoice choice;
+    const Vec3 n = plane.normal();
+    const double ax = std::abs(n[0]), ay = std::abs(n[1]), az = std::abs(n[2]);
+    Vec3 reference{0, 0, 1};
+    if (az >= ax && az >= ay) {
+        choice.plane = 0;
+    } else if (ay < ax) {
+        choice.plane = 1;
+        reference = {1, 0, 0};
+    } else {
+        choice.plane = 2;
+        reference = {0, -1, 0};
+    }
+    choice.offset = dot(reference, plane.origin);
+    choice.flip = dot(n, reference) < 0;
+    return choice;
+}
+
 }  // namespace cad

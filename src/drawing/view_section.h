@@ -3,6 +3,7 @@
 // edges that only trace the jogs of a stepped cut, and the cutting plane drawn on the parent view
 // with arrows and letters. Model millimetres in, sheet millimetres (y up) out.
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
@@ -76,5 +77,24 @@ void cutting_plane_layer(DrawingSheet& sheet, const CuttingLine& line, double pa
 // t1 then t2, up to 12 steps; else the anchor.
 Point2 place_label_clear(double width, double height, double step, std::span<const SheetBox> occupied, Point2 anchor,
                          Point2 t1, Point2 t2);
+
+// A section plane as the section panels choose it: one of the planes XY, YZ and ZX (0, 1, 2),
+// an offset along that plane's reference normal (XY +Z, YZ +X, ZX -Y), and whether the cut looks
+// against that normal.
+struct SectionPlaneChoice {
+    std::uint8_t plane = 0;
+    double offset = 0;
+    bool flip = false;
+};
+
+// The section plane a plane choice, offset and flip stand for: its origin the offset
+// along the choice's reference normal (XY +Z, YZ +X, ZX -Y), its axes those of the choice (XY:
+// x, y; YZ: y, z; ZX: x, z), the x axis reversed for a flipped cut so that the normal turns round.
+Plane section_plane_from_fields(std::uint8_t plane, double offset, bool flip);
+
+// The choice a plane comes nearest: the plane across which its normal mostly runs (XY when |z|
+// is not below the others, else YZ when |y| < |x|, else ZX), the offset of its origin along that
+// plane's reference normal, flipped when the normal points against it.
+SectionPlaneChoice section_plane_choice(const Plane& plane);
 
 }  // namespace cad

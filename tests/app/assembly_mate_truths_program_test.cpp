@@ -10,7 +10,9 @@
 // - the Mates panel's solve line after a component is deleted and another inserted;
 // - the kind chosen after the two picks keeps them, and Apply clicked while the kind list is open
 //   applies the mate;
-// - a part file written over is read again and says so; one deleted names the component and file.
+// - a part file written over is read again and says so; one deleted names the component and file;
+// - the limits ticked on a Distance of 10 start at 0 and hold it at 0: the editor says so before
+//   Apply and the status after it, and the list, the saved file and the shaft all read 0.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +26,7 @@
 #include "plate_shaft_bushing.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
+#include "support/temp_dir.h"
 
 namespace cad {
 namespace {
@@ -49,6 +52,14 @@ protected:
     }
     // A click beside the model: no selection for the Mate command to take first.
     void clear_selection() { ok(*run, "click_viewport", {{"x", 0.03}, {"y", 0.97}}); }
+    // The Mate command on the plate's top and the shaft's top, the kind then chosen: Distance (10 mm).
+    void draft_plate_to_shaft_distance() {
+        clear_selection();
+        ok(*run, "command", {{"name", "Mate"}});
+        ok(*run, "pick_world", world_point(-40, 0, p::kPlateThickness));
+        ok(*run, "pick_world", world_point(100, 5, p::kShaftLength));
+        choose_kind("Distance (10 mm)");
+    }
 };
 
 TEST_F(AssemblyMateTruthsProgram, AScrewTurnsTheShaftWhicheverAxisIsPickedFirst) {
@@ -168,11 +179,7 @@ TEST_F(AssemblyMateTruthsProgram, TheSolveLineCountsTheAssemblyAfterADeleteAndAn
 
 TEST_F(AssemblyMateTruthsProgram, AKindChosenAfterThePicksKeepsThemAndApplyWorksPastAnOpenList) {
     QaRun& qa = *run;
-    clear_selection();
-    ok(qa, "command", {{"name", "Mate"}});
-    ok(qa, "pick_world", world_point(-40, 0, p::kPlateThickness));
-    ok(qa, "pick_world", world_point(100, 5, p::kShaftLength));
-    choose_kind("Distance (10 mm)");
+    draft_plate_to_shaft_distance();
     Json state = settled_state(qa);
     EXPECT_EQ(status_of(state), "Kind changed to Distance (10 mm) \u2014 click Apply");
     const Json& draft = state["data"]["assembly"]["mate_draft"];
@@ -187,6 +194,53 @@ TEST_F(AssemblyMateTruthsProgram, AKindChosenAfterThePicksKeepsThemAndApplyWorks
     EXPECT_EQ(state["data"]["assembly"]["mate_form_open"], false);
     // The shaft's top 15 above the plate's top.
     EXPECT_NEAR(component_at(state, "shaft", 2) + p::kShaftLength, p::kPlateThickness + 15, 1e-6);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(AssemblyMateTruthsProgram, LimitsTickedOutsideTheDistanceHoldItThereAndSaySo) {
+    QaRun& qa = *run;
+    // The shaft's top 10 above the plate's top (z = 10): the shaft stands at z = -20.
+    draft_plate_to_shaft_distance();
+    EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}})), "Added mate");
+    Json state = settled_state(qa);
+    EXPECT_NEAR(component_at(state, "shaft", 2), -20, 1e-6);
+    const auto edit_distance = [&] {
+        const Json row = settled_state(qa)["data"]["assembly"]["panel"]["mates"][1];
+        const std::string name = row["title"].get<std::string>() + ": " + row["sides"].get<std::string>();
+        EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Edit"}, {"row", name}})),
+                  "Editing Distance1");
+    };
+
+    // Min and Max ticked start at 0: the form says what that makes of the 10 before Apply.
+    edit_distance();
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Limits"}});
+    ok(qa, "click", {{"role", "CheckBox"}, {"name", "Min (mm)"}});
+    ok(qa, "click", {{"role", "CheckBox"}, {"name", "Max (mm)"}});
+    const std::string held = "Distance 10 mm is outside the limits 0\u20130 mm; 0 mm is used";
+    EXPECT_TRUE(test::qa_shows(qa, "Label", held));
+    EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}})), "Edited mate \u2014 " + held);
+
+    // The list, the file and the shaft read the same 0: its top on the plate's.
+    state = settled_state(qa);
+    EXPECT_EQ(state["data"]["assembly"]["panel"]["mates"][1]["title"],
+              "Distance1 \u2014 Distance 0 mm (limits 0\u20130 mm)");
+    EXPECT_NEAR(component_at(state, "shaft", 2), -30, 1e-6);
+    ok(qa, "save");
+    const Json stored = Json::parse(test::read_all(bench))["assembly"]["mates"][1];
+    EXPECT_EQ(stored["kind"], Json({{"distance", 0.0}})) << stored.dump(2);
+    EXPECT_EQ(stored["min"], 0.0);
+    EXPECT_EQ(stored["max"], 0.0);
+
+    // The limits cleared again (their section stays open), the mate is a Distance of the 0 it
+    // held: nothing moves.
+    edit_distance();
+    EXPECT_EQ(settled_state(qa)["data"]["assembly"]["mate_draft"]["kind"], Json({{"distance", 0.0}}));
+    ok(qa, "click", {{"role", "CheckBox"}, {"name", "Min (mm)"}});
+    ok(qa, "click", {{"role", "CheckBox"}, {"name", "Max (mm)"}});
+    EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}})), "Edited mate");
+    state = settled_state(qa);
+    EXPECT_EQ(state["data"]["assembly"]["panel"]["mates"][1]["title"], "Distance1 \u2014 Distance (0 mm)");
+    EXPECT_NEAR(component_at(state, "shaft", 2), -30, 1e-6);
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -496,6 +496,11 @@ void add_or_edit_mate(AssemblyContext state) {
         }
     }
 
+    // The solver holds a limited value within its limits; the mate stores the value it holds, so
+    // that the list, the file and a later edit all read the same number.
+    const std::optional<std::string> held_by_limits = mate_value_outside_limits_text(mate);
+    if (const std::optional<MateKind> within = clamp_mate_value(mate)) mate.kind = *within;
+
     AssemblyDoc copy = state.session.assembly();
     std::string_view label = kAddMateLabel;
     std::string_view done = "Added mate";
@@ -549,7 +554,7 @@ void add_or_edit_mate(AssemblyContext state) {
     state.session.assembly_mode->mate_rejection.reset();
     state.session.assembly_mode->mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state.session);
-    state.status_text = std::string(done);
+    state.status_text = held_by_limits ? fmt::format("{} — {}", done, *held_by_limits) : std::string(done);
 }
 
 void apply_mate_with_kind(AssemblyContext state, const MateKind& kind) {
@@ -646,6 +651,10 @@ std::optional<std::string> mate_draft_refusal(const DocumentSession& state, cons
         "parallel faces; choose Aligned or Anti-aligned to turn them parallel",
         name, entity_label(state, *d.component_a, *d.entity_a), entity_label(state, *d.component_b, *d.entity_b),
         format_mate_number(degrees));
+}
+
+std::optional<std::string> mate_draft_limits_note(const MateEditorState& d) {
+    return mate_value_outside_limits_text(draft_mate(d));
 }
 
 std::optional<MateSense> classify_draft_pair(const DocumentSession& state, const MateEditorState& e) {

@@ -104,6 +104,10 @@ std::optional<MateSense> classify_draft_pair(const DocumentSession& state, const
 // or while a side is not picked or does not resolve.
 std::optional<std::string> mate_draft_refusal(const DocumentSession& state, const MateEditorState& draft);
 
+// What the draft's limits do to its distance or angle when Apply stores it: the note of
+// mate_value_outside_limits_text, none while the value lies within them.
+std::optional<std::string> mate_draft_limits_note(const MateEditorState& draft);
+
 // The active mates of `assembly` other than `mate` whose leaving out lets `mate` solve: the mates
 // it conflicts with, as the solver finds them for it (those the inconsistent solve's residuals
 // blame need not be). In the assembly's order; empty when no one of them alone is in the way.

@@ -581,7 +581,12 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
 
     sides(ctx, state, d);
 
-    if (const auto limits = mate_limits_message(d)) tinted_label(ctx, *limits, kRed);
+    if (const auto limits = mate_limits_message(d)) {
+        tinted_label(ctx, *limits, kRed);
+    } else {
+        // The solver keeps a limited value within its limits: said before Apply moves anything.
+        if (const auto held = mate_draft_limits_note(d)) tinted_label(ctx, *held, kAmber);
+    }
     if (const auto cannot = mate_draft_refusal(state.session, d)) tinted_label(ctx, *cannot, kRed);
 
     ImGui::Dummy(ImVec2(0, 4));

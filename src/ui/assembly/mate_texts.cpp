@@ -53,22 +53,29 @@ std::optional<std::pair<const MateEntityGeometry*, Transform>> posed_side(const 
     return std::pair{found, Transform{}};
 }
 
+// A distance or angle mate's limits as the texts name them: "5–20 mm", "≥ 5 mm", "≤ 90°".
+std::string limits_range(const MateDef& mate, std::string_view unit) {
+    if (mate.min && mate.max) {
+        const double lo = std::min(*mate.min, *mate.max);
+        const double hi = std::max(*mate.min, *mate.max);
+        return fmt::format("{}–{}{}", format_mate_number(lo), format_mate_number(hi), unit);
+    }
+    if (mate.min) return fmt::format("≥ {}{}", format_mate_number(*mate.min), unit);
+    return fmt::format("≤ {}{}", format_mate_number(*mate.max), unit);
+}
+
+std::string_view value_unit(const MateKind& kind) { return std::holds_alternative<Distance>(kind) ? " mm" : "°"; }
+std::string_view value_name(const MateKind& kind) {
+    return std::holds_alternative<Distance>(kind) ? "Distance" : "Angle";
+}
+
 std::string limits_text(const IndexLookup& look, const MateDef& mate) {
     const bool distance = std::holds_alternative<Distance>(mate.kind);
     const bool angle = std::holds_alternative<Angle>(mate.kind);
     if ((!distance && !angle) || (!mate.min && !mate.max)) return mate_display_label(mate.kind);
-    const std::string_view unit = distance ? " mm" : "°";
-    std::string range;
-    if (mate.min && mate.max) {
-        const double lo = std::min(*mate.min, *mate.max);
-        const double hi = std::max(*mate.min, *mate.max);
-        range = fmt::format("{}–{}{}", format_mate_number(lo), format_mate_number(hi), unit);
-    } else if (mate.min) {
-        range = fmt::format("≥ {}{}", format_mate_number(*mate.min), unit);
-    } else {
-        range = fmt::format("≤ {}{}", format_mate_number(*mate.max), unit);
-    }
-    const std::string_view name = distance ? "Distance" : "Angle";
+    const std::string_view unit = value_unit(mate.kind);
+    const std::string range = limits_range(mate, unit);
+    const std::string_view name = value_name(mate.kind);
     const auto a = posed_side(look, mate.a);
     const auto b = posed_side(look, mate.b);
     std::optional<double> current;
@@ -198,6 +205,21 @@ const MateEntityGeometry* MateTextIndex::candidate(const ComponentId& id, const 
 
 std::string mate_kind_limits_text(const MateTextIndex& index, const MateDef& mate) {
     return limits_text(IndexLookup{index, index.state()}, mate);
+}
+
+std::optional<std::string> mate_value_outside_limits_text(const MateDef& mate) {
+    const std::optional<MateKind> held = clamp_mate_value(mate);
+    if (!held || *held == mate.kind) return std::nullopt;
+    const auto value = [](const MateKind& kind) {
+        if (const auto* d = std::get_if<Distance>(&kind)) return d->value;
+        return std::get<Angle>(kind).value;
+    };
+    const std::string typed = format_mate_number(value(mate.kind)), used = format_mate_number(value(*held));
+    // A value past its limit by less than the texts show reads as on it: nothing to say.
+    if (typed == used) return std::nullopt;
+    const std::string_view unit = value_unit(mate.kind);
+    return fmt::format("{} {}{} is outside the limits {}; {}{} is used", value_name(mate.kind), typed, unit,
+                       limits_range(mate, unit), used, unit);
 }
 std::string mate_side_text(const MateTextIndex& index, const MateKind& kind, const MateSide& side) {
     return side_text(IndexLookup{index, index.state()}, kind, side);

@@ -78,6 +78,10 @@ private:
 // A distance or angle mate with a limit: "Distance 12.5 mm (limits 5–20 mm)", without the current
 // value when a side or pose does not resolve. Every other mate: its kind's display label.
 std::string mate_kind_limits_text(const MateTextIndex& index, const MateDef& mate);
+// A distance or angle mate whose value lies outside its limits, which the solver then holds it
+// within: "Distance 10 mm is outside the limits 0–0 mm; 0 mm is used". None for a value within
+// them, a mate without limits and every other kind.
+std::optional<std::string> mate_value_outside_limits_text(const MateDef& mate);
 // One side of a mate: "{component} · {entity}", the component alone for a lock mate, and
 // "{component} (suppressed)" when the component is suppressed.
 std::string mate_side_text(const MateTextIndex& index, const MateKind& kind, const MateSide& side);

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
+#include "drawing/drawing_balloons.h"
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheet_queries.h"
@@ -32,12 +33,6 @@ namespace {
 
 namespace da = drawing_annotation;
 
-std::optional<std::uint64_t> item_of(const DrawingBom& bom, const ComponentId& component) {
-    const auto found = bom.component_items.find(component);
-    if (found == bom.component_items.end()) return std::nullopt;
-    return found->second;
-}
-
 // A part drawing may place a BOM it never stored: the one row naming the part.
 std::optional<DrawingBom> part_bom_for(const DrawingModeState& state) {
     if (state.working.bom || !is_part_drawing(state)) return std::nullopt;
@@ -45,72 +40,6 @@ std::optional<DrawingBom> part_bom_for(const DrawingModeState& state) {
     if (state.working.source) path = std::visit([](const auto& source) { return source.path; }, *state.working.source);
     return part_drawing_bom(state.working.source_properties.value_or(std::map<std::string, std::string>{}), path,
                             std::nullopt);
-}
-
-bool view_knows_components(const DrawingView& view) {
-    return std::ranges::any_of(view.edges, [](const ViewEdge& edge) { return edge.component.has_value(); });
-}
-
-const DrawingView* auto_balloon_target(const DrawingModeState& state) {
-    const std::vector<DrawingView>& views = state.working.views;
-    const auto usable = [](const DrawingView* view) { return view && view_knows_components(*view); };
-    if (state.selected_view) {
-        const DrawingView* selected = find_view(views, *state.selected_view);
-        if (usable(selected)) return selected;
-    }
-    if (state.working.standard_views) {
-        const auto& standard = state.working.standard_views->views;
-        const auto iso = standard.find(StandardViewOrientation::Isometric);
-        if (iso != standard.end()) {
-            const DrawingView* view = find_view(views, iso->second);
-            if (usable(view)) return view;
-        }
-    }
-    for (const DrawingView& view : views)
-        if (view_knows_components(view)) return &view;
-    return nullptr;
-}
-
-bool overlap(const SheetBox& a, const SheetBox& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
-// Where a BOM placed over balloons goes instead: the least move up, to the right or down that
-// clears every balloon without covering a view; none when it covers no balloon, or when no such
-// move is free. The direction's word and the move in sheet millimetres.
-struct BomMove {
-    std::string_view direction;
-    Point2 shift;
-    double distance;
-};
-std::optional<BomMove> bom_clear_of_balloons(const DrawingSheetPage& page) {
-    const auto composed = compose_sheet(page);
-    if (!composed) return std::nullopt;
-    const std::vector<SheetBox> table_lines = layer_outline_boxes(*composed, "BOM");
-    const std::optional<SheetBox> table = united_sheet_box(table_lines);
-    if (!table) return std::nullopt;
-    const std::vector<SheetBox> balloons = layer_outline_boxes(*composed, "BALLOONS");
-    std::vector<SheetBox> covered;
-    for (const SheetBox& b : balloons)
-        if (overlap(*table, b)) covered.push_back(b);
-    const std::optional<SheetBox> under = united_sheet_box(covered);
-    if (!under) return std::nullopt;
-    std::vector<SheetBox> views;
-    for (const DrawingView& view : page.views)
-        if (auto box = view_extents(view)) views.push_back(*box);
-    constexpr double kGap = 2.0;
-    std::vector<BomMove> moves{{"up", {0, under->max.y - table->min.y + kGap}, 0},
-                               {"right", {under->max.x - table->min.x + kGap, 0}, 0},
-                               {"down", {0, under->min.y - table->max.y - kGap}, 0}};
-    for (BomMove& m : moves) m.distance = std::hypot(m.shift.x, m.shift.y);
-    std::ranges::sort(moves, {}, &BomMove::distance);
-    for (const BomMove& m : moves) {
-        const SheetBox moved{{table->min.x + m.shift.x, table->min.y + m.shift.y},
-                             {table->max.x + m.shift.x, table->max.y + m.shift.y}};
-        const auto hits = [&](const SheetBox& b) { return overlap(moved, b); };
-        if (std::ranges::none_of(balloons, hits) && std::ranges::none_of(views, hits)) return m;
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -145,7 +74,7 @@ std::expected<std::string, std::string> balloon_tool_click(DrawingModeState& sta
     if (state.balloon_pending) {
         // The pending balloon is used up whatever the outcome: a failed second click starts over.
         const BalloonPending pending = *std::exchange(state.balloon_pending, std::nullopt);
-        const auto item = item_of(bom, pending.component);
+        const auto item = bom_item_of(bom, pending.component);
         if (!item) return std::unexpected(std::string("That component is not in this sheet's BOM"));
         state.working.annotations.annotations.push_back(da::Balloon{
             DrawingPoint{pending.anchor.x, pending.anchor.y}, pending.component, DrawingPoint{x, y}, pending.view});
@@ -157,7 +86,7 @@ std::expected<std::string, std::string> balloon_tool_click(DrawingModeState& sta
     if (view_edges_have_components(state.working.views)) {
         const auto hit = nearest_component_edge_point(state.working.views, click, tolerance);
         if (!hit) return std::unexpected(std::string("Balloon: click an edge of a component in a view"));
-        const auto item = item_of(bom, hit->component);
+        const auto item = bom_item_of(bom, hit->component);
         if (!item)
             return std::unexpected(
                 std::string("Balloon: that component is not in this sheet's BOM (it is suppressed or excluded)"));
@@ -168,7 +97,7 @@ std::expected<std::string, std::string> balloon_tool_click(DrawingModeState& sta
     // Views made before they knew their components: the BOM panel names the item, any edge
     // gives the leader its anchor.
     if (state.bom_item) {
-        const auto item = item_of(bom, *state.bom_item);
+        const auto item = bom_item_of(bom, *state.bom_item);
         if (!item) return std::unexpected(std::string("The selected component is not in this sheet's BOM"));
         const auto hit = nearest_visible_sheet_edge(state.working.views, click, tolerance);
         if (!hit) return std::unexpected(std::string("Balloon: click an edge of the component in a view"));
@@ -180,7 +109,7 @@ std::expected<std::string, std::string> balloon_tool_click(DrawingModeState& sta
 
 std::expected<std::string, std::string> auto_balloon(DrawingModeState& state) {
     if (!state.working.bom) return std::unexpected(std::string("Auto Balloon needs an assembly drawing with a BOM"));
-    const DrawingView* target = auto_balloon_target(state);
+    const DrawingView* target = auto_balloon_target(state.working, state.selected_view);
     if (!target)
         return std::unexpected(
             std::string("Auto Balloon needs views that know their components: update the views, "
@@ -192,7 +121,7 @@ std::expected<std::string, std::string> auto_balloon(DrawingModeState& state) {
     for (const DrawingAnnotation& annotation : state.working.annotations.annotations) {
         const auto* balloon = std::get_if<da::Balloon>(&annotation);
         if (!balloon || balloon->view != view_id) continue;
-        if (const auto item = item_of(bom, balloon->component)) ballooned.insert(*item);
+        if (const auto item = bom_item_of(bom, balloon->component)) ballooned.insert(*item);
     }
 
     const std::vector<BalloonPlacement> placements =

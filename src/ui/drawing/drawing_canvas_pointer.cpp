@@ -89,16 +89,6 @@ std::optional<Dimension> tool_preview_dimension(const DrawingModeState& state, P
     }
 }
 
-Point2 square_cutting_line_end(Point2 start, Point2 end) {
-    const double dx = end.x - start.x;
-    const double dy = end.y - start.y;
-    if (!(std::hypot(dx, dy) > 1e-9)) return end;
-    const double from_horizontal = std::atan2(std::abs(dy), std::abs(dx)) * 180.0 / std::numbers::pi;
-    if (from_horizontal <= kSectionSquareDegrees) return {end.x, start.y};
-    if (from_horizontal >= 90.0 - kSectionSquareDegrees) return {start.x, end.y};
-    return end;
-}
-
 std::optional<CuttingLinePreview> cutting_line_preview(const DrawingModeState& state, Point2 pointer) {
     if (const auto* complete = std::get_if<section_line::Complete>(&state.section_line_state)) {
         const Point2 start = complete->start;

@@ -16,6 +16,7 @@
 
 #include "drawing/drawing_geometry.h"
 #include "drawing/drawing_ir.h"
+#include "drawing/view_cutting_line.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "ui/state/drawing_context.h"
@@ -36,7 +37,6 @@ inline constexpr float kSectionPreviewWidth = 2.0f;
 inline constexpr float kSectionStartRadius = 3.0f;
 inline constexpr double kSectionArrowLength = 22.0;
 inline constexpr double kSectionArrowHead = 9.0;
-inline constexpr double kSectionSquareDegrees = 3.0;
 inline constexpr float kDragDash = 6.0f;
 inline constexpr float kDragGap = 4.0f;
 
@@ -80,10 +80,6 @@ std::vector<std::size_t> highlighted_dimensions(const DrawingModeState& state, s
 // Angular tool's after both edges, the Dimension tool's after its first pick. None during a
 // reattach, for other tools, or when the tool's picks make no dimension.
 std::optional<Dimension> tool_preview_dimension(const DrawingModeState& state, Point2 pointer);
-
-// The end of a cutting line drawn freely from `start`: made exactly horizontal or vertical when
-// within 3 degrees of it; a point within 1e-9 of the start stays.
-Point2 square_cutting_line_end(Point2 start, Point2 end);
 
 struct CuttingLinePreview {
     Point2 start;

@@ -108,15 +108,6 @@ std::string_view break_axis_text(BreakAxis axis) { return axis == BreakAxis::Ver
 
 std::string_view break_style_text(BreakStyle style) { return style == BreakStyle::Zigzag ? "Zigzag" : "Straight"; }
 
-std::string next_auxiliary_view_label(std::span<const DrawingView> views) {
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        if (letter == 'I' || letter == 'O') continue;
-        const std::string label = fmt::format("VIEW {}", letter);
-        if (std::ranges::none_of(views, [&](const DrawingView& v) { return v.name == label; })) return label;
-    }
-    return fmt::format("VIEW {}", views.size() + 1);
-}
-
 std::expected<double, std::string> composed_right_edge(const DrawingModeState& state, double start) {
     auto sheet = compose_active_sheet(state, state.working.revision_table);
     if (!sheet) return std::unexpected(std::move(sheet.error()));

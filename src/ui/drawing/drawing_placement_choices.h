@@ -84,12 +84,6 @@ void add_section_jog(std::vector<Point2>& jogs);
 std::string_view break_axis_text(BreakAxis axis);
 std::string_view break_style_text(BreakStyle style);
 
-// ---- names of new views
-
-// "VIEW A" to "VIEW Z" without I and O: the first that no view is named, compared exactly;
-// "VIEW {n}" with n one more than the number of views when all 24 are taken.
-std::string next_auxiliary_view_label(std::span<const DrawingView> views);
-
 // ---- Place to right
 
 // The largest x of the composed active sheet's content, folded from `start`, or the

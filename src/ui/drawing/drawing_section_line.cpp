@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_section_line.h"
+#include "drawing/view_cutting_line.h"
 
 #include <fmt/format.h>
 
@@ -8,6 +9,7 @@
 #include "cad_core/unicode.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_edge_geometry.h"
+#include "drawing/view_cutting_line.h"
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/drawing_tool_click.h"
 #include "ui/drawing/drawing_working_copy.h"
@@ -15,10 +17,6 @@
 namespace cad::ui {
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
-// A free line this close to level or upright is taken as meant to be exactly so.
-constexpr double kSquareWithinDeg = 3.0;
 
 const char* snapped_where(ViewSnapKind kind) {
     switch (kind) {
@@ -28,18 +26,6 @@ const char* snapped_where(ViewSnapKind kind) {
         case ViewSnapKind::None: return "";
     }
     return "";
-}
-
-// The end moved onto the start's level or upright when the line from the start runs within
-// 3 degrees of either; unchanged otherwise, and for a line without a usable direction.
-Point2 squared_end(Point2 start, Point2 end) {
-    const double dx = end.x - start.x;
-    const double dy = end.y - start.y;
-    if (!std::isfinite(dx) || !std::isfinite(dy) || dx * dx + dy * dy < 1e-18) return end;
-    const double angle = std::atan2(std::abs(dy), std::abs(dx)) * kDegreesPerRadian;
-    if (angle <= kSquareWithinDeg) return {end.x, start.y};
-    if (90 - angle <= kSquareWithinDeg) return {start.x, end.y};
-    return end;
 }
 
 }  // namespace
@@ -65,7 +51,7 @@ SectionLineAnswer section_line_snap(DrawingModeState& state, double x, double y)
         const Point2 start = started->start;
         const ViewSnap snap = snap_to_view_feature(views, view, {x, y}, t);
         // A snapped end sits on a feature the user aimed for; squaring would pull it off.
-        const Point2 end = snap.kind == ViewSnapKind::None ? squared_end(start, snap.point) : snap.point;
+        const Point2 end = snap.kind == ViewSnapKind::None ? square_cutting_line_end(start, snap.point) : snap.point;
         // Written so that an end that is not a number counts as too near: a line must have a
         // length to cut along.
         if (!(std::hypot(end.x - start.x, end.y - start.y) >= 0.25 * t))

@@ -20,43 +20,11 @@
 
 namespace cad::ui {
 
-namespace {
-
-// Largest first: the first scale that fits keeps the drawing as big as the paper allows.
-constexpr std::array<double, 8> kFitScales{1.0, 0.5, 0.4, 0.2, 0.1, 0.05, 0.02, 0.01};
-
-bool name_taken(const DrawingDocument& document, std::string_view name,
-                std::optional<std::size_t> except = std::nullopt) {
-    for (std::size_t i = 0; i < document.sheets.size(); ++i)
-        if (i != except && document.sheets[i].name == name) return true;
-    return false;
-}
-
-}  // namespace
-
 std::size_t append_blank_sheet(DrawingModeState& state) {
     DrawingDocument before = collect_drawing_sheets(state);
     DrawingDocument copy = before;
 
-    std::size_t n = copy.sheets.size() + 1;
-    while (name_taken(copy, fmt::format("Sheet{}", n))) ++n;
-
-    // A new sheet starts empty on Engineering A4 at 1:1 whatever the active sheet uses; it only
-    // inherits what describes the drawing as a whole.
-    const DrawingSheetPage& active = state.working;
-    DrawingSheetPage page;
-    page.name = fmt::format("Sheet{}", n);
-    page.format = SheetFormat::A4Landscape;
-    page.format_style = SheetFormatStyle::Engineering;
-    page.pdf_options = PdfPageOptions{std::nullopt, 1.0};
-    page.title_block = active.title_block;
-    page.source = active.source;
-    page.source_properties = active.source_properties;
-    page.source_stale = active.source_stale;
-    page.projection_convention = active.projection_convention;
-
-    copy.sheets.push_back(std::move(page));
-    copy.active_sheet = copy.sheets.size() - 1;
+    add_blank_sheet(copy, state.working);
     const std::size_t index = copy.active_sheet;
     load_drawing_sheets(state, std::move(copy));
     record_sheets_undo(state, std::move(before));
@@ -98,7 +66,7 @@ std::expected<void, std::string> commit_sheet_rename(DrawingModeState& state) {
     const std::size_t index = static_cast<std::size_t>(*state.sheet_name_edit.sheet);
     const std::string name(trim_unicode_whitespace(state.sheet_name_edit.buffer));
     if (name.empty()) return std::unexpected(std::string("Sheet name cannot be empty"));
-    if (name_taken(state.document, name, index))
+    if (sheet_name_taken(state.document, name, index))
         return std::unexpected(fmt::format("A sheet named \"{}\" already exists", name));
 
     DrawingDocument before = collect_drawing_sheets(state);
@@ -115,13 +83,10 @@ std::expected<void, std::string> commit_sheet_rename(DrawingModeState& state) {
 std::expected<double, std::string> drawing_fit_sheet_scale(DrawingModeState& state) {
     if (state.working.format_style != SheetFormatStyle::Engineering)
         return std::unexpected(std::string("Fit sheet scale requires Engineering presentation"));
-    const double remembered = state.working.pdf_options.scale;
-    for (const double candidate : kFitScales) {
-        state.working.pdf_options.scale = candidate;
-        if (active_page_composes(collect_drawing_sheets(state))) return candidate;
-    }
-    state.working.pdf_options.scale = remembered;
-    return std::unexpected(std::string("The drawing does not fit any supported Engineering sheet scale"));
+    const std::optional<double> fitted = engineering_fit_scale(collect_drawing_sheets(state));
+    if (!fitted) return std::unexpected(std::string("The drawing does not fit any supported Engineering sheet scale"));
+    state.working.pdf_options.scale = *fitted;
+    return *fitted;
 }
 
 std::string fit_sheet_scale_command(DrawingModeState& state) {
@@ -141,15 +106,6 @@ bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocu
 bool sheet_exports_at_its_scale(SheetFormatStyle style, const DrawingDocument& document) {
     if (style == SheetFormatStyle::Engineering) return active_page_composes(document);
     return active_sheet_exports_as_pdf(document);
-}
-
-std::string placement_fit_message(const DrawingDocument& document, bool fits_paper, std::string_view text) {
-    if (fits_paper) return std::string(text);
-    const double scale =
-        document.active_sheet < document.sheets.size() ? document.sheets[document.active_sheet].pdf_options.scale : 1.0;
-    return fmt::format(
-        "{}, but the sheet no longer fits its paper at {}; move it, or use Fit sheet scale or larger paper", text,
-        format_scale_label(scale));
 }
 
 }  // namespace cad::ui

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "drawing/drawing_ir.h"
+#include "drawing/sheet_fit.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
@@ -63,10 +64,5 @@ bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& docu
 bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocument& document);
 // The same for a page of the style `style`, on any thread.
 bool sheet_exports_at_its_scale(SheetFormatStyle style, const DrawingDocument& document);
-
-// The status text of a placement: `text` while the sheet fits, else "{text}, but the sheet no
-// longer fits its paper at {scale}; move it, or use Fit sheet scale or larger paper" with the
-// scale label of `document`'s active page.
-std::string placement_fit_message(const DrawingDocument& document, bool fits_paper, std::string_view text);
 
 }  // namespace cad::ui

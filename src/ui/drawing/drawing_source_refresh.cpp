@@ -21,7 +21,9 @@
 #include "drawing/drawing_sheet_builders.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/page_view_projection.h"
+#include "drawing/saved_part_pages.h"
 #include "drawing/sheet_composer.h"
+#include "drawing/source_reprojection.h"
 #include "drawing/view_components.h"
 #include "drawing/view_reprojection.h"
 #include "file_io/drawing_sources.h"
@@ -98,31 +100,6 @@ std::expected<std::filesystem::path, std::string> resolved_source_path(ConstDraw
 
 // ---- the live source ----------------------------------------------------------------------------
 
-// What the active sheet is re-projected from, taken on the interface thread: the shapes' handles
-// stay the model's, the rest are values.
-struct LiveReprojection {
-    bool assembly = false;
-    bool exploded = false;
-    std::vector<PlacedShape> listed;
-    bool sections = true;
-    bool flat_pattern = false;  // the sheet has a flat-pattern view, unfolded again from the part
-    std::vector<CosmeticThreadRing> decorations;
-    // A part's document and its rebuild, for the flat pattern and the cylinder annotations.
-    Document part;
-    FeatureOutcomes outcomes;
-    std::vector<BodyEntry> bodies;
-    // An assembly's components, to hand the views' edges to.
-    std::optional<std::vector<DrawingComponentShapes>> components;
-    DrawingSheetPage page;  // the active sheet as it is
-};
-
-// What the kernel made for a live refresh: the views, and for a part the cylinders of its visible
-// bodies.
-struct LiveRefresh {
-    ViewRefresh views;
-    std::vector<ModelCylinder> cylinders;
-};
-
 std::expected<LiveReprojection, std::string> live_reprojection(DrawingContext state) {
     LiveReprojection in;
     in.assembly = live_assembly_source(*state.session.drawing_mode);
@@ -147,32 +124,6 @@ std::expected<LiveReprojection, std::string> live_reprojection(DrawingContext st
     }
     in.page = collect_active_sheet(*state.session.drawing_mode);
     return in;
-}
-
-// The kernel's part: the views projected again. A part's bodies are projected where they are; an
-// assembly's are copied into place and the copies given back whatever happens. Any thread.
-std::expected<LiveRefresh, std::string> reproject_live(GeometryKernel& kernel, const LiveReprojection& in) {
-    PlacedCopies placed_copies(kernel);
-    auto shapes = drawing_shapes_in_place(in.assembly, in.listed, placed_copies);
-    if (!shapes) return std::unexpected(std::move(shapes.error()));
-    ReprojectionSource source;
-    source.shapes = *shapes;
-    source.sections = in.sections;
-    if (in.flat_pattern) {
-        auto flat = flatten_single_body(in.part, in.outcomes, reference_plane_resolution(in.outcomes));
-        if (!flat) return std::unexpected(fmt::format("Flat Pattern update failed: {}", flat.error().to_string()));
-        source.flat_pattern = std::move(*flat);
-    }
-    source.decorations = in.decorations;
-    auto views = reproject_drawing_views(kernel, in.page, source, in.exploded);
-    if (!views) return std::unexpected(std::move(views.error()));
-    LiveRefresh made{std::move(*views), {}};
-    if (!in.assembly) {
-        made.cylinders = visible_body_cylinders(kernel, in.part, in.bodies);
-    } else if (in.components) {
-        assign_page_components(kernel, made.views.page, *in.components, &placed_copies);
-    }
-    return made;
 }
 
 // The re-projected sheet put in place with the model's properties, source record, bill of
@@ -305,11 +256,9 @@ std::expected<SavedPart, std::string> rebuild_saved_part(const std::shared_ptr<G
     return saved;
 }
 
-std::expected<FlatPattern, std::string> saved_flat_pattern(const SavedPart& saved) {
-    auto flat = flatten_single_body(saved.document, saved.shapes.rebuild.outcomes,
-                                    reference_plane_resolution(saved.shapes.rebuild.outcomes));
-    if (!flat) return std::unexpected(flat.error().to_string());
-    return std::move(*flat);
+// The saved part as the pages made from it read it.
+RebuiltPart rebuilt_part(const SavedPart& saved) {
+    return RebuiltPart{saved.document, saved.shapes.rebuild, saved.visible, saved.sections};
 }
 
 // The tab whose model (or, for a tab showing a drawing, whose drawing file) is `path`, in tab
@@ -418,28 +367,7 @@ std::expected<DrawingSheetPage, std::string> saved_sheet_page(const std::shared_
                                                               const DrawingSheetPage& current) {
     auto saved = rebuild_saved_part(kernel, builder, path);
     if (!saved) return std::unexpected(std::move(saved.error()));
-
-    ReprojectionSource source;
-    source.shapes = saved->visible;
-    source.sections = saved->sections;
-    source.decorations = saved->shapes.rebuild.cosmetic_thread_rings;
-    if (current.flat_pattern_view) {
-        auto flat = saved_flat_pattern(*saved);
-        if (!flat) return std::unexpected(std::move(flat.error()));
-        source.flat_pattern = std::move(*flat);
-    }
-    auto refreshed = reproject_drawing_views(*kernel, current, source, false);
-    if (!refreshed) return std::unexpected(std::move(refreshed.error()));
-
-    DrawingSheetPage page = std::move(refreshed->page);
-    page.source = std::move(saved->record);
-    page.source_stale = false;
-    page.source_properties = part_properties(saved->document);
-    refresh_part_bom(page);
-    // The saved part's cylinders are read while its rebuilt shapes are still held.
-    refresh_cylinder_annotations(current, page,
-                                 visible_body_cylinders(*kernel, saved->document, saved->shapes.rebuild.bodies));
-    return page;
+    return page_reprojected_from_part(*kernel, rebuilt_part(*saved), std::move(saved->record), current);
 }
 
 // The checks of a sheet refresh on the interface thread, then its work: the finish puts the
@@ -490,46 +418,7 @@ std::expected<DrawingSheetPage, std::string> saved_new_sheet_page(const std::sha
                                                                   const DrawingSheetPage& current) {
     auto saved = rebuild_saved_part(kernel, builder, path);
     if (!saved) return std::unexpected(std::move(saved.error()));
-    const bool shaded = std::ranges::any_of(current.view_shading, [](const ViewShading& v) { return v.shaded; });
-    const std::optional<FlatPatternViewSpec> flat_view = current.flat_pattern_view;
-
-    auto laid_out =
-        layout_sheet_views(*kernel, saved->visible, cosmetic_thread_marks(saved->shapes.rebuild.cosmetic_thread_rings),
-                           SheetViewsLook{require_paper_scale(current.pdf_options.scale), false, false});
-    if (!laid_out) return std::unexpected(std::move(laid_out.error()));
-    DrawingSheetPage page = new_sheet_page("", current.format);
-    page.sheet.layers = std::move(laid_out->layers);
-    page.views = std::move(laid_out->views);
-
-    if (shaded) {
-        const auto iso = std::ranges::find_if(page.views, [](const DrawingView& v) {
-            return v.name.size() == 3 && ascii_equal_ignore_case(v.name, "iso");
-        });
-        if (iso != page.views.end()) {
-            auto shading = iso_view_frame(*kernel, saved->visible, iso->id);
-            if (shading) page.view_shading.push_back(std::move(*shading));
-            else log_target("ui::app_state")->warn("refreshed sheet left unshaded: {}", shading.error());
-        }
-    }
-    if (flat_view) {
-        auto flat = saved_flat_pattern(*saved);
-        if (!flat) return std::unexpected(std::move(flat.error()));
-        auto placed =
-            add_flat_pattern_view(page.sheet, page.views, "Flat Pattern", *flat, flat_view->scale, flat_view->origin);
-        if (!placed) return std::unexpected(placed.error().to_string());
-        page.flat_pattern_view = FlatPatternViewSpec{*placed, flat_view->origin, flat_view->scale};
-    }
-    saved->shapes.release();
-    if (std::ranges::none_of(page.views, [](const DrawingView& v) { return !v.edges.empty(); }))
-        return std::unexpected(std::string("The saved source produced no drawing edges"));
-
-    page.projection_convention = current.projection_convention;
-    page.source = std::move(saved->record);
-    page.title_block = current.title_block;
-    page.pdf_options.scale = require_paper_scale(current.pdf_options.scale);
-    page.format_style = current.format_style;
-    page.source_properties = part_properties(saved->document);
-    return page;
+    return new_page_from_part(*kernel, rebuilt_part(*saved), std::move(saved->record), current);
 }
 
 }  // namespace

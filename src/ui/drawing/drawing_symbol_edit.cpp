@@ -10,6 +10,7 @@
 
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
+#include "drawing/drawing_annotations.h"
 #include "ui/drawing/drawing_text_fields.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/kit/list_entries.h"
@@ -39,36 +40,16 @@ void activate_symbol_tool(DrawingModeState& state, DrawingToolKind kind) {
     state.active_tool = kind;
 }
 
-// Where a GD&T symbol is drawn; none for every other kind. A click selects the symbol the user
-// sees, as the symbol tools find it, not the end of its leader.
-std::optional<DrawingPoint> symbol_position(const DrawingAnnotation& annotation) {
-    return std::visit(
-        [](const auto& a) -> std::optional<DrawingPoint> {
-            using T = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<T, da::FeatureControlFrame> || std::is_same_v<T, da::DatumFeature> ||
-                          std::is_same_v<T, da::SurfaceFinish> || std::is_same_v<T, da::WeldSymbol>) {
-                return a.position;
-            } else if constexpr (std::is_same_v<T, da::Note> || std::is_same_v<T, da::Balloon> ||
-                                 std::is_same_v<T, da::CenterMark> || std::is_same_v<T, da::Centerline> ||
-                                 std::is_same_v<T, da::HoleCallout>) {
-                return std::nullopt;
-            } else {
-                static_assert(sizeof(T) == 0, "every annotation kind is either a GD&T symbol or not");
-            }
-        },
-        annotation);
-}
-
 }  // namespace
 
-bool is_gdt_annotation(const DrawingAnnotation& annotation) { return symbol_position(annotation).has_value(); }
+bool is_gdt_annotation(const DrawingAnnotation& annotation) { return gdt_symbol_position(annotation).has_value(); }
 
 std::optional<std::size_t> pick_gdt_annotation_at(DrawingModeState& state, double x, double y) {
     std::optional<std::size_t> best;
     double best_distance = 0;
     const auto& annotations = state.working.annotations.annotations;
     for (std::size_t i = 0; i < annotations.size(); ++i) {
-        const auto at = symbol_position(annotations[i]);
+        const auto at = gdt_symbol_position(annotations[i]);
         if (!at) continue;
         const double d = std::hypot(at->x - x, at->y - y);
         if (!(d <= kSymbolPickRadius)) continue;

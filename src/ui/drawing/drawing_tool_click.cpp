@@ -11,6 +11,7 @@
 
 #include "cad_core/unicode.h"
 #include "drawing/dimension_measure.h"
+#include "drawing/drawing_annotations.h"
 #include "drawing/drawing_edge_geometry.h"
 #include "drawing/drawing_edge_picks.h"
 #include "drawing/drawing_layout.h"
@@ -231,22 +232,12 @@ DrawingToolAnswer dimension_set_click(DrawingModeState& state, double x, double 
 
 // ---- GD&T symbols ----
 
-// Where a GD&T symbol sits, which is what the user clicks on, not the end of its leader; none for
-// the other annotations.
-std::optional<DrawingPoint> symbol_position(const DrawingAnnotation& annotation) {
-    if (const auto* a = std::get_if<da::FeatureControlFrame>(&annotation)) return a->position;
-    if (const auto* a = std::get_if<da::DatumFeature>(&annotation)) return a->position;
-    if (const auto* a = std::get_if<da::SurfaceFinish>(&annotation)) return a->position;
-    if (const auto* a = std::get_if<da::WeldSymbol>(&annotation)) return a->position;
-    return std::nullopt;
-}
-
 // The symbol placed nearest the click within the fixed radius; on equal distances the earlier one.
 std::optional<std::size_t> gdt_symbol_near(const std::vector<DrawingAnnotation>& annotations, double x, double y) {
     std::optional<std::size_t> best;
     double best_distance = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < annotations.size(); ++i) {
-        const auto p = symbol_position(annotations[i]);
+        const auto p = gdt_symbol_position(annotations[i]);
         if (!p) continue;
         const double distance = std::hypot(p->x - x, p->y - y);
         if (distance <= kFixedPickRadius && distance < best_distance) {

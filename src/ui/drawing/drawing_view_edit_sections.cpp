@@ -240,30 +240,6 @@ std::vector<ViewEditCandidate> projected_edit_candidates(const DrawingModeState&
     });
 }
 
-Plane section_plane_from_fields(std::uint8_t plane, double offset, bool flip) {
-    Plane p;
-    Vec3 reference{0, 0, 1};
-    switch (plane) {
-        case 1:
-            p.x_axis = {0, 1, 0};
-            p.y_axis = {0, 0, 1};
-            reference = {1, 0, 0};
-            break;
-        case 2:
-            p.x_axis = {1, 0, 0};
-            p.y_axis = {0, 0, 1};
-            reference = {0, -1, 0};
-            break;
-        default:
-            p.x_axis = {1, 0, 0};
-            p.y_axis = {0, 1, 0};
-            break;
-    }
-    p.origin = {reference[0] * offset, reference[1] * offset, reference[2] * offset};
-    if (flip) p.x_axis = {-p.x_axis[0], -p.x_axis[1], -p.x_axis[2]};
-    return p;
-}
-
 bool detail_edit_changed(const DrawingView& view, const DetailEditFields& fields) {
     return !view.detail || fields.scale != view.detail->scale || fields.radius != view.detail->radius;
 }

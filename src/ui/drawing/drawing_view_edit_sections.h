@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "drawing/drawing_ir.h"
+#include "drawing/view_section.h"
 #include "ui/drawing/drawing_view_edits.h"
 #include "ui/state/drawing_context.h"
 
@@ -39,11 +40,6 @@ std::vector<ViewEditCandidate> detail_edit_candidates(const DrawingModeState& st
 std::vector<ViewEditCandidate> section_edit_candidates(const DrawingModeState& state);
 std::vector<ViewEditCandidate> broken_edit_candidates(const DrawingModeState& state);
 std::vector<ViewEditCandidate> projected_edit_candidates(const DrawingModeState& state);
-
-// The section plane an edited plane choice, offset and flip stand for: its origin the offset
-// along the choice's reference normal (XY +Z, YZ +X, ZX -Y), its axes those of the choice (XY:
-// x, y; YZ: y, z; ZX: x, z), the x axis reversed for a flipped cut so that the normal turns round.
-Plane section_plane_from_fields(std::uint8_t plane, double offset, bool flip);
 
 // Whether applying would change the view. Detail: no definition, or another scale or radius.
 // Section: no definition, another plane (origin and axes compared exactly with the one the

@@ -151,54 +151,19 @@ SectionEditFields section_edit_from_view(ViewId view, const std::string& label,
     fields.loaded = section_def;
     if (!section_def) return fields;
 
-    const Plane& plane = section_def->plane;
-    const Vec3 n = plane.normal();
-    const double ax = std::abs(n[0]), ay = std::abs(n[1]), az = std::abs(n[2]);
-    Vec3 reference{0, 0, 1};
-    if (az >= ax && az >= ay) {
-        fields.plane = 0;
-    } else if (ay < ax) {
-        fields.plane = 1;
-        reference = {1, 0, 0};
-    } else {
-        fields.plane = 2;
-        reference = {0, -1, 0};
-    }
-    fields.offset = dot(reference, plane.origin);
-    fields.flip = dot(n, reference) < 0;
+    const SectionPlaneChoice choice = section_plane_choice(section_def->plane);
+    fields.plane = choice.plane;
+    fields.offset = choice.offset;
+    fields.flip = choice.flip;
     fields.hatch_spacing = section_def->hatch_spacing;
     return fields;
 }
 
-std::optional<double> sync_projected_edit(std::span<const DrawingView> views, ViewId id) {
-    const DrawingView* view = find_view_in(views, id);
-    if (!view || !view->projected) return std::nullopt;
-    const DrawingView* parent = find_view_in(views, view->projected->parent);
-    if (!parent) return std::nullopt;
-    const auto own = view_extents(*view);
-    const auto base = view_extents(*parent);
-    if (!own || !base) return std::nullopt;
-    // The same 20 mm gutter the placement adds to the distance it is given.
-    constexpr double kGutter = 20;
-    const double up = own->min.y - base->max.y - kGutter;
-    const double down = base->min.y - own->max.y - kGutter;
-    const double left = base->min.x - own->max.x - kGutter;
-    const double right = own->min.x - base->max.x - kGutter;
-    switch (view->projected->direction) {
-        case ProjectionSide::Up: return up;
-        case ProjectionSide::Down: return down;
-        case ProjectionSide::Left: return left;
-        case ProjectionSide::Right: return right;
-        case ProjectionSide::Diagonal: return std::min(up, right);
-    }
-    return std::nullopt;
-}
-
 void sync_projected_move(DrawingModeState& state, ViewEditFields& fields) {
     ProjectedMoveFields& move = fields.projected;
-    const std::optional<double> measured = state.projected_move_target
-                                               ? sync_projected_edit(state.working.views, *state.projected_move_target)
-                                               : std::nullopt;
+    const std::optional<double> measured =
+        state.projected_move_target ? projected_view_distance(state.working.views, *state.projected_move_target)
+                                    : std::nullopt;
     if (!measured) {
         state.projected_move_target.reset();
         move = {};
@@ -214,7 +179,7 @@ void sync_projected_move(DrawingModeState& state, ViewEditFields& fields) {
 void pick_projected_target(DrawingModeState& state, ViewEditFields& fields, ViewId view) {
     if (state.projected_move_target == view) return;
     state.projected_move_target = view;
-    const std::optional<double> measured = sync_projected_edit(state.working.views, view);
+    const std::optional<double> measured = projected_view_distance(state.working.views, view);
     fields.projected = {measured.value_or(0.0), view, measured};
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "drawing/drawing_ir.h"
+#include "drawing/view_placement.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
@@ -114,11 +115,6 @@ void sync_break_edit(DrawingModeState& state, ViewEditFields& fields);
 // points against it, and its hatch spacing. The label is kept twice, as edited and as loaded.
 SectionEditFields section_edit_from_view(ViewId view, const std::string& label,
                                          const std::optional<SectionViewSpec>& section_def);
-
-// How far the projected view stands beyond the 20 mm gutter from its parent, on the side it was
-// projected to (the nearer of the two sides for a diagonal one); none when the view is not a
-// projected view or it, its parent or their geometry is gone.
-std::optional<double> sync_projected_edit(std::span<const DrawingView> views, ViewId view);
 
 // The projected block's step before it lists its views: measures the targeted view; drops the
 // target when nothing can be measured; otherwise takes the measurement into the typed distance

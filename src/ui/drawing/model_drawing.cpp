@@ -176,23 +176,6 @@ PartDrawingInputs part_drawing_inputs(ConstDrawingContext state) {
 
 // The kernel's work and the sheet made from it. Reads nothing of the application, so it runs on
 // any thread; a body released meanwhile makes its kernel call fail like any other failure.
-// The standard views' isometric projection, for the shaded picture to start from: the frame it
-// was made in and the box of its edges.
-std::optional<MadeProjection> made_iso_projection(GeometryKernel& kernel, std::span<const ShapeHandle> shapes,
-                                                  const StandardViewSet& set) {
-    const auto iso = std::ranges::find(set.views, StandardViewOrientation::Isometric, &TypedView::orientation);
-    if (iso == set.views.end()) return std::nullopt;
-    std::vector<HlrPolyline> lines(iso->edges.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        lines[i].points.reserve(iso->edges[i].points.size());
-        for (const Point2& p : iso->edges[i].points) lines[i].points.push_back({p.x, p.y});
-    }
-    // The same box of vertices standard_view_layout placed its eyes by (the kernel keeps it).
-    const ProjectionDepth depth = projection_depth(kernel, shapes);
-    return MadeProjection{standard_projection_frame(StandardViewOrientation::Isometric, depth.centre, depth.distance),
-                          hlr_edge_bounds(lines)};
-}
-
 MadeModelDrawing make_part_drawing(GeometryKernel& kernel, PartDrawingInputs in) {
     MadeModelDrawing made;
     // Projected once: every rung of the ladder scales the same four projections.
@@ -216,7 +199,7 @@ MadeModelDrawing make_part_drawing(GeometryKernel& kernel, PartDrawingInputs in)
     if (!create_standard_drawing(mode, source, find_model_cylinders(described)))
         made.setup = fit_standard_views(mode, *set, in.threads, false);
 
-    if (auto shaded = shade_iso_view(mode.working, kernel, in.shapes, made_iso_projection(kernel, in.shapes, *set));
+    if (auto shaded = shade_iso_view(mode.working, kernel, in.shapes, standard_iso_projection(kernel, in.shapes, *set));
         !shaded)
         log_target("ui::app_state")->warn("ISO view left unshaded: {}", shaded.error());
     return made;

@@ -1,7 +1,7 @@
 // The texts mates are named by, on a real assembly of two saved block parts: kind labels with
 // their numbers, the number form of limits, limits with the current value measured from the
-// placed parts, component and side names (missing, suppressed, lock), a mate's state in its name
-// and the refusal of an inconsistent mate.
+// placed parts, the note of a value that lies outside its limits, component and side names
+// (missing, suppressed, lock), a mate's state in its name and the refusal of an inconsistent mate.
 #include <gtest/gtest.h>
 
 #include "assembly/assembly_edits.h"
@@ -40,6 +40,32 @@ TEST(MateTexts, NumbersHaveAtMostTwoDecimalsAndNoNegativeZero) {
         {-2.5, "-2.5"}, {1234.5678, "1234.57"}, {0.999, "1"},    {-0.0, "0"},  {1e6, "1000000"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(format_mate_number(value), text) << value;
+}
+
+TEST(MateTexts, AValueOutsideItsLimitsSaysTheValueTheLimitsHold) {
+    struct Case {
+        MateKind kind;
+        std::optional<double> min, max;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {Distance{10}, 0, 0, "Distance 10 mm is outside the limits 0–0 mm; 0 mm is used"},
+        {Distance{2}, 20, 5, "Distance 2 mm is outside the limits 5–20 mm; 5 mm is used"},
+        {Angle{100}, std::nullopt, 90, "Angle 100° is outside the limits ≤ 90°; 90° is used"},
+        {Distance{-1}, 0, std::nullopt, "Distance -1 mm is outside the limits ≥ 0 mm; 0 mm is used"},
+        {Distance{10}, 0, std::nullopt, std::nullopt},  // within
+        {Distance{10}, 5, 20, std::nullopt},
+        {Distance{10.001}, std::nullopt, 10, std::nullopt},  // past it by less than the texts show
+        {Distance{10}, std::nullopt, std::nullopt, std::nullopt},
+        {Hinge{}, 10, 20, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        MateDef mate;
+        mate.kind = c.kind;
+        mate.min = c.min;
+        mate.max = c.max;
+        EXPECT_EQ(mate_value_outside_limits_text(mate), c.text) << mate_display_label(c.kind);
+    }
 }
 
 class MateTextFixture : public MateFixture {

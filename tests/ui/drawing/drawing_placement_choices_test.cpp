@@ -5,7 +5,7 @@
 //   exact ratios, 1:50 included), section plane, cutting-line prompts, break axis and style;
 // - the orientation list: ten standard orientations, then the live source's named views (the
 //   assembly's when the drawing came from the assembly);
-// - jogs added 10 beyond the last; the names of new auxiliary views;
+// - jogs added 10 beyond the last;
 // - Place to right: the projected view 1 mm right of its parent's finite points, the enlarged
 //   detail 20 mm plus its radius right of the composed content, the section 36.4 paper mm
 //   right of it (scale 0 or NaN as 1); a failed composition reports and places nothing.
@@ -43,13 +43,6 @@ DrawingView named_view(ViewId id, std::string name) {
     DrawingView v = cad::test::box_view(id, {0, 0});
     v.name = std::move(name);
     return v;
-}
-
-std::vector<DrawingView> views_named(std::initializer_list<const char*> names) {
-    std::vector<DrawingView> out;
-    ViewId id = 1;
-    for (const char* n : names) out.push_back(named_view(id++, n));
-    return out;
 }
 
 std::vector<std::string> labels(const std::vector<ModelViewOrientation>& choices) {
@@ -182,23 +175,6 @@ TEST(DrawingPlacementChoices, JogsAreAddedTenBeyondTheLast) {
     jogs = {{5, -3}};
     add_section_jog(jogs);
     EXPECT_EQ(jogs.back(), (Point2{15, 7}));
-}
-
-TEST(DrawingPlacementChoices, NextAuxiliaryViewLabel) {
-    EXPECT_EQ(next_auxiliary_view_label({}), "VIEW A");
-    EXPECT_EQ(next_auxiliary_view_label(
-                  views_named({"VIEW A", "VIEW B", "VIEW C", "VIEW D", "VIEW E", "VIEW F", "VIEW G", "VIEW H"})),
-              "VIEW J")
-        << "I is left out";
-    EXPECT_EQ(next_auxiliary_view_label(views_named({"VIEW A", "View B"})), "VIEW B") << "names compare exactly";
-    EXPECT_EQ(next_auxiliary_view_label(views_named({"VIEW A", "VIEW  B", "VIEW B "})), "VIEW B");
-
-    std::vector<DrawingView> all;
-    ViewId id = 1;
-    for (char c = 'A'; c <= 'Z'; ++c)
-        if (c != 'I' && c != 'O') all.push_back(named_view(id++, std::string("VIEW ") + c));
-    all.push_back(named_view(id++, "Front"));
-    EXPECT_EQ(next_auxiliary_view_label(all), "VIEW 26") << "24 letters taken, 25 views";
 }
 
 TEST(DrawingPlacementChoices, ProjectedViewGoesJustRightOfItsParentsFinitePoints) {

@@ -73,25 +73,6 @@ TEST(ProjectionEye, StandsFourDiagonalsAndOneInFrontOfTheCentre) {
     }
 }
 
-TEST(ProjectedViewLabel, TheSideWordFollowsTheParentsCase) {
-    struct Case {
-        const char* parent;
-        ProjectionSide side;
-        const char* label;
-    };
-    const Case cases[] = {
-        {"FRONT", ProjectionSide::Left, "FRONT-LEFT"},
-        {"front", ProjectionSide::Left, "front-left"},
-        {"Front", ProjectionSide::Left, "Front-Left"},
-        {"12", ProjectionSide::Left, "12-Left"},
-        {"VIEW A", ProjectionSide::Diagonal, "VIEW A-DIAGONAL"},
-        {"ÄNSICHT 2", ProjectionSide::Up, "ÄNSICHT 2-UP"},  // letters judged by their Unicode case
-        {"ébauche", ProjectionSide::Down, "ébauche-down"},
-        {"", ProjectionSide::Right, "-Right"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(projected_view_label(c.parent, c.side), c.label) << c.parent;
-}
-
 struct Box {
     double min_x, min_y, max_x, max_y;
     double width() const { return max_x - min_x; }

@@ -334,7 +334,7 @@ TEST_F(DrawingViewEditSectionFrames, ProjectedMoveEndToEnd) {
     ASSERT_TRUE(ui.request_click("Apply move"));
     frame();
     EXPECT_EQ(state.status_text, "Top moved");
-    EXPECT_EQ(sync_projected_edit(state.active_session().drawing_mode->working.views, 2), 15.0);
+    EXPECT_EQ(projected_view_distance(state.active_session().drawing_mode->working.views, 2), 15.0);
     EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
 
     ASSERT_TRUE(ui.request_click("Apply move"));

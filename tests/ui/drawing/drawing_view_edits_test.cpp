@@ -258,9 +258,9 @@ TEST(DrawingBreakEdit, Refusals) {
 
 TEST(DrawingProjectedMove, PlacesTheViewAtTheEditedDistance) {
     DrawingModeState s = front_top_right();
-    EXPECT_EQ(sync_projected_edit(s.working.views, 2), 0.0);
-    EXPECT_EQ(sync_projected_edit(s.working.views, 3), 0.0);
-    EXPECT_EQ(sync_projected_edit(s.working.views, 1), std::nullopt);
+    EXPECT_EQ(projected_view_distance(s.working.views, 2), 0.0);
+    EXPECT_EQ(projected_view_distance(s.working.views, 3), 0.0);
+    EXPECT_EQ(projected_view_distance(s.working.views, 1), std::nullopt);
 
     ViewEditFields fields;
     EXPECT_EQ(shown(apply_projected_move(s, fields)), refused("Choose a projected view to move"));
@@ -268,14 +268,14 @@ TEST(DrawingProjectedMove, PlacesTheViewAtTheEditedDistance) {
     fields.projected.distance = 15;
     EXPECT_EQ(shown(apply_projected_move(s, fields)), ok("Top moved"));
     EXPECT_EQ(corner_of(s, 2), (Point2{80, 155}));
-    EXPECT_EQ(sync_projected_edit(s.working.views, 2), 15.0);
+    EXPECT_EQ(projected_view_distance(s.working.views, 2), 15.0);
 
     fields.projected.distance = -1;
     EXPECT_EQ(shown(apply_projected_move(s, fields)),
               refused("projected view: distance must be finite and non-negative"));
 
     ASSERT_TRUE(delete_drawing_view(s.working, 1));
-    EXPECT_EQ(sync_projected_edit(s.working.views, 2), std::nullopt);
+    EXPECT_EQ(projected_view_distance(s.working.views, 2), std::nullopt);
 }
 
 TEST(DrawingSectionEdit, FieldsReadTheCutOffThePlane) {

@@ -20,13 +20,6 @@ constexpr double kDragFrameFactor = 100;
 constexpr double kPullCutoff = 1e-6;
 constexpr double kPullDamping = 1e-6;
 
-double largest_singular_value(const Eigen::VectorXd& values) {
-    double largest = 0;
-    for (double v : values)
-        if (v > largest) largest = v;
-    return largest;
-}
-
 // The matrix without its rows that hold no entry, and the rows kept, ascending.
 std::pair<SparseMatrix, std::vector<Eigen::Index>> without_empty_rows(const SparseMatrix& m) {
     std::vector<Eigen::Index> position(static_cast<std::size_t>(m.rows()), -1);
@@ -105,7 +98,7 @@ Eigen::VectorXd solve_drag(const AssemblyProblem& problem, const ParameterVector
         const SingularValueDecomposition svd =
             singular_value_decomposition(jacobian_to_natural(frames, jacobian), true, true);
         if (svd.u && svd.v_t) {
-            const double tau = std::max(1e-8 * largest_singular_value(svd.singular_values), 1e-14);
+            const double tau = std::max(1e-8 * dense_largest_singular_value(svd.singular_values), 1e-14);
             for (Eigen::Index i = 0; i < svd.singular_values.size(); ++i) {
                 const double sigma = svd.singular_values[i];
                 if (!(sigma > tau)) continue;

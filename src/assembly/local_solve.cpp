@@ -21,14 +21,6 @@ constexpr std::uint64_t kMinimalMotionSteps = 8;
 constexpr int kLineSearchTries = 16;
 constexpr double kHalfPi = 1.5707963267948966;
 
-// The largest singular value, NaN ignored, never below 0.
-double largest_singular_value(const Eigen::VectorXd& values) {
-    double largest = 0;
-    for (double v : values)
-        if (v > largest) largest = v;
-    return largest;
-}
-
 ResidualVector residual_at(const AssemblyProblem& problem, const ParameterVector& x) {
     return assembly_residual_vector(problem, apply_parameters(problem, x), true);
 }
@@ -90,7 +82,7 @@ Eigen::VectorXd damped_natural_step(const SingularValueDecomposition& svd, const
                                     bool relative_damping) {
     const Matrix& u = *svd.u;
     const Matrix& v_t = *svd.v_t;
-    const double sigma_max = largest_singular_value(svd.singular_values);
+    const double sigma_max = dense_largest_singular_value(svd.singular_values);
     const double floor = 1e-7 * sigma_max;
     Eigen::VectorXd delta = Eigen::VectorXd::Zero(v_t.cols());
     for (Eigen::Index i = 0; i < svd.singular_values.size(); ++i) {
@@ -120,7 +112,7 @@ Eigen::VectorXd least_change_step(const Linearisation& lin, const Eigen::VectorX
     }
     const Matrix& u = *lin.svd.u;
     const Matrix& v_t = *lin.svd.v_t;
-    const double sigma_max = largest_singular_value(lin.svd.singular_values);
+    const double sigma_max = dense_largest_singular_value(lin.svd.singular_values);
     for (Eigen::Index i = 0; i < lin.svd.singular_values.size(); ++i) {
         const double sigma = lin.svd.singular_values[i];
         if (!(sigma > 1e-12 * sigma_max)) continue;

@@ -1,4 +1,5 @@
 #include "assembly/mate_entities.h"
+#include "cad_core/vec_checks.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +12,6 @@
 namespace cad {
 
 namespace {
-
-bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 MateEntityGeometry plane_entity(const Vec3& origin, const Vec3& normal, std::string signature) {
     MateEntityGeometry e;
@@ -162,7 +161,7 @@ std::optional<MateEntityGeometry> circle_plane_entity_key(const TopologyDescript
 std::optional<MateEntityGeometry> point_entity_key(const TopologyDescription& topology, std::uint32_t vertex) {
     if (vertex >= topology.vertices.size()) return std::nullopt;
     const Vec3& p = topology.vertices[vertex];
-    if (!finite3(p)) return std::nullopt;
+    if (!finite(p)) return std::nullopt;
     MateEntityGeometry e;
     e.point = p;
     e.signature = "point:" + mate_key_vector(p);
@@ -176,7 +175,7 @@ std::vector<MateEntityGeometry> face_mate_entities(const TopologyDescription& to
     const FaceInfo& face = topology.faces[index];
     if (face.surface == SurfaceKind::Plane) {
         const Vec3 n = mate_key_unit(face.normal);
-        if (finite3(n) && dot(n, n) >= 1e-18)
+        if (finite(n) && dot(n, n) >= 1e-18)
             out.push_back(
                 plane_entity(face.centroid, n, "plane:" + mate_key_vector(face.centroid) + ";" + mate_key_vector(n)));
     } else if (face.surface == SurfaceKind::Cylinder) {
@@ -193,7 +192,7 @@ std::vector<MateEntityGeometry> list_mate_entities(const TopologyDescription& to
     for (const FaceInfo& face : topology.faces) {
         if (face.surface != SurfaceKind::Plane) continue;
         const Vec3 n = mate_key_unit(face.normal);
-        if (!finite3(n) || dot(n, n) < 1e-18) continue;
+        if (!finite(n) || dot(n, n) < 1e-18) continue;
         planes.push_back(
             plane_entity(face.centroid, n, "plane:" + mate_key_vector(face.centroid) + ";" + mate_key_vector(n)));
     }

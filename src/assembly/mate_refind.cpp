@@ -1,4 +1,5 @@
 #include "assembly/mate_refind.h"
+#include "cad_core/vec_checks.h"
 
 #include <algorithm>
 #include <array>
@@ -37,8 +38,6 @@ constexpr std::array<FamilyKey, 6> kFamilies{{
     {"cylinder:", Family::Cylinder, MateEntityKind::Cylinder},
     {"point:", Family::Point, MateEntityKind::Point},
 }};
-
-bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 MateEntityGeometry plane_at(const Vec3& origin, const Vec3& normal) {
     MateEntityGeometry e;
@@ -161,7 +160,7 @@ void each_of_family(const TopologyDescription& topology, Family family, std::str
                 const FaceInfo& face = topology.faces[f];
                 if (face.surface != SurfaceKind::Plane) continue;
                 const Vec3 n = mate_key_unit(face.normal);
-                if (!finite3(n) || dot(n, n) < 1e-18) continue;
+                if (!finite(n) || dot(n, n) < 1e-18) continue;
                 at = plane_at(face.centroid, n);
                 visit(at, f, [&] { return face_mate_entities(topology, f).front(); });
             }
@@ -191,7 +190,7 @@ void each_of_family(const TopologyDescription& topology, Family family, std::str
             return;
         case Family::Point:
             for (std::uint32_t i = 0; i < topology.vertices.size(); ++i) {
-                if (!finite3(topology.vertices[i])) continue;
+                if (!finite(topology.vertices[i])) continue;
                 at = MateEntityGeometry{};
                 at.point = topology.vertices[i];
                 visit(at, i, [&] { return *point_entity_key(topology, i); });

@@ -1,4 +1,5 @@
 #include "assembly/nested_references.h"
+#include "cad_core/vec_checks.h"
 
 #include <fmt/format.h>
 
@@ -25,8 +26,6 @@ NestedTarget target_of(const NestedReference& reference, NestedTargetKind kind) 
                              format_number(d[0]), format_number(d[1]), format_number(d[2]));
     return target;
 }
-
-bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 }  // namespace
 
@@ -58,7 +57,7 @@ std::optional<NestedReference> lift_nested_reference(const NestedReference& refe
     if (std::isfinite(length) && length > 0) direction = {turned[0] / length, turned[1] / length, turned[2] / length};
     // A placement that flattens the direction leaves it zero: the candidate stays with the others of
     // its mesh, whose own directions the placement did not lose.
-    if (!finite3(point) || !finite3(direction)) return std::nullopt;
+    if (!finite(point) || !finite(direction)) return std::nullopt;
     NestedReference lifted = reference;
     lifted.path.insert(lifted.path.begin(), parent_id);
     lifted.label = parent_label + " / " + reference.label;

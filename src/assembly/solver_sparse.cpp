@@ -110,6 +110,13 @@ bool all_finite(const SparseMatrix& m) {
 
 double sparse_largest_singular_value(const SparseMatrix& m) { return sketch::largest_singular_value(m); }
 
+double dense_largest_singular_value(const Eigen::VectorXd& values) {
+    double largest = 0;
+    for (double v : values)
+        if (v > largest) largest = v;
+    return largest;
+}
+
 // ‖M‖₂² ≤ ‖M‖₁ ‖M‖∞; for a Jacobian of alike rows this lies within a few percent of σ_max.
 double sparse_singular_value_bound(const SparseMatrix& m) { return sketch::singular_value_bounds(m).upper; }
 

@@ -37,6 +37,8 @@ bool all_finite(const SparseMatrix& m);
 
 // The largest singular value (0 for a matrix without entries); within about 1e-14 of it.
 double sparse_largest_singular_value(const SparseMatrix& m);
+// The largest of a dense decomposition's singular values, NaN ignored, never below 0.
+double dense_largest_singular_value(const Eigen::VectorXd& values);
 // A cheap bound on the largest singular value from above: √(‖M‖₁ ‖M‖∞).
 double sparse_singular_value_bound(const SparseMatrix& m);
 

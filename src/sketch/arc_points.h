@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "cad_core/vec.h"
@@ -32,5 +33,9 @@ std::array<sketch::Line, 4> rectangle_preview_sides(const Vec2& a, const Vec2& b
 // One side per vertex (at least three), vertex j at start + j * 2pi / sides.
 std::vector<sketch::Line> polygon_preview_sides(const Vec2& centre, double radius, double start_angle,
                                                 std::int32_t sides);
+
+// The counter-clockwise arc with ends a and b through c; none when two points (nearly) coincide
+// or the three are collinear.
+std::optional<sketch::Arc> three_point_arc(Vec2 a, Vec2 b, Vec2 c);
 
 }  // namespace cad

@@ -8,20 +8,20 @@ namespace cad::sketch {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTurn = 6.283185307179586;
 constexpr double kAlign = 0.05235987755982989;    // 3 degrees
 constexpr double kTangent = 0.08726646259971647;  // 5 degrees
 
 double angle0(Vec2 p, Vec2 c) {
     double a = std::atan2(p[1] - c[1], p[0] - c[0]);
-    if (a < 0.0) a += kTwoPi;
+    if (a < 0.0) a += kTurn;
     return a;
 }
 
 // Whether direction a lies on the counter-clockwise sweep from s to e (angles in [0, 2pi)).
 bool on_span(double s, double e, double a) {
-    while (s - 1e-9 > a) a += kTwoPi;
-    if (e <= s + 1e-9) e += kTwoPi;
+    while (s - 1e-9 > a) a += kTurn;
+    if (e <= s + 1e-9) e += kTurn;
     return e + 1e-9 >= a;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/component_models.h"
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/part_file.h"
@@ -19,7 +20,6 @@
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_model_cache.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "document/undo.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cad_core/vec.h"
-#include "ui/sketch/angle_dimension_arc.h"
+#include "sketch/angle_dimension_arc.h"
 
 namespace cad::test {
 

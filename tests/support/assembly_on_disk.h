@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "assembly/component_models.h"
 #include "document/assembly_doc.h"
 #include "features/evaluator.h"
 #include "file_io/assembly_file.h"
@@ -19,7 +20,6 @@
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
-#include "ui/state/component_model_cache.h"
 
 namespace cad::test {
 

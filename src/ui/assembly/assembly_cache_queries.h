@@ -14,27 +14,22 @@
 #include <utility>
 #include <vector>
 
+#include "assembly/component_model_queries.h"
+#include "assembly/component_models.h"
 #include "assembly/mate_entities.h"
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
-#include "ui/state/component_model_cache.h"
+
+namespace cad {
+struct ComponentMesh;
+}  // namespace cad
 
 namespace cad::ui {
 
 struct AppState;
 struct DocumentSession;
-struct ComponentMesh;
-
-// A copy of the edge record; none past the end of the list.
-std::optional<EdgeInfo> topology_edge(const TopologyDescription& topology, std::uint32_t edge);
-
-// The planes, axes and cylinders one face of a body offers, worked out from that face alone;
-// none for a face index past the end or a face naming an edge that does not exist. Its edges'
-// lines, circle planes and points are not offered for a face.
-std::optional<std::vector<MateEntityGeometry>> single_face_entity_candidates(const TopologyDescription& topology,
-                                                                             std::uint32_t face);
 
 // The candidates of one face of one drawn body of a component: none when the component, its
 // model or the body's topology is not there. Faces of sub-assembly bodies offer none yet.
@@ -90,11 +85,6 @@ std::vector<FlexibleSubassembly> flexible_subassembly_records(const DocumentSess
 // Empty for a rigid component and while nothing is stored.
 std::map<ComponentId, Matrix4> flexible_component_corrections(const DocumentSession& state,
                                                               const ComponentInstance& component);
-
-// The own component of a sub-assembly model that each of its exact body copies
-// (`shapes.placed_shapes`, in order) was placed for; none for the copies of a pattern inside it.
-// Empty for a part model, and when the copies do not line up with the sub-assembly's document.
-std::vector<std::optional<ComponentId>> placed_shape_components(const ComponentModel& model);
 
 // Where a flexible sub-assembly's solved poses move its bodies: per body mesh key of its model,
 // the change in the sub-assembly's frame from where its document places the body's component to

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "assembly/assembly_patterns.h"
+#include "assembly/component_models.h"
 #include "assembly/mass_report.h"
 #include "assembly/placement.h"
 #include "document/materials.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {

@@ -14,11 +14,14 @@
 #include "document/assembly_doc.h"
 #include "ui/state/assembly_context.h"
 
+namespace cad {
+struct ComponentModel;
+}  // namespace cad
+
 namespace cad::ui {
 
 struct AppState;
 struct DocumentSession;
-struct ComponentModel;
 
 // What mates can attach to, per component, per pattern instance and for the assembly origin.
 using MateCandidates = std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>;

@@ -10,6 +10,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
+#include "assembly/component_models.h"
 #include "assembly/placement.h"
 #include "cad_core/log.h"
 #include "document/bodies.h"
@@ -27,7 +28,6 @@
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/state/requests.h"
 #include "ui/state/status_texts.h"
 

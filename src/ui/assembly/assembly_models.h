@@ -1,6 +1,6 @@
 #pragma once
 // How the models behind the components of an assembly are made (the models themselves and the
-// tab's cache of them: ui/state/component_model_cache.h).
+// tab's cache of them: assembly/component_models.h).
 //
 // Every component of the active assembly is backed by one model of the file it references: a
 // part rebuilt on the kernel by the rebuild engine and the feature evaluator (the same code the
@@ -26,7 +26,9 @@
 #include <variant>
 #include <vector>
 
+#include "assembly/component_models.h"
 #include "assembly/mate_entities.h"
+#include "assembly/model_references.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
@@ -34,8 +36,6 @@
 #include "document/rebuild_records.h"
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
-#include "ui/assembly/assembly_nested_references.h"
-#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/component_models.h"
 #include "document/relative_paths.h"
 #include "document/undo.h"
 #include "features/evaluator.h"
@@ -22,7 +23,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
 #include "ui/state/keyed_searches.h"
 #include "ui/state/recent_files.h"

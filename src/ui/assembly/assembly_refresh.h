@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "assembly/component_models.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "document/members.h"
 #include "geometry/kernel_values.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "assembly/assembly_patterns.h"
+#include "assembly/component_models.h"
 #include "assembly/placement.h"
 #include "cad_core/format.h"
 #include "document/undo.h"
@@ -24,7 +25,6 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_selection.h"
 #include "ui/state/app_state.h"
-#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 

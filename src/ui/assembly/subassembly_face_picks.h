@@ -15,14 +15,18 @@
 #include <vector>
 
 #include "assembly/mate_entities.h"
+#include "assembly/mesh_entities.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
+
+namespace cad {
+struct ComponentMesh;
+}  // namespace cad
 
 namespace cad::ui {
 
 struct AppState;
 struct DocumentSession;
-struct ComponentMesh;
 
 // An own component of a flexible, unsuppressed sub-assembly of the assembly, as the mate solve
 // registers it: the sub-assembly's component, the inner one in the sub-assembly's document, the
@@ -40,15 +44,6 @@ std::optional<FlexibleInnerComponent> flexible_inner_component(const DocumentSes
                                                                const AssemblyDoc& assembly, const ComponentId& id);
 // "{sub-assembly} / {inner component}", the name mate labels give an inner component.
 std::string flexible_inner_name(const FlexibleInnerComponent& inner);
-
-// The entities of `offered` (in the frame `to_offered` carries the mesh into) that one face of
-// the mesh lies on: for a flat face its planes, for a curved one the axes and cylinders whose
-// surface holds every point of the face with its normals pointing away from the axis. Planes,
-// axes and cylinders keep their order in `offered`; a flat face's planes go by the distance of
-// their origin from the face's centre, nearest first. Empty for a face with no triangles.
-std::vector<MateEntityGeometry> mesh_face_entities(const BodyMesh& mesh, std::uint32_t face,
-                                                   const Transform& to_offered,
-                                                   std::span<const MateEntityGeometry> offered);
 
 // What a face of a drawn body of sub-assembly component `subassembly` offers a mate: the
 // component the mate side names (the flexible sub-assembly's own component that owns the body,
@@ -90,18 +85,6 @@ std::optional<SubassemblyElementOffer> subassembly_vertex_offer(const DocumentSe
 std::optional<std::vector<Vec3f>> subassembly_corner_points(const DocumentSession& state,
                                                             const ComponentInstance& subassembly,
                                                             const ComponentMesh& mesh);
-
-// The entities of `offered` (in the frame `to_offered` carries the mesh into) that one edge of the
-// mesh stands for: a sharp straight edge the line entity along it whose key point lies on the
-// edge (nearest its middle first), a sharp circular one the circle-plane entity of its circle and
-// the axis through its centre. Empty for a hidden or missing edge and any other curve.
-std::vector<MateEntityGeometry> mesh_edge_entities(const BodyMesh& mesh, std::uint32_t edge,
-                                                   const Transform& to_offered,
-                                                   std::span<const MateEntityGeometry> offered);
-// For each point entity of `offered`, in order, where it stands in the mesh's frame when two or
-// more sharp edges of the mesh end there, else not-a-number.
-std::vector<Vec3f> mesh_corner_points(const BodyMesh& mesh, const Transform& to_offered,
-                                      std::span<const MateEntityGeometry> offered);
 
 // The faces of that body, ascending, whose offer `keep` accepts; the mesh is gone through once,
 // so this is what a pass over every face of a body uses.

@@ -8,11 +8,11 @@
 #include <expected>
 #include <filesystem>
 
+#include "assembly/component_models.h"
 #include "cad_core/error.h"
 #include "document/assembly_doc.h"
 #include "drawing/drawing_ir.h"
 #include "file_io/drawing_sources.h"
-#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_bom.h"
+#include "assembly/component_models.h"
 #include "cad_core/log.h"
 #include "document/bodies.h"
 #include "document/bom.h"
@@ -46,7 +47,6 @@
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/message_texts.h"

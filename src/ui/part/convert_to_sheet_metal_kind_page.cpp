@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "document/feature_def.h"
+#include "sheet_metal/flange_value_checks.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_value_checks_sheet.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"

@@ -7,6 +7,7 @@
 
 #include "cad_core/format.h"
 #include "document/feature_def.h"
+#include "sheet_metal/flange_value_checks.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
@@ -14,7 +15,6 @@
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/feature_value_checks_sheet.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
 

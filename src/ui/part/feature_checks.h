@@ -28,6 +28,8 @@
 #include "document/document.h"
 #include "document/history.h"
 #include "document/rebuild_planes.h"
+#include "document/sketch_checks.h"
+#include "sheet_metal/flange_value_checks.h"
 #include "ui/part/feature_value_checks.h"
 #include "ui/state/document_session.h"
 #include "ui/state/feature_page_state.h"
@@ -69,13 +71,6 @@ struct FeatureCheckServices {
 const FeatureCheckServices& feature_check_services();
 void install_feature_check_services(FeatureCheckServices services);
 
-// The typed parameters, else the document's, else thickness 1, bend radius 1, K-factor 0.44,
-// relief 1 by 1, rectangular.
-SheetParams effective_sheet_params(const Document& document, const std::optional<SheetParams>& typed);
-
-// The sketch `id` of the document, or null when it no longer exists.
-const SketchNode* find_sketch(const Document& document, const SketchId& id);
-
 // ---- the draft and edit checks
 
 // A new feature's definition: values, duplicate references, flange length, pending picks, the
@@ -107,26 +102,10 @@ std::expected<std::optional<double>, std::string> allowance_override_check(const
 // "{Edge|Face} {i} is the same as {Edge|Face} {j}{suffix}; remove the duplicate" for the first
 // edge or face list entry that repeats an earlier one.
 CheckMessage check_duplicate_references(const FeatureDef& def);
-// The same for one of a kind's lists, its entries named `word` ("Edge", "Face"): the first entry
-// that names the same owner and kind as an earlier one, with hint points and measures within 1e-9.
-CheckMessage duplicate_reference_in(const std::vector<GeometryRef>& refs, std::string_view word,
-                                    std::string_view suffix = {});
-
-// The straight wall an edge or miter flange's length leaves, bent with its own radius or the
-// sheet's, only while the part has sheet parameters.
-CheckMessage check_flange_wall(const Document& document, FlangeLengthReference reference, double length_mm,
-                               double angle_deg, const std::optional<double>& radius_mm);
-
 // A SketchedJog's jog-line sketch, its line, the sheet parameters and the jog geometry (with its
 // page object, sketched_jog_kind_page.cpp).
 CheckMessage check_sketched_jog(const Document& document, const SketchedJog& jog,
                                 const FeatureCheckServices& services = feature_check_services());
-
-// The closed contours of the sketch's profile, in the sketch's own coordinates, remembered until
-// the sketch changes; none for a missing sketch or a profile that does not build.
-std::optional<std::size_t> closed_contour_count(const Document& document, const SketchId& sketch);
-// The sketch holds at least one closed contour, else "A closed sketch profile is required".
-CheckMessage check_closed_profile(const Document& document, const SketchId& sketch);
 
 // The profile sketch exists, is not the path sketch and holds exactly one closed contour.
 CheckMessage check_sweep_profile(const Document& document, const SketchId& profile, bool path_is_sketch,
@@ -135,17 +114,6 @@ CheckMessage check_sweep_profile(const Document& document, const SketchId& profi
 // No entry repeats, every profile exists and is one closed contour, no two lie on one plane. In
 // pm_loft.cpp, with the rest of Loft's checks.
 CheckMessage check_loft_profiles(const Document& document, const std::vector<SketchId>& profiles);
-
-// The one non-construction line of a sketch (first in key order, finite, longer than 1e-7 mm,
-// no second one following), as (start, end) in sketch coordinates.
-std::optional<std::pair<Vec2, Vec2>> sketch_single_line(const Document& document, const SketchId& sketch);
-bool sketch_has_single_line(const Document& document, const SketchId& sketch);
-
-enum class SheetSide : std::uint8_t { Left, Right };
-// On which side of the sketch's bend line a picked model point lies; none without a single line,
-// without a plane, or for a point on the line.
-std::optional<SheetSide> sheet_side_from_pick(const Document& document, const PlaneResolution& planes,
-                                              const SketchId& sketch, const Vec3& picked);
 
 // ---- sheet conversions and their place in the history
 

@@ -13,9 +13,9 @@
 #include "cad_core/vec_checks.h"
 #include "document/feature_kind_traits.h"
 #include "document/sheet_params.h"
+#include "sheet_metal/flange_value_checks.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_checks.h"
-#include "ui/part/feature_value_checks_sheet.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
 
@@ -43,19 +43,6 @@ bool is_conversion(const FeatureDef& def) {
 const FeatureCheckServices& feature_check_services() { return services_slot(); }
 void install_feature_check_services(FeatureCheckServices services) { services_slot() = std::move(services); }
 
-SheetParams effective_sheet_params(const Document& document, const std::optional<SheetParams>& typed) {
-    if (typed) return *typed;
-    if (document.sheet_params) return *document.sheet_params;
-    SheetParams defaults;
-    defaults.thickness_mm = 1.0;
-    defaults.bend_radius_mm = 1.0;
-    defaults.k_factor = 0.44;
-    defaults.relief_width_mm = 1.0;
-    defaults.relief_depth_mm = 1.0;
-    defaults.relief = Relief::Rect;
-    return defaults;
-}
-
 std::expected<std::optional<double>, std::string> allowance_override_check(const FeatureEdit& edit) {
     return std::visit(
         [](const auto& read) -> std::expected<std::optional<double>, std::string> {
@@ -65,16 +52,6 @@ std::expected<std::optional<double>, std::string> allowance_override_check(const
             else return std::nullopt;
         },
         parse_allowance_override(edit.allowance_text));
-}
-
-CheckMessage check_flange_wall(const Document& document, FlangeLengthReference reference, double length_mm,
-                               double angle_deg, const std::optional<double>& radius_mm) {
-    if (!document.sheet_params) return std::nullopt;
-    const SheetParams& sheet = *document.sheet_params;
-    auto wall = check_flange_length(reference, length_mm, angle_deg * kDegToRad,
-                                    radius_mm.value_or(sheet.bend_radius_mm), sheet.thickness_mm);
-    if (!wall) return std::move(wall.error());
-    return std::nullopt;
 }
 
 SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef& def, const SheetParams& params,

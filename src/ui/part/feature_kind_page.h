@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
-#include "ui/part/check_message.h"
+#include "document/check_message.h"
 #include "ui/state/part_context.h"
 #include "ui/state/pm_box_ids.h"
 #include "ui/state/selection_item.h"

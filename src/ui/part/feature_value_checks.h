@@ -1,59 +1,13 @@
 #pragma once
-// Whether the numbers and selections of one feature definition are fit to be built: the rule
-// chain per kind that the feature pages run for OK, for the live preview and when an edited
-// definition is taken back from a page. Also the two small services of those pages that read
-// values only: the placeholder texts for references that no longer resolve, and whether an
-// edited hole still has the hole-wizard size it was made from.
-//
-// Every check is a pure function on the user-interface thread. Its result is a CheckMessage:
-// none when every rule passes, else the text of the first rule that fails, exactly as the user
-// reads it. The chain stops at the first failure.
+// The value rule chain the feature pages run for OK, for the live preview and when an edited
+// definition is taken back from a page: a kind with a page object by its object's rules, the
+// others by theirs in document/feature_value_checks.h, whose value tests the page objects use.
+// Pure; user-interface thread.
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "cad_core/ids.h"
-#include "document/document.h"
 #include "document/feature_def.h"
-#include "ui/part/check_message.h"
+#include "document/feature_value_checks.h"
 
 namespace cad::ui {
-
-// ---- the recurring value tests
-
-// Finite and greater than zero (zeros of either sign fail, subnormal positives pass), else
-// "{label} must be finite and greater than zero".
-CheckMessage check_positive(std::string_view label, double value);
-// Neither infinite nor NaN, else "{label} must be finite".
-CheckMessage check_value_finite(std::string_view label, double value);
-// All components finite and the squared length above 1e-18.
-bool is_nonzero_vector(const Vec3& v);
-// A turn in (0, 2 pi], as revolves and circular patterns allow.
-bool within_full_turn(double angle);
-// Some feature listed more than once.
-bool has_repeated_feature(std::span<const FeatureId> features);
-// The seed and the extra features of a pattern all different, else "The pattern lists the same
-// feature twice".
-CheckMessage check_pattern_features(const FeatureId& seed, const std::vector<FeatureId>& extra);
-
-// The skipped instances of a pattern of `count` instances (the seed is instance 0), with the
-// pattern word "Linear" or "Circular" in the texts:
-//   "{} pattern cannot skip instance 0: it is the seed feature"
-//   "{} pattern skip index {} is out of range: instances are numbered 1 to {}"
-//   "{} pattern skips instance {} more than once"
-CheckMessage check_pattern_skips(std::string_view word, std::uint32_t count, std::span<const std::uint32_t> skipped);
-
-// Every member equal by value (NaN never equals; optional members by presence and value).
-bool topo_hint_eq(const TopoHint& a, const TopoHint& b);
-// Same owning feature, topology kind and hint.
-bool geometry_refs_same(const GeometryRef& a, const GeometryRef& b);
-
-// ---- the rule chains
 
 // The first failing rule of the definition's kind, or none. Kinds without rules always pass.
 CheckMessage validate_feature_def(const FeatureDef& def);
@@ -61,30 +15,5 @@ CheckMessage validate_feature_def(const FeatureDef& def);
 // The chain of one hole form (an up-to-next hole is checked as the through hole it stands for);
 // Hole's value rules (hole_kind_page.cpp).
 CheckMessage check_hole_kind(const HoleKind& kind);
-
-// ---- placeholders for items that are gone
-
-enum class MissingItem : std::uint8_t { Sketch, Helix, Feature, DeletedFeature };
-
-// "(missing sketch)", "(missing helix)", "(missing feature)", "(deleted feature)".
-std::string_view missing_item_placeholder(MissingItem item);
-
-// The sketch's name, or the placeholder when the document holds no such sketch.
-std::string sketch_name_or_placeholder(const Document& document, const SketchId& sketch);
-// The feature's name, or the given placeholder (Feature, DeletedFeature or Helix) when the
-// history holds no such feature.
-std::string feature_name_or_placeholder(const Document& document, const FeatureId& feature,
-                                        MissingItem placeholder = MissingItem::Feature);
-
-// ---- the hole-wizard size of an edited hole
-
-// The hole form the wizard's size produces for a hole shaped like `current`, or none when the
-// size gives no such hole. The hole-wizard size rules answer it; the caller passes them in.
-using HoleKindBuilder = std::function<std::optional<HoleKind>(const HoleKind& current, const HoleWizardSpec&)>;
-
-// True when the hole no longer has its wizard size: the builder gives nothing, or a form that
-// differs from `edited` in any variant or field (numbers exactly; NaN never equals). The page
-// then forgets the chosen size.
-bool hole_left_wizard_size(const HoleKind& edited, const HoleWizardSpec& wizard, const HoleKindBuilder& builder);
 
 }  // namespace cad::ui

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "document/feature_def.h"
+#include "sheet_metal/flange_value_checks.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/feature_value_checks_sheet.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"

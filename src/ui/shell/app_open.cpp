@@ -2,6 +2,7 @@
 // live tab.
 #include <fmt/format.h>
 
+#include "document/document_names.h"
 #include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
@@ -11,7 +12,6 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/document_names.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/file_on_disk.h"

@@ -11,12 +11,12 @@
 
 #include "cad_core/vec.h"
 #include "geometry/profile.h"
+#include "sketch/angle_dimension_arc.h"
 #include "sketch/sketch.h"
 #include "sketch/snap_relations.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
-#include "ui/sketch/angle_dimension_arc.h"
 #include "ui/state/sketch_context.h"
 
 namespace cad::ui {

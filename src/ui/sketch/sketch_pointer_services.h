@@ -1,8 +1,7 @@
 #pragma once
 // Small decisions of sketch mode's pointer work that several tools share: whether a drag may
 // start on what lies under the pointer and what it moves, whether a relation the tools would add
-// is already there in another form, the best of the snap candidates offered for one pointer
-// position, the labels of the context toolbar and the failure texts of projecting model edges.
+// is already there in another form, the labels of the context toolbar and the failure texts of projecting model edges.
 // Pure functions over the sketch; UI thread.
 
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "sketch/sketch.h"
+#include "sketch/snap_choice.h"
 
 namespace cad::ui {
 
@@ -54,35 +54,6 @@ bool same_relation(const sketch::Constraint& a, const sketch::Constraint& b);
 // Appends the candidate unless the sketch or the pending list already holds the same relation.
 void push_unique_relation(const sketch::Sketch& sketch, std::vector<sketch::Constraint>& pending,
                           const sketch::Constraint& candidate);
-
-// One snap candidate at a screen position; a lower priority number is preferred.
-struct SnapCandidate {
-    double distance = 0.0;
-    std::uint8_t priority = 0;
-    Vec3 target{};
-    double x = 0.0;
-    double y = 0.0;
-    std::uint8_t kind = 0;
-};
-// Candidates may be restricted to one side of a plane: with `keep_below` those more than 1e-7
-// above it (along the normal of x_axis cross y_axis) are ignored, else those more than 1e-7 below.
-struct SnapSide {
-    Vec3 origin{};
-    Vec3 x_axis{};
-    Vec3 y_axis{};
-    bool keep_below = false;
-};
-struct SnapChooser {
-    double cursor_x = 0.0;
-    double cursor_y = 0.0;
-    double max_distance = 0.0;  // candidates at this screen distance or farther are ignored
-    std::optional<SnapSide> side;
-    std::optional<SnapCandidate> best;
-};
-// Keeps the candidate when it beats the best so far: lower priority, then nearer, then smaller
-// screen x, then smaller y.
-void offer_snap_candidate(SnapChooser& chooser, double x, double y, const Vec3& point, std::uint8_t priority,
-                          std::uint8_t kind);
 
 // The items of the sketch context toolbar, by their fixed codes.
 enum class ContextToolbarItem : std::uint8_t {

@@ -10,6 +10,7 @@
 
 #include "cad_core/ids.h"
 #include "geometry/profile.h"
+#include "sketch/arc_points.h"
 #include "sketch/sketch.h"
 #include "sketch/snap.h"
 #include "ui/kit/geometry.h"
@@ -54,8 +55,5 @@ std::vector<sketch::EntityGeo> two_click_tool_preview(SketchTool tool, SketchPoi
                                                       double slot_width, int polygon_sides);
 // Ends Polyline, Spline or Arc chaining as a double click does.
 void finish_multi_click_tool(SketchContext state, const SketchId& sketch);
-// The counter-clockwise arc with ends a and b through c; none when two points (nearly) coincide
-// or the three are collinear.
-std::optional<sketch::Arc> three_point_arc(SketchPoint a, SketchPoint b, SketchPoint c);
 
 }  // namespace cad::ui

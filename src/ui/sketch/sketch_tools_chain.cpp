@@ -153,20 +153,6 @@ void line_tool_click(SketchContext state, const SketchId& id, const PointPick& p
 
 // ---- Arc --------------------------------------------------------------------------------------
 
-std::optional<sketch::Arc> three_point_arc(SketchPoint a, SketchPoint b, SketchPoint c) {
-    if (norm(a - b) <= 1e-7 || norm(b - c) <= 1e-7 || norm(a - c) <= 1e-7) return std::nullopt;
-    const double d = 2.0 * (a[0] * (b[1] - c[1]) + b[0] * (c[1] - a[1]) + c[0] * (a[1] - b[1]));
-    if (!(std::abs(d) >= 1e-9)) return std::nullopt;
-    const double aa = dot(a, a), bb = dot(b, b), cc = dot(c, c);
-    const SketchPoint centre{(aa * (b[1] - c[1]) + bb * (c[1] - a[1]) + cc * (a[1] - b[1])) / d,
-                             (aa * (c[0] - b[0]) + bb * (a[0] - c[0]) + cc * (b[0] - a[0])) / d};
-    if (!std::isfinite(centre[0]) || !std::isfinite(centre[1])) return std::nullopt;
-    const double r = norm(a - centre);
-    if (!std::isfinite(r) || r <= 1e-7) return std::nullopt;
-    if (sketch::arc_contains_angle(c, centre, a, b)) return sketch::Arc{centre, a, b};
-    return sketch::Arc{centre, b, a};
-}
-
 void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
     const sketch::Sketch* sk = tool_sketch(state, id);
     if (!sk) return;

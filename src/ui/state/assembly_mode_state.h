@@ -16,11 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/component_models.h"
 #include "assembly/mate_entities.h"
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
 #include "ui/state/assembly_check_state.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/state/mate_editor_state.h"
 
 namespace cad::ui {

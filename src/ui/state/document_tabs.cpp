@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "document/document_names.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/document_names.h"
 #include "ui/state/drawing_mode_state.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/parked_tab_commands.h"

@@ -4,12 +4,12 @@
 
 #include "cad_core/log.h"
 #include "document/bodies.h"
+#include "document/failure_advice.h"
 #include "document/history.h"
 #include "document/rebuild_follow.h"
 #include "geometry/reference_json.h"
 #include "json/same_value.h"
 #include "sketch/sketch_json.h"
-#include "ui/state/failure_advice.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "assembly/assembly_patterns.h"
+#include "assembly/component_models.h"
 #include "assembly_test_state.h"
 #include "document/assembly_doc.h"
 #include "document/configurations.h"
@@ -22,7 +23,6 @@
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/state/component_state.h"
 #include "ui/state/session_results.h"
 

@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "assembly/assembly_patterns.h"
+#include "assembly/component_models.h"
 #include "assembly/mate_entities.h"
 #include "document/assembly_doc.h"
 #include "document/undo.h"
@@ -42,7 +43,6 @@
 #include "ui/assembly/mates_list.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_model_cache.h"
 
 namespace cad::ui {
 namespace {

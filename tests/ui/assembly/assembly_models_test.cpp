@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "assembly/component_models.h"
 #include "document/assembly_doc.h"
 #include "document/configurations.h"
 #include "document/history.h"
@@ -33,7 +34,6 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_model_cache.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

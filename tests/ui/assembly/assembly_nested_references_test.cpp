@@ -3,9 +3,9 @@
 // that name every component on the way down, labelled by those components' names; a hidden
 // body publishes nothing; a pattern copy inside a sub-assembly offers nothing of its own; and a
 // mate of the top assembly onto such a face is solved like any other.
-#include "ui/assembly/assembly_nested_references.h"
+#include "assembly/component_models.h"
+#include "assembly/model_references.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_model_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -15,9 +15,9 @@
 
 #include "../support/fixed_ids.h"
 #include "document/document.h"
+#include "sheet_metal/flange_value_checks.h"
 #include "support/special_values.h"
 #include "ui/part/feature_value_checks.h"
-#include "ui/part/feature_value_checks_sheet.h"
 
 namespace cad::ui {
 namespace {

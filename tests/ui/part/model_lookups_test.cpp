@@ -3,7 +3,7 @@
 // loft that uses them; body placements of a nested source; fresh ids of moved components; the
 // candidate points of 3D sketch entities; stale cache keys; non-finite vertices; the first new
 // id after a Redo.
-#include "ui/part/model_lookups.h"
+#include "document/model_lookups.h"
 #include "ui/sketch/sketch3d_placement.h"
 
 #include <gtest/gtest.h>

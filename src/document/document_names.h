@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace cad::ui {
+namespace cad {
 
 // `base` followed by one more than the largest number that a name made of `base` and ASCII
 // digits carries (Part007 counts as 7), or by 1 when none does. A number too large for 64 bits
@@ -22,4 +22,4 @@ std::string next_numbered_name(std::string_view base, std::span<const std::strin
 // extension ("plate" for plate.cadpart). Nothing when that is not valid UTF-8 or is blank.
 std::optional<std::string> document_name_from_file(const std::filesystem::path& path);
 
-}  // namespace cad::ui
+}  // namespace cad

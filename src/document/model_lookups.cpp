@@ -1,10 +1,10 @@
-#include "ui/part/model_lookups.h"
+#include "document/model_lookups.h"
 
 #include <variant>
 
 #include "cad_core/vec_checks.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::vector<PlaneFrame> loft_profile_frames(std::span<const SketchNode* const> p
     return frames;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

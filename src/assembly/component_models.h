@@ -36,7 +36,7 @@
 #include "geometry/kernel.h"
 #include "geometry/kernel_values.h"
 
-namespace cad::ui {
+namespace cad {
 
 // The references one drawn body offers, in the frame of the model that draws it.
 struct MeshReferences {
@@ -170,4 +170,4 @@ struct ComponentError {
     friend bool operator==(const ComponentError&, const ComponentError&) = default;
 };
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -9,13 +9,13 @@
 #include <optional>
 #include <vector>
 
+#include "assembly/component_models.h"
 #include "assembly/mate_entities.h"
 #include "assembly/nested_references.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
-#include "ui/state/component_model_cache.h"
 
-namespace cad::ui {
+namespace cad {
 
 // What a child model offers under one of its mesh keys, in its own frame: a sub-assembly's
 // lifted references; a part's planar faces and cylinder axes of the feature that owns the body,
@@ -32,4 +32,4 @@ MeshReferences place_mesh_references(const MeshReferences& references, const Com
 // they cannot tell their copies apart; planes sorted by key, then axes sorted by key.
 std::vector<MateEntityGeometry> publish_nested_references(const std::map<UuidBytes, MeshReferences>& references);
 
-}  // namespace cad::ui
+}  // namespace cad

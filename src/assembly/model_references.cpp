@@ -1,13 +1,13 @@
-#include "ui/assembly/assembly_nested_references.h"
+#include "assembly/model_references.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "assembly/component_models.h"
 #include "cad_core/log.h"
 #include "document/bodies.h"
-#include "ui/state/component_model_cache.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -129,4 +129,4 @@ std::vector<MateEntityGeometry> publish_nested_references(const std::map<UuidByt
     return planes;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -11,7 +11,7 @@
 #include "cad_core/units.h"
 #include "document/feature_def.h"
 
-namespace cad::ui {
+namespace cad {
 
 // For a failure text of the kernel that finds a size infeasible (a fillet radius, a chamfer
 // distance, a shell thickness, a draft angle, a face offset), the sentence after it, such as
@@ -24,4 +24,4 @@ std::optional<std::string> infeasible_size_advice(std::string_view feature_name,
 std::string with_failure_advice(std::string message, std::string_view feature_name, const FeatureDef& def,
                                 UnitSystem units);
 
-}  // namespace cad::ui
+}  // namespace cad

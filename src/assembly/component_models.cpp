@@ -1,10 +1,10 @@
-#include "ui/state/component_model_cache.h"
+#include "assembly/component_models.h"
 
 #include <unordered_set>
 
 #include "document/rebuild_release.h"
 
-namespace cad::ui {
+namespace cad {
 
 // ---- shape ownership ---------------------------------------------------------------------------
 
@@ -49,4 +49,4 @@ void release_placed_shapes(GeometryKernel& kernel, const std::vector<PlacedExact
     for (ShapeHandle shape : distinct) kernel.release_shape(shape);
 }
 
-}  // namespace cad::ui
+}  // namespace cad

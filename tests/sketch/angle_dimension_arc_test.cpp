@@ -1,4 +1,4 @@
-#include "ui/sketch/angle_dimension_arc.h"
+#include "sketch/angle_dimension_arc.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "document/document.h"
 #include "sketch/sketch.h"
 
-namespace cad::ui {
+namespace cad {
 
 // ---- plane frames of loft profiles ------------------------------------------------------------
 
@@ -112,4 +112,4 @@ std::optional<Id> first_new_id(std::span<const Id> ids, std::span<const Id> befo
     return std::nullopt;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,4 +1,4 @@
-#include "ui/state/document_names.h"
+#include "document/document_names.h"
 
 #include <charconv>
 #include <limits>
@@ -7,7 +7,7 @@
 #include "cad_core/unicode.h"
 #include "json/text.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::optional<std::string> document_name_from_file(const std::filesystem::path& 
     return name;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,4 +1,4 @@
-#include "ui/sketch/angle_dimension_arc.h"
+#include "sketch/angle_dimension_arc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,17 +8,17 @@ namespace cad {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
 double wrap(double a) {
-    a = std::fmod(a, kTwoPi);
-    return a < 0.0 ? a + kTwoPi : a;
+    a = std::fmod(a, kFullTurn);
+    return a < 0.0 ? a + kFullTurn : a;
 }
 
 // The distance between two angles, the shorter way round.
 double angle_distance(double a, double b) {
     const double d = wrap(a - b);
-    return std::min(d, wrap(kTwoPi - d));
+    return std::min(d, wrap(kFullTurn - d));
 }
 
 Vec2 direction(double angle) { return {std::cos(angle), std::sin(angle)}; }

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "geometry/kernel_values.h"
-#include "ui/sketch/sketch_snap.h"
+#include "sketch/model_snap.h"
 
-namespace cad::ui {
+namespace cad {
 
 // A circular edge in the plane: the counter-clockwise range from `start` to `end` (radians,
 // end > start) that it covers, or the whole circle.
 struct SnapCircle {
-    SketchPoint centre{};
+    Vec2 centre{};
     double radius = 0.0;
     double start = 0.0;
     double end = 0.0;
@@ -34,11 +34,11 @@ struct SnapGrid {
 };
 
 struct PlaneBodyIndex {
-    std::vector<std::optional<SketchPoint>> vertices;  // by vertex index; none off the plane
-    std::vector<std::array<SketchPoint, 2>> segments;  // straight edges of some length
+    std::vector<std::optional<Vec2>> vertices;  // by vertex index; none off the plane
+    std::vector<std::array<Vec2, 2>> segments;  // straight edges of some length
     std::vector<SnapCircle> circles;
 
-    SketchPoint lo{};  // the grid's corner
+    Vec2 lo{};  // the grid's corner
     double cell = 1.0;
     std::uint32_t nx = 0, ny = 0;
     SnapGrid vertex_grid, segment_grid;
@@ -46,17 +46,17 @@ struct PlaneBodyIndex {
     // Calls f(index) for every vertex on the plane (or straight edge) that may lie within `reach`
     // of p; some more, some twice.
     template <class F>
-    void vertices_near(SketchPoint p, double reach, F&& f) const {
+    void vertices_near(Vec2 p, double reach, F&& f) const {
         near(vertex_grid, p, reach, f);
     }
     template <class F>
-    void segments_near(SketchPoint p, double reach, F&& f) const {
+    void segments_near(Vec2 p, double reach, F&& f) const {
         near(segment_grid, p, reach, f);
     }
 
 private:
     template <class F>
-    void near(const SnapGrid& grid, SketchPoint p, double reach, F& f) const {
+    void near(const SnapGrid& grid, Vec2 p, double reach, F& f) const {
         if (nx == 0 || !(reach >= 0.0) || !std::isfinite(p[0]) || !std::isfinite(p[1])) return;
         auto cell_of = [&](double v, double origin, std::uint32_t n) {
             const double c = std::floor((v - origin) / cell);
@@ -78,4 +78,4 @@ private:
 std::shared_ptr<const PlaneBodyIndex> plane_body_index(const std::shared_ptr<const TopologyDescription>& topology,
                                                        const SnapPlane& plane);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-namespace cad::ui {
+namespace cad {
 
 using CheckMessage = std::optional<std::string>;
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,11 +1,9 @@
-#include "ui/sketch/sketch_snap_index.h"
+#include "sketch/model_snap_index.h"
 
 #include "cad_core/vec_checks.h"
 #include "sketch/intersect.h"
 
-namespace cad::ui {
-
-using cad::operator-;
+namespace cad {
 
 namespace {
 
@@ -13,7 +11,7 @@ namespace {
 // middle sample and its vertices. An open edge covers the range between its first two vertices
 // that holds its middle sample.
 std::optional<SnapCircle> circle_in_plane(const EdgeInfo& edge, const SnapPlane& plane,
-                                          const std::vector<std::optional<SketchPoint>>& vertices) {
+                                          const std::vector<std::optional<Vec2>>& vertices) {
     const CircleInfo& circle = *edge.circle;
     if (!finite(circle.center) || !finite(edge.midpoint)) return std::nullopt;
     const auto centre = plane.project(circle.center);
@@ -25,8 +23,8 @@ std::optional<SnapCircle> circle_in_plane(const EdgeInfo& edge, const SnapPlane&
         if (v >= vertices.size() || !vertices[v]) return std::nullopt;
     if (circle.full) return SnapCircle{*centre, r, 0.0, sketch::kTwoPi, true};
     if (edge.vertices.size() < 2) return std::nullopt;
-    const SketchPoint a = *vertices[edge.vertices[0]], b = *vertices[edge.vertices[1]];
-    const SketchPoint da = a - *centre, db = b - *centre;
+    const Vec2 a = *vertices[edge.vertices[0]], b = *vertices[edge.vertices[1]];
+    const Vec2 da = a - *centre, db = b - *centre;
     if (dot(da, da) <= 1e-18 || dot(db, db) <= 1e-18) return std::nullopt;
     const bool forward = sketch::arc_contains_angle(*middle, *centre, a, b);
     const auto [s, e] = forward ? sketch::arc_angle_range(*centre, a, b) : sketch::arc_angle_range(*centre, b, a);
@@ -73,15 +71,15 @@ PlaneBodyIndex build_index(const TopologyDescription& topo, const SnapPlane& pla
             const std::uint32_t a = edge.vertices[0], b = edge.vertices[1];
             if (a >= index.vertices.size() || b >= index.vertices.size() || !index.vertices[a] || !index.vertices[b])
                 continue;
-            const SketchPoint d = *index.vertices[b] - *index.vertices[a];
+            const Vec2 d = *index.vertices[b] - *index.vertices[a];
             if (dot(d, d) > 1e-18) index.segments.push_back({*index.vertices[a], *index.vertices[b]});
         } else if (edge.curve == CurveKind::Circle && edge.circle) {
             if (auto c = circle_in_plane(edge, plane, index.vertices)) index.circles.push_back(*c);
         }
     }
     std::vector<std::uint32_t> on_plane;
-    SketchPoint lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
-    auto grow = [&](SketchPoint p) {
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    auto grow = [&](Vec2 p) {
         lo = {std::min(lo[0], p[0]), std::min(lo[1], p[1])};
         hi = {std::max(hi[0], p[0]), std::max(hi[1], p[1])};
     };
@@ -99,7 +97,7 @@ PlaneBodyIndex build_index(const TopologyDescription& topo, const SnapPlane& pla
     for (std::uint32_t i = 0; i < index.vertices.size(); ++i)
         if (index.vertices[i]) on_plane.push_back(i);
     SnapGrid vertex_cells = fill_grid(index, on_plane.size(), [&](std::size_t k) {
-        const SketchPoint p = *index.vertices[on_plane[k]];
+        const Vec2 p = *index.vertices[on_plane[k]];
         return std::pair{p, p};
     });
     // Items of the vertex grid name the vertex itself, not its place among those on the plane.
@@ -107,8 +105,8 @@ PlaneBodyIndex build_index(const TopologyDescription& topo, const SnapPlane& pla
     index.vertex_grid = std::move(vertex_cells);
     index.segment_grid = fill_grid(index, index.segments.size(), [&](std::size_t k) {
         const auto& [a, b] = index.segments[k];
-        return std::pair{SketchPoint{std::min(a[0], b[0]), std::min(a[1], b[1])},
-                         SketchPoint{std::max(a[0], b[0]), std::max(a[1], b[1])}};
+        return std::pair{Vec2{std::min(a[0], b[0]), std::min(a[1], b[1])},
+                         Vec2{std::max(a[0], b[0]), std::max(a[1], b[1])}};
     });
     return index;
 }
@@ -136,4 +134,4 @@ std::shared_ptr<const PlaneBodyIndex> plane_body_index(const std::shared_ptr<con
     return index;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -2,13 +2,13 @@
 // size (fillet radius, its largest of several or of a varying one; chamfer distance, with its
 // angle; shell wall thickness; draft angle; face offset) the feature, the page's field and the
 // value in the part's units; nothing for other failures or kinds; and the message with it.
-#include "ui/state/failure_advice.h"
+#include "document/failure_advice.h"
 
 #include <gtest/gtest.h>
 
 #include "cad_core/vec_checks.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 FeatureDef draft(double angle) {
@@ -84,4 +84,4 @@ TEST(InfeasibleSizeAdvice, TheMessageKeepsItsWordsAndGainsTheSentence) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

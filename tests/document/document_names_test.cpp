@@ -1,12 +1,12 @@
 // Numbered names of new documents: the largest number after the base plus one, digits only,
 // leading zeros read as the number, overlong numbers ignored and the top number kept.
-#include "ui/state/document_names.h"
+#include "document/document_names.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 TEST(NextNumberedName, Cases) {
@@ -25,4 +25,4 @@ TEST(NextNumberedName, Cases) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,4 +1,4 @@
-#include "ui/state/failure_advice.h"
+#include "document/failure_advice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "cad_core/format.h"
 #include "cad_core/vec_checks.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string with_failure_advice(std::string message, std::string_view feature_na
     return message;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

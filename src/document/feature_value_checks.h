@@ -1,0 +1,104 @@
+#pragma once
+// Whether the numbers and selections of one feature definition are fit to be built: the value
+// tests the kinds' rule chains are made of, the rules of the kinds whose values no page of their
+// own checks (Helix, Rib, the offset and trimmed surfaces), and two small services that read
+// values only: the placeholder texts for references that no longer resolve, and whether an
+// edited hole still has the hole-wizard size it was made from.
+//
+// Every check is a pure function. Its result is a CheckMessage: none when every rule passes,
+// else the text of the first rule that fails, exactly as the user reads it. The chain stops at
+// the first failure.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "cad_core/ids.h"
+#include "document/check_message.h"
+#include "document/document.h"
+#include "document/feature_def.h"
+
+namespace cad {
+
+// ---- the recurring value tests
+
+// Finite and greater than zero (zeros of either sign fail, subnormal positives pass), else
+// "{label} must be finite and greater than zero".
+CheckMessage check_positive(std::string_view label, double value);
+// Neither infinite nor NaN, else "{label} must be finite".
+CheckMessage check_value_finite(std::string_view label, double value);
+// All components finite and the squared length above 1e-18.
+bool is_nonzero_vector(const Vec3& v);
+// A turn in (0, 2 pi], as revolves and circular patterns allow.
+bool within_full_turn(double angle);
+// Some feature listed more than once.
+bool has_repeated_feature(std::span<const FeatureId> features);
+// The seed and the extra features of a pattern all different, else "The pattern lists the same
+// feature twice".
+CheckMessage check_pattern_features(const FeatureId& seed, const std::vector<FeatureId>& extra);
+
+// The skipped instances of a pattern of `count` instances (the seed is instance 0), with the
+// pattern word "Linear" or "Circular" in the texts:
+//   "{} pattern cannot skip instance 0: it is the seed feature"
+//   "{} pattern skip index {} is out of range: instances are numbered 1 to {}"
+//   "{} pattern skips instance {} more than once"
+CheckMessage check_pattern_skips(std::string_view word, std::uint32_t count, std::span<const std::uint32_t> skipped);
+
+// Every member equal by value (NaN never equals; optional members by presence and value).
+bool topo_hint_eq(const TopoHint& a, const TopoHint& b);
+// Same owning feature, topology kind and hint.
+bool geometry_refs_same(const GeometryRef& a, const GeometryRef& b);
+
+// ---- the rules of the kinds that have no page object of their own
+
+CheckMessage kind_value_rules(const Helix& helix);
+CheckMessage kind_value_rules(const OffsetSurface& surface);
+CheckMessage kind_value_rules(const TrimSurface& trim);
+CheckMessage kind_value_rules(const Rib& rib);
+
+// The kinds whose values need no rule.
+template <class T>
+concept ValuesAlwaysPass = std::is_same_v<T, Weldment> || std::is_same_v<T, Dome> || std::is_same_v<T, WrapFeature> ||
+    std::is_same_v<T, CurvePattern> || std::is_same_v<T, FillPattern> || std::is_same_v<T, TablePattern> ||
+    std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> || std::is_same_v<T, DerivedBody> ||
+    std::is_same_v<T, Combine> || std::is_same_v<T, SplitBody> || std::is_same_v<T, SurfaceExtrude> ||
+    std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, Knit> || std::is_same_v<T, Thicken> ||
+    std::is_same_v<T, MoveCopyBody> || std::is_same_v<T, DeleteKeepBody> || std::is_same_v<T, ReferencePoint> ||
+    std::is_same_v<T, CoordinateSystem>;
+
+template <ValuesAlwaysPass T>
+CheckMessage kind_value_rules(const T&) {
+    return std::nullopt;
+}
+
+// ---- placeholders for items that are gone
+
+enum class MissingItem : std::uint8_t { Sketch, Helix, Feature, DeletedFeature };
+
+// "(missing sketch)", "(missing helix)", "(missing feature)", "(deleted feature)".
+std::string_view missing_item_placeholder(MissingItem item);
+
+// The sketch's name, or the placeholder when the document holds no such sketch.
+std::string sketch_name_or_placeholder(const Document& document, const SketchId& sketch);
+// The feature's name, or the given placeholder (Feature, DeletedFeature or Helix) when the
+// history holds no such feature.
+std::string feature_name_or_placeholder(const Document& document, const FeatureId& feature,
+                                        MissingItem placeholder = MissingItem::Feature);
+
+// ---- the hole-wizard size of an edited hole
+
+// The hole form the wizard's size produces for a hole shaped like `current`, or none when the
+// size gives no such hole. The hole-wizard size rules answer it; the caller passes them in.
+using HoleKindBuilder = std::function<std::optional<HoleKind>(const HoleKind& current, const HoleWizardSpec&)>;
+
+// True when the hole no longer has its wizard size: the builder gives nothing, or a form that
+// differs from `edited` in any variant or field (numbers exactly; NaN never equals). The page
+// then forgets the chosen size.
+bool hole_left_wizard_size(const HoleKind& edited, const HoleWizardSpec& wizard, const HoleKindBuilder& builder);
+
+}  // namespace cad

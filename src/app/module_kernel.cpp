@@ -152,8 +152,8 @@ KernelResult<ShapeHandle> ModuleKernel::variable_fillet(ShapeHandle body, const 
     return forward([&](GeometryKernel& k) { return k.variable_fillet(body, edges, start_radii, end_radii); });
 }
 
-KernelResult<ShapeHandle> ModuleKernel::draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
-                                              double angle, const Vec3& neutral_point, const Vec3& neutral_normal) {
+KernelResult<BooleanOutcome> ModuleKernel::draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
+                                                 double angle, const Vec3& neutral_point, const Vec3& neutral_normal) {
     return forward(
         [&](GeometryKernel& k) { return k.draft(body, faces, pull_direction, angle, neutral_point, neutral_normal); });
 }

@@ -64,8 +64,8 @@ public:
     KernelResult<ShapeHandle> variable_fillet(ShapeHandle body, const IndexList& edges,
                                               const std::vector<double>& start_radii,
                                               const std::vector<double>& end_radii) override;
-    KernelResult<ShapeHandle> draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction, double angle,
-                                    const Vec3& neutral_point, const Vec3& neutral_normal) override;
+    KernelResult<BooleanOutcome> draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
+                                       double angle, const Vec3& neutral_point, const Vec3& neutral_normal) override;
     KernelResult<ShapeHandle> chamfer(ShapeHandle body, const IndexList& edges, double distance) override;
     KernelResult<ShapeHandle> chamfer_distance_angle(ShapeHandle body, const IndexList& edges, double distance,
                                                      double angle) override;

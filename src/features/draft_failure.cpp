@@ -100,7 +100,7 @@ bool smaller_angle_builds(const FeatureBuildContext& context, const Draft& draft
     auto probe =
         context.kernel.draft(body, faces, neutral.pull_direction, draft.angle / 10, neutral.origin, neutral.normal);
     if (!probe) return false;
-    const OwnedShape released(context.kernel, *probe);
+    const OwnedShape released(context.kernel, probe->result);
     return true;
 }
 

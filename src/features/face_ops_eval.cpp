@@ -61,13 +61,19 @@ FeatureBuildResult draft_feature(const FeatureBuildContext& context, const Featu
     auto neutral = neutral_plane_for_draft(context.results, draft.pull_direction, draft.neutral_plane_origin,
                                            draft.neutral_plane_normal, draft.neutral_plane);
     if (!neutral) return neutral_plane_error(node, neutral.error());
-    auto shape = context.kernel.draft(*body, faces->faces, neutral->pull_direction, draft.angle, neutral->origin,
-                                      neutral->normal);
-    if (!shape) {
-        if (auto told = draft_failure_text(context, node, draft, *body, *neutral, shape.error()))
+    auto drafted = context.kernel.draft(*body, faces->faces, neutral->pull_direction, draft.angle, neutral->origin,
+                                        neutral->normal);
+    if (!drafted) {
+        if (auto told = draft_failure_text(context, node, draft, *body, *neutral, drafted.error()))
             return fail(node, std::move(*told));
+        return body_answer(node, std::unexpected(std::move(drafted.error())), *faces);
     }
-    return body_answer(node, std::move(shape), *faces);
+    // The taper moves the edges round the drafted faces off their lines: a later feature's
+    // reference to one of them follows it through this history rather than looking for it where
+    // it was. A kernel that keeps no history leaves those references to be found by their hints.
+    std::optional<BooleanHistory> history;
+    if (!drafted->body.faces.empty() || !drafted->body.edges.empty()) history = std::move(drafted->body);
+    return body_answer(node, drafted->result, *faces, std::move(history));
 }
 
 FeatureBuildResult shell_feature(const FeatureBuildContext& context, const FeatureNode& node, const Shell& shell) {

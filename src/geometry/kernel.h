@@ -92,9 +92,11 @@ public:
     virtual KernelResult<ShapeHandle> variable_fillet(ShapeHandle body, const IndexList& edges,
                                                       const std::vector<double>& start_radii,
                                                       const std::vector<double>& end_radii);
-    // 21
-    virtual KernelResult<ShapeHandle> draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
-                                            double angle, const Vec3& neutral_point, const Vec3& neutral_normal) = 0;
+    // 21: with its history: `body` maps each face and edge of the body to those of the result it
+    // became (a drafted face to its tapered image, an edge the taper moved to the edge it moved
+    // into); `tool` stays empty. A kernel that cannot tell leaves both maps empty.
+    virtual KernelResult<BooleanOutcome> draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
+                                               double angle, const Vec3& neutral_point, const Vec3& neutral_normal) = 0;
     // 22
     virtual KernelResult<ShapeHandle> chamfer(ShapeHandle body, const IndexList& edges, double distance) = 0;
     // 23

@@ -22,8 +22,8 @@ KernelResult<ShapeHandle> NullKernel::boolean(ShapeHandle, ShapeHandle, BooleanO
 KernelResult<ShapeHandle> NullKernel::fillet(ShapeHandle, const IndexList&, const std::vector<double>&) {
     return refuse("fillet (null kernel)");
 }
-KernelResult<ShapeHandle> NullKernel::draft(ShapeHandle, const IndexList&, const Vec3&, double, const Vec3&,
-                                            const Vec3&) {
+KernelResult<BooleanOutcome> NullKernel::draft(ShapeHandle, const IndexList&, const Vec3&, double, const Vec3&,
+                                               const Vec3&) {
     return refuse("draft (null kernel)");
 }
 KernelResult<ShapeHandle> NullKernel::chamfer(ShapeHandle, const IndexList&, double) {

@@ -19,8 +19,8 @@ public:
     KernelResult<ShapeHandle> sweep(const Profile&, const Profile&) override;
     KernelResult<ShapeHandle> boolean(ShapeHandle, ShapeHandle, BooleanOp) override;
     KernelResult<ShapeHandle> fillet(ShapeHandle, const IndexList&, const std::vector<double>&) override;
-    KernelResult<ShapeHandle> draft(ShapeHandle, const IndexList&, const Vec3&, double, const Vec3&,
-                                    const Vec3&) override;
+    KernelResult<BooleanOutcome> draft(ShapeHandle, const IndexList&, const Vec3&, double, const Vec3&,
+                                       const Vec3&) override;
     KernelResult<ShapeHandle> chamfer(ShapeHandle, const IndexList&, double) override;
     KernelResult<ShapeHandle> shell_inward(ShapeHandle, const IndexList&, double) override;
     KernelResult<ShapeHandle> transform_shape(ShapeHandle, const Matrix4&) override;

@@ -7,8 +7,9 @@
 //   the face named as the page names it and the advice to draft it before Fillet1, never "enter a
 //   smaller Angle";
 // - that advice followed (rolled back above Fillet1, the same face drafted there, rolled forward)
-//   builds the draft, and the wedge the 5 degree taper takes is gone; the taper moves the rounded
-//   edge off its line, so Fillet1 then names its edge reference.
+//   builds the draft and the round: the taper moves the rounded edge 40 tan 5° in, and Fillet1
+//   follows it there, every feature ok and the volume the block's less the hole, the wedge and
+//   the round of the 95° corner.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,18 +96,19 @@ TEST_F(DraftAdviceProgram, TheDefaultPlaneAndTheAdviceCanWork) {
     ok(qa, "rollback_bar", {{"index", 4}});
     state = test::settled_state(qa);
     EXPECT_EQ(feature_names(state), (std::vector<std::string>{"Extrude1", "Draft1", "Fillet1", "Hole1"}));
-    // The taper turned the face about its foot on the Top plane, so the rounded edge now runs
-    // 40 tan 5° further in, off the line Fillet1 picked it on: Fillet1 asks for it again.
-    EXPECT_EQ(state["data"]["features"][1]["state"], "ok") << state["data"]["features"].dump(2);
-    EXPECT_EQ(state["data"]["features"][2].value("error", ""),
-              "an edge reference no longer matches the model (topology changed)")
-        << state["data"]["features"].dump(2);
-    EXPECT_EQ(state["data"]["features"][3]["state"], "ok") << state["data"]["features"].dump(2);
-    // The wedge a 5 degree taper takes, 40 high, 40 tan 5° deep at the top and 120 long, is gone
-    // from the block with its hole; the round is not made.
-    const double wedge = 0.5 * 40 * 40 * std::tan(5 * std::numbers::pi / 180) * 120;
-    const double unrounded = 120.0 * 80 * 40 - std::numbers::pi * 25 * 40;
-    EXPECT_NEAR(test::volume(state), unrounded - wedge, 1e-3 * wedge) << state.dump(2);
+    EXPECT_TRUE(all_built(state)) << state["data"]["features"].dump(2);
+    EXPECT_EQ(state["rebuild_errors"], 0) << state["data"]["features"].dump(2);
+    // The taper turns the back face about its foot on the Top plane: the wedge it takes is 40
+    // high, 40 tan 5° deep at the top and 120 long. The rounded edge, moved that far in, now
+    // closes a corner of 95° rather than 90°, whose R5 round takes r² (cot 47.5° − (180° − 95°) / 2)
+    // of its section over the same 120; the Ø10 hole runs through the whole 40 and meets neither.
+    const double t = std::tan(5 * std::numbers::pi / 180);
+    const double wedge = 0.5 * 40 * (40 * t) * 120;
+    const double corner = 95 * std::numbers::pi / 180;
+    const double round = 25 * (1 / std::tan(corner / 2) - (std::numbers::pi - corner) / 2) * 120;
+    const double drafted = 120.0 * 80 * 40 - std::numbers::pi * 25 * 40 - wedge - round;
+    EXPECT_NEAR(test::volume(state), drafted, 1e-3) << state.dump(2);
+
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -64,8 +64,8 @@ public:
     KernelResult<ShapeHandle> fillet(ShapeHandle b, const IndexList& e, const std::vector<double>& r) override {
         return k_->fillet(b, e, r);
     }
-    KernelResult<ShapeHandle> draft(ShapeHandle b, const IndexList& f, const Vec3& pull, double a, const Vec3& p,
-                                    const Vec3& n) override {
+    KernelResult<BooleanOutcome> draft(ShapeHandle b, const IndexList& f, const Vec3& pull, double a, const Vec3& p,
+                                       const Vec3& n) override {
         return k_->draft(b, f, pull, a, p, n);
     }
     KernelResult<ShapeHandle> chamfer(ShapeHandle b, const IndexList& e, double d) override {

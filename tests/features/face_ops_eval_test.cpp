@@ -133,7 +133,10 @@ TEST_F(FaceOpsEval, DraftTapersAboutTheStoredOrTheReferencedNeutralPlane) {
         volumes[k] = h.volume(*out.body);
         EXPECT_NEAR(std::abs(volumes[k] - 8000), wedge, 1e-3);
         EXPECT_EQ(out.direct_matches + out.rematched, 1u);
-        EXPECT_FALSE(out.face_history.has_value());
+        // The drafted face is followed to its tapered image, for the references after it.
+        ASSERT_TRUE(out.face_history.has_value());
+        EXPECT_EQ(out.face_history->faces.size(), 6u);
+        for (const auto& [face, images] : out.face_history->faces) EXPECT_EQ(images.size(), 1u) << "face " << face;
         ++k;
     }
     EXPECT_NEAR(volumes[0], volumes[1], 1e-6);

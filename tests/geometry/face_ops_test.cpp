@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "fixtures.h"
+#include "geometry/reference_resolve.h"
 #include "kernel_shapes.h"
 #include "support/special_values.h"
 
@@ -92,9 +93,33 @@ TEST_F(FaceOpsTest, DraftChecksAndTaper) {
     EXPECT_EQ(kernel.draft(cube, {side, 40}, z, 0.1, o, z).error().to_string(),
               "invalid input: face index 40 out of range (shape has 6 faces)");
     const double angle = 0.1;
-    const ShapeHandle drafted = ok(kernel.draft(cube, {side, side}, {0, 0, 2}, angle, o, z));
+    const BooleanOutcome outcome = ok(kernel.draft(cube, {side, side}, {0, 0, 2}, angle, o, z));
+    const ShapeHandle drafted = outcome.result;
     const double v = volume(kernel, drafted);
     EXPECT_NEAR(std::abs(v - 1000), 0.5 * 10 * 10 * std::tan(angle) * 10, 1e-3);
+
+    // The history names, for every face and edge of the cube, the one it became: the side's top
+    // edge, tilted 10 tan(angle) off its line about its foot on the neutral plane, included.
+    const TopologyDescription before = ok(kernel.topology(cube));
+    const TopologyDescription after = ok(kernel.topology(drafted));
+    EXPECT_TRUE(outcome.tool.faces.empty() && outcome.tool.edges.empty());
+    for (std::uint32_t f = 0; f < before.faces.size(); ++f)
+        EXPECT_EQ(mapped_indices(outcome.body, TopoKind::Face, f).value_or(std::vector<std::uint32_t>{}).size(), 1u)
+            << "face " << f;
+    for (std::uint32_t e = 0; e < before.edges.size(); ++e)
+        EXPECT_EQ(mapped_indices(outcome.body, TopoKind::Edge, e).value_or(std::vector<std::uint32_t>{}).size(), 1u)
+            << "edge " << e;
+    std::optional<std::uint32_t> rim;
+    for (std::uint32_t e : before.faces[side].edges)
+        if (std::abs(before.edges[e].midpoint[2] - 10) < 1e-9) rim = e;
+    ASSERT_TRUE(rim);
+    const auto image = mapped_indices(outcome.body, TopoKind::Edge, *rim);
+    ASSERT_TRUE(image && image->size() == 1);
+    const Vec3 moved = after.edges[image->front()].midpoint - before.edges[*rim].midpoint;
+    EXPECT_NEAR(std::abs(moved[0]), 10 * std::tan(angle), 1e-6);
+    EXPECT_NEAR(moved[1], 0, 1e-6);
+    EXPECT_NEAR(moved[2], 0, 1e-6);
+    EXPECT_NEAR(after.edges[image->front()].length, before.edges[*rim].length, 1e-6);
     // The tilted face is refused the second time.
     const std::uint32_t tilted = face_with_normal(kernel, cube, {1, 0, 0});
     auto again = kernel.draft(drafted, {tilted}, z, angle, o, z);

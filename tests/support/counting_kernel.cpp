@@ -223,8 +223,9 @@ KernelResult<ShapeHandle> CountingKernel::variable_fillet(ShapeHandle body, cons
     return track(inner_->variable_fillet(body, edges, start_radii, end_radii));
 }
 
-KernelResult<ShapeHandle> CountingKernel::draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
-                                                double angle, const Vec3& neutral_point, const Vec3& neutral_normal) {
+KernelResult<BooleanOutcome> CountingKernel::draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
+                                                   double angle, const Vec3& neutral_point,
+                                                   const Vec3& neutral_normal) {
     if (auto e = enter("draft")) return std::unexpected(*e);
     return track(inner_->draft(body, faces, pull_direction, angle, neutral_point, neutral_normal));
 }

@@ -41,6 +41,46 @@ bool usable_direction(const Vec3& v) {
     return std::isfinite(length) && length >= 1e-9;
 }
 
+// Where each face and edge of the body went in the drafted result. The taper rebuilds every
+// face and edge it touches: without this a reference to an edge it moved (the rim of a drafted
+// wall) could only be looked for where the edge was. The builder answers edges through
+// ModifiedShape alone (its Modified lists faces); an element it has no image for maps to itself
+// when the result still holds it, or to nothing.
+ShapeHistory draft_history(const TopoDS_Shape& body, const TopoDS_Shape& result, BRepOffsetAPI_DraftAngle& builder) {
+    ShapeHistory out;
+    const auto trace = [&](TopAbs_ShapeEnum kind, IndexListMap& into) {
+        TopTools_IndexedMapOfShape before, after;
+        TopExp::MapShapes(body, kind, before);
+        TopExp::MapShapes(result, kind, after);
+        const auto count = static_cast<std::size_t>(before.Extent());
+        into.reserve(count, count);
+        std::vector<std::uint32_t> list;
+        const auto add = [&](const TopoDS_Shape& s) {
+            const int k = s.IsNull() ? 0 : after.FindIndex(s);
+            if (k < 1) return;
+            const auto index = static_cast<std::uint32_t>(k - 1);
+            if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
+        };
+        for (int i = 1; i <= before.Extent(); ++i) {
+            list.clear();
+            const TopoDS_Shape& x = before(i);
+            for (const TopoDS_Shape& s : builder.Modified(x)) add(s);
+            if (list.empty()) {
+                try {
+                    add(builder.ModifiedShape(x));
+                } catch (const Standard_Failure&) {
+                    // No image recorded: the element is looked for as itself below.
+                }
+            }
+            if (list.empty()) add(x);
+            into.emplace(static_cast<std::uint32_t>(i - 1), list);
+        }
+    };
+    trace(TopAbs_FACE, out.faces);
+    trace(TopAbs_EDGE, out.edges);
+    return out;
+}
+
 KernelResult<ShapeHandle> occt_shell(OcctKernel& kernel, OcctKernel::Impl& impl, ShapeHandle body_handle,
                                      const IndexList& faces, double thickness, bool outward) {
     PoisonGuard occt(impl.occt_lock);
@@ -102,8 +142,9 @@ KernelResult<ShapeHandle> OcctKernel::shell_outward(ShapeHandle body, const Inde
     return occt_shell(*this, *impl_, body, faces_to_remove, thickness, true);
 }
 
-KernelResult<ShapeHandle> OcctKernel::draft(ShapeHandle body_handle, const IndexList& faces, const Vec3& pull_direction,
-                                            double angle, const Vec3& neutral_point, const Vec3& neutral_normal) {
+KernelResult<BooleanOutcome> OcctKernel::draft(ShapeHandle body_handle, const IndexList& faces,
+                                               const Vec3& pull_direction, double angle, const Vec3& neutral_point,
+                                               const Vec3& neutral_normal) {
     PoisonGuard occt(impl_->occt_lock);
     if (faces.empty()) return invalid("draft requires at least one face");
     if (!usable_direction(pull_direction)) return invalid("draft pull direction must be a finite non-zero vector");
@@ -116,6 +157,7 @@ KernelResult<ShapeHandle> OcctKernel::draft(ShapeHandle body_handle, const Index
     if (!stored) return std::unexpected(stored.error());
     const TopoDS_Shape& body = **stored;
     const std::string failure = "draft failed: could not rebuild the tapered shape";
+    ShapeHistory history;
     auto result = occt_guarded_text(failure, [&]() -> KernelResult<TopoDS_Shape> {
         TopTools_IndexedMapOfShape face_map;
         TopExp::MapShapes(body, TopAbs_FACE, face_map);
@@ -150,11 +192,14 @@ KernelResult<ShapeHandle> OcctKernel::draft(ShapeHandle body_handle, const Index
         }
         builder.Build();
         if (!builder.IsDone()) return std::unexpected(KernelError::operation_failed(failure));
-        return builder.Shape();
+        TopoDS_Shape shape = builder.Shape();
+        history = draft_history(body, shape, builder);
+        return shape;
     });
     if (!result) return std::unexpected(result.error());
     store.release();
-    return OcctKernelAccess::insert_shape(*this, std::move(*result));
+    return BooleanOutcome{
+        .result = OcctKernelAccess::insert_shape(*this, std::move(*result)), .body = std::move(history), .tool = {}};
 }
 
 }  // namespace cad

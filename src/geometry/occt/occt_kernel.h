@@ -31,8 +31,8 @@ public:
     KernelResult<ShapeHandle> boolean(ShapeHandle body, ShapeHandle tool, BooleanOp op) override;
     KernelResult<ShapeHandle> fillet(ShapeHandle body, const IndexList& edges,
                                      const std::vector<double>& radii) override;
-    KernelResult<ShapeHandle> draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction, double angle,
-                                    const Vec3& neutral_point, const Vec3& neutral_normal) override;
+    KernelResult<BooleanOutcome> draft(ShapeHandle body, const IndexList& faces, const Vec3& pull_direction,
+                                       double angle, const Vec3& neutral_point, const Vec3& neutral_normal) override;
     KernelResult<ShapeHandle> chamfer(ShapeHandle body, const IndexList& edges, double distance) override;
     KernelResult<ShapeHandle> shell_inward(ShapeHandle body, const IndexList& faces_to_remove,
                                            double thickness) override;

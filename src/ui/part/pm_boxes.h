@@ -110,11 +110,14 @@ void clear_selection_box(FeatureDef& def, SelectionBox box);
 // Feeds the picks to the active box; false when no box takes them (the view handles them).
 bool apply_picks_to_selection_boxes(PartContext state, std::span<const SelectionItem> picks);
 
-// Two entries name the same element: same kind and feature with hints within 1e-9, or both
-// resolving to places within 1e-6 and measures within 1e-6.
-bool same_box_item(const DocumentSession& state, const GeometryRef& a, const GeometryRef& b);
+// Two entries name the same element: same kind and feature with hints within 1e-9; of two
+// features of one body, the same element of the body the page's feature receives (`edited`,
+// or the model as it stands), as the rebuild follows each; or both resolving to places within
+// 1e-6 and measures within 1e-6.
+bool same_box_item(const DocumentSession& state, const GeometryRef& a, const GeometryRef& b,
+                   const std::optional<FeatureId>& edited = std::nullopt);
 // The entry no longer names current geometry (or, while a feature is edited, a feature between
-// its own and the edited one removed it).
+// its own and the edited one removed it, as the rebuild's trace of the reference finds it).
 bool box_item_is_stale(const DocumentSession& state, const BoxTarget& target, const GeometryRef& ref);
 
 // What is still to be selected before the page can be accepted, or none.

@@ -9,6 +9,7 @@
 #include "cad_core/format.h"
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
+#include "features/reference_eval.h"
 #include "geometry/reference_resolve.h"
 #include "geometry/tangent_chain.h"
 #include "ui/part/feature_kind_page.h"
@@ -47,13 +48,43 @@ std::optional<std::size_t> history_position(const DocumentSession& state, const 
     return std::nullopt;
 }
 
+std::optional<BodyId> recorded_body(const DocumentSession& state, const FeatureId& feature) {
+    const FeatureOutcome* outcome = cached_outcome(state, feature);
+    return outcome ? outcome->body_id : std::nullopt;
+}
+
 // ---- equal and stale entries --------------------------------------------------------------------
 
-bool same_box_item(const DocumentSession& state, const GeometryRef& a, const GeometryRef& b) {
+namespace {
+
+// Where an entry stands in the body the page's feature receives (the model as it stands for a
+// feature not made yet), followed through the later features' histories exactly as the rebuild
+// follows the feature's references: what the page shows held is what the feature will act on.
+TracedReference traced_entry(const DocumentSession& state, const std::optional<FeatureId>& edited,
+                             const GeometryRef& ref) {
+    const auto& results = state.rebuild_result().feature_results;
+    return edited ? trace_geometry_ref(state.part, results, *edited, ref)
+                  : classify_reference(state.part, results, ref);
+}
+
+}  // namespace
+
+bool same_box_item(const DocumentSession& state, const GeometryRef& a, const GeometryRef& b,
+                   const std::optional<FeatureId>& edited) {
     if (a.kind != b.kind) return false;
     if (a.owning_feature == b.owning_feature && distance(a.hint.point, b.hint.point) <= 1e-9 &&
         std::abs(a.hint.measure - b.hint.measure) <= 1e-9)
         return true;
+    // An entry taken before a later feature moved its element (a draft tapering the wall under
+    // a rounded edge) and a pick of the element where it is now name one element.
+    if (a.owning_feature != b.owning_feature) {
+        const std::optional<BodyId> body_a = recorded_body(state, a.owning_feature);
+        if (body_a && body_a == recorded_body(state, b.owning_feature)) {
+            const TracedReference ta = traced_entry(state, edited, a), tb = traced_entry(state, edited, b);
+            if (ta.kind == TracedReference::Kind::IndexValid && tb.kind == TracedReference::Kind::IndexValid)
+                return ta.index == tb.index;
+        }
+    }
     const auto& results = state.rebuild_result().feature_results;
     const auto ra = resolve_selection_item(results, a), rb = resolve_selection_item(results, b);
     return ra && rb && distance(ra->point, rb->point) <= 1e-6 && std::abs(ra->measure - rb->measure) <= 1e-6;
@@ -62,32 +93,15 @@ bool same_box_item(const DocumentSession& state, const GeometryRef& a, const Geo
 bool box_item_is_stale(const DocumentSession& state, const BoxTarget& target, const GeometryRef& ref) {
     const TopologyDescription* topology = cached_topology(state, ref.owning_feature);
     if (!topology) return true;
-    std::optional<std::uint32_t> index = resolve_geometry_ref(ref, *topology);
-    if (!index) return true;
+    if (!resolve_geometry_ref(ref, *topology)) return true;
     if (!target.edited || ref.kind == TopoKind::Vertex) return false;
     // While an existing feature is edited the model shows the history up to it: an entity that a
     // feature between the entry's own and the edited one took away is gone from what the user sees.
-    const auto own = history_position(state, ref.owning_feature), edited = history_position(state, *target.edited);
-    const FeatureOutcome* own_outcome = cached_outcome(state, ref.owning_feature);
-    if (!own || !edited || !own_outcome || *own >= *edited) return false;
-    for (std::size_t i = *own + 1; i < *edited; ++i) {
-        const FeatureOutcome* later = cached_outcome(state, state.part.features[i].id);
-        if (!later || !later->history || later->body_id != own_outcome->body_id) continue;
-        const auto mapped = mapped_indices(*later->history, ref.kind, *index);
-        if (!mapped) continue;
-        if (mapped->empty()) return true;
-        index = mapped->front();
-    }
-    return false;
+    return traced_entry(state, target.edited, ref).kind == TracedReference::Kind::GeometryRemoved;
 }
 
 bool is_topology_pick(const SelectionItem& item) {
     return item.kind == SelectionKind::Face || item.kind == SelectionKind::Edge || item.kind == SelectionKind::Vertex;
-}
-
-std::optional<BodyId> recorded_body(const DocumentSession& state, const FeatureId& feature) {
-    const FeatureOutcome* outcome = cached_outcome(state, feature);
-    return outcome ? outcome->body_id : std::nullopt;
 }
 
 // ---- checking a pick ----------------------------------------------------------------------------
@@ -201,7 +215,7 @@ bool toggle_box_item(ConstPartContext state, const BoxTarget& target, SelectionB
     if (!list) return false;
     const auto listed = [&](const GeometryRef& r) {
         return std::find_if(list->begin(), list->end(),
-                            [&](const GeometryRef& l) { return same_box_item(state.session, l, r); });
+                            [&](const GeometryRef& l) { return same_box_item(state.session, l, r, target.edited); });
     };
     if (auto it = listed(ref); it != list->end()) {
         const auto at = static_cast<std::size_t>(it - list->begin());

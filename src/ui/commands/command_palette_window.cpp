@@ -12,6 +12,7 @@
 #include "ui/commands/shortcut_bars.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/command_icons.h"
+#include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
@@ -160,7 +161,7 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
     ImGui::SetNextWindowSize(ImVec2(rect.width(), rect.height()), ImGuiCond_Always);
     const std::string id(popup_window_id(bar));
     if (ImGui::Begin(id.c_str(), nullptr, kPopupFlags)) {
-        if (groups.empty()) label(ctx, "No commands on this bar yet.");
+        if (groups.empty()) weak_label(ctx, "No commands on this bar yet.", false);
         for (const auto& group : groups) {
             for (std::size_t i = 0; i < group.size(); ++i) {
                 const AppCommand& command = group[i];

@@ -10,6 +10,7 @@
 #include "cad_core/unicode.h"
 #include "ui/commands/command_palette.h"
 #include "ui/kit/access_writers.h"
+#include "ui/kit/dialog_rows.h"
 #include "ui/kit/keys.h"
 #include "ui/kit/tip_row.h"
 #include "ui/kit/widgets.h"
@@ -175,7 +176,7 @@ void getting_started_guide(UiContext& ctx, const DocumentSession& /*state*/, Gui
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::min(kGuideWidth, ImGui::GetContentRegionAvail().x));
     for (const GuideStep& step : content.steps) tip_row(ctx, step.title, step.text);
     ImGui::PopTextWrapPos();
-    ImGui::Separator();
+    spaced_separator(6.0f);
     const Response action = button(ctx, button_text, button_enabled);
     if (!button_enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("This action is not available in the current document state");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <array>
 #include <fstream>
@@ -284,6 +285,36 @@ TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
     EXPECT_FALSE(state.command_palette().open) << "a picked command closes its bar";
     ASSERT_FALSE(state.command_palette().recent_commands.empty());
     EXPECT_EQ(state.command_palette().recent_commands.front(), command::standard_view(StandardView::Top));
+}
+
+// A bar emptied while open says so in the weak text colour of a hint, not as a
+// command's label, and keeps its bottom row.
+TEST_F(BarsOnState, AnEmptiedBarSaysSoInWeakTextAndKeepsItsBottomRow) {
+    state.active_session().editor_mode = EditorMode::Part;
+    open_shortcut_bar(state, Pos2{600, 400}, std::nullopt);
+    ASSERT_EQ(bar_of_popup_kind(state.command_palette().kind), ShortcutBar::Part);
+    // Emptied while it is open (an empty bar opens the palette instead).
+    set_shortcut_bar_rows(state, ShortcutBar::Part, CommandRows{});
+    TestUi ui(true, {1440, 900});
+    ui.frame([&](UiContext& ctx) { command_palette_controller(ctx, state); });
+
+    std::vector<std::string> named;
+    for (const AccessNode& n : ui.access().nodes())
+        if (n.role == AccessRole::Button) named.push_back(n.label);
+    EXPECT_EQ(named, (std::vector<std::string>{"More commands\u2026", "Customize\u2026"}));
+
+    const ImGuiWindow* popup = ImGui::FindWindowByName(std::string(popup_window_id(ShortcutBar::Part)).c_str());
+    ASSERT_NE(popup, nullptr);
+    const ImU32 weak = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    const ImU32 plain = ImGui::GetColorU32(ImGuiCol_Text);
+    std::size_t weak_vertices = 0, plain_vertices = 0;
+    for (const ImDrawVert& v : popup->DrawList->VtxBuffer) {
+        weak_vertices += v.col == weak;
+        plain_vertices += v.col == plain;
+    }
+    // "No commands on this bar yet." draws 23 glyphs (spaces draw none) of 4 vertices each.
+    EXPECT_GE(weak_vertices, 23u * 4u);
+    EXPECT_GT(plain_vertices, 0u) << "the bottom row's buttons keep the plain text";
 }
 
 TEST(ShortcutBarPopup, SizedByItsGroupsAndKeptInsideTheWindow) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "cad_core/unicode.h"
 #include "json/text.h"
@@ -24,14 +25,19 @@ std::optional<std::uint64_t> number_after_base(std::string_view name, std::strin
 
 }  // namespace
 
-std::string next_numbered_name(std::string_view base, std::span<const std::string> existing) {
+std::string next_numbered_name(std::string_view base, std::span<const std::string_view> existing) {
     std::optional<std::uint64_t> largest;
-    for (const std::string& name : existing) {
+    for (std::string_view name : existing) {
         if (auto n = number_after_base(name, base)) largest = std::max(largest.value_or(0), *n);
     }
     std::uint64_t n = 1;
     if (largest) n = *largest == std::numeric_limits<std::uint64_t>::max() ? *largest : *largest + 1;
     return std::string(base) + std::to_string(n);
+}
+
+std::string next_numbered_name(std::string_view base, std::span<const std::string> existing) {
+    std::vector<std::string_view> names(existing.begin(), existing.end());
+    return next_numbered_name(base, std::span<const std::string_view>(names));
 }
 
 std::optional<std::string> document_name_from_file(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "cad_core/variant.h"
+#include "document/document_names.h"
 #include "document/feature_deps.h"
 #include "document/feature_kind_traits.h"
 #include "document/open_flange.h"
@@ -47,32 +48,6 @@ void invalidate_first_user_of(Document& document, const SketchId& sketch) {
             return;
         }
     }
-}
-
-// The number a name uses: exactly the prefix followed by one or more ASCII digits whose value
-// fits 64 bits.
-std::optional<std::uint64_t> numbered_suffix(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix) || name.size() == prefix.size()) return std::nullopt;
-    std::uint64_t value = 0;
-    constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-    for (char c : name.substr(prefix.size())) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (max - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
-template <class Names>
-std::string next_numbered_name(std::string_view prefix, const Names& names) {
-    std::optional<std::uint64_t> largest;
-    for (std::string_view name : names) {
-        if (auto n = numbered_suffix(name, prefix); n && (!largest || *n > *largest)) largest = n;
-    }
-    std::uint64_t next = 1;
-    if (largest) next = *largest == std::numeric_limits<std::uint64_t>::max() ? *largest : *largest + 1;
-    return std::string(prefix) + std::to_string(next);
 }
 
 // A view over the names of a sketch map, in map order.
@@ -283,7 +258,7 @@ std::string next_feature_name(const Document& document, std::string_view prefix)
     std::vector<std::string_view> names;
     names.reserve(document.features.size());
     for (const auto& node : document.features) names.push_back(node.name);
-    return next_numbered_name(prefix, names);
+    return next_numbered_name(prefix, std::span<const std::string_view>(names));
 }
 
 bool feature_creates_bends(const Document& document, const FeatureDef& def) {
@@ -366,11 +341,13 @@ bool delete_sketch_3d(Document& document, const SketchId& id) {
 void delete_reference_mesh(Document& document, const MeshRefId& id) { document.reference_meshes.erase(id); }
 
 std::string next_sketch_name(const Document& document) {
-    return next_numbered_name("Sketch", node_names(document.sketches));
+    const auto names = node_names(document.sketches);
+    return next_numbered_name("Sketch", std::span<const std::string_view>(names));
 }
 
 std::string next_3d_sketch_name(const Document& document) {
-    return next_numbered_name("3DSketch", node_names(document.sketches_3d));
+    const auto names = node_names(document.sketches_3d);
+    return next_numbered_name("3DSketch", std::span<const std::string_view>(names));
 }
 
 }  // namespace cad

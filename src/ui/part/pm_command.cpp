@@ -16,6 +16,7 @@
 #include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
+#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 
@@ -46,6 +47,12 @@ std::optional<std::string> pm_excluding_activity(ConstPartContext state) {
     return miter_or_hem_pending(state);
 }
 
+std::optional<std::string> feature_start_refusal(ConstPartContext state, std::string_view command) {
+    auto active = pm_excluding_activity(state);
+    if (!active) return std::nullopt;
+    return finish_active_first(command, *active, "feature");
+}
+
 bool pm_command_displaced(ConstPartContext state) {
     return profile_feature_pending(state) || state.part_mode.open_edit() ||
            state.part_mode.panel_edit.edge_flange_waiting || miter_or_hem_pending(state);
@@ -57,9 +64,8 @@ bool begin_pm_command(PartContext state, std::unique_ptr<PmCommand> command, std
         state.status_text = std::move(*refusal);
         return false;
     }
-    if (auto active = pm_excluding_activity(state)) {
-        state.status_text = fmt::format("{}: finish or cancel the active {} before starting another feature",
-                                        command->display_name(), *active);
+    if (auto refusal = feature_start_refusal(state, command->display_name())) {
+        state.status_text = std::move(*refusal);
         return false;
     }
     std::string name = next_feature_name(state.session.part, command->name_prefix());

@@ -42,6 +42,9 @@ bool begin_pm_command(PartContext state, std::unique_ptr<PmCommand> command,
 // command, "profile command", "feature creation", "feature edit", "Edge Flange", "Miter Flange" or
 // "Hem"; none when nothing stands in the way.
 std::optional<std::string> pm_excluding_activity(ConstPartContext state);
+// Why `command` cannot start a feature now: the activity that excludes it, in a sentence; none
+// when nothing stands in the way.
+std::optional<std::string> feature_start_refusal(ConstPartContext state, std::string_view command);
 // Whether an activity that ends an open command is active: a profile command waiting for its
 // plane or sketch, a feature edit, Edge Flange waiting for its pick, Miter Flange or Hem pending.
 bool pm_command_displaced(ConstPartContext state);

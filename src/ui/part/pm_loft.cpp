@@ -83,9 +83,8 @@ bool begin_loft(AppState& state) {
 }
 
 bool begin_loft_with_sketches(PartContext state, const std::vector<SketchId>& sketches) {
-    if (auto active = pm_excluding_activity(state)) {
-        state.status_text =
-            fmt::format("Loft: finish or cancel the active {} before starting another feature", *active);
+    if (auto refusal = feature_start_refusal(state, "Loft")) {
+        state.status_text = std::move(*refusal);
         return false;
     }
     LoftPm loft;

@@ -102,9 +102,8 @@ SweepPathChoice sweep_path_choice(const SweepPath& path) {
 }
 
 std::optional<std::vector<SelectionItem>> start_profile_command(AppState& state, std::string_view name) {
-    if (auto active = pm_excluding_activity(ConstPartContext{state})) {
-        state.status_text =
-            fmt::format("{}: finish or cancel the active {} before starting another feature", name, *active);
+    if (auto refusal = feature_start_refusal(ConstPartContext{state}, name)) {
+        state.status_text = std::move(*refusal);
         return std::nullopt;
     }
     std::vector<SelectionItem> items;

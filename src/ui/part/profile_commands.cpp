@@ -235,8 +235,7 @@ std::optional<std::string> feature_busy_refusal(PartContext state, ProfileComman
         active = pm_excluding_activity(state);
     }
     if (!active) return std::nullopt;
-    return fmt::format("{}: finish or cancel the active {} before starting another feature", profile_command_name(kind),
-                       *active);
+    return finish_active_first(profile_command_name(kind), *active, "feature");
 }
 
 bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {

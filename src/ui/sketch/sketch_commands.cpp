@@ -22,6 +22,7 @@
 #include "ui/state/plane_summary.h"
 #include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/state/status_texts.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/plane_drag.h"
 
@@ -88,8 +89,7 @@ bool sketch_command_blocked_reason(SketchContext state, std::string_view command
     if (is_sketch_plane_pick(state.part_mode.panel_edit)) end_profile_step(state);
     const std::optional<std::string_view> edit = blocking_edit(state);
     if (!edit) return true;
-    state.status_text =
-        fmt::format("{}: finish or cancel the active {} before starting another sketch", command, *edit);
+    state.status_text = finish_active_first(command, *edit, "sketch");
     return false;
 }
 

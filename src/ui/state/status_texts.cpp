@@ -14,6 +14,10 @@
 
 namespace cad::ui {
 
+std::string finish_active_first(std::string_view command, std::string_view active, std::string_view starting) {
+    return fmt::format("{}: finish or cancel the active {} before starting another {}", command, active, starting);
+}
+
 std::string feature_name_or(const Document& document, const FeatureId& id, std::string_view missing) {
     const FeatureNode* node = find_feature(document, id);
     return node ? node->name : std::string(missing);

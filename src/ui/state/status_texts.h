@@ -20,6 +20,11 @@
 
 namespace cad::ui {
 
+// "{command}: finish or cancel the active {active} before starting another {starting}": why a
+// command does not start while another activity holds the page or the sketch ("feature",
+// "sketch").
+std::string finish_active_first(std::string_view command, std::string_view active, std::string_view starting);
+
 // The feature's name, or `missing` when the history holds no such feature.
 std::string feature_name_or(const Document& document, const FeatureId& id, std::string_view missing);
 

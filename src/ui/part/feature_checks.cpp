@@ -1,7 +1,7 @@
-// The draft and edit checks of a feature against its part, and the sketch rules they share:
-// closed profiles and their contour counts, the single line of a bend sketch, duplicate
-// references. The sheet-metal rules live in feature_checks_sheet.cpp, a kind's own checks in its
-// page object's file (feature_kind_page.h).
+// The draft and edit checks of a feature against its part, each one pass down (the values, then
+// the kind's page object once), a new feature's check as its OK takes it, and the process-wide
+// check services. The sheet-metal rules live in feature_checks_sheet.cpp, a kind's own checks in
+// its page object's file (feature_kind_page.h).
 
 #include "ui/part/feature_checks.h"
 
@@ -32,6 +32,26 @@ namespace cad::ui {
 using cad::operator-;
 using cad::operator*;
 
+namespace {
+
+// The pick prompt is the page's own rule, so it is there from the start; the sheet-metal
+// rules over rebuild results come with sheet_check_services.
+FeatureCheckServices& services_slot() {
+    static FeatureCheckServices services = [] {
+        FeatureCheckServices s;
+        s.end_condition_prompt = [](const FeatureKindPage& page, const FeatureDef& def) {
+            return page.missing_selection(def);
+        };
+        return s;
+    }();
+    return services;
+}
+
+}  // namespace
+
+const FeatureCheckServices& feature_check_services() { return services_slot(); }
+void install_feature_check_services(FeatureCheckServices services) { services_slot() = std::move(services); }
+
 CheckMessage check_feature_draft(const Document& document, const FeatureDef& def,
                                  const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
     if (auto m = feature_value_refusal(def)) return m;
@@ -60,14 +80,17 @@ CheckMessage check_feature_edit_conversion(ConstPartContext state, const Feature
     return cached_sheet_conversion_message(state.session, *target->definition, target->params, target->position);
 }
 
-CheckMessage check_new_feature_conversion(ConstPartContext state, const FeatureDef& def,
-                                          const std::optional<SheetParams>& typed) {
-    // The answer comes from the cache the page's own check line fills, so the conversion runs
-    // once per definition and rebuild though OK's availability asks every frame.
+std::optional<AcceptRefusal> check_new_feature(ConstPartContext state, const FeatureDef& def,
+                                               const std::optional<SheetParams>& typed) {
+    if (auto m = check_feature_draft(state.session.part, def, typed)) return AcceptRefusal{std::move(*m), true};
     if (state.session.editor_mode != EditorMode::Part) return std::nullopt;
     const auto target = new_feature_conversion_target(state.session.part, def, typed);
     if (!target) return std::nullopt;
-    return cached_sheet_conversion_message(state.session, def, target->params, target->position);
+    // The answer comes from the cache the page's own check line fills, so the conversion runs
+    // once per definition and rebuild though OK's availability asks every frame.
+    if (auto m = cached_sheet_conversion_message(state.session, def, target->params, target->position))
+        return AcceptRefusal{std::move(*m)};
+    return std::nullopt;
 }
 
 }  // namespace cad::ui

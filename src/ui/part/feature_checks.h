@@ -34,6 +34,7 @@
 #include "document/rebuild_planes.h"
 #include "document/sketch_checks.h"
 #include "sheet_metal/flange_value_checks.h"
+#include "ui/part/edit_target_actions.h"
 #include "ui/part/feature_check_services.h"
 #include "ui/state/document_session.h"
 #include "ui/state/feature_page_state.h"
@@ -113,12 +114,17 @@ std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, co
 std::optional<SheetConversionTarget> new_feature_conversion_target(const Document& document, const FeatureDef& def,
                                                                    const std::optional<SheetParams>& typed);
 
-// A new feature's definition `def` (with the sheet parameters its page typed), as its OK takes
-// it, or the edit of a feature still in the history, of a Convert to Sheet Metal, Insert Bends or
-// Rip, checked at its history position through the pages' edge cache ("{kind label}: {complaint}");
+// The edit of a feature still in the history, of a Convert to Sheet Metal, Insert Bends or Rip,
+// checked at its history position through the pages' edge cache ("{kind label}: {complaint}");
 // passes outside part mode and for every other kind.
-CheckMessage check_new_feature_conversion(ConstPartContext state, const FeatureDef& def,
-                                          const std::optional<SheetParams>& typed);
 CheckMessage check_feature_edit_conversion(ConstPartContext state, const FeatureEdit& edit);
+
+// ---- a new feature as its OK takes it
+
+// The definition `def` with the sheet parameters its page typed, checked once: check_feature_draft
+// (what refuses there is a value error: the page's own fields), then a Convert to Sheet Metal,
+// Insert Bends or Rip at its place in the history, as check_feature_edit_conversion checks an edit.
+std::optional<AcceptRefusal> check_new_feature(ConstPartContext state, const FeatureDef& def,
+                                               const std::optional<SheetParams>& typed);
 
 }  // namespace cad::ui

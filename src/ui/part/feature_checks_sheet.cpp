@@ -1,6 +1,5 @@
 // The sheet-metal part of the feature checks: the effective sheet parameters, the flange wall,
-// the allowance override, and the conversions checked at their place in the history. The
-// process-wide check services live here too.
+// the allowance override, and the conversions checked at their place in the history.
 
 #include <cmath>
 #include <numbers>
@@ -23,28 +22,12 @@
 namespace cad::ui {
 namespace {
 
-// The pick prompt is the page's own rule, so it is there from the start; the sheet-metal
-// rules over rebuild results come with sheet_check_services.
-FeatureCheckServices& services_slot() {
-    static FeatureCheckServices services = [] {
-        FeatureCheckServices s;
-        s.end_condition_prompt = [](const FeatureKindPage& page, const FeatureDef& def) {
-            return page.missing_selection(def);
-        };
-        return s;
-    }();
-    return services;
-}
-
 bool is_conversion(const FeatureDef& def) {
     return std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def) ||
            std::holds_alternative<Rip>(def);
 }
 
 }  // namespace
-
-const FeatureCheckServices& feature_check_services() { return services_slot(); }
-void install_feature_check_services(FeatureCheckServices services) { services_slot() = std::move(services); }
 
 std::expected<std::optional<double>, std::string> allowance_override_check(const FeatureEdit& edit) {
     return std::visit(

@@ -56,9 +56,7 @@ std::optional<std::string> new_feature_preview_failure(ConstPartContext state, c
 std::optional<AcceptRefusal> new_feature_refusal(ConstPartContext state, const FeatureDef& def,
                                                  const std::optional<SheetParams>& sheet,
                                                  std::string_view failure_lead) {
-    if (auto refusal = check_feature_draft(state.session.part, def, sheet))
-        return AcceptRefusal{std::move(*refusal), true};
-    if (auto refusal = check_new_feature_conversion(state, def, sheet)) return AcceptRefusal{std::move(*refusal)};
+    if (auto refusal = check_new_feature(state, def, sheet)) return refusal;
     if (auto failure = new_feature_preview_failure(state, def))
         return AcceptRefusal{std::string(failure_lead) + *failure};
     return std::nullopt;

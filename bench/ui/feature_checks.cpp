@@ -31,7 +31,7 @@ SketchEntityId entity_id(std::uint8_t sketch, std::uint32_t n) {
     return SketchEntityId(bytes);
 }
 
-void BM_validate_feature_def(benchmark::State& st) {
+void BM_feature_value_refusal(benchmark::State& st) {
     // One default definition of every kind (most fail their first rule), then a few long chains.
     std::vector<FeatureDef> defs = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::vector<FeatureDef>{FeatureDef(std::in_place_index<I>)...};
@@ -43,11 +43,11 @@ void BM_validate_feature_def(benchmark::State& st) {
     defs.push_back(Fillet{std::vector<GeometryRef>(20), 0, std::vector<double>(20, 1.0), 2.0});
     for (auto _ : st) {
         std::size_t failures = 0;
-        for (const FeatureDef& def : defs) failures += validate_feature_def(def).has_value();
+        for (const FeatureDef& def : defs) failures += feature_value_refusal(def).has_value();
         benchmark::DoNotOptimize(failures);
     }
 }
-BENCHMARK(BM_validate_feature_def)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_feature_value_refusal)->Unit(benchmark::kMicrosecond);
 
 void BM_extrude_draft_check(benchmark::State& st) {
     const auto circles = static_cast<std::uint32_t>(st.range(0));

@@ -1,7 +1,8 @@
 #pragma once
 // The conversion checks of a page without the page's cache, for tests that hand in their own check
-// services: the program asks the same question through check_sheet_conversion_draft and
-// cached_sheet_conversion_message, which share sheet_conversion_target and sheet_edge_candidates.
+// services: the program asks the same question through check_new_feature,
+// check_feature_edit_conversion and cached_sheet_conversion_message, which share the conversion
+// targets and sheet_edge_candidates.
 
 #include <optional>
 

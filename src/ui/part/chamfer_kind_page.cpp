@@ -11,13 +11,13 @@
 
 #include "cad_core/vec_checks.h"
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/option_panes.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
@@ -85,17 +85,6 @@ protected:
         }
         weak_text(ctx, "Which adjacent face takes which leg of an unequal chamfer is decided by the kernel.");
         frame.changed |= changed;
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const Chamfer& c) const override {
-        if (c.edges.empty()) return "Select at least one edge or face to chamfer";
-        if (auto m = check_positive("Chamfer distance", c.distance)) return m;
-        if (c.angle) {
-            const double deg = *c.angle * kRadToDeg;
-            if (!(std::isfinite(deg) && deg > 0 && deg < 90))
-                return "Chamfer angle must be finite and between 0 and 90 degrees";
-        }
-        return std::nullopt;
     }
 };
 

@@ -82,8 +82,6 @@ protected:
         frame.changed |= convert_to_sheet_metal_section(
             ctx, state, frame.definition, SheetMetalKindPage::typed_sheet(state, frame), *frame.relief, frame.position);
     }
-
-    [[nodiscard]] CheckMessage kind_rules(const T& kind) const override { return check_rip_gap(kind.rip_gap_mm); }
 };
 
 }  // namespace

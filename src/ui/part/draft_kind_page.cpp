@@ -197,13 +197,6 @@ protected:
         if (!frame.edited) changed |= fit_default_neutral_plane(state.session, std::get<Draft>(def));
         frame.changed |= changed;
     }
-
-    [[nodiscard]] CheckMessage kind_rules(const Draft& d) const override {
-        if (!(std::isfinite(d.angle) && std::abs(d.angle * kRadToDeg) < 90)) {
-            return "Draft angle must be finite and between -90 and 90 degrees";
-        }
-        return std::nullopt;
-    }
 };
 
 }  // namespace

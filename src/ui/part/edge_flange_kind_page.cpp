@@ -47,10 +47,6 @@ protected:
             weak_text(ctx, "Per-bend allowance in mm; blank restores table/analytic precedence.");
         }
     }
-
-    [[nodiscard]] CheckMessage kind_rules(const EdgeFlange& flange) const override {
-        return check_flange_values(flange.length_mm, flange.angle_deg, flange.options.radius_mm, flange.position);
-    }
 };
 
 }  // namespace

@@ -113,15 +113,10 @@ std::optional<AcceptRefusal> edit_target_refusal(const AppState& state, const Ed
             break;
         case K::FeaturePage:
             // What the draft's OK would refuse with, without the "Cannot create: " in front.
-            if (const auto& draft = state.part_mode->draft()) {
-                // Only a value of the page's own fields is a value error; what the conversion's
-                // check or the preview refused is said as it stands.
-                if (auto failure =
-                        check_feature_draft(state.active_session().part, draft->definition, draft->sheet_params))
-                    return value_error(std::move(*failure));
-                if (auto refusal = new_feature_refusal(ConstPartContext{state}, draft->definition, draft->sheet_params))
-                    return plain(std::move(*refusal));
-            }
+            // Only a value of the page's own fields is a value error; what the conversion's check
+            // or the preview refused is said as it stands.
+            if (const auto& draft = state.part_mode->draft())
+                return new_feature_refusal(ConstPartContext{state}, draft->definition, draft->sheet_params);
             break;
     }
     return std::nullopt;
@@ -196,8 +191,13 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
                 reselect_after_feature_edit(PartContext{state}, feature);
                 return;
             }
-            if (edit_target_accept_check(state, target)) return;
-            if (editing && !commit_feature_edit(PartContext{state}, feature)) return;
+            if (editing) {
+                // Accept follows the preview: an edit its preview refused stays open. The edit's
+                // own checks run once, in its commit (a field's refused text stopped it above).
+                const FeatureEdit& edit = *state.part_mode->open_edit();
+                if (feature_edit_preview_failure(ConstPartContext{state}, feature, edit.definition)) return;
+                if (!commit_feature_edit(PartContext{state}, feature)) return;
+            }
             reselect_after_feature_edit(PartContext{state}, feature);
             return;
         }

@@ -1,7 +1,6 @@
 // The page object of Extruded Boss/Base and Extruded Cut, the two kinds sharing all of it: the
-// extrude section of both pages with its "Edit Sketch", the value rules of the start offset and
-// the distances, the end face or vertex boxes of the Up To ends, and the closed profile a new one
-// needs.
+// extrude section of both pages with its "Edit Sketch", the end face or vertex boxes of the Up To
+// ends, and the closed profile a new one needs.
 
 #include <optional>
 #include <string_view>
@@ -9,39 +8,15 @@
 #include <vector>
 
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_boxes.h"
 
 namespace cad::ui {
 
 namespace {
-
-// The start offset, first distance and second distance of an extrusion or cut. `blind_needs`
-// tells whether a Blind end looks at its distance (a cut through all does not).
-CheckMessage extrude_value_rules(const std::optional<std::vector<ContourFingerprint>>& contours,
-                                 const ExtrudeStart& start, const ExtrudeEnd& end, double distance, bool direction_2,
-                                 const ExtrudeEnd& end_2, double distance_2, bool blind_needs,
-                                 std::string_view start_label, std::string_view distance_label,
-                                 std::string_view distance_2_label) {
-    if (contours && contours->empty()) return "Select at least one extrusion contour";
-    if (const auto* offset = std::get_if<extrude_start::Offset>(&start)) {
-        if (auto m = check_value_finite(start_label, offset->value)) return m;
-    }
-    const auto needs_distance = [&](const ExtrudeEnd& e) {
-        return std::holds_alternative<extrude_end::MidPlane>(e) ||
-               (blind_needs && std::holds_alternative<extrude_end::Blind>(e));
-    };
-    if (needs_distance(end)) {
-        if (auto m = check_positive(distance_label, distance)) return m;
-    }
-    if (direction_2 && needs_distance(end_2)) {
-        if (auto m = check_positive(distance_2_label, distance_2)) return m;
-    }
-    return std::nullopt;
-}
 
 bool end_takes_reference(const ExtrudeEnd& end) {
     return std::holds_alternative<extrude_end::UpToFace>(end) || std::holds_alternative<extrude_end::UpToVertex>(end) ||
@@ -108,18 +83,6 @@ protected:
         const ExtrudeSectionResult r = extrude_page_section(ctx, state, extrude);
         frame.changed |= r.changed;
         if (r.edit_sketch) frame.edit_sketch = extrude.sketch;
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const T& e) const override {
-        if constexpr (std::is_same_v<T, ExtrudeBoss>) {
-            return extrude_value_rules(e.selected_contours, e.start, e.end, e.distance, e.direction_2, e.end_2,
-                                       e.distance_2, true, "Extrude start offset", "Extrude distance",
-                                       "Extrude distance 2");
-        } else {
-            return extrude_value_rules(e.selected_contours, e.start, e.end, e.distance, e.direction_2, e.end_2,
-                                       e.distance_2, !e.through_all, "Cut start offset", "Cut distance",
-                                       "Cut distance 2");
-        }
     }
 
     [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const T& e,

@@ -8,12 +8,12 @@
 #include <imgui.h>
 
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -54,12 +54,6 @@ protected:
         }
         changed |= pm_length_row(ctx, "Radius", d.radius, state.session.part.units);
         frame.changed |= changed;
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const FaceFillet& f) const override {
-        if (f.face_set1.empty()) return "Face fillet needs at least one face in set 1";
-        if (f.face_set2.empty()) return "Face fillet needs at least one face in set 2";
-        return check_positive("Face fillet radius", f.radius);
     }
 };
 

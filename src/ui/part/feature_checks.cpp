@@ -1,7 +1,7 @@
-// The draft and edit checks of a feature against its part, and the sketch rules they share:
-// closed profiles and their contour counts, the single line of a bend sketch, duplicate
-// references. The sheet-metal rules live in feature_checks_sheet.cpp, a kind's own checks in its
-// page object's file (feature_kind_page.h).
+// The draft and edit checks of a feature against its part, each one pass down (the values, then
+// the kind's page object once), a new feature's check as its OK takes it, and the process-wide
+// check services. The sheet-metal rules live in feature_checks_sheet.cpp, a kind's own checks in
+// its page object's file (feature_kind_page.h).
 
 #include "ui/part/feature_checks.h"
 
@@ -34,59 +34,63 @@ using cad::operator*;
 
 namespace {
 
-CheckMessage pick_prompt_rule(const FeatureDef& def, const FeatureCheckServices& services) {
-    if (!services.end_condition_prompt) return std::nullopt;
-    return services.end_condition_prompt(def);
+// The pick prompt is the page's own rule, so it is there from the start; the sheet-metal
+// rules over rebuild results come with sheet_check_services.
+FeatureCheckServices& services_slot() {
+    static FeatureCheckServices services = [] {
+        FeatureCheckServices s;
+        s.end_condition_prompt = [](const FeatureKindPage& page, const FeatureDef& def) {
+            return page.missing_selection(def);
+        };
+        return s;
+    }();
+    return services;
 }
 
 }  // namespace
 
-CheckMessage check_duplicate_references(const FeatureDef& def) {
-    const FeatureKindPage* kind = feature_kind_page(def);
-    return kind ? kind->duplicate_references(def) : std::nullopt;
-}
+const FeatureCheckServices& feature_check_services() { return services_slot(); }
+void install_feature_check_services(FeatureCheckServices services) { services_slot() = std::move(services); }
 
 CheckMessage check_feature_draft(const Document& document, const FeatureDef& def,
                                  const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
-    if (auto m = validate_feature_def(def)) return m;
-    if (auto m = check_duplicate_references(def)) return m;
-    // The kinds without a page object (Rib, Helix, the bodies and surfaces) pass on the general
-    // rules alone.
+    if (auto m = feature_value_refusal(def)) return m;
+    // The kinds without a page object (Rib, Helix, the bodies and surfaces) pass on their values
+    // alone.
     const FeatureKindPage* kind = feature_kind_page(def);
-    if (kind) {
-        if (auto m = kind->draft_checks(document, def, typed, services, DraftCheckStep::BeforePickPrompt)) return m;
-    }
-    if (auto m = pick_prompt_rule(def, services)) return m;
-    if (kind) return kind->draft_checks(document, def, typed, services, DraftCheckStep::AfterPickPrompt);
-    return std::nullopt;
-}
-
-CheckMessage check_feature_edit(const Document& document, const FeatureDef& def, const FeatureCheckServices& services) {
-    if (auto m = validate_feature_def(def)) return m;
-    if (auto m = check_duplicate_references(def)) return m;
-    if (auto m = pick_prompt_rule(def, services)) return m;
-    if (const FeatureKindPage* kind = feature_kind_page(def)) return kind->edit_checks(document, def, services);
-    return std::nullopt;
+    return kind ? kind->draft_refusal(document, def, typed, services) : std::nullopt;
 }
 
 CheckMessage check_feature_edit_state(const Document& document, const FeatureEdit& edit,
                                       const std::optional<SheetParams>& typed, const FeatureCheckServices& services) {
-    const FeatureDef& def = edit.definition;
-    if (auto m = check_feature_edit(document, def, services)) return m;
-    if (const FeatureKindPage* kind = feature_kind_page(def)) {
+    if (auto m = feature_value_refusal(edit.definition)) return m;
+    // The kind's page, looked up once for the whole edit; the kinds without one pass on their
+    // values and the allowance text.
+    if (const FeatureKindPage* kind = feature_kind_page(edit.definition)) {
+        if (auto m = kind->edit_refusal(document, edit.definition, services)) return m;
         if (auto m = kind->edit_state_checks(document, edit, typed)) return m;
     }
     if (auto allowance = allowance_override_check(edit); !allowance) return allowance.error();
     return std::nullopt;
 }
 
-CheckMessage check_sheet_conversion_draft(ConstPartContext state) {
-    // Asked on every frame by the OK button's availability: the answer comes from the cache the
-    // page's own check line fills, so the conversion runs once per definition and rebuild.
-    const auto target = sheet_conversion_target(state.session.editor_mode, state.session.part, state.part_mode.draft(),
-                                                state.part_mode.record_edit());
+CheckMessage check_feature_edit_conversion(ConstPartContext state, const FeatureEdit& edit) {
+    const auto target = sheet_conversion_target(state.session.editor_mode, state.session.part, nullptr, &edit);
     if (!target) return std::nullopt;
     return cached_sheet_conversion_message(state.session, *target->definition, target->params, target->position);
+}
+
+std::optional<AcceptRefusal> check_new_feature(ConstPartContext state, const FeatureDef& def,
+                                               const std::optional<SheetParams>& typed) {
+    if (auto m = check_feature_draft(state.session.part, def, typed)) return AcceptRefusal{std::move(*m), true};
+    if (state.session.editor_mode != EditorMode::Part) return std::nullopt;
+    const auto target = new_feature_conversion_target(state.session.part, def, typed);
+    if (!target) return std::nullopt;
+    // The answer comes from the cache the page's own check line fills, so the conversion runs
+    // once per definition and rebuild though OK's availability asks every frame.
+    if (auto m = cached_sheet_conversion_message(state.session, def, target->params, target->position))
+        return AcceptRefusal{std::move(*m)};
+    return std::nullopt;
 }
 
 }  // namespace cad::ui

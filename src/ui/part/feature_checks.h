@@ -1,9 +1,13 @@
 #pragma once
 // The checks a feature goes through against the part it will live in, before it is previewed or
 // created and before the edit of an existing feature is accepted: its values
-// (validate_feature_def), its sketches and source features still there, its profile closed, no
+// (feature_value_refusal), its sketches and source features still there, its profile closed, no
 // reference named twice, the sheet parameters allowing it, a conversion fitting its place in the
 // history. The feature pages and the commit call them several times per frame.
+//
+// Each check goes down once: the definition's values (feature_value_refusal, below the
+// interface), then the kind's page object looked up once, which runs the kind's rules in one
+// call (FeatureKindPage::draft_refusal, edit_refusal).
 //
 // Every check is pure and runs on the user-interface thread: it reads the document and the
 // definition and gives a CheckMessage (none: passes; a text: the first failing rule's message,
@@ -30,7 +34,8 @@
 #include "document/rebuild_planes.h"
 #include "document/sketch_checks.h"
 #include "sheet_metal/flange_value_checks.h"
-#include "ui/part/feature_value_checks.h"
+#include "ui/part/edit_target_actions.h"
+#include "ui/part/feature_check_services.h"
 #include "ui/state/document_session.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/part_context.h"
@@ -38,34 +43,6 @@
 namespace cad::ui {
 
 struct AppState;
-
-// The numbers of bend edges and rip edges a conversion would use.
-struct SheetEdgeCounts {
-    std::size_t bend_edges = 0;
-    std::size_t rip_edges = 0;
-    friend bool operator==(const SheetEdgeCounts&, const SheetEdgeCounts&) = default;
-};
-
-// The process-wide ones start with the pick prompt (missing_selection_prompt); the main window
-// adds the conversion, rip and wall rules over its rebuild (sheet_check_services.h). An empty
-// one passes its rule.
-struct FeatureCheckServices {
-    // The prompt of the next pick a page's definition still needs, or none.
-    std::function<std::optional<std::string>(const FeatureDef&)> end_condition_prompt;
-    // A Convert to Sheet Metal or Insert Bends evaluated at the history position.
-    std::function<std::expected<SheetEdgeCounts, std::string>(const Document&, std::size_t position, const FeatureDef&,
-                                                              const SheetParams&)>
-        convert_to_sheet_metal;
-    // A Rip with edges at the history position: its sheet body looked up in the rebuild results
-    // before the position, each edge resolved on it ("edge {} no longer matches the model"), the
-    // rip evaluated; the number of rips or the first failure.
-    std::function<std::expected<std::size_t, std::string>(const Document&, std::size_t position, const Rip&)> rip_count;
-    // The wall thickness (mm) behind the fixed face of a Convert to Sheet Metal or Insert Bends at
-    // the history position, measured on the rebuilt solid, or why it cannot be measured.
-    std::function<std::expected<double, std::string>(const Document&, std::size_t position, const FeatureDef&,
-                                                     const SheetParams&)>
-        preview_convert_to_sheet_metal;
-};
 
 // The process-wide services; empty until a subsystem installs its rules (once, at start-up).
 const FeatureCheckServices& feature_check_services();
@@ -80,14 +57,10 @@ CheckMessage check_feature_draft(const Document& document, const FeatureDef& def
                                  const std::optional<SheetParams>& typed,
                                  const FeatureCheckServices& services = feature_check_services());
 
-// An existing feature's working definition: values, duplicates, pending picks, then the checks
-// of the kind's page object (loft profiles, sweep profile, sketch-pattern sources, ...), else
-// flange length and the sketched jog.
-CheckMessage check_feature_edit(const Document& document, const FeatureDef& def,
-                                const FeatureCheckServices& services = feature_check_services());
-
-// The open edit as a whole: check_feature_edit first, then the sheet-parameter and Base Flange
-// sketch rules of the sheet kinds, then the allowance-override text.
+// The open edit of an existing feature: its working definition's values, duplicates, pending
+// picks, then the checks of the kind's page object (loft profiles, sweep profile, sketch-pattern
+// sources, flange length, the sketched jog, ...), then the sheet-parameter and Base Flange sketch
+// rules of the sheet kinds, then the allowance-override text.
 CheckMessage check_feature_edit_state(const Document& document, const FeatureEdit& edit,
                                       const std::optional<SheetParams>& typed,
                                       const FeatureCheckServices& services = feature_check_services());
@@ -99,9 +72,6 @@ std::expected<std::optional<double>, std::string> allowance_override_check(const
 
 // ---- the rules the checks are made of
 
-// "{Edge|Face} {i} is the same as {Edge|Face} {j}{suffix}; remove the duplicate" for the first
-// edge or face list entry that repeats an earlier one.
-CheckMessage check_duplicate_references(const FeatureDef& def);
 // A SketchedJog's jog-line sketch, its line, the sheet parameters and the jog geometry (with its
 // page object, sketched_jog_kind_page.cpp).
 CheckMessage check_sketched_jog(const Document& document, const SketchedJog& jog,
@@ -139,11 +109,22 @@ struct SheetConversionTarget {
 };
 std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, const Document& document,
                                                              const FeatureDraft* draft, const FeatureEdit* edit);
+// The same for a new feature's definition `def` with the sheet parameters its page typed, in any
+// mode; it points into `def`.
+std::optional<SheetConversionTarget> new_feature_conversion_target(const Document& document, const FeatureDef& def,
+                                                                   const std::optional<SheetParams>& typed);
 
-// The draft (a new feature) or else the open edit (of a feature still in the history) of a
-// Convert to Sheet Metal, Insert Bends or Rip, checked at its history position through the
-// pages' edge cache ("{kind label}: {complaint}"); passes outside part mode and for every other
-// kind.
-CheckMessage check_sheet_conversion_draft(ConstPartContext state);
+// The edit of a feature still in the history, of a Convert to Sheet Metal, Insert Bends or Rip,
+// checked at its history position through the pages' edge cache ("{kind label}: {complaint}");
+// passes outside part mode and for every other kind.
+CheckMessage check_feature_edit_conversion(ConstPartContext state, const FeatureEdit& edit);
+
+// ---- a new feature as its OK takes it
+
+// The definition `def` with the sheet parameters its page typed, checked once: check_feature_draft
+// (what refuses there is a value error: the page's own fields), then a Convert to Sheet Metal,
+// Insert Bends or Rip at its place in the history, as check_feature_edit_conversion checks an edit.
+std::optional<AcceptRefusal> check_new_feature(ConstPartContext state, const FeatureDef& def,
+                                               const std::optional<SheetParams>& typed);
 
 }  // namespace cad::ui

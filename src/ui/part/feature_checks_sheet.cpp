@@ -1,6 +1,5 @@
 // The sheet-metal part of the feature checks: the effective sheet parameters, the flange wall,
-// the allowance override, and the conversions checked at their place in the history. The
-// process-wide check services live here too.
+// the allowance override, and the conversions checked at their place in the history.
 
 #include <cmath>
 #include <numbers>
@@ -16,22 +15,12 @@
 #include "sheet_metal/flange_value_checks.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_checks.h"
-#include "ui/part/pm_boxes.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/page_openers.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
 namespace {
-
-// The pick prompt is this program's own rule, so it is there from the start; the sheet-metal
-// rules over rebuild results come with sheet_check_services.
-FeatureCheckServices& services_slot() {
-    static FeatureCheckServices services = [] {
-        FeatureCheckServices s;
-        s.end_condition_prompt = missing_selection_prompt;
-        return s;
-    }();
-    return services;
-}
 
 bool is_conversion(const FeatureDef& def) {
     return std::holds_alternative<ConvertToSheetMetal>(def) || std::holds_alternative<InsertBends>(def) ||
@@ -39,9 +28,6 @@ bool is_conversion(const FeatureDef& def) {
 }
 
 }  // namespace
-
-const FeatureCheckServices& feature_check_services() { return services_slot(); }
-void install_feature_check_services(FeatureCheckServices services) { services_slot() = std::move(services); }
 
 std::expected<std::optional<double>, std::string> allowance_override_check(const FeatureEdit& edit) {
     return std::visit(
@@ -56,7 +42,8 @@ std::expected<std::optional<double>, std::string> allowance_override_check(const
 
 SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef& def, const SheetParams& params,
                                       std::size_t position, const FeatureCheckServices& services) {
-    if (services.end_condition_prompt && services.end_condition_prompt(def)) return std::monostate{};
+    if (const FeatureKindPage* page = feature_kind_page(def); page && page->pick_prompt(def, services))
+        return std::monostate{};
     if (converts_a_solid(def)) {
         if (!services.convert_to_sheet_metal) return std::monostate{};
         auto counts = services.convert_to_sheet_metal(document, position, def, params);
@@ -73,18 +60,21 @@ SheetEdgeAnswer sheet_edge_candidates(const Document& document, const FeatureDef
     return std::monostate{};
 }
 
+std::optional<SheetConversionTarget> new_feature_conversion_target(const Document& document, const FeatureDef& def,
+                                                                   const std::optional<SheetParams>& typed) {
+    if (!is_conversion(def)) return std::nullopt;
+    // A new feature goes in at the rollback bar, else at the end.
+    std::size_t position = document.features.size();
+    if (document.rollback_index && *document.rollback_index <= document.features.size()) {
+        position = *document.rollback_index;
+    }
+    return SheetConversionTarget{&def, effective_sheet_params(document, typed), position};
+}
+
 std::optional<SheetConversionTarget> sheet_conversion_target(EditorMode mode, const Document& document,
                                                              const FeatureDraft* draft, const FeatureEdit* edit) {
     if (mode != EditorMode::Part) return std::nullopt;
-    if (draft) {
-        if (!is_conversion(draft->definition)) return std::nullopt;
-        std::size_t position = document.features.size();
-        if (document.rollback_index && *document.rollback_index <= document.features.size()) {
-            position = *document.rollback_index;
-        }
-        return SheetConversionTarget{&draft->definition, effective_sheet_params(document, draft->sheet_params),
-                                     position};
-    }
+    if (draft) return new_feature_conversion_target(document, draft->definition, draft->sheet_params);
     if (edit && find_feature(document, edit->feature)) {
         if (!is_conversion(edit->definition)) return std::nullopt;
         const auto position = feature_position(document, edit->feature);

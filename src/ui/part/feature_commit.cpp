@@ -53,11 +53,12 @@ std::optional<std::string> new_feature_preview_failure(ConstPartContext state, c
     return preview_failure(state, def, PreviewTarget{});
 }
 
-std::optional<std::string> new_feature_refusal(ConstPartContext state, const FeatureDef& def,
-                                               const std::optional<SheetParams>& sheet, std::string_view failure_lead) {
-    if (auto refusal = check_feature_draft(state.session.part, def, sheet)) return refusal;
-    if (auto refusal = check_sheet_conversion_draft(state)) return refusal;
-    if (auto failure = new_feature_preview_failure(state, def)) return std::string(failure_lead) + *failure;
+std::optional<AcceptRefusal> new_feature_refusal(ConstPartContext state, const FeatureDef& def,
+                                                 const std::optional<SheetParams>& sheet,
+                                                 std::string_view failure_lead) {
+    if (auto refusal = check_new_feature(state, def, sheet)) return refusal;
+    if (auto failure = new_feature_preview_failure(state, def))
+        return AcceptRefusal{std::string(failure_lead) + *failure};
     return std::nullopt;
 }
 
@@ -163,7 +164,7 @@ bool commit_active_pm(PartContext state) {
     const FeatureDraft& draft = *state.part_mode.draft();
     if (auto refusal =
             new_feature_refusal(state, draft.definition, draft.sheet_params, "the feature fails to build: ")) {
-        state.status_text = "Cannot create: " + *refusal;
+        state.status_text = "Cannot create: " + refusal->text;
         return false;
     }
     return add_checked_draft(state, *state.part_mode.take_draft());
@@ -242,7 +243,7 @@ bool accept_property_manager(PartContext state) {
     if (!*built) return false;
     // The checks, once, on the definition the page built.
     if (auto reason = new_feature_refusal(state, (*built)->definition, (*built)->sheet_params)) {
-        state.status_text = "Cannot create: " + *reason;
+        state.status_text = "Cannot create: " + reason->text;
         return false;
     }
     // One document edit, which asks for the one rebuild; the draft leaves the command with it.

@@ -16,6 +16,7 @@
 
 #include "document/configurations.h"
 #include "document/feature_def.h"
+#include "ui/part/edit_target_actions.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/part_context.h"
 
@@ -58,12 +59,13 @@ void close_property_manager(PartContext state);
 // flange" with sheet parameters. True when the feature was added.
 bool commit_active_pm(PartContext state);
 
-// Why OK cannot accept a new feature's definition, or none: the draft check with `sheet`, the
-// conversion check, then a failed preview of exactly this definition (`failure_lead` and its
-// error), in that order. Every OK of a new feature and the reason shown under it ask this.
-std::optional<std::string> new_feature_refusal(ConstPartContext state, const FeatureDef& def,
-                                               const std::optional<SheetParams>& sheet,
-                                               std::string_view failure_lead = "The feature fails to build: ");
+// Why OK cannot accept a new feature's definition, or none: the draft check with `sheet` (a value
+// error), the conversion check, then a failed preview of exactly this definition (`failure_lead`
+// and its error), in that order, each run once on `def`. Every OK of a new feature and the reason
+// shown under it ask this.
+std::optional<AcceptRefusal> new_feature_refusal(ConstPartContext state, const FeatureDef& def,
+                                                 const std::optional<SheetParams>& sheet,
+                                                 std::string_view failure_lead = "The feature fails to build: ");
 
 // The error of the last preview built for exactly this new-feature definition, when it failed;
 // none with the kernel without geometry, whose previews say nothing about a definition.

@@ -7,6 +7,7 @@
 
 #include "document/configurations.h"
 #include "document/feature_value.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/parameters.h"
 #include "document/part_edits.h"
@@ -15,7 +16,6 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_handles.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
@@ -126,7 +126,7 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
                          !feature_defs_equal(stored, edit.definition) ||
                          (edit.sheet_working && edit.sheet_working != state.session.part.sheet_params);
     if (changed) {
-        if (auto refusal = check_sheet_conversion_draft(state)) {
+        if (auto refusal = check_feature_edit_conversion(state, edit)) {
             state.status_text = "Cannot accept: " + *refusal;
             return false;
         }

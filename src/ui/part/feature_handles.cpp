@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cad_core/vec_checks.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/rebuild_planes.h"
 #include "document/undo.h"
@@ -18,7 +19,6 @@
 #include "sketch/profile_extract.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_kind_look.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/hole_sizes.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"

@@ -2,7 +2,8 @@
 // One object per feature kind that serves both the page of a new feature and the Edit Feature
 // page of one in the part: what the kind prepares when either opens, the kind's sections (one
 // function for both pages, branching on `KindPageFrame::edited` where the two differ), the rules
-// of its own selection boxes, its value rules and its checks against the part before OK. The
+// of its own selection boxes and its checks against the part before OK (its values are checked
+// below the interface, feature_value_refusal in sheet_metal/flange_value_checks.h). The
 // objects hold no state: the page's state stays in the open page's record (part_mode_state.h).
 //
 // Kinds reach their object through `feature_kind_page` (page_openers.h), every kind with a page
@@ -29,6 +30,7 @@
 
 #include "cad_core/ids.h"
 #include "document/check_message.h"
+#include "ui/part/feature_check_services.h"
 #include "ui/state/part_context.h"
 #include "ui/state/pm_box_ids.h"
 #include "ui/state/selection_item.h"
@@ -78,7 +80,6 @@ class PmCommand;
 struct BoxItem;
 struct BoxTarget;
 struct DocumentSession;
-struct FeatureCheckServices;
 struct FeaturePageRecord;
 class UiContext;
 
@@ -212,10 +213,31 @@ public:
     // kind has no such box.
     virtual bool clear_own_box(FeatureDef& /*definition*/, SelectionBox /*box*/) const { return false; }
 
-    // ---- the value rules (validate_feature_def)
-    [[nodiscard]] virtual CheckMessage value_rules(const FeatureDef& definition) const = 0;
+    // ---- the checks against the part before OK (feature_checks.h), once the values passed
+    // A new feature's definition, in one pass over the kind: its duplicate references, its draft
+    // checks before the pick prompt, the prompt, its draft checks after it; the first failure.
+    [[nodiscard]] CheckMessage draft_refusal(const Document& document, const FeatureDef& definition,
+                                             const std::optional<SheetParams>& typed,
+                                             const FeatureCheckServices& services) const {
+        if (auto m = duplicate_references(definition)) return m;
+        if (auto m = draft_checks(document, definition, typed, services, DraftCheckStep::BeforePickPrompt)) return m;
+        if (auto m = pick_prompt(definition, services)) return m;
+        return draft_checks(document, definition, typed, services, DraftCheckStep::AfterPickPrompt);
+    }
+    // An existing feature's working definition, in one pass over the kind: its duplicate
+    // references, the pick prompt, its edit checks.
+    [[nodiscard]] CheckMessage edit_refusal(const Document& document, const FeatureDef& definition,
+                                            const FeatureCheckServices& services) const {
+        if (auto m = duplicate_references(definition)) return m;
+        if (auto m = pick_prompt(definition, services)) return m;
+        return edit_checks(document, definition, services);
+    }
+    // The prompt of the pick the page still needs, by the services' rule; none without one.
+    [[nodiscard]] CheckMessage pick_prompt(const FeatureDef& definition, const FeatureCheckServices& services) const {
+        return services.end_condition_prompt ? services.end_condition_prompt(*this, definition) : std::nullopt;
+    }
 
-    // ---- the checks against the part before OK (feature_checks.h)
+    // The steps the passes above are made of.
     // A new feature's definition, after its value rules and duplicate references; `step` says
     // which side of the pick prompt the rules asked for run on.
     [[nodiscard]] virtual CheckMessage draft_checks(const Document& /*document*/, const FeatureDef& /*definition*/,
@@ -319,9 +341,6 @@ public:
     void sections(UiContext& ctx, PartContext state, KindPageFrame& frame) const override {
         kind_sections(ctx, state, frame, std::get<T>(frame.definition));
     }
-    [[nodiscard]] CheckMessage value_rules(const FeatureDef& definition) const override {
-        return kind_rules(std::get<T>(definition));
-    }
     [[nodiscard]] CheckMessage draft_checks(const Document& document, const FeatureDef& definition,
                                             const std::optional<SheetParams>& typed,
                                             const FeatureCheckServices& services, DraftCheckStep step) const override {
@@ -340,7 +359,6 @@ protected:
     virtual void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, T& /*kind*/) const {
         Family::family_sections(ctx, state, frame);
     }
-    [[nodiscard]] virtual CheckMessage kind_rules(const T& /*kind*/) const { return std::nullopt; }
     [[nodiscard]] virtual CheckMessage kind_draft_checks(const Document& /*document*/, const T& /*kind*/,
                                                          const std::optional<SheetParams>& /*typed*/,
                                                          const FeatureCheckServices& /*services*/,

@@ -9,6 +9,7 @@
 
 #include "cad_core/vec_checks.h"
 #include "document/feature_kind_traits.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/sheet_params.h"
 #include "sheet_metal/convert_sheet_feature.h"
@@ -20,7 +21,6 @@
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"

@@ -15,6 +15,7 @@
 #include <imgui.h>
 
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/style.h"
@@ -23,7 +24,6 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
@@ -106,19 +106,6 @@ protected:
         }
         if (f.end_radius) changed |= pm_length_row(ctx, "End radius", *f.end_radius, units);
         frame.changed |= changed;
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const Fillet& f) const override {
-        if (f.edges.empty()) return "Select at least one edge or face to fillet";
-        if (f.per_edge_radii) {
-            for (std::size_t i = 0; i < f.per_edge_radii->size(); ++i) {
-                if (auto m = check_positive(fmt::format("Fillet edge {} radius", i), (*f.per_edge_radii)[i])) return m;
-            }
-        } else if (auto m = check_positive("Fillet radius", f.radius)) {
-            return m;
-        }
-        if (f.end_radius) return check_positive("Fillet end radius", *f.end_radius);
-        return std::nullopt;
     }
 };
 

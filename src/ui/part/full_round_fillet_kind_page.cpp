@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_value_checks.h"
 
 namespace cad::ui {
 
@@ -33,14 +33,6 @@ protected:
                                d.side_face1.hint.index_at_creation + 1, d.center_face.hint.index_at_creation + 1,
                                d.side_face2.hint.index_at_creation + 1));
         weak_text(ctx, "Radius is derived from half the separation of the parallel side faces.");
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const FullRoundFillet& f) const override {
-        if (geometry_refs_same(f.side_face1, f.center_face) || geometry_refs_same(f.side_face1, f.side_face2) ||
-            geometry_refs_same(f.center_face, f.side_face2)) {
-            return "Full round fillet needs three distinct faces";
-        }
-        return std::nullopt;
     }
 };
 

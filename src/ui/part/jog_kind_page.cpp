@@ -9,12 +9,12 @@
 
 #include "cad_core/format.h"
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -33,15 +33,6 @@ protected:
                                          "edge. New jogs form along a sketched line."
                                        : "The two bends remain tangent and parallel; Jog currently uses 90 degree "
                                          "bends.");
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const Jog& jog) const override {
-        if (auto m = check_positive("Jog offset", jog.offset_mm)) return m;
-        if (auto m = check_positive("Jog return length", jog.length_mm)) return m;
-        if (!(std::isfinite(jog.angle_deg) && std::abs(jog.angle_deg - 90) <= 1e-6)) {
-            return "Jog currently supports only 90 degree bends";
-        }
-        return std::nullopt;
     }
 
     [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const Jog& jog,

@@ -49,10 +49,6 @@ protected:
                            ? "Miter flanges follow the selected tangent edge chain."
                            : "Select one edge or a connected edge chain; one bend is created for each edge.");
     }
-
-    [[nodiscard]] CheckMessage kind_rules(const MiterFlange& flange) const override {
-        return check_flange_values(flange.length_mm, flange.angle_deg, flange.radius_mm, flange.position);
-    }
 };
 
 }  // namespace

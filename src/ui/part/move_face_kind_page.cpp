@@ -31,12 +31,6 @@ protected:
         frame.changed |= pm_signed_length_row(ctx, "Offset", d.offset, state.session.part.units);
         weak_text(ctx, "Positive grows the body outward; negative carves inward.");
     }
-
-    [[nodiscard]] CheckMessage kind_rules(const MoveFace& m) const override {
-        if (!(std::isfinite(m.offset) && std::abs(m.offset) >= 1e-9))
-            return "Move Face offset must be a finite non-zero distance";
-        return std::nullopt;
-    }
 };
 
 }  // namespace

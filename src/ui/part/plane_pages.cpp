@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/open_flange.h"
 #include "document/rebuild_bookkeeping.h"
@@ -20,7 +21,6 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/sheet_metal_sections.h"

@@ -10,12 +10,12 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/reference_labels.h"
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/part/sweep_candidates.h"

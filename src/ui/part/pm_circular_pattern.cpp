@@ -16,6 +16,7 @@
 
 #include "cad_core/vec_checks.h"
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
@@ -27,7 +28,6 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/part/reference_rows.h"
 #include "ui/state/app_state.h"
@@ -373,17 +373,6 @@ protected:
             return;
         }
         frame.changed |= circular_pattern_edit_rows(ctx, state, *frame.edited, frame.definition);
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const CircularPattern& p) const override {
-        if (auto m = check_pattern_features(p.feature, p.extra_features)) return m;
-        if (p.count < 2) return "Circular pattern needs at least two instances";
-        if (!finite(p.axis_origin)) return "Circular pattern axis point must be finite";
-        if (!is_nonzero_vector(p.axis_dir)) return "Circular pattern axis direction must be finite and non-zero";
-        if (!within_full_turn(p.total_angle)) {
-            return "Circular pattern angle must be finite and between 0 and 360 degrees";
-        }
-        return check_pattern_skips("Circular", p.count, p.skipped);
     }
 };
 

@@ -127,7 +127,9 @@ std::optional<std::string> pm_feature_draft(ConstPartContext state) {
     const PmPickContext context = pm_pick_context(const_cast<DocumentSession&>(state.session));
     std::expected<FeatureDef, std::string> built = finish_pm_command(*open->command, context);
     if (!built) return built.error();
-    return new_feature_refusal(state, *built, std::nullopt);
+    std::optional<AcceptRefusal> refusal = new_feature_refusal(state, *built, std::nullopt);
+    if (!refusal) return std::nullopt;
+    return std::move(refusal->text);
 }
 
 }  // namespace cad::ui

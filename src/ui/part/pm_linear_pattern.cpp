@@ -16,6 +16,7 @@
 #include <imgui.h>
 
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
@@ -26,7 +27,6 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/part/reference_rows.h"
 #include "ui/state/app_state.h"
@@ -467,21 +467,6 @@ protected:
             return;
         }
         frame.changed |= linear_pattern_edit_rows(ctx, state, *frame.edited, frame.definition);
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const LinearPattern& p) const override {
-        if (p.count < 2) return "Linear pattern needs at least two instances";
-        if (!is_nonzero_vector(p.direction)) return "Linear pattern direction must be finite and non-zero";
-        if (auto m = check_positive("Linear pattern spacing", p.spacing)) return m;
-        if (auto m = check_pattern_skips("Linear", p.count, p.skipped)) return m;
-        if (auto m = check_pattern_features(p.feature, p.extra_features)) return m;
-        if (p.direction_2) {
-            const PatternDirection2& d2 = *p.direction_2;
-            if (d2.count < 2) return "Linear pattern direction 2 needs at least two instances";
-            if (!is_nonzero_vector(d2.direction)) return "Linear pattern direction 2 must be finite and non-zero";
-            return check_positive("Linear pattern spacing 2", d2.spacing);
-        }
-        return std::nullopt;
     }
 };
 

@@ -18,6 +18,7 @@
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "document/model_lookups.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/list_building.h"
@@ -28,7 +29,6 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_tree.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_sweep.h"
@@ -200,11 +200,6 @@ protected:
         if (frame.is_edit()) label(ctx, count, kHeadingStyle);
         else label(ctx, count);
         for (const SketchId& s : l.sketches) weak_text(ctx, sketch_name_or_placeholder(state.session.part, s));
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const Loft& l) const override {
-        if (l.sketches.size() < 2) return "Loft needs at least two profile sketches";
-        return std::nullopt;
     }
 
     [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const Loft& l,

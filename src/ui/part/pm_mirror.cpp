@@ -14,6 +14,7 @@
 
 #include "document/feature_def.h"
 #include "document/feature_kind_traits.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
@@ -23,7 +24,6 @@
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_sections_b.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -340,12 +340,6 @@ protected:
             return;
         }
         frame.changed |= mirror_edit_rows(ctx, state, *frame.edited, frame.definition);
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const Mirror& m) const override {
-        if (m.features.empty()) return "Mirror needs at least one feature to mirror";
-        if (has_repeated_feature(m.features)) return "Mirror lists the same feature twice";
-        return std::nullopt;
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include "document/feature_def.h"
 #include "document/feature_deps.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
@@ -18,7 +19,6 @@
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_reference.h"
 #include "ui/part/reference_checks.h"
@@ -322,24 +322,6 @@ protected:
     }
 
     // Each offset, and their running sum, down the chain of bases; the angle where the walk stops.
-    [[nodiscard]] CheckMessage kind_rules(const ReferencePlane& p) const override {
-        const PlaneRef* at = &p.plane;
-        double sum = 0;
-        while (true) {
-            if (const auto* offset = std::get_if<plane_ref::Offset>(at)) {
-                sum += offset->distance;
-                if (!std::isfinite(offset->distance) || !std::isfinite(sum)) {
-                    return "Reference plane offset must be finite";
-                }
-                at = &*offset->base;
-                continue;
-            }
-            if (const auto* angled = std::get_if<plane_ref::AtAngle>(at)) {
-                if (!std::isfinite(angled->angle_deg)) return "Reference plane angle must be finite";
-            }
-            return std::nullopt;
-        }
-    }
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "document/document.h"
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_widgets.h"
@@ -24,7 +25,6 @@
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_tree.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_candidates.h"
@@ -324,11 +324,6 @@ protected:
         } else {
             value_error_text(ctx, "No path: a sweep needs a path sketch or a helix");
         }
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const Sweep& s) const override {
-        if (s.path_sketch.has_value() == s.helix_path.has_value()) return "Sweep needs exactly one path source";
-        return std::nullopt;
     }
 
     [[nodiscard]] CheckMessage kind_edit_checks(const Document& document, const Sweep& s,

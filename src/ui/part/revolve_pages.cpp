@@ -17,6 +17,7 @@
 #include "cad_core/vec_checks.h"
 #include "document/document.h"
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/list_building.h"
@@ -31,7 +32,6 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/feature_tree.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
 #include "ui/part/profile_axis.h"
@@ -318,17 +318,6 @@ protected:
         label(ctx, "Profile: " + sketch_name_or_placeholder(state.session.part, r.sketch));
         if (state.session.part.sketches.contains(r.sketch) && button(ctx, "Edit Sketch").clicked)
             frame.edit_sketch = r.sketch;
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const Revolve& r) const override {
-        if (!within_full_turn(r.angle)) return "Revolve angle must be finite and between 0 and 360 degrees";
-        if (const auto* two = std::get_if<revolve_direction::TwoDirections>(&r.direction)) {
-            if (!within_full_turn(two->angle_2)) return "Revolve angle 2 must be finite and between 0 and 360 degrees";
-            // A hair of slack so that two halves typed as 180 and 180 are a full turn.
-            if (r.angle + two->angle_2 > 6.283185308179586)
-                return "Revolve angles together must not exceed 360 degrees";
-        }
-        return std::nullopt;
     }
 
     [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const Revolve& r,

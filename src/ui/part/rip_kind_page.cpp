@@ -37,8 +37,6 @@ protected:
         frame.changed |=
             convert_to_sheet_metal_section(ctx, state, frame.definition, nullptr, *frame.relief, frame.position);
     }
-
-    [[nodiscard]] CheckMessage kind_rules(const Rip& rip) const override { return check_rip_gap(rip.gap_mm); }
 };
 
 }  // namespace

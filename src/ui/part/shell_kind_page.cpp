@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
 
@@ -36,11 +36,6 @@ protected:
         const Response r = checkbox(ctx, "Shell outward", s.outward);
         widget_hover_text(ctx, r, "Keep the model's surface as the inside of the wall and grow the wall outward.");
         frame.changed |= changed || s.outward != before;
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const Shell& s) const override {
-        if (s.faces.empty()) return "Select at least one face to remove";
-        return check_positive("Shell thickness", s.thickness);
     }
 };
 

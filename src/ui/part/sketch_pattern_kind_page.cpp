@@ -6,13 +6,13 @@
 
 #include "document/document.h"
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

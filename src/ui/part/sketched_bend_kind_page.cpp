@@ -6,11 +6,11 @@
 
 #include "cad_core/vec_checks.h"
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "sheet_metal/sketched_bend_checks.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
 
@@ -25,13 +25,6 @@ protected:
         label(ctx, "Sketched Bend", kHeadingStyle);
         frame.changed |= sketched_bend_section(ctx, bend, sketch_name_or_placeholder(part, bend.sketch),
                                                part_sheet_bend_radius(part), part.units);
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const SketchedBend& bend) const override {
-        if (!(std::isfinite(bend.angle_deg) && bend.angle_deg > 0 && bend.angle_deg <= 180)) {
-            return "Sketched Bend angle must be greater than zero and at most 180 degrees";
-        }
-        return check_sketched_bend(bend.options, bend.angle_deg);
     }
 
     [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const SketchedBend& bend,

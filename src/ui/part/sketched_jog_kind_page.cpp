@@ -9,13 +9,13 @@
 #include "cad_core/format.h"
 #include "cad_core/vec_checks.h"
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "document/sheet_params.h"
 #include "sheet_metal/hem_jog_rules.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/feature_value_checks.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
 
@@ -29,14 +29,6 @@ protected:
         label(ctx, "Jog", kHeadingStyle);
         frame.changed |= sketched_jog_section(ctx, jog, sketch_name_or_placeholder(state.session.part, jog.sketch),
                                               state.session.part.units);
-    }
-
-    [[nodiscard]] CheckMessage kind_rules(const SketchedJog& jog) const override {
-        if (auto m = check_positive("Jog offset", jog.offset_mm)) return m;
-        if (!(std::isfinite(jog.angle_deg) && jog.angle_deg > 0 && jog.angle_deg <= 90)) {
-            return fmt::format("Jog angle must be greater than zero and at most {} degrees", num(90));
-        }
-        return std::nullopt;
     }
 
     [[nodiscard]] CheckMessage kind_draft_checks(const Document& document, const SketchedJog& jog,

@@ -20,6 +20,8 @@
 #include "support/sheet_conversion_checks.h"
 #include "support/special_values.h"
 #include "ui/part/feature_checks.h"
+#include "ui/part/feature_kind_page.h"
+#include "ui/part/page_openers.h"
 
 namespace cad::ui {
 namespace {
@@ -97,6 +99,13 @@ GeometryRef edge(std::uint8_t owner, double x, double measure = 1) {
 GeometryRef as_face(GeometryRef ref) {
     ref.kind = TopoKind::Face;
     return ref;
+}
+
+// The edit check of a page that holds `def` and nothing else (no sheet or allowance text).
+CheckMessage edit_check(const Document& document, const FeatureDef& def, const FeatureCheckServices& services) {
+    FeatureEdit edit;
+    edit.definition = def;
+    return check_feature_edit_state(document, edit, std::nullopt, services);
 }
 
 PlaneRef offset_plane(double d) {
@@ -217,13 +226,16 @@ TEST(FeatureDraftChecks, DuplicateReferencesReportTheEarliestRepeat) {
 
     FaceFillet ff{
         {as_face(edge(1, 0)), as_face(edge(1, 1))}, {as_face(edge(1, 2)), as_face(edge(1, 3)), as_face(edge(1, 2))}, 1};
-    EXPECT_EQ(check_duplicate_references(ff), "Face 1 is the same as Face 3 in face set 2; remove the duplicate");
+    EXPECT_EQ(feature_kind_page(ff)->duplicate_references(ff),
+              "Face 1 is the same as Face 3 in face set 2; remove the duplicate");
     ff.face_set1.push_back(as_face(edge(1, 0)));
-    EXPECT_EQ(check_duplicate_references(ff), "Face 1 is the same as Face 3 in face set 1; remove the duplicate");
+    EXPECT_EQ(feature_kind_page(ff)->duplicate_references(ff),
+              "Face 1 is the same as Face 3 in face set 1; remove the duplicate");
     Shell shell{{as_face(edge(1, 0)), as_face(edge(1, 0))}, 1, false};
-    EXPECT_EQ(check_duplicate_references(shell), "Face 1 is the same as Face 2; remove the duplicate");
+    EXPECT_EQ(feature_kind_page(shell)->duplicate_references(shell),
+              "Face 1 is the same as Face 2; remove the duplicate");
     Rip rip{{edge(1, 0), edge(1, 0)}, 0.1};
-    EXPECT_EQ(check_duplicate_references(rip), "Edge 1 is the same as Edge 2; remove the duplicate");
+    EXPECT_EQ(feature_kind_page(rip)->duplicate_references(rip), "Edge 1 is the same as Edge 2; remove the duplicate");
     // A value failure is reported before the duplicate.
     fillet.radius = 0;
     EXPECT_EQ(check_feature_draft(p.doc, fillet, std::nullopt, {}),
@@ -302,9 +314,8 @@ TEST(FeatureDraftChecks, LoftProfiles) {
     // The draft runs it after the values; the edit too.
     EXPECT_EQ(check_feature_draft(p.doc, Loft{{base, near_base}, false}, std::nullopt, {}),
               "Loft profiles 'Base' and 'NearBase' lie on the same plane");
-    EXPECT_EQ(check_feature_edit(p.doc, Loft{{base}, false}, {}), "Loft needs at least two profile sketches");
-    EXPECT_EQ(check_feature_edit(p.doc, Loft{{empty, base}, false}, {}),
-              "Loft profile 'Empty' is not a closed contour");
+    EXPECT_EQ(edit_check(p.doc, Loft{{base}, false}, {}), "Loft needs at least two profile sketches");
+    EXPECT_EQ(edit_check(p.doc, Loft{{empty, base}, false}, {}), "Loft profile 'Empty' is not a closed contour");
 }
 
 TEST(FeatureEditChecks, SweepAndSketchPatternSources) {
@@ -315,27 +326,26 @@ TEST(FeatureEditChecks, SweepAndSketchPatternSources) {
     Sweep sweep;
     sweep.profile_sketch = profile;
     sweep.path_sketch = path;
-    EXPECT_EQ(check_feature_edit(p.doc, sweep, {}), std::nullopt);
+    EXPECT_EQ(edit_check(p.doc, sweep, {}), std::nullopt);
     sweep.profile_sketch = path;
-    EXPECT_EQ(check_feature_edit(p.doc, sweep, {}),
-              "Sweep profile 'Path' is the path sketch; choose a different profile");
+    EXPECT_EQ(edit_check(p.doc, sweep, {}), "Sweep profile 'Path' is the path sketch; choose a different profile");
     sweep.path_sketch.reset();
     sweep.helix_path = fixed_id<FeatureId>(7);
-    EXPECT_EQ(check_feature_edit(p.doc, sweep, {}), "Sweep profile 'Path' is not a closed contour");
+    EXPECT_EQ(edit_check(p.doc, sweep, {}), "Sweep profile 'Path' is not a closed contour");
     sweep.profile_sketch = two;
-    EXPECT_EQ(check_feature_edit(p.doc, sweep, {}),
+    EXPECT_EQ(edit_check(p.doc, sweep, {}),
               "Sweep profile 'Two' has 2 closed contours; a sweep profile needs exactly one");
     sweep.profile_sketch = fixed_id<SketchId>(9);
-    EXPECT_EQ(check_feature_edit(p.doc, sweep, {}), "Sweep profile sketch no longer exists");
+    EXPECT_EQ(edit_check(p.doc, sweep, {}), "Sweep profile sketch no longer exists");
 
     const FeatureId source = p.feature(1, ExtrudeBoss{});
-    EXPECT_EQ(check_feature_edit(p.doc, SketchPattern{source, path}, {}), std::nullopt);
-    EXPECT_EQ(check_feature_edit(p.doc, SketchPattern{fixed_id<FeatureId>(8), fixed_id<SketchId>(9)}, {}),
+    EXPECT_EQ(edit_check(p.doc, SketchPattern{source, path}, {}), std::nullopt);
+    EXPECT_EQ(edit_check(p.doc, SketchPattern{fixed_id<FeatureId>(8), fixed_id<SketchId>(9)}, {}),
               "Sketch pattern source feature no longer exists");
-    EXPECT_EQ(check_feature_edit(p.doc, SketchPattern{source, fixed_id<SketchId>(9)}, {}),
+    EXPECT_EQ(edit_check(p.doc, SketchPattern{source, fixed_id<SketchId>(9)}, {}),
               "Sketch pattern source sketch no longer exists");
     // The edit does not repeat the draft's profile rule.
-    EXPECT_EQ(check_feature_edit(p.doc, boss_on(fixed_id<SketchId>(9), 5), {}), std::nullopt);
+    EXPECT_EQ(edit_check(p.doc, boss_on(fixed_id<SketchId>(9), 5), {}), std::nullopt);
 }
 
 TEST(FeatureDraftChecks, FlangeLengthAndPickPromptTakeTheirPlaceInTheOrder) {
@@ -343,7 +353,7 @@ TEST(FeatureDraftChecks, FlangeLengthAndPickPromptTakeTheirPlaceInTheOrder) {
     p.doc.sheet_params = SheetParams{1.5, 2, 0.44, Relief::Rect, 1, 1};
     FeatureCheckServices services;
     const std::string prompt = "Select at least one straight edge to flange";
-    services.end_condition_prompt = [&](const FeatureDef&) -> std::optional<std::string> { return prompt; };
+    services.end_condition_prompt = [&](const FeatureKindPage&, const FeatureDef&) -> CheckMessage { return prompt; };
     // Measured from the outer virtual sharp, the 90 degree bend takes (R + T) tan 45 = 3.5 mm.
     EdgeFlange flange;
     flange.length_mm = 3;
@@ -356,13 +366,13 @@ TEST(FeatureDraftChecks, FlangeLengthAndPickPromptTakeTheirPlaceInTheOrder) {
 
     // The draft checks the length before it asks for the pick; the edit asks for the pick first.
     EXPECT_EQ(check_feature_draft(p.doc, flange, std::nullopt, services), too_short);
-    EXPECT_EQ(check_feature_edit(p.doc, flange, services), prompt);
+    EXPECT_EQ(edit_check(p.doc, flange, services), prompt);
     services.end_condition_prompt = nullptr;
-    EXPECT_EQ(check_feature_edit(p.doc, flange, services), too_short);
+    EXPECT_EQ(edit_check(p.doc, flange, services), too_short);
 
     // The flange's own radius overrides the sheet's: R = 0.5 leaves 2 mm for the bend.
     flange.options.radius_mm = 0.5;
-    EXPECT_EQ(check_feature_edit(p.doc, flange, services), std::nullopt);
+    EXPECT_EQ(edit_check(p.doc, flange, services), std::nullopt);
     MiterFlange miter;
     miter.length_mm = 3;
     miter.length_reference = FlangeLengthReference::OuterVirtualSharp;
@@ -554,7 +564,7 @@ TEST(SheetConversionChecks, PositionModeAndMessages) {
               "Rip: select the edges to rip");
 
     // A page still waiting for a pick is silent.
-    services.end_condition_prompt = [](const FeatureDef&) -> std::optional<std::string> {
+    services.end_condition_prompt = [](const FeatureKindPage&, const FeatureDef&) -> CheckMessage {
         return "Select at least one edge to rip";
     };
     EXPECT_EQ(sheet_edge_candidates(p.doc, Rip{}, SheetParams{}, 0, services), SheetEdgeAnswer{});

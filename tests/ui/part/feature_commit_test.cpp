@@ -3,7 +3,8 @@
 // when its definition changed; OK creates the feature as one "add feature" step ("{} created"),
 // refuses with the command's message or a failed preview ("The feature fails to build: " from the
 // frame, "the feature fails to build: " from a draft's own commit) and keeps the page; the
-// remembered pattern values; Cancel's roll-back to the revision from before a profile sketch;
+// remembered pattern values; an Edit Feature OK that its preview refused, which keeps the edit
+// open; Cancel's roll-back to the revision from before a profile sketch;
 // another activity ending the command; the reason under the page's header, a failed preview as
 // it said it and a field's value as a value error; the undo labels of sheet-metal drafts; the legacy extrude
 // flags; and the one step a page records when it applies a change at once.
@@ -21,8 +22,10 @@
 #include "support/sheet_part.h"
 #include "support/temp_dir.h"
 #include "ui/part/edit_target_actions.h"
+#include "ui/part/feature_edit.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
+#include "ui/part/profile_commands.h"
 #include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -222,6 +225,45 @@ TEST_F(FeatureCommit, AFailedPreviewRefusesOkUntilTheDefinitionChanges) {
     state().part_mode->draft()->definition = offset_plane(4);
     EXPECT_TRUE(commit_active_pm(PartContext{state()}));
     EXPECT_EQ(state().active_session().part.features.back().name, "Extrude2");
+}
+
+// The Edit Feature page's OK (the header's button and Enter both come this way) follows the
+// preview as a new feature's does: an edit its preview refused stays open and the part keeps the
+// stored feature; once the values build, the same OK takes the edit as one step.
+TEST_F(FeatureCommit, AnEditItsPreviewRefusedStaysOpenOnOk) {
+    const EdgeInfo& edge = state().active_session().rebuild_result().feature_results.at(block).topology->edges.front();
+    Fillet fillet;
+    fillet.edges = {GeometryRef{.owning_feature = block,
+                                .kind = TopoKind::Edge,
+                                .hint = TopoHint{.point = edge.midpoint, .measure = edge.length}}};
+    fillet.radius = 1;
+    add_feature(PartContext{state()}, fillet, "Fillet1", {});
+    ASSERT_TRUE(settle());
+    const FeatureId round = state().active_session().part.features.back().id;
+    ASSERT_TRUE(edit_feature_from_tree(PartContext{state()}, round)) << state().status_text;
+    const EditTarget target{EditTargetKind::FeatureEdit, round.bytes(), 0};
+    const std::size_t steps = state().active_session().part_history().undo_entries.size();
+    const auto stored_radius = [&] {
+        return std::get<Fillet>(find_feature(state().active_session().part, round)->def).radius;
+    };
+
+    std::get<Fillet>(state().part_mode->open_edit()->definition).radius = 500;
+    preview_feature_edit(PartContext{state()}, round, state().part_mode->open_edit()->definition);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(state().active_session().preview_source && state().active_session().preview_source->error);
+    handle_panel_action(state(), target);
+    EXPECT_TRUE(state().part_mode->open_edit()) << "the refused edit stays open";
+    EXPECT_EQ(stored_radius(), 1.0);
+    EXPECT_EQ(state().active_session().part_history().undo_entries.size(), steps);
+
+    std::get<Fillet>(state().part_mode->open_edit()->definition).radius = 2;
+    preview_feature_edit(PartContext{state()}, round, state().part_mode->open_edit()->definition);
+    ASSERT_TRUE(settle());
+    handle_panel_action(state(), target);
+    EXPECT_FALSE(state().part_mode->open_edit());
+    EXPECT_EQ(state().status_text, "Feature edit accepted");
+    EXPECT_EQ(stored_radius(), 2.0);
+    EXPECT_EQ(state().active_session().part_history().undo_entries.size(), steps + 1);
 }
 
 TEST_F(FeatureCommit, CancelReturnsThePartToTheRevisionFromBeforeTheProfileSketch) {

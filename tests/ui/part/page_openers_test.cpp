@@ -95,7 +95,8 @@ TEST(PageOpeners, EveryKindsPageObjectServesItsOwnKind) {
                 EXPECT_EQ(record_kind_page(definition), family == PageFamily::Command ? nullptr : object);
                 if (!object) return;
                 EXPECT_NE(family, PageFamily::None);
-                EXPECT_NO_THROW(object->value_rules(definition));
+                EXPECT_NO_THROW(
+                    static_cast<void>(object->draft_refusal(part, definition, std::nullopt, feature_check_services())));
                 for (const DraftCheckStep step : {DraftCheckStep::BeforePickPrompt, DraftCheckStep::AfterPickPrompt})
                     EXPECT_NO_THROW(object->draft_checks(part, definition, std::nullopt, FeatureCheckServices{}, step));
                 EXPECT_NO_THROW(object->edit_checks(part, definition, FeatureCheckServices{}));

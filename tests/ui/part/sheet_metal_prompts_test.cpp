@@ -271,7 +271,7 @@ TEST(ProcessWideChecks, AskForTheMissingPick) {
         {up_to_vertex, "Up To Vertex: select a vertex"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(check_feature_edit(part, c.def), c.prompt);
+        EXPECT_EQ(check_feature_edit_state(part, FeatureEdit{.definition = c.def}, std::nullopt), c.prompt);
         EXPECT_EQ(sheet_edge_candidates(part, c.def, cad::test::sheet_params(), 0), SheetEdgeAnswer{}) << c.prompt;
     }
 }

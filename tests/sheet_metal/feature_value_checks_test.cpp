@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "../support/fixed_ids.h"
+#include "cad_core/vec_checks.h"
 #include "document/document.h"
+#include "document/feature_value_checks.h"
 #include "sheet_metal/flange_value_checks.h"
 #include "support/special_values.h"
-#include "ui/part/feature_value_checks.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 using cad::test::fixed_id;
@@ -27,7 +28,6 @@ using cad::test::fixed_id;
 using cad::test::kInf;
 using cad::test::kNaN;
 constexpr double kTiny = std::numeric_limits<double>::denorm_min();
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 struct Case {
     const char* what;
@@ -38,7 +38,7 @@ struct Case {
 void expect_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(validate_feature_def(c.def), c.expected);
+        EXPECT_EQ(feature_value_refusal(c.def), c.expected);
     }
 }
 
@@ -332,8 +332,8 @@ TEST(FeatureValueChecks, LoftsRevolvesSweepsAndHelices) {
     revolve.angle = 2 * std::numbers::pi;
     auto two_directions = [&](double a, double b) {
         Revolve r = revolve;
-        r.angle = a * kDeg;
-        r.direction = revolve_direction::TwoDirections{b * kDeg};
+        r.angle = a * kDegToRad;
+        r.direction = revolve_direction::TwoDirections{b * kDegToRad};
         return FeatureDef{r};
     };
     Sweep both;
@@ -435,14 +435,14 @@ TEST(FeatureValueChecks, FilletsChamfersAndFaceEdits) {
         {"chamfer at 90 degrees",
          [&] {
              Chamfer c = chamfer;
-             c.angle = 90 * kDeg;
+             c.angle = 90 * kDegToRad;
              return FeatureDef{c};
          }(),
          "Chamfer angle must be finite and between 0 and 90 degrees"},
         {"chamfer at 45 degrees",
          [&] {
              Chamfer c = chamfer;
-             c.angle = 45 * kDeg;
+             c.angle = 45 * kDegToRad;
              return FeatureDef{c};
          }(),
          std::nullopt},
@@ -651,7 +651,7 @@ TEST(FeatureValueChecks, HoleFormsAndTheirRecesses) {
     for (const HoleCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(check_hole_kind(c.kind), c.expected);
-        EXPECT_EQ(validate_feature_def(Hole{{}, c.kind, {}}), c.expected);
+        EXPECT_EQ(feature_value_refusal(Hole{{}, c.kind, {}}), c.expected);
     }
 }
 
@@ -750,4 +750,4 @@ TEST(FeatureValueChecks, EditedHoleLeavesItsWizardSize) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

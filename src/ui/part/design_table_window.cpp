@@ -18,10 +18,10 @@
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/part_tab_state.h"
+#include "ui/part/pending_text_field.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/pending_text_field.h"
 
 namespace cad::ui {
 

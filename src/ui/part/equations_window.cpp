@@ -16,10 +16,10 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
 #include "ui/part/part_tab_state.h"
+#include "ui/part/pending_text_field.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/pending_text_field.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

@@ -11,16 +11,16 @@
 #include <optional>
 
 #include "cad_core/ids.h"
-#include "ui/state/combine_split_state.h"
-#include "ui/state/create_feature_pane_state.h"
-#include "ui/state/feature_handles_state.h"
+#include "ui/part/combine_split_state.h"
+#include "ui/part/create_feature_pane_state.h"
+#include "ui/part/feature_handles_state.h"
+#include "ui/part/hole_wizard_state.h"
+#include "ui/part/part_command_state.h"
+#include "ui/part/sheet_metal_tables_state.h"
+#include "ui/part/table_edit_state.h"
 #include "ui/state/feature_page_state.h"
-#include "ui/state/hole_wizard_state.h"
-#include "ui/state/part_command_state.h"
 #include "ui/state/pm_box_ids.h"
 #include "ui/state/sheet_metal_panes_state.h"
-#include "ui/state/sheet_metal_tables_state.h"
-#include "ui/state/table_edit_state.h"
 
 namespace cad::ui {
 

@@ -252,6 +252,8 @@ TEST_F(OverlayState, WhichFloatingBarShows) {
          [](AppState& s) { s.save_part_changes_prompt.reset(); }},
         {"sheet-metal tables", [](AppState& s) { part_tab_state(s.active_session()).sheet_metal_tables_open = true; },
          [](AppState& s) { part_tab_state(s.active_session()).sheet_metal_tables_open = false; }},
+        {"Design Table", [](AppState& s) { part_tab_state(s.active_session()).design_table.open = true; },
+         [](AppState& s) { part_tab_state(s.active_session()).design_table.open = false; }},
     };
     for (const Dialog& d : dialogs) {
         d.open(state);

@@ -13,6 +13,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/design_table_window.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace {
@@ -34,14 +35,14 @@ void BM_design_table_frame(benchmark::State& state) {
             (void)set_design_table_cell(app.active_session().part, name, fmt::format("g{:02}", g),
                                         fmt::format("{}", c + g));
     }
-    app.part_mode->design_table.open = true;
+    part_tab_state(app.active_session()).design_table.open = true;
     TestUi ui(false, {1920, 1080});
     install_fonts(ui.ctx());
     const auto frame = [&] { ui.frame([&](UiContext& ctx) { design_table_window(ctx, PartContext{app}); }); };
     frame();
     frame();
     for (auto _ : state) frame();
-    state.counters["typed_cells"] = static_cast<double>(app.part_mode->design_table.cells.size());
+    state.counters["typed_cells"] = static_cast<double>(part_tab_state(app.active_session()).design_table.cells.size());
 }
 BENCHMARK(BM_design_table_frame)
     ->ArgNames({"configurations", "globals"})

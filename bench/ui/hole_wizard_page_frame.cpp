@@ -13,6 +13,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/hole_wizard.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace {
@@ -28,12 +29,12 @@ void BM_hole_wizard_page_frame(benchmark::State& state) {
         sketch::add_entity(s, sketch::Entity{sketch::Point{{3.0 * (i % 20), 3.0 * (i / 20)}}});
     const SketchId id = add_sketch(app.active_session().part,
                                    SketchNode{"Sketch1", std::move(s), plane_ref::Reference{RefPlane::XY}, true});
-    app.part_mode->hole_wizard.hole_type = 2;
-    app.part_mode->hole_wizard.depth = 8;
+    part_tab_state(app.active_session()).hole_wizard.hole_type = 2;
+    part_tab_state(app.active_session()).hole_wizard.depth = 8;
     app.part_mode->hole_positions_step = false;
     TestUi ui(false);
     install_fonts(ui.ctx());
-    const HoleWizardState before = app.part_mode->hole_wizard;
+    const HoleWizardState before = part_tab_state(app.active_session()).hole_wizard;
     const auto frame = [&] {
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowSize(ImVec2(260, 900));
@@ -44,7 +45,8 @@ void BM_hole_wizard_page_frame(benchmark::State& state) {
     };
     frame();
     for (auto _ : state) frame();
-    if (!(app.part_mode->hole_wizard == before)) state.SkipWithError("a frame without input changed the hole");
+    if (!(part_tab_state(app.active_session()).hole_wizard == before))
+        state.SkipWithError("a frame without input changed the hole");
 }
 BENCHMARK(BM_hole_wizard_page_frame)->ArgName("centers")->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -22,6 +22,7 @@
 #include "document/configurations.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_palette_state.h"
@@ -146,9 +147,9 @@ TEST_F(AccessNames, APartsWindows) {
     state().equations_dialog_open = true;
     expect_named("the Equations window");
     state().equations_dialog_open = false;
-    state().part_mode->design_table.open = true;
+    part_tab_state(state().active_session()).design_table.open = true;
     expect_named("the Design Table window");
-    state().part_mode->design_table.open = false;
+    part_tab_state(state().active_session()).design_table.open = false;
     command(CommandKind::Options, "the Options window");
     state().options_open = false;
     command(CommandKind::DocumentProperties, "the Document Properties window");
@@ -200,7 +201,7 @@ TEST_F(AccessNames, ASheetMetalPartAndItsPages) {
     settle();
     expect_named("a sheet-metal part");
     command(CommandKind::OpenSheetMetalTables, "the Sheet Metal Tables window");
-    state().part_mode->sheet_metal_tables_open = false;
+    part_tab_state(state().active_session()).sheet_metal_tables_open = false;
     for (const auto& [kind, name] : std::initializer_list<std::pair<CommandKind, const char*>>{
              {CommandKind::BeginEdgeFlange, "Edge Flange"},
              {CommandKind::BeginMiterFlange, "Miter Flange"},

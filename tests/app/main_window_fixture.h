@@ -27,6 +27,7 @@
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_tab_state.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
 #include "ui/state/assembly_mode_state.h"

@@ -21,6 +21,7 @@
 
 #include "document/undo.h"
 #include "ui/commands/cancel_command.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
@@ -90,7 +91,7 @@ TEST_F(SheetWorkflowFixes, TheSheetMetalTablesShowTheirHeadingsWhole) {
     plate_with_a_line_across();
     ui::dispatch_app_command(app->state, ui::CommandKind::OpenSheetMetalTables);
     frames(4);
-    ASSERT_TRUE(app->state.part_mode->sheet_metal_tables_open);
+    ASSERT_TRUE(part_tab_state(app->state.active_session()).sheet_metal_tables_open);
     // The gauge grid over two loaded rows, whose numbers are narrower than the headings.
     for (const char* heading : {"Gauge", "Thickness (mm)", "Active"})
         EXPECT_TRUE(shown_whole(ui::AccessRole::Label, heading));

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "ui/part/sheet_metal_tables_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/state/part_context.h"
-#include "ui/state/sheet_metal_tables_state.h"
 
 namespace cad::test {
 

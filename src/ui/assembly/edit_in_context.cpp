@@ -22,6 +22,7 @@
 #include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/interference_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
@@ -377,6 +378,7 @@ void finish_edit_part_in_context(AppState& state) {
     state.active_session().part_history() = std::move(edit.host_undo);
     state.active_session().part_saved_revision = edit.host_saved_revision;
     reset_rebuild_state(state);
+    forget_typed_equations(state.active_session());
     state.active_session().rebuild_pending = false;
     state.active_session().fit_view_after_rebuild = false;
 

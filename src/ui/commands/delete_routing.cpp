@@ -1,5 +1,6 @@
 #include "ui/commands/delete_routing.h"
 #include "ui/part/deletion_plan.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/delete_targets.h"
 
 #include <algorithm>
@@ -254,7 +255,7 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
                 if (!state.active_session().part.reference_meshes.contains(id)) break;
                 undo_delete_reference_mesh(state.active_session().part_history(), state.active_session().part, id);
                 // Undo reads the file again.
-                state.part_mode->reference_mesh_cache.loaded.erase(id);
+                part_tab_state(state.active_session()).reference_mesh_cache.loaded.erase(id);
                 break;
             }
             default: break;

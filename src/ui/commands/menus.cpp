@@ -1,6 +1,7 @@
 // The menu tables and the one drawer that walks them: command rows, separators, submenus, icon
 // rows, check boxes and the display-mode radio group; and the menu bar that opens them.
 #include "ui/commands/menus.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 #include <imgui.h>
@@ -176,7 +177,7 @@ void apply_icon_row(AppState& state, const MenuRow& row) {
     switch (row.effect) {
         case E::CombineSplit: state.combine_split_open = true; return;
         case E::Equations: state.equations_dialog_open = true; return;
-        case E::DesignTable: state.part_mode->design_table.open = true; return;
+        case E::DesignTable: part_tab_state(state.active_session()).design_table.open = true; return;
         case E::HelpTopic: state.help_topic = static_cast<HelpTopic>(row.value); return;
         case E::None:
         case E::OpenRecent:

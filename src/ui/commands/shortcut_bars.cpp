@@ -15,6 +15,7 @@
 #include "ui/commands/command_tabs.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_palette_state.h"
 #include "ui/state/delete_targets.h"
@@ -320,8 +321,8 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .save_changes_prompt = state.close_prompt_open,
         .new_document_dialog = new_document_window_open(state),
         .tool_window = state.pending_commands.offset_plane_window_open || state.combine_split_open ||
-                       state.equations_dialog_open || state.part_mode->design_table.open ||
-                       state.part_mode->sheet_metal_tables_open || state.command_palette().open ||
+                       state.equations_dialog_open || part_tab_state(state.active_session()).design_table.open ||
+                       part_tab_state(state.active_session()).sheet_metal_tables_open || state.command_palette().open ||
                        assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open ||
                        state.pending_delete().has_value(),
         .modal = modal_open || open_prompt_title(state).has_value(),

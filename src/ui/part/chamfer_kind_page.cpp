@@ -19,6 +19,7 @@
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/option_panes.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -43,7 +44,7 @@ protected:
         const ChamferTypePage page{frame.edited};
         bool changed = false;
         Chamfer* c = &std::get<Chamfer>(def);
-        bool distance_distance = state.part_mode.remembered_chamfer_type == page || !c->angle;
+        bool distance_distance = part_tab_state(state.session).remembered_chamfer_type == page || !c->angle;
         const bool before = distance_distance;
         chamfer_type_choice(ctx, distance_distance);
         if (distance_distance != before) changed = true;
@@ -51,8 +52,8 @@ protected:
             c->angle = kHalfRightAngle;
             changed = true;
         }
-        if (distance_distance) state.part_mode.remembered_chamfer_type = page;
-        else state.part_mode.remembered_chamfer_type.reset();
+        if (distance_distance) part_tab_state(state.session).remembered_chamfer_type = page;
+        else part_tab_state(state.session).remembered_chamfer_type.reset();
 
         changed |= selection_box_section(ctx, state, BoxTarget{&def, frame.edited}, SelectionBox::ItemsToChamfer);
         changed |= tangent_propagation_option(ctx, state, def, 3);

@@ -20,6 +20,7 @@
 #include "ui/part/create_page.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
@@ -296,8 +297,9 @@ void combine_split_window(UiContext& ctx, AppState& state) {
     CombineSplitAnswers answers;
     bool open = true;
     if (begin_chrome_window(ctx, "Combine / Split", kCombineSplitWidth, open))
-        combine_split_pane(ctx, bodies, state.active_session().part.units, state.part_mode->combine_pane,
-                           state.part_mode->split_pane, answers);
+        combine_split_pane(ctx, bodies, state.active_session().part.units,
+                           part_tab_state(state.active_session()).combine_pane,
+                           part_tab_state(state.active_session()).split_pane, answers);
     end_chrome_window();
 
     apply_combine_split_answers(state, answers);

@@ -14,7 +14,7 @@
 #include "cad_core/units.h"
 #include "document/feature_body.h"
 #include "document/feature_refs.h"
-#include "ui/state/combine_split_state.h"
+#include "ui/part/combine_split_state.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {

@@ -10,6 +10,7 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/tree_menus.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
@@ -104,7 +105,7 @@ void configuration_scope_row(UiContext& ctx, PartContext state, const FeatureDef
     if (part.configurations.empty() || !has_configurable_values(definition)) return;
     ImGui::PushID("configuration_scope");
     weak_label(ctx, "Configuration: " + part.active_config.value_or(std::string(kBaseConfigurationName)));
-    bool& all = state.part_mode.edits_reach_all_configurations;
+    bool& all = part_tab_state(state.session).edits_reach_all_configurations;
     if (menu_radio(ctx, "This configuration", !all)) all = false;
     ImGui::SameLine();
     if (menu_radio(ctx, "All configurations", all)) all = true;

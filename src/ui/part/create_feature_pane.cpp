@@ -16,6 +16,7 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/hole_wizard.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_sweep.h"
 #include "ui/part/profile_candidates.h"
@@ -106,7 +107,7 @@ void loft_section(UiContext& ctx, PartContext state) {
 void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     const std::vector<PaneSketch> candidates = pane_path_sketches(state.active_session(), sketch);
     if (candidates.empty()) return;
-    std::optional<SketchId>& choice = state.part_mode->create_pane.sweep_path_choice;
+    std::optional<SketchId>& choice = part_tab_state(state.active_session()).create_pane.sweep_path_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a sketch path");
     choice_row(ctx, "Path sketch", "sweep-path-target", choice, candidates);
@@ -116,7 +117,7 @@ void sweep_path_section(UiContext& ctx, AppState& state, const SketchId& sketch)
 void helix_section(UiContext& ctx, AppState& state, const SketchId& sketch) {
     const std::vector<PaneFeature> candidates = pane_helixes(state.active_session());
     if (candidates.empty()) return;
-    std::optional<FeatureId>& choice = state.part_mode->create_pane.sweep_helix_choice;
+    std::optional<FeatureId>& choice = part_tab_state(state.active_session()).create_pane.sweep_helix_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sweep along a helix");
     choice_row(ctx, "Path helix", "sweep-helix-target", choice, candidates);
@@ -127,8 +128,8 @@ void hole_section(UiContext& ctx, PartContext state, const SketchId& sketch) {
     if (count_sketch_points(state.session.part, sketch) == 0) return;
     section_start(ctx, "Hole at the sketch points");
     // The same choices the Hole Wizard page edits, so both show one hole.
-    hole_wizard_page(ctx, state.part_mode.hole_wizard, state.session.part.units);
-    const Hole hole = hole_from_wizard(state.part_mode.hole_wizard, sketch);
+    hole_wizard_page(ctx, part_tab_state(state.session).hole_wizard, state.session.part.units);
+    const Hole hole = hole_from_wizard(part_tab_state(state.session).hole_wizard, sketch);
     offer_feature_preview(state, hole);
     if (button(ctx, "Create Hole").clicked) add_feature(state, hole, next_feature_name(state.session.part, "Hole"));
     ImGui::SameLine();
@@ -138,7 +139,7 @@ void hole_section(UiContext& ctx, PartContext state, const SketchId& sketch) {
 void sketch_pattern_section(UiContext& ctx, PartContext state, const SketchId& sketch) {
     const std::vector<PaneFeature> candidates = pane_pattern_seeds(state.session);
     if (candidates.empty()) return;
-    std::optional<FeatureId>& choice = state.part_mode.create_pane.sketch_pattern_choice;
+    std::optional<FeatureId>& choice = part_tab_state(state.session).create_pane.sketch_pattern_choice;
     repair_pane_choice(choice, candidates);
     section_start(ctx, "Sketch pattern");
     choice_row(ctx, "Feature", "sketch-pattern-target", choice, candidates);
@@ -155,13 +156,13 @@ void rib_section(UiContext& ctx, PartContext state, const SketchId& sketch) {
     ToolMemory& memory = state.session.tool_memory;
     pm_positive_length_row(ctx, "Thickness", memory.rib_thickness_mm, state.session.part.units);
     pm_positive_length_row(ctx, "Height", memory.rib_height_mm, state.session.part.units);
-    checkbox(ctx, "Flip direction", state.part_mode.create_pane.rib_flip);
+    checkbox(ctx, "Flip direction", part_tab_state(state.session).create_pane.rib_flip);
     if (button(ctx, "Create Rib").clicked)
         open_property_manager(state,
                               Rib{.sketch = sketch,
                                   .thickness_mm = memory.rib_thickness_mm,
                                   .height_mm = memory.rib_height_mm,
-                                  .flip = state.part_mode.create_pane.rib_flip},
+                                  .flip = part_tab_state(state.session).create_pane.rib_flip},
                               next_feature_name(state.session.part, "Rib"));
     ImGui::Unindent();
 }

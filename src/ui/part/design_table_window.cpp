@@ -17,10 +17,11 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_tab_state.h"
+#include "ui/part/pending_text_field.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/pending_text_field.h"
 
 namespace cad::ui {
 
@@ -54,11 +55,11 @@ void column_header(UiContext& ctx, const std::string& global, std::optional<std:
 
 void cell(UiContext& ctx, PartContext state, const std::string& configuration, const std::string& global) {
     auto key = std::pair{configuration, global};
-    auto found = state.part_mode.design_table.cells.find(key);
-    if (found == state.part_mode.design_table.cells.end()) {
+    auto found = part_tab_state(state.session).design_table.cells.find(key);
+    if (found == part_tab_state(state.session).design_table.cells.end()) {
         const std::string* stored = stored_cell(state.session.part, configuration, global);
         const std::string text = stored ? *stored : std::string();
-        found = state.part_mode.design_table.cells.emplace(std::move(key), PendingText{text, text}).first;
+        found = part_tab_state(state.session).design_table.cells.emplace(std::move(key), PendingText{text, text}).first;
     }
     ImGui::PushID(global.c_str());
     const bool commit = pending_text_field(ctx, "##cell", global + " in " + configuration, found->second, -FLT_MIN);
@@ -66,7 +67,7 @@ void cell(UiContext& ctx, PartContext state, const std::string& configuration, c
     if (!commit) return;
     const std::string text = found->second.text;
     // The cell starts again from what is stored now, the typed text when the edit succeeded.
-    state.part_mode.design_table.cells.erase(found);
+    part_tab_state(state.session).design_table.cells.erase(found);
     commit_design_table_cell(state, configuration, global, text);
 }
 
@@ -120,7 +121,7 @@ void design_table_grid(UiContext& ctx, PartContext state, const DesignTableData&
 }
 
 void add_column_row(UiContext& ctx, PartContext state, const DesignTableData& data) {
-    std::string& pick = state.part_mode.design_table.pick;
+    std::string& pick = part_tab_state(state.session).design_table.pick;
     // The caption before the combo box is an item of its own: the width is pushed, not set.
     ImGui::PushItemWidth(200.0f);
     if (labelled_combo_begin(ctx, "Add column:", "design_table_add_column", pick.empty() ? "Select global" : pick)) {
@@ -159,7 +160,7 @@ void design_table_body(UiContext& ctx, PartContext state, const DesignTableData&
         state.part_mode.tree.new_configuration_name.clear();
     }
     spaced_separator();
-    if (button(ctx, "Close").clicked) state.part_mode.design_table.open = false;
+    if (button(ctx, "Close").clicked) part_tab_state(state.session).design_table.open = false;
 }
 
 }  // namespace
@@ -223,24 +224,24 @@ void add_design_table_column(PartContext state, std::string_view global, const E
     for (const auto& [name, configuration] : state.session.part.configurations)
         if (!configuration.global_overrides.contains(std::string(global))) targets.push_back(name);
     for (const std::string& configuration : targets) edit_design_table_cell(state, configuration, global, text);
-    state.part_mode.design_table.kept_columns.insert(std::string(global));
+    part_tab_state(state.session).design_table.kept_columns.insert(std::string(global));
 }
 
 void remove_design_table_column(PartContext state, std::string_view global) {
     std::vector<std::string> configurations;
     for (const auto& [name, configuration] : state.session.part.configurations) configurations.push_back(name);
     for (const std::string& configuration : configurations) {
-        state.part_mode.design_table.cells.erase(std::pair{configuration, std::string(global)});
+        part_tab_state(state.session).design_table.cells.erase(std::pair{configuration, std::string(global)});
         clear_table_cell_in_ui(state, configuration, global);
     }
-    state.part_mode.design_table.kept_columns.erase(std::string(global));
+    part_tab_state(state.session).design_table.kept_columns.erase(std::string(global));
 }
 
 void commit_design_table_cell(PartContext state, std::string_view configuration, std::string_view global,
                               const std::string& text) {
     if (trim_unicode_whitespace(text).empty()) {
         // An emptied cell keeps its column: only the column's "x" takes it away.
-        state.part_mode.design_table.kept_columns.insert(std::string(global));
+        part_tab_state(state.session).design_table.kept_columns.insert(std::string(global));
         clear_table_cell_in_ui(state, configuration, global);
     } else {
         edit_design_table_cell(state, configuration, global, text);
@@ -248,7 +249,7 @@ void commit_design_table_cell(PartContext state, std::string_view configuration,
 }
 
 void drop_stale_cell_texts(PartContext state) {
-    DesignTableState& table = state.part_mode.design_table;
+    DesignTableState& table = part_tab_state(state.session).design_table;
     if (table.session != state.session.id) {
         table.cells.clear();
         table.pick.clear();
@@ -268,7 +269,8 @@ void design_table_window(UiContext& ctx, PartContext state) {
     const bool typing = text_field_holds_keyboard();
     const bool escape = ctx.input().key_pressed(Key::Escape);
     drop_stale_cell_texts(state);
-    const DesignTableData data = design_table_data(state.session.part, state.part_mode.design_table.kept_columns);
+    const DesignTableData data =
+        design_table_data(state.session.part, part_tab_state(state.session).design_table.kept_columns);
 
     bool open = true;
     std::optional<std::string> remove;
@@ -276,7 +278,7 @@ void design_table_window(UiContext& ctx, PartContext state) {
     end_chrome_window();
 
     if (remove) remove_design_table_column(state, *remove);
-    if (!open || (escape && !typing)) state.part_mode.design_table.open = false;
+    if (!open || (escape && !typing)) part_tab_state(state.session).design_table.open = false;
 }
 
 }  // namespace cad::ui

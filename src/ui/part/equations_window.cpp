@@ -15,10 +15,11 @@
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_tab_state.h"
+#include "ui/part/pending_text_field.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/pending_text_field.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -55,8 +56,9 @@ void globals_grid(UiContext& ctx, PartContext state, const GlobalsDisplay& shown
     ImGui::TableSetupColumn("usage", ImGuiTableColumnFlags_WidthFixed);
     for (const std::string& name : names) {
         const std::string& stored = state.session.part.globals.at(name);
-        PendingText& pending =
-            state.part_mode.equations_edit.globals.try_emplace(name, PendingText{stored, stored}).first->second;
+        PendingText& pending = part_tab_state(state.session)
+                                   .equations_edit.globals.try_emplace(name, PendingText{stored, stored})
+                                   .first->second;
         ImGui::PushID(name.c_str());
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
@@ -81,7 +83,7 @@ void globals_grid(UiContext& ctx, PartContext state, const GlobalsDisplay& shown
         if (commit) {
             std::string text = pending.text;
             // The row starts again from the stored text, which is now the typed one.
-            state.part_mode.equations_edit.globals.erase(name);
+            part_tab_state(state.session).equations_edit.globals.erase(name);
             store_global(state.session, name, std::move(text));
         }
     }
@@ -91,7 +93,7 @@ void globals_grid(UiContext& ctx, PartContext state, const GlobalsDisplay& shown
 }  // namespace
 
 void add_global_row(UiContext& ctx, PartContext state) {
-    EquationsEditState& fields = state.part_mode.equations_edit;
+    EquationsEditState& fields = part_tab_state(state.session).equations_edit;
     ImGui::PushID("add_global");
     const Response name = text_field(ctx, "##name", fields.new_name, "Name", 140.0f);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(name.id) : nullptr) n->label = "New global name";
@@ -167,7 +169,7 @@ bool can_add_global(const Document& document, std::string_view typed_name) {
 }
 
 void drop_stale_global_texts(PartContext state) {
-    EquationsEditState& edit = state.part_mode.equations_edit;
+    EquationsEditState& edit = part_tab_state(state.session).equations_edit;
     if (edit.session != state.session.id) {
         edit = EquationsEditState{};
         edit.session = state.session.id;
@@ -192,7 +194,7 @@ void equations_dialog(UiContext& ctx, PartContext state) {
     end_chrome_window();
 
     if (delete_request) {
-        state.part_mode.equations_edit.globals.erase(*delete_request);
+        part_tab_state(state.session).equations_edit.globals.erase(*delete_request);
         delete_global_variable(state.session, *delete_request);
     }
     if (!open || (escape && !typing)) state.equations_dialog_open = false;

@@ -19,6 +19,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/end_conditions.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
@@ -134,10 +135,10 @@ bool end_reference_box(UiContext& ctx, PartContext state, const ExtrudeFields& f
     const SelectionBox box = direction == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
     const auto target = selection_box_target(state);
     FeatureDef definition = std::visit([](const auto* d) -> FeatureDef { return *d; }, f.owner);
-    const SelectionBox active_before = state.part_mode.active_box;
+    const SelectionBox active_before = part_tab_state(state.session).active_box;
     const bool changed =
         selection_box_section(ctx, state, BoxTarget{&definition, target ? target->edited : std::nullopt}, box);
-    if (pick_box && state.part_mode.active_box == box && active_before != box)
+    if (pick_box && part_tab_state(state.session).active_box == box && active_before != box)
         *pick_box = static_cast<std::uint8_t>(direction);
     if (!changed) return false;
     std::visit([&](auto* d) { *d = std::get<std::remove_pointer_t<decltype(d)>>(std::move(definition)); }, f.owner);
@@ -312,7 +313,8 @@ ExtrudeSectionResult section_in(UiContext& ctx, PartContext state, ExtrudeFields
     result.edit_sketch = button(ctx, "Edit Sketch").clicked;
     // An up-to condition just chosen makes its end reference the box that takes the next picks.
     if (result.pick_box)
-        state.part_mode.active_box = *result.pick_box == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
+        part_tab_state(state.session).active_box =
+            *result.pick_box == 0 ? SelectionBox::EndFace : SelectionBox::EndFace2;
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
@@ -28,8 +29,8 @@ namespace cad::ui {
 namespace {
 
 void drop_transient_edits(PartContext state) {
-    state.part_mode.feature_drag.reset();
-    state.part_mode.dimension_edit.reset();
+    part_tab_state(state.session).feature_drag.reset();
+    part_tab_state(state.session).dimension_edit.reset();
     cancel_feature_preview(state.session);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_handles.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/page_command.h"
@@ -74,14 +75,14 @@ void close_edit(PartContext state) {
 }  // namespace
 
 ConfigurationScope configuration_scope(ConstPartContext state) {
-    return state.part_mode.edits_reach_all_configurations ? ConfigurationScope::AllConfigurations
-                                                          : ConfigurationScope::ThisConfiguration;
+    return part_tab_state(state.session).edits_reach_all_configurations ? ConfigurationScope::AllConfigurations
+                                                                        : ConfigurationScope::ThisConfiguration;
 }
 
 std::string configuration_scope_note(ConstPartContext state) {
     const Document& part = state.session.part;
     if (part.configurations.empty()) return {};
-    if (state.part_mode.edits_reach_all_configurations) return " in all configurations";
+    if (part_tab_state(state.session).edits_reach_all_configurations) return " in all configurations";
     return " in " + (part.active_config ? *part.active_config : std::string(kBaseConfigurationName));
 }
 
@@ -154,7 +155,7 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
 }
 
 bool begin_handle_drag(PartContext state, std::uint8_t dimension, const std::array<double, 6>& start) {
-    if (state.part_mode.feature_drag) return false;
+    if (part_tab_state(state.session).feature_drag) return false;
     HandleDragState drag;
     drag.dimension = dimension;
     drag.start = start;
@@ -171,12 +172,12 @@ bool begin_handle_drag(PartContext state, std::uint8_t dimension, const std::arr
         drag.existing = true;
         drag.feature = node->id;
     }
-    state.part_mode.feature_drag = std::move(drag);
+    part_tab_state(state.session).feature_drag = std::move(drag);
     return true;
 }
 
 void drag_feature_edit(PartContext state) {
-    std::optional<HandleDragState> drag = std::exchange(state.part_mode.feature_drag, std::nullopt);
+    std::optional<HandleDragState> drag = std::exchange(part_tab_state(state.session).feature_drag, std::nullopt);
     if (!drag || !drag->existing) return;
     cancel_feature_preview(state.session);
     if (feature_defs_equal(drag->initial, drag->working)) return;
@@ -187,8 +188,8 @@ void drag_feature_edit(PartContext state) {
 }
 
 void drag_feature_handle(PartContext state, double x, double y) {
-    if (!state.part_mode.feature_drag) return;
-    HandleDragState& drag = *state.part_mode.feature_drag;
+    if (!part_tab_state(state.session).feature_drag) return;
+    HandleDragState& drag = *part_tab_state(state.session).feature_drag;
     const auto& [px, py, dx, dy, start_value, scale] = drag.start;
     double delta = 0.0;
     const double length = std::hypot(dx, dy);
@@ -208,7 +209,7 @@ void drag_feature_handle(PartContext state, double x, double y) {
 }
 
 void cancel_feature_drag(PartContext state) {
-    std::optional<HandleDragState> drag = std::exchange(state.part_mode.feature_drag, std::nullopt);
+    std::optional<HandleDragState> drag = std::exchange(part_tab_state(state.session).feature_drag, std::nullopt);
     if (!drag) return;
     cancel_feature_preview(state.session);
     if (!drag->existing && state.part_mode.draft()) {
@@ -218,7 +219,7 @@ void cancel_feature_drag(PartContext state) {
 }
 
 void edit_feature_from_viewport(PartContext state) {
-    std::optional<DimensionEditState> box = std::exchange(state.part_mode.dimension_edit, std::nullopt);
+    std::optional<DimensionEditState> box = std::exchange(part_tab_state(state.session).dimension_edit, std::nullopt);
     if (!box) return;
     const std::string_view text = trimmed(box->text);
     // The box reads what every length field reads: the display unit, a unit's suffix, "=W/2".
@@ -258,6 +259,6 @@ void edit_feature_from_viewport(PartContext state) {
     state.status_text = "Dimension updated";
 }
 
-void drop_dimension_edit(PartContext state) { state.part_mode.dimension_edit.reset(); }
+void drop_dimension_edit(PartContext state) { part_tab_state(state.session).dimension_edit.reset(); }
 
 }  // namespace cad::ui

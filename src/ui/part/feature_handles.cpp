@@ -20,6 +20,7 @@
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_kind_look.h"
 #include "ui/part/hole_sizes.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_context.h"
@@ -391,8 +392,9 @@ std::optional<std::size_t> overlay_hit_test(std::span<const OverlayItem> items, 
 
 std::optional<HandleSubject> handle_subject(ConstPartContext state) {
     if (flat_pattern_shown(state.session)) return std::nullopt;
-    if (state.part_mode.feature_drag && state.part_mode.feature_drag->existing)
-        return HandleSubject{state.part_mode.feature_drag->working, true, state.part_mode.feature_drag->feature};
+    if (part_tab_state(state.session).feature_drag && part_tab_state(state.session).feature_drag->existing)
+        return HandleSubject{part_tab_state(state.session).feature_drag->working, true,
+                             part_tab_state(state.session).feature_drag->feature};
     if (state.part_mode.draft()) return HandleSubject{state.part_mode.draft()->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
     if (state.part_mode.open_edit()) return std::nullopt;
@@ -426,7 +428,7 @@ std::string handle_key(ConstPartContext state, const HandleSubject& subject) {
 }
 
 const std::vector<FeatureHandle>& feature_handles(PartContext state) {
-    FeatureHandleCache& cache = state.part_mode.handle_cache;
+    FeatureHandleCache& cache = part_tab_state(state.session).handle_cache;
     const std::optional<HandleSubject> subject = handle_subject(state);
     if (!subject) {
         cache.valid = false;
@@ -456,7 +458,7 @@ std::string handle_value_text(std::uint8_t dimension, double value_mm, UnitSyste
 }
 
 void follow_handle_values(PartContext state, std::span<const FeatureHandle> handles) {
-    std::optional<DimensionEditState>& box = state.part_mode.dimension_edit;
+    std::optional<DimensionEditState>& box = part_tab_state(state.session).dimension_edit;
     if (!box || box->text != box->initial_text) return;
     // Only the handles of the feature the box belongs to.
     const std::optional<HandleSubject> subject = handle_subject(state);
@@ -474,7 +476,7 @@ void follow_handle_values(PartContext state, std::span<const FeatureHandle> hand
 }
 
 bool value_box_orphaned(ConstPartContext state) {
-    const std::optional<DimensionEditState>& box = state.part_mode.dimension_edit;
+    const std::optional<DimensionEditState>& box = part_tab_state(state.session).dimension_edit;
     if (!box) return false;
     if (state.part_mode.panel_edit.profile_step) return true;
     const std::optional<HandleSubject> subject = handle_subject(state);
@@ -489,7 +491,7 @@ void open_handle_value_entry(PartContext state, std::uint8_t dimension, double v
         target = FeatureId(state.session.selection.front().id);
     }
     const std::string text = handle_value_text(dimension, value_mm, state.session.part.units);
-    state.part_mode.dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
+    part_tab_state(state.session).dimension_edit = DimensionEditState{text, text, target, dimension, x, y};
 }
 
 }  // namespace cad::ui

@@ -22,7 +22,7 @@
 #include "document/rebuild_outcome.h"
 #include "features/sheet_edges.h"  // rotate_about_axis
 #include "ui/kit/geometry.h"
-#include "ui/state/feature_handles_state.h"
+#include "ui/part/feature_handles_state.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {

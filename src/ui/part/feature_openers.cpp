@@ -22,6 +22,7 @@
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/part/pm_reference.h"
@@ -266,7 +267,7 @@ void begin_chamfer(PartContext state) {
     prefill_boxes_from_selection(state, SelectionBox::ItemsToChamfer, def);
     // The page starts as "Distance Distance": no angle, and no chamfer type remembered from an
     // earlier page.
-    state.part_mode.remembered_chamfer_type.reset();
+    part_tab_state(state.session).remembered_chamfer_type.reset();
     const bool empty = selection_box_is_empty(def, SelectionBox::ItemsToChamfer);
     open_page(state, std::move(def), "Chamfer", SelectionBox::ItemsToChamfer);
     state.status_text = empty ? "Chamfer: select edges or faces to chamfer" : "Chamfer: set the distances, then OK";

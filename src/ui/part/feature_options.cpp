@@ -13,6 +13,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
@@ -48,10 +49,11 @@ bool already_listed(const DocumentSession& state, std::span<const GeometryRef> l
 }  // namespace
 
 bool tangent_propagation_option(UiContext& ctx, PartContext state, FeatureDef& definition, std::uint8_t) {
-    const bool before = state.part_mode.tangent_propagation;
-    const Response r = checkbox(ctx, "Tangent propagation", state.part_mode.tangent_propagation);
+    const bool before = part_tab_state(state.session).tangent_propagation;
+    const Response r = checkbox(ctx, "Tangent propagation", part_tab_state(state.session).tangent_propagation);
     widget_hover_text(ctx, r, "Extend each selected edge along the edges that continue it tangentially.");
-    if (state.part_mode.tangent_propagation && !before) return extend_edges_tangentially(state.session, definition);
+    if (part_tab_state(state.session).tangent_propagation && !before)
+        return extend_edges_tangentially(state.session, definition);
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "document/history.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -71,7 +72,7 @@ void fillet_chamfer_from_selection(PartContext state, std::span<const SelectionI
             const EdgeInfo& edge = topology.edges[e];
             refs.push_back(GeometryRef{owner, TopoKind::Edge, {edge.midpoint, std::nullopt, edge.length, e}});
         }
-        if (state.part_mode.tangent_propagation)
+        if (part_tab_state(state.session).tangent_propagation)
             for (GeometryRef& chained : tangent_chain_refs(state.session, owner, picked))
                 refs.push_back(std::move(chained));
     }

@@ -26,6 +26,7 @@
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_view.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/tree_menus.h"
 #include "ui/part/tree_rows.h"
 #include "ui/sketch/sketch_project_geometry.h"
@@ -254,8 +255,9 @@ void reveal_selection(PartContext state) {
 
 bool frame_window_open(const AppState& state) {
     return state.pending_delete() || state.combine_split_open || state.options_open || state.equations_dialog_open ||
-           state.part_mode->design_table.open || state.close_prompt_open || state.new_document_open ||
-           state.document_properties_open || state.save_part_changes_prompt || state.command_palette().open;
+           part_tab_state(state.active_session()).design_table.open || state.close_prompt_open ||
+           state.new_document_open || state.document_properties_open || state.save_part_changes_prompt ||
+           state.command_palette().open;
 }
 
 // The arrows, Ctrl+F, Shift+F10, Left and Right while the tree owns the keyboard.

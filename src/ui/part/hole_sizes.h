@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "document/feature_hole.h"
-#include "ui/state/hole_wizard_state.h"
+#include "ui/part/hole_wizard_state.h"
 
 namespace cad::ui {
 

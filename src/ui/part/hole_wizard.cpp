@@ -14,6 +14,7 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_panes.h"
 #include "ui/part/hole_sizes.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
@@ -271,14 +272,14 @@ void hole_face_selection_page(UiContext& ctx, PartContext state) {
         space(8);
         wrapped(ctx, fmt::format("After the face is selected, the view turns normal to it and the first {} center "
                                  "follows the pointer.",
-                                 hole_description(state.part_mode.hole_wizard)));
+                                 hole_description(part_tab_state(state.session).hole_wizard)));
         return;
     }
-    hole_wizard_page(ctx, state.part_mode.hole_wizard, state.session.part.units);
+    hole_wizard_page(ctx, part_tab_state(state.session).hole_wizard, state.session.part.units);
     space(8);
     if (button(ctx, "Next: Positions").clicked) {
         state.part_mode.hole_positions_step = true;
-        state.status_text = hole_wizard_face_prompt(state.part_mode.hole_wizard);
+        state.status_text = hole_wizard_face_prompt(part_tab_state(state.session).hole_wizard);
     }
 }
 
@@ -286,7 +287,7 @@ void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch
     hole_wizard_step_header(ctx, PartContext{state});
     const std::size_t count = count_sketch_points(state.active_session().part, sketch);
     if (!state.part_mode->hole_positions_step) {
-        hole_wizard_page(ctx, state.part_mode->hole_wizard, state.active_session().part.units);
+        hole_wizard_page(ctx, part_tab_state(state.active_session()).hole_wizard, state.active_session().part.units);
         space(8);
         if (button(ctx, "Back to Positions").clicked) state.part_mode->hole_positions_step = true;
         return;
@@ -295,7 +296,7 @@ void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch
     label(ctx, fmt::format("{} hole center{} placed", count, count == 1 ? "" : "s"));
     hole_positions_prompt(ctx, state);
     space(6);
-    hint(ctx, wizard_type_of(state.part_mode->hole_wizard) == T::Slot
+    hint(ctx, wizard_type_of(part_tab_state(state.active_session()).hole_wizard) == T::Slot
                   ? "The shaded slot follows the pointer. Use snaps and inference lines, or dimension each center "
                     "from the Origin."
                   : "The shaded circle follows the pointer. Use snaps and inference lines, or dimension each center "
@@ -324,10 +325,10 @@ void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::option
             return;
         }
     } else {
-        hole_wizard_page(ctx, state.part_mode.hole_wizard, state.session.part.units);
+        hole_wizard_page(ctx, part_tab_state(state.session).hole_wizard, state.session.part.units);
     }
-    hole.kind = hole_spec_from_ui(state.part_mode.hole_wizard);
-    hole.wizard = hole_wizard_spec_from_ui(state.part_mode.hole_wizard);
+    hole.kind = hole_spec_from_ui(part_tab_state(state.session).hole_wizard);
+    hole.wizard = hole_wizard_spec_from_ui(part_tab_state(state.session).hole_wizard);
 }
 
 namespace {

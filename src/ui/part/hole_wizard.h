@@ -14,7 +14,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/units.h"
 #include "document/feature_hole.h"
-#include "ui/state/hole_wizard_state.h"
+#include "ui/part/hole_wizard_state.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {

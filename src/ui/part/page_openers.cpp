@@ -12,6 +12,7 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_kind_page.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_mirror_pattern.h"
@@ -31,8 +32,8 @@ namespace {
 
 // Both pages close the in-view handle drag and dimension box and drop the preview.
 void drop_transient_edits(PartContext state) {
-    state.part_mode.feature_drag.reset();
-    state.part_mode.dimension_edit.reset();
+    part_tab_state(state.session).feature_drag.reset();
+    part_tab_state(state.session).dimension_edit.reset();
     cancel_feature_preview(state.session);
 }
 
@@ -48,7 +49,7 @@ bool open_new_feature(PartContext state, NewFeaturePage page) {
     // (sync_pm_draft); any other takes the place of the open page.
     state.part_mode.set_draft(std::move(draft));
     state.part_mode.tree.scroll_to_key.reset();
-    if (page.box) state.part_mode.active_box = *page.box;
+    if (page.box) part_tab_state(state.session).active_box = *page.box;
     return true;
 }
 

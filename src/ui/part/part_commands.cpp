@@ -1,5 +1,6 @@
 #include "ui/part/part_commands.h"
 
+#include "ui/part/part_tab_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/drawing_tab_files.h"
 #include "ui/state/part_context.h"
@@ -201,7 +202,7 @@ BackgroundJob<bool> watch_for_change(ConstPartContext state, std::filesystem::pa
 }
 
 void install_mesh_load(PartContext state, const MeshRefId& mesh, MeshLoad load) {
-    ReferenceMeshCache& cache = state.part_mode.reference_mesh_cache;
+    ReferenceMeshCache& cache = part_tab_state(state.session).reference_mesh_cache;
     if (!load.mesh) {
         say_beside_past_action(state.status_text, state.past_status,
                                fmt::format("Reference mesh {} unavailable: {}", load.path.string(), load.mesh.error()));
@@ -216,7 +217,7 @@ void install_mesh_load(PartContext state, const MeshRefId& mesh, MeshLoad load) 
 }  // namespace
 
 void load_reference_mesh(PartContext state, const MeshRefId& mesh, bool wait) {
-    ReferenceMeshCache& cache = state.part_mode.reference_mesh_cache;
+    ReferenceMeshCache& cache = part_tab_state(state.session).reference_mesh_cache;
     if (cache.loaded.contains(mesh)) return;
     const auto entry = state.session.part.reference_meshes.find(mesh);
     if (entry == state.session.part.reference_meshes.end()) return;
@@ -252,7 +253,7 @@ void load_reference_mesh(PartContext state, const MeshRefId& mesh, bool wait) {
 }
 
 void forget_unused_reference_meshes(PartContext state) {
-    ReferenceMeshCache& cache = state.part_mode.reference_mesh_cache;
+    ReferenceMeshCache& cache = part_tab_state(state.session).reference_mesh_cache;
     const auto unused = [&](const auto& item) { return !state.session.part.reference_meshes.contains(item.first); };
     std::erase_if(cache.loading, unused);
     std::erase_if(cache.failed, unused);
@@ -276,7 +277,7 @@ void clear_table_cell_in_ui(PartContext state, std::string_view configuration, s
 // ---- body looks ---------------------------------------------------------------------------------
 
 void preview_body_appearance(PartContext state, const BodyId& body, const Appearance& look) {
-    AppearanceEdit& edit = state.part_mode.appearance_edit;
+    AppearanceEdit& edit = part_tab_state(state.session).appearance_edit;
     if (!edit.active || edit.body != body) {
         // The body previewed so far keeps its colour as a step of its own, so that undo still
         // gives back the colour it had before the editor opened.
@@ -287,7 +288,7 @@ void preview_body_appearance(PartContext state, const BodyId& body, const Appear
 }
 
 void edit_body_appearance(PartContext state) {
-    AppearanceEdit& edit = state.part_mode.appearance_edit;
+    AppearanceEdit& edit = part_tab_state(state.session).appearance_edit;
     if (!std::exchange(edit.active, false)) return;
     const Appearance previewed = body_display_color(state.session.part, edit.body);
     state.session.part.body_appearances.insert_or_assign(edit.body, edit.initial_look);

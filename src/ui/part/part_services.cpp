@@ -1,8 +1,10 @@
 #include "ui/part/part_services.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "ui/part/part_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/part_viewport.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/profile_commands.h"
@@ -32,6 +34,12 @@ public:
     [[nodiscard]] std::optional<PickFilter> box_pick_filter(const DocumentSession& session,
                                                             const PartModeState& part_mode) const override {
         return active_box_pick_filter(session, part_mode);
+    }
+    [[nodiscard]] std::optional<HolePreviewShape> hole_position_shape(const DocumentSession& session) const override {
+        const HoleWizardState& hole = part_tab_state(session).hole_wizard;
+        HolePreviewShape shape{.diameter = hole.diameter, .slot_length = std::nullopt, .slot_angle = hole.slot_angle};
+        if (hole.hole_type == static_cast<std::uint8_t>(HoleWizardType::Slot)) shape.slot_length = hole.slot_length;
+        return shape;
     }
 };
 

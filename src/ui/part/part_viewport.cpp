@@ -1,11 +1,13 @@
 #include "ui/part/part_viewport.h"
 
+#include <memory>
 #include <vector>
 
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_commands.h"
@@ -42,12 +44,13 @@ public:
     bool pointer_step(ViewportFrame& frame, ViewportScene& /*scene*/) override {
         AppState& state = frame.state;
         handles_ = {};
-        const bool allowed = !frame.held && !frame.busy &&
-                             (state.part_mode->feature_drag || (!frame.over_controls && !frame.over_explorer &&
-                                                                !profile_command_waiting(ConstPartContext{state}) &&
-                                                                !state.measure_tool_active && !state.face_menu_item));
+        const bool allowed =
+            !frame.held && !frame.busy &&
+            (part_tab_state(state.active_session()).feature_drag ||
+             (!frame.over_controls && !frame.over_explorer && !profile_command_waiting(ConstPartContext{state}) &&
+              !state.measure_tool_active && !state.face_menu_item));
         if (!allowed) {
-            state.part_mode->hovered_handle = {};
+            part_tab_state(state.active_session()).hovered_handle = {};
             return frame.held;
         }
         handles_ = feature_handles_step(PartContext{state}, frame.rect, frame.handles);
@@ -58,8 +61,30 @@ public:
         paint_feature_handles(frame.ctx, painter, PartContext{frame.state}, handles_);
     }
 
+    void pointer_elsewhere(DocumentSession& session) override { part_tab_state(session).hovered_handle = {}; }
+
+    [[nodiscard]] bool drag_under_way(const DocumentSession& session) const override {
+        return part_tab_state(session).feature_drag.has_value();
+    }
+
+    [[nodiscard]] bool value_box_open(const DocumentSession& session) const override {
+        return part_tab_state(session).dimension_edit.has_value();
+    }
+
+    [[nodiscard]] bool window_over_view(const DocumentSession& session) const override {
+        const PartTabState& kept = part_tab_state(session);
+        return kept.design_table.open || kept.sheet_metal_tables_open;
+    }
+
+    [[nodiscard]] std::shared_ptr<const BodyMesh> reference_mesh(const DocumentSession& session,
+                                                                 const MeshRefId& mesh) const override {
+        const auto& loaded = part_tab_state(session).reference_mesh_cache.loaded;
+        const auto found = loaded.find(mesh);
+        return found == loaded.end() ? nullptr : found->second;
+    }
+
     void cancel_drags(AppState& state) override {
-        if (!state.part_mode->feature_drag) return;
+        if (!part_tab_state(state.active_session()).feature_drag) return;
         cancel_feature_drag(PartContext{state});
         state.status_text = "Feature drag cancelled";
     }

@@ -17,6 +17,7 @@
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/part/sweep_candidates.h"
 #include "ui/state/app_state.h"
@@ -191,7 +192,7 @@ void show_active_box_selection(PartContext state) {
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target) return;
     const FeatureDef& def = *target->definition;
-    const SelectionBox box = active_selection_box(def, state.part_mode.active_box);
+    const SelectionBox box = active_selection_box(def, part_tab_state(state.session).active_box);
     // An entry that no longer resolves in the last rebuild is left out rather than shown on a
     // face it may no longer name.
     const FeatureOutcomes& results = state.session.rebuild_result().feature_results;
@@ -206,14 +207,14 @@ void show_active_box_selection(PartContext state) {
 }
 
 void activate_selection_box(PartContext state, const FeatureDef& def, SelectionBox box) {
-    state.part_mode.active_box = active_selection_box(def, box);
+    part_tab_state(state.session).active_box = active_selection_box(def, box);
     show_active_box_selection(state);
 }
 
 std::optional<PickFilter> active_box_pick_filter(const DocumentSession& session, const PartModeState& part_mode) {
     const std::optional<BoxTarget> target = read_box_target(session, part_mode);
     if (!target) return std::nullopt;
-    const SelectionBox box = active_selection_box(*target->definition, part_mode.active_box);
+    const SelectionBox box = active_selection_box(*target->definition, part_tab_state(session).active_box);
     switch (box) {
         case SelectionBox::None: return std::nullopt;
         case SelectionBox::ItemsToFillet:

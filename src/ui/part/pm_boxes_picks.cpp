@@ -14,6 +14,7 @@
 #include "geometry/tangent_chain.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
@@ -235,7 +236,7 @@ bool toggle_box_item(ConstPartContext state, const BoxTarget& target, SelectionB
         append(ref);
     }
     const bool edge_box = box == SelectionBox::ItemsToFillet || box == SelectionBox::ItemsToChamfer;
-    if (edge_box && state.part_mode.tangent_propagation && ref.kind == TopoKind::Edge) {
+    if (edge_box && part_tab_state(state.session).tangent_propagation && ref.kind == TopoKind::Edge) {
         const std::uint32_t seed = ref.hint.index_at_creation;
         for (const GeometryRef& chained : tangent_chain_refs(state.session, ref.owning_feature, {&seed, 1}))
             if (listed(chained) == list->end()) append(chained);
@@ -291,7 +292,7 @@ bool apply_picks_to_selection_boxes(PartContext state, std::span<const Selection
     const std::optional<BoxTarget> target = selection_box_target(state);
     if (!target || picks.empty()) return false;
     FeatureDef& def = *target->definition;
-    const SelectionBox box = active_selection_box(def, state.part_mode.active_box);
+    const SelectionBox box = active_selection_box(def, part_tab_state(state.session).active_box);
     if (box == SelectionBox::None) return false;
 
     std::size_t added = 0, removed = 0;
@@ -311,11 +312,11 @@ bool apply_picks_to_selection_boxes(PartContext state, std::span<const Selection
     const std::string title = selection_box_title(def, box);
     const std::size_t listed = selection_box_items(def, box).size();
 
-    state.part_mode.active_box = box;
+    part_tab_state(state.session).active_box = box;
     if (is_single_entry_box(box) && added > 0) {
         const std::vector<SelectionBox> boxes = selection_boxes_of(def);
         auto at = std::find(boxes.begin(), boxes.end(), box);
-        if (at != boxes.end() && at + 1 != boxes.end()) state.part_mode.active_box = *(at + 1);
+        if (at != boxes.end() && at + 1 != boxes.end()) part_tab_state(state.session).active_box = *(at + 1);
     }
     show_active_box_selection(state);
 

@@ -1,6 +1,7 @@
 // One selection box on a feature page: its rows drawn through the shared box widget, and the
 // widget's requests (remove a row, Clear, activate) applied to the page's definition.
 #include "ui/kit/page_widgets.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/part_mode_state.h"
 
@@ -8,7 +9,7 @@ namespace cad::ui {
 
 bool selection_box_section(UiContext& ctx, PartContext state, const BoxTarget& target, SelectionBox box) {
     FeatureDef& def = *target.definition;
-    const bool active = active_selection_box(def, state.part_mode.active_box) == box;
+    const bool active = active_selection_box(def, part_tab_state(state.session).active_box) == box;
     std::vector<SelectionBoxItem> items;
     for (BoxRow& row : selection_box_rows(state.session, target, box))
         items.push_back({std::move(row.label), row.missing});

@@ -18,6 +18,7 @@
 #include "ui/part/hole_sizes.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
 #include "ui/part/profile_axis.h"
@@ -266,14 +267,14 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
     state.part_mode->panel_edit.profile_step = waiting;
     if (kind == Kind::HoleWizard) {
         // Every Hole Wizard starts from the default hole on its type page.
-        state.part_mode->hole_wizard = hole_wizard_state_default();
+        part_tab_state(state.active_session()).hole_wizard = hole_wizard_state_default();
         state.part_mode->hole_positions_step = false;
         set_pick_filter(SketchContext{state}, PickFilter::Faces);
         state.part_mode->tree.scroll_to_key.reset();
         const bool sketch_selected = !state.active_session().selection.empty() &&
                                      state.active_session().selection.front().kind == SelectionKind::Sketch;
         if (!create_profile_sketch(state) && !sketch_selected)
-            state.status_text = hole_wizard_face_prompt(state.part_mode->hole_wizard);
+            state.status_text = hole_wizard_face_prompt(part_tab_state(state.active_session()).hole_wizard);
         return true;
     }
     // A selected sketch or plane is taken at once; a refusal of the pick stands as the prompt.
@@ -443,7 +444,8 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             end_profile_step(SketchContext{state});
             part_mode_selecting(state, sketch);
             open_feature_page(PartContext{state},
-                              NewFeaturePage{.definition = hole_from_wizard(state.part_mode->hole_wizard, sketch),
+                              NewFeaturePage{.definition = hole_from_wizard(
+                                                 part_tab_state(state.active_session()).hole_wizard, sketch),
                                              .name = next_feature_name(state.active_session().part, "Hole"),
                                              .box = std::nullopt,
                                              .origin = origin});

@@ -22,6 +22,7 @@
 #include "ui/part/feature_openers.h"
 #include "ui/part/feature_options.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/quick_feature_rows.h"
 #include "ui/part/reference_from_selection.h"
 #include "ui/part/sheet_metal_panes.h"
@@ -92,10 +93,11 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
 
     spaced_separator();
     label(ctx, "Offset Surface (one selected face)");
-    pm_signed_length_row(ctx, "Signed distance", state.part_mode->offset_surface_distance_mm, units);
+    pm_signed_length_row(ctx, "Signed distance", part_tab_state(state.active_session()).offset_surface_distance_mm,
+                         units);
     ImGui::PushID("offset-surface");
     offset_surface_row(ctx, PartContext{state},
-                       OffsetSurface{refs.front(), state.part_mode->offset_surface_distance_mm});
+                       OffsetSurface{refs.front(), part_tab_state(state.active_session()).offset_surface_distance_mm});
     ImGui::PopID();
     if (refs.size() >= 2) weak_label(ctx, "Only the first selected face is used by this single-face feature.");
 
@@ -133,11 +135,12 @@ void face_panes(UiContext& ctx, AppState& state, const std::vector<SelectionItem
     spaced_separator();
     label(ctx, "Move Face (translate along its normal):");
     // Whether the preview on show is this quick feature's, judged before the field edits it.
-    const bool previewing = preview_matches_quick_feature(ConstPartContext{state},
-                                                          MoveFace{refs.front(), state.part_mode->move_face_offset_mm});
-    const bool changed = pm_signed_length_row(ctx, "Offset", state.part_mode->move_face_offset_mm, units);
+    const bool previewing = preview_matches_quick_feature(
+        ConstPartContext{state}, MoveFace{refs.front(), part_tab_state(state.active_session()).move_face_offset_mm});
+    const bool changed =
+        pm_signed_length_row(ctx, "Offset", part_tab_state(state.active_session()).move_face_offset_mm, units);
     weak_label(ctx, "Positive grows the body outward; negative carves inward.");
-    const double offset = state.part_mode->move_face_offset_mm;
+    const double offset = part_tab_state(state.active_session()).move_face_offset_mm;
     if (std::isfinite(offset) && std::abs(offset) >= kSmallestMoveMm) {
         const MoveFace move{refs.front(), offset};
         if (previewing && changed) preview_new_feature(PartContext{state}, move);
@@ -233,7 +236,7 @@ void edge_section(UiContext& ctx, PartContext state) {
     const std::vector<SelectionItem> edges = items_of_kind(state.session.selection, SelectionKind::Edge);
     label(ctx, item_row_text(state.session, first));
     label(ctx, fmt::format("{} edge(s) selected", edges.size()));
-    const Response tangent = checkbox(ctx, "Tangent propagation", state.part_mode.tangent_propagation);
+    const Response tangent = checkbox(ctx, "Tangent propagation", part_tab_state(state.session).tangent_propagation);
     widget_hover_text(ctx, tangent,
                       "Expand the selection along tangent-continuous neighboring edges (shared vertex, "
                       "~straight-through continuation) before creating the feature.");
@@ -256,7 +259,7 @@ void edge_section(UiContext& ctx, PartContext state) {
 void open_helix_section(PartContext state) {
     state.session.selection.clear();
     state.session.selection.shrink_to_fit();
-    state.part_mode.helix_mode = true;
+    part_tab_state(state.session).helix_mode = true;
     state.status_text = "Create Helix/Spiral: set parameters, then Create Helix";
 }
 
@@ -266,21 +269,21 @@ Helix helix_section_definition(ConstPartContext state) {
                  .radius = memory.helix_radius_mm,
                  .pitch = memory.helix_pitch_mm,
                  .revolutions = memory.helix_revolutions,
-                 .handedness = state.part_mode.helix_left_handed ? Handedness::Left : Handedness::Right};
+                 .handedness = part_tab_state(state.session).helix_left_handed ? Handedness::Left : Handedness::Right};
 }
 
 void create_helix_from_section(PartContext state) {
     add_feature(state, helix_section_definition(state), next_feature_name(state.session.part, "Helix"));
-    state.part_mode.helix_mode = false;
+    part_tab_state(state.session).helix_mode = false;
 }
 
 void cancel_helix_section(PartContext state) {
     close_feature_command(state);
-    state.part_mode.helix_mode = false;
+    part_tab_state(state.session).helix_mode = false;
 }
 
 void helix_section(UiContext& ctx, AppState& state) {
-    if (!state.part_mode->helix_mode || !state.active_session().selection.empty()) return;
+    if (!part_tab_state(state.active_session()).helix_mode || !state.active_session().selection.empty()) return;
     ToolMemory& memory = state.active_session().tool_memory;
     spaced_separator();
     label(ctx, "Create Helix/Spiral:", kHeadingStyle);
@@ -288,7 +291,7 @@ void helix_section(UiContext& ctx, AppState& state) {
     pm_positive_length_row(ctx, "Pitch", memory.helix_pitch_mm, state.active_session().part.units);
     pm_number_row(ctx, "Revolutions", memory.helix_revolutions, 0.01, 1000.0, 0.1f);
     constexpr std::array<std::string_view, 2> kHands{"Right-handed", "Left-handed"};
-    bool& left = state.part_mode->helix_left_handed;
+    bool& left = part_tab_state(state.active_session()).helix_left_handed;
     if (auto clicked = selectable_choice_row(ctx, "helix-handedness", kHands, left ? 1 : 0)) left = *clicked == 1;
 
     // The preview follows the values while they change; an unchanged helix asks for nothing, and

@@ -1,4 +1,5 @@
 #include "ui/part/sheet_metal_panes.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
@@ -115,7 +116,7 @@ TrimSurface trim_surface_definition(const BodyId& body, std::uint8_t plane, doub
 }
 
 std::optional<TrimSurface> trim_surface_pane(UiContext& ctx, PartContext state, const BodyId& body) {
-    TrimPaneSettings& trim = state.part_mode.trim_pane;
+    TrimPaneSettings& trim = part_tab_state(state.session).trim_pane;
     trim_plane_row(ctx, trim.plane);
     const std::uint64_t mark = ctx.field_refusals().mark();
     pm_length_row(ctx, "Plane offset", trim.offset_mm, state.session.part.units);

@@ -16,6 +16,7 @@
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/flat_pattern_display.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_table_grids.h"
 #include "ui/state/app_state.h"
 #include "ui/state/message_texts.h"
@@ -105,7 +106,9 @@ void colored_label(UiContext& ctx, std::string_view text, std::uint32_t color) {
 
 }  // namespace
 
-SheetMetalTablesState& sheet_metal_tables_state(PartContext state) { return state.part_mode.sheet_metal_tables; }
+SheetMetalTablesState& sheet_metal_tables_state(PartContext state) {
+    return part_tab_state(state.session).sheet_metal_tables;
+}
 
 void open_sheet_metal_tables(PartContext state) {
     // The command is offered once the part has sheet parameters; the tables act on a sheet body,
@@ -114,7 +117,7 @@ void open_sheet_metal_tables(PartContext state) {
         state.status_text = "A sheet-metal part is required for Sheet Metal Tables";
         return;
     }
-    state.part_mode.sheet_metal_tables_open = true;
+    part_tab_state(state.session).sheet_metal_tables_open = true;
 }
 
 void select_sheet_table_kind(PartContext state, SheetTableKind kind) {
@@ -148,7 +151,9 @@ bool finish_sheet_table_parse(PartContext state, bool wait) {
     return true;
 }
 
-bool sheet_table_parse_running(ConstPartContext state) { return state.part_mode.sheet_metal_tables.parsing.active(); }
+bool sheet_table_parse_running(ConstPartContext state) {
+    return part_tab_state(state.session).sheet_metal_tables.parsing.active();
+}
 
 bool import_sheet_metal_table(PartContext state) {
     if (!sheet_metal_tables_state(state).parsed) return false;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "document/members.h"
+#include "ui/part/sheet_metal_tables_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/sheet_metal_tables_state.h"
 
 namespace cad::ui {
 

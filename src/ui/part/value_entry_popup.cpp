@@ -12,6 +12,7 @@
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_handles.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 
@@ -55,33 +56,35 @@ void value_entry_popup(UiContext& ctx, ValueEntryRequest& request) {
 }
 
 void handle_value_box(UiContext& ctx, PartContext state) {
-    if (!state.part_mode.dimension_edit) return;
+    if (!part_tab_state(state.session).dimension_edit) return;
     // A box left behind by its handle would come back later, over a model it no longer matches,
     // and still commit to the feature it opened on.
     if (value_box_orphaned(ConstPartContext{state})) {
         drop_dimension_edit(state);
         return;
     }
-    ValueEntryRequest request{state.part_mode.dimension_edit->dimension, state.part_mode.dimension_edit->text,
-                              std::exchange(state.part_mode.dimension_edit->replaced, false)};
-    ImGui::SetNextWindowPos(ImVec2(state.part_mode.dimension_edit->x, state.part_mode.dimension_edit->y),
-                            ImGuiCond_Always);
+    ValueEntryRequest request{part_tab_state(state.session).dimension_edit->dimension,
+                              part_tab_state(state.session).dimension_edit->text,
+                              std::exchange(part_tab_state(state.session).dimension_edit->replaced, false)};
+    ImGui::SetNextWindowPos(
+        ImVec2(part_tab_state(state.session).dimension_edit->x, part_tab_state(state.session).dimension_edit->y),
+        ImGuiCond_Always);
     if (ImGui::Begin("##handle_value_box", nullptr,
                      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove)) {
         value_entry_popup(ctx, request);
         // A feature of the history (not a new feature's page) takes its values per configuration.
-        if (const auto& target = state.part_mode.dimension_edit->target)
+        if (const auto& target = part_tab_state(state.session).dimension_edit->target)
             if (const FeatureNode* node = find_feature(state.session.part, *target))
                 configuration_scope_row(ctx, state, node->def);
     }
     ImGui::End();
-    if (!state.part_mode.dimension_edit) return;
+    if (!part_tab_state(state.session).dimension_edit) return;
     if (request.cancel && !request.apply) {
         drop_dimension_edit(state);
         return;
     }
-    state.part_mode.dimension_edit->text = request.text;
+    part_tab_state(state.session).dimension_edit->text = request.text;
     if (request.apply) edit_feature_from_viewport(state);
 }
 

@@ -16,6 +16,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_handles.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
@@ -136,11 +137,12 @@ FeatureHandleFrame feature_handles_step(PartContext state, const Rect& view, con
     const std::vector<FeatureHandle>& handles = feature_handles(state);
     follow_handle_values(state, handles);
     frame.shown = screen_handles(state.session.camera, view, handles, input.pixels_per_point, state.session.part.units);
-    state.part_mode.hovered_handle = {};
+    part_tab_state(state.session).hovered_handle = {};
     if (input.pointer)
-        if (auto hit = handle_under_pointer(frame.shown, *input.pointer)) state.part_mode.hovered_handle = {true, *hit};
+        if (auto hit = handle_under_pointer(frame.shown, *input.pointer))
+            part_tab_state(state.session).hovered_handle = {true, *hit};
 
-    if (state.part_mode.feature_drag) {
+    if (part_tab_state(state.session).feature_drag) {
         frame.holds_pointer = true;
         if (input.escape) {
             cancel_feature_drag(state);
@@ -169,10 +171,10 @@ FeatureHandleFrame feature_handles_step(PartContext state, const Rect& view, con
             }
         }
     }
-    if (state.part_mode.hovered_handle.hit) {
+    if (part_tab_state(state.session).hovered_handle.hit) {
         frame.holds_pointer = true;
-        if (input.double_clicked && !state.part_mode.dimension_edit) {
-            const ScreenHandle& s = frame.shown[state.part_mode.hovered_handle.index];
+        if (input.double_clicked && !part_tab_state(state.session).dimension_edit) {
+            const ScreenHandle& s = frame.shown[part_tab_state(state.session).hovered_handle.index];
             const Pos2 at = handle_label_anchor(s) + Pos2{8, -8};
             open_handle_value_entry(state, s.handle.parameter, s.handle.value, at.x, at.y);
         }
@@ -184,8 +186,9 @@ void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext state, 
     const FontRequest font{kLabelTextSize, FontFamily::proportional()};
     for (std::size_t i = 0; i < frame.shown.size(); ++i) {
         const ScreenHandle& s = frame.shown[i];
-        const bool hovered = !state.part_mode.feature_drag && state.part_mode.hovered_handle.hit &&
-                             state.part_mode.hovered_handle.index == i;
+        const bool hovered = !part_tab_state(state.session).feature_drag &&
+                             part_tab_state(state.session).hovered_handle.hit &&
+                             part_tab_state(state.session).hovered_handle.index == i;
         const Color32 colour = hovered ? kHoverColor : kHandleColour;
         const float width = hovered ? 3.5f : 2.5f;
         const float dot = hovered ? 6.0f : 4.5f;
@@ -217,7 +220,7 @@ void paint_feature_handles(UiContext& ctx, Painter& painter, PartContext state, 
             n->add_action(AccessAction::Click);
             n->bounds = AccessBounds::from(box);
         }
-        if (ctx.access().take_request(node.id, AccessAction::Click) && !state.part_mode.dimension_edit) {
+        if (ctx.access().take_request(node.id, AccessAction::Click) && !part_tab_state(state.session).dimension_edit) {
             const Pos2 at = anchor + Pos2{8, -8};
             open_handle_value_entry(state, s.handle.parameter, s.handle.value, at.x, at.y);
         }

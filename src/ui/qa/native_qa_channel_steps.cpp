@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "ui/kit/context.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_channel.h"
 #include "ui/qa/native_qa_screenshots.h"
 #include "ui/qa/native_qa_verbs.h"
@@ -92,8 +93,8 @@ bool qa_app_is_settled(ConstPartContext s) {
     return !rebuild_pending(s.session) && !s.session.camera.animation && !s.session.lod_generations.outstanding() &&
            !s.session.preview_generations.outstanding() && !sketch_tab_state(s.session).dxf_import &&
            !pending_model_drawing(s.session.id) && !pending_drawing_projection(s.session.id) &&
-           !s.part_mode.sheet_metal_tables.parsing.active() && s.part_mode.reference_mesh_cache.loading.empty() &&
-           !shell_tab_state(s.session).assembly_save;
+           !part_tab_state(s.session).sheet_metal_tables.parsing.active() &&
+           part_tab_state(s.session).reference_mesh_cache.loading.empty() && !shell_tab_state(s.session).assembly_save;
 }
 
 std::string qa_settle_failure_text(const DocumentSession& s) {

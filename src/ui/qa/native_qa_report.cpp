@@ -18,6 +18,7 @@
 #include "json/value.h"
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_assembly_report.h"
 #include "ui/qa/native_qa_drawing_report.h"
 #include "ui/state/app_state.h"
@@ -282,8 +283,8 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"offset_plane", false},
         {"combine", state.combine_split_open},
         {"equations", state.equations_dialog_open},
-        {"design_table", state.part_mode->design_table.open},
-        {"sheet_metal_tables", state.part_mode->sheet_metal_tables_open},
+        {"design_table", part_tab_state(state.active_session()).design_table.open},
+        {"sheet_metal_tables", part_tab_state(state.active_session()).sheet_metal_tables_open},
         {"command_palette", state.command_palette().open && state.command_palette().kind == PaletteKind::Palette},
         {"fastener", false},
         {"delete_confirmation", state.pending_delete().has_value()},

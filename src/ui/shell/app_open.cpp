@@ -9,6 +9,7 @@
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/drawing/drawing_files.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/assembly_mode_state.h"
@@ -48,6 +49,7 @@ void clear_session_for(AppState& state, Document part) {
     state.active_session().selection.clear();
     state.active_session().part = std::move(part);
     reset_rebuild_state(state);
+    forget_typed_equations(state.active_session());
     state.active_session().rebuild_warnings.clear();
     state.active_session().sketch_diagnostics().clear();
     state.active_session().part_history() = PartUndoStack{};

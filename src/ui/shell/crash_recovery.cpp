@@ -21,6 +21,7 @@
 #include "ui/kit/modal_prompt.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
@@ -101,6 +102,7 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
     state.active_session().hovered.reset();
     state.active_session().file_path = std::move(path);
     reset_rebuild_state(state);
+    forget_typed_equations(state.active_session());
     if (recovered.kind == DocumentKind::Part) request_rebuild(state.active_session());
     state.active_session().fit_view_after_rebuild = false;
     if (recovered.kind == DocumentKind::Drawing)

@@ -14,6 +14,7 @@
 #include "ui/kit/panels.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/part/offset_plane_window.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/shell/windows_and_dialogs.h"
 #include "ui/state/assembly_mode_state.h"
@@ -163,7 +164,7 @@ void offset_plane_dialog(AppState& state, UiContext& ctx) {
 }
 
 void sheet_metal_tables_window(AppState& state, UiContext& ctx) {
-    if (!state.part_mode->sheet_metal_tables_open) return;
+    if (!part_tab_state(state.active_session()).sheet_metal_tables_open) return;
     bool open = true;
     bool close_asked = false;
     bool load_asked = false;
@@ -171,7 +172,7 @@ void sheet_metal_tables_window(AppState& state, UiContext& ctx) {
         sheet_metal_tables_pane(ctx, state, load_asked, close_asked);
     }
     end_chrome_window();
-    state.part_mode->sheet_metal_tables_open = close_asked ? false : open;
+    part_tab_state(state.active_session()).sheet_metal_tables_open = close_asked ? false : open;
     if (load_asked) load_sheet_metal_tables_file(state);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/kit/input_queries.h"
 #include "ui/kit/panels.h"
 #include "ui/part/feature_tree_panel.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/close_prompts.h"
@@ -107,7 +108,7 @@ void call_if(const F& f, Args&&... args) {
 // A prompt, modal window or pending confirmation that holds the keyboard.
 bool prompt_or_window_open(const AppState& state, const FrameServices& services) {
     if (state.close_prompt_open || state.equations_dialog_open || state.command_palette().open) return true;
-    if (state.part_mode->design_table.open) return true;
+    if (part_tab_state(state.active_session()).design_table.open) return true;
     if (state.combine_split_open) return true;  // its window closes on Escape
     if (state.pending_delete()) return true;    // "Confirm Delete" reads Escape and Enter itself
     return services.new_document_window_open && services.new_document_window_open(state);

@@ -9,6 +9,7 @@
 #include "ui/part/create_feature_pane.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_page.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/quick_sections.h"
 #include "ui/part/sheet_metal_panes.h"
 #include "ui/shell/properties_rows.h"
@@ -114,9 +115,9 @@ void selection_section(UiContext& ctx, AppState& state) {
         // A quick section's preview outlives the selection it was made from; the helix section
         // keeps its own.
         if (state.active_session().editor_mode == EditorMode::Part && state.active_session().preview_source &&
-            !state.part_mode->helix_mode)
+            !part_tab_state(state.active_session()).helix_mode)
             close_feature_command(PartContext{state});
-        if (state.part_mode->helix_mode) helix_section(ctx, state);
+        if (part_tab_state(state.active_session()).helix_mode) helix_section(ctx, state);
         return;
     }
     const SelectionItem first = state.active_session().selection.front();
@@ -161,7 +162,8 @@ PanelHead properties_panel_head(const AppState& state) {
         return PanelHead::HeadOnly;
     if (state.active_session().editor_mode != EditorMode::Part) return PanelHead::Full;
     if (empty_part(state.active_session())) return PanelHead::DocumentSetup;
-    if (state.active_session().selection.empty() && !state.part_mode->helix_mode) return PanelHead::NothingSelected;
+    if (state.active_session().selection.empty() && !part_tab_state(state.active_session()).helix_mode)
+        return PanelHead::NothingSelected;
     return PanelHead::Full;
 }
 

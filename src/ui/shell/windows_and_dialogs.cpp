@@ -15,6 +15,7 @@
 #include "ui/part/combine_split.h"
 #include "ui/part/design_table_window.h"
 #include "ui/part/equations_window.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/document_properties_window.h"
 #include "ui/shell/document_tab_strip.h"
 #include "ui/shell/new_document_window.h"
@@ -97,7 +98,7 @@ void windows_and_dialogs(AppState& state, UiContext& ctx) {
     sheet_metal_tables_window(state, ctx);
     if (state.combine_split_open) combine_split_window(ctx, state);
     if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
-    if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
+    if (part_tab_state(state.active_session()).design_table.open) design_table_window(ctx, PartContext{state});
     // The shortcut-bar customiser is drawn by the frame before its own keys, so Escape closes it first.
     if (state.help_topic != HelpTopic::None) help_topic_window(ctx, state);
 }

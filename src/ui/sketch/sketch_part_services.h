@@ -1,16 +1,17 @@
 #pragma once
 // What the sketch modes ask of the part wing above them: leaving a sketch hands it back to the
 // part command that waited for it (a profile feature's preview, a Sketched Bend's or Jog's side),
-// the sketch of a feature leaves that feature selected, and the open page's active selection box
-// names the pick filter in force. The part wing installs the implementation at start-up, before
-// the first frame; reached before then it is a missing service (ui/state/missing_service.h), and
-// where that goes on leaving a sketch continues with nothing and no box asks a filter.
-// User-interface thread.
+// the sketch of a feature leaves that feature selected, the open page's active selection box
+// names the pick filter in force, and the Hole Wizard names the hole its positions sketch previews. The part wing
+// installs the implementation at start-up, before the first frame; reached before then it is a missing service
+// (ui/state/missing_service.h), and where that goes on leaving a sketch continues with nothing and no box asks a
+// filter. User-interface thread.
 
 #include <memory>
 #include <optional>
 
 #include "cad_core/ids.h"
+#include "ui/sketch/sketch_annotations.h"
 #include "ui/state/feature_tree_state.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/sketch_entry_state.h"
@@ -39,6 +40,12 @@ public:
     // The filter the open page's active selection box asks of the graphics area; none: no wish.
     [[nodiscard]] virtual std::optional<PickFilter> box_pick_filter(const DocumentSession& /*session*/,
                                                                     const PartModeState& /*part_mode*/) const {
+        return std::nullopt;
+    }
+    // The hole or slot the Hole Wizard places at each point of its positions sketch; none: no
+    // wizard.
+    [[nodiscard]] virtual std::optional<HolePreviewShape> hole_position_shape(
+        const DocumentSession& /*session*/) const {
         return std::nullopt;
     }
 };

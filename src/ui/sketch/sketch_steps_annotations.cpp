@@ -7,6 +7,7 @@
 #include "ui/sketch/sketch_context_toolbar.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_input_steps.h"
+#include "ui/sketch/sketch_part_services.h"
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/sketch/sketch_tool_input.h"
 #include "ui/state/app_state.h"
@@ -31,10 +32,9 @@ void paint_hole_position_preview(Painter& painter, ConstSketchContext state, con
     if (!hole_positions_mode(state.part_mode) || state.part_mode.panel_edit.profile_step->sketch != sketch) return;
     const auto found = state.session.part.sketches.find(sketch);
     if (found == state.session.part.sketches.end()) return;
-    const HoleWizardState& hole = state.part_mode.hole_wizard;
-    HolePreviewShape shape{.diameter = hole.diameter, .slot_length = std::nullopt, .slot_angle = hole.slot_angle};
-    if (hole.hole_type == static_cast<std::uint8_t>(HoleWizardType::Slot)) shape.slot_length = hole.slot_length;
-    paint_hole_outlines(painter, view, state, frame, found->second.sketch, shape, cursor);
+    const std::optional<HolePreviewShape> shape = sketch_part_services().hole_position_shape(state.session);
+    if (!shape) return;
+    paint_hole_outlines(painter, view, state, frame, found->second.sketch, *shape, cursor);
 }
 
 bool relation_badges(UiContext& ctx, Painter& painter, SketchContext state, const Rect& view, const Plane& frame,

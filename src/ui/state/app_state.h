@@ -185,8 +185,9 @@ struct AppState : AppHeld {
     // ---- services
     WorkerServices services;  // the shared kernel and the rebuild every new tab's worker uses
     AppHooks hooks;
-    // ---- part mode (part_mode_state.h): the feature tree, the left panel's edit, the pages and
-    // handles of features, the Hole Wizard, the part's windows and panes. Never null.
+    // ---- part mode's shared state (part_mode_state.h): the feature tree, the left panel's edit,
+    // the open feature page, the Hole Wizard's step, the selection toolbar's request; what else
+    // the part wing keeps is in the tab's slot for the wing. Never null.
     std::unique_ptr<PartModeState> part_mode;
 
     // ---- tabs, each slot holding its session: the one at `active_tab` is live, the others parked

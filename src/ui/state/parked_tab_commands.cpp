@@ -61,6 +61,10 @@ void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> par
     state.rebuild_wait_text = std::move(parked->rebuild_wait_text);
 }
 
-void drop_tab_commands(AppState& state) { park_tab_commands(state); }
+void drop_tab_commands(AppState& state) {
+    park_tab_commands(state);
+    // What the part wing keeps in the tab belongs to the document it leaves too.
+    state.active_session().wings[Wing::Part].reset();
+}
 
 }  // namespace cad::ui

@@ -44,7 +44,8 @@ std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& state);
 // Puts a parked tab's commands back into the application state (left as a new tab finds it, as
 // park_tab_commands leaves it); none: a new tab, which has nothing open.
 void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> parked);
-// The live tab takes in another document: what was open over the old one goes.
+// The live tab takes in another document: what was open over the old one goes, and so does what
+// the part wing keeps in the tab's slot.
 void drop_tab_commands(AppState& state);
 
 }  // namespace cad::ui

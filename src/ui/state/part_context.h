@@ -1,6 +1,7 @@
 #pragma once
-// What a function of part mode reaches: the tab's documents, part mode's kept state (with the key
-// of the feature command Escape closed last, which the application state keeps), the status line,
+// What a function of part mode reaches: the tab's documents (and through them what the part wing
+// keeps in the tab's slot, ui/part/part_tab_state.h), part mode's shared state (with the key of
+// the feature command Escape closed last, which the application state keeps), the status line,
 // whether the part's Equations window is open, the view's pick filter and the face its right-click
 // menu is open for (a page that opens closes that menu), the end of the panel's profile step,
 // the theme its panels are drawn in (to read), the kernel and the window's repaint that a

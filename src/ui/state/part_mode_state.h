@@ -1,30 +1,24 @@
 #pragma once
-// What part mode remembers between frames: the feature tree and what the left panel edits, the
-// feature being defined there (the one open page: a page command, the draft of a new feature or
-// the open edit of an existing one), the in-view handles of a feature's dimensions, the page's active selection box,
-// the Hole Wizard's choices, and the part's windows and panes (Sheet Metal Tables, Equations,
-// Design Table, Combine / Split, the Create feature pane, the quick features of the Properties
-// panel). The application state holds it through a pointer, never null, so that only the units that
-// work on a part include this header. UI thread only.
+// What part mode remembers between frames that the wings below the part wing, or this floor, read:
+// the feature tree (the sketch modes make a sketch its current row; the view leaves Escape to it
+// while it holds the keys), what the left panel edits (the profile step a sketch or a plane pick
+// ends, the edit target), the one open feature page (a page command, the draft of a new feature or
+// the open edit of an existing one: the rebuild previews it, the sketch modes and the view ask
+// whether one is open), the Hole Wizard's step (its positions sketch), and the view's selection
+// toolbar. The rest of what the part wing keeps is its own, in its slot of the tab
+// (ui/part/part_tab_state.h). The application state holds this through a pointer, never null, so
+// that only the units that work on a part include this header; a tab switch parks it with its tab
+// (parked_tab_commands.h). UI thread only.
 
 #include <optional>
 #include <variant>
 
 #include "cad_core/ids.h"
-#include "ui/state/combine_split_state.h"
-#include "ui/state/create_feature_pane_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/feature_handles_state.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/feature_tree_state.h"
-#include "ui/state/hole_wizard_state.h"
 #include "ui/state/page_command.h"
-#include "ui/state/part_command_state.h"
-#include "ui/state/pm_box_ids.h"
 #include "ui/state/selection_toolbar_state.h"
-#include "ui/state/sheet_metal_panes_state.h"
-#include "ui/state/sheet_metal_tables_state.h"
-#include "ui/state/table_edit_state.h"
 
 namespace cad::ui {
 
@@ -39,25 +33,9 @@ struct RecordPage {
 // record page of the others. At most one is open.
 using OpenFeaturePage = std::variant<ActivePmCommand, RecordPage>;
 
-// A chamfer page: the new-feature page (no feature), or the edit page of that feature.
-struct ChamferTypePage {
-    std::optional<FeatureId> edited;
-    friend bool operator==(const ChamferTypePage&, const ChamferTypePage&) = default;
-};
-
 struct PartModeState {
     // ---- the view's selection toolbar, from one click to the next (none: no bar)
     std::optional<SelectionToolbarRequest> selection_toolbar;
-    bool sheet_metal_tables_open = false;
-    SheetMetalTablesState sheet_metal_tables;  // the window's text and last parse
-    bool helix_mode = false;                   // the Helix/Spiral command waits in the panel
-    bool helix_left_handed = false;
-    double offset_surface_distance_mm = 1.0;
-    double move_face_offset_mm = 1.0;
-    TrimPaneSettings trim_pane;  // the Trim Surface section of a surface body's page
-    // ---- the Equations and Design Table windows' texts being typed (table_edit_state.h)
-    EquationsEditState equations_edit;
-    DesignTableState design_table;
     // ---- the feature tree and what the left panel edits (feature_tree_state.h, edit_target.h)
     FeatureTreeState tree;
     PanelEditState panel_edit;
@@ -105,35 +83,8 @@ struct PartModeState {
     std::optional<ActivePmCommand> take_command();
     std::optional<FeatureDraft> take_draft();
 
-    // The in-view handle drag and dimension box of a feature's dimension (feature_edit.h).
-    std::optional<HandleDragState> feature_drag;
-    std::optional<DimensionEditState> dimension_edit;
-    // Whether an edit of a feature's values in a part with configurations reaches every
-    // configuration rather than the one shown (the pages' and the box's "All configurations");
-    // kept from one edit to the next.
-    bool edits_reach_all_configurations = false;
-    // The handles shown for the selected or open feature, and the one under the pointer.
-    FeatureHandleCache handle_cache;
-    HoveredHandle hovered_handle;
-    // The page's active selection box (pm_boxes.h): kept while pages come and go, re-checked
-    // against the definition at every use; and whether an edge picked into the fillet and
-    // chamfer boxes brings its tangent chain along.
-    SelectionBox active_box = SelectionBox::None;
-    bool tangent_propagation = false;
-    // ---- options: which chamfer page last chose "Distance Distance" (feature_options.h)
-    std::optional<ChamferTypePage> remembered_chamfer_type;
-    // ---- the Hole Wizard's choices (hole_sizes.h), kept while its pages come and go, and its
-    // step: false the type page, true the positions page
-    HoleWizardState hole_wizard = hole_wizard_state_default();
+    // ---- the Hole Wizard's step: false the type page, true the positions page
     bool hole_positions_step = false;
-    // ---- the part commands: the body colour being edited and the reference meshes loaded
-    AppearanceEdit appearance_edit;
-    ReferenceMeshCache reference_mesh_cache;
-    // ---- the Combine / Split window's choices (combine_split.h) and the Create feature pane's
-    // remembered choices (create_feature_pane.h)
-    CombinePaneState combine_pane;
-    SplitPaneState split_pane;
-    CreatePaneMemory create_pane;
 };
 
 }  // namespace cad::ui

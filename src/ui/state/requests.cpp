@@ -17,6 +17,7 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 #include "ui/worker/rebuild_worker.h"
+#include "ui/worker/worker_messages.h"
 
 namespace cad::ui {
 
@@ -63,10 +64,6 @@ void reset_rebuild_state(AppState& state) {
     state.active_session().rebuild_job_failed = false;
     state.whats_wrong_open = false;
     state.equations_dialog_open = false;
-    // The session stays: the texts typed for the document before it must go with it.
-    const std::uint64_t session = state.part_mode->equations_edit.session;
-    state.part_mode->equations_edit = EquationsEditState{};
-    state.part_mode->equations_edit.session = session;
 }
 
 Document snapshot_rebuild_request(const Document& part) { return clone_part_document(part); }

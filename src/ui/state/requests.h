@@ -22,7 +22,8 @@ namespace cad::ui {
 
 // The part must be rebuilt: the rebuild in flight becomes stale and the next frame sends one.
 void request_rebuild(DocumentSession& state);
-// Forgets the rebuild in flight and its reports, and closes the windows that show them.
+// Forgets the rebuild in flight and its reports, and closes the windows that show them (the texts
+// typed in the Equations window are the part wing's to drop: forget_typed_equations).
 void reset_rebuild_state(AppState& state);
 // The copy of the part a rebuild request carries: every field, run-time state included.
 Document snapshot_rebuild_request(const Document& part);

@@ -1,8 +1,8 @@
 #pragma once
 // What a function of sketch mode reaches: the tab (the part and its history, the sketch open, the
 // camera, the active tool, the tab's selection), sketch mode's kept state, the status line, the
-// pick filter the user chose, the theme its panels are drawn in, part mode's kept state (the open
-// page's profile step and Hole Wizard that wait on the sketch, the tree's current row), the hooks
+// pick filter the user chose, the theme its panels are drawn in, part mode's shared state (the open
+// page's profile step and Hole Wizard step that wait on the sketch, the tree's current row), the hooks
 // that tell whether a page is open, the two view facts it reads (the command palette is open,
 // sketches are shown) and the New Sketch on Offset Plane window it opens; nothing else of the
 // application: the other tabs, the settings, the chrome's other windows and prompts and the other

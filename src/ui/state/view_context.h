@@ -4,7 +4,7 @@
 // kept state in the application (the pick filter, the window selection and the offset-plane drag
 // under way, the Measure report, the middle-button latch, the face the right-click menu is open
 // for, the explorer, the assembly's plane visibility, Show Sketches and the one-line hint), and
-// part mode's kept state, to read whether an open page waits for a pick or holds the highlight.
+// part mode's shared state, to read whether an open page waits for a pick or holds the highlight.
 // The other modes' state, the chrome and the start-up hooks stay out.
 //
 // Made like PartContext (part_context.h): a few references passed by value, made explicitly from

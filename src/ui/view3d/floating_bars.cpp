@@ -7,14 +7,15 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/overlays.h"
 #include "ui/view3d/selection_toolbar.h"
+#include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
 
 bool floating_bars_blocked(const AppState& s) {
     return s.close_prompt_open || s.save_part_changes_prompt.has_value() || s.new_document_open ||
-           s.combine_split_open || s.equations_dialog_open || s.part_mode->design_table.open ||
-           s.command_palette().open || s.pending_delete().has_value() || s.customize().open ||
-           s.part_mode->sheet_metal_tables_open;
+           s.combine_split_open || s.equations_dialog_open || s.command_palette().open ||
+           s.pending_delete().has_value() || s.customize().open ||
+           viewport_mode(EditorMode::Part).window_over_view(s.active_session());
 }
 
 FloatingBar floating_bar_for(const AppState& state) {

@@ -81,6 +81,24 @@ public:
     // Paints over the view in every mode but drawing, with the view's reference overlays (the
     // sketch wing: the part's visible sketches).
     virtual void paint_overlays(Painter& /*painter*/, const Rect& /*view*/, const AppState& /*state*/) {}
+    // Another mode's model has the view this frame: what the mode keeps of the pointer over its
+    // own goes (the part: the feature handle under the pointer).
+    virtual void pointer_elsewhere(DocumentSession& /*session*/) {}
+    // A drag of the mode's own holds the pointer: no navigation, and another frame while it lasts
+    // (the part: a feature handle's drag).
+    [[nodiscard]] virtual bool drag_under_way(const DocumentSession& /*session*/) const { return false; }
+    // A value box of the mode's hangs in the view, keeping the pointer from navigating it (the
+    // part: the value box of a feature handle).
+    [[nodiscard]] virtual bool value_box_open(const DocumentSession& /*session*/) const { return false; }
+    // A window of the mode stands over the view, hiding its floating bars (the part: Design Table,
+    // Sheet Metal Tables).
+    [[nodiscard]] virtual bool window_over_view(const DocumentSession& /*session*/) const { return false; }
+    // The mesh a reference mesh of the part shows once its file is read; none until then (the
+    // part, which reads the files).
+    [[nodiscard]] virtual std::shared_ptr<const BodyMesh> reference_mesh(const DocumentSession& /*session*/,
+                                                                         const MeshRefId& /*mesh*/) const {
+        return nullptr;
+    }
     // Escape, focus loss or a primary release ends the mode's drags, putting back what they
     // changed; the view calls every mode's, part first.
     virtual void cancel_drags(AppState& /*state*/) {}

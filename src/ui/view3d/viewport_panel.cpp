@@ -361,10 +361,10 @@ ViewportScene part_viewport_scene(ConstViewContext state) {
     // Reference meshes are shown beside the bodies; they take no picks, naming no face of the part.
     for (const auto& [id, ref] : state.session.part.reference_meshes) {
         if (!ref.visible) continue;
-        const auto cached = state.part_mode->reference_mesh_cache.loaded.find(id);
-        if (cached == state.part_mode->reference_mesh_cache.loaded.end() || !cached->second) continue;
+        std::shared_ptr<const BodyMesh> loaded = viewport_mode(EditorMode::Part).reference_mesh(state.session, id);
+        if (!loaded) continue;
         SceneInstance mesh;
-        mesh.mesh = cached->second;
+        mesh.mesh = std::move(loaded);
         mesh.vertex_points = std::make_shared<const std::vector<Vec3f>>();
         mesh.key = id.bytes();
         mesh.pickable = 0;
@@ -478,7 +478,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // value box of a feature handle does too, but its handle stays live: the box hangs on it and
     // follows the value the handle shows.
     const bool handles_busy = viewport_busy(state, overlays.closed_menu);
-    const bool busy = handles_busy || state.part_mode->dimension_edit.has_value();
+    const bool busy = handles_busy || viewport_mode(EditorMode::Part).value_box_open(state.active_session());
 
     // 10-11. Escape while no text field holds the keyboard, and focus loss, end the drags before
     // navigation.
@@ -521,7 +521,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // away from the view, and "Selecting" would stand on the status line all that while. The
     // gizmo drag that makes one reports its move when it ends.
     nav.interaction_holds_pointer = state.active_session().section_drag_active || state.box_selection.active ||
-                                    state.plane_drag.has_value() || state.part_mode->feature_drag.has_value();
+                                    state.plane_drag.has_value() ||
+                                    viewport_mode(EditorMode::Part).drag_under_way(state.active_session());
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
     // keeps the primary button for itself.
     nav.interaction_holds_pointer = nav.interaction_holds_pointer ||
@@ -608,7 +609,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
             frame.held = held;
             held = mode.pointer_step(frame, scene);
         } else {
-            state.part_mode->hovered_handle = {};
+            viewport_mode(EditorMode::Part).pointer_elsewhere(state.active_session());
         }
         if (held) {
             part_pointer.box.drag_started = false;
@@ -691,7 +692,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
     if (animating || state.active_session().camera.animation || response.dragged || state.box_selection.active ||
-        state.plane_drag || state.part_mode->feature_drag || state.active_session().section_drag_active)
+        state.plane_drag || viewport_mode(EditorMode::Part).drag_under_way(state.active_session()) ||
+        state.active_session().section_drag_active)
         ctx.request_repaint();
     return response;
 }

@@ -23,6 +23,7 @@
 #include "ui/commands/command_tabs.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_palette_state.h"
 #include "ui/state/part_mode_state.h"
@@ -406,7 +407,7 @@ TEST_F(BarsOnState, UndoKeysAreHeldByTheStateAndByAFocusedTextField) {
     // The tool windows without a focused field hold the keys too.
     const std::pair<const char*, bool*> windows[] = {
         {"New Sketch on Offset Plane", &state.pending_commands.offset_plane_window_open},
-        {"Sheet Metal Tables", &state.part_mode->sheet_metal_tables_open},
+        {"Sheet Metal Tables", &part_tab_state(state.active_session()).sheet_metal_tables_open},
         {"Toolbox Fastener", &assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open},
     };
     for (const auto& [name, open] : windows) {

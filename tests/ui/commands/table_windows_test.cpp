@@ -24,6 +24,7 @@
 #include "ui/part/design_table_window.h"
 #include "ui/part/equations_window.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
 
@@ -35,7 +36,7 @@ protected:
     void frame() {
         ui.frame([&](UiContext& ctx) {
             if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
-            if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
+            if (part_tab_state(state.active_session()).design_table.open) design_table_window(ctx, PartContext{state});
         });
     }
     void open_equations() {
@@ -44,7 +45,7 @@ protected:
         frame();  // placed and sized from the second frame on
     }
     void open_design_table() {
-        state.part_mode->design_table.open = true;
+        part_tab_state(state.active_session()).design_table.open = true;
         frame();
         frame();
     }
@@ -65,7 +66,7 @@ protected:
                           float((n->bounds->top + n->bounds->bottom) / 2)};
         ui.click(centre, [&](UiContext& ctx) {
             if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
-            if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
+            if (part_tab_state(state.active_session()).design_table.open) design_table_window(ctx, PartContext{state});
         });
         ui.key(Key::A, Modifiers::with_ctrl());
         frame();
@@ -76,7 +77,7 @@ protected:
     void click_away() {
         ui.click({1270, 790}, [&](UiContext& ctx) {
             if (state.equations_dialog_open) equations_dialog(ctx, PartContext{state});
-            if (state.part_mode->design_table.open) design_table_window(ctx, PartContext{state});
+            if (part_tab_state(state.active_session()).design_table.open) design_table_window(ctx, PartContext{state});
         });
     }
     // A key pressed in one frame and released in the next.
@@ -183,7 +184,7 @@ TEST_F(TableWindows, EquationsAddDeleteAndCommitAreStepsThatRebuild) {
     EXPECT_FALSE(state.active_session().part.globals.contains("depth"));
     EXPECT_EQ(labels().back(), "delete global");
     EXPECT_TRUE(state.active_session().rebuild_pending);
-    EXPECT_FALSE(state.part_mode->equations_edit.globals.contains("depth"));
+    EXPECT_FALSE(part_tab_state(state.active_session()).equations_edit.globals.contains("depth"));
 }
 
 TEST_F(TableWindows, EquationsStoreOnEnterOnly) {
@@ -194,7 +195,8 @@ TEST_F(TableWindows, EquationsStoreOnEnterOnly) {
     frame();
     EXPECT_EQ(state.active_session().part.globals.at("w"), "10") << "leaving the field without Enter stores nothing";
     EXPECT_TRUE(labels().empty());
-    EXPECT_EQ(state.part_mode->equations_edit.globals.at("w").text, "25") << "the typed text waits";
+    EXPECT_EQ(part_tab_state(state.active_session()).equations_edit.globals.at("w").text, "25")
+        << "the typed text waits";
 
     type_into("Expression of w", "30");
     enter();
@@ -209,12 +211,12 @@ TEST_F(TableWindows, TypedGlobalsGoWhenAnUndoOrAnotherTabChangesThem) {
     set_value("Expression of h", "2");
     type_into("Expression of w", "99");
     click_away();
-    ASSERT_EQ(state.part_mode->equations_edit.globals.at("w").text, "99");
+    ASSERT_EQ(part_tab_state(state.active_session()).equations_edit.globals.at("w").text, "99");
 
     // Undoing the edit of h leaves the text typed over w alone.
     cmd_undo(state);
     frame();
-    EXPECT_EQ(state.part_mode->equations_edit.globals.at("w").text, "99");
+    EXPECT_EQ(part_tab_state(state.active_session()).equations_edit.globals.at("w").text, "99");
     // Undoing the edit of w takes the typed text with it: Enter cannot store it over "10".
     cmd_undo(state);
     frame();
@@ -254,13 +256,13 @@ TEST_F(TableWindows, EscapeClosesOnlyWithoutATypedField) {
     frame();
     type_into("New configuration name", "Long");
     press(Key::Escape);
-    EXPECT_TRUE(state.part_mode->design_table.open);
+    EXPECT_TRUE(part_tab_state(state.active_session()).design_table.open);
     press(Key::Escape);
-    EXPECT_FALSE(state.part_mode->design_table.open);
+    EXPECT_FALSE(part_tab_state(state.active_session()).design_table.open);
 
     open_design_table();
     click("Close");
-    EXPECT_FALSE(state.part_mode->design_table.open);
+    EXPECT_FALSE(part_tab_state(state.active_session()).design_table.open);
 }
 
 // ---- Design Table ---------------------------------------------------------------------------
@@ -311,24 +313,24 @@ TEST_F(TableWindows, AddColumnWritesEachConfigurationWithoutItsOwnValue) {
     open_design_table();
     EXPECT_EQ(node("Add column:")->value, "Select global");
     EXPECT_TRUE(node("Add")->disabled) << "nothing chosen";
-    state.part_mode->design_table.pick = "h";
+    part_tab_state(state.active_session()).design_table.pick = "h";
     frame();
     EXPECT_TRUE(node("Add")->disabled) << "h is a column already";
-    state.part_mode->design_table.pick = "gone";
+    part_tab_state(state.active_session()).design_table.pick = "gone";
     frame();
     EXPECT_TRUE(node("Add")->disabled) << "not a global of the part";
 
     click("Add column:");
     frame();
     click("w");
-    EXPECT_EQ(state.part_mode->design_table.pick, "w");
+    EXPECT_EQ(part_tab_state(state.active_session()).design_table.pick, "w");
     frame();
     click("Add");
     EXPECT_EQ(cell("A", "w"), "2.5");
     EXPECT_EQ(cell("B", "w"), "2.5");
     EXPECT_EQ(cell("C", "w"), "2.5");
     EXPECT_EQ(labels(), std::vector<std::string>(3, "edit design table cell"));
-    EXPECT_TRUE(state.part_mode->design_table.pick.empty());
+    EXPECT_TRUE(part_tab_state(state.active_session()).design_table.pick.empty());
 
     cmd_undo(state);
     EXPECT_EQ(cell("A", "w"), "2.5");
@@ -381,7 +383,8 @@ TEST_F(TableWindows, RemovingAColumnClearsItEverywhereAndDropsItsTypedCells) {
     open_design_table();
     type_into("w in B", "half-typed");
     click_away();
-    ASSERT_TRUE(state.part_mode->design_table.cells.contains(std::pair{std::string("B"), std::string("w")}));
+    ASSERT_TRUE(part_tab_state(state.active_session())
+                    .design_table.cells.contains(std::pair{std::string("B"), std::string("w")}));
 
     // Two removals asked in one frame: the later column in the grid is the one removed.
     ASSERT_TRUE(ui.request_click("Remove column h"));
@@ -389,7 +392,8 @@ TEST_F(TableWindows, RemovingAColumnClearsItEverywhereAndDropsItsTypedCells) {
     for (const char* name : {"A", "B", "C"}) EXPECT_EQ(cell(name, "w"), "<none>") << name;
     EXPECT_EQ(cell("A", "h"), "2");
     EXPECT_EQ(labels(), std::vector<std::string>(3, "clear design table cell")) << "one step per configuration";
-    EXPECT_FALSE(state.part_mode->design_table.cells.contains(std::pair{std::string("B"), std::string("w")}));
+    EXPECT_FALSE(part_tab_state(state.active_session())
+                     .design_table.cells.contains(std::pair{std::string("B"), std::string("w")}));
     frame();
     EXPECT_FALSE(node("w in A"));
     EXPECT_TRUE(node("h in A"));
@@ -407,13 +411,13 @@ TEST_F(TableWindows, TypedCellsGoWhenUndoOrRenameChangesThem) {
 
     cmd_undo(state);  // B back to 30: A's typed text stays
     frame();
-    EXPECT_EQ(state.part_mode->design_table.cells.at({"A", "w"}).text, "typed");
+    EXPECT_EQ(part_tab_state(state.active_session()).design_table.cells.at({"A", "w"}).text, "typed");
     EXPECT_EQ(node("w in B")->value, "30");
 
     rename_configuration_command(PartContext{state}, "A", "Wide");
     frame();
     frame();
-    EXPECT_FALSE(state.part_mode->design_table.cells.contains({"A", "w"}));
+    EXPECT_FALSE(part_tab_state(state.active_session()).design_table.cells.contains({"A", "w"}));
     EXPECT_EQ(node("w in Wide")->value, "20");
 
     // Another tab with the same configuration and value does not take the typed text along: its
@@ -423,7 +427,7 @@ TEST_F(TableWindows, TypedCellsGoWhenUndoOrRenameChangesThem) {
     Document other = clone_part_document(state.active_session().part);
     push_session_tab(state, std::move(other), EditorMode::Part, std::nullopt, std::nullopt);
     frame();
-    EXPECT_FALSE(state.part_mode->design_table.open) << "the window is the first tab's";
+    EXPECT_FALSE(part_tab_state(state.active_session()).design_table.open) << "the window is the first tab's";
     open_design_table();
     ASSERT_TRUE(node("w in Wide"));
     EXPECT_EQ(node("w in Wide")->value, "20");

@@ -27,6 +27,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/sketch/relation_list_row.h"
 #include "ui/sketch/sketch_mode_switch.h"
@@ -138,7 +139,7 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     d.faces = {a, b};
     state.part_mode->set_draft();
     state.part_mode->draft()->definition = d;
-    state.part_mode->active_box = SelectionBox::NeutralPlane;
+    part_tab_state(state.active_session()).active_box = SelectionBox::NeutralPlane;
     TestUi ui(true);
     bool changed = false;
     const auto body = [&](UiContext& ctx) {
@@ -155,7 +156,7 @@ TEST_F(BoxSection, RemoveAndClearChangeTheDefinitionAndActivateTheBox) {
     ui.frame(body);
     EXPECT_TRUE(changed);
     EXPECT_EQ(std::get<Draft>(state.part_mode->draft()->definition).faces.size(), 1u);
-    EXPECT_EQ(state.part_mode->active_box, SelectionBox::FacesToDraft);
+    EXPECT_EQ(part_tab_state(state.active_session()).active_box, SelectionBox::FacesToDraft);
     EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Faces);
     ui.frame(body);
     ASSERT_TRUE(ui.request_click("Clear Faces to Draft"));

@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/hole_wizard.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_loft.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -165,9 +166,9 @@ TEST_F(CreatePane, ChoicesRepairToTheFirstCandidate) {
     show(a);
     for (const std::optional<SketchId>& remembered :
          {std::optional<SketchId>(a), std::optional(SketchId::new_id()), std::optional<SketchId>()}) {
-        state.part_mode->create_pane.sweep_path_choice = remembered;
+        part_tab_state(state.active_session()).create_pane.sweep_path_choice = remembered;
         frame();
-        EXPECT_EQ(state.part_mode->create_pane.sweep_path_choice, first_other);
+        EXPECT_EQ(part_tab_state(state.active_session()).create_pane.sweep_path_choice, first_other);
     }
     click(AccessRole::Button, "Create Sweep");
     ASSERT_TRUE(state.part_mode->draft());
@@ -232,7 +233,7 @@ TEST_F(CreatePane, SketchPatternIsAddedAtOnce) {
     show(points_sketch("Sketch2", false));
     frame();
     ASSERT_TRUE(shows("Sketch pattern"));
-    EXPECT_EQ(state.part_mode->create_pane.sketch_pattern_choice, boss);
+    EXPECT_EQ(part_tab_state(state.active_session()).create_pane.sketch_pattern_choice, boss);
     click(AccessRole::Button, "Create Sketch Pattern");
     ASSERT_EQ(state.active_session().part.features.size(), 2u);
     EXPECT_EQ(state.active_session().part.features.back().name, "SketchPattern1");
@@ -254,11 +255,11 @@ TEST_F(CreatePane, HolePreviewStopsAtCancelUntilTheHoleChanges) {
     EXPECT_FALSE(state.active_session().preview_source) << "the dismissed hole is not previewed again";
 
     // A wider hole on the wizard's choices is another hole: previewed again.
-    state.part_mode->hole_wizard.diameter += 1;
+    part_tab_state(state.active_session()).hole_wizard.diameter += 1;
     frame();
     ASSERT_TRUE(state.active_session().preview_source);
     EXPECT_EQ(std::get<Hole>(state.active_session().preview_source->definition),
-              hole_from_wizard(state.part_mode->hole_wizard, shown));
+              hole_from_wizard(part_tab_state(state.active_session()).hole_wizard, shown));
 
     click(AccessRole::Button, "Create Hole");
     ASSERT_EQ(state.active_session().part.features.size(), 1u);

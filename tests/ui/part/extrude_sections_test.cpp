@@ -7,6 +7,7 @@
 // direction and depth, the row bodies' disabled state and the Sketch Plane buttons; "Direction 1"
 // stands as a heading over its rows, on both pages.
 #include "ui/part/extrude_sections.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ TEST_F(ExtrudeSection, UpToConditionsTakeTheSelectionAndAskForPicks) {
     ui.frame(body);
     pick(ui, body, "End condition", "Up To Surface");
     EXPECT_EQ(result.pick_box, std::optional<std::uint8_t>(0));
-    EXPECT_EQ(state().part_mode->active_box, SelectionBox::EndFace);
+    EXPECT_EQ(part_tab_state(state().active_session()).active_box, SelectionBox::EndFace);
     const auto* face = std::get_if<extrude_end::UpToFace>(&std::get<ExtrudeBoss>(def).end);
     ASSERT_TRUE(face);
     EXPECT_EQ(face->value.owning_feature, block);
@@ -196,7 +197,7 @@ TEST_F(ExtrudeSection, UpToConditionsTakeTheSelectionAndAskForPicks) {
     // A vertex with nothing selected starts empty and points the next picks at its box, which
     // takes the vertex (Boxes.UpToVertexTakesAVertexAndRefusesAFace).
     pick(ui, body, "End condition", "Up To Vertex");
-    EXPECT_EQ(state().part_mode->active_box, SelectionBox::EndFace);
+    EXPECT_EQ(part_tab_state(state().active_session()).active_box, SelectionBox::EndFace);
     EXPECT_TRUE(end_reference_empty(std::get<ExtrudeBoss>(def).end));
 }
 

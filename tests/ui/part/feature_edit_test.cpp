@@ -18,6 +18,7 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_handles.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
@@ -241,10 +242,10 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitOrAUnitAndRecordsOnlyAC
         SCOPED_TRACE(std::string(c.typed));
         std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def).distance = 10;
         state().active_session().part.units = c.units;
-        state().part_mode->dimension_edit = DimensionEditState{c.initial, c.typed, block, 0};
+        part_tab_state(state().active_session()).dimension_edit = DimensionEditState{c.initial, c.typed, block, 0};
         const std::size_t before = steps();
         edit_feature_from_viewport(PartContext{state()});
-        EXPECT_FALSE(state().part_mode->dimension_edit);
+        EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit);
         EXPECT_EQ(state().status_text, c.status);
         if (c.stored) {
             EXPECT_EQ(steps(), before + 1);
@@ -258,16 +259,16 @@ TEST_F(FeatureEditing, TheDimensionBoxReadsTheDisplayUnitOrAUnitAndRecordsOnlyAC
     // On a new feature's page the value goes to the draft, without an undo step.
     state().active_session().part.units = UnitSystem::Millimeters;
     open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
-    state().part_mode->dimension_edit = DimensionEditState{"10", "15", std::nullopt, 0};
+    part_tab_state(state().active_session()).dimension_edit = DimensionEditState{"10", "15", std::nullopt, 0};
     const std::size_t before = steps();
     edit_feature_from_viewport(PartContext{state()});
     EXPECT_EQ(std::get<ExtrudeBoss>(state().part_mode->draft()->definition).distance, 15);
     EXPECT_EQ(steps(), before);
     EXPECT_TRUE(state().active_session().preview_source);
 
-    state().part_mode->dimension_edit = DimensionEditState{"10", "99", block, 0};
+    part_tab_state(state().active_session()).dimension_edit = DimensionEditState{"10", "99", block, 0};
     drop_dimension_edit(PartContext{state()});
-    EXPECT_FALSE(state().part_mode->dimension_edit);
+    EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit);
     EXPECT_EQ(depth(), 10);
 }
 
@@ -278,8 +279,8 @@ TEST_F(FeatureEditing, AReversedExtrusionsBoxKeepsItsSide) {
     boss.reverse = true;
     state().active_session().selection = {SelectionItem::feature(block)};
     open_handle_value_entry(PartContext{state()}, 0, -10, 0, 0);
-    ASSERT_TRUE(state().part_mode->dimension_edit);
-    EXPECT_EQ(state().part_mode->dimension_edit->text, "10");
+    ASSERT_TRUE(part_tab_state(state().active_session()).dimension_edit);
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->text, "10");
     struct Case {
         const char* typed;
         double distance;
@@ -287,7 +288,7 @@ TEST_F(FeatureEditing, AReversedExtrusionsBoxKeepsItsSide) {
     };
     for (const Case& c : {Case{"7", 7, true}, Case{"-4", 4, false}}) {
         SCOPED_TRACE(c.typed);
-        state().part_mode->dimension_edit = DimensionEditState{"10", c.typed, block, 0};
+        part_tab_state(state().active_session()).dimension_edit = DimensionEditState{"10", c.typed, block, 0};
         edit_feature_from_viewport(PartContext{state()});
         const auto& now = std::get<ExtrudeBoss>(find_feature(state().active_session().part, block)->def);
         EXPECT_EQ(now.distance, c.distance);
@@ -317,7 +318,8 @@ TEST_F(FeatureEditing, TheDimensionBoxSetsAHolesDepths) {
         SCOPED_TRACE(c.kind.index());
         open_property_manager(PartContext{state()}, Hole{.sketch = SketchId::new_id(), .kind = c.kind, .wizard = m6},
                               "Hole1");
-        state().part_mode->dimension_edit = DimensionEditState{"6.6", "7", std::nullopt, c.dimension};
+        part_tab_state(state().active_session()).dimension_edit =
+            DimensionEditState{"6.6", "7", std::nullopt, c.dimension};
         edit_feature_from_viewport(PartContext{state()});
         const Hole& hole = std::get<Hole>(state().part_mode->draft()->definition);
         EXPECT_EQ(hole.kind, c.expected);
@@ -331,16 +333,17 @@ TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
     state().active_session().selection = {SelectionItem::feature(block)};
     ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 1, {}));
     EXPECT_FALSE(begin_handle_drag(PartContext{state()}, 0, {})) << "one drag at a time";
-    std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance_2 = 14;
-    std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance_2 = 10;  // back where it began
+    std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance_2 = 14;
+    std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance_2 =
+        10;  // back where it began
     const std::size_t before = steps();
     drag_feature_edit(PartContext{state()});
     EXPECT_EQ(steps(), before);
-    EXPECT_FALSE(state().part_mode->feature_drag);
+    EXPECT_FALSE(part_tab_state(state().active_session()).feature_drag);
 
     ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {}));
-    EXPECT_TRUE(state().part_mode->feature_drag->existing);
-    std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance = 18;
+    EXPECT_TRUE(part_tab_state(state().active_session()).feature_drag->existing);
+    std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance = 18;
     drag_feature_edit(PartContext{state()});
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(last_label(), "drag feature depth");
@@ -350,8 +353,8 @@ TEST_F(FeatureEditing, AHandleDragIsOneStepOnReleaseAndNoneBackAtTheStart) {
     // A new feature's page is dragged on its own definition; nothing is recorded.
     open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = SketchId::new_id(), .distance = 10}, "Extrude2");
     ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {}));
-    EXPECT_FALSE(state().part_mode->feature_drag->existing);
-    std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance = 40;
+    EXPECT_FALSE(part_tab_state(state().active_session()).feature_drag->existing);
+    std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance = 40;
     drag_feature_edit(PartContext{state()});
     EXPECT_EQ(steps(), before + 1);
     close_property_manager(PartContext{state()});

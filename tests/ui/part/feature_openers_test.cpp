@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_openers.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -320,7 +321,8 @@ TEST_F(FeatureOpeners, EachOpenerFillsItsBoxesAndSaysWhatIsMissing) {
         ASSERT_TRUE(state->part_mode->draft()) << c.what;
         EXPECT_EQ(draft().index(), c.kind) << c.what;
         EXPECT_EQ(state->part_mode->draft()->name, c.name) << c.what;
-        EXPECT_EQ(state->part_mode->active_box, c.active ? static_cast<SelectionBox>(*c.active) : SelectionBox::None)
+        EXPECT_EQ(part_tab_state(state->active_session()).active_box,
+                  c.active ? static_cast<SelectionBox>(*c.active) : SelectionBox::None)
             << c.what;
         EXPECT_EQ(state->status_text, c.status) << c.what;
         c.check(draft());
@@ -340,7 +342,7 @@ TEST_F(FeatureOpeners, FilletOnTwoOrThreeFacesOpensTheFaceFillets) {
     EXPECT_EQ(ff.face_set2[0].hint.index_at_creation, 1u);
     EXPECT_EQ(state->part_mode->draft()->name, "FaceFillet1");
     EXPECT_EQ(state->status_text, "before") << "the face paths leave the status line alone";
-    EXPECT_EQ(state->part_mode->active_box, SelectionBox::None);
+    EXPECT_EQ(part_tab_state(state->active_session()).active_box, SelectionBox::None);
 
     SetUp();
     state->active_session().selection = {face(4), face(0), face(5)};

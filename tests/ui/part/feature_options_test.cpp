@@ -28,6 +28,7 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -212,7 +213,7 @@ TEST_F(FeatureOptions, ChamferTypeSwitchKeepsTheAngleAndTheDistancesAgree) {
     EXPECT_TRUE(node("Angle"));
     EXPECT_FALSE(node("Symmetric"));
     click(def, "Distance Distance", edited);
-    EXPECT_EQ(state->part_mode->remembered_chamfer_type, std::optional(ChamferTypePage{edited}));
+    EXPECT_EQ(part_tab_state(state->active_session()).remembered_chamfer_type, std::optional(ChamferTypePage{edited}));
     frame(def);
     EXPECT_TRUE(node("Angle")) << "the new-feature page with an angle";
 }
@@ -230,13 +231,13 @@ TEST_F(FeatureOptions, DraftAngleNeutralPlaneButtonsAndReverseRow) {
     EXPECT_NEAR(std::get<Draft>(def).angle, 89 * kRadPerDeg, 1e-12);
 
     // "Front Plane": the XZ plane through the origin, and the faces box takes the next picks.
-    state->part_mode->active_box = SelectionBox::NeutralPlane;
+    part_tab_state(state->active_session()).active_box = SelectionBox::NeutralPlane;
     click(def, "Front Plane");
     Draft& d = std::get<Draft>(def);
     EXPECT_EQ(answer, OptionSectionsAnswer::Changed);
     EXPECT_EQ(d.neutral_plane, std::optional(PlaneRef(plane_ref::Reference{RefPlane::XZ})));
     EXPECT_EQ(d.neutral_plane_normal, (Vec3{0, -1, 0})) << "the Front plane's own normal";
-    EXPECT_EQ(state->part_mode->active_box, SelectionBox::FacesToDraft);
+    EXPECT_EQ(part_tab_state(state->active_session()).active_box, SelectionBox::FacesToDraft);
 
     // The pull follows the plane's normal on the stored pull's side; reversing flips it.
     d.pull_direction = {0, -1, 0};

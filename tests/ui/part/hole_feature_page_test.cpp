@@ -28,6 +28,7 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_page_hooks.h"
 #include "ui/part/feature_tree_panel.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
@@ -93,7 +94,7 @@ protected:
 };
 
 TEST_F(HoleFeaturePage, TheDraftFollowsTheTypeStepAndOkAddsTheHole) {
-    app.state.part_mode->hole_wizard = hole_wizard_state_default();
+    part_tab_state(app.state.active_session()).hole_wizard = hole_wizard_state_default();
     app.state.part_mode->hole_positions_step = true;
     ASSERT_TRUE(start_feature_preview(app.state, ProfileCommandKind::HoleWizard, positions));
     frames(2);

@@ -15,7 +15,7 @@
 #include "support/special_values.h"
 #include "ui/part/hole_sizes.h"
 #include "ui/part/hole_wizard.h"
-#include "ui/state/hole_wizard_state.h"
+#include "ui/part/hole_wizard_state.h"
 
 namespace cad::ui {
 namespace {

@@ -26,6 +26,7 @@
 #include "ui/part/hole_panes.h"
 #include "ui/part/hole_sizes.h"
 #include "ui/part/hole_wizard.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 
@@ -348,7 +349,7 @@ TEST_F(HolePositions, FinishWaitsForACentreAndTheHintNamesSlotsOnly) {
     EXPECT_NE(node("The shaded circle follows the pointer. Use snaps and inference lines, or dimension each center "
                    "from the Origin."),
               nullptr);
-    state->part_mode->hole_wizard.hole_type = 5;
+    part_tab_state(state->active_session()).hole_wizard.hole_type = 5;
     sketch::add_entity(state->active_session().part.sketches.at(sketch).sketch, {sketch::Point{{5, 5}}});
     frame();
     EXPECT_FALSE(node("Finish Positions")->disabled);

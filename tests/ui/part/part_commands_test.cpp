@@ -27,6 +27,7 @@
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/app_command.h"
 #include "ui/state/part_mode_state.h"
@@ -192,7 +193,7 @@ TEST_F(PartCommands, AFailedMeshIsTriedAgainOnlyWhenItsFileChanges) {
 
     load_reference_mesh(PartContext{state}, id, true);
     EXPECT_TRUE(state.status_text.starts_with(prefix)) << state.status_text;
-    EXPECT_FALSE(state.part_mode->reference_mesh_cache.loaded.contains(id));
+    EXPECT_FALSE(part_tab_state(state.active_session()).reference_mesh_cache.loaded.contains(id));
 
     // Every frame builds the scene again: the same missing file is not read again.
     state.status_text = "Ready";
@@ -231,17 +232,20 @@ TEST_F(PartCommands, AMeshIsReadOffTheFrameAndAFailedOneComesInOnceItsFileIsFixe
         return done();
     };
     load_reference_mesh(PartContext{state}, id);
-    EXPECT_TRUE(state.part_mode->reference_mesh_cache.loading.contains(id)) << "the frame does not read the file";
-    ASSERT_TRUE(frames_until([&] { return state.part_mode->reference_mesh_cache.failed.contains(id); }));
+    EXPECT_TRUE(part_tab_state(state.active_session()).reference_mesh_cache.loading.contains(id))
+        << "the frame does not read the file";
+    ASSERT_TRUE(
+        frames_until([&] { return part_tab_state(state.active_session()).reference_mesh_cache.failed.contains(id); }));
     EXPECT_TRUE(state.status_text.starts_with("Reference mesh " + path.string() + " unavailable: "));
     state.status_text = "Ready";
     for (int i = 0; i < 50; ++i) load_reference_mesh(PartContext{state}, id);
     EXPECT_EQ(state.status_text, "Ready") << "an unchanged file is not read again";
-    EXPECT_FALSE(state.part_mode->reference_mesh_cache.loading.contains(id));
+    EXPECT_FALSE(part_tab_state(state.active_session()).reference_mesh_cache.loading.contains(id));
 
     std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-    ASSERT_TRUE(frames_until([&] { return state.part_mode->reference_mesh_cache.loaded.contains(id); }));
-    EXPECT_FALSE(state.part_mode->reference_mesh_cache.failed.contains(id));
+    ASSERT_TRUE(
+        frames_until([&] { return part_tab_state(state.active_session()).reference_mesh_cache.loaded.contains(id); }));
+    EXPECT_FALSE(part_tab_state(state.active_session()).reference_mesh_cache.failed.contains(id));
 
     // A mesh the part no longer has takes its load and watch with it.
     const MeshRefId gone =
@@ -249,7 +253,7 @@ TEST_F(PartCommands, AMeshIsReadOffTheFrameAndAFailedOneComesInOnceItsFileIsFixe
     load_reference_mesh(PartContext{state}, gone);
     state.active_session().part.reference_meshes.erase(gone);
     forget_unused_reference_meshes(PartContext{state});
-    EXPECT_FALSE(state.part_mode->reference_mesh_cache.loading.contains(gone));
+    EXPECT_FALSE(part_tab_state(state.active_session()).reference_mesh_cache.loading.contains(gone));
 }
 
 TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
@@ -259,9 +263,9 @@ TEST_F(PartCommands, AReadableMeshIsLoadedOnceIntoTheCache) {
     state.status_text = "Ready";
     load_reference_mesh(PartContext{state}, id, true);
     EXPECT_EQ(state.status_text, "Ready");
-    ASSERT_TRUE(state.part_mode->reference_mesh_cache.loaded.contains(id));
-    EXPECT_EQ(state.part_mode->reference_mesh_cache.loaded.at(id)->triangle_count(), 1u);
-    EXPECT_EQ(state.part_mode->reference_mesh_cache.loaded.at(id)->normals[0], (Vec3f{0, 0, 1}));
+    ASSERT_TRUE(part_tab_state(state.active_session()).reference_mesh_cache.loaded.contains(id));
+    EXPECT_EQ(part_tab_state(state.active_session()).reference_mesh_cache.loaded.at(id)->triangle_count(), 1u);
+    EXPECT_EQ(part_tab_state(state.active_session()).reference_mesh_cache.loaded.at(id)->normals[0], (Vec3f{0, 0, 1}));
 
     // A reader's own text reaches the status line.
     const std::filesystem::path bad = dir.path() / "bad.obj";

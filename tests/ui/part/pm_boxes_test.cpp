@@ -19,6 +19,7 @@
 #include "features/part_harness.h"
 #include "support/temp_dir.h"
 #include "ui/part/feature_options.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -190,7 +191,8 @@ TEST_F(Boxes, AFacePickedTwiceIsListedThenRemoved) {
     d.neutral_plane = PlaneRef(plane_ref::Reference{RefPlane::XY});
     draft(d);
     const SelectionItem top = SelectionItem::face(block.bytes(), face_up(block));
-    EXPECT_EQ(active_selection_box(def(), state.part_mode->active_box), SelectionBox::FacesToDraft)
+    EXPECT_EQ(active_selection_box(def(), part_tab_state(state.active_session()).active_box),
+              SelectionBox::FacesToDraft)
         << "the first empty box";
     EXPECT_EQ(missing_selection_prompt(def()), "Select at least one face to draft");
     ASSERT_TRUE(pick(top));
@@ -250,7 +252,7 @@ TEST_F(Boxes, TheActiveBoxShowsTheEntriesThatStillResolve) {
     const FeatureId block = h.block({0, 0}, {10, 10}, 5);
     publish();
     draft(Draft{});
-    state.part_mode->active_box = SelectionBox::FacesToDraft;
+    part_tab_state(state.active_session()).active_box = SelectionBox::FacesToDraft;
     ASSERT_TRUE(pick(SelectionItem::face(block.bytes(), face_up(block))));
     GeometryRef gone = as<Draft>().faces.at(0);
     gone.owning_feature = FeatureId::new_id();  // a feature the last rebuild did not make
@@ -276,7 +278,7 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     d.pull_direction = {0, 0, -1};
     d.neutral_plane_normal = {0, 0, 1};  // the pull points against the normal
     draft(d);
-    state.part_mode->active_box = SelectionBox::NeutralPlane;
+    part_tab_state(state.active_session()).active_box = SelectionBox::NeutralPlane;
     ASSERT_EQ(selection_box_rows(state.active_session(), *selection_box_target(PartContext{state}),
                                  SelectionBox::NeutralPlane),
               (std::vector<BoxRow>{{"Top Plane", false}}))
@@ -285,7 +287,8 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     const SelectionItem front = SelectionItem::reference_plane(static_cast<std::uint8_t>(RefPlane::XZ));
     ASSERT_TRUE(pick(front));
     EXPECT_EQ(state.status_text, "Neutral Plane: 1 listed");
-    EXPECT_EQ(state.part_mode->active_box, SelectionBox::FacesToDraft) << "a one-entry box moves on";
+    EXPECT_EQ(part_tab_state(state.active_session()).active_box, SelectionBox::FacesToDraft)
+        << "a one-entry box moves on";
     EXPECT_EQ(as<Draft>().neutral_plane, PlaneRef(plane_ref::Reference{RefPlane::XZ}));
     const Vec3 n = as<Draft>().neutral_plane_normal;
     EXPECT_NEAR(std::abs(n[1]), 1.0, 1e-12);
@@ -296,7 +299,8 @@ TEST_F(Boxes, TheNeutralPlaneMovesOnAndASecondPickClearsIt) {
     EXPECT_EQ(state.active_session().selection[0].kind, SelectionKind::ReferencePlane);
     ASSERT_TRUE(pick(front));
     EXPECT_EQ(state.status_text, "Neutral Plane: removed (0 listed)");
-    EXPECT_EQ(state.part_mode->active_box, SelectionBox::NeutralPlane) << "nothing added: the box stays";
+    EXPECT_EQ(part_tab_state(state.active_session()).active_box, SelectionBox::NeutralPlane)
+        << "nothing added: the box stays";
     EXPECT_EQ(missing_selection_prompt(def()), "Select a neutral plane: a plane or a planar face");
 
     // A planar face becomes a plane on that face.
@@ -336,7 +340,7 @@ TEST_F(Boxes, TangentPropagationListsTheWholeLoopOnce) {
     draft(fillet(1));
     ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_line(rounds, 0))));
     EXPECT_EQ(as<Fillet>().edges.size(), 1u) << "propagation is off";
-    state.part_mode->tangent_propagation = true;
+    part_tab_state(state.active_session()).tangent_propagation = true;
     ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_line(rounds, 1))));
     EXPECT_EQ(state.status_text, "Items to Fillet: 8 listed") << "four lines and four arcs, the first not twice";
     for (const GeometryRef& e : as<Fillet>().edges) EXPECT_NEAR(e.hint.point[2], 5, 1e-9);

@@ -10,6 +10,7 @@
 //   that revision has left the history; Escape; "Profile feature cancelled";
 // - Edit Sketch from a feature, the panel's labels and the status line held while waiting.
 #include "ui/part/profile_commands.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
@@ -188,14 +189,14 @@ TEST_F(ProfileCommands, StartingWithNothingSelectedWaitsWithThePromptOfTheKind) 
     // The Hole Wizard picks faces only while it waits and gives the user's filter back after.
     state.part_mode->panel_edit.profile_step.reset();
     state.pick_filter = PickFilter::Edges;
-    state.part_mode->hole_wizard.metric_size = 9;
+    part_tab_state(state.active_session()).hole_wizard.metric_size = 9;
     state.part_mode->hole_positions_step = true;
     execute_app_command(state, AppCommand(CommandKind::BeginHoleWizard));
     ASSERT_TRUE(step());
     EXPECT_EQ(step()->kind, Kind::HoleWizard);
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
     // Every start is the default hole on the Type step.
-    EXPECT_EQ(state.part_mode->hole_wizard, hole_wizard_state_default());
+    EXPECT_EQ(part_tab_state(state.active_session()).hole_wizard, hole_wizard_state_default());
     EXPECT_FALSE(state.part_mode->hole_positions_step);
     EXPECT_EQ(state.status_text, "Hole Wizard: select a planar face for the M3 hole");
     cancel_active_command(state);

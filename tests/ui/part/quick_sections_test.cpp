@@ -31,6 +31,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -222,7 +223,7 @@ TEST_F(QuickSections, AMoveFaceOffsetOfNothingOffersNoPane) {
     EXPECT_EQ(state->active_session().preview_source->definition, FeatureDef(MoveFace{face_ref(1), 2.0}));
 
     set_value(face_section, "Offset", "0.0000000001");
-    EXPECT_EQ(state->part_mode->move_face_offset_mm, 1e-10);
+    EXPECT_EQ(part_tab_state(state->active_session()).move_face_offset_mm, 1e-10);
     EXPECT_TRUE(shown("Offset must be non-zero."));
     EXPECT_FALSE(shown("Create Move Face"));
     EXPECT_FALSE(state->active_session().preview_source) << "the preview of the offset edited to zero is dropped";
@@ -290,7 +291,7 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     rebuild();
     state->active_session().selection = {face(0)};
     execute_app_command(*state, AppCommand(CommandKind::CreateHelix));
-    EXPECT_TRUE(state->part_mode->helix_mode);
+    EXPECT_TRUE(part_tab_state(state->active_session()).helix_mode);
     EXPECT_TRUE(state->active_session().selection.empty());
     EXPECT_EQ(state->status_text, "Create Helix/Spiral: set parameters, then Create Helix");
 
@@ -301,7 +302,7 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     const Pos2 at{static_cast<float>((left->bounds->left + left->bounds->right) / 2),
                   static_cast<float>((left->bounds->top + left->bounds->bottom) / 2)};
     ui.click(at, in_window(helix_section));
-    EXPECT_TRUE(state->part_mode->helix_left_handed) << "a click on Left-handed";
+    EXPECT_TRUE(part_tab_state(state->active_session()).helix_left_handed) << "a click on Left-handed";
     frame(helix_section);
     ASSERT_TRUE(state->active_session().preview_source);
     const Helix helix = std::get<Helix>(state->active_session().preview_source->definition);
@@ -319,7 +320,7 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     ASSERT_TRUE(cad::test::settle(*state));
     const std::size_t steps = undo_steps();
     frame(helix_section, "Create Helix");
-    EXPECT_FALSE(state->part_mode->helix_mode);
+    EXPECT_FALSE(part_tab_state(state->active_session()).helix_mode);
     EXPECT_FALSE(state->active_session().preview_source);
     EXPECT_EQ(state->active_session().part.features.back().name, "Helix1");
     EXPECT_EQ(std::get<Helix>(state->active_session().part.features.back().def).pitch, 2.5);
@@ -329,7 +330,7 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
     state->active_session().selection.clear();
     open_helix_section(PartContext{*state});
     frame(helix_section, "Cancel");
-    EXPECT_FALSE(state->part_mode->helix_mode);
+    EXPECT_FALSE(part_tab_state(state->active_session()).helix_mode);
     EXPECT_FALSE(state->active_session().preview_source);
     EXPECT_EQ(undo_steps(), steps + 1);
     frame(helix_section);

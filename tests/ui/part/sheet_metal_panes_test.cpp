@@ -34,6 +34,7 @@
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_page.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/reference_from_selection.h"
 #include "ui/shell/properties_panel.h"
 #include "ui/state/app_state.h"
@@ -267,7 +268,7 @@ protected:
         page.click("Trim Surface");
         page.click(plane);
         page.set("Plane offset", std::move(offset));
-        state->part_mode->trim_pane.keep_positive = keep;
+        part_tab_state(state->active_session()).trim_pane.keep_positive = keep;
         page.click("Create Trim Surface");
         if (state->active_session().part.features.size() != features + 1) return std::nullopt;
         EXPECT_EQ(undo_steps(*state), steps + 1);
@@ -302,7 +303,7 @@ TEST_F(TrimSurfacePane, AnOffsetTrimsByAnOffsetPlane) {
 
 TEST_F(TrimSurfacePane, ANegativeOffsetIsRefusedAndNothingIsTrimmed) {
     EXPECT_FALSE(create("-5")) << "nothing is built from an offset the field refused";
-    EXPECT_DOUBLE_EQ(state->part_mode->trim_pane.offset_mm, 0.0);
+    EXPECT_DOUBLE_EQ(part_tab_state(state->active_session()).trim_pane.offset_mm, 0.0);
     ASSERT_NE(page.node("Create Trim Surface"), nullptr);
     EXPECT_TRUE(page.node("Create Trim Surface")->disabled);
     EXPECT_EQ(page.node("Create Trim Surface")->description,

@@ -31,6 +31,7 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_page.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/sheet_check_services.h"
 #include "ui/part/sheet_metal_commands.h"
@@ -210,7 +211,7 @@ TEST_F(PageBoxes, MiterFlangeEdgesAreABoxOnTheDraftAndOnTheEdit) {
     ASSERT_TRUE(remove_row(edge(2), "Along Edges"));
     frames(draft_page, 1);
     EXPECT_EQ(std::get<MiterFlange>(state.part_mode->draft()->definition).edges.size(), 1u);
-    EXPECT_EQ(state.part_mode->active_box, SelectionBox::AlongEdges);
+    EXPECT_EQ(part_tab_state(state.active_session()).active_box, SelectionBox::AlongEdges);
     close_property_manager(PartContext{state});
 
     const FeatureId existing = insert_feature_node(state.active_session().part, "Miter-Flange1", flange);
@@ -241,7 +242,7 @@ TEST_F(PageBoxes, ExtrudeEndReferencesAreBoxes) {
     EXPECT_TRUE(node("Select a vertex in the graphics area")) << "the empty box shows its prompt";
     ASSERT_TRUE(ui.request_click("End vertex 2"));
     frames(page, 1);
-    EXPECT_EQ(state.part_mode->active_box, SelectionBox::EndFace2);
+    EXPECT_EQ(part_tab_state(state.active_session()).active_box, SelectionBox::EndFace2);
 
     ASSERT_TRUE(ui.request_click("Clear End face"));
     frames(page, 1);
@@ -249,7 +250,7 @@ TEST_F(PageBoxes, ExtrudeEndReferencesAreBoxes) {
     ASSERT_TRUE(std::holds_alternative<extrude_end::UpToFace>(draft.end));
     EXPECT_FALSE(geometry_ref_is_set(std::get<extrude_end::UpToFace>(draft.end).value));
     EXPECT_TRUE(draft.direction_2) << "the rest of the record is kept";
-    EXPECT_EQ(state.part_mode->active_box, SelectionBox::EndFace);
+    EXPECT_EQ(part_tab_state(state.active_session()).active_box, SelectionBox::EndFace);
 }
 
 TEST(ProcessWideChecks, AskForTheMissingPick) {

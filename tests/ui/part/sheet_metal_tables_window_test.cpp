@@ -16,6 +16,7 @@
 #include "support/sheet_table_import.h"
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_table_grids.h"
 #include "ui/shell/document_tab_strip.h"
 #include "ui/state/part_mode_state.h"
@@ -47,7 +48,7 @@ protected:
     }
     void open() {
         open_sheet_metal_tables(PartContext{state});
-        ASSERT_TRUE(state.part_mode->sheet_metal_tables_open) << state.status_text;
+        ASSERT_TRUE(part_tab_state(state.active_session()).sheet_metal_tables_open) << state.status_text;
         frame();
         frame();
     }
@@ -346,7 +347,7 @@ TEST_F(SheetMetalTablesWindow, CloseKeepsTheStateForTheNextOpening) {
     paste("10,3.4\n");
     click("Parse");
     click("Close");
-    EXPECT_FALSE(state.part_mode->sheet_metal_tables_open);
+    EXPECT_FALSE(part_tab_state(state.active_session()).sheet_metal_tables_open);
     open();
     EXPECT_EQ(node("CSV text")->value, "10,3.4\n");
     EXPECT_TRUE(success_note_shown());
@@ -370,18 +371,18 @@ TEST_F(SheetMetalTablesWindow, OnlySheetMetalPartsGetTheTables) {
         state.active_session().editor_mode = EditorMode::Part;
         state.active_session().part.sheet_params = sheet(1.0);
         state.active_session().part.sheet_bodies = {body};
-        state.part_mode->sheet_metal_tables_open = false;
+        part_tab_state(state.active_session()).sheet_metal_tables_open = false;
         state.active_session().editor_mode = c.mode;
         if (!c.sheet_params) state.active_session().part.sheet_params.reset();
         if (!c.sheet_body) state.active_session().part.sheet_bodies.clear();
         state.status_text = "Ready";
         open_sheet_metal_tables(PartContext{state});
-        EXPECT_FALSE(state.part_mode->sheet_metal_tables_open);
+        EXPECT_FALSE(part_tab_state(state.active_session()).sheet_metal_tables_open);
         EXPECT_EQ(state.status_text, "A sheet-metal part is required for Sheet Metal Tables");
         if (c.sheet_params && c.mode == EditorMode::Part) continue;
 
         // Left open from before, the window shows only why it is empty.
-        state.part_mode->sheet_metal_tables_open = true;
+        part_tab_state(state.active_session()).sheet_metal_tables_open = true;
         frame();
         frame();
         EXPECT_TRUE(node("Sheet Metal Tables is available for sheet-metal parts only."));

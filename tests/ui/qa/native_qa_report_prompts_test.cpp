@@ -14,6 +14,7 @@
 #include "support/fixed_ids.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_palette_state.h"
@@ -41,7 +42,7 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     state.parked_command = command::open_recent(2);
     state.command_palette().open = true;
     state.equations_dialog_open = true;
-    state.part_mode->sheet_metal_tables_open = true;
+    part_tab_state(state.active_session()).sheet_metal_tables_open = true;
     state.recovery_candidate() =
         RecoveryCandidate{dir.path() / "Bracket.cadpart.autosave", dir.path() / "Bracket.cadpart"};
     state.recovery_queue() = {RecoveryCandidate{dir.path() / "unsaved-7.caddraw", std::nullopt}};

@@ -21,6 +21,7 @@
 // - the Document Properties body names the document's units.
 #include "ui/shell/properties_panel.h"
 #include "document/assembly_doc.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_facts.h"
 
@@ -114,11 +115,11 @@ TEST_F(PropertiesPanel, TheHeadFollowsSelectionHelixAndEditTarget) {
     EXPECT_FALSE(shows("Document setup"));
     EXPECT_TRUE(shows("Document properties"));
 
-    state.part_mode->helix_mode = true;
+    part_tab_state(state.active_session()).helix_mode = true;
     frames();
     EXPECT_TRUE(shows("Properties"));
     EXPECT_FALSE(shows(kNothingSelected));
-    state.part_mode->helix_mode = false;
+    part_tab_state(state.active_session()).helix_mode = false;
 
     // A body or reference plane: the head and one label.
     state.active_session().selection = {SelectionItem::reference_plane(0)};

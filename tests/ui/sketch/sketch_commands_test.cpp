@@ -25,6 +25,7 @@
 #include "ui/commands/undo_redo.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/offset_plane_window.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tab_state.h"
@@ -600,7 +601,7 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
     const auto page = [](FeatureDef def, SelectionBox box) {
         return [=](AppState& s) {
             s.part_mode->set_draft(FeatureDraft{.name = "Feature1", .definition = def});
-            s.part_mode->active_box = box;
+            part_tab_state(s.active_session()).active_box = box;
         };
     };
     const Case cases[] = {
@@ -615,7 +616,8 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
         {"up to vertex", page(ExtrudeBoss{.end = extrude_end::UpToVertex{}}, SelectionBox::EndFace),
          PickFilter::Vertices},
         {"a box the page does not have", page(ExtrudeBoss{}, SelectionBox::FacesToDraft), PickFilter::Faces},
-        {"the box of a closed page", [](AppState& s) { s.part_mode->active_box = SelectionBox::EdgesToRip; },
+        {"the box of a closed page",
+         [](AppState& s) { part_tab_state(s.active_session()).active_box = SelectionBox::EdgesToRip; },
          PickFilter::Faces},
     };
     for (const Case& c : cases) {

@@ -38,6 +38,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/shell/autosave_writer.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/shell/shell_tab_state.h"
@@ -486,11 +487,11 @@ TEST_F(AppFilesTest, NewPartReusesABlankTabAndOtherwiseOpensANumberedOne) {
     // The reset of a tab removes the backups written for its untitled documents.
     state.active_session().autosave_paths[DocumentKind::Part] = backup;
     state.explorer().open = 1;
-    state.part_mode->sheet_metal_tables_open = true;
+    part_tab_state(state.active_session()).sheet_metal_tables_open = true;
     reset_to_new_part(state);
     EXPECT_FALSE(fs::exists(backup));
     EXPECT_EQ(state.explorer().open, 0);
-    EXPECT_FALSE(state.part_mode->sheet_metal_tables_open);
+    EXPECT_FALSE(part_tab_state(state.active_session()).sheet_metal_tables_open);
 }
 
 TEST_F(AppFilesTest, SaveAsTemplateWritesIntoTheTemplatesFolderOnly) {

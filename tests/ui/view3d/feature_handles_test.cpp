@@ -3,6 +3,7 @@
 // priorities, where the handles of a rebuilt block sit, the handle cache, and the value box a
 // handle opens in the display unit.
 #include "ui/part/feature_handles.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -331,10 +332,10 @@ TEST_F(BlockHandles, ANewHoleIsPlacedAtASelectedPointOfItsPositionsSketch) {
 TEST_F(BlockHandles, TheCacheFollowsTheRebuildAndTheDefinition) {
     const auto& first = feature_handles(PartContext{state()});
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_TRUE(state().part_mode->handle_cache.valid);
+    EXPECT_TRUE(part_tab_state(state().active_session()).handle_cache.valid);
 
     // An unchanged frame takes the cached handles as they are.
-    state().part_mode->handle_cache.handles[0].value = 99;
+    part_tab_state(state().active_session()).handle_cache.handles[0].value = 99;
     EXPECT_DOUBLE_EQ(feature_handles(PartContext{state()})[0].value, 99);
     // A new rebuild, or a changed definition, computes them again.
     ++state().active_session().rebuild_generations.applied;
@@ -356,27 +357,27 @@ TEST_F(BlockHandles, TheCacheFollowsTheRebuildAndTheDefinition) {
 TEST_F(BlockHandles, TheValueBoxOpensInTheDisplayUnitOnAFeatureOnly) {
     state().active_session().part.units = UnitSystem::Inches;
     open_handle_value_entry(PartContext{state()}, 0, 25.4, 120, 80);
-    ASSERT_TRUE(state().part_mode->dimension_edit);
-    EXPECT_EQ(state().part_mode->dimension_edit->initial_text, "1");
-    EXPECT_EQ(state().part_mode->dimension_edit->text, "1");
-    EXPECT_EQ(state().part_mode->dimension_edit->target, block);
-    EXPECT_EQ(state().part_mode->dimension_edit->x, 120);
-    EXPECT_EQ(state().part_mode->dimension_edit->y, 80);
+    ASSERT_TRUE(part_tab_state(state().active_session()).dimension_edit);
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->initial_text, "1");
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->text, "1");
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->target, block);
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->x, 120);
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->y, 80);
 
     state().active_session().part.units = UnitSystem::Millimeters;
     open_handle_value_entry(PartContext{state()}, 5, 2.125, 0, 0);
-    EXPECT_EQ(state().part_mode->dimension_edit->text, "2.125") << "replaces the open box";
-    EXPECT_EQ(state().part_mode->dimension_edit->dimension, 5);
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->text, "2.125") << "replaces the open box";
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->dimension, 5);
 
-    state().part_mode->dimension_edit.reset();
+    part_tab_state(state().active_session()).dimension_edit.reset();
     state().active_session().selection = {SelectionItem::edge(block.bytes(), 0), SelectionItem::feature(block)};
     open_handle_value_entry(PartContext{state()}, 0, 10, 0, 0);
-    EXPECT_FALSE(state().part_mode->dimension_edit) << "an edge first";
+    EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit) << "an edge first";
 
     open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");
     open_handle_value_entry(PartContext{state()}, 0, 3, 0, 0);
-    ASSERT_TRUE(state().part_mode->dimension_edit);
-    EXPECT_FALSE(state().part_mode->dimension_edit->target) << "the page's definition";
+    ASSERT_TRUE(part_tab_state(state().active_session()).dimension_edit);
+    EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit->target) << "the page's definition";
 }
 
 // Dragging: every move from the start, the sign through the plane, cancel puts the page back.
@@ -384,22 +385,25 @@ TEST_F(BlockHandles, ADragMovesFromItsStartAndCancelRestoresThePage) {
     // Start at (100, 100), the handle pointing right at 4 points per millimetre, value 10.
     ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {100, 100, 1, 0, 10, 4}));
     drag_feature_handle(PartContext{state()}, 140, 130);  // +40 points along the handle: +10 mm
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance, 20);
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance,
+                     20);
     drag_feature_handle(PartContext{state()}, 40, 100);  // -60 points: -5 mm, through the sketch plane
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance, 5);
-    EXPECT_TRUE(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).reverse);
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance, 5);
+    EXPECT_TRUE(std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).reverse);
     EXPECT_TRUE(state().active_session().preview_source) << "previewed while dragging";
     drag_feature_handle(PartContext{state()}, 100, 100);
-    EXPECT_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working), boss()) << "back at the start exactly";
+    EXPECT_EQ(std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working), boss())
+        << "back at the start exactly";
     cancel_feature_drag(PartContext{state()});
-    EXPECT_FALSE(state().part_mode->feature_drag);
+    EXPECT_FALSE(part_tab_state(state().active_session()).feature_drag);
     EXPECT_FALSE(state().active_session().preview_source);
     EXPECT_DOUBLE_EQ(boss().distance, 10);
 
     // A degenerate direction keeps the start value.
     ASSERT_TRUE(begin_handle_drag(PartContext{state()}, 0, {100, 100, 0, 0, 10, 4}));
     drag_feature_handle(PartContext{state()}, 300, 300);
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance, 10);
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance,
+                     10);
     cancel_feature_drag(PartContext{state()});
 
     open_property_manager(PartContext{state()}, ExtrudeBoss{.sketch = boss().sketch, .distance = 3}, "Extrude2");

@@ -12,6 +12,7 @@
 //   Sketch without a hook returns to the part;
 // - the view cube stands in the part of the view the explorer leaves.
 #include "ui/view3d/reference_overlays.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/delete_targets.h"
 
 #include <gtest/gtest.h>
@@ -249,8 +250,10 @@ TEST_F(OverlayState, WhichFloatingBarShows) {
         {"customiser", [](AppState& s) { s.customize().open = true; }, [](AppState& s) { s.customize().open = false; }},
         {"save part changes", [](AppState& s) { s.save_part_changes_prompt = SavePartChangesPrompt{}; },
          [](AppState& s) { s.save_part_changes_prompt.reset(); }},
-        {"sheet-metal tables", [](AppState& s) { s.part_mode->sheet_metal_tables_open = true; },
-         [](AppState& s) { s.part_mode->sheet_metal_tables_open = false; }},
+        {"sheet-metal tables", [](AppState& s) { part_tab_state(s.active_session()).sheet_metal_tables_open = true; },
+         [](AppState& s) { part_tab_state(s.active_session()).sheet_metal_tables_open = false; }},
+        {"Design Table", [](AppState& s) { part_tab_state(s.active_session()).design_table.open = true; },
+         [](AppState& s) { part_tab_state(s.active_session()).design_table.open = false; }},
     };
     for (const Dialog& d : dialogs) {
         d.open(state);

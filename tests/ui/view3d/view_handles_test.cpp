@@ -2,6 +2,7 @@
 // viewer, the section handle's drag, the feature handles' hover, drag, Escape and double click
 // on a block rebuilt by the real kernel, and the value box's Apply, Enter and Escape.
 #include "ui/part/view_handles.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/section_handle.h"
 
@@ -199,30 +200,31 @@ TEST_F(BlockInView, DraggingTheDepthArrowRecordsOneStepOnRelease) {
     const FeatureHandleFrame hover = step(at(middle));
     ASSERT_EQ(hover.shown.size(), 1u);
     EXPECT_TRUE(hover.holds_pointer);
-    EXPECT_TRUE(state().part_mode->hovered_handle.hit);
+    EXPECT_TRUE(part_tab_state(state().active_session()).hovered_handle.hit);
     EXPECT_FALSE(step(at(middle + Pos2{80, 0})).holds_pointer);
-    EXPECT_FALSE(state().part_mode->hovered_handle.hit);
+    EXPECT_FALSE(part_tab_state(state().active_session()).hovered_handle.hit);
 
     // A value box left open from before: the drag takes its place, so that the box cannot later
     // commit against the value it opened with.
     HandlePointer twice = at(middle);
     twice.double_clicked = true;
     step(twice);
-    ASSERT_TRUE(state().part_mode->dimension_edit);
+    ASSERT_TRUE(part_tab_state(state().active_session()).dimension_edit);
 
     // Pressed on the arrow and dragged by its own length: the depth doubles.
     HandlePointer drag = at(middle + (arrow_tip - arrow_base));
     drag.press = middle;
     drag.drag_started = true;
     EXPECT_TRUE(step(drag).holds_pointer);
-    ASSERT_TRUE(state().part_mode->feature_drag);
-    EXPECT_FALSE(state().part_mode->dimension_edit);
-    EXPECT_NEAR(std::get<ExtrudeBoss>(state().part_mode->feature_drag->working).distance, 20, 1e-3);
+    ASSERT_TRUE(part_tab_state(state().active_session()).feature_drag);
+    EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit);
+    EXPECT_NEAR(std::get<ExtrudeBoss>(part_tab_state(state().active_session()).feature_drag->working).distance, 20,
+                1e-3);
     drag.drag_started = false;
     drag.drag_stopped = true;
     const std::size_t before = steps();
     step(drag);
-    EXPECT_FALSE(state().part_mode->feature_drag);
+    EXPECT_FALSE(part_tab_state(state().active_session()).feature_drag);
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(state().active_session().part_history().undo_entries.back().label, "drag feature depth");
     EXPECT_NEAR(depth(), 20, 1e-3);
@@ -233,12 +235,12 @@ TEST_F(BlockInView, EscapeCancelsTheDragAndADoubleClickOpensOneBox) {
     drag.press = middle;
     drag.drag_started = true;
     step(drag);
-    ASSERT_TRUE(state().part_mode->feature_drag);
+    ASSERT_TRUE(part_tab_state(state().active_session()).feature_drag);
     HandlePointer escape = at(middle + Pos2{0, -30});
     escape.escape = true;
     const std::size_t before = steps();
     step(escape);
-    EXPECT_FALSE(state().part_mode->feature_drag);
+    EXPECT_FALSE(part_tab_state(state().active_session()).feature_drag);
     EXPECT_EQ(state().status_text, "Feature drag cancelled");
     EXPECT_EQ(steps(), before);
     EXPECT_EQ(depth(), 10);
@@ -246,19 +248,19 @@ TEST_F(BlockInView, EscapeCancelsTheDragAndADoubleClickOpensOneBox) {
     HandlePointer twice = at(middle);
     twice.double_clicked = true;
     step(twice);
-    ASSERT_TRUE(state().part_mode->dimension_edit);
-    EXPECT_EQ(state().part_mode->dimension_edit->text, "10");
-    EXPECT_EQ(state().part_mode->dimension_edit->dimension, 0);
-    state().part_mode->dimension_edit->text = "12";
+    ASSERT_TRUE(part_tab_state(state().active_session()).dimension_edit);
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->text, "10");
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->dimension, 0);
+    part_tab_state(state().active_session()).dimension_edit->text = "12";
     step(twice);
-    EXPECT_EQ(state().part_mode->dimension_edit->text, "12") << "an open box is not opened again";
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->text, "12") << "an open box is not opened again";
 
     // Off the handle a double click opens nothing.
-    state().part_mode->dimension_edit.reset();
+    part_tab_state(state().active_session()).dimension_edit.reset();
     HandlePointer off = at(middle + Pos2{80, 0});
     off.double_clicked = true;
     step(off);
-    EXPECT_FALSE(state().part_mode->dimension_edit);
+    EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit);
 }
 
 TEST_F(BlockInView, TheLabelTakesThePointerAndIsDrawnAndNamedInTheDisplayUnit) {
@@ -267,7 +269,7 @@ TEST_F(BlockInView, TheLabelTakesThePointerAndIsDrawnAndNamedInTheDisplayUnit) {
     const Pos2 on_label = handle_label_anchor(frame.shown[0]) + Pos2{20, 0};
     frame = step(at(on_label));
     EXPECT_TRUE(frame.holds_pointer) << "a click on the label is no pick of the face behind it";
-    EXPECT_TRUE(state().part_mode->hovered_handle.hit);
+    EXPECT_TRUE(part_tab_state(state().active_session()).hovered_handle.hit);
 
     TestUi ui;
     RecordingPainter painter;
@@ -297,11 +299,11 @@ TEST_F(BlockInView, TheLabelTakesThePointerAndIsDrawnAndNamedInTheDisplayUnit) {
     EXPECT_TRUE(node->has_action(AccessAction::Click));
     ui.access().push_request({node->id, AccessAction::Click, {}});
     paint();
-    ASSERT_TRUE(state().part_mode->dimension_edit);
-    EXPECT_EQ(state().part_mode->dimension_edit->text, "0.393701");
+    ASSERT_TRUE(part_tab_state(state().active_session()).dimension_edit);
+    EXPECT_EQ(part_tab_state(state().active_session()).dimension_edit->text, "0.393701");
 
     // Not hovered: the plain colour and width.
-    state().part_mode->hovered_handle = {};
+    part_tab_state(state().active_session()).hovered_handle = {};
     paint();
     EXPECT_EQ(painter.all<RecordingPainter::Line>()[0].stroke, (Stroke{2.5f, Color32::opaque(255, 210, 60)}));
 }
@@ -329,7 +331,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     type("abc");
     ASSERT_TRUE(ui.request_click("Apply"));
     frame();
-    EXPECT_FALSE(state().part_mode->dimension_edit);
+    EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit);
     EXPECT_EQ(state().status_text, "Invalid dimension value");
     EXPECT_EQ(depth(), 10);
 
@@ -351,7 +353,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     const std::size_t before = steps();
     ui.key(Key::Enter);
     frame();
-    EXPECT_FALSE(state().part_mode->dimension_edit);
+    EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit);
     EXPECT_EQ(state().status_text, "Dimension updated");
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(state().active_session().part_history().undo_entries.back().label, "edit feature depth");
@@ -363,7 +365,7 @@ TEST_F(BlockInView, TheValueBoxAppliesOnApplyOrEnterAndCancelsOnEscape) {
     type("30");
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(state().part_mode->dimension_edit);
+    EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit);
     EXPECT_EQ(depth(), 20);
     EXPECT_EQ(steps(), before + 1);
 }
@@ -375,11 +377,11 @@ TEST_F(BlockInView, TheValueBoxGoesWhenItsHandleIsNoLongerShown) {
     const auto frame = [&] { ui.frame([&](UiContext& ctx) { handle_value_box(ctx, PartContext{state()}); }); };
     open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
     frame();
-    EXPECT_TRUE(state().part_mode->dimension_edit);
+    EXPECT_TRUE(part_tab_state(state().active_session()).dimension_edit);
 
     state().active_session().selection = {SelectionItem::face(block.bytes(), 0)};
     frame();
-    EXPECT_FALSE(state().part_mode->dimension_edit) << "the selection moved to a face";
+    EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit) << "the selection moved to a face";
 
     state().active_session().selection = {SelectionItem::feature(block)};
     open_handle_value_entry(PartContext{state()}, 0, 10, 200, 100);
@@ -387,7 +389,7 @@ TEST_F(BlockInView, TheValueBoxGoesWhenItsHandleIsNoLongerShown) {
     waiting.kind = ProfileCommandKind::Sketch;
     state().part_mode->panel_edit.profile_step = waiting;
     frame();
-    EXPECT_FALSE(state().part_mode->dimension_edit) << "Sketch waits for its plane";
+    EXPECT_FALSE(part_tab_state(state().active_session()).dimension_edit) << "Sketch waits for its plane";
 }
 
 }  // namespace

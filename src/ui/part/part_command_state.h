@@ -2,7 +2,8 @@
 // What the part commands keep between calls: the body colour being edited (from its first
 // preview to the editor's close) and the reference meshes loaded so far, with the ones that
 // failed to load and the file state they failed with, and the loads and the watches on failed
-// files running on threads of their own. Held in AppState; UI thread only. Not saved.
+// files running on threads of their own. Kept in the part wing's slot of the tab (part_tab_state.h); UI thread only.
+// Not saved.
 
 #include <chrono>
 #include <cstdint>

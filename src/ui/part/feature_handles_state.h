@@ -1,7 +1,7 @@
 #pragma once
-// What the 3D view keeps of the in-view feature handles between frames: the handles of the shown
-// definition, computed once per rebuild and definition instead of every frame, and the handle
-// under the pointer.
+// What the part wing keeps of the in-view feature handles between frames: the handles of the
+// shown definition, computed once per rebuild and definition instead of every frame, and the
+// handle under the pointer (part_tab_state.h).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// The Hole Wizard's choices as the application state keeps them between frames: the standard,
+// The Hole Wizard's choices as the part wing keeps them between frames (part_tab_state.h): the standard,
 // size, fit, thread series, hole type and every dimension of the hole the wizard pages edit, and
 // the state a new wizard starts from. What the choices turn into lives with the wizard
 // (ui/part/hole_sizes.h). UI thread.

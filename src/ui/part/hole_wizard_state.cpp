@@ -1,4 +1,4 @@
-#include "ui/state/hole_wizard_state.h"
+#include "ui/part/hole_wizard_state.h"
 
 #include "cad_core/vec_checks.h"
 #include "features/hole_tables.h"

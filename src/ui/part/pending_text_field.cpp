@@ -1,4 +1,4 @@
-#include "ui/state/pending_text_field.h"
+#include "ui/part/pending_text_field.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

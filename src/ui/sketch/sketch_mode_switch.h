@@ -14,6 +14,7 @@
 #include "sketch/sketch.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/sketch_context.h"
+#include "ui/sketch/sketch_entry_session.h"
 #include "ui/state/sketch_entry_state.h"
 
 namespace cad::ui {

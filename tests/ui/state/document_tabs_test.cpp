@@ -15,6 +15,7 @@
 #include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
@@ -25,6 +26,7 @@
 #include "ui/state/recent_files.h"
 #include "ui/state/session_results.h"
 #include "ui/state/session_summaries.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/worker_test_support.h"
 
@@ -221,8 +223,10 @@ static_assert(gives_const<decltype(std::declval<ReaderState>().command_palette()
 static_assert(gives_const<decltype(std::declval<ReaderState>().command_search())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().customize())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().explorer())>);
-static_assert(gives_const<decltype(std::declval<ReaderState>().explorer_lists())>);
-static_assert(gives_const<decltype(std::declval<ReaderState>().measure())>);
+// The wings' own state in the application's slots, through their accessors.
+static_assert(gives_const<decltype((shell_app_state(std::declval<ReaderState>()).explorer_lists))>);
+static_assert(gives_const<decltype((view3d_app_state(std::declval<ReaderState>()).measure))>);
+static_assert(gives_const<decltype((view3d_live_tab(std::declval<ReaderState>()).plane_drag))>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().pending_delete())>);
 
 // A session and the state keep part of their members on the heap, reached through accessors: a

@@ -21,9 +21,9 @@
 
 #include "ui/commands/app_command_availability.h"
 #include "ui/commands/command_registry.h"
+#include "ui/commands/palette_entry.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
-#include "ui/commands/palette_entry.h"
 
 namespace cad::ui {
 

@@ -27,8 +27,8 @@
 #include "ui/state/requests.h"
 #include "ui/state/worker_results.h"
 #include "ui/view3d/measure_panel.h"
-#include "ui/view3d/viewport_panel.h"
 #include "ui/view3d/view3d_kept_state.h"
+#include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
 

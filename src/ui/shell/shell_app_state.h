@@ -30,6 +30,5 @@ struct ShellAppState {
 };
 
 ShellAppState& shell_app_state(AppState& state);
-const ShellAppState& shell_app_state(const AppState& state);
 
 }  // namespace cad::ui

@@ -15,7 +15,6 @@ namespace cad::ui {
 
 struct AppState;
 struct ViewContext;
-struct ConstViewContext;
 
 struct View3dAppState {
     BoxSelection box_selection;
@@ -27,12 +26,9 @@ struct View3dLiveTabState {
 };
 
 View3dAppState& view3d_app_state(ViewContext view);
-const View3dAppState& view3d_app_state(ConstViewContext view);
 View3dAppState& view3d_app_state(AppState& state);
-const View3dAppState& view3d_app_state(const AppState& state);
 
 View3dLiveTabState& view3d_live_tab(ViewContext view);
-const View3dLiveTabState& view3d_live_tab(ConstViewContext view);
 View3dLiveTabState& view3d_live_tab(AppState& state);
 const View3dLiveTabState& view3d_live_tab(const AppState& state);
 

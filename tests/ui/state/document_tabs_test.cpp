@@ -15,7 +15,6 @@
 #include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
-#include "ui/shell/shell_app_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
@@ -223,9 +222,7 @@ static_assert(gives_const<decltype(std::declval<ReaderState>().command_palette()
 static_assert(gives_const<decltype(std::declval<ReaderState>().command_search())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().customize())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().explorer())>);
-// The wings' own state in the application's slots, through their accessors.
-static_assert(gives_const<decltype((shell_app_state(std::declval<ReaderState>()).explorer_lists))>);
-static_assert(gives_const<decltype((view3d_app_state(std::declval<ReaderState>()).measure))>);
+// The view wing's state of the live tab, through its accessor.
 static_assert(gives_const<decltype((view3d_live_tab(std::declval<ReaderState>()).plane_drag))>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().pending_delete())>);
 

@@ -13,6 +13,7 @@
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"
 #include "ui/state/session_results.h"
+#include "ui/view3d/view3d_kept_state.h"
 
 #include <X11/keysym.h>
 
@@ -74,7 +75,7 @@ TEST_F(OverlayWindow, CtrlDragOnTheTopPlaneMakesAnOffsetPlane) {
     ASSERT_TRUE(offset);
     EXPECT_EQ(*offset->base, PlaneRef(plane_ref::Reference{RefPlane::XY}));
     EXPECT_GE(offset->distance, 0.5) << "dragged up, above the Top plane";
-    EXPECT_FALSE(state.plane_drag);
+    EXPECT_FALSE(view3d_live_tab(state).plane_drag);
 
     // The worker rebuilds the part with the new plane, parallel to Top at that height.
     for (int i = 0; i < 200 && !state.active_session().rebuild_result().feature_results.contains(node.id); ++i)

@@ -16,7 +16,7 @@
 
 #include "cad_core/ids.h"
 #include "ui/assembly/assembly_panel_rows.h"
-#include "ui/state/measure_state.h"
+#include "ui/view3d/measure_state.h"
 
 namespace cad::ui {
 

@@ -10,7 +10,7 @@
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/viewport_windows_state.h"
+#include "ui/view3d/viewport_windows_state.h"
 
 namespace cad::ui {
 

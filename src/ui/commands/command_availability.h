@@ -9,9 +9,8 @@
 // many commands every frame. All of this reads the application state on the user-interface thread
 // and changes nothing.
 //
-// The entry record (palette_entry.h), `is_command_available` and `command_unavailable_reason`
-// (app_command_availability.h) are declared on the state floor, so that the wings below the
-// commands can use them; the two functions are defined with the rest in command_availability.cpp.
+// The entry record is palette_entry.h; `is_command_available` and `command_unavailable_reason`
+// are declared in app_command_availability.h and defined with the rest in command_availability.cpp.
 
 #include <cstdint>
 #include <optional>
@@ -22,9 +21,9 @@
 
 #include "ui/commands/app_command_availability.h"
 #include "ui/commands/command_registry.h"
+#include "ui/commands/palette_entry.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
-#include "ui/state/palette_entry.h"
 
 namespace cad::ui {
 

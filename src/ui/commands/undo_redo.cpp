@@ -291,9 +291,9 @@ bool reset_after_undo_redo(AppState& state, const std::optional<OpenSketch>& con
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().active_sketch.reset();
     // The view gets back the projection it had before the sketch opened, as Exit Sketch gives it.
-    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt))
+    if (auto saved = std::exchange(sketch_tab_state(state.active_session()).entry.saved_projection, std::nullopt))
         state.active_session().camera.projection = *saved;
-    state.active_session().sketch_entry.sketch_from_feature.reset();
+    sketch_tab_state(state.active_session()).entry.sketch_from_feature.reset();
     state.active_session().selection.clear();
     state.active_session().hovered.reset();
     return true;

@@ -25,6 +25,7 @@
 #include "ui/part/sheet_metal_commands.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
@@ -93,10 +94,10 @@ void leave_sketch_unrecorded(AppState& state) {
     sketch_cancel_transient(SketchContext{state});
     reset_sketch_tool_state(SketchContext{state});
     state.part_mode->panel_edit.project_geometry.reset();
-    state.active_session().sketch_entry.sketch_from_feature.reset();
+    sketch_tab_state(state.active_session()).entry.sketch_from_feature.reset();
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().active_sketch.reset();
-    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt))
+    if (auto saved = std::exchange(sketch_tab_state(state.active_session()).entry.saved_projection, std::nullopt))
         state.active_session().camera.projection = *saved;
 }
 
@@ -111,7 +112,7 @@ void part_mode_selecting(AppState& state, const SketchId& sketch) {
 // Opens the sketch for the positions of holes, without turning the view.
 void draw_hole_positions(AppState& state, const SketchId& sketch, const Origin& origin) {
     if (state.active_session().editor_mode != EditorMode::Sketch)
-        state.active_session().sketch_entry.saved_projection = state.active_session().camera.projection;
+        sketch_tab_state(state.active_session()).entry.saved_projection = state.active_session().camera.projection;
     reset_sketch_tool_state(SketchContext{state});
     state.active_session().editor_mode = EditorMode::Sketch;
     state.active_session().active_sketch = sketch;
@@ -513,7 +514,7 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     state.active_session().selection.assign(1, SelectionItem::sketch(sketch));
     state.active_session().hovered.reset();
     enter_sketch_mode(SketchContext{state}, sketch);
-    state.active_session().sketch_entry.sketch_from_feature = SketchFromFeature{feature, sketch};
+    sketch_tab_state(state.active_session()).entry.sketch_from_feature = SketchFromFeature{feature, sketch};
     if (is_hole) {
         // Its centres are there to be dragged: the Point tool waits until the sketch has none.
         if (count_sketch_points(state.active_session().part, sketch) == 0)

@@ -28,7 +28,7 @@
 #include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/state/viewport_windows_state.h"
+#include "ui/view3d/viewport_windows_state.h"
 
 namespace cad::ui {
 

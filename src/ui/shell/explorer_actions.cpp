@@ -17,6 +17,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/history_change.h"
 #include "ui/commands/recent_menu.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/requests.h"
 
@@ -53,7 +54,7 @@ void refresh_templates(AppState& state) {
     state.template_files = list_directory_sorted(state.templates_dir);
     // The recent lists are looked up again as well: Refresh is the user's way of saying the disk
     // changed.
-    state.explorer_lists().built = false;
+    shell_app_state(state).explorer_lists.built = false;
 }
 
 }  // namespace

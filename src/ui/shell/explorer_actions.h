@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/shell/home_page.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 

@@ -17,6 +17,7 @@
 #include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/explorer_actions.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/recent_files.h"
@@ -258,7 +259,7 @@ void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
     std::vector<HomePageAction> actions;
     HomePageInputs inputs;
     if (body_shown) {
-        refresh_explorer_lists(state.explorer_lists(), state.recent_files().paths);
+        refresh_explorer_lists(shell_app_state(state).explorer_lists, state.recent_files().paths);
         // The History page lists the history of the document the editor works on.
         if (ex.tab == 2)
             history = assembly ? assembly_undo_history_entries(state.active_session().assembly_history())
@@ -267,14 +268,14 @@ void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
         inputs.home_view = &ex.home_view;
         inputs.palette = &palette;
         inputs.pixels_per_point = ppp;
-        inputs.documents = state.explorer_lists().documents;
-        inputs.folders = state.explorer_lists().folders;
+        inputs.documents = shell_app_state(state).explorer_lists.documents;
+        inputs.folders = shell_app_state(state).explorer_lists.folders;
         inputs.templates = state.template_files;
         inputs.history = history;
         inputs.drawing_allowed = is_command_available(state, AppCommand(CommandKind::NewDrawing));
         inputs.actions = &actions;
     } else {
-        state.explorer_lists().built = false;
+        shell_app_state(state).explorer_lists.built = false;
     }
 
     const Rect panel = explorer_panel_rect(central, g, open);

@@ -28,6 +28,7 @@
 #include "ui/state/requests.h"
 #include "ui/state/worker_results.h"
 #include "ui/view3d/measure_panel.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
@@ -265,7 +266,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     // for itself.
     const bool busy = captured || tree_keys;
     // A window selection under way in the view holds Space back.
-    const bool space_blocked = busy || widget_focus || state.box_selection.active;
+    const bool space_blocked = busy || widget_focus || view3d_app_state(state).box_selection.active;
     const FrameInputA keys_a = ctx_frame_input_a(ctx, captured, busy);
     const FrameInputB keys_b = ctx_frame_input_b(ctx, captured, busy, space_blocked);
 

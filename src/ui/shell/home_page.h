@@ -19,6 +19,7 @@
 #include "ui/kit/context.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/explorer_state.h"
 
 namespace cad::ui {

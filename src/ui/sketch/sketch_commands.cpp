@@ -126,7 +126,8 @@ SketchId create_sketch_on_plane(SketchContext state, std::string_view label, con
         undo_new_sketch(state.session.part_history(), state.session.part, label,
                         new_sketch_for_plane(state.session.part, plane), plane, next_sketch_name(state.session.part));
     enter_sketch_mode(state, id);
-    state.session.sketch_entry.new_sketch = NewSketchMark{id, before, state.session.part_history().current_revision};
+    sketch_tab_state(state.session).entry.new_sketch =
+        NewSketchMark{id, before, state.session.part_history().current_revision};
     state.session.selection.assign(1, SelectionItem::sketch(id));
     state.session.hovered.reset();
     state.part_mode.tree.current_key = TreeKey::sketch(id);

@@ -63,10 +63,10 @@ bool resume_waiting_command(AppState& state, const SketchId& sketch, const std::
 }  // namespace
 
 void enter_sketch_mode(SketchContext state, const SketchId& sketch) {
-    state.session.sketch_entry.sketch_from_feature.reset();
-    state.session.sketch_entry.new_sketch.reset();
+    sketch_tab_state(state.session).entry.sketch_from_feature.reset();
+    sketch_tab_state(state.session).entry.new_sketch.reset();
     if (state.session.editor_mode != EditorMode::Sketch)
-        state.session.sketch_entry.saved_projection = state.session.camera.projection;
+        sketch_tab_state(state.session).entry.saved_projection = state.session.camera.projection;
     state.session.editor_mode = EditorMode::Sketch;
     state.session.active_sketch = sketch;
     // A sketch read from a file carries no solver verdict: entering works it out from the
@@ -80,7 +80,7 @@ void enter_sketch_mode(SketchContext state, const SketchId& sketch) {
 
 void exit_sketch(AppState& state) {
     if (state.active_session().editor_mode == EditorMode::Sketch3d) {
-        state.active_session().sketch_entry.sketch_from_feature.reset();
+        sketch_tab_state(state.active_session()).entry.sketch_from_feature.reset();
         // A line started but not finished ends with the mode, as it does on the way in.
         sketch_tab_state(state.active_session()).sketch3d.line_start.reset();
         sketch_tab_state(state.active_session()).sketch3d.hover.reset();
@@ -93,9 +93,9 @@ void exit_sketch(AppState& state) {
     state.part_mode->panel_edit.project_geometry.reset();
     sketch_cancel_transient(SketchContext{state});
     const std::optional<SketchFromFeature> from_feature =
-        std::exchange(state.active_session().sketch_entry.sketch_from_feature, std::nullopt);
+        std::exchange(sketch_tab_state(state.active_session()).entry.sketch_from_feature, std::nullopt);
     const std::optional<NewSketchMark> made =
-        std::exchange(state.active_session().sketch_entry.new_sketch, std::nullopt);
+        std::exchange(sketch_tab_state(state.active_session()).entry.new_sketch, std::nullopt);
     std::optional<ProfileCommandKind> waiting;
     if (const auto& step = state.part_mode->panel_edit.profile_step; step && step->drawing() && step->sketch == sketch)
         waiting = step->kind;
@@ -103,7 +103,7 @@ void exit_sketch(AppState& state) {
 
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().active_sketch.reset();
-    if (auto saved = std::exchange(state.active_session().sketch_entry.saved_projection, std::nullopt))
+    if (auto saved = std::exchange(sketch_tab_state(state.active_session()).entry.saved_projection, std::nullopt))
         state.active_session().camera.projection = *saved;
     // A command waiting for this sketch decides about it itself (a cancelled one rolls back).
     const auto left = state.active_session().part.sketches.find(sketch);

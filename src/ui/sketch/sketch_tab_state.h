@@ -1,6 +1,6 @@
 #pragma once
 // What the sketch wing keeps for one tab, in the tab's slot for the wing (ui/state/wing_slot.h):
-// only this wing reads it. Parked and dropped with its tab.
+// only this wing and those above it read it. Parked and dropped with its tab.
 
 #include <memory>
 #include <optional>
@@ -9,6 +9,7 @@
 #include "ui/sketch/sketch3d_state.h"
 #include "ui/sketch/sketch_context_toolbar_state.h"
 #include "ui/sketch/sketch_dimension_state.h"
+#include "ui/sketch/sketch_entry_session.h"
 #include "ui/sketch/sketch_modify_state.h"
 #include "ui/sketch/sketch_relations_panel_state.h"
 #include "ui/sketch/sketch_tab_state.h"
@@ -18,6 +19,10 @@ namespace cad::ui {
 struct DocumentSession;
 
 struct SketchTabState {
+    // ---- entering and leaving a sketch: the projection to give back, the feature whose own
+    // sketch is open, the sketch entering made
+    SketchEntrySession entry;
+
     // Import DXF as Sketch while its file is read; none when no import runs.
     std::unique_ptr<PendingDxfImport> dxf_import;
 

@@ -16,7 +16,6 @@
 #include "ui/state/command_palette_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/explorer_state.h"
-#include "ui/state/measure_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/requests.h"
@@ -49,8 +48,6 @@ struct AppHeap {
     CommandSearchState command_search;
     BarCustomizerState customize;
     ExplorerState explorer;
-    ExplorerDiskLists explorer_lists;
-    MeasureCache measure;
     std::optional<PendingDelete> pending_delete;
 };
 
@@ -63,8 +60,6 @@ AppHeld::AppHeld(std::unique_ptr<AppHeap> heap)
       command_search_(&heap_->command_search),
       customize_(&heap_->customize),
       explorer_(&heap_->explorer),
-      explorer_lists_(&heap_->explorer_lists),
-      measure_(&heap_->measure),
       pending_delete_(&heap_->pending_delete) {}
 AppHeld::AppHeld() : AppHeld(std::make_unique<AppHeap>()) {}
 AppHeld::~AppHeld() = default;

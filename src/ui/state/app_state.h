@@ -37,8 +37,8 @@
 #include "ui/state/overlay_hooks.h"
 #include "ui/state/past_status.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/sketch_entry_state.h"
 #include "ui/state/ui_settings.h"
-#include "ui/state/view_drag_state.h"
 #include "ui/worker/worker_types.h"
 
 namespace cad::ui {
@@ -108,8 +108,6 @@ struct CommandPaletteState;  // ui/state/command_palette_state.h
 struct CommandSearchState;   // ui/state/command_palette_state.h
 struct BarCustomizerState;   // ui/state/command_palette_state.h
 struct ExplorerState;        // ui/state/explorer_state.h
-struct ExplorerDiskLists;    // ui/state/explorer_state.h
-struct MeasureCache;         // ui/state/measure_state.h
 struct PendingDelete;        // ui/state/delete_targets.h
 struct RecentFileStore;      // ui/state/recent_files.h
 struct AppHeap;              // app_state.cpp
@@ -140,14 +138,9 @@ struct AppHeld {
     const CommandSearchState& command_search() const { return *command_search_; }
     BarCustomizerState& customize() { return *customize_; }
     const BarCustomizerState& customize() const { return *customize_; }
-    // The explorer at the right edge of the view, and the folder lists it shows.
+    // The explorer at the right edge of the view.
     ExplorerState& explorer() { return *explorer_; }
     const ExplorerState& explorer() const { return *explorer_; }
-    ExplorerDiskLists& explorer_lists() { return *explorer_lists_; }
-    const ExplorerDiskLists& explorer_lists() const { return *explorer_lists_; }
-    // The Measure panel's last report.
-    MeasureCache& measure() { return *measure_; }
-    const MeasureCache& measure() const { return *measure_; }
     // The open "Confirm Delete".
     std::optional<PendingDelete>& pending_delete() { return *pending_delete_; }
     const std::optional<PendingDelete>& pending_delete() const { return *pending_delete_; }
@@ -163,8 +156,6 @@ private:
     CommandSearchState* command_search_;
     BarCustomizerState* customize_;
     ExplorerState* explorer_;
-    ExplorerDiskLists* explorer_lists_;
-    MeasureCache* measure_;
     std::optional<PendingDelete>* pending_delete_;
 };
 
@@ -185,6 +176,11 @@ struct AppState : AppHeld {
     // ---- services
     WorkerServices services;  // the shared kernel and the rebuild every new tab's worker uses
     AppHooks hooks;
+    // ---- what each wing keeps of its own (wing_slot.h), reached only through that wing's
+    // accessors: for the whole application, and for the live tab beside its session, which a tab
+    // switch parks with the tab (parked_tab_commands.h)
+    WingSlots wings;
+    WingSlots live_tab_wings;
     // ---- part mode's shared state (part_mode_state.h): the feature tree, the left panel's edit,
     // the open feature page, the Hole Wizard's step, the selection toolbar's request; what else
     // the part wing keeps is in the tab's slot for the wing. Never null.
@@ -262,12 +258,11 @@ struct AppState : AppHeld {
     // ---- the Properties panel: shown in part mode even with nothing selected or edited until
     // "Hide panel" clears it; the quick features' values of its face, edge and helix sections
     bool panel_shown = true;
-    // ---- the explorer at the right edge of the view and the Measure panel's last report: AppHeld
-    // ---- picking in the 3D view: what clicks, hover and window drags may pick, and the window
-    // selection under way
+    // ---- the explorer at the right edge of the view: AppHeld
+    // ---- picking in the 3D view: what clicks, hover and window drags may pick (the window
+    // selection under way is the view's, in its slot of `wings`)
     PickFilter pick_filter = PickFilter::All;
     std::string viewport_hint;  // the view's one-line message; replaced, never appended to
-    BoxSelection box_selection;
     // ---- what the View, Tools and Help menus show and open, and the STL export options
     bool show_sketches = true;
     std::array<std::uint8_t, 3> assembly_plane_visibility{1, 1, 1};  // Front, Top, Right: shown while bit 0 is set
@@ -284,8 +279,6 @@ struct AppState : AppHeld {
     std::uint8_t open_heads_up_menu = 255;
     double pointer_moved_at = 0.0;  // seconds, the frame input's clock
     EditTargetHooks edit_hooks;
-    // ---- the Ctrl-drag making an offset plane, from press to release or Escape
-    std::optional<PlaneDragState> plane_drag;
     // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane
     // window (sketch_entry_state.h)
     PendingCommandState pending_commands;

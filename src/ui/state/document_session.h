@@ -38,7 +38,6 @@
 #include "ui/state/app_command.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/sheet_metal_panes_state.h"
-#include "ui/state/sketch_entry_state.h"
 #include "ui/state/wing_slot.h"
 #include "ui/worker/worker_types.h"
 #include "viewport/camera.h"
@@ -268,9 +267,6 @@ struct DocumentSession : SessionHeld {
     // states are held through pointers, never null, so that their headers stay out of this one;
     // the units that work in a mode include its header.
     std::unique_ptr<SketchModeState> sketch_mode;
-    // ---- entering and leaving a sketch (sketch_entry_state.h): the projection to give back, the
-    // feature whose own sketch is open
-    SketchEntrySession sketch_entry;
     DisplayMode display_mode = DisplayMode::ShadedWithEdges;
     Camera camera = default_camera();
     ToolMemory tool_memory;

@@ -31,12 +31,12 @@ std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& state) {
     parked->whats_wrong_open = take(state.whats_wrong_open);
     parked->combine_split_open = take(state.combine_split_open);
     parked->pending_delete = take(state.pending_delete());
-    parked->plane_drag = take(state.plane_drag);
     parked->face_menu_item = take(state.face_menu_item);
     parked->last_closed_command_key = take(state.last_closed_command_key);
     parked->viewport_hint = take(state.viewport_hint);
     parked->rebuild_keeps_status = take(state.rebuild_keeps_status);
     parked->rebuild_wait_text = take(state.rebuild_wait_text);
+    parked->wings = take(state.live_tab_wings);
     return parked;
 }
 
@@ -53,12 +53,12 @@ void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> par
     state.whats_wrong_open = parked->whats_wrong_open;
     state.combine_split_open = parked->combine_split_open;
     state.pending_delete() = std::move(parked->pending_delete);
-    state.plane_drag = std::move(parked->plane_drag);
     state.face_menu_item = std::move(parked->face_menu_item);
     state.last_closed_command_key = std::move(parked->last_closed_command_key);
     state.viewport_hint = std::move(parked->viewport_hint);
     state.rebuild_keeps_status = parked->rebuild_keeps_status;
     state.rebuild_wait_text = std::move(parked->rebuild_wait_text);
+    state.live_tab_wings = std::move(parked->wings);
 }
 
 void drop_tab_commands(AppState& state) {

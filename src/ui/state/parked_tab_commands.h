@@ -25,7 +25,6 @@ struct ParkedTabCommands {
     bool whats_wrong_open = false;
     bool combine_split_open = false;
     std::optional<PendingDelete> pending_delete;
-    std::optional<PlaneDragState> plane_drag;
     std::optional<SelectionItem> face_menu_item;
     std::optional<std::string> last_closed_command_key;
     std::string viewport_hint;  // the prompt of the mate being edited, say
@@ -36,6 +35,8 @@ struct ParkedTabCommands {
     // The view's pick filter as the tab left it: a command that picks had set its own and put the
     // user's aside, and gets its own back with the tab.
     PickFilter pick_filter = PickFilter::All;
+    // What the wings keep for the live tab (AppState::live_tab_wings).
+    WingSlots wings;
 };
 
 // Moves the live tab's commands out of the application state, which is left as a new tab finds

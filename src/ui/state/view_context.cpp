@@ -11,16 +11,14 @@ BasicViewContext<Const>::BasicViewContext(Ref<AppState> state)
       theme(state.theme),
       services(state.services),
       pick_filter(state.pick_filter),
-      box_selection(state.box_selection),
-      plane_drag(state.plane_drag),
-      measure(state.measure()),
       middle_drag_latch(state.middle_drag_latch),
       viewport_aspect(state.viewport_aspect),
       face_menu_item(state.face_menu_item),
-      explorer(state.explorer()),
       assembly_plane_visibility(state.assembly_plane_visibility),
       show_sketches(state.show_sketches),
       viewport_hint(state.viewport_hint),
+      app_slot(state.wings[Wing::View3d]),
+      live_tab_slot(state.live_tab_wings[Wing::View3d]),
       part_mode(state.part_mode.get()) {}
 
 template struct BasicViewContext<false>;

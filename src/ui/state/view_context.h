@@ -1,9 +1,9 @@
 #pragma once
 // What the 3D view's own functions reach, in every mode that shows the view: the active tab (its
 // documents, camera, selection and hover), the status line, the theme, the kernel, and the view's
-// kept state in the application (the pick filter, the window selection and the offset-plane drag
-// under way, the Measure report, the middle-button latch, the face the right-click menu is open
-// for, the explorer, the assembly's plane visibility, Show Sketches and the one-line hint), and
+// kept state in the application (the pick filter, the middle-button latch, the face the
+// right-click menu is open for, the assembly's plane visibility, Show Sketches, the one-line hint,
+// and the view wing's own slots, which only ui/view3d/view3d_kept_state.h reads), and
 // part mode's shared state, to read whether an open page waits for a pick or holds the highlight.
 // The other modes' state, the chrome and the start-up hooks stay out.
 //
@@ -18,10 +18,8 @@
 #include <string>
 
 #include "ui/state/context_refs.h"
-#include "ui/state/explorer_state.h"
-#include "ui/state/measure_state.h"
 #include "ui/state/selection_item.h"
-#include "ui/state/view_drag_state.h"
+#include "ui/state/wing_slot.h"
 #include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
@@ -42,16 +40,14 @@ struct BasicViewContext {
     const ThemeMode& theme;
     const WorkerServices& services;
     Ref<PickFilter> pick_filter;
-    Ref<BoxSelection> box_selection;
-    Ref<std::optional<PlaneDragState>> plane_drag;
-    Ref<MeasureCache> measure;
     Ref<MiddleLatch> middle_drag_latch;
     Ref<double> viewport_aspect;
     Ref<std::optional<SelectionItem>> face_menu_item;
-    Ref<ExplorerState> explorer;
     Ref<std::array<std::uint8_t, 3>> assembly_plane_visibility;
     Ref<bool> show_sketches;
     Ref<std::string> viewport_hint;
+    Ref<WingSlot> app_slot;                      // the view wing's slot of the application
+    Ref<WingSlot> live_tab_slot;                 // and of the live tab
     ContextPtr<Const, PartModeState> part_mode;  // null where the application has no part mode
 
     GeometryKernel& kernel() const { return *services.kernel; }
@@ -65,16 +61,14 @@ struct BasicViewContext {
           theme(context.theme),
           services(context.services),
           pick_filter(context.pick_filter),
-          box_selection(context.box_selection),
-          plane_drag(context.plane_drag),
-          measure(context.measure),
           middle_drag_latch(context.middle_drag_latch),
           viewport_aspect(context.viewport_aspect),
           face_menu_item(context.face_menu_item),
-          explorer(context.explorer),
           assembly_plane_visibility(context.assembly_plane_visibility),
           show_sketches(context.show_sketches),
           viewport_hint(context.viewport_hint),
+          app_slot(context.app_slot),
+          live_tab_slot(context.live_tab_slot),
           part_mode(context.part_mode) {}
 };
 

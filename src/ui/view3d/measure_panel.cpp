@@ -19,9 +19,10 @@
 #include "ui/kit/text_lines.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/measure_state.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/measure_geometry.h"
+#include "ui/view3d/measure_state.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
@@ -447,12 +448,13 @@ std::uint64_t measure_input_hash(ConstViewContext state) {
 
 void assembly_measure_panel(UiContext& ctx, ViewContext state) {
     const std::uint64_t hash = measure_input_hash(state);
-    if (!state.measure.valid || state.measure.hash != hash) {
-        state.measure.report = measure_panel(state);
-        state.measure.hash = hash;
-        state.measure.valid = true;
+    MeasureCache& cache = view3d_app_state(state).measure;
+    if (!cache.valid || cache.hash != hash) {
+        cache.report = measure_panel(state);
+        cache.hash = hash;
+        cache.valid = true;
     }
-    const MeasureReport& report = state.measure.report;
+    const MeasureReport& report = cache.report;
     label(ctx, "Measure", kHeadingStyle);
     // The panel is narrow beside the view: its sentences go on below rather than past its edge.
     if (report.message) wrapped_label(ctx, *report.message);

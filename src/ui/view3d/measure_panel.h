@@ -14,8 +14,8 @@
 
 #include "cad_core/units.h"
 #include "cad_core/vec.h"
-#include "ui/state/measure_state.h"
 #include "ui/state/view_context.h"
+#include "ui/view3d/measure_state.h"
 
 namespace cad {
 struct MassReport;

@@ -18,6 +18,7 @@
 #include "ui/state/session_results.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/reference_planes.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_mode.h"
 #include "viewport/mesh_routines.h"
 #include "viewport/view_math.h"
@@ -158,20 +159,22 @@ void begin_plane_drag(ViewContext state, PlaneRefPick source) {
         state.status_text = "Finish or cancel the feature edit before creating another plane";
         return;
     }
-    state.plane_drag = PlaneDragState{std::move(source.ref), source.plane, 0.0};
+    view3d_live_tab(state).plane_drag = PlaneDragState{std::move(source.ref), source.plane, 0.0};
     state.status_text = "Drag to place the new plane \u2014 release to create, Esc to cancel";
 }
 
 void new_plane_status(ViewContext state, double offset_mm) {
-    if (!state.plane_drag) return;
-    state.plane_drag->current_offset = offset_mm;
+    std::optional<PlaneDragState>& drag = view3d_live_tab(state).plane_drag;
+    if (!drag) return;
+    drag->current_offset = offset_mm;
     state.status_text = fmt::format("New plane at {:+.1f} mm \u2014 release to create", offset_mm);
 }
 
 void finish_plane_drag(AppState& state) {
-    if (!state.plane_drag) return;
-    const PlaneDragState drag = std::move(*state.plane_drag);
-    state.plane_drag.reset();
+    std::optional<PlaneDragState>& held = view3d_live_tab(state).plane_drag;
+    if (!held) return;
+    const PlaneDragState drag = std::move(*held);
+    held.reset();
     const double rounded = std::round(drag.current_offset * 100.0) / 100.0;
     if (!(std::abs(rounded) >= 0.5)) {
         state.status_text = "Plane drag released without an offset \u2014 nothing created";
@@ -181,8 +184,9 @@ void finish_plane_drag(AppState& state) {
 }
 
 bool cancel_plane_drag(ViewContext state) {
-    if (!state.plane_drag) return false;
-    state.plane_drag.reset();
+    std::optional<PlaneDragState>& drag = view3d_live_tab(state).plane_drag;
+    if (!drag) return false;
+    drag.reset();
     state.status_text = "Plane drag cancelled";
     return true;
 }
@@ -199,17 +203,18 @@ FeatureId create_offset_plane(AppState& state, const PlaneRef& base, double offs
 }
 
 bool plane_drag_step(AppState& state, std::span<const SceneInstance> instances, const PlaneDragInput& in) {
-    if (!state.plane_drag) {
+    std::optional<PlaneDragState>& drag = view3d_live_tab(state).plane_drag;
+    if (!drag) {
         if (!in.drag_started || !in.ctrl || in.blocked || !in.press) return false;
         auto source = plane_drag_source(ConstViewContext{state}, instances, *in.press, in.view_size);
         if (!source) return false;
         begin_plane_drag(ViewContext{state}, std::move(*source));
-        if (!state.plane_drag) return false;  // refused while a feature is edited
+        if (!drag) return false;  // refused while a feature is edited
     }
     if (in.pointer) {
         const Ray ray =
             screen_ray(state.active_session().camera, in.pointer->x, in.pointer->y, in.view_size.x, in.view_size.y);
-        const Plane& source = state.plane_drag->source;
+        const Plane& source = drag->source;
         // A ray along the normal leaves the last offset in place.
         if (auto offset = plane_drag_offset(ray, source.x_axis, source.y_axis, source.origin))
             new_plane_status(ViewContext{state}, *offset);

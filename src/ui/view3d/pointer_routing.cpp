@@ -12,6 +12,7 @@
 #include "ui/view3d/hover.h"
 #include "ui/view3d/in_context_scene.h"
 #include "ui/view3d/selection_toolbar.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_mode.h"
 #include "ui/view3d/viewport_panel.h"
 
@@ -108,22 +109,21 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
 void route_part_pointer(AppState& state, std::span<const SceneInstance> instances, const PartPointerInput& in) {
     BoxDragInput box_input = in.box;
     if (in.blocked) box_input.drag_started = false;
-    const BoxStep step = box_selection_step(state.box_selection, box_input);
+    BoxSelection& box = view3d_app_state(state).box_selection;
+    const BoxStep step = box_selection_step(box, box_input);
 
-    update_part_hover(ViewContext{state}, instances, in.hover, in.view_size,
-                      in.holds_pointer || state.box_selection.active);
+    update_part_hover(ViewContext{state}, instances, in.hover, in.view_size, in.holds_pointer || box.active);
 
     switch (step) {
         case BoxStep::Select: {
             const std::vector<SelectionItem> items =
-                box_selection_items(ConstViewContext{state}, instances, state.box_selection, in.view_size);
+                box_selection_items(ConstViewContext{state}, instances, box, in.view_size);
             apply_pm_pick(state, items, in.shift, in.ctrl);
             if (!items.empty()) viewport_mode(EditorMode::Part).picked(state);
             return;
         }
         case BoxStep::TooSmall: {
-            const Pos2 start{static_cast<float>(state.box_selection.start[0]),
-                             static_cast<float>(state.box_selection.start[1])};
+            const Pos2 start{static_cast<float>(box.start[0]), static_cast<float>(box.start[1])};
             click_at(state, instances, start, in);
             return;
         }

@@ -8,6 +8,7 @@
 #include "ui/state/session_results.h"
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/plane_drag.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_mode.h"
 #include "ui/view3d/viewport_routines.h"
 
@@ -93,9 +94,10 @@ void paint_coordinate_triad(Painter& painter, const Camera& camera, const Rect& 
 
 void draw_reference_overlays(Painter& painter, const AppState& state, const Rect& viewport) {
     const bool dark = state.theme == ThemeMode::dark;
-    if (state.plane_drag) {
-        draw_reference_plane_overlay(painter, state.active_session().camera, viewport,
-                                     plane_drag_overlay(*state.plane_drag, state.active_session().part.units), dark);
+    if (view3d_live_tab(state).plane_drag) {
+        draw_reference_plane_overlay(
+            painter, state.active_session().camera, viewport,
+            plane_drag_overlay(*view3d_live_tab(state).plane_drag, state.active_session().part.units), dark);
     }
     const ViewOverlayHooks& hooks = state.hooks.overlays;
     if (hooks.reference_geometry_preview) {

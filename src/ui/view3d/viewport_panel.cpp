@@ -21,7 +21,6 @@
 #include "ui/state/selection.h"
 #include "ui/state/session_results.h"
 #include "ui/state/sketch_mode_state.h"
-#include "ui/state/viewport_windows_state.h"
 #include "ui/view3d/box_selection.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/floating_bars.h"
@@ -33,8 +32,10 @@
 #include "ui/view3d/pointer_routing.h"
 #include "ui/view3d/reference_planes.h"
 #include "ui/view3d/section_handle.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_menus.h"
 #include "ui/view3d/viewport_mode.h"
+#include "ui/view3d/viewport_windows_state.h"
 #include "ui/view3d/zoom_fit.h"
 #include "viewport/paint_callback.h"
 #include "viewport/pick.h"
@@ -203,8 +204,8 @@ void cancel_viewport_drags(AppState& state) {
         state.active_session().section_status_text.reset();
         state.status_text = "Section drag cancelled";
     }
-    if (state.box_selection.active) {
-        state.box_selection.active = false;
+    if (view3d_app_state(state).box_selection.active) {
+        view3d_app_state(state).box_selection.active = false;
         state.status_text = "Selection cancelled";
     }
     cancel_plane_drag(ViewContext{state});
@@ -520,9 +521,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // in the component's properties leaves one pending while its field is held, with the pointer
     // away from the view, and "Selecting" would stand on the status line all that while. The
     // gizmo drag that makes one reports its move when it ends.
-    nav.interaction_holds_pointer = state.active_session().section_drag_active || state.box_selection.active ||
-                                    state.plane_drag.has_value() ||
-                                    viewport_mode(EditorMode::Part).drag_under_way(state.active_session());
+    nav.interaction_holds_pointer =
+        state.active_session().section_drag_active || view3d_app_state(state).box_selection.active ||
+        view3d_live_tab(state).plane_drag.has_value() ||
+        viewport_mode(EditorMode::Part).drag_under_way(state.active_session());
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
     // keeps the primary button for itself.
     nav.interaction_holds_pointer = nav.interaction_holds_pointer ||
@@ -649,7 +651,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
         mode.pointer_step(frame, scene);
         mode.context_menu(frame);
         state.active_session().hovered.reset();
-        state.box_selection.active = false;
+        view3d_app_state(state).box_selection.active = false;
     }
 
     // 21-22. The scene, handed to the renderer, with the shown planes behind the solids they cross.
@@ -658,9 +660,9 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                           state.active_session().camera, state.active_session().display_mode, viewport_appearance(dark),
                           planes);
     note_model_on_screen(state.active_session(), ctx, scene);
-    if (state.box_selection.active) {
+    if (view3d_app_state(state).box_selection.active) {
         DrawListPainter painter(ctx, draw);
-        paint_box_selection(painter, rect.min, state.box_selection);
+        paint_box_selection(painter, rect.min, view3d_app_state(state).box_selection);
     }
     if (state.active_session().editor_mode == EditorMode::Part) {
         DrawListPainter painter(ctx, draw);
@@ -691,8 +693,9 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     viewport_drag_end(state, input.has_focus, false, input.primary_released, input.middle_released);
 
     // 29. Another frame while the camera moves by itself or the view is dragged.
-    if (animating || state.active_session().camera.animation || response.dragged || state.box_selection.active ||
-        state.plane_drag || viewport_mode(EditorMode::Part).drag_under_way(state.active_session()) ||
+    if (animating || state.active_session().camera.animation || response.dragged ||
+        view3d_app_state(state).box_selection.active || view3d_live_tab(state).plane_drag ||
+        viewport_mode(EditorMode::Part).drag_under_way(state.active_session()) ||
         state.active_session().section_drag_active)
         ctx.request_repaint();
     return response;

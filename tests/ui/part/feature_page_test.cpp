@@ -32,6 +32,7 @@
 #include "ui/part/feature_page_hooks.h"
 #include "ui/part/feature_ref_lists.h"
 #include "ui/part/feature_tree_panel.h"
+#include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -141,8 +142,8 @@ TEST_F(FeaturePage, EditSketchKeepsTheTypedDepthAndOpensTheExtrudesSketch) {
     EXPECT_EQ(extrude.distance, 12.0) << "the open edit is kept before the sketch takes the panel";
     EXPECT_EQ(app.state.active_session().editor_mode, EditorMode::Sketch);
     EXPECT_TRUE(app.state.active_session().active_sketch == extrude.sketch);
-    ASSERT_TRUE(app.state.active_session().sketch_entry.sketch_from_feature);
-    EXPECT_EQ(app.state.active_session().sketch_entry.sketch_from_feature->feature, block);
+    ASSERT_TRUE(sketch_tab_state(app.state.active_session()).entry.sketch_from_feature);
+    EXPECT_EQ(sketch_tab_state(app.state.active_session()).entry.sketch_from_feature->feature, block);
     EXPECT_FALSE(app.state.part_mode->record_edit());
 }
 

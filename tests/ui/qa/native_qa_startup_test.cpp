@@ -18,8 +18,8 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/recent_files.h"
-#include "ui/state/viewport_windows_state.h"
 #include "ui/view3d/named_views.h"
+#include "ui/view3d/viewport_windows_state.h"
 
 namespace cad::ui {
 namespace {

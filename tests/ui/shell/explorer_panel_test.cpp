@@ -31,6 +31,7 @@
 #include "ui/shell/explorer_actions.h"
 #include "ui/shell/explorer_panel.h"
 #include "ui/shell/home_page.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/recent_files.h"
@@ -392,10 +393,10 @@ TEST_F(ExplorerFrame, TabsAsDrawnAndTheDiskListsOnlyWhileOpen) {
     ASSERT_TRUE(history && history->bounds);
     EXPECT_DOUBLE_EQ(history->bounds->bottom - history->bounds->top, 44.0);
     EXPECT_DOUBLE_EQ(history->bounds->right - history->bounds->left, 44.0);
-    EXPECT_FALSE(app.state.explorer_lists().built) << "a closed explorer asks the disk nothing";
+    EXPECT_FALSE(shell_app_state(app.state).explorer_lists.built) << "a closed explorer asks the disk nothing";
 
     click(AccessRole::Button, "Home");
-    EXPECT_TRUE(app.state.explorer_lists().built);
+    EXPECT_TRUE(shell_app_state(app.state).explorer_lists.built);
     EXPECT_NE(node(AccessRole::Button, "a.cadpart"), nullptr);
     // Pin twice gives the pane back unpinned.
     click(AccessRole::Button, "Pin");
@@ -405,7 +406,7 @@ TEST_F(ExplorerFrame, TabsAsDrawnAndTheDiskListsOnlyWhileOpen) {
     EXPECT_EQ(app.state.explorer().pinned, 0);
     click(AccessRole::Button, "Close task pane");
     EXPECT_EQ(app.state.explorer().open, 0);
-    EXPECT_FALSE(app.state.explorer_lists().built);
+    EXPECT_FALSE(shell_app_state(app.state).explorer_lists.built);
     for (const char* tab : {"Home", "Templates", "History"}) {
         const AccessNode* n = node(AccessRole::Button, tab);
         ASSERT_NE(n, nullptr) << tab;

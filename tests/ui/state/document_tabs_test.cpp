@@ -25,6 +25,7 @@
 #include "ui/state/recent_files.h"
 #include "ui/state/session_results.h"
 #include "ui/state/session_summaries.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/worker_test_support.h"
 
@@ -221,8 +222,8 @@ static_assert(gives_const<decltype(std::declval<ReaderState>().command_palette()
 static_assert(gives_const<decltype(std::declval<ReaderState>().command_search())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().customize())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().explorer())>);
-static_assert(gives_const<decltype(std::declval<ReaderState>().explorer_lists())>);
-static_assert(gives_const<decltype(std::declval<ReaderState>().measure())>);
+// The view wing's state of the live tab, through its accessor.
+static_assert(gives_const<decltype((view3d_live_tab(std::declval<ReaderState>()).plane_drag))>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().pending_delete())>);
 
 // A session and the state keep part of their members on the heap, reached through accessors: a

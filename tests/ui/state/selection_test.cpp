@@ -38,6 +38,7 @@
 #include "ui/view3d/hover.h"
 #include "ui/view3d/pointer_routing.h"
 #include "ui/view3d/reference_planes.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_panel.h"
 #include "worker_test_support.h"
 
@@ -371,11 +372,11 @@ TEST_F(BlockPick, RoutingHoversClicksAndDrags) {
     // is a window (left to right around the whole block: its faces, edges, vertices and body).
     auto drag = [&](Pos2 from, Pos2 to) {
         frame({.box = {.drag_started = true, .pointer = from}});
-        EXPECT_TRUE(state.box_selection.active);
+        EXPECT_TRUE(view3d_app_state(state).box_selection.active);
         frame({.box = {.dragging = true, .pointer = to}});
         EXPECT_FALSE(state.active_session().hovered) << "a window under way hovers nothing";
         frame({.box = {.drag_stopped = true, .pointer = to}});
-        EXPECT_FALSE(state.box_selection.active);
+        EXPECT_FALSE(view3d_app_state(state).box_selection.active);
     };
     drag({200, 100}, {202, 100});
     ASSERT_EQ(state.active_session().selection.size(), 1u);
@@ -509,10 +510,10 @@ TEST(BoxSelection, ColoursFollowTheDirection) {
 
 TEST_F(SelectionState, EscapeAndFocusLossCancelTheWindow) {
     for (const bool focused : {true, false}) {
-        state.box_selection = {true, {1, 2}, {30, 40}};
+        view3d_app_state(state).box_selection = {true, {1, 2}, {30, 40}};
         state.status_text = "Selecting";
         viewport_drag_end(state, focused, /*escape=*/focused, false, false);
-        EXPECT_FALSE(state.box_selection.active);
+        EXPECT_FALSE(view3d_app_state(state).box_selection.active);
         EXPECT_EQ(state.status_text, "Selection cancelled");
     }
 }

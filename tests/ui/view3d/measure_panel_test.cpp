@@ -39,9 +39,10 @@
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
 #include "ui/state/app_state.h"
-#include "ui/state/measure_state.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/measure_panel.h"
+#include "ui/view3d/measure_state.h"
+#include "ui/view3d/view3d_kept_state.h"
 
 namespace cad::ui {
 namespace {
@@ -447,12 +448,12 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
     auto frame = [&] { ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, ViewContext{*state}); }); };
 
     frame();
-    ASSERT_TRUE(state->measure().valid);
+    ASSERT_TRUE(view3d_app_state(*state).measure.valid);
     EXPECT_TRUE(ui.access().find_by_label("1000.000 mm\u00b3")) << "the rows are drawn";
     // A frame with the same inputs keeps the stored report, marker and all.
-    state->measure().report.rows.push_back({"marker", "", ""});
+    view3d_app_state(*state).measure.report.rows.push_back({"marker", "", ""});
     frame();
-    EXPECT_EQ(state->measure().report.rows.back().label, "marker");
+    EXPECT_EQ(view3d_app_state(*state).measure.report.rows.back().label, "marker");
 
     // Each input change recomputes.
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
@@ -470,9 +471,9 @@ TEST(MeasurePanel, RecomputesOnlyWhenItsInputsChange) {
         const std::uint64_t before = measure_input_hash(ConstViewContext{*state});
         change();
         EXPECT_NE(measure_input_hash(ConstViewContext{*state}), before) << name;
-        state->measure().report.rows.push_back({"marker", "", ""});
+        view3d_app_state(*state).measure.report.rows.push_back({"marker", "", ""});
         frame();
-        EXPECT_NE(state->measure().report.rows.back().label, "marker") << name;
+        EXPECT_NE(view3d_app_state(*state).measure.report.rows.back().label, "marker") << name;
     }
 }
 
@@ -485,7 +486,7 @@ TEST(MeasurePanel, DrawsTheMessageOrTheHint) {
     EXPECT_FALSE(ui.access().find_by_label(kMeasureHint));
 
     // A report with neither rows nor message (as none the part gives) shows the hint.
-    state.measure().report = {};
+    view3d_app_state(state).measure.report = {};
     ui.frame([&](UiContext& ctx) { assembly_measure_panel(ctx, ViewContext{state}); });
     EXPECT_TRUE(ui.access().find_by_label(kMeasureHint));
 }
@@ -497,16 +498,16 @@ TEST(MeasurePanel, ItsSentencesWrapInsideThePanel) {
     AppState state = test::test_app_state(dir);
     TestUi ui;
     for (const std::string_view text : {kMeasureNothingMeasurable, kMeasureHint}) {
-        state.measure().report = {};
-        if (text == kMeasureNothingMeasurable) state.measure().report.message = std::string(text);
+        view3d_app_state(state).measure.report = {};
+        if (text == kMeasureNothingMeasurable) view3d_app_state(state).measure.report.message = std::string(text);
         float line = 0, right = 0;
         ui.frame([&](UiContext& ctx) {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(200, 400));
             ImGui::Begin("Measure");
             // The report is already valid for these inputs: the frame draws the one set above.
-            state.measure().hash = measure_input_hash(ConstViewContext{state});
-            state.measure().valid = true;
+            view3d_app_state(state).measure.hash = measure_input_hash(ConstViewContext{state});
+            view3d_app_state(state).measure.valid = true;
             assembly_measure_panel(ctx, ViewContext{state});
             line = ImGui::GetTextLineHeight();
             right = ImGui::GetWindowContentRegionMax().x + ImGui::GetWindowPos().x;

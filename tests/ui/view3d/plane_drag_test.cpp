@@ -8,7 +8,7 @@
 // - frame by frame over a block rebuilt by the real kernel: a Ctrl-drag up from the top face
 //   makes "Plane1" 40 mm + the dragged offset up, a drag without Ctrl makes nothing.
 #include "ui/view3d/plane_drag.h"
-#include "ui/state/view_drag_state.h"
+#include "ui/view3d/view_drag_state.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
@@ -57,7 +58,7 @@ TEST_F(PlaneDragState_, StatusTextsAndRelease) {
     EXPECT_EQ(state.status_text, "New plane at -3.0 mm \u2014 release to create");
     EXPECT_TRUE(cancel_plane_drag(ViewContext{state}));
     EXPECT_EQ(state.status_text, "Plane drag cancelled");
-    EXPECT_FALSE(state.plane_drag);
+    EXPECT_FALSE(view3d_live_tab(state).plane_drag);
     EXPECT_FALSE(cancel_plane_drag(ViewContext{state})) << "nothing left to cancel";
     new_plane_status(ViewContext{state}, 5.0);
     EXPECT_EQ(state.status_text, "Plane drag cancelled") << "no drag, no status";
@@ -73,7 +74,7 @@ TEST_F(PlaneDragState_, StatusTextsAndRelease) {
         new_plane_status(ViewContext{state}, c.offset);
         const std::size_t steps = state.active_session().part_history().undo_entries.size();
         finish_plane_drag(state);
-        EXPECT_FALSE(state.plane_drag);
+        EXPECT_FALSE(view3d_live_tab(state).plane_drag);
         if (!c.created) {
             EXPECT_EQ(state.status_text, "Plane drag released without an offset \u2014 nothing created") << c.offset;
             EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps) << c.offset;
@@ -221,17 +222,17 @@ TEST_F(RebuiltBlock, CtrlDragUpFromTheTopFaceMakesAPlane) {
         return plane_drag_step(*state, instances, in);
     };
     EXPECT_FALSE(step(press - Pos2{0, 4}, true, false, false)) << "without Ctrl a drag is no plane drag";
-    EXPECT_FALSE(state->plane_drag);
+    EXPECT_FALSE(view3d_live_tab(*state).plane_drag);
 
     EXPECT_TRUE(step(press - Pos2{0, 4}, true, false, true));
-    ASSERT_TRUE(state->plane_drag);
-    EXPECT_TRUE(std::holds_alternative<plane_ref::Face>(state->plane_drag->base));
+    ASSERT_TRUE(view3d_live_tab(*state).plane_drag);
+    EXPECT_TRUE(std::holds_alternative<plane_ref::Face>(view3d_live_tab(*state).plane_drag->base));
     // 10 pixels up are 20 mm along screen up, which meets the normal line sqrt 2 x 20 mm higher.
     EXPECT_TRUE(step(press - Pos2{0, 10}, false, false, true));
-    EXPECT_NEAR(state->plane_drag->current_offset, 20 * std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(view3d_live_tab(*state).plane_drag->current_offset, 20 * std::sqrt(2.0), 1e-6);
     EXPECT_EQ(state->status_text, "New plane at +28.3 mm \u2014 release to create");
     EXPECT_TRUE(step(press - Pos2{0, 10}, false, true, true));
-    EXPECT_FALSE(state->plane_drag);
+    EXPECT_FALSE(view3d_live_tab(*state).plane_drag);
     ASSERT_EQ(state->active_session().part.features.size(), 2u);
     const FeatureNode plane = state->active_session().part.features.back();
     EXPECT_EQ(plane.name, "Plane1");

@@ -32,9 +32,10 @@
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/state/view_drag_state.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/overlays.h"
+#include "ui/view3d/view3d_kept_state.h"
+#include "ui/view3d/view_drag_state.h"
 
 namespace cad::ui {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(OverlayState, ShownCoordinateSystemsDragAndPageHook) {
 
     state.active_session().camera = default_camera();
     state.active_session().camera.distance = 1500;
-    state.plane_drag = PlaneDragState{plane_ref::Reference{RefPlane::XY}, Plane{}, -4.0};
+    view3d_live_tab(state).plane_drag = PlaneDragState{plane_ref::Reference{RefPlane::XY}, Plane{}, -4.0};
     state.hooks.overlays.reference_geometry_preview = [](ConstPartContext) {
         ReferenceGeometryPreview p;
         p.axis = PreviewAxis{{0, 0, 0}, {0, 0, 50}};

@@ -1,7 +1,7 @@
 #pragma once
-// The drags of the 3D view that the application state keeps from press to release: the window
-// selection's box (ui/view3d/box_selection.h drives it) and the Ctrl-drag that makes an offset
-// plane (ui/view3d/plane_drag.h). Plain values; user-interface thread.
+// The drags of the 3D view that the view keeps from press to release (view3d_kept_state.h): the
+// window selection's box (ui/view3d/box_selection.h drives it) and the Ctrl-drag that makes an
+// offset plane (ui/view3d/plane_drag.h). Plain values; user-interface thread.
 
 #include <array>
 

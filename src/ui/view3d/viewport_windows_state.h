@@ -3,10 +3,9 @@
 // "Save Current View" or "Rename Named View" window with the name being edited, and the
 // component the assembly view's right-click menu is open for.
 //
-// The record belongs to one tab and is found by the tab's session number, like the component
-// records (component_state.h), so that adding it leaves the session's layout, which the whole
-// interface compiles against, as it is. The view (ui/view3d) reads and writes it; the heads-up
-// toolbar opens the windows. Plain values, user-interface thread only.
+// The record belongs to one tab and is kept in the tab's slot for the view's wing
+// (ui/state/wing_slot.h), so it is parked and dropped with its tab. The view reads and writes it;
+// the heads-up toolbar opens the windows. Plain values, user-interface thread only.
 
 #include <cstddef>
 #include <optional>
@@ -14,9 +13,10 @@
 #include <variant>
 
 #include "cad_core/ids.h"
-#include "ui/state/document_session.h"
 
 namespace cad::ui {
+
+struct DocumentSession;
 
 // "Save Current View": the name being typed, which starts as a free "View{n}".
 struct NamedViewSave {

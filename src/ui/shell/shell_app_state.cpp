@@ -1,0 +1,9 @@
+#include "ui/shell/shell_app_state.h"
+
+#include "ui/state/app_state.h"
+
+namespace cad::ui {
+
+ShellAppState& shell_app_state(AppState& state) { return state.wings[Wing::Shell].get<ShellAppState>(); }
+
+}  // namespace cad::ui

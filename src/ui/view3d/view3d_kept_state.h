@@ -1,0 +1,35 @@
+#pragma once
+// What the 3D view keeps between frames in the view wing's slots (ui/state/wing_slot.h): only this
+// wing and those above it read it. The application's slot holds what outlives a tab switch (the
+// window selection under way, the Measure panel's last report); the live tab's slot holds what a
+// tab switch parks with the tab and a document replacing the tab's own drops (the Ctrl-drag that
+// makes an offset plane, the selection toolbar the last click asked for). The tab's own windows
+// are in the session's slot (viewport_windows_state.h). UI thread only.
+
+#include <optional>
+
+#include "ui/view3d/measure_state.h"
+#include "ui/view3d/view_drag_state.h"
+
+namespace cad::ui {
+
+struct AppState;
+struct ViewContext;
+
+struct View3dAppState {
+    BoxSelection box_selection;
+    MeasureCache measure;
+};
+
+struct View3dLiveTabState {
+    std::optional<PlaneDragState> plane_drag;
+};
+
+View3dAppState& view3d_app_state(ViewContext view);
+View3dAppState& view3d_app_state(AppState& state);
+
+View3dLiveTabState& view3d_live_tab(ViewContext view);
+View3dLiveTabState& view3d_live_tab(AppState& state);
+const View3dLiveTabState& view3d_live_tab(const AppState& state);
+
+}  // namespace cad::ui

@@ -21,7 +21,7 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/state/tab_drawing.h"
 
 namespace cad::ui {
 
@@ -130,10 +130,7 @@ std::optional<ComponentPartTab> component_part_tab(const AppState& state, const 
         if (!tab || tab->id != open->session_id) continue;
         // Named as its tab is: a tab showing its drawing goes by the drawing's file.
         std::optional<std::filesystem::path> path = tab->file_path;
-        if (tab->editor_mode == EditorMode::Drawing)
-            path = tab->drawing_mode && tab->drawing_mode->drawing_file_path
-                       ? std::optional(std::filesystem::path(*tab->drawing_mode->drawing_file_path))
-                       : std::nullopt;
+        if (tab->editor_mode == EditorMode::Drawing) path = drawing_path_of(*tab);
         std::string title = path ? lossy_path_text(path->filename()) : std::string();
         if (title.empty() || title.find_first_not_of(" \t") == std::string::npos) title = document_kind_label(*tab);
         const bool unsaved =

@@ -16,7 +16,7 @@
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/state/tab_drawing.h"
 
 namespace cad::ui {
 

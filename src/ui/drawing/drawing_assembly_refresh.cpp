@@ -21,6 +21,7 @@
 #include "ui/assembly/mate_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_source_refresh.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/state/app_state.h"
@@ -156,7 +157,7 @@ std::expected<DrawingSheetPage, std::string> saved_assembly_page(const SavedAsse
             return std::unexpected(std::move(proved.error()));
         open_model_drawing(*scratch);
         if (scratch->active_session().editor_mode != EditorMode::Drawing) return std::unexpected(scratch->status_text);
-        page = std::move(scratch->active_session().drawing_mode->working);
+        page = std::move(drawing_mode_state(scratch->active_session()).working);
     }  // the private state's models give their shapes back here
 
     const auto* fresh = page.source ? std::get_if<drawing_source::Assembly>(&*page.source) : nullptr;
@@ -189,10 +190,10 @@ std::expected<DrawingSheetPage, std::string> saved_assembly_page(const SavedAsse
 SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(DrawingContext state) {
     if (state.session.editor_mode != EditorMode::Drawing)
         return std::unexpected(std::string("Open an assembly drawing first"));
-    const DrawingSheetPage& current = state.session.drawing_mode->working;
+    const DrawingSheetPage& current = drawing_mode_state(state.session).working;
     const auto* recorded = current.source ? std::get_if<drawing_source::Assembly>(&*current.source) : nullptr;
     if (!recorded) return std::unexpected(std::string("This sheet has no saved assembly source"));
-    const auto& drawing = state.session.drawing_mode->drawing_file_path;
+    const auto& drawing = drawing_mode_state(state.session).drawing_file_path;
     if (!recorded->path.is_absolute() && !drawing)
         return std::unexpected(std::string("Save the drawing before resolving its source path"));
 

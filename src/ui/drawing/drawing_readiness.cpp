@@ -7,10 +7,11 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
@@ -84,7 +85,7 @@ bool model_ready_for_drawing(ConstDrawingContext s) {
 }
 
 bool open_sheet_with_views(const DocumentSession& s) {
-    return s.editor_mode == EditorMode::Drawing && drawing_sheet_has_views(*s.drawing_mode);
+    return s.editor_mode == EditorMode::Drawing && drawing_sheet_has_views(drawing_mode_state(s));
 }
 
 std::optional<std::string_view> drawing_section_source_refusal(ConstDrawingContext s) {
@@ -93,7 +94,7 @@ std::optional<std::string_view> drawing_section_source_refusal(ConstDrawingConte
 
 std::optional<std::string_view> standard_three_view_blocker(ConstDrawingContext s) {
     if (s.session.editor_mode != EditorMode::Drawing) return "Open a drawing first.";
-    if (!s.session.drawing_mode->working.views.empty())
+    if (!drawing_mode_state(s.session).working.views.empty())
         return "Standard 3 View fills an empty sheet: use Add Sheet first.";
     return drawing_section_source_refusal(s);
 }

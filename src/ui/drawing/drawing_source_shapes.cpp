@@ -12,10 +12,11 @@
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/component_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -84,7 +85,7 @@ std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shap
 }
 
 std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(ConstDrawingContext state) {
-    if (live_assembly_source(*state.session.drawing_mode)) return collect_drawing_source_shapes(state);
+    if (live_assembly_source(drawing_mode_state(state.session))) return collect_drawing_source_shapes(state);
     return visible_part_shapes(state.session);
 }
 
@@ -104,7 +105,7 @@ std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_componen
 }
 
 std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(ConstDrawingContext state) {
-    if (!live_assembly_source(*state.session.drawing_mode)) return std::nullopt;
+    if (!live_assembly_source(drawing_mode_state(state.session))) return std::nullopt;
     auto inputs = drawing_component_shapes(state);
     if (!inputs) {
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", inputs.error());
@@ -114,13 +115,13 @@ std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(
 }
 
 void hand_placed_view_edges(DrawingContext state, ViewId id, const ViewComponentLines* lines) {
-    if (lines && match_view_component_lines(state.session.drawing_mode->working, id, *lines)) return;
+    if (lines && match_view_component_lines(drawing_mode_state(state.session).working, id, *lines)) return;
     const ViewId views[] = {id};
     project_assembly_view_edges(state, views);
 }
 
 void project_assembly_view_edges(DrawingContext state, std::span<const ViewId> views) {
-    assign_components_or_warn(state.kernel(), state.session.drawing_mode->working, views,
+    assign_components_or_warn(state.kernel(), drawing_mode_state(state.session).working, views,
                               drawing_component_shapes(state));
 }
 

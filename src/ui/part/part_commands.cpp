@@ -1,9 +1,9 @@
 #include "ui/part/part_commands.h"
 
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/tab_drawing.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,11 +10,12 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_selection_rows.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/model_drawing.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/sketch/sketch_prompts.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/model_drawing_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
@@ -343,7 +344,7 @@ std::string warning_text(std::uint32_t count) { return count_phrase(count, "warn
 
 std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Drawing) return std::nullopt;
-    const DrawingSheetPage& page = state.drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(state).working;
     return DrawingStatusCounts{count_phrase(page.dimensions.size(), "dimension", "dimensions"),
                                count_phrase(page.annotations.annotations.size(), "annotation", "annotations")};
 }

@@ -22,11 +22,12 @@
 #include "ui/assembly/mate_commands.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -245,9 +246,9 @@ TEST_F(ComponentCommandsTest, PartTabNamesTheTabEditingTheComponentsPart) {
     // A tab showing its drawing is named by the drawing's file, as its tab is.
     DocumentSession& part_session = *state.tabs[part_tab];
     part_session.editor_mode = EditorMode::Drawing;
-    part_session.drawing_mode->drawing_file_path = (dir / "Block sheet.caddraw").string();
+    drawing_mode_state(part_session).drawing_file_path = (dir / "Block sheet.caddraw").string();
     EXPECT_EQ(component_part_tab(state, ids[1]), (ComponentPartTab{"Block sheet.caddraw", true}));
-    part_session.drawing_mode->drawing_file_path.reset();
+    drawing_mode_state(part_session).drawing_file_path.reset();
     EXPECT_EQ(component_part_tab(state, ids[1])->title, document_kind_label(part_session));
 }
 

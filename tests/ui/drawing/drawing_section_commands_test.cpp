@@ -39,6 +39,7 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/section_view_projection.h"
@@ -77,7 +78,7 @@ protected:
         ASSERT_TRUE(test::settle(*app));
         ASSERT_EQ(app->active_session().rebuild_result().bodies.size(), two_bodies ? 2u : 1u);
         app->active_session().editor_mode = EditorMode::Drawing;
-        DrawingModeState& dm = *app->active_session().drawing_mode;
+        DrawingModeState& dm = drawing_mode_state(app->active_session());
         dm = default_drawing_mode_state();
         dm.source_mode = 0;
         dm.live_source_link =
@@ -89,7 +90,7 @@ protected:
         shapes_before = kernel->live_shapes();
     }
 
-    DrawingModeState& dm() { return *app->active_session().drawing_mode; }
+    DrawingModeState& dm() { return drawing_mode_state(app->active_session()); }
 
     std::size_t hatch_lines() {
         for (const Layer& layer : dm().working.sheet.layers)
@@ -416,8 +417,8 @@ protected:
         refresh_assembly(state);
         ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
         state.active_session().editor_mode = EditorMode::Drawing;
-        *state.active_session().drawing_mode = default_drawing_mode_state();
-        state.active_session().drawing_mode->source_mode = 3;
+        drawing_mode_state(state.active_session()) = default_drawing_mode_state();
+        drawing_mode_state(state.active_session()).source_mode = 3;
     }
     Document& model() { return state.active_session().assembly_mode->component_model_cache.begin()->second.document; }
     ComponentId component;

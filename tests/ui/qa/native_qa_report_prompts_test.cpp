@@ -14,10 +14,11 @@
 #include "support/fixed_ids.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_palette_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
 namespace cad::ui {
 namespace {
@@ -184,7 +185,7 @@ TEST(QaStateReport, ADrawingReadsThePlanesOfItsSourceModel) {
     state.active_session().part.standard_plane_visibility = {.xy = true, .yz = false, .xz = false};
     state.assembly_plane_visibility = {0, 0, 1};  // Front, Top, Right: only Right
     state.active_session().editor_mode = EditorMode::Drawing;
-    state.active_session().drawing_mode = std::make_unique<DrawingModeState>(default_drawing_mode_state());
+    drawing_mode_state(state.active_session()) = default_drawing_mode_state();
     const JsonValue part_planes = JsonValue({{"front", false}, {"right", false}, {"top", true}});
     const JsonValue assembly_planes = JsonValue({{"front", false}, {"right", true}, {"top", false}});
     const struct {
@@ -192,7 +193,7 @@ TEST(QaStateReport, ADrawingReadsThePlanesOfItsSourceModel) {
         const JsonValue& planes;
     } cases[] = {{std::nullopt, part_planes}, {kPartSourceMode, part_planes}, {kAssemblySourceMode, assembly_planes}};
     for (const auto& c : cases) {
-        state.active_session().drawing_mode->source_mode = c.source_mode;
+        drawing_mode_state(state.active_session()).source_mode = c.source_mode;
         EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["viewport"]["overlays"]["standard_planes"], c.planes)
             << (c.source_mode ? int(*c.source_mode) : -1);
     }

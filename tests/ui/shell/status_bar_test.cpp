@@ -24,6 +24,8 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "sketch/builders.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/test_context.h"
@@ -31,7 +33,6 @@
 #include "ui/shell/status_bar.h"
 #include "ui/shell/whats_wrong.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -330,7 +331,7 @@ TEST_F(StatusBar, BannerTextsAndUnitRows) {
 
 TEST_F(StatusBar, DrawingCountsNameTheActiveSheetsDimensionsAndAnnotations) {
     const auto sheet_with = [&](std::size_t dimensions, std::size_t annotations) {
-        DrawingSheetPage& page = state.active_session().drawing_mode->working;
+        DrawingSheetPage& page = drawing_mode_state(state.active_session()).working;
         page.dimensions.assign(dimensions, Dimension{});
         page.annotations.annotations.assign(annotations, drawing_annotation::Note{});
     };
@@ -458,8 +459,9 @@ TEST_F(StatusBarFrame, ADrawingShowsItsCountsLeftOfTheBanner) {
     EXPECT_EQ(node("0 dimensions"), nullptr) << "a part has no counts";
 
     app.state.active_session().editor_mode = EditorMode::Drawing;
-    app.state.active_session().drawing_mode->working.dimensions.assign(1, Dimension{});
-    app.state.active_session().drawing_mode->working.annotations.annotations.assign(2, drawing_annotation::Note{});
+    drawing_mode_state(app.state.active_session()).working.dimensions.assign(1, Dimension{});
+    drawing_mode_state(app.state.active_session())
+        .working.annotations.annotations.assign(2, drawing_annotation::Note{});
     frame();
     const AccessNode* dimensions = node("1 dimension");
     const AccessNode* annotations = node("2 annotations");

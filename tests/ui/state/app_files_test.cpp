@@ -15,6 +15,7 @@
 //   opened after its part changed solves its mates on the part as it is now;
 // - session summaries and prepared answers; the palette's recent-file entries.
 #include "ui/shell/app_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/shell/autosave_writer.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/shell/shell_tab_state.h"
@@ -46,7 +48,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/recent_files.h"
@@ -863,7 +864,7 @@ TEST_F(AppFilesTest, SessionSummariesReadTheDocumentTheTabShows) {
     EXPECT_EQ(unsaved.kind, "Drawing");
     EXPECT_EQ(unsaved.path, std::nullopt);
     EXPECT_EQ(unsaved.document_name, active_document_title(state.active_session()));
-    state.active_session().drawing_mode->drawing_file_path = (docs() / "frame sheet.caddraw").string();
+    drawing_mode_state(state.active_session()).drawing_file_path = (docs() / "frame sheet.caddraw").string();
     const SessionSummary saved = summarize_live_session(state.active_session(), 0, true);
     EXPECT_EQ(saved.path, (docs() / "frame sheet.caddraw").string());
     EXPECT_EQ(saved.document_name, "frame sheet");

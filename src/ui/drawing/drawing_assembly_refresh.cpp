@@ -18,6 +18,7 @@
 #include "file_io/drawing_sources.h"
 #include "json/value_equal.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_source_refresh.h"
@@ -91,10 +92,10 @@ std::expected<void, std::string> prove_subassembly(DrawingContext scratch, const
 
 std::expected<void, std::string> refresh_nested_drawing_source(DrawingContext scratch, const json::JsonValue& expected,
                                                                ProvedSources& visited, int depth) {
-    if (!scratch.session.assembly_mode->mate_solve_report)
+    if (!assembly_tab_state(scratch.session).mate_solve_report)
         return std::unexpected(std::string("Assembly mate check unavailable"));
-    const AssemblySolveReport& report = *scratch.session.assembly_mode->mate_solve_report;
-    if (!scratch.session.assembly_mode->component_errors.empty() || mate_solve_status(report) == 2 ||
+    const AssemblySolveReport& report = *assembly_tab_state(scratch.session).mate_solve_report;
+    if (!assembly_tab_state(scratch.session).component_errors.empty() || mate_solve_status(report) == 2 ||
         !report.unresolved_names.empty())
         return std::unexpected(
             fmt::format("Rebuild and repair the source assembly before refreshing: {}", scratch.status_text));
@@ -104,7 +105,7 @@ std::expected<void, std::string> refresh_nested_drawing_source(DrawingContext sc
         return std::unexpected(
             std::string("Source mates need updated placements. Open, rebuild and save the assembly before refreshing"));
 
-    for (const auto& [key, model] : scratch.session.assembly_mode->component_model_cache) {
+    for (const auto& [key, model] : assembly_tab_state(scratch.session).component_model_cache) {
         if (model.is_assembly) {
             if (auto proved = prove_subassembly(scratch, key.path, model, visited, depth); !proved) return proved;
             continue;

@@ -1,4 +1,5 @@
 #include "ui/drawing/drawing_section_commands.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
@@ -22,6 +23,7 @@
 #include "drawing/view_cutting_line.h"
 #include "drawing/view_section.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_state.h"
 #include "ui/drawing/drawing_section_line.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
@@ -34,7 +36,6 @@
 #include "ui/drawing/section_view_projection.h"
 #include "ui/state/app_state.h"
 #include "ui/state/body_owners.h"
-#include "ui/state/component_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -90,9 +91,9 @@ bool part_history_has_active_sweep(const Document& part) {
 bool assembly_source_unsafe(ConstDrawingContext state) {
     for (const ComponentInstance& component : state.session.assembly().components) {
         if (!component_is_drawn(state.session, component)) continue;
-        const auto model = state.session.assembly_mode->component_model_cache.find(
-            component_model_key(state.session.file_path, component));
-        if (model == state.session.assembly_mode->component_model_cache.end()) return true;
+        const auto model = assembly_tab_state(state.session)
+                               .component_model_cache.find(component_model_key(state.session.file_path, component));
+        if (model == assembly_tab_state(state.session).component_model_cache.end()) return true;
         // A sub-assembly keeps no history of its own: only whether everything below it was placed
         // exactly tells that its geometry is tracked.
         if (model->second.is_assembly) {

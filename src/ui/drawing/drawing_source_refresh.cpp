@@ -31,6 +31,7 @@
 #include "geometry/owned_shape.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "ui/assembly/assembly_cache_queries.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_component_sources.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_refresh_block.h"
@@ -74,7 +75,7 @@ std::optional<DrawingSource> live_source_record(ConstDrawingContext state) {
     auto made = live_assembly_source(drawing_mode_state(state.session))
                     ? make_assembly_drawing_source(
                           state.session.assembly(), *state.session.file_path,
-                          loaded_component_source_lookup(state.session.assembly_mode->component_model_cache))
+                          loaded_component_source_lookup(assembly_tab_state(state.session).component_model_cache))
                     : make_drawing_source(state.session.part, *state.session.file_path);
     if (!made) return std::nullopt;
     return std::move(*made);

@@ -12,11 +12,12 @@
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/component_state.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -27,8 +28,8 @@ namespace {
 std::expected<const ComponentModel*, std::string> component_model(ConstDrawingContext state,
                                                                   const ComponentInstance& component) {
     const ComponentModelKey key = component_model_key(state.session.file_path, component);
-    const auto found = state.session.assembly_mode->component_model_cache.find(key);
-    if (found == state.session.assembly_mode->component_model_cache.end())
+    const auto found = assembly_tab_state(state.session).component_model_cache.find(key);
+    if (found == assembly_tab_state(state.session).component_model_cache.end())
         return std::unexpected(fmt::format("Drawing requires a rebuilt component: {}", lossy_path_text(key.path)));
     return &found->second;
 }
@@ -54,7 +55,7 @@ bool has_own_components(const ComponentModel& model) { return model.assembly && 
 
 bool component_is_drawn(const DocumentSession& state, const ComponentInstance& component) {
     if (component.suppressed || !component_is_visible(state.assembly(), component.id)) return false;
-    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    const std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
     return !isolated || isolated->contains(component.id);
 }
 

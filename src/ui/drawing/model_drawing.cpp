@@ -2,6 +2,7 @@
 // drawing in another tab, or the model's standard drawing made afresh.
 
 #include "ui/drawing/model_drawing.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
@@ -110,7 +111,7 @@ DrawingModeState new_model_drawing_state(ConstDrawingContext state, bool assembl
     }
     auto source = make_assembly_drawing_source(
         state.session.assembly(), *state.session.file_path,
-        loaded_component_source_lookup(state.session.assembly_mode->component_model_cache));
+        loaded_component_source_lookup(assembly_tab_state(state.session).component_model_cache));
     if (!source) {
         mode.snapshot_drawing = true;
         return mode;

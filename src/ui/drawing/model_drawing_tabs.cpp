@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "file_io/drawing_sources.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_component_sources.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_tab_files.h"
@@ -48,7 +49,7 @@ std::optional<DrawingSource> live_model_source(ConstDrawingContext state) {
     if (state.session.editor_mode == EditorMode::Assembly) {
         auto source = make_assembly_drawing_source(
             state.session.assembly(), *state.session.file_path,
-            loaded_component_source_lookup(state.session.assembly_mode->component_model_cache));
+            loaded_component_source_lookup(assembly_tab_state(state.session).component_model_cache));
         if (source) return std::move(*source);
         return std::nullopt;
     }

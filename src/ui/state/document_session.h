@@ -282,8 +282,9 @@ struct DocumentSession : SessionHeld {
     // ---- the assembly the tab shows in assembly mode, beside the part: `assembly` (SessionHeld)
     // `assembly_history` (SessionHeld)
     std::uint64_t assembly_saved_revision = 0;
-    // ---- assembly mode (assembly_mode_state.h): the models behind the components, the mates
-    // being set up, the selection, drags, checks and panels. Never null.
+    // ---- assembly mode (assembly_mode_state.h): what the view, the part wing and this floor read
+    // of it (the meshes drawn, the isolated set, the mate being set up, the clearance, a part
+    // edited in context); the rest is the assembly wing's, in its slot (`wings`). Never null.
     std::unique_ptr<AssemblyModeState> assembly_mode;
 
     // ---- drawing mode: the drawing the tab edits is the drawing wing's, in its slot (`wings`)

@@ -16,11 +16,11 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/component_state.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/state/app_command_dispatch.h"
-#include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/session_results.h"
 

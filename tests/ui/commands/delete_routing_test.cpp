@@ -6,6 +6,7 @@
 // deleting at once with confirmation off, the refusal of the sketch being edited, the undo labels,
 // and the window's texts as the options change.
 #include "ui/commands/delete_routing.h"
+#include "ui/assembly/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,7 @@ TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) 
     EXPECT_FALSE(is_command_available(state, K::Delete));
     EXPECT_EQ(delete_unavailable_reason_text(state), "Select a component to delete it");
 
-    state.active_session().assembly_mode->selected_component = pin;
+    assembly_tab_state(state.active_session()).selected_component = pin;
     EXPECT_TRUE(is_command_available(state, K::Delete));
     execute_app_command(state, AppCommand(K::Delete));
     ASSERT_TRUE(state.pending_delete()) << "Delete asks first";

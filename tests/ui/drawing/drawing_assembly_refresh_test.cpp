@@ -23,6 +23,7 @@
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_files.h"
@@ -80,7 +81,7 @@ protected:
 
 TEST_F(AssemblyDrawingRefresh, CleanAssemblyIsProvedWithEachSubAssemblyOnce) {
     const json::JsonValue expected = show_saved_top();
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
     ProvedSources visited;
     const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
     ASSERT_TRUE(proved) << proved.error();
@@ -102,7 +103,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
         std::get<ExtrudeBoss>(broken.features.at(0).def).distance = 0;
         write_part("block.cadpart", broken);
         const json::JsonValue expected = show_saved_top();
-        ASSERT_FALSE(state.active_session().assembly_mode->component_errors.empty());
+        ASSERT_FALSE(assembly_tab_state(state.active_session()).component_errors.empty());
         ProvedSources visited;
         const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
         ASSERT_FALSE(proved);

@@ -10,6 +10,7 @@
 //   leave the view as it was, and every copy goes back to the kernel on every path;
 // - which matrices are rigid.
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/assembly/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,10 @@
 #include "support/counting_kernel.h"
 #include "support/rigid_transform.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/component_state.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 
 namespace cad::ui {
 namespace {
@@ -149,11 +150,11 @@ TEST_F(DrawingSourceShapes, ComponentsThatAreNotDrawnNeedNoModel) {
               (std::vector<Vec3>{{0, 0, 0}, {60, 0, 0}}));
 
     component(ghost).visible = true;
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[2]};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[2]};
     EXPECT_EQ(translations(*collect_drawing_source_shapes(ConstDrawingContext{state})),
               (std::vector<Vec3>{{60, 0, 0}}));
 
-    component_session(state.active_session()).isolated_components.reset();
+    state.active_session().assembly_mode->isolated_components.reset();
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Drawing requires a rebuilt component: " + (dir.path() / "ghost.cadpart").string());
     // Without a file, component paths resolve against no folder.
@@ -202,8 +203,8 @@ TEST_F(DrawingSourceShapes, SubAssemblyInstancesArePlacedByTheirComponentAndThei
     EXPECT_EQ(counting->live_shapes(), 0u);
 
     // A sub-assembly with components but no exact copies cannot be drawn.
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
-    state.active_session().assembly_mode->component_model_cache.begin()->second.shapes.release();
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
+    assembly_tab_state(state.active_session()).component_model_cache.begin()->second.shapes.release();
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Nested drawing source has no exact geometry: " + (dir.path() / "sub.cadasm").string());
 }
@@ -220,7 +221,7 @@ TEST_F(DrawingSourceShapes, ViewEdgesGetTheComponentTheyWereProjectedFrom) {
     EXPECT_EQ(counting->live_shapes(), live);
 
     // Isolating one block leaves the other's edges without a component.
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[1]};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[1]};
     project_assembly_view_edges(DrawingContext{state}, front);
     EXPECT_EQ(edge_components(), expected_components(ids, {ids[1]}));
     EXPECT_EQ(counting->live_shapes(), live);

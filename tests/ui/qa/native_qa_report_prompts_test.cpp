@@ -14,6 +14,7 @@
 #include "support/fixed_ids.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/qa/native_qa_report.h"
@@ -218,7 +219,7 @@ TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
     state.active_session().assembly().mates.push_back(mate);
     AssemblySolveReport solved;
     solved.outcome = solve_outcome::FullyConstrained{};
-    state.active_session().assembly_mode->mate_solve_report = solved;
+    assembly_tab_state(state.active_session()).mate_solve_report = solved;
 
     const JsonValue panel = qa_state_snapshot(state, {}, std::nullopt)["assembly"]["panel"];
     EXPECT_EQ(panel["heading"], "Gearbox");
@@ -279,16 +280,16 @@ TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     AssemblySolveReport solved;
     solved.outcome = solve_outcome::UnderConstrained{2};
     solved.unresolved_names = {"Mate3"};
-    state.active_session().assembly_mode->mate_solve_report = solved;
+    assembly_tab_state(state.active_session()).mate_solve_report = solved;
     state.active_session().assembly_mode->mate_editor.open = true;
     state.active_session().assembly_mode->mate_editor.component_a = first;
     state.active_session().assembly_mode->mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:a"};
     state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
     const ComponentId gone = ComponentId::new_id();
     const ComponentId nested = ComponentId::new_id();
-    state.active_session().assembly_mode->interference.nested_owners[nested] = "Row / Seed";
-    state.active_session().assembly_mode->interference.results = {Interference{first, gone, 1.5},
-                                                                  Interference{nested, second, 2}};
+    assembly_tab_state(state.active_session()).interference.nested_owners[nested] = "Row / Seed";
+    assembly_tab_state(state.active_session()).interference.results = {Interference{first, gone, 1.5},
+                                                                       Interference{nested, second, 2}};
     report = qa_state_snapshot(state, {}, std::nullopt)["assembly"];
     EXPECT_EQ(report["diagnostics"], "Solved — 2 DOF remain\nSkipped: Mate3 (entity unavailable)");
     EXPECT_TRUE(report["mate_form_open"].get<bool>());

@@ -15,6 +15,7 @@
 //   opened after its part changed solves its mates on the part as it is now;
 // - session summaries and prepared answers; the palette's recent-file entries.
 #include "ui/shell/app_files.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
@@ -918,8 +919,8 @@ TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
     write_part("block.cadpart", block_part(30));  // the top face rises from 10 to 30
     open_document_file(state, file, false);
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly) << state.status_text;
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_solve_report->unresolved_names,
               std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Coincident1; "

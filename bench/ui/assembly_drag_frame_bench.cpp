@@ -23,6 +23,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
@@ -82,7 +83,7 @@ void BM_assembly_drag_frame(benchmark::State& bench_state) {
                 placements.push_back(transform_matrix(component.transform));
         benchmark::DoNotOptimize(placements.data());
     }
-    const AssemblySolveReport& report = *state.active_session().assembly_mode->mate_solve_report;
+    const AssemblySolveReport& report = *assembly_tab_state(state.active_session()).mate_solve_report;
     bench_state.counters["status"] = mate_solve_status(report);
     bench_state.counters["residual"] = report.residual_norm;
     bench_state.counters["tip_y"] =

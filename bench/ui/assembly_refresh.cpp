@@ -22,6 +22,7 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 
@@ -92,8 +93,9 @@ void BM_assembly_refresh_first_load(benchmark::State& bench_state) {
     for (auto _ : bench_state) {
         reset_assembly_caches(bench.state.active_session(), bench.assembly);
         refresh_assembly(bench.state);
-        if (!bench.state.active_session().assembly_mode->component_errors.empty())
-            bench_state.SkipWithError(bench.state.active_session().assembly_mode->component_errors[0].message.c_str());
+        if (!assembly_tab_state(bench.state.active_session()).component_errors.empty())
+            bench_state.SkipWithError(
+                assembly_tab_state(bench.state.active_session()).component_errors[0].message.c_str());
     }
 }
 BENCHMARK(BM_assembly_refresh_first_load)

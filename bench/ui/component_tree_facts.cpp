@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_app_state.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_tree.h"
 #include "ui/state/assembly_mode_state.h"
 
@@ -23,8 +24,8 @@ AppState bench_state(std::size_t components) {
         find_component(app.active_session().assembly(), id)->name =
             i % 10 == 0 ? std::string("Bolt") : "Part" + std::to_string(i);
         if (i % 10 == 3)
-            app.active_session().assembly_mode->component_errors.push_back(
-                {"parts/part.cadpart", "file not found", id});
+            assembly_tab_state(app.active_session())
+                .component_errors.push_back({"parts/part.cadpart", "file not found", id});
     }
     return app;
 }

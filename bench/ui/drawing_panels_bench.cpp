@@ -13,6 +13,7 @@
 #include "bench_app_state.h"
 #include "drawing/drawing_sheets.h"
 #include "ui/drawing/drawing_properties_panel.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tree.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/font_setup.h"
@@ -58,9 +59,9 @@ AppState drawing_state(std::int64_t dimensions) {
 
     AppState state = bench_app_state();
     auto mode = drawing_mode_from_document(std::move(d));
-    *state.active_session().drawing_mode = std::move(*mode);
+    drawing_mode_state(state.active_session()) = std::move(*mode);
     state.active_session().editor_mode = EditorMode::Drawing;
-    state.active_session().drawing_mode->selected_dimension = 0;
+    drawing_mode_state(state.active_session()).selected_dimension = 0;
     return state;
 }
 

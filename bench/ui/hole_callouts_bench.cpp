@@ -9,10 +9,11 @@
 
 #include "support/holed_plate.h"
 #include "support/rebuilt_block.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -48,10 +49,10 @@ AppState* holed_plate_drawing() {
 void BM_hole_callouts(benchmark::State& bench) {
     AppState* state = holed_plate_drawing();
     if (!state) return bench.SkipWithError("the drawing was not made");
-    const DrawingModeState made = *state->active_session().drawing_mode;
+    const DrawingModeState made = drawing_mode_state(state->active_session());
     for (auto _ : bench) {
         bench.PauseTiming();
-        *state->active_session().drawing_mode = made;
+        drawing_mode_state(state->active_session()) = made;
         bench.ResumeTiming();
         cmd_drawing_hole_callouts(DrawingContext{*state});
     }

@@ -31,13 +31,14 @@
 #include "file_io/part_file.h"
 #include "support/holed_plate.h"
 #include "support/rebuilt_block.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -177,8 +178,8 @@ void BM_new_drawing(benchmark::State& bench_state) {
         // drawing afresh rather than returning to this one.
         bench_state.PauseTiming();
         state.active_session().editor_mode = EditorMode::Part;
-        state.active_session().stashed_drawing.reset();
-        *state.active_session().drawing_mode = default_drawing_mode_state();
+        drawing_tab_state(state.active_session()).stashed.reset();
+        drawing_mode_state(state.active_session()) = default_drawing_mode_state();
         bench_state.ResumeTiming();
     }
 }

@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 
 #include "document/configurations.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/part_tab_state.h"
@@ -216,7 +217,7 @@ TEST_F(AccessNames, ASheetMetalPartAndItsPages) {
 TEST_F(AccessNames, AnAssemblyItsPanelAndTheMateEditor) {
     new_assembly_of_two_plates();
     expect_named("an assembly");
-    state().active_session().assembly_mode->selected_component =
+    assembly_tab_state(state().active_session()).selected_component =
         state().active_session().assembly().components.front().id;
     expect_named("a component selected");
     command(CommandKind::BeginMate, "the mate editor");

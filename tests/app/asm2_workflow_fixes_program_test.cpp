@@ -16,6 +16,7 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "file_io/part_file.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/kit/accessibility.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
@@ -60,8 +61,8 @@ protected:
 TEST_F(AssemblyInWindow, TheTreePanelsExitEditPartReturnsAndAsksWhenThePartChanged) {
     ui::AppState& state = app->state;
     const auto edit_plate = [&] {
-        state.active_session().assembly_mode->selected_component = plate;
-        state.active_session().assembly_mode->selected_components.clear();
+        assembly_tab_state(state.active_session()).selected_component = plate;
+        assembly_tab_state(state.active_session()).selected_components.clear();
         ui::dispatch_app_command(state, ui::CommandKind::EditPart);
         frames(4);
     };

@@ -88,8 +88,8 @@ TEST_F(AssemblyPagesFit, TheSkippedMatesAndTheClearanceHintBesideTheScrollBar) {
     }
     ui::cmd_refresh_assembly(ui::AssemblyContext{app->state});
     frames(4);
-    ASSERT_TRUE(app->state.active_session().assembly_mode->mate_solve_report);
-    ASSERT_EQ(app->state.active_session().assembly_mode->mate_solve_report->unresolved_names.size(), 2u)
+    ASSERT_TRUE(assembly_tab_state(app->state.active_session()).mate_solve_report);
+    ASSERT_EQ(assembly_tab_state(app->state.active_session()).mate_solve_report->unresolved_names.size(), 2u)
         << app->state.status_text;
     expect_shown_whole("Skipped: Distance1, Coincident1 (entity unavailable)");
     expect_shown_whole("Select exactly two components to measure clearance.");

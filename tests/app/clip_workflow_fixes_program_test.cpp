@@ -21,6 +21,7 @@
 
 #include "sketch/sketch.h"
 #include "ui/commands/cancel_command.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/pm_reference.h"
@@ -176,7 +177,7 @@ TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
                                       std::pair{ui::DrawingToolKind::Projected, "Place to the right"},
                                       std::pair{ui::DrawingToolKind::ModelView, "Cancel model view"},
                                       std::pair{ui::DrawingToolKind::Break, "Cancel break"}}) {
-        ui::set_drawing_tool(*state.active_session().drawing_mode, tool);
+        ui::set_drawing_tool(drawing_mode_state(state.active_session()), tool);
         for (const auto& [w, h] : {std::pair{1024.0f, 768.0f}, std::pair{1600.0f, 900.0f}}) {
             shell->ui().request_inner_size(w, h);
             frames(6);
@@ -196,7 +197,7 @@ TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
                               << what_is_at((c.left + c.right) / 2, c.top + 2) << ")";
         }
     }
-    ui::set_drawing_tool(*state.active_session().drawing_mode, ui::DrawingToolKind::Select);
+    ui::set_drawing_tool(drawing_mode_state(state.active_session()), ui::DrawingToolKind::Select);
     frames(3);
 }
 

@@ -47,9 +47,10 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/measure_panel.h"
 
@@ -178,7 +179,7 @@ TEST(ExactFigures, BoundsMeasuresMassAndOverallDimensionsAreTheSolidsOwn) {
 
         ui::execute_app_command(*state, ui::AppCommand(ui::CommandKind::NewDrawing));
         ASSERT_TRUE(state->status_text.starts_with("Drawing sheet ready at")) << state->status_text;
-        const DrawingSheetPage& page = state->active_session().drawing_mode->working;
+        const DrawingSheetPage& page = drawing_mode_state(state->active_session()).working;
         std::size_t overall = 0;
         for (const Dimension& d : page.dimensions) {
             const auto* o = std::get_if<dimension_kind::Overall>(&d.kind);

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "support/holed_plate.h"
+#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/model_drawing_state.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"
@@ -57,7 +58,7 @@ TEST_F(NewDrawingWindow, TheSheetComesInALaterFrameWithItsViewsAndCallouts) {
     ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Drawing) << state.status_text;
     EXPECT_TRUE(state.status_text.starts_with("Drawing sheet ready at 1:")) << state.status_text;
     EXPECT_EQ(ui::pending_model_drawing(state.active_session().id), nullptr);
-    const DrawingSheetPage& page = state.active_session().drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(state.active_session()).working;
     EXPECT_EQ(page.views.size(), 4u);
     ASSERT_TRUE(page.standard_views);
     EXPECT_TRUE(page.standard_views->views.contains(StandardViewOrientation::Isometric));
@@ -84,7 +85,7 @@ TEST_F(NewDrawingWindow, ClosingTheTabOrTheWindowWhileTheDrawingIsMadeTakesItAlo
     frames(5);
     EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Part);
     EXPECT_EQ(state.status_text, "New part");
-    EXPECT_TRUE(state.active_session().drawing_mode->working.views.empty());
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).working.views.empty());
 
     // And the window closed with a drawing on its way (the fixture drops the application).
     open_plate();

@@ -1,12 +1,13 @@
 #include "support/selected_component_origin.h"
 
 #include "document/assembly_doc.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 
 namespace cad::test {
 
 std::optional<Vec3> selected_component_origin(const ui::DocumentSession& state) {
-    const std::optional<ComponentId>& selected = state.assembly_mode->selected_component;
+    const std::optional<ComponentId>& selected = assembly_tab_state(state).selected_component;
     if (!selected) return std::nullopt;
     const ComponentInstance* component = find_component(state.assembly(), *selected);
     if (!component) return std::nullopt;

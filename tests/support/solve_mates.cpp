@@ -3,6 +3,7 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
@@ -18,7 +19,7 @@ void solve_mates_command(DocumentSession& state) {
             mark_assembly_changed(state);
         }
     }
-    state.assembly_mode->mate_solve_report = std::move(report);
+    assembly_tab_state(state).mate_solve_report = std::move(report);
 }
 
 }  // namespace cad::ui

@@ -10,6 +10,7 @@
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 
@@ -30,8 +31,8 @@ inline void show_assembly(AppState& state, AssemblyDoc assembly, const std::file
     state.active_session().file_path = file;
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
-        << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty())
+        << assembly_tab_state(state.active_session()).component_errors[0].message;
 }
 
 }  // namespace cad::ui::test

@@ -17,6 +17,7 @@
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
@@ -57,7 +58,7 @@ protected:
         state.active_session().file_path = dir / "top.cadasm";
         mark_assembly_changed(state.active_session());
         refresh_assembly(state);
-        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+        ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
         ASSERT_EQ(state.active_session().assembly_mode->component_meshes.size(), 2u);
     }
 
@@ -77,7 +78,7 @@ protected:
 
     // The editor holding a new mate of `kind` between the two sides, as the Mate command opens it.
     void draft(const MateKind& kind, const MateSide& a, const MateSide& b) {
-        state.active_session().assembly_mode->mate_entity_picks = {a, b};
+        assembly_tab_state(state.active_session()).mate_entity_picks = {a, b};
         cmd_begin_mate(AssemblyContext{state});
         state.active_session().assembly_mode->mate_editor.kind = kind;
         if (const auto* d = std::get_if<mate_kind::Distance>(&kind))

@@ -11,10 +11,11 @@
 #include "document/properties.h"
 #include "document/relative_paths.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/subassembly_face_picks.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/session_results.h"
@@ -26,8 +27,9 @@ std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const Docu
                                                                       const ComponentMesh& mesh, std::uint32_t face) {
     const ComponentInstance* found = find_component(state.assembly(), component);
     if (!found) return std::nullopt;
-    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *found));
-    if (model == state.assembly_mode->component_model_cache.end() || model->second.is_assembly) return std::nullopt;
+    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, *found));
+    if (model == assembly_tab_state(state).component_model_cache.end() || model->second.is_assembly)
+        return std::nullopt;
     // A part's meshes are keyed by the feature whose result holds the body.
     const FeatureOutcomes& outcomes = model->second.shapes.rebuild.outcomes;
     auto outcome = outcomes.find(FeatureId(mesh.body));
@@ -94,8 +96,8 @@ bool highlights_nothing(const MateKind& kind) {
 bool is_subassembly_body(const DocumentSession& state, const DrawnBody& drawn) {
     const ComponentInstance* component = find_component(state.assembly(), drawn.component);
     if (!component) return false;
-    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *component));
-    return model != state.assembly_mode->component_model_cache.end() && model->second.is_assembly;
+    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, *component));
+    return model != assembly_tab_state(state).component_model_cache.end() && model->second.is_assembly;
 }
 
 // The component a mate side names for a face of the drawn body, and what the face offers it:
@@ -138,8 +140,8 @@ bool offer_is_wanted(const DocumentSession& state, const ComponentId& component,
 std::size_t face_count(const DocumentSession& state, const DrawnBody& drawn) {
     const ComponentInstance* component = find_component(state.assembly(), drawn.component);
     if (!component) return 0;
-    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, *component));
-    if (model == state.assembly_mode->component_model_cache.end() || model->second.is_assembly) return 0;
+    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, *component));
+    if (model == assembly_tab_state(state).component_model_cache.end() || model->second.is_assembly) return 0;
     const FeatureOutcomes& outcomes = model->second.shapes.rebuild.outcomes;
     auto outcome = outcomes.find(FeatureId(drawn.mesh->body));
     if (outcome == outcomes.end() || !outcome->second.topology) return 0;
@@ -191,7 +193,7 @@ std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, co
         if (editor.component_a && editor.entity_a) wanted.emplace_back(*editor.component_a, *editor.entity_a);
         if (editor.component_b && editor.entity_b) wanted.emplace_back(*editor.component_b, *editor.entity_b);
     } else {
-        wanted = state.assembly_mode->mate_entity_picks;
+        wanted = assembly_tab_state(state).mate_entity_picks;
     }
     if (wanted.empty()) return {};
     // A side found again under a key its part no longer gives is drawn on the element that
@@ -228,8 +230,8 @@ std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, co
 
 std::optional<FlexibleSubassembly> subassembly_solver_input(const DocumentSession& state,
                                                             const ComponentInstance& component) {
-    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == state.assembly_mode->component_model_cache.end()) return std::nullopt;
+    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == assembly_tab_state(state).component_model_cache.end()) return std::nullopt;
     return model_solver_input(model->second, component);
 }
 
@@ -257,15 +259,15 @@ std::vector<FlexibleSubassembly> flexible_subassembly_records(const DocumentSess
 
 std::map<ComponentId, Matrix4> flexible_component_corrections(const DocumentSession& state,
                                                               const ComponentInstance& component) {
-    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == state.assembly_mode->component_model_cache.end()) return {};
+    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == assembly_tab_state(state).component_model_cache.end()) return {};
     return model_component_corrections(model->second, component);
 }
 
 std::map<UuidBytes, Matrix4> flexible_body_corrections(const DocumentSession& state,
                                                        const ComponentInstance& component) {
-    auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == state.assembly_mode->component_model_cache.end()) return {};
+    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
+    if (model == assembly_tab_state(state).component_model_cache.end()) return {};
     return model_body_corrections(model->second, component);
 }
 
@@ -290,7 +292,7 @@ std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSessi
 std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(
     const DocumentSession& state) {
     std::map<std::filesystem::path, std::map<std::string, std::string>> out;
-    for (const auto& [key, model] : state.assembly_mode->component_model_cache) {
+    for (const auto& [key, model] : assembly_tab_state(state).component_model_cache) {
         if (model.is_assembly || out.contains(key.path)) continue;
         out.emplace(key.path, part_properties(model.document));
     }

@@ -4,10 +4,12 @@
 #include <optional>
 
 #include "assembly/assembly_edits.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/assembly/mate_commands.h"
@@ -15,7 +17,6 @@
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_poll.h"
-#include "ui/state/component_state.h"
 
 namespace cad::ui {
 
@@ -36,7 +37,7 @@ std::optional<std::string_view> in_assembly_unless(const DocumentSession& s, boo
 }
 
 bool component_selected(const DocumentSession& s) {
-    return s.assembly_mode->selected_component.has_value() || !s.assembly_mode->selected_components.empty();
+    return assembly_tab_state(s).selected_component.has_value() || !assembly_tab_state(s).selected_components.empty();
 }
 
 std::optional<std::string_view> outside_assembly(const DocumentSession& s) {
@@ -64,7 +65,7 @@ std::optional<std::string_view> no_hidden_components(const DocumentSession& s) {
     return in_assembly_unless(s, hidden, "No hidden components");
 }
 std::optional<std::string_view> no_isolate_active(const DocumentSession& s) {
-    return in_assembly_unless(s, component_session(s).isolated_components.has_value(), "No isolate active");
+    return in_assembly_unless(s, s.assembly_mode->isolated_components.has_value(), "No isolate active");
 }
 
 // While a part is edited in context the command is Exit Edit Part, always offered.
@@ -82,7 +83,7 @@ std::optional<std::string_view> not_opened_from_an_assembly(const AppState& s) {
 // ---- on or off
 
 bool isolated_now(const AppState& state, const AppCommand&) {
-    return component_session(state.active_session()).isolated_components.has_value();
+    return state.active_session().assembly_mode->isolated_components.has_value();
 }
 bool editing_in_context_now(const AppState& state, const AppCommand&) {
     return state.active_session().assembly_mode->in_context_edit.has_value();
@@ -226,8 +227,8 @@ void register_assembly_commands(CommandTable& table) {
                [](AppState& state, const AppCommand&) {
                    cmd_check_interferences(AssemblyContext{state});
                    // The report is the command's answer: show it where the user is looking.
-                   if (state.active_session().assembly_mode->interference.report)
-                       state.status_text = *state.active_session().assembly_mode->interference.report;
+                   if (assembly_tab_state(state.active_session()).interference.report)
+                       state.status_text = *assembly_tab_state(state.active_session()).interference.report;
                },
                poll_from<outside_assembly>,
                offers_of(kAssemblyOffers, K::CheckInterferences)});
@@ -236,8 +237,8 @@ void register_assembly_commands(CommandTable& table) {
                {command_icon::Measure},
                [](AppState& state, const AppCommand&) {
                    measure_clearance_command(AssemblyContext{state});
-                   if (state.active_session().assembly_mode->clearance_text)
-                       state.status_text = *state.active_session().assembly_mode->clearance_text;
+                   if (assembly_tab_state(state.active_session()).clearance_text)
+                       state.status_text = *assembly_tab_state(state.active_session()).clearance_text;
                },
                poll_from<outside_assembly>,
                offers_of(kAssemblyOffers, K::MeasureClearance)});

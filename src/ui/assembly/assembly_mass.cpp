@@ -1,5 +1,6 @@
 #include "ui/assembly/assembly_mass.h"
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/kit/input_hash.h"
 
 #include <fmt/format.h>
@@ -58,8 +59,8 @@ MeasureReport assembly_mass_report(const DocumentSession& session, GeometryKerne
     for (const ComponentInstance& component : session.assembly().components) {
         if (component.suppressed) continue;
         const ComponentModelKey key = component_model_key(session.file_path, component);
-        const auto model = session.assembly_mode->component_model_cache.find(key);
-        if (model == session.assembly_mode->component_model_cache.end()) {
+        const auto model = assembly_tab_state(session).component_model_cache.find(key);
+        if (model == assembly_tab_state(session).component_model_cache.end()) {
             ++not_counted;
             continue;
         }
@@ -156,7 +157,7 @@ std::uint64_t assembly_mass_input_hash(const DocumentSession& state) {
         h.separator();
     }
     // The cache is ordered by key, so the loaded models hash the same way each time.
-    for (const auto& [key, model] : state.assembly_mode->component_model_cache) {
+    for (const auto& [key, model] : assembly_tab_state(state).component_model_cache) {
         h.text(key.path.generic_string());
         h.text(key.configuration.value_or(std::string("\x01none")));
         for (const BodyEntry& body : model.shapes.rebuild.bodies) h.value(body.shape.raw());

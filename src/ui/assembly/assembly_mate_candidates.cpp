@@ -1,5 +1,6 @@
 #include "ui/assembly/assembly_mate_candidates.h"
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 
 #include <fmt/format.h>
@@ -122,8 +123,8 @@ MateCandidates build_mate_candidates(const DocumentSession& state, const Assembl
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
         const ComponentModelKey key = component_model_key(state.file_path, component);
-        auto model = state.assembly_mode->component_model_cache.find(key);
-        if (model == state.assembly_mode->component_model_cache.end()) continue;
+        auto model = assembly_tab_state(state).component_model_cache.find(key);
+        if (model == assembly_tab_state(state).component_model_cache.end()) continue;
         auto base = per_model.find(key);
         if (base == per_model.end()) base = per_model.emplace(key, model_mate_candidates(model->second)).first;
         std::vector<MateEntityGeometry> list =
@@ -144,8 +145,9 @@ MateCandidates build_mate_candidates(const DocumentSession& state, const Assembl
     // may name them: each offers what its model lists, then its origin, in its own frame.
     for (const ComponentInstance& component : assembly.components) {
         if (!component.flexible || component.suppressed) continue;
-        auto model = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-        if (model == state.assembly_mode->component_model_cache.end() || !model->second.is_assembly ||
+        auto model =
+            assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
+        if (model == assembly_tab_state(state).component_model_cache.end() || !model->second.is_assembly ||
             !model->second.assembly)
             continue;
         for (const ComponentInstance& inner : model->second.assembly->components) {
@@ -187,11 +189,12 @@ void refresh_mates_and_placements(AssemblyContext state) {
         solve_cached_mates(state.session.assembly(), state.session.assembly_mode->mate_candidates,
                            flexible_subassembly_records(state.session, state.session.assembly()));
     const int status = mate_solve_status(report);
-    if (!state.session.assembly_mode->component_errors.empty() || !report.unresolved_names.empty() || status == 2) {
+    if (!assembly_tab_state(state.session).component_errors.empty() || !report.unresolved_names.empty() ||
+        status == 2) {
         state.status_text = fmt::format(
             "Assembly refreshed; positions preserved — {} component errors; unresolved mates: {}; conflicting "
             "mates: {}",
-            state.session.assembly_mode->component_errors.size(), joined_or_none(report.unresolved_names),
+            assembly_tab_state(state.session).component_errors.size(), joined_or_none(report.unresolved_names),
             joined_or_none(report.failing_mate_names));
     } else {
         AssemblyDoc solved = state.session.assembly();
@@ -202,12 +205,12 @@ void refresh_mates_and_placements(AssemblyContext state) {
         }
         state.status_text = "Assembly refreshed; mates rechecked";
     }
-    state.session.assembly_mode->mate_solve_report = std::move(report);
+    assembly_tab_state(state.session).mate_solve_report = std::move(report);
 }
 
 std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext state) {
     const AssemblyDoc& assembly = state.session.assembly();
-    if (!state.session.assembly_mode->component_errors.empty() || assembly.mates.empty()) return std::nullopt;
+    if (!assembly_tab_state(state.session).component_errors.empty() || assembly.mates.empty()) return std::nullopt;
     AssemblySolveReport report = solve_cached_mates(assembly, state.session.assembly_mode->mate_candidates,
                                                     flexible_subassembly_records(state.session, assembly));
     const int status = mate_solve_status(report);

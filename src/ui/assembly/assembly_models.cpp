@@ -25,6 +25,7 @@
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
@@ -150,8 +151,8 @@ std::expected<ComponentModel, std::string> load_subassembly(const AppState& app,
         const ComponentModelKey key{resolve_relative_path(component.part_path.path.string(), base),
                                     component.configuration};
         const ComponentModel* child = nullptr;
-        if (auto cached = app.active_session().assembly_mode->component_model_cache.find(key);
-            cached != app.active_session().assembly_mode->component_model_cache.end()) {
+        if (auto cached = assembly_tab_state(app.active_session()).component_model_cache.find(key);
+            cached != assembly_tab_state(app.active_session()).component_model_cache.end()) {
             child = &cached->second;
         } else if (auto loaded = pass.find(key); loaded != pass.end()) {
             child = &loaded->second;

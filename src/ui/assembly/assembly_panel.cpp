@@ -14,6 +14,7 @@
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_pattern_dialog.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/mates_list.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
@@ -24,7 +25,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {
@@ -147,10 +147,9 @@ AssemblyPanelModel assembly_panel_model(const DocumentSession& state) {
     const ComponentSessionState& components = component_session(state);
     model.heading = assembly_panel_heading(state);
     if (components.placing_part) model.placement = placement_status_text(*components.placing_part);
-    model.has_primary_component = state.assembly_mode->selected_component.has_value();
-    if (components.isolated_components)
-        model.isolate = fmt::format("Isolate: {} of {} shown", components.isolated_components->size(),
-                                    state.assembly().components.size());
+    model.has_primary_component = assembly_tab_state(state).selected_component.has_value();
+    if (const auto& isolated = state.assembly_mode->isolated_components)
+        model.isolate = fmt::format("Isolate: {} of {} shown", isolated->size(), state.assembly().components.size());
     model.empty = state.assembly().components.empty();
     model.patterns_title = fmt::format("Patterns ({})", state.assembly().patterns.size());
     model.patterns.reserve(state.assembly().patterns.size());

@@ -2,7 +2,7 @@
 // What the assembly panel and its mates list keep between frames for one tab.
 // Plain values, held by the tab's session and changed on the UI thread.
 
-#include "ui/state/mates_index.h"
+#include "ui/assembly/mates_index.h"
 
 namespace cad::ui {
 

@@ -19,11 +19,11 @@
 #include "ui/assembly/assembly_selection.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/keyed_searches.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/status_texts.h"
@@ -96,16 +96,16 @@ ComponentModelKey component_model_key(const std::optional<std::filesystem::path>
 }
 
 void mark_assembly_changed(DocumentSession& state) {
-    state.assembly_mode->assembly_changed = true;
-    state.assembly_mode->mate_status_check_pending = false;
+    assembly_tab_state(state).assembly_changed = true;
+    assembly_tab_state(state).mate_status_check_pending = false;
     // What the checks said belongs to the assembly as it was.
     clear_assembly_measurements(state);
 }
 
 void recheck_mates_after_edit(DocumentSession& state) {
     mark_assembly_changed(state);
-    state.assembly_mode->mate_solve_report.reset();
-    state.assembly_mode->mate_status_check_pending = true;
+    assembly_tab_state(state).mate_solve_report.reset();
+    assembly_tab_state(state).mate_status_check_pending = true;
 }
 
 void refresh_assembly(AppState& state) {
@@ -114,15 +114,15 @@ void refresh_assembly(AppState& state) {
     // happens: one written over is read again without waiting for a Rebuild.
     if (doc.editor_mode == EditorMode::Assembly) {
         const auto now = std::chrono::steady_clock::now();
-        if (now - doc.assembly_mode->sources_looked_at >= kSourceLook) {
-            doc.assembly_mode->sources_looked_at = now;
+        if (now - assembly_tab_state(doc).sources_looked_at >= kSourceLook) {
+            assembly_tab_state(doc).sources_looked_at = now;
             check_sources(state, false);
         }
     }
-    if (!doc.assembly_mode->assembly_changed) return;
+    if (!assembly_tab_state(doc).assembly_changed) return;
     const bool full_refresh =
         doc.editor_mode == EditorMode::Assembly && doc.assembly_mode->assembly_refresh_after_switch;
-    doc.assembly_mode->assembly_changed = false;
+    assembly_tab_state(doc).assembly_changed = false;
     doc.assembly_mode->assembly_refresh_after_switch = false;
 
     const AssemblyDoc& assembly = doc.assembly();
@@ -137,7 +137,7 @@ void refresh_assembly(AppState& state) {
     {
         std::set<ComponentModelKey, ComponentModelKeyLess> seen;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (assembly.components[i].suppressed || doc.assembly_mode->component_model_cache.contains(keys[i]))
+            if (assembly.components[i].suppressed || assembly_tab_state(doc).component_model_cache.contains(keys[i]))
                 continue;
             if (!seen.insert(keys[i]).second) continue;
             (is_assembly_file_path(keys[i].path) ? missing_assemblies : missing_parts).push_back(keys[i]);
@@ -147,7 +147,7 @@ void refresh_assembly(AppState& state) {
     std::vector<LoadResult> parts = load_parts(state, missing_parts);
     for (std::size_t i = 0; i < missing_parts.size(); ++i) {
         if (parts[i]) {
-            doc.assembly_mode->component_model_cache.insert_or_assign(missing_parts[i], std::move(*parts[i]));
+            assembly_tab_state(doc).component_model_cache.insert_or_assign(missing_parts[i], std::move(*parts[i]));
         } else {
             failures.emplace(missing_parts[i], std::move(parts[i].error()));
         }
@@ -158,7 +158,7 @@ void refresh_assembly(AppState& state) {
         auto loaded = load_nested_subassemblies(state, key.path, builder_of(ConstAssemblyContext{state}), stack,
                                                 key.configuration);
         if (loaded) {
-            doc.assembly_mode->component_model_cache.insert_or_assign(key, std::move(*loaded));
+            assembly_tab_state(doc).component_model_cache.insert_or_assign(key, std::move(*loaded));
         } else {
             failures.emplace(key, std::move(loaded.error()));
         }
@@ -176,7 +176,7 @@ void refresh_assembly(AppState& state) {
     // Models no component uses any more go, and their shapes with them.
     ComponentPartKeys used;
     component_part_keys(assembly.components, doc.file_path, used);
-    std::erase_if(doc.assembly_mode->component_model_cache, [&](const auto& entry) {
+    std::erase_if(assembly_tab_state(doc).component_model_cache, [&](const auto& entry) {
         return !used.contains(ComponentPartKey{entry.first.path, entry.first.configuration});
     });
 
@@ -184,8 +184,8 @@ void refresh_assembly(AppState& state) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const ComponentInstance& component = assembly.components[i];
         if (component.suppressed) continue;
-        auto it = doc.assembly_mode->component_model_cache.find(keys[i]);
-        if (it == doc.assembly_mode->component_model_cache.end()) continue;
+        auto it = assembly_tab_state(doc).component_model_cache.find(keys[i]);
+        if (it == assembly_tab_state(doc).component_model_cache.end()) continue;
         const ComponentModel& model = it->second;
         std::vector<ComponentMesh> meshes;
         meshes.reserve(model.body_meshes.size());
@@ -198,11 +198,11 @@ void refresh_assembly(AppState& state) {
     }
 
     refresh_mate_candidates(doc);
-    doc.assembly_mode->component_errors = std::move(errors);
+    assembly_tab_state(doc).component_errors = std::move(errors);
     drop_missing_component_selection(doc);
-    if (doc.assembly_mode->mate_status_check_pending) {
-        doc.assembly_mode->mate_status_check_pending = false;
-        doc.assembly_mode->mate_solve_report = mates_need_solve_message(AssemblyContext{state});
+    if (assembly_tab_state(doc).mate_status_check_pending) {
+        assembly_tab_state(doc).mate_status_check_pending = false;
+        assembly_tab_state(doc).mate_solve_report = mates_need_solve_message(AssemblyContext{state});
     }
     if (full_refresh) cmd_refresh_assembly(AssemblyContext{state});
 }
@@ -212,8 +212,8 @@ void cmd_refresh_assembly(AssemblyContext state) {
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed) continue;
         const ComponentModelKey key = component_model_key(state.session.file_path, component);
-        auto it = state.session.assembly_mode->component_model_cache.find(key);
-        if (it == state.session.assembly_mode->component_model_cache.end()) continue;
+        auto it = assembly_tab_state(state.session).component_model_cache.find(key);
+        if (it == assembly_tab_state(state.session).component_model_cache.end()) continue;
         std::vector<std::string> texts;
         for (const FeatureNode& node : it->second.document.features) {
             if (const auto* error = std::get_if<feature_status::Error>(&node.status)) {
@@ -222,11 +222,11 @@ void cmd_refresh_assembly(AssemblyContext state) {
         }
         if (!texts.empty()) {
             const std::string name = component_instance_label(assembly, component.id).value_or(component.name);
-            state.session.assembly_mode->component_errors.push_back(
-                {key.path,
-                 fmt::format("The part file {} of {} rebuilt with errors: {}", shown_file_name(key.path), name,
-                             fmt::join(texts, "; ")),
-                 component.id});
+            assembly_tab_state(state.session)
+                .component_errors.push_back({key.path,
+                                             fmt::format("The part file {} of {} rebuilt with errors: {}",
+                                                         shown_file_name(key.path), name, fmt::join(texts, "; ")),
+                                             component.id});
         }
     }
     refresh_mates_and_placements(state);
@@ -240,7 +240,7 @@ void cmd_rebuild_now(AppState& state) {
         state.status_text = "Finish or cancel the active assembly edit before rebuilding";
         return;
     }
-    ComponentModelCache old = std::exchange(doc.assembly_mode->component_model_cache, {});
+    ComponentModelCache old = std::exchange(assembly_tab_state(doc).component_model_cache, {});
     old.clear();  // every model's shapes go back before anything is rebuilt
     doc.assembly_mode->component_meshes.clear();
     doc.assembly_mode->mate_candidates.clear();
@@ -251,16 +251,16 @@ void cmd_rebuild_now(AppState& state) {
 
 void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
     state.assembly() = std::move(assembly);
-    state.assembly_mode->component_model_cache.clear();
+    assembly_tab_state(state).component_model_cache.clear();
     state.assembly_mode->component_meshes.clear();
-    state.assembly_mode->component_errors.clear();
+    assembly_tab_state(state).component_errors.clear();
     state.assembly_mode->mate_candidates.clear();
-    state.assembly_mode->mate_solve_report.reset();
-    state.assembly_mode->selected_component.reset();
-    state.assembly_mode->selected_components.clear();
-    state.assembly_mode->hovered_component.reset();
-    state.assembly_mode->mate_status_check_pending = false;
-    state.assembly_mode->assembly_changed = true;
+    assembly_tab_state(state).mate_solve_report.reset();
+    assembly_tab_state(state).selected_component.reset();
+    assembly_tab_state(state).selected_components.clear();
+    assembly_tab_state(state).hovered_component.reset();
+    assembly_tab_state(state).mate_status_check_pending = false;
+    assembly_tab_state(state).assembly_changed = true;
     // Picks, isolation and half-done component edits belonged to the assembly that was there.
     // The toolbox choice is the user's, not the assembly's: it stays.
     forget_component_session(state);
@@ -275,7 +275,7 @@ namespace {
 // `repeat_missing`: a file already said missing is said again (the tab has just come back).
 bool check_sources(AppState& state, bool repeat_missing) {
     DocumentSession& doc = state.active_session();
-    if (doc.assembly_mode->component_model_cache.empty()) return false;
+    if (assembly_tab_state(doc).component_model_cache.empty()) return false;
 
     // The part documents open in tabs, with their session number and undo revision.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> open_revisions;
@@ -292,7 +292,7 @@ bool check_sources(AppState& state, bool repeat_missing) {
         return std::find(open_revisions.begin(), open_revisions.end(), pair) != open_revisions.end();
     };
     const std::vector<ComponentModelKey> not_in_tabs =
-        documents_not_in_set(doc.assembly_mode->component_model_cache, open_files);
+        documents_not_in_set(assembly_tab_state(doc).component_model_cache, open_files);
     const auto open_in_tab = [&](const ComponentModelKey& key) {
         return std::find(not_in_tabs.begin(), not_in_tabs.end(), key) == not_in_tabs.end();
     };
@@ -300,8 +300,8 @@ bool check_sources(AppState& state, bool repeat_missing) {
     bool dropped = false;
     std::vector<std::filesystem::path> missing;
     std::vector<std::string> read_again;
-    for (auto it = doc.assembly_mode->component_model_cache.begin();
-         it != doc.assembly_mode->component_model_cache.end();) {
+    for (auto it = assembly_tab_state(doc).component_model_cache.begin();
+         it != assembly_tab_state(doc).component_model_cache.end();) {
         const ComponentModel& model = it->second;
         const bool sessions_current = std::all_of(model.open_sessions.begin(), model.open_sessions.end(), pair_current);
         if (std::holds_alternative<OpenSessionSource>(model.source) && sessions_current) {
@@ -322,17 +322,17 @@ bool check_sources(AppState& state, bool repeat_missing) {
             if (file && !in_tab && stamp_moved)
                 read_again.push_back(fmt::format("{} changed on disk: {} read again", shown_file_name(it->first.path),
                                                  components_of(doc, it->first.path)));
-            it = doc.assembly_mode->component_model_cache.erase(it);
+            it = assembly_tab_state(doc).component_model_cache.erase(it);
             dropped = true;
         } else {
             // Kept, and said once for as long as the file stays away (and when the tab comes back).
-            if (repeat_missing || !doc.assembly_mode->sources_said_missing.contains(it->first.path))
+            if (repeat_missing || !assembly_tab_state(doc).sources_said_missing.contains(it->first.path))
                 missing.push_back(it->first.path);
             ++it;
         }
     }
     // A file that came back may be said missing again when it goes once more.
-    std::erase_if(doc.assembly_mode->sources_said_missing,
+    std::erase_if(assembly_tab_state(doc).sources_said_missing,
                   [](const std::filesystem::path& path) { return std::filesystem::exists(path); });
     if (dropped) mark_assembly_changed(doc);
     std::vector<std::string> said = std::move(read_again);
@@ -342,7 +342,7 @@ bool check_sources(AppState& state, bool repeat_missing) {
         std::vector<std::string> named;
         for (const std::filesystem::path& path : missing) {
             named.push_back(fmt::format("{} (used by {})", shown_file_name(path), components_of(doc, path)));
-            doc.assembly_mode->sources_said_missing.insert(path);
+            assembly_tab_state(doc).sources_said_missing.insert(path);
         }
         said.push_back(fmt::format("{} is no longer on disk — the assembly still shows the last version it built",
                                    fmt::join(named, ", ")));

@@ -13,10 +13,10 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_picks.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/view3d/hover.h"
 #include "viewport/camera.h"
 
@@ -56,7 +56,8 @@ bool picks_no_faces(const MateKind& kind) {
 }
 
 bool is_selected(const DocumentSession& state, const ComponentId& id) {
-    return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
+    return assembly_tab_state(state).selected_component == id ||
+           assembly_tab_state(state).selected_components.contains(id);
 }
 
 std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
@@ -98,8 +99,8 @@ std::map<UuidBytes, Matrix4> shown_inside(const DocumentSession& state, const Co
             return moved_to(previewed->second);
     }
     const auto& drag = assembly_tab_state(state).component_drag.active_body_drag;
-    if (drag && !drag->blocked && state.assembly_mode->mate_solve_report && component.flexible) {
-        auto framed = group_flexible_poses(*state.assembly_mode->mate_solve_report);
+    if (drag && !drag->blocked && assembly_tab_state(state).mate_solve_report && component.flexible) {
+        auto framed = group_flexible_poses(*assembly_tab_state(state).mate_solve_report);
         if (auto poses = framed.find(component.id); poses != framed.end()) return moved_to(std::move(poses->second));
     }
     return flexible_body_corrections(state, component);
@@ -127,7 +128,7 @@ std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, con
 
 std::set<ComponentId> interfering_components(const DocumentSession& state) {
     std::set<ComponentId> out;
-    const InterferenceCheck& check = state.assembly_mode->interference;
+    const InterferenceCheck& check = assembly_tab_state(state).interference;
     if (check.results.empty() || check.revision != state.assembly_history().current_revision) return out;
     // Results name the bodies' owners; a plain component's owner maps to the component.
     const auto component_of = [&](const ComponentId& owner) {
@@ -159,7 +160,7 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
     };
 
     const bool highlights_mate_faces =
-        state.session.assembly_mode->mate_editor.open || !state.session.assembly_mode->mate_entity_picks.empty();
+        state.session.assembly_mode->mate_editor.open || !assembly_tab_state(state.session).mate_entity_picks.empty();
     const std::optional<LiveMatePreview>& live = component_session(state.session).live_mate_preview;
     const LiveMatePreview* preview = state.session.assembly_mode->mate_editor.open && live ? &*live : nullptr;
     for (const ComponentInstance& component : assembly.components) {
@@ -181,7 +182,7 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
             tint = kSelectedComponentColor;
         } else if (interfering.contains(component.id)) {
             tint = kInterferingComponentColor;
-        } else if (state.session.assembly_mode->hovered_component == component.id && !picking_faces) {
+        } else if (assembly_tab_state(state.session).hovered_component == component.id && !picking_faces) {
             tint = kHoveredComponentColor;
         }
         const std::map<UuidBytes, Matrix4> moved_inside = shown_inside(state.session, component, preview);
@@ -219,7 +220,7 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
         std::optional<Vec3f> tint;
         if (is_selected(state.session, pattern.seed)) {
             tint = kSelectedComponentColor;
-        } else if (state.session.assembly_mode->hovered_component == pattern.seed) {
+        } else if (assembly_tab_state(state.session).hovered_component == pattern.seed) {
             tint = kHoveredComponentColor;
         }
         const ComponentInstance* seed = find_component(assembly, pattern.seed);

@@ -4,6 +4,7 @@
 
 #include "document/assembly_doc.h"
 #include "ui/assembly/assembly_cache_queries.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/quick_mate_popup.h"
@@ -19,19 +20,19 @@ namespace {
 // is recorded for the component it was made on.
 // The smallest further component takes the primary place; none when there is no further one.
 void promote_smallest(DocumentSession& state) {
-    if (state.assembly_mode->selected_components.empty()) {
-        state.assembly_mode->selected_component.reset();
+    if (assembly_tab_state(state).selected_components.empty()) {
+        assembly_tab_state(state).selected_component.reset();
         return;
     }
-    state.assembly_mode->selected_component = *state.assembly_mode->selected_components.begin();
-    state.assembly_mode->selected_components.erase(state.assembly_mode->selected_components.begin());
+    assembly_tab_state(state).selected_component = *assembly_tab_state(state).selected_components.begin();
+    assembly_tab_state(state).selected_components.erase(assembly_tab_state(state).selected_components.begin());
 }
 
 }  // namespace
 
 void select_picked_component(AssemblyContext state, const std::optional<ComponentId>& picked, bool additive) {
     commit_pending_component_move(state);
-    AssemblyModeState& mode = *state.session.assembly_mode;
+    AssemblyTabState& mode = assembly_tab_state(state.session);
     const std::optional<ComponentId> primary_before = mode.selected_component;
     const std::set<ComponentId> further_before = mode.selected_components;
     if (!additive) {
@@ -57,11 +58,12 @@ void drop_missing_component_selection(DocumentSession& state) { drop_missing_com
 void update_component_hover(DocumentSession& state, const AssemblyScene& scene, std::optional<Pos2> pointer,
                             Pos2 view_size, bool pointer_held) {
     if (!pointer || pointer_held) {
-        state.assembly_mode->hovered_component.reset();
+        assembly_tab_state(state).hovered_component.reset();
         return;
     }
     const std::optional<ComponentUnderPointer> pick = component_at_point(state, scene, *pointer, view_size);
-    state.assembly_mode->hovered_component = pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt;
+    assembly_tab_state(state).hovered_component =
+        pick ? std::optional<ComponentId>(pick->owner.component) : std::nullopt;
 }
 
 void component_selection_click(AssemblyContext state, const AssemblyScene& scene, Pos2 click, Pos2 view_size,
@@ -84,7 +86,7 @@ void component_selection_click(AssemblyContext state, const AssemblyScene& scene
 }
 
 void record_component_pick(DocumentSession& state, const std::optional<MateSide>& picked, bool additive) {
-    std::vector<MateSide>& picks = state.assembly_mode->mate_entity_picks;
+    std::vector<MateSide>& picks = assembly_tab_state(state).mate_entity_picks;
     if (!additive) {
         picks.clear();
         if (picked) picks.push_back(*picked);
@@ -98,18 +100,18 @@ void record_component_pick(DocumentSession& state, const std::optional<MateSide>
 }
 
 AssemblyScene assembly_pointer_step(AssemblyContext state, AssemblyScene scene, const AssemblyPointerInput& input) {
-    const std::optional<ComponentId> hovered_before = state.session.assembly_mode->hovered_component;
-    const std::optional<ComponentId> selected_before = state.session.assembly_mode->selected_component;
-    const std::set<ComponentId> further_before = state.session.assembly_mode->selected_components;
-    const std::vector<MateSide> picks_before = state.session.assembly_mode->mate_entity_picks;
+    const std::optional<ComponentId> hovered_before = assembly_tab_state(state.session).hovered_component;
+    const std::optional<ComponentId> selected_before = assembly_tab_state(state.session).selected_component;
+    const std::set<ComponentId> further_before = assembly_tab_state(state.session).selected_components;
+    const std::vector<MateSide> picks_before = assembly_tab_state(state.session).mate_entity_picks;
     update_component_hover(state.session, scene, input.blocked ? std::nullopt : input.hover, input.view_size,
                            input.holds_pointer);
     if (input.click && !input.blocked)
         component_selection_click(state, scene, *input.click, input.view_size, input.additive);
-    const bool changed = hovered_before != state.session.assembly_mode->hovered_component ||
-                         selected_before != state.session.assembly_mode->selected_component ||
-                         further_before != state.session.assembly_mode->selected_components ||
-                         picks_before != state.session.assembly_mode->mate_entity_picks;
+    const bool changed = hovered_before != assembly_tab_state(state.session).hovered_component ||
+                         selected_before != assembly_tab_state(state.session).selected_component ||
+                         further_before != assembly_tab_state(state.session).selected_components ||
+                         picks_before != assembly_tab_state(state.session).mate_entity_picks;
     return changed ? build_assembly_scene(state) : scene;
 }
 

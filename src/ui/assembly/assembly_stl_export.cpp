@@ -21,11 +21,12 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/component_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 
 namespace cad::ui {
 
@@ -127,8 +128,8 @@ std::expected<std::vector<AssemblyExportBody>, std::string> assembly_export_bodi
         if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
         if (!component_visible_under_isolation(state.session, component.id)) continue;
         const ComponentModelKey key = component_model_key(state.session.file_path, component);
-        const auto model = state.session.assembly_mode->component_model_cache.find(key);
-        if (model == state.session.assembly_mode->component_model_cache.end()) continue;
+        const auto model = assembly_tab_state(state.session).component_model_cache.find(key);
+        if (model == assembly_tab_state(state.session).component_model_cache.end()) continue;
 
         auto bodies = model_bodies(model->second, component.name);
         if (!bodies) return std::unexpected(std::move(bodies.error()));
@@ -204,8 +205,8 @@ std::expected<StepAssemblyExport, std::string> assembly_step_components(ConstAss
         if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
         if (!component_visible_under_isolation(state.session, component.id)) continue;
         const ComponentModelKey model_key = component_model_key(state.session.file_path, component);
-        const auto model = state.session.assembly_mode->component_model_cache.find(model_key);
-        if (model == state.session.assembly_mode->component_model_cache.end())
+        const auto model = assembly_tab_state(state.session).component_model_cache.find(model_key);
+        if (model == assembly_tab_state(state.session).component_model_cache.end())
             return std::unexpected(fmt::format("{} has no loaded part to export", component.name));
         auto part = parts.find(model_key);
         if (part == parts.end()) {

@@ -4,16 +4,67 @@
 // the part wing and the state floor read of assembly mode is AssemblyModeState
 // (ui/state/assembly_mode_state.h).
 
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "assembly/component_models.h"
+#include "assembly/solve_driver.h"
+#include "assembly/solver_model.h"
+#include "cad_core/ids.h"
 #include "ui/assembly/assembly_panel_state.h"
 #include "ui/assembly/assembly_windows_state.h"
 #include "ui/assembly/component_drag_state.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/display_states_panel_state.h"
+#include "ui/assembly/interference_state.h"
+#include "ui/state/mate_editor_state.h"
 
 namespace cad::ui {
 
 struct DocumentSession;
 
+// The last refused Apply: the draft as it was, the solve that refused it and the mate's name.
+struct MateRejection {
+    MateEditorState editor;
+    AssemblySolveReport report;
+    std::string mate_name;
+};
+
 struct AssemblyTabState {
+    // What the assembly shows, derived from it by the refresh (assembly_refresh.h): the models
+    // of its direct components and the last refresh's errors (the meshes they draw are
+    // AssemblyModeState's). Dropping the tab gives the models' kernel shapes back.
+    ComponentModelCache component_model_cache;
+    std::vector<ComponentError> component_errors;
+    bool assembly_changed = false;  // refresh on the next frame
+    bool mate_status_check_pending = false;
+    // When the part files were last looked at for changes on disk, and the missing ones already
+    // said so on the status line (said again only once they came back and went again).
+    std::chrono::steady_clock::time_point sources_looked_at{};
+    std::set<std::filesystem::path> sources_said_missing;
+    // The mates being set up (mate_commands.h, mate_picks.h) beside the editor's draft: its last
+    // refusal, the report of the last solve a mate command ran, and the picks the view collected
+    // before the Mate command opened the editor.
+    std::optional<MateRejection> mate_rejection;
+    std::optional<AssemblySolveReport> mate_solve_report;
+    std::vector<MateSide> mate_entity_picks;
+    // The primary selected component and the others selected with it, whether finishing a move
+    // re-solves the mates, and the component under the pointer (assembly_selection.h).
+    std::optional<ComponentId> selected_component;
+    std::set<ComponentId> selected_components;
+    bool solve_after_edit = false;
+    std::optional<ComponentId> hovered_component;
+    // The last interference check (interference_commands.h) and the clearance's text.
+    InterferenceCheck interference;
+    std::optional<std::string> clearance_text;
+    // The component records: the live mate preview, insertion, colour previews, the panel's names,
+    // the way back after Open Part (component_state.h).
+    ComponentSessionState components;
     // The component moves and drags in progress (component_drag.h).
     ComponentDragSession component_drag;
     // What the assembly task panel and its windows keep between frames.

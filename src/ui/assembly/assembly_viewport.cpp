@@ -5,6 +5,7 @@
 #include "ui/assembly/assembly_mass.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_gizmo_input.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_patterns_cmds.h"
@@ -119,9 +120,9 @@ public:
                 assembly_pointer_step(AssemblyContext{state}, std::move(assembly_scene), assembly_pointer).instances;
         }
         // A right-click on a component opens its menu; the menu acts after it was drawn.
-        if (response.secondary_clicked && state.active_session().assembly_mode->hovered_component && !blocked &&
+        if (response.secondary_clicked && assembly_tab_state(state.active_session()).hovered_component && !blocked &&
             !state.active_session().assembly_mode->mate_editor.open)
-            menu_component_ = state.active_session().assembly_mode->hovered_component;
+            menu_component_ = assembly_tab_state(state.active_session()).hovered_component;
         return gizmo_holds || drag_holds;
     }
 

@@ -11,6 +11,7 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_look.h"
 #include "ui/kit/access_writers.h"
@@ -27,7 +28,8 @@ namespace cad::ui {
 namespace {
 
 bool is_selected(const DocumentSession& state, const ComponentId& id) {
-    return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
+    return assembly_tab_state(state).selected_component == id ||
+           assembly_tab_state(state).selected_components.contains(id);
 }
 
 }  // namespace
@@ -81,8 +83,8 @@ std::vector<std::string> component_configuration_choices(const DocumentSession& 
     std::vector<std::string> names;
     const std::filesystem::path part = component_model_key(state.file_path, *component).path;
     // Any configuration's model holds the whole part document and so every configuration name.
-    if (const auto keys = documents_with_path(state.assembly_mode->component_model_cache, part); !keys.empty()) {
-        const ComponentModel& model = state.assembly_mode->component_model_cache.at(keys.front());
+    if (const auto keys = documents_with_path(assembly_tab_state(state).component_model_cache, part); !keys.empty()) {
+        const ComponentModel& model = assembly_tab_state(state).component_model_cache.at(keys.front());
         for (const auto& [name, configuration] : model.document.configurations) names.push_back(name);
     }
     std::ranges::sort(names);
@@ -99,7 +101,7 @@ void choose_component_configuration(AssemblyContext state, const ComponentId& id
     if (!undo_set_component_configuration(state.session.assembly_history(), state.session.assembly(), id,
                                           configuration))
         return;
-    state.session.assembly_mode->mate_solve_report.reset();
+    assembly_tab_state(state.session).mate_solve_report.reset();
     mark_assembly_changed(state.session);
     state.status_text = fmt::format("Changed component configuration to {}", configuration.value_or("Default"));
 }

@@ -15,13 +15,14 @@
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/state/tab_drawing.h"
 
 namespace cad::ui {
 
@@ -33,7 +34,7 @@ void commit_solved_edit(DocumentSession& state, AssemblyDoc edited, std::string_
     std::optional<AssemblySolveReport> report = solve_component_edit(state, edited);
     const bool moved = component_placements_changed(state.assembly(), edited);
     undo_assembly_edit(state.assembly_history(), state.assembly(), label, std::move(edited));
-    if (report) state.assembly_mode->mate_solve_report = std::move(*report);
+    if (report) assembly_tab_state(state).mate_solve_report = std::move(*report);
     if (moved) mark_assembly_changed(state);
 }
 
@@ -49,18 +50,18 @@ bool resolving_edit(AssemblyContext state, std::string_view label, Edit&& edit) 
 
 void forget_component(DocumentSession& state, const ComponentId& id) {
     state.assembly_mode->component_meshes.erase(id);
-    ComponentSessionState& components = component_session(state);
-    state.assembly_mode->selected_components.erase(id);
-    if (state.assembly_mode->selected_component == id) {
+    AssemblyTabState& tab = assembly_tab_state(state);
+    tab.selected_components.erase(id);
+    if (tab.selected_component == id) {
         // The smallest of the others takes the deleted one's place.
-        state.assembly_mode->selected_component.reset();
-        if (!state.assembly_mode->selected_components.empty()) {
-            state.assembly_mode->selected_component = *state.assembly_mode->selected_components.begin();
-            state.assembly_mode->selected_components.erase(state.assembly_mode->selected_components.begin());
+        tab.selected_component.reset();
+        if (!tab.selected_components.empty()) {
+            tab.selected_component = *tab.selected_components.begin();
+            tab.selected_components.erase(tab.selected_components.begin());
         }
     }
-    if (state.assembly_mode->hovered_component == id) state.assembly_mode->hovered_component.reset();
-    if (components.isolated_components) components.isolated_components->erase(id);
+    if (tab.hovered_component == id) tab.hovered_component.reset();
+    if (auto& isolated = state.assembly_mode->isolated_components) isolated->erase(id);
 }
 
 std::string count_text(std::size_t n, std::string_view one, std::string_view many_verb) {
@@ -86,27 +87,27 @@ std::optional<AssemblySolveReport> solve_component_edit(DocumentSession& state, 
 void clear_assembly_measurements(DocumentSession& state) {
     // The hits, their owners and the completeness go with the report: a check of the assembly
     // as it was says nothing of the assembly as it is.
-    state.assembly_mode->interference = InterferenceCheck{};
+    assembly_tab_state(state).interference = InterferenceCheck{};
     clear_clearance_measurement(state);
 }
 
 void clear_clearance_measurement(DocumentSession& state) {
     state.assembly_mode->clearance_result.reset();
-    state.assembly_mode->clearance_text.reset();
+    assembly_tab_state(state).clearance_text.reset();
 }
 
 // ---- queries
 
 std::vector<ComponentId> selected_component_ids(const DocumentSession& state) {
     std::vector<ComponentId> ids;
-    if (state.assembly_mode->selected_component) ids.push_back(*state.assembly_mode->selected_component);
-    ids.insert(ids.end(), state.assembly_mode->selected_components.begin(),
-               state.assembly_mode->selected_components.end());
+    if (assembly_tab_state(state).selected_component) ids.push_back(*assembly_tab_state(state).selected_component);
+    ids.insert(ids.end(), assembly_tab_state(state).selected_components.begin(),
+               assembly_tab_state(state).selected_components.end());
     return ids;
 }
 
 bool component_visible_under_isolation(const DocumentSession& state, const ComponentId& id) {
-    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    const std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
     return !isolated || isolated->contains(id);
 }
 
@@ -120,9 +121,10 @@ bool component_is_subassembly(const DocumentSession& state, const ComponentId& i
 std::optional<ComponentPartTab> component_part_tab(const AppState& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.active_session().assembly(), id);
     if (!component) return std::nullopt;
-    const auto model = state.active_session().assembly_mode->component_model_cache.find(
-        component_model_key(state.active_session().file_path, *component));
-    if (model == state.active_session().assembly_mode->component_model_cache.end()) return std::nullopt;
+    const auto model =
+        assembly_tab_state(state.active_session())
+            .component_model_cache.find(component_model_key(state.active_session().file_path, *component));
+    if (model == assembly_tab_state(state.active_session()).component_model_cache.end()) return std::nullopt;
     const auto* open = std::get_if<OpenSessionSource>(&model->second.source);
     if (!open) return std::nullopt;
     for (std::size_t i = 0; i < tab_count(state); ++i) {
@@ -130,10 +132,7 @@ std::optional<ComponentPartTab> component_part_tab(const AppState& state, const 
         if (!tab || tab->id != open->session_id) continue;
         // Named as its tab is: a tab showing its drawing goes by the drawing's file.
         std::optional<std::filesystem::path> path = tab->file_path;
-        if (tab->editor_mode == EditorMode::Drawing)
-            path = tab->drawing_mode && tab->drawing_mode->drawing_file_path
-                       ? std::optional(std::filesystem::path(*tab->drawing_mode->drawing_file_path))
-                       : std::nullopt;
+        if (tab->editor_mode == EditorMode::Drawing) path = drawing_path_of(*tab);
         std::string title = path ? lossy_path_text(path->filename()) : std::string();
         if (title.empty() || title.find_first_not_of(" \t") == std::string::npos) title = document_kind_label(*tab);
         const bool unsaved =
@@ -170,7 +169,7 @@ void delete_components_command(AssemblyContext state, const std::vector<Componen
     if (ids.empty()) return;
     undo_delete_components(state.session.assembly_history(), state.session.assembly(), ids);
     for (const ComponentId& id : ids) forget_component(state.session, id);
-    std::optional<std::set<ComponentId>>& isolated = component_session(state.session).isolated_components;
+    std::optional<std::set<ComponentId>>& isolated = state.session.assembly_mode->isolated_components;
     if (isolated && isolated->empty()) isolated.reset();
     clear_assembly_measurements(state.session);
     // Its mates went with it: the solve line counts the assembly that is left.
@@ -184,11 +183,10 @@ void duplicate_component(AssemblyContext state, const ComponentId& id) {
     const ComponentDuplicate duplicate = component_duplicate_of(*source);
     const ComponentId copy =
         undo_duplicate_component(state.session.assembly_history(), state.session.assembly(), duplicate);
-    ComponentSessionState& components = component_session(state.session);
-    if (components.isolated_components) components.isolated_components->insert(copy);
+    if (auto& isolated = state.session.assembly_mode->isolated_components) isolated->insert(copy);
     commit_pending_component_move(state);
-    state.session.assembly_mode->selected_component = copy;
-    state.session.assembly_mode->selected_components.clear();
+    assembly_tab_state(state.session).selected_component = copy;
+    assembly_tab_state(state.session).selected_components.clear();
     clear_assembly_measurements(state.session);
     recheck_mates_after_edit(state.session);
     state.status_text = "Duplicated " + find_component(state.session.assembly(), copy)->name;
@@ -249,15 +247,15 @@ void cmd_isolate_components(AssemblyContext state) {
     const std::vector<ComponentId> ids = selected_component_ids(state.session);
     if (ids.empty()) return;
     std::set<ComponentId> isolated(ids.begin(), ids.end());
-    state.session.assembly_mode->hovered_component.reset();
+    assembly_tab_state(state.session).hovered_component.reset();
     state.status_text = isolated.size() == 1
                             ? std::string("Isolated 1 component — Exit Isolate restores the view")
                             : fmt::format("Isolated {} components — Exit Isolate restores the view", isolated.size());
-    component_session(state.session).isolated_components = std::move(isolated);
+    state.session.assembly_mode->isolated_components = std::move(isolated);
 }
 
 void cmd_exit_isolate(AssemblyContext state) {
-    if (!std::exchange(component_session(state.session).isolated_components, std::nullopt)) return;
+    if (!std::exchange(state.session.assembly_mode->isolated_components, std::nullopt)) return;
     state.status_text = "Exit Isolate \u2014 all components shown";
 }
 
@@ -265,26 +263,24 @@ void cmd_exit_isolate(AssemblyContext state) {
 
 void drop_missing_component_picks(DocumentSession& state) {
     std::vector<ComponentId> gone;
-    const ComponentSessionState& components = component_session(state);
+    const AssemblyTabState& tab = assembly_tab_state(state);
     const auto missing = [&](const ComponentId& id) { return !find_component(state.assembly(), id); };
-    if (state.assembly_mode->selected_component && missing(*state.assembly_mode->selected_component))
-        gone.push_back(*state.assembly_mode->selected_component);
-    for (const ComponentId& id : state.assembly_mode->selected_components)
+    if (tab.selected_component && missing(*tab.selected_component)) gone.push_back(*tab.selected_component);
+    for (const ComponentId& id : tab.selected_components)
         if (missing(id)) gone.push_back(id);
-    if (state.assembly_mode->hovered_component && missing(*state.assembly_mode->hovered_component))
-        gone.push_back(*state.assembly_mode->hovered_component);
-    if (components.isolated_components)
-        for (const ComponentId& id : *components.isolated_components)
+    if (tab.hovered_component && missing(*tab.hovered_component)) gone.push_back(*tab.hovered_component);
+    if (const auto& isolated = state.assembly_mode->isolated_components)
+        for (const ComponentId& id : *isolated)
             if (missing(id)) gone.push_back(id);
     for (const ComponentId& id : gone) forget_component(state, id);
-    std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
     if (isolated && isolated->empty()) isolated.reset();
 }
 
 void select_component(AssemblyContext state, const std::optional<ComponentId>& id) {
     commit_pending_component_move(state);
-    state.session.assembly_mode->selected_component = id;
-    state.session.assembly_mode->selected_components.clear();
+    assembly_tab_state(state.session).selected_component = id;
+    assembly_tab_state(state.session).selected_components.clear();
     clear_clearance_measurement(state.session);
 }
 

@@ -15,9 +15,9 @@
 
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
+#include "ui/assembly/component_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/component_state.h"
 
 namespace cad::ui {
 

@@ -69,10 +69,10 @@ bool report_mates_as_placed(DocumentSession& state) {
     AssemblySolveReport check = solve_assembly_mates_only(held, effective_mates(state.assembly()));
     if (std::holds_alternative<solve_outcome::Inconsistent>(check.outcome)) {
         check.placements.clear();  // nothing is to be moved by this report
-        state.assembly_mode->mate_solve_report = std::move(check);
+        assembly_tab_state(state).mate_solve_report = std::move(check);
         return true;
     }
-    state.assembly_mode->mate_solve_report =
+    assembly_tab_state(state).mate_solve_report =
         solve_cached_mates(state.assembly(), cache, flexible_subassembly_records(state, state.assembly()));
     return false;
 }
@@ -127,7 +127,7 @@ void commit_pending_component_move(AssemblyContext state) {
     // The view shows the dragged placement; whatever happens below it must be redrawn.
     const bool shown_moved = numbers_differ(dragged, pending->start);
 
-    if (state.session.assembly_mode->solve_after_edit && !state.session.assembly().mates.empty()) {
+    if (assembly_tab_state(state.session).solve_after_edit && !state.session.assembly().mates.empty()) {
         AssemblyDoc copy = state.session.assembly();
         if (!set_component_transform(copy, pending->component, dragged)) {
             if (shown_moved) mark_assembly_changed(state.session);
@@ -142,7 +142,7 @@ void commit_pending_component_move(AssemblyContext state) {
         if (changed)
             undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), kMoveComponentLabel,
                                std::move(copy));
-        state.session.assembly_mode->mate_solve_report = report;
+        assembly_tab_state(state.session).mate_solve_report = report;
         if (changed || shown_moved) mark_assembly_changed(state.session);
         // The status line must not go on saying what it said before the move ("Saved ...").
         if (changed) state.status_text = moved_status(true, true, 1);
@@ -155,7 +155,7 @@ void commit_pending_component_move(AssemblyContext state) {
     // The last solve no longer describes the placements: say what the mates are now.
     if (report_mates_as_placed(state.session))
         state.status_text = "Component moved — mates not satisfied: " +
-                            mate_name_list(state.session.assembly_mode->mate_solve_report->failing_mate_names);
+                            mate_name_list(assembly_tab_state(state.session).mate_solve_report->failing_mate_names);
     else state.status_text = moved_status(false, !state.session.assembly().mates.empty(), 1);
 }
 
@@ -172,15 +172,15 @@ void begin_component_move(AssemblyContext state, const ComponentId& id, const Tr
 // ---- gizmo drags --------------------------------------------------------------------------------
 
 void begin_component_move(AssemblyContext state, MoveHandleKind kind, std::uint8_t axis, const PointerRay& ray) {
-    if (!state.session.assembly_mode->selected_component) return;
+    if (!assembly_tab_state(state.session).selected_component) return;
     commit_pending_component_move(state);
     const ComponentInstance* component =
-        find_component(state.session.assembly(), *state.session.assembly_mode->selected_component);
+        find_component(state.session.assembly(), *assembly_tab_state(state.session).selected_component);
     if (!component) return;
     ComponentDragSession& drag = assembly_tab_state(state.session).component_drag;
     drag.move_handle = move_handle_drag_start(kind, axis, component->transform.translation, component->transform, ray);
     drag.move_group_poses.clear();
-    for (const ComponentId& id : state.session.assembly_mode->selected_components) {
+    for (const ComponentId& id : assembly_tab_state(state.session).selected_components) {
         if (id == component->id) continue;
         if (const ComponentInstance* member = find_component(state.session.assembly(), id))
             drag.move_group_poses.push_back({id, member->transform});
@@ -189,8 +189,8 @@ void begin_component_move(AssemblyContext state, MoveHandleKind kind, std::uint8
 
 void update_component_move(AssemblyContext state, const PointerRay& ray) {
     ComponentDragSession& drag = assembly_tab_state(state.session).component_drag;
-    if (!drag.move_handle || !state.session.assembly_mode->selected_component) return;
-    const ComponentId id = *state.session.assembly_mode->selected_component;
+    if (!drag.move_handle || !assembly_tab_state(state.session).selected_component) return;
+    const ComponentId id = *assembly_tab_state(state.session).selected_component;
     const Transform pose = move_handle_drag_transform(*drag.move_handle, ray);
     if (!drag.move_group_poses.empty()) {
         const Transform relative = compose_transforms(pose, invert_transform(drag.move_handle->drag.start));
@@ -242,7 +242,7 @@ void drag_components(AssemblyContext state) {
 
     const std::string_view label = entries.size() == 1 ? "move component" : "move components";
     const bool has_mates = !state.session.assembly().mates.empty();
-    const bool solve = state.session.assembly_mode->solve_after_edit && has_mates;
+    const bool solve = assembly_tab_state(state.session).solve_after_edit && has_mates;
     AssemblyDoc copy = state.session.assembly();
     for (const MoveEntry& entry : entries) set_component_transform(copy, entry.id, entry.current);
 
@@ -260,7 +260,7 @@ void drag_components(AssemblyContext state) {
             return;
         }
         update_component_transforms(copy, report);
-        state.session.assembly_mode->mate_solve_report = report;
+        assembly_tab_state(state.session).mate_solve_report = report;
         bool any_differs = false;
         const std::size_t n = std::min(copy.components.size(), state.session.assembly().components.size());
         for (std::size_t i = 0; i < n; ++i) {
@@ -284,7 +284,7 @@ void drag_components(AssemblyContext state) {
     const bool broken = !solve && has_mates && report_mates_as_placed(state.session);
     if (broken)
         state.status_text = "Component moved — mates not satisfied: " +
-                            mate_name_list(state.session.assembly_mode->mate_solve_report->failing_mate_names) +
+                            mate_name_list(assembly_tab_state(state.session).mate_solve_report->failing_mate_names) +
                             ". Use the Mates panel to solve.";
     else state.status_text = moved_status(solve, has_mates, entries.size());
 }

@@ -70,8 +70,8 @@ AssemblySolveReport placements_only(AssemblySolveReport report) {
 // component back, and the stored inside is then where things stand).
 std::vector<FlexibleSubassembly> records_after_frames(const DocumentSession& state) {
     std::vector<FlexibleSubassembly> records = flexible_subassembly_records(state, state.assembly());
-    if (!state.assembly_mode->mate_solve_report) return records;
-    const auto solved = group_flexible_poses(*state.assembly_mode->mate_solve_report);
+    if (!assembly_tab_state(state).mate_solve_report) return records;
+    const auto solved = group_flexible_poses(*assembly_tab_state(state).mate_solve_report);
     for (FlexibleSubassembly& record : records) {
         const auto poses = solved.find(record.component);
         if (poses == solved.end()) continue;
@@ -90,8 +90,8 @@ std::string component_name(const AssemblyDoc& assembly, const ComponentId& id) {
 // The grab: the selection becomes the one component, the move waiting before is committed.
 void take_grab(AssemblyContext state, const ComponentId& id) {
     commit_pending_component_move(state);
-    state.session.assembly_mode->selected_component = id;
-    state.session.assembly_mode->selected_components.clear();
+    assembly_tab_state(state.session).selected_component = id;
+    assembly_tab_state(state.session).selected_components.clear();
     assembly_tab_state(state.session).component_drag.entity_cache = component_entity_cache(state.session);
 }
 
@@ -110,7 +110,7 @@ void begin_active_body_drag(AssemblyContext state, const ComponentId& id, const 
     const Vec3 translation = component->transform.translation;
     take_grab(state, id);
     ActiveBodyDrag drag;
-    drag.report_before = state.session.assembly_mode->mate_solve_report;
+    drag.report_before = assembly_tab_state(state.session).mate_solve_report;
     drag.poses_before = every_pose(state.session.assembly());
     drag.mates_before = state.session.assembly().mates;
     drag.component = id;
@@ -135,7 +135,7 @@ void active_body_drag(AssemblyContext state, const PointerRay& ray) {
         write_back(state.session.assembly(), record->poses_before);
         state.session.assembly().mates = record->mates_before;
         record->blocked = true;
-        state.session.assembly_mode->mate_solve_report.reset();
+        assembly_tab_state(state.session).mate_solve_report.reset();
         state.status_text = report.unresolved_names.empty()
                                 ? fmt::format("{} cannot move — mates conflict", name)
                                 : fmt::format("{} cannot move — unavailable entities: {}", name,
@@ -147,7 +147,7 @@ void active_body_drag(AssemblyContext state, const PointerRay& ray) {
     else if (status == 0) state.status_text = fmt::format("Dragging {} — {} DOF free", name, solve_free_dof(report));
     else state.status_text = fmt::format("{} is fully defined — no free degrees of freedom", name);
     update_component_transforms(state.session.assembly(), placements_only(report));
-    state.session.assembly_mode->mate_solve_report = report;
+    assembly_tab_state(state.session).mate_solve_report = report;
 }
 
 void drag_component_command(AssemblyContext state) {
@@ -173,7 +173,7 @@ void drag_component_command(AssemblyContext state) {
             record->blocked = true;
         } else {
             update_component_transforms(state.session.assembly(), report);
-            state.session.assembly_mode->mate_solve_report = report;
+            assembly_tab_state(state.session).mate_solve_report = report;
         }
     }
     std::vector<std::pair<ComponentId, Transform>> moves;
@@ -214,7 +214,7 @@ void drag_component_command(AssemblyContext state) {
     }
     // The live poses went back to where they were; the view must follow.
     if (any_moved) mark_assembly_changed(state.session);
-    state.session.assembly_mode->mate_solve_report = record->report_before;
+    assembly_tab_state(state.session).mate_solve_report = record->report_before;
     if (!record->blocked) state.status_text = "Component position unchanged";
 }
 
@@ -225,7 +225,7 @@ void cancel_component_drag(AssemblyContext state) {
     write_back(state.session.assembly(), record->poses_before);
     state.session.assembly().mates = record->mates_before;
     mark_assembly_changed(state.session);
-    state.session.assembly_mode->mate_solve_report = record->report_before;
+    assembly_tab_state(state.session).mate_solve_report = record->report_before;
     state.status_text = "Drag cancelled";
 }
 
@@ -327,7 +327,7 @@ void smart_mate(AssemblyContext state) {
     }
     update_component_transforms(copy, report);
     undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), kSmartMateLabel, std::move(copy));
-    state.session.assembly_mode->mate_solve_report = report;
+    assembly_tab_state(state.session).mate_solve_report = report;
     state.status_text = "Drag mate applied";
 }
 

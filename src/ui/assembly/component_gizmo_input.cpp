@@ -7,11 +7,11 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_state.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/move_gizmo.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 
 namespace cad::ui {
 namespace {
@@ -33,9 +33,10 @@ MoveHandleKind handle_kind(GizmoHandleKind kind) {
 }
 
 const ComponentInstance* gizmo_component(const DocumentSession& state) {
-    if (!assembly_tab_state(state).component_drag.gizmo_shown || !state.assembly_mode->selected_component)
+    if (!assembly_tab_state(state).component_drag.gizmo_shown || !assembly_tab_state(state).selected_component)
         return nullptr;
-    const ComponentInstance* component = find_component(state.assembly(), *state.assembly_mode->selected_component);
+    const ComponentInstance* component =
+        find_component(state.assembly(), *assembly_tab_state(state).selected_component);
     return component && !component->suppressed ? component : nullptr;
 }
 

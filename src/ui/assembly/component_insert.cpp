@@ -19,9 +19,9 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/component_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_services.h"
 #include "ui/state/session_summaries.h"
@@ -75,8 +75,8 @@ std::optional<std::size_t> other_tab_with_session(const AppState& state, std::ui
 }
 
 void clear_component_selection(DocumentSession& state) {
-    state.assembly_mode->selected_component.reset();
-    state.assembly_mode->selected_components.clear();
+    assembly_tab_state(state).selected_component.reset();
+    assembly_tab_state(state).selected_components.clear();
 }
 
 }  // namespace
@@ -169,11 +169,10 @@ ComponentId insert_component_file(AssemblyContext state, const std::filesystem::
     const bool first = state.session.assembly().components.empty();
     const ComponentId id = undo_insert_component(state.session.assembly_history(), state.session.assembly(),
                                                  stored_component_path(state.session, path), name, first, point);
-    ComponentSessionState& components = component_session(state.session);
-    if (components.isolated_components) components.isolated_components->insert(id);
+    if (auto& isolated = state.session.assembly_mode->isolated_components) isolated->insert(id);
     commit_pending_component_move(state);
-    state.session.assembly_mode->selected_component = id;
-    state.session.assembly_mode->selected_components.clear();
+    assembly_tab_state(state.session).selected_component = id;
+    assembly_tab_state(state.session).selected_components.clear();
     recheck_mates_after_edit(state.session);
     state.status_text = "Inserted " + component_instance_label(state.session.assembly(), id).value_or(name);
     return id;

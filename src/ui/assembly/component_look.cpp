@@ -12,11 +12,12 @@
 #include "document/materials.h"
 #include "document/undo.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/state/tab_drawing.h"
 
 namespace cad::ui {
 
@@ -41,7 +42,8 @@ std::optional<std::string> step_if_changed(DocumentSession& state, Step&& step) 
 }
 
 bool is_selected(const DocumentSession& state, const ComponentId& id) {
-    return state.assembly_mode->selected_component == id || state.assembly_mode->selected_components.contains(id);
+    return assembly_tab_state(state).selected_component == id ||
+           assembly_tab_state(state).selected_components.contains(id);
 }
 
 // The configuration change invalidates what was solved and checked for the one before.
@@ -254,10 +256,10 @@ void new_assembly_configuration_ui(AssemblyContext state, std::string_view typed
 }
 
 void new_configuration_from_panel(AssemblyContext state) {
-    std::string name(trim_unicode_whitespace(component_session(state.session).configuration_name_input));
+    std::string name(trim_unicode_whitespace(state.session.assembly_mode->configuration_name_input));
     if (name.empty()) name = unique_configuration_name(state.session);
     new_assembly_configuration_ui(state, name);
-    component_session(state.session).configuration_name_input.clear();
+    state.session.assembly_mode->configuration_name_input.clear();
 }
 
 void switch_assembly_configuration_ui(AssemblyContext state, const std::optional<std::string>& name) {

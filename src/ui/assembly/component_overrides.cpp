@@ -1,5 +1,6 @@
 // The component property overrides of the Properties panel (component_overrides.h).
 #include "ui/assembly/component_overrides.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/kit/property_row_fields.h"
 
 #include <imgui.h>
@@ -56,9 +57,9 @@ void component_override_body(UiContext& ctx, DocumentSession& state, const Compo
 
 void component_properties_section(UiContext& ctx, DocumentSession& state) {
     if (!section_header(ctx, "Component properties", false)) return;
-    if (state.assembly_mode->selected_component &&
-        find_component(state.assembly(), *state.assembly_mode->selected_component))
-        component_override_body(ctx, state, *state.assembly_mode->selected_component);
+    if (assembly_tab_state(state).selected_component &&
+        find_component(state.assembly(), *assembly_tab_state(state).selected_component))
+        component_override_body(ctx, state, *assembly_tab_state(state).selected_component);
     else component_override_hint(ctx);
 }
 

@@ -81,7 +81,7 @@ std::optional<ComponentId> pattern_dialog_seed(const DocumentSession& state) {
         if (!pattern) return std::nullopt;
         return pattern->seed;
     }
-    return state.assembly_mode->selected_component;
+    return assembly_tab_state(state).selected_component;
 }
 
 void component_pattern_commit_button(UiContext& ctx, AssemblyContext state, bool enabled,
@@ -161,14 +161,14 @@ void pattern_list_row(UiContext& ctx, AssemblyContext state, const PatternId& pa
 }
 
 void pattern_component_button(UiContext& ctx, DocumentSession& state) {
-    const bool enabled = state.assembly_mode->selected_component.has_value();
+    const bool enabled = assembly_tab_state(state).selected_component.has_value();
     const Response r = enabled ? button(ctx, "Pattern Component…")
                                : button_with_hover(ctx, "Pattern Component…", false, "Select the seed component first");
     if (r.clicked) cmd_begin_component_pattern(state);
 }
 
 void move_rotate_toggle(UiContext& ctx, DocumentSession& state) {
-    const bool enabled = state.assembly_mode->selected_component.has_value();
+    const bool enabled = assembly_tab_state(state).selected_component.has_value();
     bool& rotate = assembly_tab_state(state).component_drag.component_drag_rotates;
     ImGui::BeginDisabled(!enabled);
     ImGui::AlignTextToFramePadding();

@@ -14,9 +14,9 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/assembly/component_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 
 namespace cad::ui {
 
@@ -240,12 +240,12 @@ std::string pattern_instance_label(std::string_view component, std::string_view 
 std::string component_pattern_label(const DocumentSession& state, const ComponentId& id) {
     if (const ComponentInstance* component = find_component(state.assembly(), id)) return component->name;
     // A body inside a sub-assembly is known by the label the interference check gave it.
-    if (const auto nested = state.assembly_mode->interference.nested_owners.find(id);
-        nested != state.assembly_mode->interference.nested_owners.end())
+    if (const auto nested = assembly_tab_state(state).interference.nested_owners.find(id);
+        nested != assembly_tab_state(state).interference.nested_owners.end())
         return nested->second;
     // So is a pattern instance it placed; its pattern or seed may have gone since.
-    if (const auto placed = state.assembly_mode->interference.pattern_owners.find(id);
-        placed != state.assembly_mode->interference.pattern_owners.end()) {
+    if (const auto placed = assembly_tab_state(state).interference.pattern_owners.find(id);
+        placed != assembly_tab_state(state).interference.pattern_owners.end()) {
         const ComponentInstance* seed = find_component(state.assembly(), placed->second.seed);
         const ComponentPattern* pattern = find_component_pattern(state.assembly(), placed->second.pattern);
         return pattern_instance_label(seed ? std::string_view(seed->name) : "(deleted seed)",

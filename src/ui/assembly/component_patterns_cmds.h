@@ -15,9 +15,9 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "ui/assembly/assembly_windows_state.h"
+#include "ui/assembly/component_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/component_state.h"
 
 namespace cad::ui {
 

@@ -11,6 +11,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/placement.h"
 #include "ui/assembly/assembly_fields.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_appearance_editor.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
@@ -64,11 +65,11 @@ void placement_field(UiContext& ctx, const char* group, const char* axis, double
 double shown_placement_value(double value) { return std::abs(value) < 1e-9 ? 0.0 : value; }
 
 void component_properties_pane(UiContext& ctx, AssemblyContext state) {
-    if (!state.session.assembly_mode->selected_component) {
+    if (!assembly_tab_state(state.session).selected_component) {
         weak_label(ctx, "No component selected.");
         return;
     }
-    const ComponentId id = *state.session.assembly_mode->selected_component;
+    const ComponentId id = *assembly_tab_state(state.session).selected_component;
     const ComponentInstance* component = find_component(state.session.assembly(), id);
     if (!component) {
         weak_label(ctx, "Component no longer exists.");
@@ -89,7 +90,7 @@ void component_properties_pane(UiContext& ctx, AssemblyContext state) {
         }
     }
     ImGui::Separator();
-    for (const ComponentError& error : state.session.assembly_mode->component_errors) {
+    for (const ComponentError& error : assembly_tab_state(state.session).component_errors) {
         if (error.component != id) continue;
         // Wrapped at the panel's edge: the sentence names the component and its file.
         ImGui::PushStyleColor(ImGuiCol_Text,

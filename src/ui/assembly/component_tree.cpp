@@ -15,8 +15,10 @@
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/assembly_panel_texts.h"
 #include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_context_menu.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/assembly/mates_list.h"
 #include "ui/kit/access_writers.h"
@@ -31,7 +33,6 @@
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -69,7 +70,7 @@ std::optional<std::string> state_label_of(const DocumentSession& state, const Co
                                           bool visible) {
     if (component.suppressed) return "(suppressed)";
     if (!visible) return "(hidden)";
-    const auto& isolated = component_session(state).isolated_components;
+    const auto& isolated = state.assembly_mode->isolated_components;
     if (isolated && !isolated->contains(component.id)) return "(isolated out)";
     return std::nullopt;
 }
@@ -168,9 +169,9 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
                     : component.visible;
     const std::string extension = component.part_path.path.extension().string();
     f.is_subassembly = extension.size() == 7 && component_is_subassembly(state.active_session(), id);
-    f.selected = state.active_session().assembly_mode->selected_component == id ||
-                 state.active_session().assembly_mode->selected_components.contains(id);
-    f.mark = constraint_mark(component, state.active_session().assembly_mode->mate_solve_report);
+    f.selected = assembly_tab_state(state.active_session()).selected_component == id ||
+                 assembly_tab_state(state.active_session()).selected_components.contains(id);
+    f.mark = constraint_mark(component, assembly_tab_state(state.active_session()).mate_solve_report);
     f.state_label = state_label_of(state.active_session(), component, f.visible);
     // Only another open tab can be where the part came from.
     const std::optional<ComponentPartTab> tab = tab_count(state) > 1 ? component_part_tab(state, id) : std::nullopt;
@@ -182,7 +183,7 @@ ComponentRowFacts gather_facts(const AppState& state, const ComponentInstance& c
                         "back to the saved version.",
                         tab->title)};
     }
-    for (const ComponentError& error : state.active_session().assembly_mode->component_errors) {
+    for (const ComponentError& error : assembly_tab_state(state.active_session()).component_errors) {
         if (error.component != id) continue;
         f.load_error = error.message;
         break;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "assembly/assembly_edits.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_context_menu.h"
 #include "ui/assembly/mate_commands.h"
@@ -55,7 +56,7 @@ std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& 
     inputs.name = component->name;
     inputs.sub_assembly = component_is_subassembly(state, id);
     inputs.shown = component_is_visible(state.assembly(), id);
-    inputs.isolation_active = component_session(state).isolated_components.has_value();
+    inputs.isolation_active = state.assembly_mode->isolated_components.has_value();
     return inputs;
 }
 
@@ -87,7 +88,7 @@ void viewport_component_menu(UiContext& ctx, AppState& state, const std::optiona
         open = *open_for;
         // A component outside the selection becomes the active one, carrying the triad; one of
         // the selection keeps the selection, which the menu then acts on.
-        const AssemblyModeState& mode = *state.active_session().assembly_mode;
+        const AssemblyTabState& mode = assembly_tab_state(state.active_session());
         if (mode.selected_component != *open_for && !mode.selected_components.contains(*open_for))
             select_component(AssemblyContext{state}, *open_for);
         ImGui::OpenPopup(kPopup);

@@ -14,12 +14,12 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_display_pane.h"
 #include "ui/assembly/component_look.h"
+#include "ui/assembly/component_state.h"
 #include "ui/kit/access_writers.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 
 namespace cad::ui {
 
@@ -180,7 +180,7 @@ void new_configuration_row(UiContext& ctx, AssemblyContext state) {
     const float field = std::max(ImGui::GetContentRegionAvail().x - button - ImGui::GetStyle().ItemSpacing.x,
                                  kConfigurationNameMinWidth);
     const Response name = text_field(ctx, "##new_configuration_name",
-                                     component_session(state.session).configuration_name_input, "Name", field);
+                                     state.session.assembly_mode->configuration_name_input, "Name", field);
     label_new_configuration_name_node(ctx, name.id);
     ImGui::SameLine();
     const bool create = ::cad::ui::button(ctx, "New configuration").clicked;

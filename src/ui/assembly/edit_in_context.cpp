@@ -1,5 +1,6 @@
 #include "ui/assembly/edit_in_context.h"
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 
 #include <fmt/format.h>
@@ -101,8 +102,8 @@ std::string command_of_feature_name(std::string name) {
 }
 
 void select_component(AssemblyContext state, const ComponentId& id) {
-    state.session.assembly_mode->selected_component = id;
-    state.session.assembly_mode->selected_components.clear();
+    assembly_tab_state(state.session).selected_component = id;
+    assembly_tab_state(state.session).selected_components.clear();
 }
 
 }  // namespace
@@ -390,10 +391,10 @@ void finish_edit_part_in_context(AppState& state) {
     const std::string assembly = assembly_title(state.active_session());
     if (edit.part_saved) {
         // Every instance of the file shows the saved part: its models go and the refresh reloads them.
-        for (auto it = state.active_session().assembly_mode->component_model_cache.begin();
-             it != state.active_session().assembly_mode->component_model_cache.end();) {
+        for (auto it = assembly_tab_state(state.active_session()).component_model_cache.begin();
+             it != assembly_tab_state(state.active_session()).component_model_cache.end();) {
             it = paths_equal(it->first.path, edit.part_path)
-                     ? state.active_session().assembly_mode->component_model_cache.erase(it)
+                     ? assembly_tab_state(state.active_session()).component_model_cache.erase(it)
                      : std::next(it);
         }
         mark_assembly_changed(state.active_session());

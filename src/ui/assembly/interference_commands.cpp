@@ -4,9 +4,9 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/component_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 
 #include <fmt/format.h>
 
@@ -45,8 +45,8 @@ ComponentId fresh_owner(const DocumentSession& state, const std::set<ComponentId
     for (;;) {
         const ComponentId id = ComponentId::new_id();
         if (taken.contains(id) || find_component(state.assembly(), id)) continue;
-        if (state.assembly_mode->interference.pattern_owners.contains(id) ||
-            state.assembly_mode->interference.nested_owners.contains(id))
+        if (assembly_tab_state(state).interference.pattern_owners.contains(id) ||
+            assembly_tab_state(state).interference.nested_owners.contains(id))
             continue;
         return id;
     }
@@ -115,13 +115,13 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
     if (!transform_is_valid(component.transform)) {
         return std::unexpected(std::string("invalid placement; edit the component position"));
     }
-    if (std::ranges::any_of(state.session.assembly_mode->component_errors,
+    if (std::ranges::any_of(assembly_tab_state(state.session).component_errors,
                             [&](const ComponentError& error) { return error.component == component.id; })) {
         return std::unexpected(std::string("component failed to load or rebuild; repair its source and Rebuild"));
     }
-    const auto model = state.session.assembly_mode->component_model_cache.find(
-        component_model_key(state.session.file_path, component));
-    if (model == state.session.assembly_mode->component_model_cache.end()) {
+    const auto model = assembly_tab_state(state.session)
+                           .component_model_cache.find(component_model_key(state.session.file_path, component));
+    if (model == assembly_tab_state(state.session).component_model_cache.end()) {
         return std::unexpected(std::string("source geometry unavailable; repair its source and Rebuild"));
     }
     GeometryKernel& kernel = state.kernel();
@@ -195,13 +195,13 @@ std::string truncate_issue_text(std::string_view text) {
 // ---- Check Interference --------------------------------------------------------------------------
 
 void cmd_check_interferences(AssemblyContext state) {
-    InterferenceCheck& check = state.session.assembly_mode->interference;
+    InterferenceCheck& check = assembly_tab_state(state.session).interference;
     check.results.clear();
     check.instance_table.clear();
     check.pattern_owners.clear();
     check.nested_owners.clear();
     check.complete = false;
-    if (state.session.assembly_mode->assembly_changed || assembly_edit_in_progress(state.session)) {
+    if (assembly_tab_state(state.session).assembly_changed || assembly_edit_in_progress(state.session)) {
         check.report = std::string(kBusyInterference);
         return;
     }
@@ -297,10 +297,10 @@ void cmd_check_interferences(AssemblyContext state) {
 
 void measure_clearance(AssemblyContext state, std::span<const ComponentId> selected) {
     state.session.assembly_mode->clearance_result.reset();
-    state.session.assembly_mode->clearance_text.reset();
-    const auto fail = [&](std::string text) { state.session.assembly_mode->clearance_text = std::move(text); };
+    assembly_tab_state(state.session).clearance_text.reset();
+    const auto fail = [&](std::string text) { assembly_tab_state(state.session).clearance_text = std::move(text); };
     if (selected.size() != 2) return fail("Select exactly two components");
-    if (state.session.assembly_mode->assembly_changed || assembly_edit_in_progress(state.session))
+    if (assembly_tab_state(state.session).assembly_changed || assembly_edit_in_progress(state.session))
         return fail(std::string(kBusyClearance));
 
     BodyBoundsCache cache;
@@ -355,7 +355,7 @@ void measure_clearance(AssemblyContext state, std::span<const ComponentId> selec
         }
     }
     if (!best) return fail("Clearance unavailable: no solid bodies");
-    state.session.assembly_mode->clearance_text =
+    assembly_tab_state(state.session).clearance_text =
         fmt::format("Clearance: {} \u2194 {} = {:.3f} mm", component_pattern_label(state.session, selected[0]),
                     component_pattern_label(state.session, selected[1]), best->distance);
     state.session.assembly_mode->clearance_result = *best;
@@ -374,7 +374,7 @@ std::vector<ComponentId> instance_components(const std::map<ComponentId, Compone
 }
 
 std::vector<ComponentId> interference_result_components(const DocumentSession& state, std::size_t index) {
-    const InterferenceCheck& check = state.assembly_mode->interference;
+    const InterferenceCheck& check = assembly_tab_state(state).interference;
     if (index >= check.results.size() || check.instance_table.empty()) return {};
     const Interference& result = check.results[index];
     const std::array<ComponentId, 2> sides{result.a, result.b};

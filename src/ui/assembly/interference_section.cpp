@@ -10,6 +10,7 @@
 #include "cad_core/format.h"
 #include "document/undo.h"
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/interference_commands.h"
@@ -33,7 +34,7 @@ ReportTone interference_tone(const InterferenceCheck& check) {
 
 // The results are worth pointing at only while they describe the assembly as it stands.
 bool results_name_current_components(const DocumentSession& state) {
-    const InterferenceCheck& check = state.assembly_mode->interference;
+    const InterferenceCheck& check = assembly_tab_state(state).interference;
     if (check.instance_table.empty() || check.revision != state.assembly_history().current_revision) return false;
     for (std::size_t i = 0; i < check.results.size(); ++i) {
         if (!interference_result_components(state, i).empty()) return true;
@@ -55,11 +56,11 @@ InterferenceSectionView interference_section_view(const DocumentSession& state) 
     InterferenceSectionView view;
     const std::vector<ComponentId> selected = selected_component_ids(state);
     view.can_measure = selected.size() == 2;
-    if (state.assembly_mode->clearance_text) {
-        view.clearance = ReportLine{*state.assembly_mode->clearance_text,
+    if (assembly_tab_state(state).clearance_text) {
+        view.clearance = ReportLine{*assembly_tab_state(state).clearance_text,
                                     state.assembly_mode->clearance_result ? ReportTone::Success : ReportTone::Warning};
     }
-    const InterferenceCheck& check = state.assembly_mode->interference;
+    const InterferenceCheck& check = assembly_tab_state(state).interference;
     if (check.report) view.interference = ReportLine{*check.report, interference_tone(check)};
     view.show_result_hint = results_name_current_components(state);
 

@@ -4,11 +4,12 @@
 // placements are in mate_solve_adapter.cpp. UI thread.
 #include "ui/assembly/mate_commands.h"
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_drag_solve.h"
+#include "ui/assembly/component_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 
 #include <fmt/format.h>
 
@@ -338,7 +339,7 @@ MateKind with_draft_values(MateKind kind, const MateEditorState& editor) {
 
 // The selected component; without a selection, an assembly's sole component.
 std::optional<ComponentId> mate_origin_target(const DocumentSession& state) {
-    if (state.assembly_mode->selected_component) return state.assembly_mode->selected_component;
+    if (assembly_tab_state(state).selected_component) return assembly_tab_state(state).selected_component;
     if (state.assembly().components.size() == 1) return state.assembly().components.front().id;
     return std::nullopt;
 }
@@ -349,7 +350,7 @@ std::optional<ComponentId> mate_origin_target(const DocumentSession& state) {
 
 void cmd_begin_mate(AssemblyContext state) {
     std::vector<MateSide> picks;
-    for (MateSide& pick : std::exchange(state.session.assembly_mode->mate_entity_picks, {})) {
+    for (MateSide& pick : std::exchange(assembly_tab_state(state.session).mate_entity_picks, {})) {
         // The own components of a flexible sub-assembly are solved with the assembly, so a mate
         // may name them.
         if (pick.first == ASSEMBLY_ORIGIN_ID || find_component(state.session.assembly(), pick.first) ||
@@ -543,7 +544,7 @@ void add_or_edit_mate(AssemblyContext state) {
         } else {
             state.status_text = "Mate rejected - no active constraint could be solved";
         }
-        state.session.assembly_mode->mate_rejection =
+        assembly_tab_state(state.session).mate_rejection =
             MateRejection{state.session.assembly_mode->mate_editor, std::move(report), name};
         return;
     }
@@ -551,8 +552,8 @@ void add_or_edit_mate(AssemblyContext state) {
     const bool moved = update_component_transforms(copy, report);
     undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), label, std::move(copy));
     state.session.assembly_mode->mate_editor = MateEditorState{};
-    state.session.assembly_mode->mate_rejection.reset();
-    state.session.assembly_mode->mate_solve_report = std::move(report);
+    assembly_tab_state(state.session).mate_rejection.reset();
+    assembly_tab_state(state.session).mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state.session);
     state.status_text = held_by_limits ? fmt::format("{} — {}", done, *held_by_limits) : std::string(done);
 }
@@ -569,23 +570,23 @@ void reset_mate_editor(AssemblyContext state) {
     if (!state.session.assembly_mode->mate_editor.open) return;
     const bool editing = state.session.assembly_mode->mate_editor.editing;
     state.session.assembly_mode->mate_editor = MateEditorState{};
-    state.session.assembly_mode->mate_rejection.reset();
+    assembly_tab_state(state.session).mate_rejection.reset();
     state.status_text = editing ? "Mate edit cancelled" : "Mate draft cancelled";
     // The mates panel goes back to the status of the mates as they stand.
-    state.session.assembly_mode->mate_solve_report = mates_need_solve_message(state);
+    assembly_tab_state(state.session).mate_solve_report = mates_need_solve_message(state);
 }
 
 const MateRejection* current_mate_rejection(const DocumentSession& state) {
-    if (!state.assembly_mode->mate_editor.open || !state.assembly_mode->mate_rejection) return nullptr;
+    if (!state.assembly_mode->mate_editor.open || !assembly_tab_state(state).mate_rejection) return nullptr;
     // The draft as the user sees it; the labels follow the picks and are not compared.
-    MateEditorState stored = state.assembly_mode->mate_rejection->editor;
+    MateEditorState stored = assembly_tab_state(state).mate_rejection->editor;
     MateEditorState now = state.assembly_mode->mate_editor;
     stored.label_a = now.label_a;
     stored.label_b = now.label_b;
     stored.pick_a = now.pick_a;
     stored.pick_b = now.pick_b;
     stored.field_refusal = now.field_refusal;
-    return stored == now ? &*state.assembly_mode->mate_rejection : nullptr;
+    return stored == now ? &*assembly_tab_state(state).mate_rejection : nullptr;
 }
 
 bool edit_existing_mate(AssemblyContext state, const MateId& id) {
@@ -838,7 +839,7 @@ void flip_mate_command(AssemblyContext state, const MateId& id) {
         if (const MateDef* reloaded = find_mate(state.session.assembly(), id))
             load_mate_into_editor(state.session, MateDef(*reloaded));
     }
-    state.session.assembly_mode->mate_solve_report = std::move(report);
+    assembly_tab_state(state.session).mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state.session);
     state.status_text = "Flipped " + flipped.name;
 }
@@ -852,7 +853,7 @@ void delete_mate_command(AssemblyContext state, const MateId& id) {
     // A failed solve still deletes the mate; the components keep their placements.
     if (mate_solve_succeeded(report)) moved = update_component_transforms(copy, report);
     undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), kDeleteMateLabel, std::move(copy));
-    state.session.assembly_mode->mate_solve_report = std::move(report);
+    assembly_tab_state(state.session).mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state.session);
     // The entities a component offers include the old keys its mates still name: the deleted
     // mate's go with it, as a refresh of the assembly from its file would leave them out.
@@ -886,7 +887,7 @@ void cmd_mate_to_origin(AssemblyContext state, const std::optional<ComponentId>&
         update_component_transforms(copy, report);
         undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), kMateToOriginLabel,
                            std::move(copy));
-        state.session.assembly_mode->mate_solve_report = std::move(report);
+        assembly_tab_state(state.session).mate_solve_report = std::move(report);
         mark_assembly_changed(state.session);
         state.status_text = fmt::format("Mated {} to the assembly origin ({} coincident origin-plane mate{})", name,
                                         added.size(), added.size() == 1 ? "" : "s");

@@ -30,6 +30,7 @@ namespace cad::ui {
 
 struct AppState;
 struct DocumentSession;
+struct MateRejection;  // assembly_tab_state.h
 
 // ---- names and kinds -------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_pickers.h"
@@ -54,8 +55,9 @@ std::optional<MateEntityGeometry> labelled(std::span<const MateEntityGeometry> l
 }
 
 const ComponentModel* loaded_model(const DocumentSession& state, const ComponentInstance& component) {
-    const auto it = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-    return it == state.assembly_mode->component_model_cache.end() ? nullptr : &it->second;
+    const auto it =
+        assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
+    return it == assembly_tab_state(state).component_model_cache.end() ? nullptr : &it->second;
 }
 
 }  // namespace

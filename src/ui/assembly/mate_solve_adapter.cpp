@@ -2,6 +2,7 @@
 // the assembly and its loaded component models (the bodies' topologies, the mate entities, one
 // solver part per component), the solves, the report's status read, and its placements written
 // back into the assembly. The editor's commands in mate_commands.cpp call these. UI thread.
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 
 #include <algorithm>
@@ -28,8 +29,9 @@ namespace {
 using cad::operator-;  // the vector one, beside the view's point arithmetic
 
 const ComponentModel* model_of(const DocumentSession& state, const ComponentInstance& component) {
-    const auto it = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-    return it == state.assembly_mode->component_model_cache.end() ? nullptr : &it->second;
+    const auto it =
+        assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
+    return it == assembly_tab_state(state).component_model_cache.end() ? nullptr : &it->second;
 }
 
 bool same_rotation(const Quat& a, const Quat& b) {

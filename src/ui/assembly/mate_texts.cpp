@@ -11,6 +11,7 @@
 #include "assembly/assembly_lists.h"
 #include "assembly/mate_entities.h"
 #include "assembly/mate_rules.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/subassembly_face_picks.h"
@@ -112,8 +113,8 @@ std::string name_text(const IndexLookup& look, const MateId& id, std::string_vie
         if (const auto component = suppressing_component(look, *mate))
             return fmt::format("{} (suppressed with {})", name, look.name(*component));
     }
-    if (look.state.assembly_mode->mate_solve_report) {
-        const AssemblySolveReport& report = *look.state.assembly_mode->mate_solve_report;
+    if (assembly_tab_state(look.state).mate_solve_report) {
+        const AssemblySolveReport& report = *assembly_tab_state(look.state).mate_solve_report;
         const auto& skipped = report.unresolved_ids;
         if (std::find(skipped.begin(), skipped.end(), id) != skipped.end())
             return fmt::format("{} (entity unavailable)", name);

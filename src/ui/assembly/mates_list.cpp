@@ -45,9 +45,9 @@ MatesIndexKey index_key(const DocumentSession& state) {
     key.candidates = candidate_count(state);
     key.mates.reserve(state.assembly().mates.size());
     for (const MateDef& mate : state.assembly().mates) key.mates.emplace_back(mate.id, mate.suppressed);
-    if (state.assembly_mode->mate_solve_report) {
-        key.skipped = state.assembly_mode->mate_solve_report->unresolved_ids;
-        key.at_limit = state.assembly_mode->mate_solve_report->at_limit_mate_names;
+    if (assembly_tab_state(state).mate_solve_report) {
+        key.skipped = assembly_tab_state(state).mate_solve_report->unresolved_ids;
+        key.at_limit = assembly_tab_state(state).mate_solve_report->at_limit_mate_names;
     }
     return key;
 }
@@ -80,8 +80,8 @@ Response label_with_hover(UiContext& ctx, std::string_view text, std::string_vie
 
 std::vector<MateSolveLine> mate_solve_lines(const DocumentSession& state) {
     std::vector<MateSolveLine> lines;
-    if (!state.assembly_mode->mate_solve_report) return lines;
-    const AssemblySolveReport& report = *state.assembly_mode->mate_solve_report;
+    if (!assembly_tab_state(state).mate_solve_report) return lines;
+    const AssemblySolveReport& report = *assembly_tab_state(state).mate_solve_report;
     std::visit(
         [&](const auto& outcome) {
             using O = std::decay_t<decltype(outcome)>;
@@ -303,7 +303,7 @@ void mate_row_detail(UiContext& ctx, AssemblyContext state, const MateId& mate, 
 // ---- the list ------------------------------------------------------------------------------------
 
 void mate_list_toolbar(UiContext& ctx, AssemblyContext state) {
-    checkbox(ctx, "Solve after edit", state.session.assembly_mode->solve_after_edit);
+    checkbox(ctx, "Solve after edit", assembly_tab_state(state.session).solve_after_edit);
     ImGui::SameLine();
     if (button(ctx, "Add Mate…").clicked) cmd_begin_mate(state);
 }

@@ -17,9 +17,9 @@
 
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
+#include "ui/assembly/mates_index.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/mates_index.h"
 
 namespace cad::ui {
 

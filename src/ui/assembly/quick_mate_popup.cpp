@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/kit/widgets.h"
@@ -26,9 +27,9 @@ std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
         a = MateSide{*editor.component_a, *editor.entity_a};
         b = MateSide{*editor.component_b, *editor.entity_b};
         value = editor.value;
-    } else if (state.assembly_mode->mate_entity_picks.size() == 2) {
-        a = state.assembly_mode->mate_entity_picks[0];
-        b = state.assembly_mode->mate_entity_picks[1];
+    } else if (assembly_tab_state(state).mate_entity_picks.size() == 2) {
+        a = assembly_tab_state(state).mate_entity_picks[0];
+        b = assembly_tab_state(state).mate_entity_picks[1];
     }
     if (!a || !b || a->first == b->first) return {};
     return compatible_mate_kinds(a->second.kind, b->second.kind, value);

@@ -12,6 +12,7 @@
 #include "assembly/nested_references.h"
 #include "assembly/placement.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 
@@ -24,8 +25,9 @@ using cad::operator+;
 using cad::operator*;
 
 const ComponentModel* loaded_model(const DocumentSession& state, const ComponentInstance& component) {
-    const auto it = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-    return it == state.assembly_mode->component_model_cache.end() ? nullptr : &it->second;
+    const auto it =
+        assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
+    return it == assembly_tab_state(state).component_model_cache.end() ? nullptr : &it->second;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ui/assembly/mate_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/part/edit_target_actions.h"
@@ -21,7 +22,7 @@ void cancel_active_command(AppState& state) {
         // A projection under way is what Escape stops first.
         if (drop_drawing_projection(DrawingContext{state})) return;
         // The previews follow the picks, so clearing the picks clears them too.
-        clear_pending_picks(*state.active_session().drawing_mode);
+        clear_pending_picks(drawing_mode_state(state.active_session()));
         state.status_text = "Drawing tool canceled";
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "ui/assembly/component_drag.h"
 #include "ui/commands/app_command_availability.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/command_table.h"
@@ -62,7 +63,7 @@ void execute_app_command(AppState& state, const AppCommand& command) {
     // wing that owns the command lies below the drawing wing, so the choice is made here.
     if (command.kind == K::SketchTool && state.active_session().editor_mode == EditorMode::Drawing) {
         if (const auto kind = drawing_tool_for_sketch_tool(command.sketch_tool()))
-            set_drawing_tool(*state.active_session().drawing_mode, *kind);
+            set_drawing_tool(drawing_mode_state(state.active_session()), *kind);
         return;
     }
     // The wing that owns the command registered its handler at start-up.

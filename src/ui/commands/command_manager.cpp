@@ -5,16 +5,16 @@
 #include <array>
 #include <cmath>
 
+#include "ui/assembly/component_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_tabs.h"
 #include "ui/commands/shortcut_bars.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/state/component_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/plane_visibility.h"
 

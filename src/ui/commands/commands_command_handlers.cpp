@@ -12,11 +12,12 @@
 #include "ui/commands/shortcut_bars.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_readiness.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/part_command_handlers.h"
 #include "ui/state/command_palette_state.h"
 #include "ui/state/command_poll.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/requests.h"
 
@@ -47,13 +48,13 @@ std::optional<std::string_view> rebuild_unavailable(const DocumentSession& s) {
 std::optional<std::string_view> nothing_to_undo(const DocumentSession& s) {
     bool empty = s.part_history().undo_entries.empty();
     if (s.editor_mode == EditorMode::Assembly) empty = s.assembly_history().undo_entries.empty();
-    if (s.editor_mode == EditorMode::Drawing) empty = s.drawing_mode->undo_stack.empty();
+    if (s.editor_mode == EditorMode::Drawing) empty = drawing_mode_state(s).undo_stack.empty();
     return reason_unless(!empty, "Nothing to undo yet");
 }
 std::optional<std::string_view> nothing_to_redo(const DocumentSession& s) {
     bool empty = s.part_history().redo_entries.empty();
     if (s.editor_mode == EditorMode::Assembly) empty = s.assembly_history().redo_entries.empty();
-    if (s.editor_mode == EditorMode::Drawing) empty = s.drawing_mode->redo_stack.empty();
+    if (s.editor_mode == EditorMode::Drawing) empty = drawing_mode_state(s).redo_stack.empty();
     return reason_unless(!empty, "Nothing to redo yet");
 }
 
@@ -76,9 +77,9 @@ void zoom_to_fit(AppState& state) {
             return;
         case EditorMode::Assembly: return fit_view_to_assembly(AssemblyContext{state});
         case EditorMode::Drawing:
-            state.active_session().drawing_mode->canvas_pan_x = 0;
-            state.active_session().drawing_mode->canvas_pan_y = 0;
-            state.active_session().drawing_mode->canvas_zoom = 1.0;
+            drawing_mode_state(state.active_session()).canvas_pan_x = 0;
+            drawing_mode_state(state.active_session()).canvas_pan_y = 0;
+            drawing_mode_state(state.active_session()).canvas_zoom = 1.0;
             state.status_text = "Sheet fitted to the window";
             return;
     }
@@ -106,7 +107,7 @@ void toggle_section(AppState& state) {
 bool section_on(const AppState& state, const AppCommand&) {
     const DocumentSession& s = state.active_session();
     if (s.editor_mode != EditorMode::Drawing) return s.section_view_enabled;
-    return s.drawing_mode && s.drawing_mode->active_tool == DrawingToolKind::Section;
+    return drawing_mode_state(s).active_tool == DrawingToolKind::Section;
 }
 
 // The rows by which this wing's commands are offered by name: title, search words, group,

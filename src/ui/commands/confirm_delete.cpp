@@ -12,14 +12,15 @@
 #include "drawing/view_edit.h"
 #include "ui/commands/command_executor.h"
 #include "ui/commands/delete_routing.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_panel_texts.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/deletion_plan.h"
 #include "ui/state/app_state.h"
 #include "ui/state/delete_targets.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -200,7 +201,7 @@ void confirm_delete_dialog(UiContext& ctx, AppState& state) {
     PendingDelete& pending = *state.pending_delete();
     const ConfirmDeleteBody body =
         confirm_delete_body(state.active_session().part, state.active_session().rebuild_result().feature_results,
-                            pending, &*state.active_session().drawing_mode, &state.active_session().assembly());
+                            pending, &drawing_mode_state(state.active_session()), &state.active_session().assembly());
 
     DeleteAnswer clicked = DeleteAnswer::None;
     bool open = true;

@@ -1,4 +1,5 @@
 #include "ui/commands/delete_routing.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/deletion_plan.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/delete_targets.h"
@@ -74,7 +75,7 @@ std::optional<std::string> candidate_name(PartContext state, const DeleteTarget&
             return it->second.name;
         }
         case DeleteTargetKind::DrawingSheet: {
-            const auto& sheets = state.session.drawing_mode->document.sheets;
+            const auto& sheets = drawing_mode_state(state.session).document.sheets;
             if (sheets.size() < 2) {
                 state.status_text = "Cannot remove the drawing's only sheet";
                 return std::nullopt;
@@ -94,7 +95,7 @@ std::optional<std::string> candidate_name(PartContext state, const DeleteTarget&
             return pattern->name;
         }
         case DeleteTargetKind::DrawingView:
-            for (const DrawingView& view : state.session.drawing_mode->working.views)
+            for (const DrawingView& view : drawing_mode_state(state.session).working.views)
                 if (view.id == t.number) return ascii_upper(view.name);
             return std::nullopt;
     }
@@ -127,7 +128,7 @@ std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s
             if (!selected_component_ids(s.active_session()).empty()) return std::nullopt;
             return "Select a component to delete it";
         case EditorMode::Drawing: {
-            const DrawingModeState& m = *s.active_session().drawing_mode;
+            const DrawingModeState& m = drawing_mode_state(s.active_session());
             if (m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note ||
                 m.selected_view)
                 return std::nullopt;
@@ -169,7 +170,7 @@ void cmd_delete_selection(AppState& state) {
         // A selected view is asked about like every other deletion; a dimension or annotation
         // goes at once through the drawing's own delete.
         case EditorMode::Drawing: {
-            const DrawingModeState& m = *state.active_session().drawing_mode;
+            const DrawingModeState& m = drawing_mode_state(state.active_session());
             const bool item_selected =
                 m.selected_dimension || m.selected_gdt_symbol || m.center_edit_target || m.selected_note;
             if (!item_selected && m.selected_view &&
@@ -261,7 +262,7 @@ void execute_delete_targets(AppState& state, std::span<const DeleteTarget> targe
             default: break;
         }
     }
-    DrawingModeState& drawing = *state.active_session().drawing_mode;
+    DrawingModeState& drawing = drawing_mode_state(state.active_session());
     for (const DeleteTarget& t : targets) {
         if (t.kind != DeleteTargetKind::DrawingView) continue;
         auto deleted = delete_drawing_view(drawing, t.number);

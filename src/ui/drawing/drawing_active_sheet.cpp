@@ -1,5 +1,5 @@
 #include "ui/drawing/drawing_active_sheet.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <vector>
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/context.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

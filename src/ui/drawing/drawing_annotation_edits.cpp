@@ -1,7 +1,7 @@
 // Centre annotation and note edits on the working copy.
 
 #include "ui/drawing/drawing_annotation_edits.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <charconv>
 #include <cmath>

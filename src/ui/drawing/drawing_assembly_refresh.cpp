@@ -18,9 +18,11 @@
 #include "file_io/drawing_sources.h"
 #include "json/value_equal.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_source_refresh.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/state/app_state.h"
@@ -90,10 +92,10 @@ std::expected<void, std::string> prove_subassembly(DrawingContext scratch, const
 
 std::expected<void, std::string> refresh_nested_drawing_source(DrawingContext scratch, const json::JsonValue& expected,
                                                                ProvedSources& visited, int depth) {
-    if (!scratch.session.assembly_mode->mate_solve_report)
+    if (!assembly_tab_state(scratch.session).mate_solve_report)
         return std::unexpected(std::string("Assembly mate check unavailable"));
-    const AssemblySolveReport& report = *scratch.session.assembly_mode->mate_solve_report;
-    if (!scratch.session.assembly_mode->component_errors.empty() || mate_solve_status(report) == 2 ||
+    const AssemblySolveReport& report = *assembly_tab_state(scratch.session).mate_solve_report;
+    if (!assembly_tab_state(scratch.session).component_errors.empty() || mate_solve_status(report) == 2 ||
         !report.unresolved_names.empty())
         return std::unexpected(
             fmt::format("Rebuild and repair the source assembly before refreshing: {}", scratch.status_text));
@@ -103,7 +105,7 @@ std::expected<void, std::string> refresh_nested_drawing_source(DrawingContext sc
         return std::unexpected(
             std::string("Source mates need updated placements. Open, rebuild and save the assembly before refreshing"));
 
-    for (const auto& [key, model] : scratch.session.assembly_mode->component_model_cache) {
+    for (const auto& [key, model] : assembly_tab_state(scratch.session).component_model_cache) {
         if (model.is_assembly) {
             if (auto proved = prove_subassembly(scratch, key.path, model, visited, depth); !proved) return proved;
             continue;
@@ -156,7 +158,7 @@ std::expected<DrawingSheetPage, std::string> saved_assembly_page(const SavedAsse
             return std::unexpected(std::move(proved.error()));
         open_model_drawing(*scratch);
         if (scratch->active_session().editor_mode != EditorMode::Drawing) return std::unexpected(scratch->status_text);
-        page = std::move(scratch->active_session().drawing_mode->working);
+        page = std::move(drawing_mode_state(scratch->active_session()).working);
     }  // the private state's models give their shapes back here
 
     const auto* fresh = page.source ? std::get_if<drawing_source::Assembly>(&*page.source) : nullptr;
@@ -189,10 +191,10 @@ std::expected<DrawingSheetPage, std::string> saved_assembly_page(const SavedAsse
 SourceRefreshAnswer refresh_assembly_drawing_to_new_sheet(DrawingContext state) {
     if (state.session.editor_mode != EditorMode::Drawing)
         return std::unexpected(std::string("Open an assembly drawing first"));
-    const DrawingSheetPage& current = state.session.drawing_mode->working;
+    const DrawingSheetPage& current = drawing_mode_state(state.session).working;
     const auto* recorded = current.source ? std::get_if<drawing_source::Assembly>(&*current.source) : nullptr;
     if (!recorded) return std::unexpected(std::string("This sheet has no saved assembly source"));
-    const auto& drawing = state.session.drawing_mode->drawing_file_path;
+    const auto& drawing = drawing_mode_state(state.session).drawing_file_path;
     if (!recorded->path.is_absolute() && !drawing)
         return std::unexpected(std::string("Save the drawing before resolving its source path"));
 

@@ -1,7 +1,7 @@
 // Auto Dimension and Hole Callouts on the active sheet.
 
 #include "ui/drawing/drawing_auto_dimension.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <optional>
 #include <utility>

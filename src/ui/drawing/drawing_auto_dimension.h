@@ -19,7 +19,7 @@
 #include "document/document.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/drawing_layout_steps.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 

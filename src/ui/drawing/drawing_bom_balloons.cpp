@@ -1,7 +1,7 @@
 // Place BOM, the Balloon tool and Auto Balloon.
 
 #include "ui/drawing/drawing_bom_balloons.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,6 +11,7 @@
 #include "document/undo.h"
 #include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/drawing/drawing_delete.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/model_drawing.h"
@@ -48,9 +49,9 @@ bool has_balloon(const DrawingModeState& mode) {
 // The banner while the views are older than their model; "Update views" runs the refresh once.
 void stale_banner_row(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
     if (state.active_session().editor_mode != EditorMode::Drawing) return;
-    const std::optional<std::string> reason =
-        stale_banner_text(*state.active_session().drawing_mode, state.active_session().part_history().current_revision,
-                          state.active_session().assembly_history().current_revision);
+    const std::optional<std::string> reason = stale_banner_text(
+        drawing_mode_state(state.active_session()), state.active_session().part_history().current_revision,
+        state.active_session().assembly_history().current_revision);
     if (!reason) return;
     const Color32 colour =
         state.theme == ThemeMode::dark ? Color32::opaque(230, 194, 122) : Color32::opaque(122, 80, 0);
@@ -184,7 +185,7 @@ void source_and_bom_rows(UiContext& ctx, AppState& state) {
 void source_and_bom_rows(UiContext& ctx, AppState& state, DrawingViewCommands& commands) {
     stale_banner_row(ctx, state, commands);
 
-    DrawingModeState& mode = *state.active_session().drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.active_session());
     if (mode.working.hole_table) {
         ImGui::PushID("hole_table_panel");
         if (button(ctx, "Remove Hole Table").clicked && remove_hole_table(mode))

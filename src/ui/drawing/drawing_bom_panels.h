@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/painter.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

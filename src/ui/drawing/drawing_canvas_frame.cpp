@@ -1,7 +1,7 @@
 #include "ui/drawing/drawing_canvas_frame.h"
 
 #include "ui/drawing/drawing_properties_panel.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <imgui.h>
 
@@ -21,6 +21,7 @@
 #include "ui/drawing/drawing_sheet_canvas.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_sheet_view.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
@@ -50,7 +51,7 @@ void canvas_rows(UiContext& ctx, AppState& state) {
     // Update views may have moved the drawing beneath its part's tab and closed the tab it came
     // from: the rows below read the drawing the live tab holds now.
     if (state.active_session().editor_mode != EditorMode::Drawing) return;
-    DrawingModeState& mode = *state.active_session().drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.active_session());
     annotation_editor(ctx, state.status_text, mode);
     center_marks_rows(ctx, state.status_text, mode);
     view_tool_rows(ctx, DrawingContext{state}, live_drawing_view_commands());
@@ -60,7 +61,7 @@ void canvas_rows(UiContext& ctx, AppState& state) {
 // The canvas area: allocated, registered for the test mode, its keys read, then the sheet and
 // the pointer.
 void canvas_area(UiContext& ctx, AppState& state) {
-    DrawingModeState& mode = *state.active_session().drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.active_session());
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const float reserve = canvas_reserve_width(ctx.input().pixels_per_point(), avail.x);
     const float width = canvas_width(avail.x, reserve);
@@ -229,19 +230,19 @@ void drawing_canvas(UiContext& ctx, AppState& state, const Rect& region) {
 }
 
 void drawing_mode_frame(UiContext& ctx, AppState& state, const Rect& region) {
-    DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
+    DrawingDocument before = collect_drawing_sheets(drawing_mode_state(state.active_session()));
     drawing_canvas(ctx, state, region);
     // Whatever the rows, the tools and the pointer changed in this frame is one undo step; a
     // frame that left the mode (Return to Model) has no drawing left to record against.
     if (state.active_session().editor_mode == EditorMode::Drawing)
-        record_sheets_undo(*state.active_session().drawing_mode, std::move(before));
+        record_sheets_undo(drawing_mode_state(state.active_session()), std::move(before));
     // Shown only while no prompt of the window stands before it: two modal prompts would close
     // each other every frame.
     if (open_prompt_title(state) == std::optional<std::string_view>(kReturnPromptTitle)) {
         if (auto answer = unsaved_drawing_prompt(ctx)) {
             answer_return_to_model_prompt(state, *answer);
             if (state.active_session().editor_mode != EditorMode::Drawing ||
-                !state.active_session().drawing_mode->return_prompt_open)
+                !drawing_mode_state(state.active_session()).return_prompt_open)
                 forget_modal_prompt(kReturnPromptTitle);
         }
     } else {

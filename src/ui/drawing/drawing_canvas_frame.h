@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/context.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_context.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -23,6 +23,7 @@
 #include "drawing/view_section.h"
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_section_line.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tool_click.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/drawing/drawing_view_edits.h"
@@ -270,7 +271,7 @@ void canvas_context_click(DrawingModeState& state, std::optional<Point2> point) 
 }
 
 std::string route_canvas_click(DrawingContext app, DrawingViewCommands& commands, Point2 point) {
-    DrawingModeState& state = *app.session.drawing_mode;
+    DrawingModeState& state = drawing_mode_state(app.session);
     switch (state.active_tool) {
         case DrawingToolKind::Section: return commands.place_drawing_view(app, point.x, point.y);
         case DrawingToolKind::Projected:

@@ -15,6 +15,7 @@
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_sheet_paint.h"
 #include "ui/drawing/drawing_sheet_view.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/draw_list_painter.h"
@@ -124,7 +125,7 @@ void paint_highlight_dimension(Painter& painter, const SheetViewTransform& trans
 CanvasPointerOutcome drawing_canvas_pointer(DrawingContext app, Painter& painter, const SheetViewTransform& transform,
                                             const CanvasPointerFrame& frame, DrawingViewCommands& commands,
                                             const CanvasHighlight& highlight) {
-    DrawingModeState& state = *app.session.drawing_mode;
+    DrawingModeState& state = drawing_mode_state(app.session);
     CanvasPointerOutcome outcome;
     const std::optional<Point2> s = sheet_point(transform, frame.hover);
 
@@ -203,7 +204,7 @@ void drawing_canvas_pointer_ui(UiContext& ctx, DrawingContext app, const Respons
 
     if (frame.secondary_clicked) ImGui::OpenPopup(kContextMenuId);
     if (ImGui::BeginPopup(kContextMenuId)) {
-        DrawingModeState& mode = *app.session.drawing_mode;
+        DrawingModeState& mode = drawing_mode_state(app.session);
         // The view may have gone (undo, a delete) while the menu stayed open.
         const auto view = mode.context_view
                               ? std::ranges::find(mode.working.views, *mode.context_view, &DrawingView::id)

@@ -8,8 +8,8 @@
 #include <expected>
 #include <string>
 
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/geometry.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -9,9 +9,10 @@
 #include "ui/drawing/drawing_exports.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/drawing/drawing_tab_state.h"
+#include "ui/drawing/drawing_tool_kind.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/state/command_poll.h"
-#include "ui/state/drawing_tool_kind.h"
 
 namespace cad::ui {
 
@@ -39,11 +40,11 @@ bool in_drawing(const DocumentSession& s) { return s.editor_mode == EditorMode::
 
 // A page with rows to place, or a part drawing, which makes its one-row BOM on placement.
 bool sheet_can_take_bom(const DocumentSession& s) {
-    const std::optional<DrawingBom>& bom = s.drawing_mode->working.bom;
-    return (bom && !bom->rows.empty()) || is_part_drawing(*s.drawing_mode);
+    const std::optional<DrawingBom>& bom = drawing_mode_state(s).working.bom;
+    return (bom && !bom->rows.empty()) || is_part_drawing(drawing_mode_state(s));
 }
 bool sheet_has_assembly_bom_rows(const DocumentSession& s) {
-    const std::optional<DrawingBom>& bom = s.drawing_mode->working.bom;
+    const std::optional<DrawingBom>& bom = drawing_mode_state(s).working.bom;
     return bom && bom->source == BomSource::Assembly && !bom->rows.empty();
 }
 bool balloons_placeable(const DocumentSession& s) {
@@ -71,7 +72,7 @@ std::optional<std::string_view> nothing_to_annotate(const DocumentSession& s) {
     return reason_unless(open_sheet_with_views(s), kOpenSheetFirst);
 }
 std::optional<std::string_view> scale_not_fittable(const DocumentSession& s) {
-    if (open_sheet_with_views(s) && s.drawing_mode->working.format_style == SheetFormatStyle::Engineering)
+    if (open_sheet_with_views(s) && drawing_mode_state(s).working.format_style == SheetFormatStyle::Engineering)
         return std::nullopt;
     return in_drawing(s) ? "Switch the sheet presentation to Engineering to fit its scale" : kOpenSheetFirst;
 }
@@ -89,7 +90,7 @@ std::optional<CommandUnavailable> three_views_unavailable(ConstDrawingContext c)
 }
 // Drawing mode on a drawing that has a recorded source but no live model.
 std::optional<std::string_view> source_not_loadable(const DocumentSession& s) {
-    const bool snapshot = !s.drawing_mode->source_mode && s.drawing_mode->working.source.has_value();
+    const bool snapshot = !drawing_mode_state(s).source_mode && drawing_mode_state(s).working.source.has_value();
     if (in_drawing(s) && snapshot) return std::nullopt;
     return in_drawing(s) ? "This sheet's source model is already loaded" : "Open a reopened drawing sheet first";
 }
@@ -167,8 +168,8 @@ void show_outcome(DrawingContext state, const std::expected<std::string, std::st
 
 // The tool a click on the sheet uses now, when the tab shows a drawing.
 std::optional<DrawingToolKind> sheet_tool(const DocumentSession& s) {
-    if (s.editor_mode != EditorMode::Drawing || !s.drawing_mode) return std::nullopt;
-    return s.drawing_mode->active_tool;
+    if (s.editor_mode != EditorMode::Drawing) return std::nullopt;
+    return drawing_mode_state(s).active_tool;
 }
 bool dimension_tool_on(const AppState& state, const AppCommand&) {
     return sheet_tool(state.active_session()) == DrawingToolKind::Dimension;

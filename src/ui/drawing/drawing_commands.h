@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "ui/drawing/drawing_tool_kind.h"
 #include "ui/state/app_state.h"
 #include "ui/state/drawing_context.h"
-#include "ui/state/drawing_tool_kind.h"
 
 namespace cad::ui {
 

@@ -1,7 +1,7 @@
 // Deleting the drawing selection and the single deletions it is made of.
 
 #include "ui/drawing/drawing_delete.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <fmt/format.h>
 

@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -13,6 +13,7 @@
 #include "drawing/iso_fits.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_panel_texts.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_text_fields.h"
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/labelled_number_field.h"
@@ -219,7 +220,7 @@ std::string apply_fit_to_dimension(DrawingModeState& state, std::size_t index, s
 }
 
 void drawing_dimension_block(UiContext& ctx, DrawingContext state) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     if (!dm.selected_dimension) return;
     const std::size_t shown_index = *dm.selected_dimension;
     label(ctx, fmt::format("Dimension {}", shown_index + 1), kHeadingStyle);

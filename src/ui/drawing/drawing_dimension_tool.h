@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -27,11 +27,12 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
 #include "ui/state/dialog_paths.h"
-#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -53,9 +54,9 @@ std::expected<void, std::string> written(const std::expected<void, CadError>& re
 // The drawing a model tab holds: the one Return to Model set aside, else the tab's drawing mode
 // while it still has a sheet with views. None when the model has no drawing yet.
 const DrawingModeState* model_tab_drawing(ConstDrawingContext state) {
-    if (state.session.stashed_drawing && drawing_sheet_has_views(*state.session.stashed_drawing))
-        return &*state.session.stashed_drawing;
-    if (drawing_sheet_has_views(*state.session.drawing_mode)) return &*state.session.drawing_mode;
+    if (drawing_tab_state(state.session).stashed && drawing_sheet_has_views(*drawing_tab_state(state.session).stashed))
+        return &*drawing_tab_state(state.session).stashed;
+    if (drawing_sheet_has_views(drawing_mode_state(state.session))) return &drawing_mode_state(state.session);
     return nullptr;
 }
 
@@ -178,7 +179,7 @@ std::expected<void, std::string> render_drawing_for_export(DrawingContext state,
     if (!format) return std::unexpected(std::string("Drawing export requires .pdf or .dxf"));
 
     if (state.session.editor_mode == EditorMode::Drawing) {
-        const DrawingModeState& drawing = *state.session.drawing_mode;
+        const DrawingModeState& drawing = drawing_mode_state(state.session);
         if (drawing.working.format_style == SheetFormatStyle::Engineering) {
             // The document writers compose an engineering page on its own paper, numbered among
             // the drawing's sheets.
@@ -203,7 +204,7 @@ std::expected<void, std::string> render_drawing_for_export(DrawingContext state,
 
 std::optional<std::string> drawing_export_staleness(ConstDrawingContext state) {
     const bool drawing_mode = state.session.editor_mode == EditorMode::Drawing;
-    const DrawingModeState* drawing = drawing_mode ? &*state.session.drawing_mode : model_tab_drawing(state);
+    const DrawingModeState* drawing = drawing_mode ? &drawing_mode_state(state.session) : model_tab_drawing(state);
     if (!drawing) return std::nullopt;
     // The canvas's banner decides: a live model edited since the views were made, or a saved
     // source file that changed.

@@ -1,5 +1,5 @@
 #include "ui/drawing/drawing_files.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <algorithm>
 #include <mutex>
@@ -7,6 +7,7 @@
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/app_state.h"
 #include "ui/state/file_on_disk.h"
@@ -63,13 +64,13 @@ void enter_drawing_state(DocumentSession& state, DrawingModeState mode, std::opt
     }
     mode.drawing_file_path = path ? std::optional(path->string()) : std::nullopt;
     mode.return_prompt_open = false;
-    *state.drawing_mode = std::move(mode);
+    drawing_mode_state(state) = std::move(mode);
     state.editor_mode = EditorMode::Drawing;
 }
 
 std::expected<std::string, CadError> drawing_backup_text(const DocumentSession& session,
                                                          const std::filesystem::path& target) {
-    return prepare_drawing_for_save(collect_drawing_sheets(*session.drawing_mode), target);
+    return prepare_drawing_for_save(collect_drawing_sheets(drawing_mode_state(session)), target);
 }
 
 }  // namespace cad::ui

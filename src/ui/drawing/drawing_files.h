@@ -1,7 +1,7 @@
 #pragma once
 // A drawing tab's document on disk: what opening a drawing file hands the tab, the status line of
 // that open, the text of its autosave backup, and the drawing-mode state it enters with (where the
-// file lives and whether closing it would lose work: ui/state/drawing_tab_files.h).
+// file lives and whether closing it would lose work: ui/drawing/drawing_tab_files.h).
 //
 // The open, save, autosave and recovery code of the application calls these for its drawing
 // branch; the file layer (file_io/drawing_file.h) reads and writes the bytes. UI thread, on the
@@ -16,9 +16,9 @@
 
 #include "cad_core/error.h"
 #include "platform/atomic_file.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_files.h"
 #include "ui/state/document_session.h"
-#include "ui/state/drawing_mode_state.h"
-#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 

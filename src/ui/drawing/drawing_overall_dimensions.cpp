@@ -9,10 +9,11 @@
 
 #include "drawing/dimension_measure.h"
 #include "drawing/standard_views.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -113,14 +114,14 @@ void overall_dimension_menu_body(UiContext& ctx, std::string& status, DrawingMod
 }
 
 void overall_dimension_menu(UiContext& ctx, DrawingContext state) {
-    if (!state.session.drawing_mode->working.standard_views) return;
+    if (!drawing_mode_state(state.session).working.standard_views) return;
     ImGui::Dummy(ImVec2(0, 6));
     label(ctx, "Overall dimensions");
     const Response open = button_with_hover(ctx, "Add overall dimensions", true,
                                             "Dimension the overall width and height of a standard view");
     if (open.clicked) ImGui::OpenPopup("overall_dimension_menu");
     if (ImGui::BeginPopup("overall_dimension_menu")) {
-        overall_dimension_menu_body(ctx, state.status_text, *state.session.drawing_mode);
+        overall_dimension_menu_body(ctx, state.status_text, drawing_mode_state(state.session));
         ImGui::EndPopup();
     }
 }

@@ -14,6 +14,7 @@
 #include "drawing/view_labels.h"
 #include "ui/drawing/drawing_active_sheet.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/state/app_state.h"
@@ -68,7 +69,7 @@ std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<
 }
 
 std::vector<ModelViewOrientation> model_view_orientation_choices(const DocumentSession& app) {
-    const bool assembly = live_assembly_source(*app.drawing_mode);
+    const bool assembly = live_assembly_source(drawing_mode_state(app));
     return model_view_orientation_choices(assembly ? app.assembly().named_views : app.part.named_views);
 }
 
@@ -141,8 +142,8 @@ double section_place_x(double right_edge, double sheet_scale) {
 }
 
 std::string place_projected_to_right(DrawingContext app, DrawingViewCommands& commands) {
-    const ViewId parent = app.session.drawing_mode->projected_parent_view;
-    const std::optional<Point2> point = projected_place_point(app.session.drawing_mode->working.views, parent);
+    const ViewId parent = drawing_mode_state(app.session).projected_parent_view;
+    const std::optional<Point2> point = projected_place_point(drawing_mode_state(app.session).working.views, parent);
     if (!point) return "Projected view: parent view has no geometry";
     return commands.create_projected_view(app, parent, point->x, point->y).text;
 }
@@ -160,10 +161,10 @@ std::optional<std::string> place_detail_to_right(DrawingModeState& state) {
 }
 
 std::string place_section_to_right(DrawingContext app, DrawingViewCommands& commands) {
-    const std::expected<double, std::string> right = composed_right_edge(*app.session.drawing_mode, 0.0);
+    const std::expected<double, std::string> right = composed_right_edge(drawing_mode_state(app.session), 0.0);
     if (!right) return right.error();
-    return commands.create_section_view(app,
-                                        section_place_x(*right, app.session.drawing_mode->working.pdf_options.scale));
+    return commands.create_section_view(
+        app, section_place_x(*right, drawing_mode_state(app.session).working.pdf_options.scale));
 }
 
 }  // namespace cad::ui

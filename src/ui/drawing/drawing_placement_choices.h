@@ -22,8 +22,8 @@
 #include "document/document.h"
 #include "document/feature_refs.h"
 #include "drawing/drawing_ir.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/state/drawing_context.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

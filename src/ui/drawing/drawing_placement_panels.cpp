@@ -9,6 +9,7 @@
 #include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/drawing/drawing_placement_choices.h"
 #include "ui/drawing/drawing_sheet_properties.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/dialog_rows.h"
@@ -114,7 +115,7 @@ void detail_view_editor(UiContext& ctx, std::string& status_text, DrawingModeSta
 }
 
 void projected_view_editor(UiContext& ctx, DrawingContext app, DrawingViewCommands& commands) {
-    DrawingModeState& state = *app.session.drawing_mode;
+    DrawingModeState& state = drawing_mode_state(app.session);
     // The Projected tool keeps no picks on its parent, so a new parent clears nothing.
     if (auto picked =
             view_chooser(ctx, "Projected parent", "projected_parent", state.working.views, state.projected_parent_view))
@@ -167,7 +168,7 @@ void cutting_line_prompt(UiContext& ctx, const SectionLineState& line, std::uint
 }
 
 void section_view_editor(UiContext& ctx, DrawingContext app, DrawingViewCommands& commands) {
-    DrawingModeState& state = *app.session.drawing_mode;
+    DrawingModeState& state = drawing_mode_state(app.session);
     row_label(ctx, "Or cut on a reference plane:");
     next();
     sheet_choice_row(ctx, "Section plane", "Section plane", state.section_plane,
@@ -233,7 +234,7 @@ void break_view_editor(UiContext& ctx, DrawingModeState& state) {
 }
 
 void view_tool_rows(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
-    DrawingModeState& mode = *state.session.drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.session);
     // The rows wrap short of the canvas's right edge, where the task pane's rail floats over them.
     const float avail = ImGui::GetContentRegionAvail().x;
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() +

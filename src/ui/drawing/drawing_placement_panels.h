@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/context.h"
 #include "ui/state/drawing_context.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -5,9 +5,10 @@
 
 #include "cad_core/log.h"
 #include "document/undo.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -55,7 +56,7 @@ DrawingProjectionFinish projection_failure(std::string failure) {
 }
 
 DrawingProjectionStamp drawing_projection_stamp(const DocumentSession& state) {
-    const DrawingModeState& mode = *state.drawing_mode;
+    const DrawingModeState& mode = drawing_mode_state(state);
     return DrawingProjectionStamp{state.editor_mode == EditorMode::Drawing,
                                   mode.undo_stack.size(),
                                   mode.redo_stack.size(),
@@ -77,7 +78,7 @@ ProjectionAnswer run_drawing_projection(DrawingContext state, std::string runnin
     pending.running = running;
     pending.started = std::chrono::steady_clock::now();
     pending.stamp = drawing_projection_stamp(state.session);
-    pending.sheets = collect_drawing_sheets(*state.session.drawing_mode);
+    pending.sheets = collect_drawing_sheets(drawing_mode_state(state.session));
     pending.job = BackgroundJob<DrawingProjectionFinish>::start(
         "drawing-project",
         [work, kernel = state.services.kernel, wrap = combined_wrap()] { return worded(work(kernel), wrap); },
@@ -98,9 +99,9 @@ DrawingProjectionFinish appended_snapshot_sheet(std::expected<DrawingSheetPage, 
     if (!page) return projection_failure(std::move(page.error()));
     auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
     return [made](DrawingContext app) -> ProjectionAnswer {
-        append_refreshed_sheet(*app.session.drawing_mode, std::move(*made));
-        app.session.drawing_mode->source_mode.reset();
-        app.session.drawing_mode->live_source_link.reset();
+        append_refreshed_sheet(drawing_mode_state(app.session), std::move(*made));
+        drawing_mode_state(app.session).source_mode.reset();
+        drawing_mode_state(app.session).live_source_link.reset();
         return std::string();
     };
 }
@@ -128,7 +129,7 @@ bool finish_drawing_projection(DrawingContext state, bool wait) {
     std::optional<PendingDrawingProjection> pending = take_pending_drawing_projection(state.session.id);
     // A change that left the history as deep as it was (an edit at the undo limit) shows here; the
     // drawing is compared where it stands, not copied for it.
-    if (!drawing_equals_state(*state.session.drawing_mode, pending->sheets)) {
+    if (!drawing_equals_state(drawing_mode_state(state.session), pending->sheets)) {
         if (shows_running(state.status_text, pending->running)) state.status_text = kDropped;
         return true;
     }

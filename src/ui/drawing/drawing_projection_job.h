@@ -18,8 +18,8 @@
 #include <string>
 
 #include "geometry/kernel.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/state/drawing_context.h"
-#include "ui/state/model_drawing_state.h"
 
 namespace cad::ui {
 

@@ -1,5 +1,5 @@
 #include "ui/drawing/drawing_properties_panel.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <utility>
 
@@ -7,6 +7,7 @@
 #include "ui/drawing/drawing_overall_dimensions.h"
 #include "ui/drawing/drawing_refresh_block.h"
 #include "ui/drawing/drawing_sheet_properties.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/app_state.h"
@@ -14,7 +15,7 @@
 namespace cad::ui {
 
 void drawing_properties_panel(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     DrawingDocument before = collect_drawing_sheets(dm);
     // Read once, so a style picked this frame changes the captions from the next frame on.
     const bool engineering = dm.working.format_style == SheetFormatStyle::Engineering;

@@ -5,12 +5,14 @@
 #include "assembly/assembly_edits.h"
 #include "document/bodies.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/component_state.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
@@ -36,19 +38,19 @@ bool model_has_drawable_body(const ComponentModel& model) {
 }  // namespace
 
 bool assembly_has_visible_parts(const DocumentSession& state) {
-    if (state.assembly_mode->assembly_changed) return false;
+    if (assembly_tab_state(state).assembly_changed) return false;
     if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state)) return false;
     const AssemblyDoc& assembly = state.assembly();
     if (assembly.components.empty()) return false;
-    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    const std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
     bool drawable = false;
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
         if (isolated && !isolated->contains(component.id)) continue;
         const auto model =
-            state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
+            assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
         // A shown component still loading: the drawing would miss it.
-        if (model == state.assembly_mode->component_model_cache.end()) return false;
+        if (model == assembly_tab_state(state).component_model_cache.end()) return false;
         drawable = drawable || model_has_drawable_body(model->second);
     }
     return drawable;
@@ -84,7 +86,7 @@ bool model_ready_for_drawing(ConstDrawingContext s) {
 }
 
 bool open_sheet_with_views(const DocumentSession& s) {
-    return s.editor_mode == EditorMode::Drawing && drawing_sheet_has_views(*s.drawing_mode);
+    return s.editor_mode == EditorMode::Drawing && drawing_sheet_has_views(drawing_mode_state(s));
 }
 
 std::optional<std::string_view> drawing_section_source_refusal(ConstDrawingContext s) {
@@ -93,7 +95,7 @@ std::optional<std::string_view> drawing_section_source_refusal(ConstDrawingConte
 
 std::optional<std::string_view> standard_three_view_blocker(ConstDrawingContext s) {
     if (s.session.editor_mode != EditorMode::Drawing) return "Open a drawing first.";
-    if (!s.session.drawing_mode->working.views.empty())
+    if (!drawing_mode_state(s.session).working.views.empty())
         return "Standard 3 View fills an empty sheet: use Add Sheet first.";
     return drawing_section_source_refusal(s);
 }

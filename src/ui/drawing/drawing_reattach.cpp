@@ -1,5 +1,5 @@
 #include "ui/drawing/drawing_reattach.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <expected>
 #include <span>

@@ -7,12 +7,13 @@
 #include <variant>
 
 #include "cad_core/unicode.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_projection_job.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -41,7 +42,7 @@ std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,
 }
 
 std::optional<std::string> drawing_refresh_unavailable_reason(const DocumentSession& state) {
-    return drawing_refresh_unavailable_reason(state.editor_mode, state.drawing_mode->working.source);
+    return drawing_refresh_unavailable_reason(state.editor_mode, drawing_mode_state(state).working.source);
 }
 
 std::string new_sheet_refresh_report(const std::expected<void, std::string>& outcome) {
@@ -75,7 +76,7 @@ std::string refresh_status(RefreshReport report, const SourceRefreshAnswer& answ
 void drawing_refresh_block(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
     ImGui::Dummy(ImVec2(0, 6));
     label(ctx, "Refresh from saved source");
-    const std::optional<DrawingSource>& source = state.session.drawing_mode->working.source;
+    const std::optional<DrawingSource>& source = drawing_mode_state(state.session).working.source;
     const bool assembly = source && std::holds_alternative<drawing_source::Assembly>(*source);
     // An assembly source never asks for the part rule's reason.
     const std::optional<std::string> reason =

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_state.h"
@@ -97,7 +98,7 @@ void revision_table_editor(UiContext& ctx, std::vector<RevisionRow>& rows, Revis
 
 void revision_table_section(UiContext& ctx, DocumentSession& state) {
     if (!section_header(ctx, "Revision table", false)) return;
-    DrawingModeState& mode = *state.drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state);
     revision_table_editor(ctx, mode.working.revision_table, mode.new_revision);
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "document/document.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/context.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

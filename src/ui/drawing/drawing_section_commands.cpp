@@ -1,7 +1,9 @@
 #include "ui/drawing/drawing_section_commands.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_projection_job.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -21,6 +23,7 @@
 #include "drawing/view_cutting_line.h"
 #include "drawing/view_section.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/component_state.h"
 #include "ui/drawing/drawing_section_line.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
@@ -33,7 +36,6 @@
 #include "ui/drawing/section_view_projection.h"
 #include "ui/state/app_state.h"
 #include "ui/state/body_owners.h"
-#include "ui/state/component_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -89,9 +91,9 @@ bool part_history_has_active_sweep(const Document& part) {
 bool assembly_source_unsafe(ConstDrawingContext state) {
     for (const ComponentInstance& component : state.session.assembly().components) {
         if (!component_is_drawn(state.session, component)) continue;
-        const auto model = state.session.assembly_mode->component_model_cache.find(
-            component_model_key(state.session.file_path, component));
-        if (model == state.session.assembly_mode->component_model_cache.end()) return true;
+        const auto model = assembly_tab_state(state.session)
+                               .component_model_cache.find(component_model_key(state.session.file_path, component));
+        if (model == assembly_tab_state(state.session).component_model_cache.end()) return true;
         // A sub-assembly keeps no history of its own: only whether everything below it was placed
         // exactly tells that its geometry is tracked.
         if (model->second.is_assembly) {
@@ -124,7 +126,7 @@ struct LinePlacement {
 std::expected<std::string, std::string> section_across_line(DrawingContext state,
                                                             const section_line_answer::Complete& line,
                                                             LinePlacement where) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     if (auto reason = check_drawing_section_source(state))
         return std::unexpected(fmt::format("A new section needs a live source model. {}", *reason));
     if (!drawing_views_current_projection(state.session)) return refuse(kOlderProjectionRefusal);
@@ -169,7 +171,7 @@ std::expected<std::string, std::string> place_section_across_line(DrawingContext
                                                                   ViewId line_view, const std::string& name,
                                                                   PlacementTarget target,
                                                                   regenerated_view::Section cut) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     DrawingDocument before = collect_drawing_sheets(dm);
     const DrawingSheetPage& page = before.sheets.at(before.active_sheet);
     regenerated_view::Section* projected = &cut;
@@ -242,21 +244,21 @@ std::string place_across_line(DrawingContext state, const section_line_answer::C
     auto placed = section_across_line(state, line, where);
     if (placed) return std::move(*placed);
     if (placed.error().find("click beside") == std::string::npos)
-        state.session.drawing_mode->section_line_state = section_line::None{};
+        drawing_mode_state(state.session).section_line_state = section_line::None{};
     return std::move(placed.error());
 }
 
 }  // namespace
 
 bool section_source_unsafe(ConstDrawingContext state) {
-    if (live_assembly_source(*state.session.drawing_mode)) return assembly_source_unsafe(state);
+    if (live_assembly_source(drawing_mode_state(state.session))) return assembly_source_unsafe(state);
     for (const BodyEntry& body : state.session.rebuild_result().bodies)
         if (is_body_visible(state.session.part, body.body) && body_built_by_sweep(state.session, body)) return true;
     return false;
 }
 
 std::optional<std::string> new_section_blocker(ConstDrawingContext state) {
-    const DrawingModeState& dm = *state.session.drawing_mode;
+    const DrawingModeState& dm = drawing_mode_state(state.session);
     if (auto reason = check_drawing_section_source(state))
         return fmt::format("A new section needs a live source model. {}", *reason);
     if (section_source_unsafe(state)) return std::string(kUnsafeNewSection);
@@ -278,7 +280,7 @@ std::optional<std::string> new_section_blocker(ConstDrawingContext state) {
 
 std::expected<std::string, std::string> create_section_view(DrawingContext state, PlacementTarget target) {
     if (auto blocker = new_section_blocker(state)) return std::unexpected(std::move(*blocker));
-    const DrawingModeState& dm = *state.session.drawing_mode;
+    const DrawingModeState& dm = drawing_mode_state(state.session);
     auto shapes = section_shapes(state);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
     NewSectionRequest request;
@@ -297,7 +299,7 @@ std::expected<std::string, std::string> create_section_view(DrawingContext state
         request.shapes = {};
         return DrawingProjectionFinish([made, request](DrawingContext app) {
             auto placed = place_section_view(app.session, request, std::move(*made));
-            if (placed) reset_drawing_tool_state(*app.session.drawing_mode);
+            if (placed) reset_drawing_tool_state(drawing_mode_state(app.session));
             return placed;
         });
     };
@@ -305,7 +307,7 @@ std::expected<std::string, std::string> create_section_view(DrawingContext state
 }
 
 std::expected<std::string, std::string> update_section_view(DrawingContext state, SectionEditFields& fields) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     if (!dm.section_edit_target || fields.view != *dm.section_edit_target)
         return refuse("Choose a section view to edit");
     const ViewId id = *dm.section_edit_target;
@@ -349,7 +351,7 @@ std::expected<std::string, std::string> update_section_view(DrawingContext state
 }
 
 std::string place_drawing_view(DrawingContext state, double x, double y) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     const SectionLineAnswer answer = section_line_snap(dm, x, y);
     if (std::holds_alternative<section_line_answer::NoView>(answer)) {
         auto made = create_section_view(state, PlacementTarget{0, x, y});
@@ -365,7 +367,7 @@ std::string place_drawing_view(DrawingContext state, double x, double y) {
 }
 
 std::string place_section_right_of_content(DrawingContext state, double x) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     if (const auto* line = std::get_if<section_line::Complete>(&dm.section_line_state))
         return place_across_line(state, section_line_answer::Complete{line->view, line->start, line->end},
                                  LinePlacement{right_side_of(line->start, line->end), x});

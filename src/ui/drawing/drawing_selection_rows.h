@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "cad_core/ids.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/state/selection_item.h"
 
 namespace cad {

@@ -1,5 +1,5 @@
 #include "ui/drawing/drawing_sheet_canvas.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // placements.
 
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <algorithm>
 #include <array>

@@ -15,7 +15,7 @@
 
 #include "drawing/drawing_ir.h"
 #include "drawing/sheet_fit.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 

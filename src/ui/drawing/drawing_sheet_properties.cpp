@@ -7,12 +7,13 @@
 #include <algorithm>
 
 #include "drawing/drawing_layout.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_title_block_editor.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -123,7 +124,7 @@ std::string_view print_note_hover(bool engineering) {
 }
 
 void drawing_sheet_properties(UiContext& ctx, DocumentSession& state, bool engineering) {
-    DrawingSheetPage& page = state.drawing_mode->working;
+    DrawingSheetPage& page = drawing_mode_state(state).working;
     label(ctx, "Sheet properties", kHeadingStyle);
 
     if (section_header(ctx, "Title block", false)) title_block_editor(ctx, state, engineering);

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "drawing/drawing_edge_geometry.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/frame_input.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -14,12 +14,13 @@
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_refresh_block.h"
 #include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_move.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/file_services.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
@@ -55,17 +56,17 @@ bool is_assembly(const DrawingSource& source) { return std::holds_alternative<dr
 std::string_view kind_word(const DrawingSource& source) { return is_assembly(source) ? "assembly" : "part"; }
 
 bool live_source_ready(ConstDrawingContext state) {
-    return live_assembly_source(*state.session.drawing_mode) ? assembly_has_visible_parts(state.session)
-                                                             : model_ready_for_drawing(state);
+    return live_assembly_source(drawing_mode_state(state.session)) ? assembly_has_visible_parts(state.session)
+                                                                   : model_ready_for_drawing(state);
 }
 
 // The sheet's recorded source is the model this tab has loaded, compared as absolute paths. A
 // path that cannot be made absolute only matches another that cannot either.
 bool sheet_source_is_loaded_model(ConstDrawingContext state) {
-    const std::optional<DrawingSource>& source = state.session.drawing_mode->working.source;
+    const std::optional<DrawingSource>& source = drawing_mode_state(state.session).working.source;
     if (!source || !state.session.file_path) return true;
     const auto recorded = absolute_path_lexically(
-        source_path_on_disk(source_record_path(*source), state.session.drawing_mode->drawing_file_path));
+        source_path_on_disk(source_record_path(*source), drawing_mode_state(state.session).drawing_file_path));
     const auto loaded = absolute_path_lexically(*state.session.file_path);
     if (!recorded && !loaded) return true;
     if (!recorded || !loaded) return false;
@@ -112,7 +113,7 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
                                                             const std::filesystem::path& path) {
     const DocumentSession& model_tab = *session_of_tab(state, index);
     const std::string_view kind = kind_word(source);
-    if (model_tab.editor_mode == EditorMode::Drawing || model_tab.stashed_drawing ||
+    if (model_tab.editor_mode == EditorMode::Drawing || drawing_tab_state(model_tab).stashed ||
         model_tab.assembly_mode->in_context_edit) {
         return std::unexpected(
             fmt::format("Source {} {} is open in another tab that already has a drawing of its own; not loaded.", kind,
@@ -135,8 +136,8 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
         return std::unexpected(std::string("Load source model failed: the drawing could not move to its model's tab"));
     }
     const std::uint8_t live = assembly ? kAssemblySourceMode : kPartSourceMode;
-    state.active_session().drawing_mode->source_mode = live;
-    state.active_session().drawing_mode->live_source_link =
+    drawing_mode_state(state.active_session()).source_mode = live;
+    drawing_mode_state(state.active_session()).live_source_link =
         LiveSourceLink{state.active_session().id, model_revision(state.active_session(), live)};
     return fmt::format(
         "Moved this drawing to the tab of its source {} {}; Section View and Projected View are available", kind,
@@ -149,7 +150,7 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
                                                       const std::filesystem::path& path) {
     const bool assembly = is_assembly(source);
     const std::string_view kind = kind_word(source);
-    DrawingModeState kept = std::exchange(*state.active_session().drawing_mode, default_drawing_mode_state());
+    DrawingModeState kept = std::exchange(drawing_mode_state(state.active_session()), default_drawing_mode_state());
     // Opening a model marks the whole tab saved; the drawing's restored-from-backup mark is the
     // drawing's own and must survive it.
     std::optional<RestoredFromBackup> drawing_restored;
@@ -164,7 +165,7 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
                         same_component_path(*state.active_session().file_path, path);
     const bool matches = opened && record_matches(model_source_record(state.active_session(), assembly, path), source);
 
-    *state.active_session().drawing_mode = std::move(kept);
+    drawing_mode_state(state.active_session()) = std::move(kept);
     state.active_session().editor_mode = EditorMode::Drawing;
     if (drawing_restored && !state.active_session().restored_from_backup)
         state.active_session().restored_from_backup = std::move(drawing_restored);
@@ -175,8 +176,8 @@ std::expected<std::string, std::string> load_in_place(AppState& state, const Dra
             fmt::format("Source {} changed while loading; not used for new views. {}", kind, kSnapshotStays));
     }
     const std::uint8_t live = assembly ? kAssemblySourceMode : kPartSourceMode;
-    state.active_session().drawing_mode->source_mode = live;
-    state.active_session().drawing_mode->live_source_link =
+    drawing_mode_state(state.active_session()).source_mode = live;
+    drawing_mode_state(state.active_session()).live_source_link =
         LiveSourceLink{state.active_session().id, model_revision(state.active_session(), live)};
     return fmt::format("Loaded source {} {}; Section View and Projected View are available once it has rebuilt", kind,
                        path.string());
@@ -193,7 +194,7 @@ bool model_has_unsaved_changes(ConstDrawingContext state) {
 
 std::optional<std::string_view> drawing_section_source_refusal_text(ConstDrawingContext state) {
     if (state.session.editor_mode != EditorMode::Drawing) return kOpenDrawingFirst;
-    const DrawingModeState& mode = *state.session.drawing_mode;
+    const DrawingModeState& mode = drawing_mode_state(state.session);
     if (mode.working.source_stale) return kStaleSheet;
     if (!mode.source_mode) return mode.working.source ? kSnapshotSource : kNoRecordedSource;
     const bool ready = live_source_ready(state);
@@ -209,7 +210,7 @@ std::optional<std::string> check_drawing_section_source(ConstDrawingContext stat
 }
 
 bool drawing_views_current_projection(const DocumentSession& state) {
-    const std::optional<StandardViews>& standard = state.drawing_mode->working.standard_views;
+    const std::optional<StandardViews>& standard = drawing_mode_state(state).working.standard_views;
     return !standard || standard->frames == ViewFrames::Eye;
 }
 
@@ -232,14 +233,14 @@ bool part_rebuilt_cleanly(ConstDrawingContext state) {
 }
 
 bool flat_pattern_view_ready(ConstDrawingContext state) {
-    return state.session.editor_mode == EditorMode::Drawing && live_part_source(*state.session.drawing_mode) &&
+    return state.session.editor_mode == EditorMode::Drawing && live_part_source(drawing_mode_state(state.session)) &&
            !state.session.part.sheet_bodies.empty() && !state.session.rebuild_result().shapes.empty() &&
            part_rebuilt_cleanly(state);
 }
 
 std::optional<std::string> sheet_refresh_blocker(const DocumentSession& state) {
     if (auto reason = drawing_refresh_unavailable_reason(state)) return reason;
-    const DrawingSheetPage& page = state.drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(state).working;
     if (std::ranges::any_of(page.views, &DrawingView::exploded))
         return std::string("An exploded view cannot be refreshed from a part; refresh the part to a new sheet.");
     const bool assembly_bom = page.bom && page.bom->source == BomSource::Assembly;
@@ -280,9 +281,9 @@ std::string live_part_not_ready_text(ConstDrawingContext state) {
 }
 
 std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext state) {
-    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
+    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(drawing_mode_state(state.session)))
         return std::string(kOpenDrawingFirst);
-    const DrawingModeState& mode = *state.session.drawing_mode;
+    const DrawingModeState& mode = drawing_mode_state(state.session);
     if (live_assembly_source(mode)) {
         if (assembly_has_visible_parts(state.session)) return std::nullopt;
         return std::string(
@@ -305,7 +306,7 @@ std::optional<std::string> drawing_source_not_ready_message(ConstDrawingContext 
 std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& state) {
     if (state.active_session().editor_mode != EditorMode::Drawing)
         return std::unexpected(std::string(kOpenDrawingFirst));
-    const DrawingModeState& mode = *state.active_session().drawing_mode;
+    const DrawingModeState& mode = drawing_mode_state(state.active_session());
     if (mode.source_mode) return std::unexpected(std::string("This drawing already uses its live source model."));
     if (!mode.working.source) {
         return std::unexpected(std::string(

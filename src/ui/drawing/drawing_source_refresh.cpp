@@ -31,6 +31,7 @@
 #include "geometry/owned_shape.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "ui/assembly/assembly_cache_queries.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_component_sources.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_refresh_block.h"
@@ -38,7 +39,9 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_move.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/flat_pattern_drawing.h"
 #include "ui/drawing/live_drawing_view_commands.h"
@@ -48,7 +51,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/message_texts.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
@@ -61,8 +63,8 @@ namespace {
 
 // The revision of the model the drawing was made from.
 std::uint64_t source_revision(ConstDrawingContext state) {
-    return live_assembly_source(*state.session.drawing_mode) ? state.session.assembly_history().current_revision
-                                                             : state.session.part_history().current_revision;
+    return live_assembly_source(drawing_mode_state(state.session)) ? state.session.assembly_history().current_revision
+                                                                   : state.session.part_history().current_revision;
 }
 
 // The source record the live model would give now, as New Drawing records it (an assembly's
@@ -70,10 +72,10 @@ std::uint64_t source_revision(ConstDrawingContext state) {
 // all there); none when the model has no file or the record cannot be made.
 std::optional<DrawingSource> live_source_record(ConstDrawingContext state) {
     if (!state.session.file_path) return std::nullopt;
-    auto made = live_assembly_source(*state.session.drawing_mode)
+    auto made = live_assembly_source(drawing_mode_state(state.session))
                     ? make_assembly_drawing_source(
                           state.session.assembly(), *state.session.file_path,
-                          loaded_component_source_lookup(state.session.assembly_mode->component_model_cache))
+                          loaded_component_source_lookup(assembly_tab_state(state.session).component_model_cache))
                     : make_drawing_source(state.session.part, *state.session.file_path);
     if (!made) return std::nullopt;
     return std::move(*made);
@@ -81,19 +83,19 @@ std::optional<DrawingSource> live_source_record(ConstDrawingContext state) {
 
 // The views were made from the live model at its current revision.
 bool views_in_sync(ConstDrawingContext state) {
-    const auto& link = state.session.drawing_mode->live_source_link;
+    const auto& link = drawing_mode_state(state.session).live_source_link;
     return link && link->session_id == state.session.id && link->edit_revision == source_revision(state);
 }
 
 void mark_in_sync(DrawingContext state) {
-    state.session.drawing_mode->live_source_link = LiveSourceLink{state.session.id, source_revision(state)};
+    drawing_mode_state(state.session).live_source_link = LiveSourceLink{state.session.id, source_revision(state)};
 }
 
 // The sheet's source path on disk: absolute as recorded, else on the drawing file's folder.
 std::expected<std::filesystem::path, std::string> resolved_source_path(ConstDrawingContext state,
                                                                        const std::filesystem::path& recorded,
                                                                        std::string_view without_folder) {
-    const auto& drawing = state.session.drawing_mode->drawing_file_path;
+    const auto& drawing = drawing_mode_state(state.session).drawing_file_path;
     if (!recorded.is_absolute() && !drawing) return std::unexpected(std::string(without_folder));
     return source_path_on_disk(recorded, drawing);
 }
@@ -102,7 +104,7 @@ std::expected<std::filesystem::path, std::string> resolved_source_path(ConstDraw
 
 std::expected<LiveReprojection, std::string> live_reprojection(DrawingContext state) {
     LiveReprojection in;
-    in.assembly = live_assembly_source(*state.session.drawing_mode);
+    in.assembly = live_assembly_source(drawing_mode_state(state.session));
     auto listed = drawing_source_shape_list(state);
     if (!listed) return std::unexpected(std::move(listed.error()));
     in.listed = std::move(*listed);
@@ -110,7 +112,7 @@ std::expected<LiveReprojection, std::string> live_reprojection(DrawingContext st
     // A swept solid cannot be cut again reliably, so its section views keep their geometry.
     in.sections = !section_source_unsafe(state);
     if (!in.assembly) {
-        if (state.session.drawing_mode->working.flat_pattern_view) {
+        if (drawing_mode_state(state.session).working.flat_pattern_view) {
             if (!flat_pattern_view_ready(state))
                 return std::unexpected(fmt::format("Flat Pattern update failed: {}", kFlatPatternDrawingNotReady));
             in.flat_pattern = true;
@@ -122,14 +124,14 @@ std::expected<LiveReprojection, std::string> live_reprojection(DrawingContext st
     } else {
         in.components = placed_view_component_inputs(state);
     }
-    in.page = collect_active_sheet(*state.session.drawing_mode);
+    in.page = collect_active_sheet(drawing_mode_state(state.session));
     return in;
 }
 
 // The re-projected sheet put in place with the model's properties, source record, bill of
 // materials and cylinder annotations, the views in sync again.
 std::expected<std::string, std::string> install_live_refresh(DrawingContext state, LiveRefresh made) {
-    const bool assembly = live_assembly_source(*state.session.drawing_mode);
+    const bool assembly = live_assembly_source(drawing_mode_state(state.session));
     ViewRefresh& refreshed = made.views;
     DrawingSheetPage page = std::move(refreshed.page);
     page.source_properties = assembly ? assembly_title_properties(state.session) : part_properties(state.session.part);
@@ -145,7 +147,7 @@ std::expected<std::string, std::string> install_live_refresh(DrawingContext stat
     refresh_part_bom(page);
     if (!assembly) {
         const std::uint64_t found =
-            refresh_cylinder_annotations(state.session.drawing_mode->working, page, made.cylinders);
+            refresh_cylinder_annotations(drawing_mode_state(state.session).working, page, made.cylinders);
         refreshed.unresolved -= std::min(found, refreshed.unresolved);
     }
     if (assembly && page.bom && page.bom->source == BomSource::Assembly) {
@@ -158,11 +160,12 @@ std::expected<std::string, std::string> install_live_refresh(DrawingContext stat
     // The balloons point at their components where they are now, and go with those removed.
     BalloonsFollowed balloons;
     if (assembly && page.bom)
-        balloons = follow_component_balloons(page.annotations.annotations, state.session.drawing_mode->working.views,
-                                             page.views, page.bom->component_items);
-    replace_active_sheet(*state.session.drawing_mode, std::move(page));
+        balloons =
+            follow_component_balloons(page.annotations.annotations, drawing_mode_state(state.session).working.views,
+                                      page.views, page.bom->component_items);
+    replace_active_sheet(drawing_mode_state(state.session), std::move(page));
     mark_in_sync(state);
-    state.session.drawing_mode->snapshot_drawing = untracked;
+    drawing_mode_state(state.session).snapshot_drawing = untracked;
     std::string report = views_updated_report(refreshed);
     if (untracked) report += kUntrackedDependencies;
     if (balloons.removed == 1) report += "; 1 balloon removed with its component";
@@ -179,7 +182,7 @@ DrawingProjectionFinish live_refresh_finish(std::expected<LiveRefresh, std::stri
 
 // "Updating the views of Sheet1…": the status line while a sheet's views are projected again.
 std::string updating_views_text(ConstDrawingContext state) {
-    const DrawingModeState& mode = *state.session.drawing_mode;
+    const DrawingModeState& mode = drawing_mode_state(state.session);
     const auto& sheets = mode.document.sheets;
     const std::uint64_t active = mode.document.active_sheet;
     if (active >= sheets.size() || sheets[active].name.empty()) return "Updating the views\u2026";
@@ -214,7 +217,7 @@ struct SavedPart {
 
 // Where the sheet's saved part is on disk.
 std::expected<std::filesystem::path, std::string> saved_part_path(ConstDrawingContext state) {
-    const auto* recorded = std::get_if<drawing_source::Part>(&*state.session.drawing_mode->working.source);
+    const auto* recorded = std::get_if<drawing_source::Part>(&*drawing_mode_state(state.session).working.source);
     if (!recorded) return std::unexpected(std::string("This sheet has no saved part source"));
     return resolved_source_path(state, recorded->path, "Save the drawing before resolving its relative source path");
 }
@@ -276,15 +279,15 @@ std::optional<std::size_t> tab_with_path(const AppState& state, const std::files
 // A snapshot drawing whose part is open in another tab moves beneath that part and is brought up
 // to date from it there. None when the drawing stays where it is.
 std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppState& state) {
-    const auto& source = state.active_session().drawing_mode->working.source;
+    const auto& source = drawing_mode_state(state.active_session()).working.source;
     if (!source) return std::nullopt;
     const auto target = tab_with_path(
         state,
-        source_path_on_disk(source_record_path(*source), state.active_session().drawing_mode->drawing_file_path));
+        source_path_on_disk(source_record_path(*source), drawing_mode_state(state.active_session()).drawing_file_path));
     if (!target || *target == state.active_tab) return std::nullopt;
     const DocumentSession* other = session_of_tab(state, *target);
     if (!other || session_is_blank(*other) || other->editor_mode == EditorMode::Drawing ||
-        other->assembly_mode->in_context_edit || other->stashed_drawing)
+        other->assembly_mode->in_context_edit || drawing_tab_state(*other).stashed)
         return std::nullopt;
 
     const std::size_t from = state.active_tab;
@@ -294,8 +297,8 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
         return std::nullopt;
     }
     // Beneath its part the drawing has a live source again.
-    state.active_session().drawing_mode->source_mode = kPartSourceMode;
-    state.active_session().drawing_mode->live_source_link.reset();
+    drawing_mode_state(state.active_session()).source_mode = kPartSourceMode;
+    drawing_mode_state(state.active_session()).live_source_link.reset();
     if (auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state}))
         return fmt::format("Moved this drawing to its part's tab; {}", *not_ready);
     const auto moved = [](std::string_view refreshed) {
@@ -315,7 +318,7 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
 // ---- entering the drawing ----------------------------------------------------------------------
 
 void enter_drawing_mode(AppState& state, std::string message) {
-    DrawingModeState& mode = *state.active_session().drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.active_session());
     clear_drawing_interaction(mode);
     mode.return_prompt_open = false;
     state.active_session().editor_mode = EditorMode::Drawing;
@@ -375,22 +378,22 @@ std::expected<DrawingSheetPage, std::string> saved_sheet_page(const std::shared_
 std::expected<DrawingProjectionWork, std::string> saved_sheet_refresh(DrawingContext state) {
     if (auto blocked = sheet_refresh_blocker(state.session)) return std::unexpected(std::move(*blocked));
     {
-        DrawingSheetPage copy = state.session.drawing_mode->working;
+        DrawingSheetPage copy = drawing_mode_state(state.session).working;
         if (auto composed = compose_sheet(copy); !composed)
             return std::unexpected(
                 fmt::format("Repair this sheet's dimensions before refreshing: {}", composed.error().to_string()));
     }
     auto path = saved_part_path(state);
     if (!path) return std::unexpected(std::move(path.error()));
-    auto current = std::make_shared<const DrawingSheetPage>(collect_active_sheet(*state.session.drawing_mode));
+    auto current = std::make_shared<const DrawingSheetPage>(collect_active_sheet(drawing_mode_state(state.session)));
     return [builder = state.services.builder, path = *path, current](const std::shared_ptr<GeometryKernel>& kernel) {
         auto page = saved_sheet_page(kernel, builder, path, *current);
         if (!page) return projection_failure(std::move(page.error()));
         auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
         return DrawingProjectionFinish([made](DrawingContext app) -> ProjectionAnswer {
-            replace_active_sheet(*app.session.drawing_mode, std::move(*made));
-            app.session.drawing_mode->source_mode.reset();
-            app.session.drawing_mode->live_source_link.reset();
+            replace_active_sheet(drawing_mode_state(app.session), std::move(*made));
+            drawing_mode_state(app.session).source_mode.reset();
+            drawing_mode_state(app.session).live_source_link.reset();
             return std::string();
         });
     };
@@ -433,7 +436,7 @@ SourceRefreshAnswer refresh_part_drawing_to_new_sheet(DrawingContext state) {
     if (auto reason = drawing_refresh_unavailable_reason(state.session)) return std::unexpected(std::move(*reason));
     auto path = saved_part_path(state);
     if (!path) return std::unexpected(std::move(path.error()));
-    auto current = std::make_shared<const DrawingSheetPage>(state.session.drawing_mode->working);
+    auto current = std::make_shared<const DrawingSheetPage>(drawing_mode_state(state.session).working);
     auto work = [builder = state.services.builder, path = *path,
                  current](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         return appended_snapshot_sheet(saved_new_sheet_page(kernel, builder, path, *current));
@@ -446,8 +449,8 @@ SourceRefreshAnswer refresh_part_drawing_to_new_sheet(DrawingContext state) {
 std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppState& state) {
     if (auto not_ready = drawing_source_not_ready_message(ConstDrawingContext{state}))
         return std::unexpected(std::move(*not_ready));
-    if (live_part_source(*state.active_session().drawing_mode) ||
-        live_assembly_source(*state.active_session().drawing_mode))
+    if (live_part_source(drawing_mode_state(state.active_session())) ||
+        live_assembly_source(drawing_mode_state(state.active_session())))
         return refresh_from_live_source(DrawingContext{state});
 
     if (auto moved = move_to_source_tab(state)) return std::move(*moved);

@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "json/value.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/state/drawing_context.h"
 
@@ -22,7 +23,7 @@ namespace cad::ui {
 
 struct AppState;
 
-// The tab shows the model's drawing (the one in `*state.drawing_mode`) in drawing mode; `message`
+// The tab shows the model's drawing (the one in `drawing_mode_state(state)`) in drawing mode; `message`
 // is the status when the drawing is current for the live model, otherwise the views are brought
 // up to date and the status says so ("{message}; Views updated to match the model", or
 // "{message}; its views are out of date: {why}").

@@ -12,10 +12,12 @@
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/component_state.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -26,8 +28,8 @@ namespace {
 std::expected<const ComponentModel*, std::string> component_model(ConstDrawingContext state,
                                                                   const ComponentInstance& component) {
     const ComponentModelKey key = component_model_key(state.session.file_path, component);
-    const auto found = state.session.assembly_mode->component_model_cache.find(key);
-    if (found == state.session.assembly_mode->component_model_cache.end())
+    const auto found = assembly_tab_state(state.session).component_model_cache.find(key);
+    if (found == assembly_tab_state(state.session).component_model_cache.end())
         return std::unexpected(fmt::format("Drawing requires a rebuilt component: {}", lossy_path_text(key.path)));
     return &found->second;
 }
@@ -53,7 +55,7 @@ bool has_own_components(const ComponentModel& model) { return model.assembly && 
 
 bool component_is_drawn(const DocumentSession& state, const ComponentInstance& component) {
     if (component.suppressed || !component_is_visible(state.assembly(), component.id)) return false;
-    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    const std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
     return !isolated || isolated->contains(component.id);
 }
 
@@ -84,7 +86,7 @@ std::expected<std::vector<PlacedShape>, std::string> collect_drawing_source_shap
 }
 
 std::expected<std::vector<PlacedShape>, std::string> drawing_source_shape_list(ConstDrawingContext state) {
-    if (live_assembly_source(*state.session.drawing_mode)) return collect_drawing_source_shapes(state);
+    if (live_assembly_source(drawing_mode_state(state.session))) return collect_drawing_source_shapes(state);
     return visible_part_shapes(state.session);
 }
 
@@ -104,7 +106,7 @@ std::expected<std::vector<DrawingComponentShapes>, std::string> drawing_componen
 }
 
 std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(ConstDrawingContext state) {
-    if (!live_assembly_source(*state.session.drawing_mode)) return std::nullopt;
+    if (!live_assembly_source(drawing_mode_state(state.session))) return std::nullopt;
     auto inputs = drawing_component_shapes(state);
     if (!inputs) {
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", inputs.error());
@@ -114,13 +116,13 @@ std::optional<std::vector<DrawingComponentShapes>> placed_view_component_inputs(
 }
 
 void hand_placed_view_edges(DrawingContext state, ViewId id, const ViewComponentLines* lines) {
-    if (lines && match_view_component_lines(state.session.drawing_mode->working, id, *lines)) return;
+    if (lines && match_view_component_lines(drawing_mode_state(state.session).working, id, *lines)) return;
     const ViewId views[] = {id};
     project_assembly_view_edges(state, views);
 }
 
 void project_assembly_view_edges(DrawingContext state, std::span<const ViewId> views) {
-    assign_components_or_warn(state.kernel(), state.session.drawing_mode->working, views,
+    assign_components_or_warn(state.kernel(), drawing_mode_state(state.session).working, views,
                               drawing_component_shapes(state));
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "document/annotations.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -3,9 +3,10 @@
 #include <utility>
 
 #include "ui/drawing/drawing_files.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -13,11 +14,11 @@ bool activate_document_tab(AppState& state, std::size_t index) {
     if (index >= state.tabs.size() || index == state.active_tab) return false;
     DocumentSession* other = state.tabs[index].get();
     if (!other || other->editor_mode != EditorMode::Drawing) return false;
-    if (state.active_session().editor_mode == EditorMode::Drawing || state.active_session().stashed_drawing)
+    if (state.active_session().editor_mode == EditorMode::Drawing || drawing_tab_state(state.active_session()).stashed)
         return false;
 
     const std::optional<std::filesystem::path> path = drawing_path_of(*other);
-    DrawingModeState drawing = std::exchange(*other->drawing_mode, default_drawing_mode_state());
+    DrawingModeState drawing = std::exchange(drawing_mode_state(*other), default_drawing_mode_state());
     other->editor_mode = live_assembly_source(drawing) ? EditorMode::Assembly : EditorMode::Part;
     // The drawing's backup record goes with it (the live tab's own restored model keeps its flag).
     if (!state.active_session().restored_from_backup && other->restored_from_backup &&

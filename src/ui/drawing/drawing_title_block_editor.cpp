@@ -11,11 +11,12 @@
 
 #include "document/properties.h"
 #include "drawing/drawing_sheets.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/multiline_text_field.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -72,7 +73,7 @@ void title_block_link_toggle(UiContext& ctx, std::string& field, std::string res
 }
 
 void title_block_editor(UiContext& ctx, DocumentSession& state, bool engineering) {
-    DrawingSheetPage& page = state.drawing_mode->working;
+    DrawingSheetPage& page = drawing_mode_state(state).working;
     // A copy for the frame: an override below must not change what later rows resolve against.
     const std::optional<std::map<std::string, std::string>> snapshot = page.source_properties;
     for (const TitleBlockFieldRow& row : kTitleBlockFieldRows) {

@@ -1,7 +1,7 @@
 // The drawing tree of the left panel in drawing mode.
 
 #include "ui/drawing/drawing_tree.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -16,6 +16,7 @@
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
@@ -237,7 +238,7 @@ std::optional<RepairRequest> unresolved_annotation_row(UiContext& ctx, const Unr
 }
 
 void drawing_tree(UiContext& ctx, AppState& state) {
-    DrawingModeState& mode = *state.active_session().drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.active_session());
     const bool dark = ctx.dark_mode();
     label(ctx, "Drawing", kHeadingStyle);
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "drawing/drawing_ir.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/painter.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -1,7 +1,7 @@
 // Undo, redo and the unsaved-content test of a drawing.
 
 #include "ui/drawing/drawing_undo.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <utility>
 #include <vector>

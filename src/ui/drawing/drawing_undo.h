@@ -5,7 +5,7 @@
 //
 // UI thread; the state is the caller's, passed by reference for one call.
 
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 

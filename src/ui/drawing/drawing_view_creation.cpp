@@ -1,5 +1,5 @@
 #include "ui/drawing/drawing_view_creation.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <cmath>
 #include <optional>
@@ -19,6 +19,7 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/drawing_working_copy.h"
@@ -38,7 +39,7 @@ namespace o = model_view_orientation;
 
 using Answer = std::expected<std::string, std::string>;
 
-bool assembly_source(ConstDrawingContext state) { return live_assembly_source(*state.session.drawing_mode); }
+bool assembly_source(ConstDrawingContext state) { return live_assembly_source(drawing_mode_state(state.session)); }
 
 // The live-source refusal worded for the command that meets it.
 std::optional<std::string> live_source_refusal(ConstDrawingContext state, std::string_view command) {
@@ -115,7 +116,7 @@ Answer create_model_view(DrawingContext state, double x, double y) {
         return std::unexpected(std::move(*refusal));
     if (!std::isfinite(x) || !std::isfinite(y))
         return std::unexpected(std::string("Model View: click a finite point on the sheet"));
-    DrawingModeState& mode = *state.session.drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.session);
     const ModelViewOrientation orientation = mode.model_view_orientation;
     const auto axes = model_view_axes(state, orientation);
     if (!axes) return std::unexpected(axes.error());
@@ -159,7 +160,7 @@ namespace {
 // The model view's projection put on the active sheet, one undo step, and the tool that follows.
 Answer place_model_view(DrawingContext state, std::vector<HlrPolyline> projection, double x, double y, double factor,
                         const ModelViewSpec& definition, const ViewComponentLines* components) {
-    DrawingModeState& mode = *state.session.drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.session);
     std::string label = unique_view_name(mode.working.views, definition);
     std::optional<ViewId> placed_id;
     const ModelViewPlacementRequest request{label, std::move(projection), factor, definition, &placed_id};
@@ -188,7 +189,7 @@ Answer place_model_view(DrawingContext state, std::vector<HlrPolyline> projectio
 Answer create_projected_view(DrawingContext state, ViewId parent_id, double x, double y) {
     if (auto refusal = beside_parent_refusal(state, "A new projected view needs a live source model."))
         return std::unexpected(std::move(*refusal));
-    const DrawingSheetPage& page = state.session.drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(state.session).working;
     const DrawingView* found = find_view(page.views, parent_id);
     if (!found) return std::unexpected(std::string("Projected view: choose a parent view"));
     const DrawingView parent = *found;
@@ -217,7 +218,7 @@ Answer create_projected_view(DrawingContext state, ViewId parent_id, double x, d
 }
 
 Answer create_auxiliary_view(DrawingContext state, double x, double y) {
-    DrawingModeState& mode = *state.session.drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.session);
     if (!mode.auxiliary_edge) return std::unexpected(std::string("Auxiliary View: click a straight edge first"));
     if (auto refusal = beside_parent_refusal(state, "A new auxiliary view needs a live source model."))
         return std::unexpected(std::move(*refusal));
@@ -264,7 +265,7 @@ Answer create_auxiliary_view(DrawingContext state, double x, double y) {
             *kernel, shapes, components, request.axes, kAuxiliaryKind,
             [request](DrawingContext app, std::vector<HlrPolyline> edges, const ViewComponentLines* lines) {
                 auto placed = place_auxiliary_view(app, request, std::move(edges), lines);
-                if (placed) reset_drawing_tool_state(*app.session.drawing_mode);
+                if (placed) reset_drawing_tool_state(drawing_mode_state(app.session));
                 return placed;
             });
     };

@@ -13,6 +13,7 @@
 #include "drawing/view_detail.h"
 #include "drawing/view_section.h"
 #include "ui/drawing/drawing_sheet_properties.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/drawing/drawing_view_edit_options.h"
 #include "ui/kit/accessibility.h"
@@ -126,7 +127,7 @@ void in_place_edit_section(UiContext& ctx, DrawingModeState& dm, ViewEditFields&
 }
 
 void detail_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     in_place_edit_section(
         ctx, dm, fields,
         {"detail_view_edit", "Detail view", "detail_view_edit_target", "Edit detail", 140.0f, "Choose detail view"},
@@ -140,7 +141,7 @@ void detail_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields
 }
 
 void section_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields, DrawingViewCommands& commands) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     in_place_edit_section(ctx, dm, fields,
                           {"section_view_edit", "Section view", "section_view_edit_target", "Edit section", 160.0f,
                            "Choose section view"},
@@ -161,7 +162,7 @@ void section_section(UiContext& ctx, DrawingContext state, ViewEditFields& field
 }
 
 void broken_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     in_place_edit_section(
         ctx, dm, fields,
         {"broken_view_edit", "Broken view", "broken_view_edit_target", "Edit break", 140.0f, "Choose broken view"},
@@ -178,7 +179,7 @@ void broken_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields
 }
 
 void projected_section(UiContext& ctx, DrawingContext state, ViewEditFields& fields) {
-    DrawingModeState& dm = *state.session.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state.session);
     sync_projected_move(dm, fields);
     view_edit_section(
         ctx,
@@ -256,7 +257,7 @@ bool break_edit_changed(const DrawingView& view, const BreakEditFields& fields) 
 
 ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& state) {
     KeptViewEditFields& kept = ctx.storage().get_or_insert<KeptViewEditFields>(kKeptFieldsKey);
-    const std::uint64_t sheet = state.drawing_mode->document.active_sheet;
+    const std::uint64_t sheet = drawing_mode_state(state).document.active_sheet;
     if (kept.session != state.id || kept.sheet != sheet) kept = {state.id, sheet, {}};
     return kept.fields;
 }

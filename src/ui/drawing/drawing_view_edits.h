@@ -22,7 +22,7 @@
 
 #include "drawing/drawing_ir.h"
 #include "drawing/view_placement.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -4,9 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -17,7 +18,7 @@ namespace {
 template <class Add>
 std::expected<std::string, std::string> place_beside_parent(DrawingContext state, Add add, std::string success,
                                                             const ViewComponentLines* components) {
-    DrawingModeState& mode = *state.session.drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.session);
     DrawingDocument before = collect_drawing_sheets(mode);
     const std::expected<ViewId, std::string> id = add(mode.working);
     if (!id) return std::unexpected(id.error());

@@ -1,7 +1,7 @@
 // The working copy of the active sheet, its baseline and the undo record of sheet edits.
 
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include "ui/drawing/drawing_tools.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "drawing/drawing_ir.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -1,5 +1,5 @@
 #include "ui/drawing/flat_pattern_drawing.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <cmath>
 #include <utility>
@@ -7,6 +7,7 @@
 #include "drawing/page_view_projection.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/part/flat_pattern_display.h"
@@ -44,7 +45,7 @@ std::expected<std::string, std::string> place_flat_pattern_drawing(DrawingContex
     auto pattern = build_flat_pattern_for_drawing(state);
     if (!pattern) return std::unexpected(pattern.error().to_string());
 
-    DrawingModeState& drawing = *state.session.drawing_mode;
+    DrawingModeState& drawing = drawing_mode_state(state.session);
     const double scale = flat_pattern_view_scale(drawing);
     PageViewProjectors projectors;
     auto placed = project_flat_pattern_layers(drawing.working.format_style, collect_drawing_sheets(drawing), x, y,

@@ -2,8 +2,10 @@
 // drawing in another tab, or the model's standard drawing made afresh.
 
 #include "ui/drawing/model_drawing.h"
+#include "ui/assembly/assembly_tab_state.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
@@ -37,12 +39,12 @@
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/drawing/model_drawing_tabs.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/model_drawing_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -109,7 +111,7 @@ DrawingModeState new_model_drawing_state(ConstDrawingContext state, bool assembl
     }
     auto source = make_assembly_drawing_source(
         state.session.assembly(), *state.session.file_path,
-        loaded_component_source_lookup(state.session.assembly_mode->component_model_cache));
+        loaded_component_source_lookup(assembly_tab_state(state.session).component_model_cache));
     if (!source) {
         mode.snapshot_drawing = true;
         return mode;
@@ -148,7 +150,7 @@ void install_drawing(AppState& state, DrawingModeState mode, const std::optional
     mode.baseline_link = mode.live_source_link;
     mode.baseline_opened_or_saved = false;
     std::string status = ready_message(mode, setup);
-    *state.active_session().drawing_mode = std::move(mode);
+    drawing_mode_state(state.active_session()) = std::move(mode);
     state.active_session().editor_mode = EditorMode::Drawing;
     state.status_text = std::move(status);
 }
@@ -236,7 +238,7 @@ void start_part_drawing(DrawingContext state) {
 // The drawing still fits the tab as it is now: the same part and rebuild, still shown as the part,
 // nothing set aside or opened since that a new drawing would not be made over.
 bool drawing_still_wanted(ConstDrawingContext state, const PendingModelDrawing& pending) {
-    if (state.session.stashed_drawing || !cmd_prepare_drawing(state)) return false;
+    if (drawing_tab_state(state.session).stashed || !cmd_prepare_drawing(state)) return false;
     if (pending.assembly)
         return state.session.editor_mode == EditorMode::Assembly &&
                state.session.assembly_history().current_revision == pending.part_revision;
@@ -351,9 +353,9 @@ void open_model_drawing(AppState& state) {
         state.status_text = drawing_readiness_refusal(state.active_session());
         return;
     }
-    if (state.active_session().stashed_drawing) {
-        *state.active_session().drawing_mode = std::move(*state.active_session().stashed_drawing);
-        state.active_session().stashed_drawing.reset();
+    if (drawing_tab_state(state.active_session()).stashed) {
+        drawing_mode_state(state.active_session()) = std::move(*drawing_tab_state(state.active_session()).stashed);
+        drawing_tab_state(state.active_session()).stashed.reset();
         enter_drawing_mode(state, "Returned to this model's drawing");
         return;
     }
@@ -374,7 +376,7 @@ void start_model_drawing(AppState& state) {
     const bool model = state.active_session().editor_mode == EditorMode::Part ||
                        state.active_session().editor_mode == EditorMode::Assembly;
     if (!state.repaint_context || !cmd_prepare_drawing(ConstDrawingContext{state}) ||
-        state.active_session().stashed_drawing || !model) {
+        drawing_tab_state(state.active_session()).stashed || !model) {
         open_model_drawing(state);
         return;
     }

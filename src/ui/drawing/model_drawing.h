@@ -23,6 +23,7 @@ inline constexpr std::string_view kUntrackedDependencies =
 
 struct AppState;
 struct DocumentSession;
+struct DrawingModeState;  // drawing_mode_state.h
 
 void open_model_drawing(AppState& state);
 // The same for the New Drawing and Open Drawing Sheet commands, except that with a window attached

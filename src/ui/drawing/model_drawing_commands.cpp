@@ -25,12 +25,13 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/mode_facts.h"
 #include "ui/view3d/plane_drag.h"
 
@@ -38,7 +39,7 @@ namespace cad::ui {
 
 namespace {
 
-bool assembly_source(ConstDrawingContext state) { return live_assembly_source(*state.session.drawing_mode); }
+bool assembly_source(ConstDrawingContext state) { return live_assembly_source(drawing_mode_state(state.session)); }
 
 // One rung of the ladder: the drawing as before with the active page holding the three views at
 // `rung`; none when the views cannot be built at that scale.
@@ -145,7 +146,7 @@ std::expected<ThreeViewSheet, std::string> lay_out_three_views(GeometryKernel& k
 // The views put on the sheet, one undo step.
 std::expected<std::string, std::string> place_three_views(DrawingContext state, ThreeViewSheet made,
                                                           DrawingDocument before) {
-    DrawingModeState& mode = *state.session.drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.session);
     load_drawing_sheets(mode, std::move(made.document));
     record_sheets_undo(mode, std::move(before));
     const std::string label = format_scale_label(mode.working.pdf_options.scale);
@@ -170,8 +171,8 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingC
         in->shapes = visible_part_shapes(state.session);
         in->threads = cosmetic_thread_marks(state.session);
     }
-    in->style = state.session.drawing_mode->working.format_style;
-    in->before = collect_drawing_sheets(*state.session.drawing_mode);
+    in->style = drawing_mode_state(state.session).working.format_style;
+    in->before = collect_drawing_sheets(drawing_mode_state(state.session));
     auto work = [in](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
         auto made = lay_out_three_views(*kernel, *in);
         if (!made) return projection_failure(std::move(made.error()));
@@ -184,7 +185,7 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingC
 }
 
 void cmd_drawing_hole_callouts(DrawingContext state) {
-    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
+    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(drawing_mode_state(state.session)))
         return;
     if (auto refusal = check_drawing_view_source(state)) {
         state.status_text = fmt::format("Hole Callouts: {}", *refusal);
@@ -196,11 +197,11 @@ void cmd_drawing_hole_callouts(DrawingContext state) {
     }
     const HoleCalloutLayout layout =
         part_hole_layout(collect_hole_feature_callouts(state.session.part, rebuild_plane_resolution(state.session)));
-    state.status_text = hole_callouts_command(*state.session.drawing_mode, state.session.part, layout);
+    state.status_text = hole_callouts_command(drawing_mode_state(state.session), state.session.part, layout);
 }
 
 void cmd_drawing_hole_table(DrawingContext state) {
-    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(*state.session.drawing_mode))
+    if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(drawing_mode_state(state.session)))
         return;
     if (auto refusal = check_drawing_view_source(state)) {
         state.status_text = fmt::format("Hole Table: {}", *refusal);
@@ -216,7 +217,7 @@ void cmd_drawing_hole_table(DrawingContext state) {
         state.status_text = "Hole Table: the part has no Hole features";
         return;
     }
-    DrawingModeState& mode = *state.session.drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.session);
     auto table = page_hole_table(mode.working, state.session.part, requests);
     if (!table) {
         // The drawing model's refusals name their area; the command's prefix says it already.

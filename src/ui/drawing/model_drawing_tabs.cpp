@@ -8,13 +8,15 @@
 #include <variant>
 
 #include "file_io/drawing_sources.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_component_sources.h"
 #include "ui/drawing/drawing_source_refresh.h"
+#include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_move.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_tab_files.h"
 #include "viewport/view_math.h"
 
 namespace cad::ui {
@@ -26,16 +28,16 @@ namespace fs = std::filesystem;
 // Whether the tab shows a drawing whose source is the model file `model` (a relative source path
 // is taken on the folder of the drawing's own file).
 bool tab_drawing_uses_model(const DocumentSession& session, const fs::path& model) {
-    if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode->working.source) return false;
+    if (session.editor_mode != EditorMode::Drawing || !drawing_mode_state(session).working.source) return false;
     const auto absolute = absolute_path_lexically(
-        source_path_on_disk(source_record_path(*session.drawing_mode->working.source), drawing_path_of(session)));
+        source_path_on_disk(source_record_path(*drawing_mode_state(session).working.source), drawing_path_of(session)));
     return absolute && same_component_path(*absolute, model);
 }
 
 // Whether the tab's drawing was made in this program from the model as it is now: its recorded
 // editor mode matches the source kind, and the fingerprints agree.
 bool tab_drawing_source_matches(const DocumentSession& session, const DrawingSource& live) {
-    const DrawingModeState& mode = *session.drawing_mode;
+    const DrawingModeState& mode = drawing_mode_state(session);
     if (!mode.source_mode || !mode.working.source) return false;
     const bool assembly_source = std::holds_alternative<drawing_source::Assembly>(*mode.working.source);
     if (assembly_source != live_assembly_source(mode)) return false;
@@ -47,7 +49,7 @@ std::optional<DrawingSource> live_model_source(ConstDrawingContext state) {
     if (state.session.editor_mode == EditorMode::Assembly) {
         auto source = make_assembly_drawing_source(
             state.session.assembly(), *state.session.file_path,
-            loaded_component_source_lookup(state.session.assembly_mode->component_model_cache));
+            loaded_component_source_lookup(assembly_tab_state(state.session).component_model_cache));
         if (source) return std::move(*source);
         return std::nullopt;
     }
@@ -66,7 +68,7 @@ bool open_drawing_of_model_in_other_tab(AppState& state) {
         if (i == state.active_tab || !state.tabs[i]) continue;
         const DocumentSession& session = *state.tabs[i];
         if (!tab_drawing_uses_model(session, *model)) continue;
-        if (session.drawing_mode->source_mode) {
+        if (drawing_mode_state(session).source_mode) {
             const std::optional<DrawingSource> live = live_model_source(ConstDrawingContext{state});
             if (live && tab_drawing_source_matches(session, *live)) {
                 const std::string name = model_display_name(*state.active_session().file_path);

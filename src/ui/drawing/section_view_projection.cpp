@@ -3,15 +3,16 @@
 #include <utility>
 
 #include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
 std::expected<std::string, std::string> place_section_view(DocumentSession& state, const NewSectionRequest& request,
                                                            regenerated_view::Section cut) {
-    DrawingModeState& dm = *state.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state);
     DrawingDocument before = collect_drawing_sheets(dm);
     auto placed = section_on_page(before, dm.working.format_style, request, std::move(cut));
     if (!placed) return std::unexpected(std::move(placed.error()));
@@ -22,7 +23,7 @@ std::expected<std::string, std::string> place_section_view(DocumentSession& stat
 
 std::expected<void, std::string> place_edited_section(DocumentSession& state, ViewId id, const std::string& name,
                                                       const SectionViewSpec& edited, regenerated_view::Section cut) {
-    DrawingModeState& dm = *state.drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(state);
     DrawingDocument before = collect_drawing_sheets(dm);
     if (auto recut = recut_section_on_page(dm.working, id, name, edited, std::move(cut)); !recut) return recut;
     record_sheets_undo(dm, std::move(before));

@@ -1,5 +1,5 @@
 #include "ui/drawing/standard_drawing.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <optional>
 #include <utility>

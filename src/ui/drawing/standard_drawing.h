@@ -16,7 +16,7 @@
 #include "drawing/model_cylinders.h"
 #include "drawing/standard_drawing_rules.h"
 #include "drawing/standard_views.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 

@@ -2,8 +2,9 @@
 
 #include "assembly/assembly_explode.h"
 #include "drawing/dimension_text.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -31,7 +32,7 @@ std::expected<SheetViewLayers, std::string> layout_sheet_views(ConstDrawingConte
                                                                std::span<const CylinderMark> threads) {
     return cad::layout_sheet_views(
         state.kernel(), shapes, threads,
-        SheetViewsLook{require_paper_scale(state.session.drawing_mode->working.pdf_options.scale),
+        SheetViewsLook{require_paper_scale(drawing_mode_state(state.session).working.pdf_options.scale),
                        any_component_exploded(state.session), state.session.editor_mode == EditorMode::Assembly});
 }
 

@@ -2,9 +2,9 @@
 
 #include "ui/part/part_tab_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/tab_drawing.h"
 
 #include <algorithm>
 #include <cctype>

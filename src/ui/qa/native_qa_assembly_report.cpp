@@ -13,6 +13,7 @@
 #include "ui/assembly/assembly_panel.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_pickers.h"
@@ -185,7 +186,7 @@ json::JsonValue mate_draft_json(ConstAssemblyContext state) {
 // when nothing of the assembly carries it any more.
 std::string hit_label(const DocumentSession& state, const ComponentId& owner) {
     if (auto label = component_instance_label(state.assembly(), owner)) return *std::move(label);
-    const InterferenceCheck& check = state.assembly_mode->interference;
+    const InterferenceCheck& check = assembly_tab_state(state).interference;
     if (check.nested_owners.contains(owner) || check.pattern_owners.contains(owner))
         return component_pattern_label(state, owner);
     return owner.debug();
@@ -234,7 +235,7 @@ json::JsonValue qa_assembly_json(ConstAssemblyContext state) {
     out["diagnostics"] = diagnostics_text(state.session);
 
     json::JsonValue errors = json::JsonValue::array();
-    for (const ComponentError& error : state.session.assembly_mode->component_errors)
+    for (const ComponentError& error : assembly_tab_state(state.session).component_errors)
         errors.push_back(fmt::format("{}: {}", component_label(state.session, error.component), error.message));
     out["errors"] = std::move(errors);
 
@@ -255,17 +256,17 @@ json::JsonValue qa_assembly_json(ConstAssemblyContext state) {
     // The last interference check: one hit per pair of intersecting components.
     json::JsonValue interference = json::JsonValue::object();
     json::JsonValue hits = json::JsonValue::array();
-    for (const Interference& hit : state.session.assembly_mode->interference.results) {
+    for (const Interference& hit : assembly_tab_state(state.session).interference.results) {
         json::JsonValue one = json::JsonValue::object();
         one["a"] = hit_label(state.session, hit.a);
         one["b"] = hit_label(state.session, hit.b);
         one["volume_mm3"] = json::float_value(hit.volume_mm3);
         hits.push_back(std::move(one));
     }
-    interference["complete"] = state.session.assembly_mode->interference.complete;
+    interference["complete"] = assembly_tab_state(state.session).interference.complete;
     interference["hits"] = std::move(hits);
-    interference["status"] = state.session.assembly_mode->interference.report
-                                 ? json::JsonValue(*state.session.assembly_mode->interference.report)
+    interference["status"] = assembly_tab_state(state.session).interference.report
+                                 ? json::JsonValue(*assembly_tab_state(state.session).interference.report)
                                  : json::JsonValue(nullptr);
     out["interference"] = std::move(interference);
     out["mate_draft"] = mate_draft_json(state);

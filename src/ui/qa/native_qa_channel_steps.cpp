@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/kit/context.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_channel.h"
@@ -16,7 +17,6 @@
 #include "ui/shell/shell_tab_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/model_drawing_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {

@@ -9,9 +9,10 @@
 #include "drawing/drawing_ir_json.h"
 #include "drawing/drawing_layout.h"
 #include "json/io.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -116,7 +117,7 @@ json::JsonValue qa_drawing_view_json(const DrawingView& view, std::span<const Dr
 json::JsonValue qa_drawing_json(ConstDrawingContext state, DrawingViewCommands& commands) {
     if (state.session.editor_mode != EditorMode::Drawing) return nullptr;
     // The working copy holds every field of the active page but its name.
-    const DrawingSheetPage& page = state.session.drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(state.session).working;
     json::JsonValue out = json::JsonValue::object();
 
     out["annotations"] = file_value(page.annotations);
@@ -125,8 +126,9 @@ json::JsonValue qa_drawing_json(ConstDrawingContext state, DrawingViewCommands& 
     out["hole_table"] = page.hole_table ? file_value(page.hole_table->table) : json::JsonValue();
     // How the canvas shows the sheet: zoom 1 and no pan show the whole paper.
     json::JsonValue canvas = json::JsonValue::object();
-    canvas["pan"] = point_json({state.session.drawing_mode->canvas_pan_x, state.session.drawing_mode->canvas_pan_y});
-    canvas["zoom"] = json::float_value(state.session.drawing_mode->canvas_zoom);
+    canvas["pan"] =
+        point_json({drawing_mode_state(state.session).canvas_pan_x, drawing_mode_state(state.session).canvas_pan_y});
+    canvas["zoom"] = json::float_value(drawing_mode_state(state.session).canvas_zoom);
     out["canvas"] = std::move(canvas);
     json::JsonValue dimensions = json::JsonValue::array();
     for (const Dimension& dimension : page.dimensions) dimensions.push_back(dimension_json(dimension, page.views));

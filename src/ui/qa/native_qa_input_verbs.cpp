@@ -14,6 +14,7 @@
 #include "json/text.h"
 #include "ui/commands/command_manager.h"
 #include "ui/drawing/drawing_canvas_points.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/qa/qa_probes.h"
 #include "ui/state/app_state.h"
@@ -325,7 +326,7 @@ std::expected<QaStep, std::string> qa_drawing_click_on(QaVerbContext& cx, std::s
     const auto canvas =
         unique_node(nodes, AccessRole::Image, {ClickTarget::Kind::Name, std::string(kDrawingCanvasName)});
     if (!canvas) return std::unexpected(canvas.error());
-    const DrawingModeState& mode = *cx.state.active_session().drawing_mode;
+    const DrawingModeState& mode = drawing_mode_state(cx.state.active_session());
     const SheetToCanvas mapping = [&mode](const UiQaBounds& b, double x, double y) {
         const Rect rect{{static_cast<float>(b.x), static_cast<float>(b.y)},
                         {static_cast<float>(b.x + b.width), static_cast<float>(b.y + b.height)}};

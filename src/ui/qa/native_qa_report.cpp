@@ -17,6 +17,8 @@
 #include "json/debug_text.h"
 #include "json/value.h"
 #include "ui/commands/heads_up_toolbar.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_assembly_report.h"
@@ -24,7 +26,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/command_palette_state.h"
 #include "ui/state/delete_targets.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -154,8 +155,7 @@ json::JsonValue standard_planes_json(const AppState& state) {
     bool right = state.active_session().part.standard_plane_visibility.yz;
     bool top = state.active_session().part.standard_plane_visibility.xy;
     const bool assembly_drawing = state.active_session().editor_mode == EditorMode::Drawing &&
-                                  state.active_session().drawing_mode &&
-                                  live_assembly_source(*state.active_session().drawing_mode);
+                                  live_assembly_source(drawing_mode_state(state.active_session()));
     if (state.active_session().editor_mode == EditorMode::Assembly || assembly_drawing) {
         front = (state.assembly_plane_visibility[0] & 1) != 0;
         top = (state.assembly_plane_visibility[1] & 1) != 0;

@@ -17,13 +17,14 @@
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/drawing/drawing_files.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/shell/shell_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/file_on_disk.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/saved_file_record.h"
@@ -72,8 +73,8 @@ std::optional<SaveError> held_by_other_tab(const AppState& state, const std::fil
         std::vector<std::filesystem::path> held;
         if (other->file_path) held.push_back(*other->file_path);
         if (auto drawing = drawing_path_of(*other)) held.push_back(std::move(*drawing));
-        if (other->stashed_drawing && other->stashed_drawing->drawing_file_path)
-            held.emplace_back(*other->stashed_drawing->drawing_file_path);
+        if (drawing_tab_state(*other).stashed && drawing_tab_state(*other).stashed->drawing_file_path)
+            held.emplace_back(*drawing_tab_state(*other).stashed->drawing_file_path);
         if (other->assembly_mode->in_context_edit) held.push_back(other->assembly_mode->in_context_edit->part_path);
         for (const std::filesystem::path& path : held) {
             if (!paths_equal(path, target)) continue;
@@ -147,7 +148,7 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
     if (auto refused = new_name_refusal(state, DocumentKind::Drawing, target))
         return std::unexpected(std::move(*refused));
     // Under the tab's guard, as the part and the assembly are written.
-    DrawingDocument sheets = collect_drawing_sheets(*state.active_session().drawing_mode);
+    DrawingDocument sheets = collect_drawing_sheets(drawing_mode_state(state.active_session()));
     auto saved = save_drawing_counted(*state.active_session().autosave_guard, sheets, target,
                                       replace_check(state.active_session(), DocumentKind::Drawing, target));
     if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
@@ -165,9 +166,9 @@ std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std:
             delete_document_autosave(*before);
     }
     delete_document_autosave(target);
-    state.active_session().drawing_mode->drawing_file_path = target.string();
+    drawing_mode_state(state.active_session()).drawing_file_path = target.string();
     // What Discard returns to from now on, and what counts as unchanged.
-    set_sheets_baseline(*state.active_session().drawing_mode);
+    set_sheets_baseline(drawing_mode_state(state.active_session()));
     remove_recovered_autosave(state.active_session());
     forget_autosave_after_save(state.active_session(), DocumentKind::Drawing, target);
     state.status_text = "Saved drawing " + target.string();

@@ -7,7 +7,7 @@
 
 #include "cad_core/log.h"
 #include "document/undo.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 namespace cad::ui {
 

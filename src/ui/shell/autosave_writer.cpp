@@ -15,10 +15,11 @@
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/drawing/drawing_files.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/shell/autosave_instances.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/drawing_mode_state.h"
-#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 
@@ -119,7 +120,7 @@ std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session)
     }
     if (session.editor_mode == EditorMode::Drawing) {
         std::vector<DocumentKind> kinds;
-        const bool assembly_model = live_assembly_source(*session.drawing_mode);
+        const bool assembly_model = live_assembly_source(drawing_mode_state(session));
         const bool model_unsaved = assembly_model
                                        ? session.assembly_history().current_revision != session.assembly_saved_revision
                                        : session.part_history().current_revision != session.part_saved_revision;

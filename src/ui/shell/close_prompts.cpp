@@ -1,4 +1,5 @@
 #include "ui/shell/close_prompts.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/document_session.h"
 
 #include <imgui.h>
@@ -10,6 +11,7 @@
 #include <fmt/ranges.h>
 
 #include "ui/commands/command_executor.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/modal_prompt.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/panels.h"
@@ -18,7 +20,6 @@
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 
@@ -108,7 +109,7 @@ bool can_close_window(AppState& state) {
     // The close prompt takes the place of every other question the window was asking.
     state.parked_command.reset();
     state.save_part_changes_prompt.reset();
-    if (const auto& drawing = state.active_session().drawing_mode) drawing->return_prompt_open = false;
+    drawing_mode_state(state.active_session()).return_prompt_open = false;
     state.close_pending_tab.reset();
     state.close_prompt_open = true;
     return false;

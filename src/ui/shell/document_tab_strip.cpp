@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "cad_core/bounded_read.h"
+#include "ui/drawing/drawing_tab_files.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/draw_list_painter.h"
 #include "ui/kit/page_rows.h"
@@ -19,7 +20,6 @@
 #include "ui/shell/windows_and_dialogs.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {

@@ -7,14 +7,16 @@
 
 #include "assembly/assembly_edits.h"
 #include "document/history.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_selection_rows.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/model_drawing.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/sketch/sketch_prompts.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/model_drawing_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
@@ -45,7 +47,7 @@ bool has_error_status(const FeatureNode& node) { return std::holds_alternative<f
 // The assembly's last mate solve; never solved and nothing solvable both read as idle.
 DocumentStatusValue assembly_solve_status(const DocumentSession& state) {
     using S = DocumentStatus;
-    if (!state.assembly_mode || !state.assembly_mode->mate_solve_report) return {S::SolverIdle};
+    if (!state.assembly_mode || !assembly_tab_state(state).mate_solve_report) return {S::SolverIdle};
     return std::visit(
         [](const auto& outcome) -> DocumentStatusValue {
             using O = std::decay_t<decltype(outcome)>;
@@ -60,7 +62,7 @@ DocumentStatusValue assembly_solve_status(const DocumentSession& state) {
                 return {S::Inconsistent};
             }
         },
-        state.assembly_mode->mate_solve_report->outcome);
+        assembly_tab_state(state).mate_solve_report->outcome);
 }
 
 }  // namespace
@@ -70,7 +72,7 @@ const StatusBarPalette& status_bar_palette(bool dark) { return dark ? kDarkPalet
 DocumentStatusValue document_status(const DocumentSession& state) {
     using S = DocumentStatus;
     if (state.rebuild_generations.outstanding()) return {S::Rebuilding};
-    if (state.rebuild_pending || (state.assembly_mode && state.assembly_mode->assembly_changed))
+    if (state.rebuild_pending || (state.assembly_mode && assembly_tab_state(state).assembly_changed))
         return {S::RebuildPending};
     const bool failed = !state.rebuild_errors.empty() || !state.rebuild_messages.empty() ||
                         std::ranges::any_of(state.part.features, has_error_status);
@@ -343,7 +345,7 @@ std::string warning_text(std::uint32_t count) { return count_phrase(count, "warn
 
 std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Drawing) return std::nullopt;
-    const DrawingSheetPage& page = state.drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(state).working;
     return DrawingStatusCounts{count_phrase(page.dimensions.size(), "dimension", "dimensions"),
                                count_phrase(page.annotations.annotations.size(), "annotation", "annotations")};
 }

@@ -9,8 +9,11 @@
 #include "ui/commands/commands_command_handlers.h"
 #include "ui/commands/commands_wing_services.h"
 #include "ui/drawing/drawing_command_handlers.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tree.h"
 #include "ui/drawing/drawing_undo.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/part/part_command_handlers.h"
 #include "ui/part/part_services.h"
@@ -33,9 +36,22 @@ namespace {
 // wings.
 class WingSessionServices final : public SessionServices {
 public:
-    [[nodiscard]] bool drawing_has_content(const DrawingModeState& drawing) const override {
-        return cad::ui::drawing_has_content(drawing);
+    [[nodiscard]] TabDrawingFacts drawing_facts(const DocumentSession& session) const override {
+        return tab_drawing_facts(session);
     }
+    [[nodiscard]] bool drawing_has_content(const DocumentSession& session) const override {
+        return cad::ui::drawing_has_content(drawing_mode_state(session));
+    }
+    [[nodiscard]] std::optional<DrawingDocument> drawing_document(const DocumentSession& session) const override {
+        return collect_drawing_sheets(drawing_mode_state(session));
+    }
+    void close_drawing_prompt(DocumentSession& session) override {
+        drawing_mode_state(session).return_prompt_open = false;
+    }
+    void mark_drawing_stale(DocumentSession& session, std::string& status_text) override {
+        keep_drawing_as_snapshot(session, status_text);
+    }
+    void drop_drawing_jobs(std::uint64_t session) override { drop_session_drawing_jobs(session); }
     bool check_part_cache_sources(AppState& state) override { return cad::ui::check_part_cache_sources(state); }
 };
 

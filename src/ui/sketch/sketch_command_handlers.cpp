@@ -12,9 +12,8 @@
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_poll.h"
-#include "ui/state/drawing_mode_state.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/state/tab_drawing.h"
 #include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
@@ -47,7 +46,7 @@ std::optional<std::string_view> sketch_tool_unavailable(const DocumentSession& s
     const SketchTool tool = command.sketch_tool();
     const bool on_sheet =
         (tool == SketchTool::Select || tool == SketchTool::Centerline || tool == SketchTool::Dimension) &&
-        s.editor_mode == EditorMode::Drawing && drawing_sheet_has_views(*s.drawing_mode);
+        s.editor_mode == EditorMode::Drawing && tab_drawing(s).sheet_has_views;
     return reason_unless(in_sketch(s) || on_sheet, kEnterSketch);
 }
 
@@ -99,9 +98,8 @@ void begin_transform_on_active_sketch(SketchContext state, const sketch::SketchT
 bool sketch_tool_on(const AppState& state, const AppCommand& command) {
     const DocumentSession& s = state.active_session();
     if (s.editor_mode == EditorMode::Sketch) return s.sketch_mode->active_tool == command.sketch_tool();
-    if (s.editor_mode != EditorMode::Drawing || !s.drawing_mode) return false;
-    const std::optional<DrawingToolKind> kind = drawing_tool_for_sketch_tool(command.sketch_tool());
-    return kind && s.drawing_mode->active_tool == *kind;
+    if (s.editor_mode != EditorMode::Drawing) return false;
+    return tab_drawing(s).sketch_tool == command.sketch_tool();
 }
 
 // The rows by which this wing's commands are offered by name: title, search words, group,

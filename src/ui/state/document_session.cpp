@@ -17,13 +17,12 @@
 #include "document/undo.h"
 #include "platform/user_files.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/drawing_mode_state.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/file_on_disk.h"
-#include "ui/state/model_drawing_state.h"
 #include "ui/state/parked_tab_commands.h"
 #include "ui/state/session_results.h"
+#include "ui/state/session_services.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/state/tab_drawing.h"
 #include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
@@ -122,15 +121,13 @@ SessionHeld& SessionHeld::operator=(SessionHeld&& other) noexcept {
 }
 
 DocumentSession::DocumentSession()
-    : sketch_mode(std::make_unique<SketchModeState>()),
-      assembly_mode(std::make_unique<AssemblyModeState>()),
-      drawing_mode(std::make_unique<DrawingModeState>(default_drawing_mode_state())) {}
+    : sketch_mode(std::make_unique<SketchModeState>()), assembly_mode(std::make_unique<AssemblyModeState>()) {}
 // Only the record that still runs the tab's worker is the tab: a record moved from keeps the
 // session number but not the thread, nor its mode states, and is only assigned to or dropped.
 // The worker lives on the heap of the base, which goes after every member here: it is stopped
 // first, as the tab's own thread must end before the rest of the tab goes.
 DocumentSession::~DocumentSession() {
-    if (worker().running()) drop_session_drawing_jobs(id);
+    if (worker().running()) session_services().drop_drawing_jobs(id);
     worker().shutdown();
 }
 DocumentSession::DocumentSession(DocumentSession&&) noexcept = default;
@@ -164,7 +161,7 @@ DocumentSession new_document_session(const WorkerServices& services, DisplayMode
 
 namespace {
 
-bool drawing_model_is_assembly(const DocumentSession& session) { return live_assembly_source(*session.drawing_mode); }
+bool drawing_model_is_assembly(const DocumentSession& session) { return tab_drawing(session).assembly_source; }
 
 bool drawing_model_unsaved(const DocumentSession& session) {
     return drawing_model_is_assembly(session) ? assembly_unsaved(session) : part_unsaved(session);
@@ -172,8 +169,9 @@ bool drawing_model_unsaved(const DocumentSession& session) {
 
 // An untitled drawing's name in lists and on its tab: its own number ("Drawing1", "Drawing2"),
 // not its title block's text, so that two new drawings of one model never share a name.
-std::string untitled_drawing_name(const DrawingModeState& mode) {
-    return mode.untitled_name.empty() ? std::string("Drawing1") : mode.untitled_name;
+std::string untitled_drawing_name(const DocumentSession& session) {
+    std::string name = tab_drawing(session).untitled_name;
+    return name.empty() ? std::string("Drawing1") : name;
 }
 
 }  // namespace
@@ -195,8 +193,7 @@ std::string session_tab_title(const DocumentSession& session) {
     if (session.file_path) {
         if (auto stem = usable_file_stem(*session.file_path)) return *stem;
     }
-    if (session.editor_mode == EditorMode::Drawing && !session.file_path)
-        return untitled_drawing_name(*session.drawing_mode);
+    if (session.editor_mode == EditorMode::Drawing && !session.file_path) return untitled_drawing_name(session);
     return document_kind_label(session);
 }
 
@@ -221,7 +218,7 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
         if (drawing_is_unsaved(session)) {
             const auto path = drawing_path_of(session);
             const auto stem = path ? usable_file_stem(*path) : std::nullopt;
-            labels.push_back(stem ? *stem : untitled_drawing_name(*session.drawing_mode));
+            labels.push_back(stem ? *stem : untitled_drawing_name(session));
         }
         if (drawing_model_unsaved(session)) {
             labels.push_back(main_label(

@@ -171,7 +171,6 @@ struct FlatPatternDisplay {
 // Held through pointers, so that what they hold (the modes' large kept state) stays out of this
 // header, which nearly every interface unit reads; the units that use one include its header.
 struct AssemblyModeState;  // ui/state/assembly_mode_state.h
-struct DrawingModeState;   // ui/state/drawing_mode_state.h
 struct SketchModeState;    // ui/state/sketch_mode_state.h
 struct ParkedTabCommands;  // ui/state/parked_tab_commands.h
 
@@ -279,16 +278,12 @@ struct DocumentSession : SessionHeld {
     // ---- the assembly the tab shows in assembly mode, beside the part: `assembly` (SessionHeld)
     // `assembly_history` (SessionHeld)
     std::uint64_t assembly_saved_revision = 0;
-    // ---- assembly mode (assembly_mode_state.h): the models behind the components, the mates
-    // being set up, the selection, drags, checks and panels. Never null.
+    // ---- assembly mode (assembly_mode_state.h): what the view, the part wing and this floor read
+    // of it (the meshes drawn, the isolated set, the mate being set up, the clearance, a part
+    // edited in context); the rest is the assembly wing's, in its slot (`wings`). Never null.
     std::unique_ptr<AssemblyModeState> assembly_mode;
 
-    // ---- drawing mode (drawing_mode_state.h): the drawing the tab edits, with its working copy
-    // of the active sheet, its undo history, the canvas view and the tools. Made when a drawing
-    // is opened, restored or generated; the default holds an empty drawing.
-    std::unique_ptr<DrawingModeState> drawing_mode;
-    // The drawing Return to Model set aside, if any; the model's next New Drawing takes it back.
-    std::unique_ptr<DrawingModeState> stashed_drawing;
+    // ---- drawing mode: the drawing the tab edits is the drawing wing's, in its slot (`wings`)
 
     // The file of the tab's main document.
     std::optional<std::filesystem::path> file_path;
@@ -370,8 +365,8 @@ struct DocumentSession : SessionHeld {
     std::optional<PickHit> last_face_pick;
 
     // ---- what each wing keeps for the tab, read only by that wing through its own accessor
-    // (`sketch_tab_state(session)`, ui/sketch/sketch_tab_state.h; `shell_tab_state(session)`,
-    // ui/shell/shell_tab_state.h)
+    // (`sketch_tab_state(session)`, ui/sketch/sketch_tab_state.h; `drawing_tab_state(session)`,
+    // ui/drawing/drawing_tab_state.h; `shell_tab_state(session)`, ui/shell/shell_tab_state.h)
     WingSlots wings;
 
     // ---- a parked tab only: the open page, picks and windows the application state held for its

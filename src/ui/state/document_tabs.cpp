@@ -4,10 +4,9 @@
 
 #include "document/document_names.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/drawing_mode_state.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/parked_tab_commands.h"
 #include "ui/state/session_services.h"
+#include "ui/state/tab_drawing.h"
 #include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
@@ -139,7 +138,7 @@ void request_close_tab(AppState& state, std::size_t index) {
     // The close prompt replaces every other question: one prompt at a time takes the input.
     state.parked_command.reset();
     state.save_part_changes_prompt.reset();
-    if (state.active_session().drawing_mode) state.active_session().drawing_mode->return_prompt_open = false;
+    session_services().close_drawing_prompt(state.active_session());
     state.close_pending_tab = state.active_tab;
     state.close_prompt_open = true;
 }
@@ -175,9 +174,9 @@ std::string next_document_name(const AppState& state, std::string_view base) {
         titles.push_back(session_tab_title(*session));
         // A tab shows its drawing under the model's title; the drawing's own name counts too, so
         // that two new drawings are not both "Drawing1".
-        for (const DrawingModeState* drawing : {session->drawing_mode.get(), session->stashed_drawing.get()})
-            if (drawing && !drawing->drawing_file_path && !drawing->untitled_name.empty())
-                titles.push_back(drawing->untitled_name);
+        const TabDrawingFacts drawing = tab_drawing(*session);
+        if (!drawing.file && !drawing.untitled_name.empty()) titles.push_back(drawing.untitled_name);
+        if (!drawing.stashed_untitled_name.empty()) titles.push_back(drawing.stashed_untitled_name);
     }
     return next_numbered_name(base, titles);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// What a function of drawing mode reaches: the tab's documents (the drawing it edits, in its
-// `drawing_mode`, and the part or assembly the drawing is made from), the status line, the theme
-// the canvas is painted in, the kernel that projects the views, the window's repaint that a
-// projection job wakes, the delete request its tree and canvas hand to the commands wing
-// (`DeleteProposal`), and, to read, whether part mode has a command open (a model with an open
+// What a function of drawing mode reaches: the tab's documents (the drawing it edits, in the
+// drawing wing's slot of the tab, and the part or assembly the drawing is made from), the status
+// line, the theme the canvas is painted in, the kernel that projects the views, the window's
+// repaint that a projection job wakes, the delete request its tree and canvas hand to the
+// commands wing (`DeleteProposal`), and, to read, whether part mode has a command open (a model with an open
 // command is not ready to be drawn). The other tabs, the settings, the chrome's windows and the
 // other modes' state stay out of reach.
 //
@@ -13,8 +13,8 @@
 // read, one template over constness with it (context_refs.h); a `DrawingContext` converts to it. A function that needs
 // only the tab takes `DocumentSession&` instead.
 //
-// The tab's drawing is reached through `session.drawing_mode` rather than held: opening or
-// generating a drawing replaces the tab's drawing record.
+// The tab's drawing is reached through the drawing wing's `drawing_mode_state(session)` rather than
+// held: opening or generating a drawing replaces the tab's drawing record.
 
 #include <cstdint>
 #include <string>
@@ -28,7 +28,6 @@ namespace cad::ui {
 
 struct AppState;                      // app_state.h
 struct DocumentSession;               // document_session.h
-struct DrawingModeState;              // drawing_mode_state.h
 struct PartModeState;                 // part_mode_state.h
 enum class ThemeMode : std::uint8_t;  // ui_settings.h
 

@@ -12,8 +12,7 @@
 #include "file_io/part_file.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/state/session_services.h"
 
 namespace cad::ui {
 
@@ -58,7 +57,8 @@ bool disk_document_differs(const DocumentSession& state, DocumentKind kind, cons
                 [](const std::filesystem::path& p) { return load_assembly_file(p); },
                 [](const AssemblyDoc& d) { return fingerprint_assembly(d); });
         case DocumentKind::Drawing: {
-            if (!state.drawing_mode) return true;
+            const std::optional<DrawingDocument> drawing = session_services().drawing_document(state);
+            if (!drawing) return true;
             auto bytes = read_file_bounded(path, kDocumentReadLimit);
             if (!bytes) return true;
             const auto holds = [&](const DrawingDocument& drawing) {
@@ -66,7 +66,7 @@ bool disk_document_differs(const DocumentSession& state, DocumentKind kind, cons
                 return text && *text == *bytes;
             };
             const DrawingDocument* read = known_document<DrawingDocument>(known);
-            return !holds(collect_drawing_sheets(*state.drawing_mode)) && !(read && holds(*read));
+            return !holds(*drawing) && !(read && holds(*read));
         }
     }
     return true;

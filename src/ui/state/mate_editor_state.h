@@ -1,8 +1,8 @@
 #pragma once
-// The mate being drafted or edited in an assembly tab, the refusal of its last Apply and the
-// picks the view collected before the Mate command opened the editor. Plain values, held by the
-// tab's session (document_session.h) and changed by mate_commands.h and mate_picks.h on the UI
-// thread.
+// The mate being drafted or edited in an assembly tab, whose picks the view marks while it picks
+// (the refusal of its last Apply is the assembly wing's, ui/assembly/assembly_tab_state.h). Plain
+// values, held by the tab's session (document_session.h) and changed by mate_commands.h and
+// mate_picks.h on the UI thread.
 
 #include <cstdint>
 #include <optional>
@@ -77,13 +77,6 @@ struct MateEditorState {
     // draft still holds the value from before the refused text.
     std::optional<std::string> field_refusal;
     friend bool operator==(const MateEditorState&, const MateEditorState&) = default;
-};
-
-// The last refused Apply: the draft as it was, the solve that refused it and the mate's name.
-struct MateRejection {
-    MateEditorState editor;
-    AssemblySolveReport report;
-    std::string mate_name;
 };
 
 }  // namespace cad::ui

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/state/tab_drawing.h"
 
 namespace cad::ui {
 
@@ -13,8 +13,8 @@ std::optional<std::string_view> open_prompt_title(const AppState& state) {
     if (state.close_prompt_open) return "Save Changes Before Closing";
     if (state.parked_command) return "Unsaved Changes";
     if (state.save_part_changes_prompt && !state.save_part_changes_prompt->answer) return "Save Part Changes";
-    if (state.active_session().editor_mode == EditorMode::Drawing && state.active_session().drawing_mode &&
-        state.active_session().drawing_mode->return_prompt_open)
+    if (state.active_session().editor_mode == EditorMode::Drawing &&
+        tab_drawing(state.active_session()).return_prompt_open)
         return "Save drawing changes?";
     return std::nullopt;
 }

@@ -1,24 +1,45 @@
 #pragma once
-// What the state floor asks of the wings above it about a session's documents: whether a drawing
-// holds work (the drawing wing compares it with what was opened or saved), and whether the models
-// behind an assembly's components still match the documents they were made from (the assembly
-// wing). The shell installs the one implementation at start-up, before the first frame; reached
-// before then it is a missing service (ui/state/missing_service.h), and where that goes on a
-// drawing holds nothing and no model is stale. User-interface thread.
+// What the state floor asks of the wings above it about a session's documents: what the tab's
+// drawing is (its file, names, prompt and sheet, whether it holds work, the document it would
+// write, making it a snapshot, dropping its jobs with the tab; the drawing wing, which keeps it),
+// and whether the models behind an assembly's components still match the documents they were made
+// from (the assembly wing). The shell installs the one implementation at start-up, before the
+// first frame; reached before then it is a missing service (ui/state/missing_service.h), and where
+// that goes on a tab holds a new drawing and no model is stale. User-interface thread, except
+// drop_drawing_jobs, which a session dropped on a job's thread calls there.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+
+namespace cad {
+struct DrawingDocument;  // drawing/drawing_ir.h
+}  // namespace cad
 
 namespace cad::ui {
 
 struct AppState;
-struct DrawingModeState;
+struct DocumentSession;
+struct TabDrawingFacts;  // tab_drawing.h
 
 class SessionServices {
 public:
     virtual ~SessionServices() = default;
-    // The drawing differs from what was opened or last saved (an untitled drawing: it holds views
-    // or annotations).
-    [[nodiscard]] virtual bool drawing_has_content(const DrawingModeState& /*drawing*/) const { return false; }
+    // The tab's drawing as the floors below the drawing wing read it (tab_drawing.h).
+    [[nodiscard]] virtual TabDrawingFacts drawing_facts(const DocumentSession& session) const;
+    // The tab's drawing differs from what was opened or last saved (an untitled drawing: it holds
+    // views or annotations).
+    [[nodiscard]] virtual bool drawing_has_content(const DocumentSession& /*session*/) const { return false; }
+    // The drawing the tab would write to its file; none when there is nothing to write.
+    [[nodiscard]] virtual std::optional<DrawingDocument> drawing_document(const DocumentSession& session) const;
+    // Takes down the tab's "Save drawing changes?": another prompt takes the input.
+    virtual void close_drawing_prompt(DocumentSession& /*session*/) {}
+    // A configuration of the model changed: the tab's drawing keeps its views as a snapshot
+    // (mark_drawing_stale_on_configuration_change, tab_drawing.h).
+    virtual void mark_drawing_stale(DocumentSession& /*session*/, std::string& /*status_text*/) {}
+    // The tab with this session number goes: the drawing work it has under way is dropped.
+    virtual void drop_drawing_jobs(std::uint64_t /*session*/) {}
     // A tab became the active one: drops the models of its assembly whose part was edited or saved
     // while it was away; true when one was dropped.
     virtual bool check_part_cache_sources(AppState& /*state*/) { return false; }

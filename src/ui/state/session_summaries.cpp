@@ -6,8 +6,7 @@
 #include "document/undo.h"
 #include "platform/dialog_request.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/state/tab_drawing.h"
 
 namespace cad::ui {
 
@@ -34,7 +33,7 @@ platform::DialogResult run_dialog(FileDialogContext context, platform::DialogKin
 }  // namespace
 
 std::string active_document_title(const DocumentSession& state) {
-    if (state.editor_mode == EditorMode::Drawing) return drawing_title(*state.drawing_mode);
+    if (state.editor_mode == EditorMode::Drawing) return tab_drawing(state).title;
     return state.editor_mode == EditorMode::Assembly ? state.assembly().meta.name : state.part.meta.name;
 }
 
@@ -44,7 +43,7 @@ SessionSummary summarize_live_session(const DocumentSession& state, std::size_t 
     std::optional<std::filesystem::path> path = state.file_path;
     if (state.editor_mode == EditorMode::Drawing) {
         path.reset();
-        if (state.drawing_mode->drawing_file_path) path = std::filesystem::path(*state.drawing_mode->drawing_file_path);
+        if (auto file = tab_drawing(state).file) path = std::filesystem::path(std::move(*file));
     }
     std::optional<std::string> stem;
     if (path) stem = usable_file_stem(*path);

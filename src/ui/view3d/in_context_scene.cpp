@@ -14,7 +14,6 @@
 #include "document/bodies.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/pick_candidates.h"
@@ -68,7 +67,7 @@ InContextScene assembly_scene_instances(const DocumentSession& state) {
     if (!state.assembly_mode->in_context_edit) return scene;
     const InContextEdit& edit = *state.assembly_mode->in_context_edit;
     const AssemblyDoc& assembly = state.assembly();
-    const std::optional<std::set<ComponentId>>& isolated = component_session(state).isolated_components;
+    const std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
     const auto shown = [&](const ComponentId& id) {
         return component_is_visible(assembly, id) && (!isolated || isolated->contains(id));
     };

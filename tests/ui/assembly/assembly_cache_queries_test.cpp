@@ -20,10 +20,11 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -56,7 +57,7 @@ TEST(AssemblyCacheQueries, OnePropertyMapPerPartFileAndNoneForSubAssemblies) {
     state.active_session().file_path = dir / "top.cadasm";
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 3u);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 3u);
 
     const auto properties = collect_assembly_part_properties(state.active_session());
     ASSERT_EQ(properties.size(), 1u);
@@ -81,7 +82,7 @@ protected:
     // The component's body topology and the index of its face with normal +z.
     std::pair<const TopologyDescription*, std::uint32_t> top_face(const ComponentId& id) {
         const ComponentMesh& mesh = state.active_session().assembly_mode->component_meshes.at(id).at(0);
-        const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
+        const ComponentModel& model = assembly_tab_state(state.active_session()).component_model_cache.begin()->second;
         const TopologyDescription* topology = model.shapes.rebuild.outcomes.at(FeatureId(mesh.body)).topology.get();
         std::uint32_t top = 0;
         while (top < topology->faces.size() && topology->faces[top].normal[2] < 0.5) ++top;
@@ -104,13 +105,13 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
 
     // Editor closed: the view's picks decide, and only on their own component.
     EXPECT_TRUE(mate_highlight_faces(state.active_session(), pick).empty()) << "nothing picked";
-    state.active_session().assembly_mode->mate_entity_picks = {top_of_a};
+    assembly_tab_state(state.active_session()).mate_entity_picks = {top_of_a};
     EXPECT_EQ(mate_highlight_faces(state.active_session(), pick), (std::vector<std::uint32_t>{top}));
     EXPECT_TRUE(mate_highlight_faces(state.active_session(),
                                      state.active_session().assembly_mode->component_meshes.at(b).at(0).pick_id)
                     .empty());
     EXPECT_TRUE(mate_highlight_faces(state.active_session(), ComponentId::new_id()).empty()) << "an unknown pick id";
-    state.active_session().assembly_mode->mate_entity_picks.clear();
+    assembly_tab_state(state.active_session()).mate_entity_picks.clear();
 
     // Editor open: its sides are wanted and the kind says which entity a face stands for.
     state.active_session().assembly_mode->mate_editor.open = true;

@@ -107,7 +107,7 @@ TEST_F(AssemblyMateRefreshTest, CandidatesOfComponentsPatternsAndTheOrigin) {
     find_component(assembly, suppressed)->suppressed = true;
     const PatternId pattern = add_component_pattern(assembly, "Row", a, LinearPatternDef{{1, 0, 0}, 100, 2});
     show(std::move(assembly));
-    ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 1u);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_errors.size(), 1u);
 
     const std::size_t origin_count = component_origin_entities().size();
     for (const ComponentId& id : {a, b}) {
@@ -147,13 +147,13 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshSolvesAndCommitsTheMovedPlacements) {
 
     cmd_refresh_assembly(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_NE(mate_solve_status(*state.active_session().assembly_mode->mate_solve_report), 2);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report);
+    EXPECT_NE(mate_solve_status(*assembly_tab_state(state.active_session()).mate_solve_report), 2);
     EXPECT_NEAR(find_component(state.active_session().assembly(), b)->transform.translation[2], 0.0, 1e-6);
     EXPECT_EQ(find_component(state.active_session().assembly(), a)->transform.translation, (Vec3{0, 0, 0}));
     ASSERT_EQ(state.active_session().assembly_history().undo_entries.size(), 1u);
     EXPECT_EQ(state.active_session().assembly_history().undo_entries.back().label, "refresh assembly");
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed)
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed)
         << "the next frame refreshes the moved assembly again";
 
     // Solved already: a second full refresh records nothing.
@@ -194,7 +194,7 @@ TEST_F(AssemblyMateRefreshTest, FullRefreshKeepsPlacementsAndSaysWhy) {
         EXPECT_EQ(find_component(state.active_session().assembly(), b)->transform.translation, (Vec3{50, 0, 30}))
             << c.what;
         EXPECT_TRUE(state.active_session().assembly_history().undo_entries.empty()) << c.what;
-        EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report) << c.what;
+        EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report) << c.what;
     }
 }
 
@@ -207,19 +207,19 @@ TEST_F(AssemblyMateRefreshTest, StatusCheckKeepsTheReportOnlyWhileTheMatesHold) 
     show(std::move(assembly));
 
     // The mates hold where the components stand.
-    state.active_session().assembly_mode->mate_status_check_pending = true;
-    state.active_session().assembly_mode->assembly_changed = true;
+    assembly_tab_state(state.active_session()).mate_status_check_pending = true;
+    assembly_tab_state(state.active_session()).assembly_changed = true;
     refresh_assembly(state);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_status_check_pending);
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_status_check_pending);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report);
 
     // Moved off its mate: the mates need a Solve; the report goes, the status line is left alone.
     find_component(state.active_session().assembly(), b)->transform.translation = {50, 0, 25};
     state.status_text = "Ready";
-    state.active_session().assembly_mode->mate_status_check_pending = true;
-    state.active_session().assembly_mode->assembly_changed = true;
+    assembly_tab_state(state.active_session()).mate_status_check_pending = true;
+    assembly_tab_state(state.active_session()).assembly_changed = true;
     refresh_assembly(state);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_solve_report);
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_EQ(find_component(state.active_session().assembly(), b)->transform.translation, (Vec3{50, 0, 25}))
         << "nothing moves";
@@ -292,7 +292,7 @@ TEST_F(AssemblyMateRefreshTest, AClickedFaceOffersItsPlane) {
     const ComponentId a = add(assembly, {0, 0, 0});
     show(std::move(assembly));
     const ComponentMesh& mesh = state.active_session().assembly_mode->component_meshes.at(a).at(0);
-    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
+    const ComponentModel& model = assembly_tab_state(state.active_session()).component_model_cache.begin()->second;
     const TopologyDescription& topology = *model.shapes.rebuild.outcomes.at(FeatureId(mesh.body)).topology;
     std::uint32_t top = 0;
     while (top < topology.faces.size() && topology.faces[top].normal[2] < 0.5) ++top;

@@ -32,6 +32,7 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
@@ -102,10 +103,10 @@ TEST_F(AssemblyModelsTest, ComponentsOfOnePartShareOneModelAndItsMeshes) {
     const ComponentId b = add(assembly, "block.cadpart", {50, 0, 0});
     show(std::move(assembly));
 
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
-        << state.active_session().assembly_mode->component_errors[0].message;
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
-    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty())
+        << assembly_tab_state(state.active_session()).component_errors[0].message;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
+    const ComponentModel& model = assembly_tab_state(state.active_session()).component_model_cache.begin()->second;
     EXPECT_FALSE(model.is_assembly);
     EXPECT_TRUE(std::holds_alternative<FileSource>(model.source));
     EXPECT_TRUE(std::get<FileSource>(model.source).stamp.has_value());
@@ -133,10 +134,10 @@ TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnErr
     find_component(assembly, missing)->configuration = "Long";
     show(std::move(assembly));
 
-    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
-    ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].component, missing);
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 2u);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_errors.size(), 1u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[0].component, missing);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[0].message,
               "The part file block.cadpart of block.cadpart<3> could not be read: configuration 'Long' not found in "
               "part");
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(missing));
@@ -147,8 +148,8 @@ TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnErr
     add(state.active_session().assembly(), "sub/../block.cadpart");
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
-    EXPECT_FALSE(state.active_session().assembly_mode->component_model_cache.begin()->first.configuration);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_model_cache.begin()->first.configuration);
 }
 
 TEST_F(AssemblyModelsTest, UnreadableFilesBecomeErrorsInComponentOrderAndTheRestLoads) {
@@ -163,20 +164,21 @@ TEST_F(AssemblyModelsTest, UnreadableFilesBecomeErrorsInComponentOrderAndTheRest
     const ComponentId gone_again = add(assembly, "gone.cadpart");
     show(std::move(assembly));
 
-    ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 3u);
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].component, gone);
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[1].component, broken);
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[2].component, gone_again);
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].path, dir / "gone.cadpart");
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_errors.size(), 3u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[0].component, gone);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[1].component, broken);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[2].component, gone_again);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[0].path, dir / "gone.cadpart");
     // Each says which component misses which file, and where it was looked for.
     for (const auto& [at, label] : {std::pair{0, "gone.cadpart<1>"}, std::pair{2, "gone.cadpart<2>"}})
-        EXPECT_EQ(state.active_session().assembly_mode->component_errors[at].message,
+        EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[at].message,
                   fmt::format("The part file gone.cadpart of {} is missing: nothing is at {}", label,
                               (dir / "gone.cadpart").string()));
-    EXPECT_TRUE(state.active_session().assembly_mode->component_errors[1].message.starts_with(
-        "The part file broken.cadpart of broken.cadpart could not be read: "))
-        << state.active_session().assembly_mode->component_errors[1].message;
-    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
+    EXPECT_TRUE(assembly_tab_state(state.active_session())
+                    .component_errors[1]
+                    .message.starts_with("The part file broken.cadpart of broken.cadpart could not be read: "))
+        << assembly_tab_state(state.active_session()).component_errors[1].message;
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 2u);
     EXPECT_EQ(state.active_session().assembly_mode->component_meshes.size(), 2u);
 }
 
@@ -192,8 +194,8 @@ TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     add(assembly, "block.cadpart");
     show(std::move(assembly));
 
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
-    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
+    const ComponentModel& model = assembly_tab_state(state.active_session()).component_model_cache.begin()->second;
     ASSERT_TRUE(std::holds_alternative<OpenSessionSource>(model.source));
     EXPECT_EQ(std::get<OpenSessionSource>(model.source).session_id, part_session);
     ASSERT_EQ(model.open_sessions.size(), 1u);
@@ -204,21 +206,21 @@ TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     EXPECT_FALSE(check_part_cache_sources(state));
     ASSERT_TRUE(switch_to_tab(state, 0));
     ASSERT_TRUE(switch_to_tab(state, 1));
-    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
     ASSERT_TRUE(switch_to_tab(state, 0));
     record_undo_and_apply(state.active_session().part_history(), "edit", state.active_session().part,
                           [](Document& d) { d.globals["w"] = "1"; });
-    state.active_session().assembly_mode->assembly_changed = false;
+    assembly_tab_state(state.active_session()).assembly_changed = false;
     ASSERT_TRUE(switch_to_tab(state, 1));
-    EXPECT_TRUE(state.active_session().assembly_mode->component_model_cache.empty());
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).component_model_cache.empty());
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed);
     EXPECT_TRUE(state.active_session().assembly_mode->assembly_refresh_after_switch);
     refresh_assembly(state);
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
-    EXPECT_EQ(
-        std::get<OpenSessionSource>(state.active_session().assembly_mode->component_model_cache.begin()->second.source)
-            .revision,
-        state.tabs[0]->part_history().current_revision);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
+    EXPECT_EQ(std::get<OpenSessionSource>(
+                  assembly_tab_state(state.active_session()).component_model_cache.begin()->second.source)
+                  .revision,
+              state.tabs[0]->part_history().current_revision);
 }
 
 TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
@@ -236,26 +238,26 @@ TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
     find_component(state.active_session().assembly(), other)->suppressed = true;
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 2u);
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(other));
     EXPECT_EQ(stored(), with_both);
     std::erase_if(state.active_session().assembly().components,
                   [&](const ComponentInstance& c) { return c.id == other; });
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
     const std::size_t with_one = stored();
     EXPECT_LT(with_one, with_both);
 
     // Rebuild rebuilds every model and leaves no shape of the old ones behind.
     cmd_rebuild_now(state);
-    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
     EXPECT_EQ(stored(), with_one);
 
     // Installing another assembly drops every model before the next refresh builds anything.
     reset_assembly_caches(state.active_session(), new_assembly_document("Empty"));
     EXPECT_EQ(stored(), before);
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed);
 }
 
 TEST_F(AssemblyModelsTest, ClosingTheAssemblyTabLeavesTheShapeStoreAsItWas) {
@@ -271,8 +273,8 @@ TEST_F(AssemblyModelsTest, ClosingTheAssemblyTabLeavesTheShapeStoreAsItWas) {
     add(assembly, "block.cadpart");
     add(assembly, "sub.cadasm", {100, 0, 0});
     show(std::move(assembly));
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
-        << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty())
+        << assembly_tab_state(state.active_session()).component_errors[0].message;
     ASSERT_GT(stored(), before);
 
     close_active_session(state);
@@ -294,10 +296,10 @@ TEST_F(AssemblyModelsTest, ASubAssemblyIsOneModelPlacedInItsOwnFrame) {
     const ComponentId placed = add(assembly, "sub.cadasm", {100, 0, 0});
     show(std::move(assembly));
 
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
-        << state.active_session().assembly_mode->component_errors[0].message;
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
-    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty())
+        << assembly_tab_state(state.active_session()).component_errors[0].message;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
+    const ComponentModel& model = assembly_tab_state(state.active_session()).component_model_cache.begin()->second;
     EXPECT_TRUE(model.is_assembly);
     EXPECT_EQ(model.document.meta.name, "sub");
     ASSERT_TRUE(model.assembly.has_value());
@@ -332,10 +334,10 @@ TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {
     AssemblyDoc top = new_assembly_document("Top");
     add(top, "mid.cadasm", {1000, 0, 0});
     show(std::move(top));
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
-        << state.active_session().assembly_mode->component_errors[0].message;
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
-    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty())
+        << assembly_tab_state(state.active_session()).component_errors[0].message;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
+    const ComponentModel& model = assembly_tab_state(state.active_session()).component_model_cache.begin()->second;
 
     // Nine instances, three kernel copies: everything the load made besides is given back.
     const std::vector<PlacedExactShape>& placed = model.shapes.placed_shapes;
@@ -363,7 +365,7 @@ TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {
     }
 
     // Dropping the model gives each shared copy back once.
-    state.active_session().assembly_mode->component_model_cache.clear();
+    assembly_tab_state(state.active_session()).component_model_cache.clear();
     EXPECT_EQ(stored(), before);
 }
 
@@ -389,19 +391,20 @@ TEST_F(AssemblyModelsTest, NestedLoadingFailures) {
     const std::size_t before = stored();
     show(std::move(assembly));
 
-    ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 2u);
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].component, cyclic);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_errors.size(), 2u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[0].component, cyclic);
     const std::string first_path = (dir / "first.cadasm").string();
     const std::string second_path = (dir / "second.cadasm").string();
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[0].message,
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[0].message,
               "The assembly file first.cadasm of first.cadasm could not be read: " + second_path + ": " + first_path +
                   ": circular sub-assembly reference through " + first_path);
-    EXPECT_EQ(state.active_session().assembly_mode->component_errors[1].component, failing);
-    EXPECT_TRUE(state.active_session().assembly_mode->component_errors[1].message.starts_with(
-        "The assembly file holder.cadasm of holder.cadasm could not be read: " + (dir / "broken.cadpart").string() +
-        ": Boss-Extrude1: "))
-        << state.active_session().assembly_mode->component_errors[1].message;
-    EXPECT_TRUE(state.active_session().assembly_mode->component_model_cache.empty());
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[1].component, failing);
+    EXPECT_TRUE(assembly_tab_state(state.active_session())
+                    .component_errors[1]
+                    .message.starts_with("The assembly file holder.cadasm of holder.cadasm could not be read: " +
+                                         (dir / "broken.cadpart").string() + ": Boss-Extrude1: "))
+        << assembly_tab_state(state.active_session()).component_errors[1].message;
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).component_model_cache.empty());
     EXPECT_EQ(stored(), before);  // the failed loads keep nothing
 }
 
@@ -418,14 +421,15 @@ TEST_F(AssemblyModelsTest, NestingStopsBelowEightAssemblyFiles) {
     AssemblyDoc assembly = new_assembly_document("Top");
     add(assembly, "level1.cadasm");
     show(assembly);
-    EXPECT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
 
     write_chain(9);
     cmd_rebuild_now(state);
-    ASSERT_EQ(state.active_session().assembly_mode->component_errors.size(), 1u);
-    EXPECT_TRUE(state.active_session().assembly_mode->component_errors[0].message.ends_with(
-        ": sub-assembly nesting deeper than 8 levels"))
-        << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_errors.size(), 1u);
+    EXPECT_TRUE(assembly_tab_state(state.active_session())
+                    .component_errors[0]
+                    .message.ends_with(": sub-assembly nesting deeper than 8 levels"))
+        << assembly_tab_state(state.active_session()).component_errors[0].message;
 }
 
 TEST(AssemblyFilePath, ExtensionDecidesTheLoader) {
@@ -442,16 +446,16 @@ TEST_F(AssemblyModelsTest, ChangedFilesAreDroppedAndVanishedOnesKept) {
     add(assembly, "block.cadpart");
     add(assembly, "other.cadpart");
     show(std::move(assembly));
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 2u);
     EXPECT_FALSE(check_part_cache_sources(state));
 
     write_part("block.cadpart", block_part(12.5));
     std::filesystem::remove(other);
     state.status_text = "Ready";
     EXPECT_TRUE(check_part_cache_sources(state));
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
-    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.begin()->first.path, other);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.begin()->first.path, other);
     EXPECT_EQ(state.status_text,
               "block.cadpart changed on disk: block.cadpart read again; other.cadpart (used by other.cadpart) is no "
               "longer on disk — the assembly still shows the last version it built");
@@ -466,7 +470,7 @@ TEST_F(AssemblyModelsTest, VanishedFilesAreListedByTheirFileNames) {
     add(assembly, " .cadpart");
     add(assembly, "other.cadpart");
     show(std::move(assembly));
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 2u);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 2u);
 
     std::filesystem::remove(other);
     std::filesystem::remove(blank);

@@ -5,6 +5,7 @@
 // mate of the top assembly onto such a face is solved like any other.
 #include "assembly/component_models.h"
 #include "assembly/model_references.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST_F(NestedReferencesTest, AMateOntoANestedFaceIsSolved) {
         });
     ASSERT_NE(bottom, state.active_session().assembly_mode->mate_candidates.at(lid).end());
 
-    state.active_session().assembly_mode->mate_entity_picks = {
+    assembly_tab_state(state.active_session()).mate_entity_picks = {
         {mid, EntityRef{MateEntityKind::Plane, top_face->signature}},
         {lid, EntityRef{MateEntityKind::Plane, bottom->signature}}};
     cmd_begin_mate(AssemblyContext{state});
@@ -122,8 +123,8 @@ TEST_F(NestedReferencesTest, AMateOntoANestedFaceIsSolved) {
 
     // The reference survives a reload of every model: the full refresh finds the mate holding.
     cmd_rebuild_now(state);
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report->unresolved_names.empty());
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report->unresolved_names.empty());
     EXPECT_EQ(state.status_text, "Assembly refreshed; mates rechecked");
 }
 
@@ -143,8 +144,10 @@ TEST_F(NestedReferencesTest, HiddenBodiesAndPatternCopiesPublishNothing) {
     EXPECT_EQ(planes, 6) << "the seed's faces only, not its copies'";
 
     // The block a sub-assembly would take in: its faces, until its body is hidden in the part.
-    ComponentModel& block = state.active_session().assembly_mode->component_model_cache.at(component_model_key(
-        state.active_session().file_path, *find_component(state.active_session().assembly(), part)));
+    ComponentModel& block =
+        assembly_tab_state(state.active_session())
+            .component_model_cache.at(component_model_key(state.active_session().file_path,
+                                                          *find_component(state.active_session().assembly(), part)));
     ASSERT_FALSE(block.is_assembly);
     const UuidBytes mesh = state.active_session().assembly_mode->component_meshes.at(part).at(0).body;
     EXPECT_EQ(child_mesh_references(block, mesh).planes.size(), 6u);

@@ -16,11 +16,11 @@
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/assembly_panel_texts.h"
+#include "ui/assembly/component_state.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/text_lines.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {
@@ -221,8 +221,8 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
     const ComponentId bolt = add_component("Bolt");
     add_component("Nut");
     add_component("Washer");
-    state.active_session().assembly_mode->selected_component = bolt;
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{bolt};
+    assembly_tab_state(state.active_session()).selected_component = bolt;
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{bolt};
     frames();
     click("Rotate");
     EXPECT_TRUE(assembly_tab_state(state.active_session()).component_drag.component_drag_rotates);
@@ -231,13 +231,13 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
 
     EXPECT_TRUE(node("Isolate: 1 of 3 shown"));
     click("Exit Isolate");
-    EXPECT_FALSE(component_session(state.active_session()).isolated_components);
+    EXPECT_FALSE(state.active_session().assembly_mode->isolated_components);
     EXPECT_EQ(state.status_text, "Exit Isolate — all components shown");
 }
 
 TEST_F(AssemblyPanel, TheButtonsOpenTheirWindowsAndEscapeClosesThem) {
     const ComponentId bolt = add_component("Bolt");
-    state.active_session().assembly_mode->selected_component = bolt;
+    assembly_tab_state(state.active_session()).selected_component = bolt;
     assembly_tab_state(state.active_session()).assembly_windows_state.explode_editor.distance = 7.0;
     frames();
     click("Exploded View…");

@@ -39,10 +39,10 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_gizmo_input.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/view3d/section_handle.h"
 #include "viewport/camera.h"
 
@@ -95,8 +95,8 @@ protected:
         state.active_session().file_path = dir / "top.cadasm";
         mark_assembly_changed(state.active_session());
         refresh_assembly(state);
-        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
-            << state.active_session().assembly_mode->component_errors[0].message;
+        ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty())
+            << assembly_tab_state(state.active_session()).component_errors[0].message;
     }
 
     // Looks at the whole assembly from the top with the view's aspect ratio.
@@ -149,7 +149,7 @@ TEST_F(AssemblySceneTest, VisibleComponentsShareTheirModelsMeshAtTheirPlacements
     const SceneInstance* first = instance_of(scene, a);
     const SceneInstance* second = instance_of(scene, b);
     ASSERT_TRUE(first && second);
-    const ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
+    const ComponentModel& model = assembly_tab_state(state.active_session()).component_model_cache.begin()->second;
     ASSERT_EQ(model.body_meshes.size(), 1u);
     EXPECT_EQ(first->mesh, model.body_meshes.begin()->second);  // shared, not copied
     EXPECT_EQ(second->mesh, first->mesh);
@@ -259,14 +259,14 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
     // Hover over B tints it, and only it.
     AssemblyScene scene = assembly_pointer_step(AssemblyContext{state},
                                                 build_assembly_scene(ConstAssemblyContext{state}), pointer_at(on_b));
-    EXPECT_EQ(state.active_session().assembly_mode->hovered_component, b);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).hovered_component, b);
     EXPECT_EQ(instance_of(scene, b)->color[1], kHoveredComponentColor[1]);
     EXPECT_NE(instance_of(scene, a)->color[1], kHoveredComponentColor[1]);
 
     // A click on A selects it; a Ctrl-click on B adds it; both are tinted as selected.
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(on_a, true));
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, a);
-    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, a);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).selected_components.empty());
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(on_b, true, true));
     EXPECT_EQ(selected_component_ids(state.active_session()), (std::vector<ComponentId>{a, b}));
     EXPECT_EQ(instance_of(scene, a)->color[1], kSelectedComponentColor[1]);
@@ -275,7 +275,7 @@ TEST_F(AssemblySceneTest, ClicksInTheViewSelectAndTheHoverTints) {
     // The toolbar over the view keeps the click from the model.
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(between, true, false, true));
     EXPECT_EQ(selected_component_ids(state.active_session()).size(), 2u);
-    EXPECT_FALSE(state.active_session().assembly_mode->hovered_component);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).hovered_component);
 
     // A plain click on nothing clears the selection.
     scene = assembly_pointer_step(AssemblyContext{state}, std::move(scene), pointer_at(between, true));
@@ -307,7 +307,7 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
     AssemblyScene scene =
         assembly_pointer_step(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}),
                               pointer_at(screen({5, 10, 10}), true));
-    ASSERT_EQ(state.active_session().assembly_mode->mate_entity_picks.size(), 1u);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_entity_picks.size(), 1u);
     EXPECT_EQ(instance_of(scene, a)->face_highlight, top_of_a) << "the clicked face, then no hovered one";
     EXPECT_TRUE(instance_of(scene, b)->face_highlight.empty());
     // A Ctrl-click adds the other component's face; the scene comes back drawn with it.
@@ -345,7 +345,7 @@ TEST_F(AssemblySceneTest, ClickOnAPatternInstanceSelectsItsSeed) {
     ASSERT_TRUE(pick->owner.pattern_instance);
     EXPECT_EQ(pick->owner.pattern_instance->index, 1u);
     component_selection_click(AssemblyContext{state}, scene, screen({45, 10, 10}), kView, false);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, seed);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, seed);
 }
 
 TEST(AssemblySelection, AdditiveAndPlainClickRules) {
@@ -374,35 +374,37 @@ TEST(AssemblySelection, AdditiveAndPlainClickRules) {
     for (const Case& c : cases) {
         AppState state;
         AssemblyModeState& mode = *state.active_session().assembly_mode;
-        mode.selected_component = c.primary;
-        mode.selected_components = c.further;
+        AssemblyTabState& tab = assembly_tab_state(state.active_session());
+        tab.selected_component = c.primary;
+        tab.selected_components = c.further;
         // A clearance taken between the components selected before the click, and an interference
         // check of the whole assembly.
         mode.clearance_result = ClearanceMeasurement{c1, c2, 4.0, {0, 0, 0}, {4, 0, 0}};
-        mode.clearance_text = "Clearance: A to B = 4.000 mm";
-        mode.interference.report = "No interferences found";
+        tab.clearance_text = "Clearance: A to B = 4.000 mm";
+        tab.interference.report = "No interferences found";
         select_picked_component(AssemblyContext{state}, c.picked, c.additive);
-        EXPECT_EQ(mode.selected_component, c.want_primary) << c.what;
-        EXPECT_EQ(mode.selected_components, c.want_further) << c.what;
+        EXPECT_EQ(tab.selected_component, c.want_primary) << c.what;
+        EXPECT_EQ(tab.selected_components, c.want_further) << c.what;
         // The clearance names the pair selected when it was measured: it goes with that selection,
         // and stays while the selection stays. The interference check does not hang on the selection.
         const bool changed = c.want_primary != c.primary || c.want_further != c.further;
         EXPECT_EQ(mode.clearance_result.has_value(), !changed) << c.what;
-        EXPECT_EQ(mode.clearance_text.has_value(), !changed) << c.what;
-        EXPECT_EQ(mode.interference.report, std::optional<std::string>("No interferences found")) << c.what;
+        EXPECT_EQ(tab.clearance_text.has_value(), !changed) << c.what;
+        EXPECT_EQ(tab.interference.report, std::optional<std::string>("No interferences found")) << c.what;
     }
 
     // Making one component the selection from its context menu (Isolate, Edit Part) is the same
     // change of selection.
     AppState state;
     AssemblyModeState& mode = *state.active_session().assembly_mode;
+    AssemblyTabState& tab = assembly_tab_state(state.active_session());
     mode.clearance_result = ClearanceMeasurement{c1, c2, 4.0, {0, 0, 0}, {4, 0, 0}};
-    mode.clearance_text = "Clearance: A to B = 4.000 mm";
-    mode.interference.report = "No interferences found";
+    tab.clearance_text = "Clearance: A to B = 4.000 mm";
+    tab.interference.report = "No interferences found";
     select_component(AssemblyContext{state}, c3);
     EXPECT_FALSE(mode.clearance_result);
-    EXPECT_FALSE(mode.clearance_text);
-    EXPECT_EQ(mode.interference.report, std::optional<std::string>("No interferences found"));
+    EXPECT_FALSE(tab.clearance_text);
+    EXPECT_EQ(tab.interference.report, std::optional<std::string>("No interferences found"));
 }
 
 TEST(AssemblySelection, ComponentPicksKeptForTheMateCommand) {
@@ -437,9 +439,9 @@ TEST(AssemblySelection, ComponentPicksKeptForTheMateCommand) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.active_session().assembly_mode->mate_entity_picks = c.kept;
+        assembly_tab_state(state.active_session()).mate_entity_picks = c.kept;
         record_component_pick(state.active_session(), c.picked, c.additive);
-        EXPECT_EQ(state.active_session().assembly_mode->mate_entity_picks, c.want) << c.what;
+        EXPECT_EQ(assembly_tab_state(state.active_session()).mate_entity_picks, c.want) << c.what;
     }
 }
 
@@ -452,15 +454,15 @@ TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     select_component(AssemblyContext{state}, a);
     select_picked_component(AssemblyContext{state}, b, true);
     EXPECT_EQ(test::selected_component_origin(state.active_session()), (Vec3{1, 2, 3}));
-    state.active_session().assembly_mode->hovered_component = a;
+    assembly_tab_state(state.active_session()).hovered_component = a;
 
     ASSERT_TRUE(delete_component(state.active_session().assembly(), a));
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, b)
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, b)
         << "the remaining further component takes the primary place";
-    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
-    EXPECT_FALSE(state.active_session().assembly_mode->hovered_component);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).selected_components.empty());
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).hovered_component);
     EXPECT_EQ(build_assembly_scene(ConstAssemblyContext{state}).instances.size(), 1u);
 }
 
@@ -497,8 +499,8 @@ TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTi
     show(std::move(assembly));
 
     // A check made at this revision found A and B overlapping.
-    state.active_session().assembly_mode->interference.results = {Interference{a, b, 500.0}};
-    state.active_session().assembly_mode->interference.revision =
+    assembly_tab_state(state.active_session()).interference.results = {Interference{a, b, 500.0}};
+    assembly_tab_state(state.active_session()).interference.revision =
         state.active_session().assembly_history().current_revision;
     EXPECT_EQ(interfering_components(state.active_session()), (std::set<ComponentId>{a, b}));
     AssemblyScene scene = build_assembly_scene(ConstAssemblyContext{state});
@@ -506,21 +508,21 @@ TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTi
     EXPECT_EQ(instance_of(scene, b)->color[1], kInterferingComponentColor[1]);
     EXPECT_NE(instance_of(scene, c)->color[1], kInterferingComponentColor[1]);
     // Selection wins over the interference tint.
-    state.active_session().assembly_mode->selected_component = a;
+    assembly_tab_state(state.active_session()).selected_component = a;
     EXPECT_EQ(instance_of(build_assembly_scene(ConstAssemblyContext{state}), a)->color[1], kSelectedComponentColor[1]);
     // A check of an earlier revision tints nothing.
-    state.active_session().assembly_mode->interference.revision += 1;
+    assembly_tab_state(state.active_session()).interference.revision += 1;
     EXPECT_TRUE(interfering_components(state.active_session()).empty());
     EXPECT_NE(instance_of(build_assembly_scene(ConstAssemblyContext{state}), b)->color[1],
               kInterferingComponentColor[1]);
 
     // Isolating B and C draws them and C's pattern instance, nothing of A.
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{b, c};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{b, c};
     scene = build_assembly_scene(ConstAssemblyContext{state});
     EXPECT_EQ(instances_of(scene, a), 0u);
     EXPECT_EQ(instances_of(scene, b), 1u);
     EXPECT_EQ(instances_of(scene, c), 2u) << "the seed and its instance";
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{a};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{a};
     EXPECT_EQ(instances_of(build_assembly_scene(ConstAssemblyContext{state}), c), 0u)
         << "a pattern follows its seed out";
 }

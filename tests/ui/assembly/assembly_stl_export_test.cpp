@@ -19,10 +19,10 @@
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/assembly/component_state.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 
 namespace cad::ui {
 namespace {
@@ -68,8 +68,8 @@ protected:
             component(i).name = "Block" + std::to_string(i + 1);
         }
         refresh_assembly(state);
-        ASSERT_FALSE(state.active_session().assembly_mode->assembly_changed);
-        ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u)
+        ASSERT_FALSE(assembly_tab_state(state.active_session()).assembly_changed);
+        ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u)
             << "one model for the three components";
     }
     ComponentInstance& component(std::size_t i) {
@@ -114,7 +114,7 @@ TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
 
     component(0).suppressed = false;
     component(1).visible = true;
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[1]};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[1]};
     entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries) << entries.error();
     ASSERT_EQ(entries->size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
 }
 
 TEST_F(AssemblyExportTest, AVisibleBodyWithoutItsMeshStopsTheExport) {
-    state.active_session().assembly_mode->component_model_cache.begin()->second.body_meshes.clear();
+    assembly_tab_state(state.active_session()).component_model_cache.begin()->second.body_meshes.clear();
     const fs::path path = dir / "missing.stl";
     write_stl_export(state, path);
     EXPECT_EQ(state.status_text, "STL export failed: Rebuild the missing body mesh in Block1 before exporting");
@@ -142,9 +142,9 @@ TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     EXPECT_FALSE(assembly_has_visible_parts(state.active_session()));
     // Isolating a hidden component's neighbour: only the isolated set counts.
     component(1).visible = true;
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[1]};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[1]};
     EXPECT_TRUE(assembly_has_visible_parts(state.active_session()));
-    component_session(state.active_session()).isolated_components.reset();
+    state.active_session().assembly_mode->isolated_components.reset();
     component(0).suppressed = false;
     component(2).visible = true;
 
@@ -158,7 +158,7 @@ TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     const fs::path other = write_block("parts/Other.cadpart");
     insert_component_file(AssemblyContext{state}, other, Vec3{0, 40, 0});
     EXPECT_FALSE(assembly_has_visible_parts(state.active_session())) << "waiting for the refresh";
-    state.active_session().assembly_mode->assembly_changed = false;
+    assembly_tab_state(state.active_session()).assembly_changed = false;
     EXPECT_FALSE(assembly_has_visible_parts(state.active_session())) << "its model is not in the cache";
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);

@@ -17,6 +17,7 @@
 #include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_appearance_editor.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/assembly_mode_state.h"
@@ -83,8 +84,8 @@ TEST_F(AppearanceEditorTest, APendingEditOfAnotherComponentIsCommittedFirst) {
 }
 
 TEST_F(AppearanceEditorTest, SelectedComponentsChangeTogether) {
-    state.active_session().assembly_mode->selected_component = ids[0];
-    state.active_session().assembly_mode->selected_components = {ids[1], ids[2]};
+    assembly_tab_state(state.active_session()).selected_component = ids[0];
+    assembly_tab_state(state.active_session()).selected_components = {ids[1], ids[2]};
     drag_roughness(1, {0.2f});
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(component(i).appearance->roughness, 0.2f) << i;
     EXPECT_FALSE(component(3).appearance);
@@ -123,10 +124,11 @@ TEST_F(AppearanceEditorTest, ConfigurationChoicesAndChange) {
     model.document.configurations["Short"];
     model.document.configurations["Long"];
     model.document.configurations["long"];
-    state.active_session().assembly_mode->component_model_cache.emplace(
-        ComponentModelKey{component_model_key(state.active_session().file_path, component(1)).path,
-                          std::string("Long")},
-        std::move(model));
+    assembly_tab_state(state.active_session())
+        .component_model_cache.emplace(
+            ComponentModelKey{component_model_key(state.active_session().file_path, component(1)).path,
+                              std::string("Long")},
+            std::move(model));
     EXPECT_EQ(component_configuration_choices(state.active_session(), ids[0]),
               (std::vector<std::string>{"Long", "Short", "long", "Custom"}));
 

@@ -16,17 +16,19 @@
 #include "document/undo.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -67,24 +69,24 @@ TEST_F(ComponentCommandsTest, GroundingIsOneStepAndNothingWhenAlreadyGrounded) {
 }
 
 TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOther) {
-    state.active_session().assembly_mode->selected_component = ids[0];
-    state.active_session().assembly_mode->selected_components = {ids[1], ids[2]};
-    state.active_session().assembly_mode->hovered_component = ids[0];
+    assembly_tab_state(state.active_session()).selected_component = ids[0];
+    assembly_tab_state(state.active_session()).selected_components = {ids[1], ids[2]};
+    assembly_tab_state(state.active_session()).hovered_component = ids[0];
     delete_components_command(AssemblyContext{state}, {ids[0]});
     const ComponentId smallest = std::min(ids[1], ids[2]);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, smallest);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_components,
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, smallest);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_components,
               (std::set<ComponentId>{std::max(ids[1], ids[2])}));
-    EXPECT_FALSE(state.active_session().assembly_mode->hovered_component);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).hovered_component);
     EXPECT_EQ(state.status_text, "Deleted component");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete component"});
     EXPECT_EQ(state.active_session().assembly().components.size(), 2u);
 }
 
 TEST_F(ComponentCommandsTest, DeletingTheIsolatedComponentsEndsIsolateMode) {
-    components().isolated_components = std::set<ComponentId>{ids[0], ids[1]};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[0], ids[1]};
     delete_components_command(AssemblyContext{state}, {ids[0], ids[1]});
-    EXPECT_FALSE(components().isolated_components);
+    EXPECT_FALSE(state.active_session().assembly_mode->isolated_components);
     EXPECT_EQ(state.status_text, "Deleted 2 components");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete components"});
     ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));
@@ -101,7 +103,7 @@ TEST_F(ComponentCommandsTest, DuplicateDropsTheInstanceNumberAndMovesAlongX) {
     EXPECT_EQ(copy.name, "Block<4>");
     EXPECT_EQ(copy.part_path, component(2).part_path);
     EXPECT_EQ(copy.transform.translation, (Vec3{90, 0, 0}));
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, copy.id);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, copy.id);
     EXPECT_EQ(state.status_text, "Duplicated Block<4>");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"duplicate component"});
 }
@@ -147,11 +149,11 @@ TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
     EXPECT_EQ(state.status_text, "Ready") << "all suppressed already";
     EXPECT_EQ(undo_count(), 2u);
 
-    state.active_session().assembly_mode->mate_solve_report = AssemblySolveReport{};
+    assembly_tab_state(state.active_session()).mate_solve_report = AssemblySolveReport{};
     suppress_component(AssemblyContext{state}, ids, false);
     EXPECT_EQ(state.status_text, "Unsuppressed 3 components");
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_solve_report);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_status_check_pending);
     EXPECT_EQ(undo_labels().back(), "unsuppress component");
     for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(component(i).suppressed);
 }
@@ -159,14 +161,14 @@ TEST_F(ComponentCommandsTest, SuppressAndUnsuppressCountTheirTargets) {
 TEST_F(ComponentCommandsTest, IsolateShowsOnlyTheSelectionUntilExitIsolate) {
     select_component(AssemblyContext{state}, std::nullopt);
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::IsolateComponents)));
-    state.active_session().assembly_mode->selected_component = ids[2];
-    state.active_session().assembly_mode->selected_components = {ids[0]};
+    assembly_tab_state(state.active_session()).selected_component = ids[2];
+    assembly_tab_state(state.active_session()).selected_components = {ids[0]};
     execute_app_command(state, AppCommand(CommandKind::IsolateComponents));
     EXPECT_EQ(state.status_text, "Isolated 2 components — Exit Isolate restores the view");
     EXPECT_TRUE(component_visible_under_isolation(state.active_session(), ids[0]));
     EXPECT_FALSE(component_visible_under_isolation(state.active_session(), ids[1]));
 
-    state.active_session().assembly_mode->selected_components.clear();
+    assembly_tab_state(state.active_session()).selected_components.clear();
     cmd_isolate_components(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Isolated 1 component — Exit Isolate restores the view");
     EXPECT_FALSE(component_visible_under_isolation(state.active_session(), ids[0]))
@@ -198,14 +200,14 @@ TEST_F(ComponentCommandsTest, SubassemblyIsTheCadasmExtensionInAnyCase) {
 
 TEST_F(ComponentCommandsTest, RebuildWaitsForAnOpenComponentEdit) {
     refresh_assembly(state);
-    ASSERT_FALSE(state.active_session().assembly_mode->component_model_cache.empty());
+    ASSERT_FALSE(assembly_tab_state(state.active_session()).component_model_cache.empty());
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
 
     place_inserted_component(AssemblyContext{state}, block);
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::Rebuild)));
     cmd_rebuild_now(state);
     EXPECT_EQ(state.status_text, "Finish or cancel the active assembly edit before rebuilding");
-    EXPECT_FALSE(state.active_session().assembly_mode->component_model_cache.empty()) << "the models stay";
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_model_cache.empty()) << "the models stay";
     report_inserted_component(AssemblyContext{state});
 
     preview_component_appearance(state.active_session(), ids[0], Appearance{{1, 0, 0}, 0.5f});
@@ -218,7 +220,7 @@ TEST_F(ComponentCommandsTest, RebuildWaitsForAnOpenComponentEdit) {
     cmd_begin_mate(AssemblyContext{state});
     cmd_rebuild_now(state);
     EXPECT_EQ(state.status_text, "Finish or cancel the active assembly edit before rebuilding");
-    EXPECT_FALSE(state.active_session().assembly_mode->component_model_cache.empty());
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_model_cache.empty());
 }
 
 TEST_F(ComponentCommandsTest, PartTabNamesTheTabEditingTheComponentsPart) {
@@ -231,7 +233,7 @@ TEST_F(ComponentCommandsTest, PartTabNamesTheTabEditingTheComponentsPart) {
     const std::size_t part_tab = state.active_tab;
     ASSERT_TRUE(switch_to_tab(state, assembly_tab));
     mark_assembly_changed(state.active_session());
-    state.active_session().assembly_mode->component_model_cache.clear();
+    assembly_tab_state(state.active_session()).component_model_cache.clear();
     refresh_assembly(state);
     EXPECT_EQ(component_part_tab(state, ids[1]), (ComponentPartTab{"Block.cadpart", false}));
 
@@ -245,9 +247,9 @@ TEST_F(ComponentCommandsTest, PartTabNamesTheTabEditingTheComponentsPart) {
     // A tab showing its drawing is named by the drawing's file, as its tab is.
     DocumentSession& part_session = *state.tabs[part_tab];
     part_session.editor_mode = EditorMode::Drawing;
-    part_session.drawing_mode->drawing_file_path = (dir / "Block sheet.caddraw").string();
+    drawing_mode_state(part_session).drawing_file_path = (dir / "Block sheet.caddraw").string();
     EXPECT_EQ(component_part_tab(state, ids[1]), (ComponentPartTab{"Block sheet.caddraw", true}));
-    part_session.drawing_mode->drawing_file_path.reset();
+    drawing_mode_state(part_session).drawing_file_path.reset();
     EXPECT_EQ(component_part_tab(state, ids[1])->title, document_kind_label(part_session));
 }
 

@@ -13,9 +13,10 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "support/assembly_session.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_context_menu.h"
+#include "ui/assembly/component_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {
@@ -34,8 +35,8 @@ protected:
         return {c.id, c.fixed, false, c.suppressed, c.visible};
     }
     void select_first_three() {
-        state.active_session().assembly_mode->selected_component = ids[0];
-        state.active_session().assembly_mode->selected_components = {ids[1], ids[2]};
+        assembly_tab_state(state.active_session()).selected_component = ids[0];
+        assembly_tab_state(state.active_session()).selected_components = {ids[1], ids[2]};
     }
     std::vector<std::string> labels(const std::vector<ContextMenuEntry>& entries) {
         std::vector<std::string> out;
@@ -94,7 +95,7 @@ TEST_F(ComponentMenuTest, RowsFollowTheComponentsState) {
     EXPECT_EQ(rows[4].label, "Open Sub-assembly");
 
     select_first_three();
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[0]};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[0]};
     rows = component_context_entries(state.active_session(), facts(0));
     EXPECT_EQ(rows[7].label, "Exit Isolate") << "no count while isolated";
     EXPECT_FALSE(rows[7].hover);
@@ -152,20 +153,20 @@ TEST_F(ComponentMenuTest, DeleteAsksOrDeletesTheTargets) {
 TEST_F(ComponentMenuTest, IsolateAndExitIsolate) {
     select_first_three();
     run(3, ComponentContextAction::IsolateOrExit);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[3])
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, ids[3])
         << "a single target is selected alone first";
-    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
-    EXPECT_EQ(component_session(state.active_session()).isolated_components, (std::set<ComponentId>{ids[3]}));
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).selected_components.empty());
+    EXPECT_EQ(state.active_session().assembly_mode->isolated_components, (std::set<ComponentId>{ids[3]}));
 
     run(3, ComponentContextAction::IsolateOrExit);
-    EXPECT_FALSE(component_session(state.active_session()).isolated_components);
+    EXPECT_FALSE(state.active_session().assembly_mode->isolated_components);
     EXPECT_EQ(state.status_text, "Exit Isolate \u2014 all components shown");
 
     select_first_three();
     run(2, ComponentContextAction::IsolateOrExit);
-    EXPECT_EQ(component_session(state.active_session()).isolated_components,
+    EXPECT_EQ(state.active_session().assembly_mode->isolated_components,
               (std::set<ComponentId>{ids[0], ids[1], ids[2]}));
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[0]) << "the selection stays as it was";
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, ids[0]) << "the selection stays as it was";
 }
 
 }  // namespace

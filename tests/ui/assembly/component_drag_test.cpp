@@ -74,7 +74,7 @@ protected:
         state->active_session().file_path = dir / "top.cadasm";
         mark_assembly_changed(state->active_session());
         refresh_assembly(*state);
-        ASSERT_EQ(state->active_session().assembly_mode->component_model_cache.size(), 1u);
+        ASSERT_EQ(assembly_tab_state(state->active_session()).component_model_cache.size(), 1u);
         top = face_with(5, 1);
         bottom = face_with(0, -1);
         ASSERT_FALSE(top.signature.empty());
@@ -125,13 +125,13 @@ TEST_F(ComponentDragTest, DragWithACoincidentMateKeepsItOnEveryFrameAndReleasesA
     add_seat_mate();
     begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
     ASSERT_TRUE(assembly_tab_state(state->active_session()).component_drag.active_body_drag);
-    EXPECT_EQ(state->active_session().assembly_mode->selected_component, slider);
+    EXPECT_EQ(assembly_tab_state(state->active_session()).selected_component, slider);
 
     // The pointer climbs as it moves: the slider follows along X, the mate holds it on the base.
     for (const auto& [x, z] : std::vector<std::pair<double, double>>{{30, 7}, {40, 20}, {55, 60}, {70, 90}}) {
         active_body_drag(AssemblyContext{*state}, toward(x, z));
-        ASSERT_TRUE(state->active_session().assembly_mode->mate_solve_report);
-        EXPECT_LT(state->active_session().assembly_mode->mate_solve_report->residual_norm, 1e-6) << "x " << x;
+        ASSERT_TRUE(assembly_tab_state(state->active_session()).mate_solve_report);
+        EXPECT_LT(assembly_tab_state(state->active_session()).mate_solve_report->residual_norm, 1e-6) << "x " << x;
         EXPECT_NEAR(pose(slider).translation[2], 5, 1e-6) << "x " << x;
         EXPECT_NEAR(pose(slider).translation[0], x - 5, 1e-3) << "x " << x;
         EXPECT_EQ(state->status_text.rfind("Dragging Slider", 0), 0u) << state->status_text;
@@ -203,15 +203,15 @@ TEST_F(ComponentDragTest, ReleasingWhereNothingMovedPutsTheEarlierReportBack) {
     add_seat_mate();
     AssemblySolveReport earlier;
     earlier.residual_norm = 42;
-    state->active_session().assembly_mode->mate_solve_report = earlier;
+    assembly_tab_state(state->active_session()).mate_solve_report = earlier;
     begin_active_body_drag(AssemblyContext{*state}, slider, {25, 0, 7}, {0, 1, 0});
     active_body_drag(AssemblyContext{*state}, {{25, -200, 7}, {0, -1, 0}});  // pointing away from the plane: ignored
     active_body_drag(AssemblyContext{*state}, {{25, -200, 7}, {1, 0, 0}});   // parallel to it: ignored
     drag_component_command(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Component position unchanged");
     EXPECT_EQ(steps(), 0u);
-    ASSERT_TRUE(state->active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(state->active_session().assembly_mode->mate_solve_report->residual_norm, 42);
+    ASSERT_TRUE(assembly_tab_state(state->active_session()).mate_solve_report);
+    EXPECT_EQ(assembly_tab_state(state->active_session()).mate_solve_report->residual_norm, 42);
 }
 
 TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothing) {
@@ -222,7 +222,7 @@ TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothin
     active_body_drag(AssemblyContext{*state}, toward(40, 7));
     EXPECT_EQ(state->status_text, "Slider cannot move — mates conflict");
     EXPECT_TRUE(assembly_tab_state(state->active_session()).component_drag.active_body_drag->blocked);
-    EXPECT_FALSE(state->active_session().assembly_mode->mate_solve_report);
+    EXPECT_FALSE(assembly_tab_state(state->active_session()).mate_solve_report);
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     drag_component_command(AssemblyContext{*state});
     EXPECT_EQ(steps(), 0u);
@@ -230,14 +230,14 @@ TEST_F(ComponentDragTest, AConflictingDragPutsEveryComponentBackAndRecordsNothin
 }
 
 TEST_F(ComponentDragTest, GroundedComponentsRefuseBothDragsAndKeepTheSelection) {
-    state->active_session().assembly_mode->selected_component = slider;
+    assembly_tab_state(state->active_session()).selected_component = slider;
     begin_active_body_drag(AssemblyContext{*state}, base, {5, 0, 3}, {0, 1, 0});
     EXPECT_EQ(state->status_text, "Base is grounded — release it to move it");
     EXPECT_FALSE(assembly_tab_state(state->active_session()).component_drag.active_body_drag);
     begin_smart_mate_drag(AssemblyContext{*state}, base, top, {5, 5, 5}, {0, 0, 1});
     EXPECT_EQ(state->status_text, "Base is grounded — release it to drag mate");
     EXPECT_FALSE(assembly_tab_state(state->active_session()).component_drag.smart_mate_drag);
-    EXPECT_EQ(state->active_session().assembly_mode->selected_component, slider);
+    EXPECT_EQ(assembly_tab_state(state->active_session()).selected_component, slider);
 }
 
 TEST_F(ComponentDragTest, CancellingADragPutsThePosesAndReportBack) {
@@ -248,7 +248,7 @@ TEST_F(ComponentDragTest, CancellingADragPutsThePosesAndReportBack) {
     cancel_component_drag(AssemblyContext{*state});
     EXPECT_EQ(state->status_text, "Drag cancelled");
     EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
-    EXPECT_FALSE(state->active_session().assembly_mode->mate_solve_report);
+    EXPECT_FALSE(assembly_tab_state(state->active_session()).mate_solve_report);
     EXPECT_EQ(steps(), 0u);
 }
 
@@ -272,13 +272,13 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
         SCOPED_TRACE(c.what);
         SetUp();
         if (c.mates) add_seat_mate();
-        state->active_session().assembly_mode->solve_after_edit = c.solve_after_edit;
-        state->active_session().assembly_mode->mate_solve_report = AssemblySolveReport{};
-        state->active_session().assembly_mode->selected_component = slider;
+        assembly_tab_state(state->active_session()).solve_after_edit = c.solve_after_edit;
+        assembly_tab_state(state->active_session()).mate_solve_report = AssemblySolveReport{};
+        assembly_tab_state(state->active_session()).selected_component = slider;
         ComponentId third;
         if (c.group) {
             third = new_component_instance(state->active_session().assembly(), "Third", RelativePath{"block.cadpart"});
-            state->active_session().assembly_mode->selected_components = {base, third};
+            assembly_tab_state(state->active_session()).selected_components = {base, third};
         }
         // The X arrow grabbed at x = 24, dragged to x = 31: 7 mm along X.
         begin_component_move(AssemblyContext{*state}, MoveHandleKind::Arrow, 0, down(24, 3));
@@ -297,15 +297,15 @@ TEST_F(ComponentDragTest, GizmoMovesRecordOneStepWithTheTextsOfTheCase) {
         }
         // Solved or not, the report says what the mates are at the new poses: a slide along the
         // base keeps the seat mate.
-        ASSERT_TRUE(state->active_session().assembly_mode->mate_solve_report.has_value());
-        EXPECT_NE(mate_solve_status(*state->active_session().assembly_mode->mate_solve_report), 2);
+        ASSERT_TRUE(assembly_tab_state(state->active_session()).mate_solve_report.has_value());
+        EXPECT_NE(mate_solve_status(*assembly_tab_state(state->active_session()).mate_solve_report), 2);
         dispatch_app_command(*state, CommandKind::Undo);
         EXPECT_EQ(pose(slider).translation, (Vec3{20, 0, 5}));
     }
 }
 
 TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
-    state->active_session().assembly_mode->selected_component = slider;
+    assembly_tab_state(state->active_session()).selected_component = slider;
     state->status_text = "before";
     begin_component_move(AssemblyContext{*state}, MoveHandleKind::Arrow, 0, down(24, 3));
     update_component_move(AssemblyContext{*state}, down(24, 8));  // along Y: the X arrow does not move
@@ -315,7 +315,7 @@ TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
 
     // Lifted along Z off the base and solved: the mate puts it back exactly.
     add_seat_mate();
-    state->active_session().assembly_mode->solve_after_edit = true;
+    assembly_tab_state(state->active_session()).solve_after_edit = true;
     begin_component_move(AssemblyContext{*state}, MoveHandleKind::Arrow, 2, {{24, -100, 5}, {0, 1, 0}});
     update_component_move(AssemblyContext{*state}, {{24, -100, 12}, {0, 1, 0}});
     EXPECT_NEAR(pose(slider).translation[2], 12, 1e-9);
@@ -326,8 +326,8 @@ TEST_F(ComponentDragTest, GizmoMovesThatChangeNothingRecordNothing) {
 }
 
 TEST_F(ComponentDragTest, CancellingAGizmoMovePutsTheGroupBack) {
-    state->active_session().assembly_mode->selected_component = slider;
-    state->active_session().assembly_mode->selected_components = {base};
+    assembly_tab_state(state->active_session()).selected_component = slider;
+    assembly_tab_state(state->active_session()).selected_components = {base};
     begin_component_move(AssemblyContext{*state}, MoveHandleKind::Square, 0, down(24, 3));
     update_component_move(AssemblyContext{*state}, down(30, 10));
     EXPECT_EQ(pose(base).translation, (Vec3{6, 7, 0}));
@@ -363,7 +363,7 @@ TEST_F(ComponentDragTest, APendingMoveOfAnotherComponentBecomesItsOwnStep) {
 
 TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
     add_seat_mate();
-    state->active_session().assembly_mode->solve_after_edit = true;
+    assembly_tab_state(state->active_session()).solve_after_edit = true;
     // Lifted: the solve puts it back on the base and nothing is recorded.
     state->status_text = "Saved top.cadasm";
     begin_component_move(AssemblyContext{*state}, slider, Transform{kIdentityRotation, {20, 0, 30}});
@@ -378,7 +378,7 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
     EXPECT_EQ(last_label(), "move component");
     EXPECT_EQ(state->status_text, "Moved components — mates resolved");
     EXPECT_NEAR(pose(slider).translation[0], 35, 1e-6);
-    EXPECT_TRUE(state->active_session().assembly_mode->mate_solve_report);
+    EXPECT_TRUE(assembly_tab_state(state->active_session()).mate_solve_report);
     // An invalid placement goes back to the start, recording nothing.
     begin_component_move(AssemblyContext{*state}, slider, Transform{{0, 0, 0, 0}, {1, 2, 3}});
     commit_pending_component_move(AssemblyContext{*state});
@@ -391,8 +391,8 @@ TEST_F(ComponentDragTest, CommittingAPendingMoveWithSolveAfterEdit) {
 // onto the base (or slid along it) the mate holds again and the freedoms left are reported.
 TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     add_seat_mate();
-    state->active_session().assembly_mode->solve_after_edit = false;
-    state->active_session().assembly_mode->mate_solve_report =
+    assembly_tab_state(state->active_session()).solve_after_edit = false;
+    assembly_tab_state(state->active_session()).mate_solve_report =
         solve_assembly_mates(state->active_session(), state->active_session().assembly());
     ASSERT_EQ(mate_solve_lines(state->active_session()).front().text, "Solved — 3 DOF remain");
 
@@ -401,7 +401,7 @@ TEST_F(ComponentDragTest, ATypedMoveTheMatesForbidIsShownAsNotSatisfied) {
     commit_pending_component_move(AssemblyContext{*state});
     EXPECT_NEAR(pose(slider).translation[2], 2, 1e-9) << "the typed value is kept";
     ASSERT_EQ(steps(), 1u);
-    ASSERT_TRUE(state->active_session().assembly_mode->mate_solve_report);
+    ASSERT_TRUE(assembly_tab_state(state->active_session()).mate_solve_report);
     EXPECT_EQ(mate_solve_lines(state->active_session()).front().text, "Inconsistent: Coincident1");
     EXPECT_EQ(state->status_text, "Component moved — mates not satisfied: Coincident1");
     const MateTextIndex texts(state->active_session());
@@ -513,7 +513,7 @@ TEST_F(ComponentDragTest, ReleasingWithoutAValidTargetChangesNothing) {
 // 400 x 200 view: the X arrow runs 80 pixels to the right.
 TEST_F(ComponentDragTest, DraggingTheGizmoArrowMovesTheSelectedComponent) {
     state->active_session().camera = cad::test::two_mm_top_view({20, 0, 5});
-    state->active_session().assembly_mode->selected_component = slider;
+    assembly_tab_state(state->active_session()).selected_component = slider;
     const Pos2 view{400, 200};
     GizmoPointer idle;
     idle.pointer = Pos2{240, 100};

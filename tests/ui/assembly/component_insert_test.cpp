@@ -63,14 +63,14 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     EXPECT_TRUE(last().fixed);
     EXPECT_EQ(last().transform, Transform{});
     EXPECT_EQ(last().part_path.path, fs::path("parts/Block.cadpart"));
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, last().id);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, last().id);
     EXPECT_FALSE(component_session(state.active_session()).placing_part)
         << "without the pin placing ends with the first copy";
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"insert component"});
 
     // The refresh of the next frame loads the block through the kernel.
     refresh_assembly(state);
-    EXPECT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes[last().id].empty());
 
     choose(block);
@@ -88,8 +88,8 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     refresh_assembly(state);
     execute_app_command(state, AppCommand(CommandKind::Undo));
     EXPECT_EQ(state.active_session().assembly().components.size(), 1u);
-    EXPECT_FALSE(state.active_session().assembly_mode->selected_component);
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).selected_component);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed);
     refresh_assembly(state);
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(second));
 }
@@ -134,7 +134,7 @@ TEST_F(ComponentInsertTest, PinnedPlacingCountsCopiesAndEscapeReports) {
     component_session(state.active_session()).placing_part->keep_placing = true;
     for (int i = 0; i < 3; ++i) place_pending_component(AssemblyContext{state}, Vec3{10.0 * i, 0, 0});
     EXPECT_EQ(state.status_text, "Placed 3 — click to place another, Esc to finish");
-    EXPECT_FALSE(state.active_session().assembly_mode->selected_component)
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).selected_component)
         << "each placed copy leaves the selection empty for the next click";
     EXPECT_TRUE(viewport_placement_step(AssemblyContext{state}, true, false, Vec3{50, 0, 0}));
     EXPECT_FALSE(viewport_placement_step(AssemblyContext{state}, false, true, std::nullopt));
@@ -150,7 +150,7 @@ TEST_F(ComponentInsertTest, PinnedPlacingCountsCopiesAndEscapeReports) {
 TEST_F(ComponentInsertTest, InsertingUnderIsolationKeepsTheNewComponentVisible) {
     const fs::path block = write_block("Block.cadpart");
     const ComponentId first = insert_component_file(AssemblyContext{state}, block, std::nullopt);
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{first};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{first};
     const ComponentId second = insert_component_file(AssemblyContext{state}, block, Vec3{20, 0, 0});
     EXPECT_TRUE(component_visible_under_isolation(state.active_session(), second));
 }
@@ -167,7 +167,7 @@ TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted
     EXPECT_TRUE(last().fixed);
     EXPECT_FALSE(assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open);
     refresh_assembly(state);
-    EXPECT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
     EXPECT_FALSE(state.active_session().assembly_mode->component_meshes[last().id].empty());
 
     // A bolt without a usable length writes nothing and leaves the assembly as it was.

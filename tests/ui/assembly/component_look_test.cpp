@@ -18,6 +18,7 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "support/assembly_session.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"
 #include "ui/state/assembly_mode_state.h"
@@ -111,8 +112,8 @@ TEST_F(ComponentLookTest, PreviewOnAnotherComponentCommitsThePendingOne) {
 }
 
 TEST_F(ComponentLookTest, PreviewOfASelectedComponentColoursTheWholeSelection) {
-    state.active_session().assembly_mode->selected_component = a;
-    state.active_session().assembly_mode->selected_components = {b};
+    assembly_tab_state(state.active_session()).selected_component = a;
+    assembly_tab_state(state.active_session()).selected_components = {b};
     preview_component_appearance(state.active_session(), a, Appearance{kRed, 0.5f});
     set_selected_components_appearance(state.active_session());
     EXPECT_EQ(component(b).appearance, (Appearance{kRed, 0.5f}));
@@ -150,21 +151,21 @@ TEST_F(ComponentLookTest, ConfigurationsAreNamedMadeActiveAndSwitched) {
     EXPECT_EQ(state.status_text, "Configuration name must not be empty");
     EXPECT_EQ(undo_count(), 0u);
 
-    component_session(state.active_session()).configuration_name_input = "";
+    state.active_session().assembly_mode->configuration_name_input = "";
     new_configuration_from_panel(AssemblyContext{state});
     EXPECT_EQ(state.active_session().assembly().active_configuration, "Configuration 1");
     EXPECT_EQ(state.status_text, "Configuration 'Configuration 1' created");
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_status_check_pending);
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"new assembly configuration"});
 
     new_assembly_configuration_ui(AssemblyContext{state}, " Configuration 1 ");
     EXPECT_EQ(state.status_text, "configuration 'Configuration 1' already exists");
     EXPECT_EQ(undo_count(), 1u);
 
-    state.active_session().assembly_mode->mate_solve_report = AssemblySolveReport{};
+    assembly_tab_state(state.active_session()).mate_solve_report = AssemblySolveReport{};
     switch_assembly_configuration_ui(AssemblyContext{state}, std::nullopt);
     EXPECT_FALSE(state.active_session().assembly().active_configuration);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_solve_report);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_solve_report);
     EXPECT_EQ(undo_labels().back(), "switch to default assembly configuration");
     switch_assembly_configuration_ui(AssemblyContext{state}, std::string("Missing"));
     EXPECT_EQ(state.status_text, "no such configuration 'Missing'");

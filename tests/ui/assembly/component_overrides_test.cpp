@@ -9,6 +9,7 @@
 #include "assembly/assembly_undo.h"
 #include "document/undo.h"
 #include "support/assembly_session.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_overrides.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/assembly_mode_state.h"
@@ -42,7 +43,7 @@ TEST_F(ComponentOverridesTest, HintWithoutASelectedComponent) {
 TEST_F(ComponentOverridesTest, TypingIsOneStepPerFinishedField) {
     const ComponentId id =
         insert_component(state.active_session().assembly(), "Plate", RelativePath{"parts/Block.cadpart"});
-    state.active_session().assembly_mode->selected_component = id;
+    assembly_tab_state(state.active_session()).selected_component = id;
     frame();
     ASSERT_TRUE(ui.request_click("Component properties"));
     frame();

@@ -3,6 +3,7 @@
 // values move the component at once and make one "move component" step, while values already
 // where the component is make none. Rotations read back from the quaternion.
 #include "ui/assembly/component_properties_pane.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST_F(ComponentPropertiesPane, NamesThePlacementAndMovesTheComponentInOneStep) 
     insert_component_file(AssemblyContext{state}, block, std::nullopt);
     ASSERT_EQ(state.active_session().assembly().components.size(), 1u);
     const ComponentId id = state.active_session().assembly().components[0].id;
-    state.active_session().assembly_mode->selected_component = id;
+    assembly_tab_state(state.active_session()).selected_component = id;
     state.active_session().assembly_history().undo_entries.clear();
     frame();
     EXPECT_TRUE(ui.access().find_by_label("Name: Block"));

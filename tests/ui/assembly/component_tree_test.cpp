@@ -13,6 +13,7 @@
 #include "assembly/assembly_edits.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_tree.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/assembly_mode_state.h"
@@ -94,7 +95,7 @@ TEST_F(ComponentTreeTest, ConstraintMarkFollowsFixAndTheLastSolve) {
     for (const Case& c : cases) {
         component(id).fixed = c.fixed;
         component(id).suppressed = c.suppressed;
-        state.active_session().assembly_mode->mate_solve_report = c.report;
+        assembly_tab_state(state.active_session()).mate_solve_report = c.report;
         const ComponentRowFacts f = facts(id);
         EXPECT_EQ(f.mark ? std::optional(f.mark->text) : std::nullopt, c.mark) << c.what;
     }
@@ -102,7 +103,7 @@ TEST_F(ComponentTreeTest, ConstraintMarkFollowsFixAndTheLastSolve) {
     component(id).fixed = true;
     EXPECT_EQ(facts(id).mark->hover, "Fixed: this part never moves");
     component(id).fixed = false;
-    state.active_session().assembly_mode->mate_solve_report.reset();
+    assembly_tab_state(state.active_session()).mate_solve_report.reset();
     EXPECT_EQ(facts(id).mark->hover, "Under-defined: this part can still move");
 }
 
@@ -111,7 +112,7 @@ TEST_F(ComponentTreeTest, StateLabelAndSubAssemblySign) {
     const ComponentId b = add("B", "sub/Frame.CADASM");
     const ComponentId c = add("C", "sub/Frame.cadasmx");
     EXPECT_EQ(facts(a).state_label, std::nullopt);
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{b};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{b};
     EXPECT_EQ(facts(a).state_label, "(isolated out)");
     EXPECT_EQ(facts(b).state_label, std::nullopt);
     component(b).visible = false;
@@ -128,8 +129,8 @@ TEST_F(ComponentTreeTest, LoadErrorOfTheComponent) {
     const ComponentId a = add("A", "parts/Gone.cadpart");
     const ComponentId b = add("B");
     const std::string gone = "The part file Gone.cadpart of A is missing: nothing is at parts/Gone.cadpart";
-    state.active_session().assembly_mode->component_errors = {{dir / "parts/Gone.cadpart", gone, a},
-                                                              {dir / "x", "second", a}};
+    assembly_tab_state(state.active_session()).component_errors = {{dir / "parts/Gone.cadpart", gone, a},
+                                                                   {dir / "x", "second", a}};
     const ComponentRowFacts f = facts(a);
     EXPECT_EQ(f.load_error, gone) << "the first record of the component";
     EXPECT_EQ(component_load_error_line(f), "\u26a0 " + gone);
@@ -241,7 +242,7 @@ TEST_F(ComponentTreeFrame, ClickSelectsAndCtrlAdds) {
     frame();
     ui.click(centre("Name of A"), [&](UiContext& ctx) { draw(ctx); });
     frame();
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, a);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, a);
     const Pos2 at = centre("Name of B");
     ui.move(at);
     frame();
@@ -249,8 +250,8 @@ TEST_F(ComponentTreeFrame, ClickSelectsAndCtrlAdds) {
     frame();
     ui.release(at, PointerButton::Primary, Modifiers::with_ctrl()).hold(Modifiers::with_ctrl());
     frame();
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, a);
-    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.contains(b));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, a);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).selected_components.contains(b));
 }
 
 TEST_F(ComponentTreeFrame, RightClickOpensTheComponentMenu) {
@@ -294,7 +295,7 @@ TEST_F(ComponentTreeFrame, AppearanceSubmenuClearsTheOverrideAndClosesTheMenu) {
 TEST_F(ComponentTreeFrame, NodeOpensOntoItsMatesSection) {
     add("Plate");
     const std::string gone = "The part file Block.cadpart of Plate is missing: nothing is at parts/Block.cadpart";
-    state.active_session().assembly_mode->component_errors = {
+    assembly_tab_state(state.active_session()).component_errors = {
         {dir / "parts/Block.cadpart", gone, state.active_session().assembly().components[0].id}};
     frame();
     EXPECT_TRUE(node("\u26a0 " + gone));

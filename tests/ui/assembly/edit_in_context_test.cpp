@@ -25,6 +25,7 @@
 #include "support/assembly_on_disk.h"
 #include "support/rebuilt_block.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/app_files.h"
@@ -72,8 +73,8 @@ protected:
     }
 
     double model_top(const ComponentModelKey& key) {
-        const auto it = state.active_session().assembly_mode->component_model_cache.find(key);
-        if (it == state.active_session().assembly_mode->component_model_cache.end() ||
+        const auto it = assembly_tab_state(state.active_session()).component_model_cache.find(key);
+        if (it == assembly_tab_state(state.active_session()).component_model_cache.end() ||
             it->second.shapes.rebuild.bodies.empty())
             return -1;
         return kernel->conservative_bounds(it->second.shapes.rebuild.bodies[0].shape)->max[2];
@@ -373,16 +374,17 @@ TEST_F(EditInContextTest, SavingSolvesTheMatesAgainOnTheSavedPart) {
     ASSERT_FALSE(mate.a.second.signature.empty() || mate.b.second.signature.empty());
     state.active_session().assembly().mates.push_back(mate);
     cmd_refresh_assembly(AssemblyContext{state});
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report->unresolved_names.empty()) << state.status_text;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report->unresolved_names.empty())
+        << state.status_text;
 
     enter(left);
     change_part();  // the top face rises from 10 to 30
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 0);  // Save
     refresh_assembly(state);
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_solve_report->unresolved_names,
               std::vector<std::string>{"Distance1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Distance1; "

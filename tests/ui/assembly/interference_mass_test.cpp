@@ -12,6 +12,7 @@
 
 #include "support/assembly_on_disk.h"
 #include "ui/assembly/assembly_mass.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/measure_panel.h"
 
@@ -67,8 +68,8 @@ TEST_F(AssemblyMassTest, PatternInstancesAddMassButNotComponents) {
 TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
     // The row's blocks have centres averaging (42.5, 20, 5) inside it.
     show(turned_patterned_row().first);
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty())
-        << state.active_session().assembly_mode->component_errors[0].message;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty())
+        << assembly_tab_state(state.active_session()).component_errors[0].message;
 
     const MeasureReport report = measure_panel(ConstViewContext{state});
     EXPECT_EQ(report.message, "Whole assembly: 1 component; sub-assembly parts at the default material");
@@ -80,7 +81,7 @@ TEST_F(AssemblyMassTest, EveryBodyOfAPatternedSubAssemblyWeighsWhereItStands) {
 
     // Moving a body inside the row changes what is weighed, though its copy is the same.
     const std::uint64_t before = measure_input_hash(ConstViewContext{state});
-    ComponentModel& model = state.active_session().assembly_mode->component_model_cache.begin()->second;
+    ComponentModel& model = assembly_tab_state(state.active_session()).component_model_cache.begin()->second;
     model.shapes.placed_shapes[1].placement.m[12] += 1;
     EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);
 }
@@ -114,7 +115,7 @@ TEST_F(AssemblyMassTest, TheInputHashFollowsComponentMovesAndLoads) {
     EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);
     find_component(state.active_session().assembly(), a)->transform.translation = {0, 0, 0};
     EXPECT_EQ(measure_input_hash(ConstViewContext{state}), before);
-    state.active_session().assembly_mode->component_model_cache.clear();
+    assembly_tab_state(state.active_session()).component_model_cache.clear();
     EXPECT_NE(measure_input_hash(ConstViewContext{state}), before);
 }
 

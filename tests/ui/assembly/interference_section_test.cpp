@@ -9,6 +9,7 @@
 //   the assembly changed after the check;
 // - a click on a row selects its components and drops the old clearance.
 #include "ui/assembly/interference_section.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +44,11 @@ protected:
     void SetUp() override { write_part("block.cadpart", block_part(10)); }
 
     void select(const std::vector<ComponentId>& ids) {
-        state.active_session().assembly_mode->selected_component.reset();
-        state.active_session().assembly_mode->selected_components.clear();
+        assembly_tab_state(state.active_session()).selected_component.reset();
+        assembly_tab_state(state.active_session()).selected_components.clear();
         if (ids.empty()) return;
-        state.active_session().assembly_mode->selected_component = ids.front();
-        state.active_session().assembly_mode->selected_components.insert(ids.begin() + 1, ids.end());
+        assembly_tab_state(state.active_session()).selected_component = ids.front();
+        assembly_tab_state(state.active_session()).selected_components.insert(ids.begin() + 1, ids.end());
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -79,10 +80,11 @@ TEST_F(InterferenceSection, MeasureClearanceWantsExactlyTwoComponents) {
     frame();
     ASSERT_TRUE(ui.request_click("Measure Clearance"));
     frame();
-    EXPECT_EQ(state.active_session().assembly_mode->clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
+    EXPECT_EQ(assembly_tab_state(state.active_session()).clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
     EXPECT_EQ(interference_section_view(state.active_session()).clearance,
               (ReportLine{"Clearance: Block1 \u2194 Block2 = 40.000 mm", ReportTone::Success}));
-    state.active_session().assembly_mode->assembly_changed = true;  // waiting for its refresh: the measurement refuses
+    assembly_tab_state(state.active_session()).assembly_changed =
+        true;  // waiting for its refresh: the measurement refuses
     measure_clearance(AssemblyContext{state}, std::vector<ComponentId>{ids[0], ids[1]});
     EXPECT_EQ(interference_section_view(state.active_session()).clearance,
               (ReportLine{"Clearance unavailable: finish the active edit and Rebuild first", ReportTone::Warning}));
@@ -102,11 +104,11 @@ TEST_F(InterferenceSection, ReportTonesFollowCompletenessAndResults) {
     };
     for (const Case& c : cases) {
         show_blocks(c.xs);
-        state.active_session().assembly_mode->assembly_changed = c.busy;
+        assembly_tab_state(state.active_session()).assembly_changed = c.busy;
         cmd_check_interferences(AssemblyContext{state});
         const InterferenceSectionView view = interference_section_view(state.active_session());
         ASSERT_TRUE(view.interference);
-        EXPECT_EQ(view.interference->text, *state.active_session().assembly_mode->interference.report);
+        EXPECT_EQ(view.interference->text, *assembly_tab_state(state.active_session()).interference.report);
         EXPECT_EQ(view.interference->tone, c.tone) << view.interference->text;
     }
 }
@@ -143,11 +145,11 @@ TEST_F(InterferenceSection, APatternAgainstItsSeedSelectsTheSeedOnce) {
     ASSERT_EQ(view.rows.size(), 2u);
     for (const InterferenceRow& row : view.rows) EXPECT_EQ(row.components, std::vector<ComponentId>{seed}) << row.text;
 
-    state.active_session().assembly_mode->clearance_text = "Clearance: stale";
+    assembly_tab_state(state.active_session()).clearance_text = "Clearance: stale";
     select_interference_result(AssemblyContext{state}, 1);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, seed);
-    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
-    EXPECT_FALSE(state.active_session().assembly_mode->clearance_text);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, seed);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).selected_components.empty());
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).clearance_text);
     EXPECT_TRUE(interference_section_view(state.active_session()).rows[1].selected);
 }
 
@@ -158,24 +160,24 @@ TEST_F(InterferenceSection, ClickingARowSelectsItsComponents) {
     ASSERT_TRUE(ui.request_click("Check Interferences"));
     frame();
     frame();
-    EXPECT_EQ(state.active_session().assembly_mode->interference.report, "1 interference found");
+    EXPECT_EQ(assembly_tab_state(state.active_session()).interference.report, "1 interference found");
     EXPECT_TRUE(node("Interfering components show red in the viewport. Click a result to select it."));
     const std::string row = "Block1 \u2194 Block2: 1000.000 mm\u00b3";
     ASSERT_TRUE(node(row));
     EXPECT_EQ(node(row)->description, "Select these components");
     EXPECT_EQ(node(row)->selected, false);
 
-    state.active_session().assembly_mode->clearance_text = "Clearance: stale";
+    assembly_tab_state(state.active_session()).clearance_text = "Clearance: stale";
     ASSERT_TRUE(ui.request_click(row));
     frame();
     frame();
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[0]);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_components, (std::set<ComponentId>{ids[1]}));
-    EXPECT_FALSE(state.active_session().assembly_mode->clearance_text);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, ids[0]);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_components, (std::set<ComponentId>{ids[1]}));
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).clearance_text);
     EXPECT_EQ(node(row)->selected, true);
 
     // A result whose components went is listed under the fallback labels and cannot be clicked.
-    state.active_session().assembly_mode->interference.instance_table.clear();
+    assembly_tab_state(state.active_session()).interference.instance_table.clear();
     state.active_session().assembly().components.clear();
     frame();
     const AccessNode* gone = node("(deleted) \u2194 (deleted): 1000.000 mm\u00b3");

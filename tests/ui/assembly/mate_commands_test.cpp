@@ -22,10 +22,11 @@
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_selection.h"
+#include "ui/assembly/assembly_tab_state.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_editor.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -35,15 +36,15 @@ using namespace mate_kind;
 using test::MateFixture;
 
 TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
-    state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    assembly_tab_state(state.active_session()).mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
     ASSERT_TRUE(state.active_session().assembly_mode->mate_editor.open);
     EXPECT_TRUE(std::holds_alternative<Coincident>(state.active_session().assembly_mode->mate_editor.kind));
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_entity_picks.empty());
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_entity_picks.empty());
 
     const AssemblyDoc before = state.active_session().assembly();
-    state.active_session().assembly_mode->assembly_changed = false;
+    assembly_tab_state(state.active_session()).assembly_changed = false;
     add_or_edit_mate(AssemblyContext{state});
 
     EXPECT_EQ(state.status_text, "Added mate");
@@ -55,11 +56,11 @@ TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
     EXPECT_NEAR(height, 10.0, 1e-6);                        // the lid sits on the base's top face
     EXPECT_NEAR(normal_z, 1.0, 1e-6);                       // upright: the closer of the two senses
     EXPECT_EQ(pose(base), before.components[0].transform);  // grounded
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_changed);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed);
     EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor, MateEditorState{});
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(mate_solve_status(*state.active_session().assembly_mode->mate_solve_report),
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report);
+    EXPECT_EQ(mate_solve_status(*assembly_tab_state(state.active_session()).mate_solve_report),
               0);  // the lid still slides on the face
 
     // One undo gives back the assembly before the mate, placements included.
@@ -106,7 +107,7 @@ TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
         EXPECT_EQ(state.active_session().assembly(), before);
         EXPECT_EQ(undo_steps(), 0u);
         EXPECT_EQ(state.active_session().assembly_mode->mate_editor, draft);
-        EXPECT_FALSE(state.active_session().assembly_mode->mate_rejection);
+        EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_rejection);
     }
 }
 
@@ -124,9 +125,9 @@ TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     EXPECT_EQ(state.active_session().assembly(), before);
     EXPECT_EQ(undo_steps(), steps);
     EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_rejection);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_rejection->mate_name, "Parallel1");
-    EXPECT_EQ(mate_solve_status(state.active_session().assembly_mode->mate_rejection->report), 0);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_rejection);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_rejection->mate_name, "Parallel1");
+    EXPECT_EQ(mate_solve_status(assembly_tab_state(state.active_session()).mate_rejection->report), 0);
     EXPECT_NE(current_mate_rejection(state.active_session()), nullptr);
 
     // Any change to the draft means the stored refusal no longer describes it.
@@ -136,13 +137,13 @@ TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     EXPECT_NE(current_mate_rejection(state.active_session()), nullptr);
 
     // Cancel: the mates panel reports the mates as they stand again, not the refused solve.
-    state.active_session().assembly_mode->mate_solve_report =
-        state.active_session().assembly_mode->mate_rejection->report;
+    assembly_tab_state(state.active_session()).mate_solve_report =
+        assembly_tab_state(state.active_session()).mate_rejection->report;
     reset_mate_editor(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate draft cancelled");
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_rejection);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_rejection);
     EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
-    const std::optional<AssemblySolveReport>& shown = state.active_session().assembly_mode->mate_solve_report;
+    const std::optional<AssemblySolveReport>& shown = assembly_tab_state(state.active_session()).mate_solve_report;
     const std::optional<AssemblySolveReport> standing = mates_need_solve_message(AssemblyContext{state});
     ASSERT_EQ(shown.has_value(), standing.has_value());
     if (shown) {
@@ -156,8 +157,8 @@ TEST_F(MateFixture, NothingSolvableIsRefusedAsNoActiveConstraint) {
     draft(Coincident{}, {base, EntityRef{MateEntityKind::Plane, "plane:9,9,9;0,0,1"}},
           {lid, EntityRef{MateEntityKind::Plane, "plane:8,8,8;0,0,1"}});
     add_or_edit_mate(AssemblyContext{state});
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_rejection);
-    EXPECT_EQ(mate_solve_status(state.active_session().assembly_mode->mate_rejection->report), -1);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_rejection);
+    EXPECT_EQ(mate_solve_status(assembly_tab_state(state.active_session()).mate_rejection->report), -1);
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Coincident1");
     EXPECT_TRUE(state.active_session().assembly().mates.empty());
     EXPECT_EQ(undo_steps(), 0u);
@@ -169,15 +170,15 @@ TEST_F(MateFixture, AnInconsistentMateIsRefusedWithTheConflict) {
     // The same two faces 5 mm apart cannot also touch.
     draft(Distance{5}, {base, top(base)}, {lid, bottom(lid)});
     add_or_edit_mate(AssemblyContext{state});
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_rejection);
-    EXPECT_EQ(mate_solve_status(state.active_session().assembly_mode->mate_rejection->report), 2);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_rejection);
+    EXPECT_EQ(mate_solve_status(assembly_tab_state(state.active_session()).mate_rejection->report), 2);
     EXPECT_TRUE(state.status_text.starts_with("Mate rejected - inconsistent")) << state.status_text;
     EXPECT_EQ(state.active_session().assembly(), before);
     EXPECT_EQ(undo_steps(), 1u);
 }
 
 TEST_F(MateFixture, ALockMateHoldsThePoseTheComponentsHaveNow) {
-    state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    assembly_tab_state(state.active_session()).mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     apply_mate_with_kind(AssemblyContext{state}, Lock{});
     EXPECT_EQ(state.status_text, "Added mate");
     ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
@@ -654,7 +655,7 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
     // An axis and a point offer no common kind: the second pick alone is kept, as entity A.
     const EntityRef point{MateEntityKind::Point, "point:0,0,10"};
     const EntityRef axis{MateEntityKind::Axis, "origin:z"};
-    state.active_session().assembly_mode->mate_entity_picks = {{base, axis}, {lid, point}};
+    assembly_tab_state(state.active_session()).mate_entity_picks = {{base, axis}, {lid, point}};
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, lid);
     EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, point);
@@ -662,16 +663,16 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
     EXPECT_EQ(state.status_text, "Mate face A selected; choose a face on another component");
 
     // One picked cylinder starts a tangent mate, one axis a concentric one.
-    state.active_session().assembly_mode->mate_entity_picks = {
+    assembly_tab_state(state.active_session()).mate_entity_picks = {
         {base, EntityRef{MateEntityKind::Cylinder, "cylinder:x"}}};
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_TRUE(std::holds_alternative<Tangent>(state.active_session().assembly_mode->mate_editor.kind));
-    state.active_session().assembly_mode->mate_entity_picks = {{base, axis}};
+    assembly_tab_state(state.active_session()).mate_entity_picks = {{base, axis}};
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_TRUE(std::holds_alternative<Concentric>(state.active_session().assembly_mode->mate_editor.kind));
 
     // Picks on a component that went away are dropped.
-    state.active_session().assembly_mode->mate_entity_picks = {{ComponentId::new_id(), axis}};
+    assembly_tab_state(state.active_session()).mate_entity_picks = {{ComponentId::new_id(), axis}};
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
     EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.component_a);
@@ -689,12 +690,12 @@ TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
     look_at(StandardView::Top, {5, 10, 10});
     component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
                               false);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_entity_picks, (std::vector<MateSide>{{base, top(base)}}));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_entity_picks, (std::vector<MateSide>{{base, top(base)}}));
     EXPECT_EQ(state.status_text, "Face selected; Ctrl+click a face on another component to mate them");
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
                               true);
-    ASSERT_EQ(state.active_session().assembly_mode->mate_entity_picks,
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_entity_picks,
               (std::vector<MateSide>{{base, top(base)}, {lid, bottom(lid)}}));
     EXPECT_EQ(state.status_text, "Two faces selected: choose a mate on the Quick Mate bar, or Add Mate\u2026");
 
@@ -705,11 +706,11 @@ TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
 
     // A plain click on empty space forgets the picks.
     state.active_session().assembly_mode->mate_editor = {};
-    state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}};
+    assembly_tab_state(state.active_session()).mate_entity_picks = {{base, top(base)}};
     look_at(StandardView::Top, {500, 500, 0});
     component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
                               false);
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_entity_picks.empty());
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_entity_picks.empty());
 }
 
 // The open draft's live solve: the lid shown seated on the base before anything is applied,

@@ -12,6 +12,7 @@
 #include "assembly/assembly_edits.h"
 #include "mate_test_fixture.h"
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_editor.h"
 #include "ui/assembly/mate_pickers.h"
@@ -451,7 +452,7 @@ TEST_F(MateEditorFixture, FlipIsRefusedForKindsWithoutADirectionAndTogglesAGear)
 }
 
 TEST_F(MateEditorFixture, ApplyAddsOneMateInOneUndoStepAndClosesTheForm) {
-    state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    assembly_tab_state(state.active_session()).mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     open_new();
     EXPECT_FALSE(apply().disabled) << apply().description;
     click(AccessRole::Button, "Apply");
@@ -468,7 +469,7 @@ TEST_F(MateEditorFixture, ApplyAddsOneMateInOneUndoStepAndClosesTheForm) {
 TEST_F(MateEditorFixture, ARefusedApplyKeepsTheFormAndShowsTheRefusal) {
     add_stacking_mate();
     // The lid cannot stand both on the base's top face and 5 mm away from it.
-    state.active_session().assembly_mode->mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
+    assembly_tab_state(state.active_session()).mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     open_new();
     choose("Kind", "Distance (10 mm)");
     state.active_session().assembly_mode->mate_editor.component_a = base;

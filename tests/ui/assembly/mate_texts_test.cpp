@@ -7,6 +7,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "mate_test_fixture.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/state/assembly_mode_state.h"
 
@@ -157,7 +158,7 @@ TEST_F(MateTextFixture, AMateNameSaysWhyItTakesNoPartInTheSolve) {
     };
     EXPECT_EQ(named(false), "Coincident1");
 
-    state.active_session().assembly_mode->mate_solve_report->unresolved_ids = {id};
+    assembly_tab_state(state.active_session()).mate_solve_report->unresolved_ids = {id};
     EXPECT_EQ(named(false), "Coincident1 (entity unavailable)");
 
     find_component(state.active_session().assembly(), lid)->suppressed = true;

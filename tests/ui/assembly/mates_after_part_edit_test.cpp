@@ -23,6 +23,7 @@
 #include "support/mated_bracket.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
@@ -74,7 +75,7 @@ protected:
                " | " + mate_side_text(index, def.kind, def.b);
     }
     static std::vector<std::string> unresolved(const AppState& app) {
-        const auto& report = app.active_session().assembly_mode->mate_solve_report;
+        const auto& report = assembly_tab_state(app.active_session()).mate_solve_report;
         return report ? report->unresolved_names : std::vector<std::string>{"(no solve)"};
     }
     static Transform bracket_pose(const AppState& app, const ComponentId& id) {

@@ -4,6 +4,7 @@
 // confirmation, the sides moving into the row's body when the panel is narrow). Text layout at
 // a width and the buttons' measured width use the real font.
 #include "ui/assembly/mates_list.h"
+#include "ui/assembly/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -52,7 +53,7 @@ TEST(MateSolveLines, OneLinePerPartOfTheLastReport) {
     };
     for (const Case& c : cases) {
         AppState state;
-        state.active_session().assembly_mode->mate_solve_report = c.report;
+        assembly_tab_state(state.active_session()).mate_solve_report = c.report;
         EXPECT_EQ(mate_solve_lines(state.active_session()), c.lines);
     }
 }
@@ -190,7 +191,7 @@ TEST_F(MatesList, WithoutMatesTheToolbarAndTheEmptyText) {
     EXPECT_TRUE(node("No mates yet.\nAdd Mate… to constrain components."));
 
     click("Solve after edit");
-    EXPECT_TRUE(state.active_session().assembly_mode->solve_after_edit);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).solve_after_edit);
     click("Add Mate…");
     EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open) << "Add Mate… opens the editor on a new mate";
     EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.editing);

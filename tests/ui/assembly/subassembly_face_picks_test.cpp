@@ -5,6 +5,7 @@
 #include "ui/assembly/subassembly_face_picks.h"
 #include "support/top_view_camera.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/pick_candidates.h"
 
@@ -161,7 +162,7 @@ protected:
         placed.fixed = true;
         mark_assembly_changed(state.active_session());
         refresh_assembly(state);
-        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+        ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
         set_flexible_subassembly(AssemblyContext{state}, sub, true);
         ASSERT_NEAR(inner_top_height(), 20.0, 1e-6) << "the inner block sits on the peg";
         refresh_assembly(state);  // as the next frame does
@@ -186,8 +187,9 @@ protected:
     // The drawn body of S that shows `owner`'s block.
     const ComponentMesh& mesh_of(const ComponentId& owner) {
         const ComponentModel& model =
-            state.active_session().assembly_mode->component_model_cache.at(component_model_key(
-                state.active_session().file_path, *find_component(state.active_session().assembly(), sub)));
+            assembly_tab_state(state.active_session())
+                .component_model_cache.at(component_model_key(state.active_session().file_path,
+                                                              *find_component(state.active_session().assembly(), sub)));
         for (const ComponentMesh& mesh : state.active_session().assembly_mode->component_meshes.at(sub))
             if (model.body_components.at(mesh.body) == owner) return mesh;
         ADD_FAILURE() << "no body drawn for the component";
@@ -397,7 +399,7 @@ TEST_F(SubassemblyFacePicks, TheMateCommandKeepsPicksOnTheInsideOfAFlexibleSubas
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flexible);
         if (!c.flexible) make_rigid();
-        state.active_session().assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
+        assembly_tab_state(state.active_session()).mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
         cmd_begin_mate(AssemblyContext{state});
         EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, c.a);
         EXPECT_EQ(state.status_text, c.status);
@@ -409,7 +411,7 @@ TEST_F(SubassemblyFacePicks, TheMateCommandKeepsPicksOnTheInsideOfAFlexibleSubas
 }
 
 TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
-    state.active_session().assembly_mode->mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
+    assembly_tab_state(state.active_session()).mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
     cmd_begin_mate(AssemblyContext{state});
     state.active_session().assembly_mode->mate_editor.kind = mate_kind::Lock{};
     add_or_edit_mate(AssemblyContext{state});
@@ -468,10 +470,10 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
     ASSERT_TRUE(reopened.has_value());
     state.active_session().assembly() = std::move(*reopened);
     mark_assembly_changed(state.active_session());
-    state.active_session().assembly_mode->mate_status_check_pending = true;
+    assembly_tab_state(state.active_session()).mate_status_check_pending = true;
     refresh_assembly(state);
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report) << "no Solve needed";
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report->unresolved_names.empty());
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report) << "no Solve needed";
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report->unresolved_names.empty());
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_mate_candidates.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/edit_in_context.h"
@@ -164,7 +165,7 @@ AssemblyFigures figures_of(DocumentSession& session) {
         entities.emplace_back(c.name, std::move(signatures));
     }
     for (const MateDef& mate : assembly.mates) mates.push_back(mate.name + (mate.suppressed ? " suppressed" : ""));
-    for (const auto& error : session.assembly_mode->component_errors) errors.push_back(error.message);
+    for (const auto& error : assembly_tab_state(session).component_errors) errors.push_back(error.message);
 
     const AssemblySolveReport report = solve_cached_mates(assembly, session.assembly_mode->mate_candidates,
                                                           flexible_subassembly_records(session, assembly));
@@ -227,7 +228,7 @@ struct AssemblyStep {
 
 // Runs the frames that follow a step: the refresh that reloads what changed, until nothing is left.
 void refresh_frames(AppState& state) {
-    for (int frame = 0; frame < 10 && state.active_session().assembly_mode->assembly_changed; ++frame)
+    for (int frame = 0; frame < 10 && assembly_tab_state(state.active_session()).assembly_changed; ++frame)
         refresh_assembly(state);
 }
 
@@ -295,8 +296,8 @@ public:
         cmd_refresh_assembly(AssemblyContext{*live_});
         refresh_frames(*live_);
         session.assembly_history() = AssemblyUndoStack{};
-        return !session.assembly_mode->mate_solve_report ||
-               mate_solve_status(*session.assembly_mode->mate_solve_report) >= 0;
+        return !assembly_tab_state(session).mate_solve_report ||
+               mate_solve_status(*assembly_tab_state(session).mate_solve_report) >= 0;
     }
 
     std::string describe(const Step& step) const {
@@ -381,10 +382,10 @@ public:
 
     bool settle() {
         refresh_frames(*live_);
-        return !live_->active_session().assembly_mode->assembly_changed;
+        return !assembly_tab_state(live_->active_session()).assembly_changed;
     }
 
-    bool some_feature_fails() const { return !live_->active_session().assembly_mode->component_errors.empty(); }
+    bool some_feature_fails() const { return !assembly_tab_state(live_->active_session()).component_errors.empty(); }
 
     std::string compare() {
         DocumentSession& session = live_->active_session();

@@ -52,7 +52,7 @@ protected:
         rename_component(state.active_session().assembly(), other, "Bolt");
         rename_component(state.active_session().assembly(), plate, "Plate");
         state.active_session().assembly_history().undo_entries.clear();
-        state.active_session().assembly_mode->selected_component.reset();
+        assembly_tab_state(state.active_session()).selected_component.reset();
     }
 
     // One frame of `body` inside a host window.
@@ -125,7 +125,7 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
     EXPECT_TRUE(shown("Select the seed component in the tree or viewport"));
     EXPECT_FALSE(enabled("Create")) << "no seed";
 
-    state.active_session().assembly_mode->selected_component = seed;
+    assembly_tab_state(state.active_session()).selected_component = seed;
     draw();
     EXPECT_TRUE(shown("Seed: Bolt<1>"));
     EXPECT_TRUE(enabled("Create"));
@@ -170,7 +170,7 @@ TEST_F(AssemblyWindowsTest, CreatesALinearPatternAsOneUndoStepAndKeepsItsValues)
 
 TEST_F(AssemblyWindowsTest, RefusedValuesKeepTheWindowOpen) {
     const auto draw = [&] { pattern_frame(); };
-    state.active_session().assembly_mode->selected_component = seed;
+    assembly_tab_state(state.active_session()).selected_component = seed;
     cmd_begin_component_pattern(state.active_session());
     click("Mirror", draw);
     EXPECT_FALSE(shown("Instances (incl. seed)")) << "a mirror has no count";
@@ -269,7 +269,7 @@ TEST_F(AssemblyWindowsTest, PatternButtonAndGizmoChoiceFollowTheSelection) {
     EXPECT_FALSE(enabled("Move"));
     EXPECT_FALSE(enabled("Rotate"));
 
-    state.active_session().assembly_mode->selected_component = seed;
+    assembly_tab_state(state.active_session()).selected_component = seed;
     dialog().editing = PatternId::new_id();
     click("Pattern Component…", draw);
     EXPECT_TRUE(dialog().open);

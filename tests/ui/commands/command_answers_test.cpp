@@ -18,6 +18,7 @@
 #include "support/fixtures.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/state/assembly_mode_state.h"
@@ -112,7 +113,7 @@ std::string table_text(const cad::test::TempDir& dir) {
     insert_component(assembly.active_session().assembly(), "Plate", {"plate.cadpart"});
     assembly.active_session().assembly().components.back().visible = false;
     assembly.active_session().editor_mode = EditorMode::Assembly;
-    assembly.active_session().assembly_mode->selected_component =
+    assembly_tab_state(assembly.active_session()).selected_component =
         assembly.active_session().assembly().components.front().id;
     describe_state(out, "assembly", assembly);
     return out.str();

@@ -17,10 +17,10 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/component_state.h"
 #include "ui/commands/command_registry.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

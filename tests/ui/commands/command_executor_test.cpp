@@ -15,8 +15,9 @@
 #include "document/undo.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_mode_state.h"
@@ -88,14 +89,14 @@ TEST_F(Executor, NewConfigurationOpensTheEmptyNameRowOnTheConfigurationsTab) {
 
 TEST_F(Executor, ZoomToFitInADrawingShowsTheWholeSheetAgain) {
     state.active_session().editor_mode = EditorMode::Drawing;
-    state.active_session().drawing_mode->canvas_pan_x = 140;
-    state.active_session().drawing_mode->canvas_pan_y = -35;
-    state.active_session().drawing_mode->canvas_zoom = 6.5;
+    drawing_mode_state(state.active_session()).canvas_pan_x = 140;
+    drawing_mode_state(state.active_session()).canvas_pan_y = -35;
+    drawing_mode_state(state.active_session()).canvas_zoom = 6.5;
     const Camera camera = state.active_session().camera;
     dispatch_app_command(state, K::ZoomToFit);
-    EXPECT_EQ(state.active_session().drawing_mode->canvas_pan_x, 0);
-    EXPECT_EQ(state.active_session().drawing_mode->canvas_pan_y, 0);
-    EXPECT_EQ(state.active_session().drawing_mode->canvas_zoom, 1.0);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).canvas_pan_x, 0);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).canvas_pan_y, 0);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).canvas_zoom, 1.0);
     EXPECT_EQ(state.status_text, "Sheet fitted to the window");
     EXPECT_EQ(state.active_session().camera, camera) << "the 3D view is not the drawing's";
 }
@@ -105,20 +106,20 @@ TEST_F(Executor, SheetCommandsActInDrawingModeAndNeedViewsBeyondAddSheet) {
     state.status_text = "Ready";
     dispatch_app_command(state, AppCommand(K::DrawingAddSheet));
     EXPECT_EQ(state.status_text, "Added sheet \"Sheet2\"");
-    EXPECT_EQ(state.active_session().drawing_mode->document.sheets.size(), 2u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).document.sheets.size(), 2u);
     // Without a view and a sheet layer the others do nothing, the status line included.
     for (const K kind : {K::DrawingAutoDimension, K::DrawingFitSheetScale, K::DrawingAutoBalloon}) {
         state.status_text = "Ready";
         dispatch_app_command(state, AppCommand(kind));
         EXPECT_EQ(state.status_text, "Ready") << command_debug_text(AppCommand(kind));
     }
-    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).undo_stack.size(), 1u);
 }
 
 TEST_F(Executor, OnASheetTheSketchSelectCenterlineAndDimensionChooseTheSheetsTools) {
     DocumentSession& tab = state.active_session();
     tab.editor_mode = EditorMode::Drawing;
-    DrawingModeState& mode = *tab.drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(tab);
     mode.working.views.push_back(DrawingView{});
     mode.working.views.back().id = ViewId{1};
     mode.working.sheet.layers.push_back(Layer{"VISIBLE", {}});

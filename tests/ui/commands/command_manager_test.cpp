@@ -11,15 +11,16 @@
 
 #include "app_fixture.h"
 #include "support/unavailable_command_row.h"
+#include "ui/assembly/component_state.h"
 #include "ui/commands/command_manager.h"
 #include "ui/commands/command_manager_buttons.h"
 #include "ui/commands/shortcut_bars.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/context_services.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(CommandManager, ButtonsShowAsPressedWhileTheirStateHolds) {
     const auto in_drawing_with = [&](DrawingToolKind tool) {
         return [&tab, tool] {
             tab.editor_mode = EditorMode::Drawing;
-            tab.drawing_mode->active_tool = tool;
+            drawing_mode_state(tab).active_tool = tool;
         };
     };
     struct Case {
@@ -156,7 +157,7 @@ TEST_F(CommandManager, ButtonsShowAsPressedWhileTheirStateHolds) {
     const Case cases[] = {
         {"sketches shown", AppCommand(CommandKind::ToggleSketches), [&] { state.show_sketches = true; }},
         {"isolation", AppCommand(CommandKind::IsolateComponents),
-         [&] { component_session(tab).isolated_components = std::set<ComponentId>{}; }},
+         [&] { tab.assembly_mode->isolated_components = std::set<ComponentId>{}; }},
         {"the measure tool", AppCommand(CommandKind::ToggleMeasure), [&] { state.measure_tool_active = true; }},
         {"the drawing's note tool", command::drawing_tool(DrawingTool::Note), in_drawing_with(DrawingToolKind::Note)},
         {"the drawing's dimension tool", AppCommand(CommandKind::DrawingDimension),
@@ -169,9 +170,9 @@ TEST_F(CommandManager, ButtonsShowAsPressedWhileTheirStateHolds) {
     for (const Case& c : cases) {
         state.show_sketches = false;
         state.measure_tool_active = false;
-        component_session(tab).isolated_components.reset();
+        tab.assembly_mode->isolated_components.reset();
         tab.editor_mode = EditorMode::Part;
-        tab.drawing_mode->active_tool = DrawingToolKind::Select;
+        drawing_mode_state(tab).active_tool = DrawingToolKind::Select;
         EXPECT_FALSE(command_is_active(state, c.command)) << c.what;
         c.set();
         EXPECT_TRUE(command_is_active(state, c.command)) << c.what;

@@ -16,11 +16,12 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/component_patterns_cmds.h"
+#include "ui/assembly/component_state.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/feature_commit.h"
 #include "ui/state/app_command_dispatch.h"
-#include "ui/state/component_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -213,23 +214,24 @@ TEST_F(Availability, PlaceBomOnAPartDrawingOrOnAnAssemblyBomWithRows) {
         {"recorded part over a live assembly", drawing_source::Part{"/p/plate.cadpart", "f"}, 3, std::nullopt, true},
     };
     state.active_session().editor_mode = EditorMode::Drawing;
-    state.active_session().drawing_mode->working.views = {cad::test::box_view(1, {60, 60})};
-    state.active_session().drawing_mode->working.sheet.layers = {
+    drawing_mode_state(state.active_session()).working.views = {cad::test::box_view(1, {60, 60})};
+    drawing_mode_state(state.active_session()).working.sheet.layers = {
         Layer{"VISIBLE", {drawing_entity::Line{{50, 50}, {70, 70}}}}};
     for (const Case& c : cases) {
-        state.active_session().drawing_mode->working.source = c.source;
-        state.active_session().drawing_mode->source_mode = c.live_source;
-        state.active_session().drawing_mode->working.bom.reset();
+        drawing_mode_state(state.active_session()).working.source = c.source;
+        drawing_mode_state(state.active_session()).source_mode = c.live_source;
+        drawing_mode_state(state.active_session()).working.bom.reset();
         if (c.bom_rows)
-            state.active_session().drawing_mode->working.bom = DrawingBom{.rows = std::vector<BomRow>(*c.bom_rows)};
+            drawing_mode_state(state.active_session()).working.bom =
+                DrawingBom{.rows = std::vector<BomRow>(*c.bom_rows)};
         EXPECT_EQ(available(place_bom), c.available) << c.label;
         if (!c.available) {
             EXPECT_EQ(reason(place_bom), "Only a part drawing, or an assembly drawing with BOM rows, can place a BOM")
                 << c.label;
         }
     }
-    state.active_session().drawing_mode->working.views.clear();
-    state.active_session().drawing_mode->working.source = drawing_source::Part{"/p/plate.cadpart", "f"};
+    drawing_mode_state(state.active_session()).working.views.clear();
+    drawing_mode_state(state.active_session()).working.source = drawing_source::Part{"/p/plate.cadpart", "f"};
     EXPECT_FALSE(available(place_bom)) << "a sheet without views";
 }
 

@@ -6,6 +6,7 @@
 // deleting at once with confirmation off, the refusal of the sketch being edited, the undo labels,
 // and the window's texts as the options change.
 #include "ui/commands/delete_routing.h"
+#include "ui/assembly/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/drawing/drawing_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/deletion_plan.h"
 #include "ui/part/feature_edit.h"
 #include "ui/state/assembly_mode_state.h"
@@ -182,7 +184,7 @@ TEST_F(DeleteRouting, InAnAssemblyTheSelectedComponentsAreAskedAboutAndDeleted) 
     EXPECT_FALSE(is_command_available(state, K::Delete));
     EXPECT_EQ(delete_unavailable_reason_text(state), "Select a component to delete it");
 
-    state.active_session().assembly_mode->selected_component = pin;
+    assembly_tab_state(state.active_session()).selected_component = pin;
     EXPECT_TRUE(is_command_available(state, K::Delete));
     execute_app_command(state, AppCommand(K::Delete));
     ASSERT_TRUE(state.pending_delete()) << "Delete asks first";
@@ -245,15 +247,15 @@ TEST_F(DeleteRouting, ADrawingViewIsAskedAboutBeforeItGoes) {
     front.edges.push_back(ViewEdge{{{10, 10}, {60, 10}}, true, std::nullopt, std::nullopt});
     enter_drawing_state(state.active_session(), drawing_mode_from_views({}, {front}, std::nullopt), std::nullopt);
     state.confirm_delete = true;
-    state.active_session().drawing_mode->selected_view = 4;
+    drawing_mode_state(state.active_session()).selected_view = 4;
     ASSERT_TRUE(is_command_available(state, K::Delete));
     execute_app_command(state, AppCommand(K::Delete));
     ASSERT_TRUE(state.pending_delete()) << "Delete asks first";
     ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
     EXPECT_EQ(state.pending_delete()->candidates[0].name, "FRONT");
-    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u) << "nothing gone yet";
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.views.size(), 1u) << "nothing gone yet";
     answer_confirm_delete(state, DeleteAnswer::Yes);
-    EXPECT_TRUE(state.active_session().drawing_mode->working.views.empty());
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).working.views.empty());
 }
 
 TEST_F(DeleteRouting, AnswersDecideWhatIsDeletedAndInOneUndoStep) {

@@ -17,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/drawing/drawing_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
@@ -71,17 +72,17 @@ TEST_F(DrawingViewMenuTest, NamesTheViewAndHandsItsDeleteOn) {
                       static_cast<float>((canvas->bounds->top + canvas->bounds->bottom) / 2)};
     ui.click(middle, body(), PointerButton::Secondary);
     frame();
-    EXPECT_FALSE(state.active_session().drawing_mode->context_view);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).context_view);
     EXPECT_TRUE(node("Right-click a view to delete it"));
     EXPECT_FALSE(node("Delete view"));
 
     // A target that has left the sheet is no view to delete.
-    state.active_session().drawing_mode->context_view = 42;
+    drawing_mode_state(state.active_session()).context_view = 42;
     frame();
     EXPECT_TRUE(node("Right-click a view to delete it"));
     EXPECT_FALSE(node("Delete view"));
 
-    state.active_session().drawing_mode->context_view = 1;
+    drawing_mode_state(state.active_session()).context_view = 1;
     frame();
     EXPECT_TRUE(node("FRONT"));
     EXPECT_FALSE(node("Right-click a view to delete it"));
@@ -91,17 +92,18 @@ TEST_F(DrawingViewMenuTest, NamesTheViewAndHandsItsDeleteOn) {
     ASSERT_EQ(state.pending_delete()->candidates.size(), 1u);
     EXPECT_EQ(state.pending_delete()->candidates[0].target.kind, DeleteTargetKind::DrawingView);
     EXPECT_EQ(state.pending_delete()->candidates[0].target.number, 1u);
-    EXPECT_FALSE(state.active_session().drawing_mode->context_view) << "the click clears the right-click target";
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).context_view) << "the click clears the right-click target";
     frame();
     EXPECT_FALSE(node("FRONT")) << "the menu closed";
-    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u) << "the view waits for the confirmation";
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.views.size(), 1u)
+        << "the view waits for the confirmation";
 }
 
 TEST_F(DrawingViewMenuTest, SavePromptShowsItsHeadingTextAndButtons) {
     // An unsaved edit that "Keep editing drawing" must leave alone.
-    state.active_session().drawing_mode->working.annotations.annotations.push_back(
-        drawing_annotation::Note{{30, 30}, "UNSAVED", 3.5, 0, {}, {}});
-    state.active_session().drawing_mode->return_prompt_open = true;
+    drawing_mode_state(state.active_session())
+        .working.annotations.annotations.push_back(drawing_annotation::Note{{30, 30}, "UNSAVED", 3.5, 0, {}, {}});
+    drawing_mode_state(state.active_session()).return_prompt_open = true;
     frame();
     // The prompt's window goes by its heading too; the heading itself is a label inside it.
     const auto& nodes = ui.access().nodes();
@@ -116,10 +118,10 @@ TEST_F(DrawingViewMenuTest, SavePromptShowsItsHeadingTextAndButtons) {
         EXPECT_TRUE(node(text)) << text;
     ASSERT_TRUE(ui.request_click("Keep editing drawing"));
     frame();
-    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).return_prompt_open);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
-    EXPECT_EQ(state.active_session().drawing_mode->working.annotations.annotations.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.views.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.annotations.annotations.size(), 1u);
 }
 
 }  // namespace

@@ -21,10 +21,10 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
+#include "ui/assembly/component_state.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 
 namespace cad::ui {
 namespace {
@@ -50,7 +50,7 @@ protected:
         placed.fixed = true;  // only its inside can answer the mate
         mark_assembly_changed(state.active_session());
         refresh_assembly(state);
-        ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+        ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
     }
 
     // The inner block's bottom face on the base's top (both blocks come from the same part, so
@@ -102,8 +102,8 @@ TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside
 
     // Rigid: the inner component is not in the solve, so the mate cannot resolve.
     solve_mates_command(state.active_session());
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_solve_report->unresolved_names,
               std::vector<std::string>{"InnerOnBase"});
     EXPECT_TRUE(stored_poses().empty());
 
@@ -121,7 +121,7 @@ TEST_F(FlexibleSubassemblySolve, MakingItFlexibleLetsTheParentsMateMoveItsInside
     const Vec3 q = transform_point(world, {5, 10, 1});
     EXPECT_NEAR(p[2], 10.0, 1e-6);
     EXPECT_NEAR(q[2] - p[2], 1.0, 1e-6);
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_solve_report->unresolved_names.empty());
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report->unresolved_names.empty());
 
     // Rigid again: the solved poses go, and the rigid solve leaves the mate unresolved.
     set_flexible_subassembly(AssemblyContext{state}, sub, false);
@@ -213,17 +213,17 @@ TEST_F(FlexibleSubassemblySolve, TheInterferenceCheckTakesTheInsideWhereItIsDraw
     find_component(state.active_session().assembly(), sub)->flexible_poses[inner] =
         Transform{{0, 0, 0, 1}, {-57, 0, 5}};
     cmd_check_interferences(AssemblyContext{state});
-    EXPECT_EQ(state.active_session().assembly_mode->interference.report, "No interferences found")
+    EXPECT_EQ(assembly_tab_state(state.active_session()).interference.report, "No interferences found")
         << "rigid, it stands where its document has it";
 
     set_flexible(true);
     cmd_check_interferences(AssemblyContext{state});
-    EXPECT_EQ(state.active_session().assembly_mode->interference.report, "1 interference found");
-    ASSERT_EQ(state.active_session().assembly_mode->interference.results.size(), 1u);
-    const Interference& found = state.active_session().assembly_mode->interference.results[0];
+    EXPECT_EQ(assembly_tab_state(state.active_session()).interference.report, "1 interference found");
+    ASSERT_EQ(assembly_tab_state(state.active_session()).interference.results.size(), 1u);
+    const Interference& found = assembly_tab_state(state.active_session()).interference.results[0];
     EXPECT_NEAR(found.volume_mm3, 7.0 * 20.0 * 5.0, 1e-6);
     const ComponentId nested = found.a == base ? found.b : found.a;
-    EXPECT_EQ(state.active_session().assembly_mode->interference.instance_table.at(nested), sub)
+    EXPECT_EQ(assembly_tab_state(state.active_session()).interference.instance_table.at(nested), sub)
         << "the inside is drawn by its sub-assembly";
 }
 
@@ -263,8 +263,8 @@ protected:
         level.name = "InnerLevel";
         state.active_session().assembly().mates.push_back(level);
         solve_mates_command(state.active_session());
-        ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report &&
-                    mate_solve_succeeded(*state.active_session().assembly_mode->mate_solve_report));
+        ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report &&
+                    mate_solve_succeeded(*assembly_tab_state(state.active_session()).mate_solve_report));
         ASSERT_EQ(stored_poses().size(), 1u);
         ASSERT_NEAR(lid_bottom_in_world().second, inner_top_height(), 1e-6);
         state.active_session().assembly_history() = {};
@@ -323,7 +323,7 @@ TEST_F(FlexibleSubassemblyDrag, CancellingADragKeepsTheInside) {
 }
 
 TEST_F(FlexibleSubassemblyDrag, AMoveSolvedAfterTheEditMovesTheInside) {
-    state.active_session().assembly_mode->solve_after_edit = true;
+    assembly_tab_state(state.active_session()).solve_after_edit = true;
     Transform lifted = pose(lid);
     lifted.translation[2] += 8;
     begin_component_move(AssemblyContext{state}, lid, lifted);
@@ -381,11 +381,11 @@ TEST_F(FlexibleSubassemblySolve, TheStoredInsideHoldsTheMatesAfterReopening) {
         Transform shifted = stored;
         shifted.translation[c.axis] += c.shift;
         find_component(state.active_session().assembly(), sub)->flexible_poses[inner] = shifted;
-        state.active_session().assembly_mode->mate_solve_report.reset();
+        assembly_tab_state(state.active_session()).mate_solve_report.reset();
         mark_assembly_changed(state.active_session());
-        state.active_session().assembly_mode->mate_status_check_pending = true;
+        assembly_tab_state(state.active_session()).mate_status_check_pending = true;
         refresh_assembly(state);
-        EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report.has_value(), c.holds) << c.shift;
+        EXPECT_EQ(assembly_tab_state(state.active_session()).mate_solve_report.has_value(), c.holds) << c.shift;
     }
 
     // A refresh over the reopened inside records nothing.

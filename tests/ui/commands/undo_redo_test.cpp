@@ -7,6 +7,7 @@
 // mode has no history yet, and an assembly step has the mates checked again; the refusal texts
 // while a command waits for input; an open Project Geometry session is ended and nothing else.
 #include "ui/commands/undo_redo.h"
+#include "ui/assembly/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -132,9 +133,9 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     EXPECT_EQ(state.status_text, "Undo edit document property");
     EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << "the part's step stays";
     EXPECT_FALSE(state.active_session().rebuild_pending) << "the part did not change";
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending)
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_status_check_pending)
         << "the mates are checked again after a step";
-    state.active_session().assembly_mode->mate_status_check_pending = false;
+    assembly_tab_state(state.active_session()).mate_status_check_pending = false;
 
     state.status_text = "as it was";
     cmd_undo(state);  // nothing left to undo in the assembly
@@ -143,7 +144,7 @@ TEST_F(UndoRedo, AssemblyModeStepsTheAssemblysOwnHistory) {
     dispatch_app_command(state, K::Redo);
     EXPECT_EQ(state.active_session().assembly().custom_properties.at("Project"), "Rig");
     EXPECT_EQ(state.status_text, "Redo edit document property");
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_status_check_pending);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_status_check_pending);
 
     // Back in part mode the part's own step is the one undone.
     state.active_session().editor_mode = EditorMode::Part;

@@ -27,15 +27,16 @@
 #include "ui/commands/command_executor.h"
 #include "ui/drawing/drawing_active_sheet.h"
 #include "ui/drawing/drawing_canvas_pointer.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_placement_choices.h"
 #include "ui/drawing/drawing_section_commands.h"
 #include "ui/drawing/drawing_sheet_view.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/kit/painter.h"
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -77,7 +78,7 @@ protected:
         set_drawing_tool(dm(), DrawingToolKind::Section);
     }
 
-    DrawingModeState& dm() { return *state->active_session().drawing_mode; }
+    DrawingModeState& dm() { return drawing_mode_state(state->active_session()); }
 
     // The Top view's sheet point of a model point (x, y) of the bracket.
     Point2 on_top(double x, double y) const {
@@ -95,7 +96,7 @@ protected:
     }
 
     const DrawingView* section_view() const {
-        for (const DrawingView& v : state->active_session().drawing_mode->working.views)
+        for (const DrawingView& v : drawing_mode_state(state->active_session()).working.views)
             if (v.name == "SECTION A-A") return &v;
         return nullptr;
     }

@@ -14,8 +14,8 @@
 #include "support/box_view.h"
 #include "support/sheet_scale_trial.h"
 #include "ui/drawing/drawing_active_sheet.h"
+#include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

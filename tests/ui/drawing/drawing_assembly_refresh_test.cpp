@@ -23,17 +23,19 @@
 #include "support/assembly_on_disk.h"
 #include "support/counting_kernel.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_source_refresh.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/shell/status_bar.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/drawing_tab_files.h"
-#include "ui/state/model_drawing_state.h"
 #include "worker_test_support.h"
 
 namespace cad::ui {
@@ -79,7 +81,7 @@ protected:
 
 TEST_F(AssemblyDrawingRefresh, CleanAssemblyIsProvedWithEachSubAssemblyOnce) {
     const json::JsonValue expected = show_saved_top();
-    ASSERT_TRUE(state.active_session().assembly_mode->component_errors.empty());
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
     ProvedSources visited;
     const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
     ASSERT_TRUE(proved) << proved.error();
@@ -101,7 +103,7 @@ TEST_F(AssemblyDrawingRefresh, MovedPlacementsAndBrokenPartsAreRefused) {
         std::get<ExtrudeBoss>(broken.features.at(0).def).distance = 0;
         write_part("block.cadpart", broken);
         const json::JsonValue expected = show_saved_top();
-        ASSERT_FALSE(state.active_session().assembly_mode->component_errors.empty());
+        ASSERT_FALSE(assembly_tab_state(state.active_session()).component_errors.empty());
         ProvedSources visited;
         const auto proved = refresh_nested_drawing_source(DrawingContext{state}, expected, visited, 0);
         ASSERT_FALSE(proved);
@@ -119,7 +121,7 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}).error(),
               "This sheet has no saved assembly source");
     show_assembly_drawing(top_source("top.cadasm"));
-    state.active_session().drawing_mode->drawing_file_path.reset();
+    drawing_mode_state(state.active_session()).drawing_file_path.reset();
     EXPECT_EQ(refresh_assembly_drawing_to_new_sheet(DrawingContext{state}).error(),
               "Save the drawing before resolving its source path");
 
@@ -137,11 +139,11 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     // private states made goes back.
     find_component(imported, step)->suppressed = true;
     ASSERT_TRUE(save_assembly_file(imported, dir / "imported.cadasm"));
-    state.active_session().drawing_mode->working.title_block.project = "Fixtures";
-    const DrawingSheetPage original = state.active_session().drawing_mode->working;
+    drawing_mode_state(state.active_session()).working.title_block.project = "Fixtures";
+    const DrawingSheetPage original = drawing_mode_state(state.active_session()).working;
     const auto refreshed = refresh_assembly_drawing_to_new_sheet(DrawingContext{state});
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingDocument after = collect_drawing_sheets(*state.active_session().drawing_mode);
+    const DrawingDocument after = collect_drawing_sheets(drawing_mode_state(state.active_session()));
     ASSERT_EQ(after.sheets.size(), 2u);
     EXPECT_EQ(after.active_sheet, 1u);
     EXPECT_TRUE(same_page_content(after.sheets[0], original));
@@ -153,7 +155,7 @@ TEST_F(AssemblyDrawingRefresh, RefusalsComeFirstThenTheDrawingLandsOnANewSheet) 
     const auto* record = std::get_if<drawing_source::Assembly>(&*page.source);
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->complete);
-    EXPECT_FALSE(state.active_session().drawing_mode->source_mode);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).source_mode);
     EXPECT_GT(counting->calls("extrude"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -162,10 +164,10 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
     const auto counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
     state.services.kernel = counting;
     show_assembly_drawing(top_source("top.cadasm"));
-    state.active_session().drawing_mode->working.title_block.project = "Fixtures";
+    drawing_mode_state(state.active_session()).working.title_block.project = "Fixtures";
     state.repaint_context = std::make_shared<test::CountingRepaint>();
-    const DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
-    const std::size_t steps = state.active_session().drawing_mode->undo_stack.size();
+    const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(state.active_session()));
+    const std::size_t steps = drawing_mode_state(state.active_session()).undo_stack.size();
     constexpr const char* kRunning = "Projecting the saved assembly to a new sheet\u2026";
 
     struct Stop {
@@ -186,7 +188,7 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
         ASSERT_TRUE(*started) << "it runs off the frame";
         EXPECT_EQ(**started, kRunning);
         EXPECT_EQ(counting->calls_on_this_thread(), calls) << "the frame that asked for it made no kernel call";
-        EXPECT_TRUE(drawing_equals_state(*state.active_session().drawing_mode, before))
+        EXPECT_TRUE(drawing_equals_state(drawing_mode_state(state.active_session()), before))
             << "nothing changes before the frame takes it";
         const PendingDrawingProjection* pending = pending_drawing_projection(state.active_session().id);
         ASSERT_NE(pending, nullptr);
@@ -199,7 +201,7 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
         c.stop(state);
         EXPECT_EQ(state.status_text, "Drawing projection stopped");
         EXPECT_FALSE(finish_drawing_projection(DrawingContext{state}, true));
-        EXPECT_TRUE(drawing_equals_state(*state.active_session().drawing_mode, before));
+        EXPECT_TRUE(drawing_equals_state(drawing_mode_state(state.active_session()), before));
     }
 
     // Left to run, the frame's step only puts the sheet in place.
@@ -214,21 +216,21 @@ TEST_F(AssemblyDrawingRefresh, WithAWindowItRunsOffTheFrameIsDroppedByEscapeAndC
     ASSERT_TRUE(landed) << landed.error();
     EXPECT_EQ(counting->total_calls(), worked) << "the frame waited on the kernel";
     EXPECT_EQ(counting->live_shapes(), 0u) << "the private states gave their shapes back";
-    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), steps + 1);
-    const DrawingDocument async = collect_drawing_sheets(*state.active_session().drawing_mode);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).undo_stack.size(), steps + 1);
+    const DrawingDocument async = collect_drawing_sheets(drawing_mode_state(state.active_session()));
     ASSERT_EQ(async.sheets.size(), 2u);
     EXPECT_FALSE(async.sheets[1].views.empty());
     EXPECT_EQ(async.sheets[1].title_block.project, "Fixtures");
-    EXPECT_FALSE(state.active_session().drawing_mode->source_mode) << "the drawing is a snapshot";
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).source_mode) << "the drawing is a snapshot";
 
     // The same drawing as the refresh made at once; Undo gives the one sheet back.
     cmd_drawing_undo(DrawingContext{state});
-    EXPECT_TRUE(drawing_equals_state(*state.active_session().drawing_mode, before));
+    EXPECT_TRUE(drawing_equals_state(drawing_mode_state(state.active_session()), before));
     state.repaint_context.reset();
     const auto at_once = refresh_assembly_drawing_to_new_sheet(DrawingContext{state});
     ASSERT_TRUE(at_once) << at_once.error();
     EXPECT_FALSE(*at_once);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.active_session().drawing_mode), async));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(drawing_mode_state(state.active_session())), async));
 }
 
 std::pair<double, double> x_span(const DrawingView& view) {
@@ -248,8 +250,8 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
     open_model_drawing(state);
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing) << state.status_text;
-    ASSERT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(3));
-    const DrawingSheetPage before = state.active_session().drawing_mode->working;
+    ASSERT_EQ(drawing_mode_state(state.active_session()).source_mode, std::optional<std::uint8_t>(3));
+    const DrawingSheetPage before = drawing_mode_state(state.active_session()).working;
     const ViewId front = before.standard_views.value().views.at(StandardViewOrientation::Front);
     const auto view_in = [&](const DrawingSheetPage& page) -> const DrawingView& {
         return *std::ranges::find_if(page.views, [&](const DrawingView& v) { return v.id == front; });
@@ -264,7 +266,7 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     const auto refreshed = refresh_drawing_from_saved_source(state);
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Views updated to match the model; moved to make room: right, iso");
-    const DrawingSheetPage& page = state.active_session().drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(state.active_session()).working;
     const DrawingView& after = view_in(page);
     EXPECT_NEAR(width_of(after), 70 * scale, 1e-6);
     const auto right_of = [](const DrawingSheetPage& p) {
@@ -277,8 +279,8 @@ TEST_F(AssemblyDrawingRefresh, UpdateViewsFollowsAMovedComponent) {
     EXPECT_TRUE(std::ranges::all_of(after.edges, [](const ViewEdge& e) { return e.component.has_value(); }));
     EXPECT_GT(counting->calls("transform_shape"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
-    ASSERT_TRUE(state.active_session().drawing_mode->live_source_link);
-    EXPECT_EQ(state.active_session().drawing_mode->live_source_link->edit_revision,
+    ASSERT_TRUE(drawing_mode_state(state.active_session()).live_source_link);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).live_source_link->edit_revision,
               state.active_session().assembly_history().current_revision);
 }
 

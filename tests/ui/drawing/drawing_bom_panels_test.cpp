@@ -22,6 +22,7 @@
 
 #include "support/annotated_drawing.h"
 #include "support/recording_view_commands.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
@@ -161,7 +162,7 @@ TEST(DrawingBomRemove, LastBalloonGoesAndLaterIndicesFollow) {
 struct DrawingBomRowsFrame : ::testing::Test {
     DrawingBomRowsFrame() {
         state.active_session().editor_mode = EditorMode::Drawing;
-        *state.active_session().drawing_mode = cad::test::annotated_state({});
+        drawing_mode_state(state.active_session()) = cad::test::annotated_state({});
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -178,12 +179,12 @@ struct DrawingBomRowsFrame : ::testing::Test {
         view.id = 1;
         view.name = "Front";
         view.edges.push_back(ViewEdge{{{10, 10}, {60, 10}}, true, std::nullopt, std::nullopt});
-        state.active_session().drawing_mode->working.views = {view};
+        drawing_mode_state(state.active_session()).working.views = {view};
         Layer layer;
         layer.name = "VISIBLE";
         layer.entities.push_back(drawing_entity::Line{{10, 10}, {60, 10}});
-        state.active_session().drawing_mode->working.sheet.layers = {layer};
-        state.active_session().drawing_mode->working.source_stale = true;
+        drawing_mode_state(state.active_session()).working.sheet.layers = {layer};
+        drawing_mode_state(state.active_session()).working.source_stale = true;
     }
     TestUi ui;
     AppState state;
@@ -241,7 +242,7 @@ TEST_F(DrawingBomRowsFrame, UpdateViewsIsBlockedWhileTheSourceIsNotReady) {
 
 TEST_F(DrawingBomRowsFrame, AssemblyRowChoosesItemsAndRemovesBalloonsAndTheTable) {
     const AssemblyBom a;
-    DrawingModeState& mode = *state.active_session().drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.active_session());
     mode.working.bom = a.bom;
     mode.working.annotations.annotations = {balloon(a.bracket), cad::test::note("N"), balloon(a.bolt)};
     mode.bom_item = ComponentId::new_id();  // a component the BOM no longer has
@@ -295,7 +296,7 @@ TEST_F(DrawingBomRowsFrame, AssemblyRowChoosesItemsAndRemovesBalloonsAndTheTable
 }
 
 TEST_F(DrawingBomRowsFrame, PartRowRemovesTheWholeBom) {
-    DrawingModeState& mode = *state.active_session().drawing_mode;
+    DrawingModeState& mode = drawing_mode_state(state.active_session());
     mode.working.bom = DrawingBom{{bom_row(1, "plate", 1)}, {}, std::nullopt, BomSource::Part};
     mode.active_tool = K::Bom;
     frame();

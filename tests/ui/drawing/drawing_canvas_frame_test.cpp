@@ -28,6 +28,7 @@
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/font_setup.h"
@@ -257,22 +258,22 @@ protected:
 TEST_F(DrawingFrameTest, AFrameRecordsOneUndoStepOnlyWhenTheSheetsChanged) {
     frame();
     frame();
-    EXPECT_TRUE(state.active_session().drawing_mode->undo_stack.empty()) << "nothing changed";
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).undo_stack.empty()) << "nothing changed";
 
-    set_drawing_tool(*state.active_session().drawing_mode, K::Note);
-    state.active_session().drawing_mode->selected_note = 0;
-    state.active_session().drawing_mode->note_text = "NEW";
+    set_drawing_tool(drawing_mode_state(state.active_session()), K::Note);
+    drawing_mode_state(state.active_session()).selected_note = 0;
+    drawing_mode_state(state.active_session()).note_text = "NEW";
     frame();
     ASSERT_TRUE(ui.request_click("Apply"));
     frame();
     EXPECT_EQ(state.status_text, "Note updated");
-    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
-    EXPECT_FALSE(state.active_session().drawing_mode->selected_note) << "Apply ends the selection";
-    const auto& note =
-        std::get<drawing_annotation::Note>(state.active_session().drawing_mode->working.annotations.annotations[0]);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).undo_stack.size(), 1u);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).selected_note) << "Apply ends the selection";
+    const auto& note = std::get<drawing_annotation::Note>(
+        drawing_mode_state(state.active_session()).working.annotations.annotations[0]);
     EXPECT_EQ(note.text, "NEW");
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).undo_stack.size(), 1u);
     EXPECT_FALSE(ui.access().find_by_label("Apply")) << "no note is selected any more";
 }
 
@@ -283,33 +284,33 @@ TEST_F(DrawingFrameTest, TheCanvasIsRegisteredLeftOfItsStripAndEscOverItCancels)
     ASSERT_TRUE(canvas->bounds);
     EXPECT_NEAR(canvas->bounds->right, kWidth - 44, 1.0);
 
-    state.active_session().drawing_mode->active_tool = K::Dimension;
-    state.active_session().drawing_mode->dimension_first_pick = DrawingPick{DrawingPickKind::Edge, 1, 0, 0};
+    drawing_mode_state(state.active_session()).active_tool = K::Dimension;
+    drawing_mode_state(state.active_session()).dimension_first_pick = DrawingPick{DrawingPickKind::Edge, 1, 0, 0};
     const Pos2 inside{static_cast<float>(canvas->bounds->left + 100), static_cast<float>(canvas->bounds->top + 100)};
     ui.move(inside);
     frame();
     ui.key(Key::Escape);
     frame();
     EXPECT_EQ(state.status_text, "Drawing tool canceled");
-    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Select);
-    EXPECT_FALSE(state.active_session().drawing_mode->dimension_first_pick);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).active_tool, K::Select);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).dimension_first_pick);
 
     // With the return prompt up the canvas leaves Esc alone.
-    state.active_session().drawing_mode->active_tool = K::Note;
-    state.active_session().drawing_mode->return_prompt_open = true;
+    drawing_mode_state(state.active_session()).active_tool = K::Note;
+    drawing_mode_state(state.active_session()).return_prompt_open = true;
     state.status_text.clear();
     ui.key(Key::Escape);
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Note);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).active_tool, K::Note);
     EXPECT_TRUE(ui.access().find_by_label("Keep editing drawing"));
 }
 
 TEST_F(DrawingFrameTest, ANeverSavedDrawingKeepsTheBaselineItEnteredWithForDiscard) {
     // An edit after entering the mode, then Return to Model: never saved, so the prompt asks.
-    state.active_session().drawing_mode->working.annotations.annotations.clear();
+    drawing_mode_state(state.active_session()).working.annotations.annotations.clear();
     cmd_drawing_return_to_model(DrawingContext{state});
-    ASSERT_TRUE(state.active_session().drawing_mode->return_prompt_open);
-    DrawingModeState before_discard = *state.active_session().drawing_mode;
+    ASSERT_TRUE(drawing_mode_state(state.active_session()).return_prompt_open);
+    DrawingModeState before_discard = drawing_mode_state(state.active_session());
     answer_return_to_model_prompt(state, ReturnPromptAnswer::Discard);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(state.status_text, "Returned to model");
@@ -320,22 +321,22 @@ TEST_F(DrawingFrameTest, ANeverSavedDrawingKeepsTheBaselineItEnteredWithForDisca
 
 TEST_F(DrawingFrameTest, PromptAnswersSaveAndKeepEditing) {
     cmd_drawing_return_to_model(DrawingContext{state});
-    ASSERT_TRUE(state.active_session().drawing_mode->return_prompt_open);
+    ASSERT_TRUE(drawing_mode_state(state.active_session()).return_prompt_open);
     answer_return_to_model_prompt(state, ReturnPromptAnswer::KeepEditing);
-    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).return_prompt_open);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
 
     // A cancelled Save As keeps the prompt: nothing was saved.
     cmd_drawing_return_to_model(DrawingContext{state});
     answer_return_to_model_prompt(state, ReturnPromptAnswer::Save);
-    EXPECT_TRUE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).return_prompt_open);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
 
     // Saved, the drawing goes back to the model as the user asked, and says both.
     const fs::path target = dir.path() / "sheet.caddraw";
     dialogs->results.push_back(platform::DialogChoice{target});
     answer_return_to_model_prompt(state, ReturnPromptAnswer::Save);
-    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).return_prompt_open);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_TRUE(state.status_text.starts_with("Saved drawing " + target.string() + "; Returned to model"))
         << state.status_text;
@@ -349,7 +350,7 @@ TEST_F(DrawingFrameTest, ASavedUnchangedDrawingReturnsWithoutAsking) {
     ASSERT_EQ(state.status_text, "Saved drawing " + target.string());
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     cmd_drawing_return_to_model(DrawingContext{state});
-    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open) << "nothing unsaved: nothing to ask";
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).return_prompt_open) << "nothing unsaved: nothing to ask";
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
 }
 

@@ -17,6 +17,7 @@
 
 #include "support/recording_view_commands.h"
 #include "ui/drawing/drawing_sheet_view.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/state/app_state.h"
 
@@ -317,10 +318,10 @@ TEST(DrawingCanvasPointer, PrimaryClickIsRoutedByTool) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppState app;
-        *app.active_session().drawing_mode = sheet();
-        app.active_session().drawing_mode->active_tool = c.tool;
-        app.active_session().drawing_mode->projected_parent_view = 2;
-        if (c.auxiliary_edge) app.active_session().drawing_mode->auxiliary_edge = ViewEdgeRef{1, 0};
+        drawing_mode_state(app.active_session()) = sheet();
+        drawing_mode_state(app.active_session()).active_tool = c.tool;
+        drawing_mode_state(app.active_session()).projected_parent_view = 2;
+        if (c.auxiliary_edge) drawing_mode_state(app.active_session()).auxiliary_edge = ViewEdgeRef{1, 0};
         cad::test::RecordingViewCommands commands;
         EXPECT_EQ(route_canvas_click(DrawingContext{app}, commands, {150, 40}), c.status);
         EXPECT_EQ(commands.calls, c.call ? std::vector<Call>{*c.call} : std::vector<Call>{});
@@ -354,9 +355,9 @@ struct Canvas {
 TEST(DrawingCanvasPointer, FrameOutlinesTheSelectedViewAndHighlightsTheSelectedDimension) {
     Canvas canvas;
     AppState app;
-    *app.active_session().drawing_mode = sheet();
-    app.active_session().drawing_mode->selected_view = 3;
-    app.active_session().drawing_mode->selected_dimension = 0;
+    drawing_mode_state(app.active_session()) = sheet();
+    drawing_mode_state(app.active_session()).selected_view = 3;
+    drawing_mode_state(app.active_session()).selected_dimension = 0;
     RecordingPainter painter;
     cad::test::RecordingViewCommands commands;
     drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, CanvasPointerFrame{}, commands,
@@ -378,7 +379,7 @@ TEST(DrawingCanvasPointer, FrameOutlinesTheSelectedViewAndHighlightsTheSelectedD
 TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     Canvas canvas;
     AppState app;
-    *app.active_session().drawing_mode = sheet();
+    drawing_mode_state(app.active_session()) = sheet();
     cad::test::RecordingViewCommands commands;
     RecordingPainter painter;
 
@@ -388,8 +389,8 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     EXPECT_TRUE(
         drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, press, commands, canvas.highlight)
             .grabbing);
-    EXPECT_TRUE(app.active_session().drawing_mode->view_drag.active);
-    EXPECT_EQ(app.active_session().drawing_mode->selected_view, 3u);
+    EXPECT_TRUE(drawing_mode_state(app.active_session()).view_drag.active);
+    EXPECT_EQ(drawing_mode_state(app.active_session()).selected_view, 3u);
 
     CanvasPointerFrame held = press;
     held.drag_started = false;
@@ -408,17 +409,17 @@ TEST(DrawingCanvasPointer, FramesOfADragOutlineThenMoveTheView) {
     EXPECT_FALSE(
         drawing_canvas_pointer(DrawingContext{app}, painter, canvas.transform, released, commands, canvas.highlight)
             .grabbing);
-    EXPECT_FALSE(app.active_session().drawing_mode->view_drag.active);
+    EXPECT_FALSE(drawing_mode_state(app.active_session()).view_drag.active);
     EXPECT_EQ(app.status_text, "Moved FREE");
-    EXPECT_NEAR(app.active_session().drawing_mode->working.views[2].edges[0].points[0].y, 70, 1e-4);
+    EXPECT_NEAR(drawing_mode_state(app.active_session()).working.views[2].edges[0].points[0].y, 70, 1e-4);
     EXPECT_TRUE(commands.calls.empty());
 }
 
 TEST(DrawingCanvasPointer, FrameClickGoesToTheToolWithTheSheetPoint) {
     Canvas canvas;
     AppState app;
-    *app.active_session().drawing_mode = sheet();
-    app.active_session().drawing_mode->active_tool = DrawingToolKind::ModelView;
+    drawing_mode_state(app.active_session()) = sheet();
+    drawing_mode_state(app.active_session()).active_tool = DrawingToolKind::ModelView;
     cad::test::RecordingViewCommands commands;
     RecordingPainter painter;
     CanvasPointerFrame click;

@@ -17,6 +17,7 @@
 #include "file_io/part_file.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_component_sources.h"
 #include "ui/state/assembly_mode_state.h"
 
@@ -62,12 +63,12 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
     new_component_instance(top, "S", RelativePath{"sub/sub.cadasm"});
     ASSERT_TRUE(save_assembly_file(top, dir / "top.cadasm").has_value());
     test::show_assembly(state, top, dir / "top.cadasm");
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(),
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(),
               3u);  // two configurations of the block and the sub
 
     auto made = make_assembly_drawing_source(
         state.active_session().assembly(), *state.active_session().file_path,
-        loaded_component_source_lookup(state.active_session().assembly_mode->component_model_cache));
+        loaded_component_source_lookup(assembly_tab_state(state.active_session()).component_model_cache));
     ASSERT_TRUE(made) << made.error().to_string();
     const auto& source = std::get<drawing_source::Assembly>(*made);
     EXPECT_EQ(dependency_paths(source),
@@ -88,7 +89,7 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
     save_block(dir / "block.cadpart", 12, true);
     auto loaded_again = make_assembly_drawing_source(
         state.active_session().assembly(), *state.active_session().file_path,
-        loaded_component_source_lookup(state.active_session().assembly_mode->component_model_cache));
+        loaded_component_source_lookup(assembly_tab_state(state.active_session()).component_model_cache));
     ASSERT_TRUE(loaded_again);
     EXPECT_EQ(*loaded_again, *made);
     EXPECT_EQ(check_sheet_source(*made, dir / "top.caddraw"), false);
@@ -98,7 +99,7 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
     new_component_instance(state.active_session().assembly(), "L", RelativePath{"late.cadpart"});
     auto later = make_assembly_drawing_source(
         state.active_session().assembly(), *state.active_session().file_path,
-        loaded_component_source_lookup(state.active_session().assembly_mode->component_model_cache));
+        loaded_component_source_lookup(assembly_tab_state(state.active_session()).component_model_cache));
     ASSERT_TRUE(later);
     EXPECT_EQ(std::get<drawing_source::Assembly>(*later).parts, source.parts);
     EXPECT_FALSE(std::get<drawing_source::Assembly>(*later).complete);

@@ -10,7 +10,7 @@
 //   item the user chose;
 // - each Delete is one undo step, and a refusal changes nothing.
 #include "ui/drawing/drawing_delete.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 

@@ -43,9 +43,10 @@
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_exports.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -91,8 +92,8 @@ protected:
         document.sheets.front() = sheet;
         auto drawing = drawing_mode_from_document(std::move(document));
         ASSERT_TRUE(drawing);
-        *state->active_session().drawing_mode = std::move(*drawing);
-        state->active_session().drawing_mode->source_mode = 0;
+        drawing_mode_state(state->active_session()) = std::move(*drawing);
+        drawing_mode_state(state->active_session()).source_mode = 0;
         state->active_session().editor_mode = EditorMode::Drawing;
     }
 
@@ -111,7 +112,7 @@ TEST_F(DrawingExportsTest, TheActiveLegacySheetAsPdfAndDxf) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     if (!have_ezdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
     enter_drawing(page);
-    const DrawingDocument before = collect_drawing_sheets(*state->active_session().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(state->active_session()));
 
     const fs::path pdf = dir.path() / "bracket.pdf";
     render_drawing_pdf(DrawingContext{*state}, pdf);
@@ -129,20 +130,20 @@ TEST_F(DrawingExportsTest, TheActiveLegacySheetAsPdfAndDxf) {
 
     // The export reads the drawing and leaves it as it was, in drawing mode.
     EXPECT_EQ(state->active_session().editor_mode, EditorMode::Drawing);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->active_session().drawing_mode), before));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(drawing_mode_state(state->active_session())), before));
 }
 
 TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     enter_drawing(page);
     const std::uint64_t now = state->active_session().part_history().current_revision;
-    state->active_session().drawing_mode->live_source_link = LiveSourceLink{state->active_session().id, now};
+    drawing_mode_state(state->active_session()).live_source_link = LiveSourceLink{state->active_session().id, now};
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt)
         << "views made from the part as it is";
 
     // The part edited since the views were made: the sheet goes out as it is, and the status
     // line says the drawing is older and which command brings it up to date.
-    state->active_session().drawing_mode->live_source_link->edit_revision = now + 1;
+    drawing_mode_state(state->active_session()).live_source_link->edit_revision = now + 1;
     const fs::path pdf = dir.path() / "stale.pdf";
     render_drawing_pdf(DrawingContext{*state}, pdf);
     EXPECT_EQ(state->status_text, "Exported sheet " + pdf.string() +
@@ -157,43 +158,45 @@ TEST_F(DrawingExportsTest, AStaleDrawingGoesOutAsItIsAndTheStatusSaysSo) {
 
     // Without a live model, the sheet's saved source changed: a part's refreshes in place, an
     // assembly's to a new sheet.
-    state->active_session().drawing_mode->source_mode.reset();
-    state->active_session().drawing_mode->live_source_link.reset();
+    drawing_mode_state(state->active_session()).source_mode.reset();
+    drawing_mode_state(state->active_session()).live_source_link.reset();
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt);
-    state->active_session().drawing_mode->working.source_stale = true;
-    state->active_session().drawing_mode->working.source = drawing_source::Part{dir.path() / "bracket.cadpart", "f"};
+    drawing_mode_state(state->active_session()).working.source_stale = true;
+    drawing_mode_state(state->active_session()).working.source =
+        drawing_source::Part{dir.path() / "bracket.cadpart", "f"};
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}),
               "This drawing is older than its saved part: Update views above the sheet brings it up to date.");
-    state->active_session().drawing_mode->working.annotations.annotations.push_back(
-        drawing_annotation::Balloon{{150, 140}, ComponentId::new_id(), std::nullopt, std::nullopt});
+    drawing_mode_state(state->active_session())
+        .working.annotations.annotations.push_back(
+            drawing_annotation::Balloon{{150, 140}, ComponentId::new_id(), std::nullopt, std::nullopt});
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}),
               "This drawing is older than its saved part: Refresh part to new sheet (Properties) brings it up to "
               "date.")
         << "balloons cannot be refreshed on their sheet";
-    state->active_session().drawing_mode->working.annotations.annotations.pop_back();
-    state->active_session().drawing_mode->working.source =
+    drawing_mode_state(state->active_session()).working.annotations.annotations.pop_back();
+    drawing_mode_state(state->active_session()).working.source =
         drawing_source::Assembly{dir.path() / "rig.cadasm", "f", {}, true};
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}),
               "This drawing is older than its saved assembly: Refresh assembly to new sheet (Properties) brings it "
               "up to date.");
 
     // From the part tab the drawing set aside is the one written; New Drawing goes back to it.
-    state->active_session().drawing_mode->working.source_stale = false;
-    state->active_session().drawing_mode->working.source.reset();
-    state->active_session().drawing_mode->source_mode = kPartSourceMode;
-    state->active_session().drawing_mode->live_source_link = LiveSourceLink{state->active_session().id, now + 1};
-    state->active_session().stashed_drawing =
-        std::make_unique<DrawingModeState>(std::move(*state->active_session().drawing_mode));
-    *state->active_session().drawing_mode = default_drawing_mode_state();
+    drawing_mode_state(state->active_session()).working.source_stale = false;
+    drawing_mode_state(state->active_session()).working.source.reset();
+    drawing_mode_state(state->active_session()).source_mode = kPartSourceMode;
+    drawing_mode_state(state->active_session()).live_source_link = LiveSourceLink{state->active_session().id, now + 1};
+    drawing_tab_state(state->active_session()).stashed =
+        std::make_unique<DrawingModeState>(std::move(drawing_mode_state(state->active_session())));
+    drawing_mode_state(state->active_session()) = default_drawing_mode_state();
     state->active_session().editor_mode = EditorMode::Part;
     const fs::path from_part = dir.path() / "stale-from-part.pdf";
     render_drawing_pdf(DrawingContext{*state}, from_part);
     EXPECT_EQ(state->status_text, "Exported sheet " + from_part.string() +
                                       ". This drawing is older than its part: Open Drawing Sheet brings it back up "
                                       "to date.");
-    state->active_session().stashed_drawing->live_source_link->edit_revision = now;
+    drawing_tab_state(state->active_session()).stashed->live_source_link->edit_revision = now;
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt);
-    state->active_session().stashed_drawing.reset();
+    drawing_tab_state(state->active_session()).stashed.reset();
     EXPECT_EQ(drawing_export_staleness(ConstDrawingContext{*state}), std::nullopt)
         << "a layout made for the export is never stale";
 }
@@ -308,7 +311,7 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
     const Case cases[] = {
         {"an empty sheet in drawing mode",
          [](AppState& s, const DrawingSheetPage&) {
-             *s.active_session().drawing_mode = default_drawing_mode_state();
+             drawing_mode_state(s.active_session()) = default_drawing_mode_state();
              s.active_session().editor_mode = EditorMode::Drawing;
          },
          "No drawing sheet to export"},
@@ -318,7 +321,7 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
              bare.sheet.layers.clear();
              DrawingDocument document = new_drawing_document();
              document.sheets.front() = bare;
-             *s.active_session().drawing_mode = *drawing_mode_from_document(std::move(document));
+             drawing_mode_state(s.active_session()) = *drawing_mode_from_document(std::move(document));
              s.active_session().editor_mode = EditorMode::Drawing;
          },
          "No drawing sheet to export"},
@@ -332,7 +335,7 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
     for (const Case& c : cases) {
         AppState& s = *state;
         const EditorMode mode = s.active_session().editor_mode;
-        const DrawingModeState drawing = *s.active_session().drawing_mode;
+        const DrawingModeState drawing = drawing_mode_state(s.active_session());
         c.arrange(s, page);
         EXPECT_EQ(render_drawing_for_export(DrawingContext{s}, path), std::unexpected(std::string(c.refusal)))
             << c.name;
@@ -344,7 +347,7 @@ TEST_F(DrawingExportsTest, ReadinessRefusalsComeBeforeAnyDialog) {
         EXPECT_TRUE(dialogs->requests.empty()) << c.name;
         EXPECT_FALSE(fs::exists(path)) << c.name;
         s.active_session().editor_mode = mode;
-        *s.active_session().drawing_mode = drawing;
+        drawing_mode_state(s.active_session()) = drawing;
         s.active_session().rebuild_pending = false;
     }
 }
@@ -376,11 +379,11 @@ TEST_F(DrawingExportsTest, TheCommandsAskForTheirFileAndACancelChangesNothing) {
 TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
     if (!have_pdf_readers()) GTEST_SKIP() << "qpdf, pdffonts or pdftotext is not installed";
     enter_drawing(page);
-    state->active_session().stashed_drawing =
-        std::make_unique<DrawingModeState>(std::move(*state->active_session().drawing_mode));
-    *state->active_session().drawing_mode = default_drawing_mode_state();
+    drawing_tab_state(state->active_session()).stashed =
+        std::make_unique<DrawingModeState>(std::move(drawing_mode_state(state->active_session())));
+    drawing_mode_state(state->active_session()) = default_drawing_mode_state();
     state->active_session().editor_mode = EditorMode::Part;
-    const DrawingModeState stashed = *state->active_session().stashed_drawing;
+    const DrawingModeState stashed = *drawing_tab_state(state->active_session()).stashed;
 
     const fs::path pdf = dir.path() / "from-part.pdf";
     render_drawing_pdf(DrawingContext{*state}, pdf);
@@ -391,18 +394,18 @@ TEST_F(DrawingExportsTest, APartTabExportsTheDrawingItSetAside) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("Bracket drawing"), std::string::npos) << text;
     EXPECT_EQ(state->active_session().editor_mode, EditorMode::Part);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state->active_session().stashed_drawing),
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*drawing_tab_state(state->active_session()).stashed),
                              collect_drawing_sheets(stashed)));
 
     // A dimension whose view has gone stops the export before anything is written.
-    state->active_session().stashed_drawing->working.dimensions.push_back(
-        Dimension{.kind = dimension_kind::Linear{{99, 0, 0}, {99, 0, 1}},
-                  .offset = 10,
-                  .tolerance = {},
-                  .precision = 0,
-                  .whole_number = false,
-                  .unresolved = std::nullopt,
-                  .unresolved_endpoints = {}});
+    drawing_tab_state(state->active_session())
+        .stashed->working.dimensions.push_back(Dimension{.kind = dimension_kind::Linear{{99, 0, 0}, {99, 0, 1}},
+                                                         .offset = 10,
+                                                         .tolerance = {},
+                                                         .precision = 0,
+                                                         .whole_number = false,
+                                                         .unresolved = std::nullopt,
+                                                         .unresolved_endpoints = {}});
     const fs::path broken = dir.path() / "broken.dxf";
     render_drawing_dxf(DrawingContext{*state}, broken);
     EXPECT_TRUE(state->status_text.starts_with("Drawing DXF export failed: Drawing dimensions could not render: "))
@@ -433,8 +436,8 @@ TEST_F(DrawingExportsTest, APartTabWithoutADrawingExportsItsStandardViews) {
 
     // Nothing of it stays with the tab: no drawing, no mode change, no shape left in the kernel.
     EXPECT_EQ(state->active_session().editor_mode, EditorMode::Part);
-    EXPECT_FALSE(state->active_session().stashed_drawing);
-    EXPECT_TRUE(state->active_session().drawing_mode->working.views.empty());
+    EXPECT_FALSE(drawing_tab_state(state->active_session()).stashed);
+    EXPECT_TRUE(drawing_mode_state(state->active_session()).working.views.empty());
     EXPECT_EQ(counting->live_shapes(), 0u);
 
     counting->fail_after("hlr_project_many", 2, KernelError::operation_failed("no outline"));
@@ -463,12 +466,12 @@ TEST_F(DrawingExportsTest, NewDrawingsStandardDrawingGoesOutFromEitherMode) {
     audited_dxf(dxf);
 
     // Saved and set aside by Return to Model, the same drawing is what the part tab exports.
-    state->active_session().drawing_mode->drawing_file_path = (dir.path() / "standard-drawing.caddraw").string();
-    set_sheets_baseline(*state->active_session().drawing_mode);
-    state->active_session().drawing_mode->baseline_opened_or_saved = true;
+    drawing_mode_state(state->active_session()).drawing_file_path = (dir.path() / "standard-drawing.caddraw").string();
+    set_sheets_baseline(drawing_mode_state(state->active_session()));
+    drawing_mode_state(state->active_session()).baseline_opened_or_saved = true;
     return_to_model(DrawingContext{*state});
     ASSERT_EQ(state->active_session().editor_mode, EditorMode::Part);
-    ASSERT_TRUE(state->active_session().stashed_drawing);
+    ASSERT_TRUE(drawing_tab_state(state->active_session()).stashed);
     const fs::path again = dir.path() / "from-the-part.pdf";
     render_drawing_pdf(DrawingContext{*state}, again);
     ASSERT_EQ(state->status_text, "Exported sheet " + again.string());

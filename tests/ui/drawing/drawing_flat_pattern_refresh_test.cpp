@@ -19,8 +19,9 @@
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_source_refresh.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/state/drawing_tab_files.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"
 
@@ -74,11 +75,11 @@ public:
 };
 
 TEST_F(FlatPatternRefresh, OnItsSheetTheFlatPatternFollowsTheSavedPlate) {
-    EXPECT_NEAR(width_of(flat_view(state->active_session().drawing_mode->working)), 20, 1e-6);
+    EXPECT_NEAR(width_of(flat_view(drawing_mode_state(state->active_session()).working)), 20, 1e-6);
     ASSERT_TRUE(save_part_file(plate(60), part_path));
     const auto refreshed = refresh_drawing_sheet(DrawingContext{*state});
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingSheetPage& page = state->active_session().drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(state->active_session()).working;
     ASSERT_TRUE(page.flat_pattern_view);
     EXPECT_EQ(page.flat_pattern_view->origin, (Point2{50, 40}));
     EXPECT_NEAR(width_of(flat_view(page)), 30, 1e-6);
@@ -88,8 +89,8 @@ TEST_F(FlatPatternRefresh, OnANewSheetItKeepsTheOldPlaceAndScale) {
     ASSERT_TRUE(save_part_file(plate(60), part_path));
     const auto refreshed = refresh_part_drawing_to_new_sheet(DrawingContext{*state});
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingSheetPage& page = state->active_session().drawing_mode->working;
-    EXPECT_EQ(collect_drawing_sheets(*state->active_session().drawing_mode).sheets.size(), 2u);
+    const DrawingSheetPage& page = drawing_mode_state(state->active_session()).working;
+    EXPECT_EQ(collect_drawing_sheets(drawing_mode_state(state->active_session())).sheets.size(), 2u);
     ASSERT_TRUE(page.flat_pattern_view);
     EXPECT_EQ(page.flat_pattern_view->origin, (Point2{50, 40}));
     EXPECT_EQ(page.flat_pattern_view->scale, 0.5);
@@ -102,7 +103,7 @@ TEST_F(FlatPatternRefresh, APlateThatNoLongerUnfoldsStopsBothRefreshes) {
     Document solid = new_part_document("Plate");
     cad::test::add_block(solid, {0, 0}, {60, 30}, 2);
     ASSERT_TRUE(save_part_file(solid, part_path));
-    const DrawingDocument before = collect_drawing_sheets(*state->active_session().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(state->active_session()));
     const auto same_sheet = refresh_drawing_sheet(DrawingContext{*state});
     const auto new_sheet = refresh_part_drawing_to_new_sheet(DrawingContext{*state});
     ASSERT_FALSE(same_sheet);
@@ -111,7 +112,7 @@ TEST_F(FlatPatternRefresh, APlateThatNoLongerUnfoldsStopsBothRefreshes) {
         "flat pattern not supported: feature 'Boss-Extrude1' changes geometry outside the bend graph";
     EXPECT_EQ(same_sheet.error(), unfold);
     EXPECT_EQ(new_sheet.error(), unfold);
-    EXPECT_TRUE(drawing_equals_state(*state->active_session().drawing_mode, before));
+    EXPECT_TRUE(drawing_equals_state(drawing_mode_state(state->active_session()), before));
 }
 
 }  // namespace

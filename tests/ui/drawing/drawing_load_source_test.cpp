@@ -24,11 +24,12 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/drawing/drawing_component_sources.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -61,15 +62,15 @@ public:
     // The live tab shows a reopened drawing of `source` with one view, saved at `drawing_path`.
     void show_snapshot(const DrawingSource& source) {
         state.active_session().editor_mode = EditorMode::Drawing;
-        state.active_session().drawing_mode->source_mode.reset();
-        state.active_session().drawing_mode->drawing_file_path = drawing_path.string();
-        state.active_session().drawing_mode->working.source = source;
+        drawing_mode_state(state.active_session()).source_mode.reset();
+        drawing_mode_state(state.active_session()).drawing_file_path = drawing_path.string();
+        drawing_mode_state(state.active_session()).working.source = source;
         DrawingView view;
         view.id = 1;
         view.name = "Front";
         view.edges.push_back(ViewEdge{{{0, 0}, {10, 0}}, true, std::nullopt, std::nullopt});
-        state.active_session().drawing_mode->working.views = {view};
-        state.active_session().drawing_mode->working.sheet.layers = {
+        drawing_mode_state(state.active_session()).working.views = {view};
+        drawing_mode_state(state.active_session()).working.sheet.layers = {
             Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}}};
     }
 
@@ -81,8 +82,8 @@ public:
 
     void expect_still_a_snapshot() {
         EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
-        EXPECT_FALSE(state.active_session().drawing_mode->source_mode);
-        EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
+        EXPECT_FALSE(drawing_mode_state(state.active_session()).source_mode);
+        EXPECT_EQ(drawing_mode_state(state.active_session()).working.views.size(), 1u);
     }
 };
 
@@ -104,31 +105,33 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
          "Open a drawing first."},
         {"already live, even with its file gone",
          [&](LoadSourceModel& t) {
-             t.state.active_session().drawing_mode->working.source = t.record_at(missing);
-             t.state.active_session().drawing_mode->source_mode = 0;
+             drawing_mode_state(t.state.active_session()).working.source = t.record_at(missing);
+             drawing_mode_state(t.state.active_session()).source_mode = 0;
          },
          "This drawing already uses its live source model."},
-        {"no record", [](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source.reset(); },
+        {"no record", [](LoadSourceModel& t) { drawing_mode_state(t.state.active_session()).working.source.reset(); },
          "This sheet has no recorded source model. Create a new drawing from the saved part or assembly to add cuts."},
         {"never saved, the source path absolute",
-         [](LoadSourceModel& t) { t.state.active_session().drawing_mode->drawing_file_path.reset(); },
+         [](LoadSourceModel& t) { drawing_mode_state(t.state.active_session()).drawing_file_path.reset(); },
          "Save the drawing before loading its source model."},
         {"stale, the file not looked at",
          [&](LoadSourceModel& t) {
-             t.state.active_session().drawing_mode->working.source = t.record_at(missing);
-             t.state.active_session().drawing_mode->working.source_stale = true;
+             drawing_mode_state(t.state.active_session()).working.source = t.record_at(missing);
+             drawing_mode_state(t.state.active_session()).working.source_stale = true;
          },
          "Source part changed after this sheet was made; not loaded. " + kSnapshotStays},
         {"missing",
-         [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = t.record_at(missing); },
+         [&](LoadSourceModel& t) {
+             drawing_mode_state(t.state.active_session()).working.source = t.record_at(missing);
+         },
          "Source part not found: " + missing.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
         {"a folder",
-         [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = t.record_at(folder); },
+         [&](LoadSourceModel& t) { drawing_mode_state(t.state.active_session()).working.source = t.record_at(folder); },
          "Source part not found: " + folder.string() +
              ". The drawing stays a snapshot; restore the file or create a new drawing from the model."},
         {"changed since the sheet was made",
-         [&](LoadSourceModel& t) { t.state.active_session().drawing_mode->working.source = changed; },
+         [&](LoadSourceModel& t) { drawing_mode_state(t.state.active_session()).working.source = changed; },
          "Source part " + part_path.string() + " changed since this sheet was made; not loaded. " + kSnapshotStays},
         {"the model has unsaved changes",
          [](LoadSourceModel& t) { t.state.active_session().part_history().current_revision = 7; },
@@ -139,11 +142,11 @@ TEST_F(LoadSourceModel, RefusalsLeaveTheSnapshot) {
         state = new_app_state(test::quiet_worker_services(), (dir.path() / "appdata").string());
         show_snapshot(record);
         c.setup(*this);
-        const std::optional<std::uint8_t> live_before = state.active_session().drawing_mode->source_mode;
+        const std::optional<std::uint8_t> live_before = drawing_mode_state(state.active_session()).source_mode;
         const auto outcome = cmd_drawing_load_source_model(state);
         ASSERT_FALSE(outcome);
         EXPECT_EQ(outcome.error(), c.refusal);
-        EXPECT_EQ(state.active_session().drawing_mode->source_mode, live_before);
+        EXPECT_EQ(drawing_mode_state(state.active_session()).source_mode, live_before);
         EXPECT_FALSE(state.active_session().file_path);  // no model was opened
     }
 
@@ -164,15 +167,15 @@ TEST_F(LoadSourceModel, LoadsThePartInPlaceBeneathTheDrawing) {
     EXPECT_EQ(*outcome, "Loaded source part " + part_path.string() +
                             "; Section View and Projected View are available once it has rebuilt");
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
-    ASSERT_TRUE(state.active_session().drawing_mode->live_source_link);
-    EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
+    EXPECT_EQ(drawing_mode_state(state.active_session()).source_mode, std::optional<std::uint8_t>(0));
+    ASSERT_TRUE(drawing_mode_state(state.active_session()).live_source_link);
+    EXPECT_EQ(*drawing_mode_state(state.active_session()).live_source_link,
               (LiveSourceLink{state.active_session().id, state.active_session().part_history().current_revision}));
     ASSERT_TRUE(state.active_session().file_path);
     EXPECT_EQ(*state.active_session().file_path, part_path);
     EXPECT_EQ(state.active_session().part.meta.name, "Bracket");
-    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
-    EXPECT_EQ(state.active_session().drawing_mode->drawing_file_path,
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.views.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).drawing_file_path,
               std::optional<std::string>(drawing_path.string()));
     EXPECT_TRUE(state.status_text.empty());
     // Live now, waiting only for the part to rebuild.
@@ -198,8 +201,8 @@ TEST_F(LoadSourceModel, LoadsTheAssemblyInPlace) {
     EXPECT_EQ(*outcome, "Loaded source assembly " + assembly_path.string() +
                             "; Section View and Projected View are available once it has rebuilt");
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(3));
-    EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
+    EXPECT_EQ(drawing_mode_state(state.active_session()).source_mode, std::optional<std::uint8_t>(3));
+    EXPECT_EQ(*drawing_mode_state(state.active_session()).live_source_link,
               (LiveSourceLink{state.active_session().id, state.active_session().assembly_history().current_revision}));
     EXPECT_EQ(state.active_session().assembly().components.size(), 1u);
     EXPECT_EQ(state.active_session().file_path, std::optional<fs::path>(assembly_path));
@@ -233,23 +236,23 @@ TEST_F(LoadSourceModelTabs, MovesTheDrawingIntoTheTabOfItsModel) {
     EXPECT_EQ(state.active_session().id, model_tab_id);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(state.active_session().file_path, std::optional<fs::path>(part_path));
-    EXPECT_EQ(state.active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
-    EXPECT_EQ(*state.active_session().drawing_mode->live_source_link,
+    EXPECT_EQ(drawing_mode_state(state.active_session()).source_mode, std::optional<std::uint8_t>(0));
+    EXPECT_EQ(*drawing_mode_state(state.active_session()).live_source_link,
               (LiveSourceLink{model_tab_id, state.active_session().part_history().current_revision}));
-    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
-    EXPECT_EQ(state.active_session().drawing_mode->drawing_file_path,
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.views.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).drawing_file_path,
               std::optional<std::string>(drawing_path.string()));
 }
 
 TEST_F(LoadSourceModelTabs, ModelTabThatCannotTakeTheDrawingRefuses) {
-    model_tab().stashed_drawing = std::make_unique<DrawingModeState>(default_drawing_mode_state());
+    drawing_tab_state(model_tab()).stashed = std::make_unique<DrawingModeState>(default_drawing_mode_state());
     auto outcome = cmd_drawing_load_source_model(state);
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(), "Source part " + part_path.string() +
                                    " is open in another tab that already has a drawing of its own; not loaded.");
     expect_still_a_snapshot();
 
-    model_tab().stashed_drawing.reset();
+    drawing_tab_state(model_tab()).stashed.reset();
     model_tab().part.meta.name = "Bracket edited";
     outcome = cmd_drawing_load_source_model(state);
     ASSERT_FALSE(outcome);

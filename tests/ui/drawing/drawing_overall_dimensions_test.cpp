@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/box_view.h"
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {

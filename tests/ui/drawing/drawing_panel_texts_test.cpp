@@ -10,10 +10,10 @@
 #include "drawing/drawing_sheets.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/drawing/drawing_dimension_properties.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_panel_texts.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/delete_targets.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -23,6 +23,7 @@
 #include "support/recording_view_commands.h"
 #include "support/special_values.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/state/app_state.h"
 
@@ -152,18 +153,19 @@ TEST(DrawingPlacementChoices, OrientationsAreTheTenStandardOnesThenTheSourcesNam
     AppState app;
     app.active_session().part.named_views = {{"Zed", NamedView{}}, {"Aft", NamedView{}}};
     app.active_session().assembly().named_views = {{"Exploded", NamedView{}}};
-    app.active_session().drawing_mode->source_mode = 0;
+    drawing_mode_state(app.active_session()).source_mode = 0;
     std::vector<std::string> part = standard;
     part.insert(part.end(), {"Aft", "Zed"});  // in the map's order
     EXPECT_EQ(labels(model_view_orientation_choices(app.active_session())), part);
     EXPECT_EQ(model_view_orientation_choices(app.active_session()).back(), ModelViewOrientation(o::Named{"Zed"}));
 
-    app.active_session().drawing_mode->source_mode = 3;
+    drawing_mode_state(app.active_session()).source_mode = 3;
     std::vector<std::string> assembly = standard;
     assembly.push_back("Exploded");
     EXPECT_EQ(labels(model_view_orientation_choices(app.active_session())), assembly);
 
-    app.active_session().drawing_mode->source_mode.reset();  // a drawing opened from its file: the part's, as ever
+    drawing_mode_state(app.active_session())
+        .source_mode.reset();  // a drawing opened from its file: the part's, as ever
     EXPECT_EQ(labels(model_view_orientation_choices(app.active_session())), part);
 }
 
@@ -191,15 +193,15 @@ TEST(DrawingPlacementChoices, ProjectedViewGoesJustRightOfItsParentsFinitePoints
     EXPECT_FALSE(projected_place_point(no_geometry, 3));
 
     AppState app;
-    app.active_session().drawing_mode->working.views = views;
-    app.active_session().drawing_mode->projected_parent_view = 3;
+    drawing_mode_state(app.active_session()).working.views = views;
+    drawing_mode_state(app.active_session()).projected_parent_view = 3;
     cad::test::RecordingViewCommands commands;
     EXPECT_EQ(place_projected_to_right(DrawingContext{app}, commands), "recorded create_projected_view");
     EXPECT_EQ(commands.calls, (std::vector<Call>{{"create_projected_view", 71, 32.5, 3}}));
 
-    app.active_session().drawing_mode->working.views = no_geometry;
+    drawing_mode_state(app.active_session()).working.views = no_geometry;
     EXPECT_EQ(place_projected_to_right(DrawingContext{app}, commands), "Projected view: parent view has no geometry");
-    app.active_session().drawing_mode->projected_parent_view = 9;
+    drawing_mode_state(app.active_session()).projected_parent_view = 9;
     EXPECT_EQ(place_projected_to_right(DrawingContext{app}, commands), "Projected view: parent view has no geometry");
     EXPECT_EQ(commands.calls.size(), 1u) << "nothing is asked for without geometry";
 }
@@ -254,20 +256,20 @@ TEST(DrawingPlacementChoices, PlaceDetailToRightIsTheToolsThirdClick) {
 
 TEST(DrawingPlacementChoices, PlaceSectionToRightOfTheComposedContent) {
     AppState app;
-    *app.active_session().drawing_mode = box_sheet();
-    app.active_session().drawing_mode->working.pdf_options.scale = 0.5;
+    drawing_mode_state(app.active_session()) = box_sheet();
+    drawing_mode_state(app.active_session()).working.pdf_options.scale = 0.5;
     cad::test::RecordingViewCommands commands;
     EXPECT_EQ(place_section_to_right(DrawingContext{app}, commands), "recorded create_section_view");
     ASSERT_EQ(commands.calls.size(), 1u);
     EXPECT_DOUBLE_EQ(commands.calls[0].x, 120 + 72.8);
 
     // The section panel folds from 0: an empty composition places at 72.8.
-    app.active_session().drawing_mode->working.sheet.layers.clear();
-    app.active_session().drawing_mode->working.views.clear();
+    drawing_mode_state(app.active_session()).working.sheet.layers.clear();
+    drawing_mode_state(app.active_session()).working.views.clear();
     place_section_to_right(DrawingContext{app}, commands);
     ASSERT_EQ(commands.calls.size(), 2u);
     EXPECT_DOUBLE_EQ(commands.calls.back().x, 72.8);
-    break_composition(*app.active_session().drawing_mode);
+    break_composition(drawing_mode_state(app.active_session()));
     const std::string refused = place_section_to_right(DrawingContext{app}, commands);
     EXPECT_TRUE(refused.starts_with("Drawing could not render: ")) << refused;
     EXPECT_EQ(commands.calls.size(), 2u) << "nothing placed on a failed composition";

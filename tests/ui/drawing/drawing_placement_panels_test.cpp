@@ -19,6 +19,7 @@
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
@@ -31,7 +32,7 @@ using Call = cad::test::RecordingViewCommands::Call;
 
 struct DrawingPlacementPanels : ::testing::Test {
     void SetUp() override {
-        DrawingModeState& s = *state.active_session().drawing_mode;
+        DrawingModeState& s = drawing_mode_state(state.active_session());
         s = default_drawing_mode_state();
         DrawingView front = cad::test::box_view(1, {100, 100}, 20, 20);
         DrawingView side = cad::test::box_view(2, {300, 100}, 20, 20);
@@ -69,7 +70,7 @@ struct DrawingPlacementPanels : ::testing::Test {
         const AccessNode* n = node(label);
         return n && n->value ? *n->value : "<no value for " + std::string(label) + ">";
     }
-    DrawingModeState& mode() { return *state.active_session().drawing_mode; }
+    DrawingModeState& mode() { return drawing_mode_state(state.active_session()); }
 
     TestUi ui;
     AppState state;

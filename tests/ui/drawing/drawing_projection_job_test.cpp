@@ -21,12 +21,13 @@
 #include "ui/drawing/drawing_section_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_refresh.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/state/drawing_tab_files.h"
-#include "ui/state/model_drawing_state.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "worker_test_support.h"
 
 namespace cad::ui {
@@ -47,12 +48,12 @@ public:
 };
 
 TEST_F(DrawingProjectionJob, UpdateViewsRunsOffTheFrameAndLandsAsItDidAtOnce) {
-    const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(s().active_session()));
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Updating the views of Sheet1\u2026");
     ASSERT_NE(pending_drawing_projection(s().active_session().id), nullptr);
-    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before))
+    EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), before))
         << "nothing changes before the frame takes it";
 
     s().status_text = *refreshed;
@@ -61,19 +62,20 @@ TEST_F(DrawingProjectionJob, UpdateViewsRunsOffTheFrameAndLandsAsItDidAtOnce) {
     EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
     EXPECT_GT(repaint->count, repaints) << "the window is woken for it";
     EXPECT_EQ(s().status_text, "Views updated to match the model");
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
-                35, 1e-6);
-    EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), 1u);
-    EXPECT_FALSE(
-        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history().current_revision, 0));
+    EXPECT_NEAR(
+        height_of(standard_view(drawing_mode_state(s().active_session()).working, StandardViewOrientation::Front)), 35,
+        1e-6);
+    EXPECT_EQ(drawing_mode_state(s().active_session()).undo_stack.size(), 1u);
+    EXPECT_FALSE(stale_banner_text(drawing_mode_state(s().active_session()),
+                                   s().active_session().part_history().current_revision, 0));
 
     // The same drawing as the projection made at once on the frame.
-    const DrawingDocument async = collect_drawing_sheets(*s().active_session().drawing_mode);
-    ASSERT_TRUE(undo_drawing_sheets(*s().active_session().drawing_mode));
-    s().active_session().drawing_mode->live_source_link = LiveSourceLink{s().active_session().id, 0};
+    const DrawingDocument async = collect_drawing_sheets(drawing_mode_state(s().active_session()));
+    ASSERT_TRUE(undo_drawing_sheets(drawing_mode_state(s().active_session())));
+    drawing_mode_state(s().active_session()).live_source_link = LiveSourceLink{s().active_session().id, 0};
     s().repaint_context.reset();
     ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().active_session().drawing_mode), async));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(drawing_mode_state(s().active_session())), async));
 }
 
 TEST_F(DrawingProjectionJob, EnteringAChangedDrawingWordsTheResultOnceTaken) {
@@ -82,17 +84,18 @@ TEST_F(DrawingProjectionJob, EnteringAChangedDrawingWordsTheResultOnceTaken) {
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Updating the views of Sheet1\u2026");
     ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Views updated to match the model");
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Right)),
-                35, 1e-6);
+    EXPECT_NEAR(
+        height_of(standard_view(drawing_mode_state(s().active_session()).working, StandardViewOrientation::Right)), 35,
+        1e-6);
 }
 
 TEST_F(DrawingProjectionJob, ADropIsSaidAlsoWhereTheRunningTextStandsWithinAnother) {
     s().active_session().editor_mode = EditorMode::Part;
     enter_drawing_mode(s(), "Returned to this model's drawing");
     ASSERT_EQ(s().status_text, "Returned to this model's drawing; Updating the views of Sheet1\u2026");
-    DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
-    s().active_session().drawing_mode->working.title_block.author = "Someone else";
-    record_sheets_undo(*s().active_session().drawing_mode, std::move(before));
+    DrawingDocument before = collect_drawing_sheets(drawing_mode_state(s().active_session()));
+    drawing_mode_state(s().active_session()).working.title_block.author = "Someone else";
+    record_sheets_undo(drawing_mode_state(s().active_session()), std::move(before));
     finish_drawing_projection(DrawingContext{s()}, true);
     EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
     EXPECT_EQ(s().status_text, "Drawing projection dropped: the drawing or its model changed while it ran")
@@ -110,9 +113,9 @@ TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
         {"Escape", [](AppState& s) { cancel_active_command(s); }, "Drawing projection stopped"},
         {"a drawing edit",
          [](AppState& s) {
-             DrawingDocument before = collect_drawing_sheets(*s.active_session().drawing_mode);
-             s.active_session().drawing_mode->working.title_block.author = "Someone else";
-             record_sheets_undo(*s.active_session().drawing_mode, std::move(before));
+             DrawingDocument before = collect_drawing_sheets(drawing_mode_state(s.active_session()));
+             drawing_mode_state(s.active_session()).working.title_block.author = "Someone else";
+             record_sheets_undo(drawing_mode_state(s.active_session()), std::move(before));
          },
          "Drawing projection dropped: the drawing or its model changed while it ran"},
         {"back to the part", [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; },
@@ -125,20 +128,20 @@ TEST_F(DrawingProjectionJob, WhatTheUserDoesMeanwhileDropsIt) {
         ASSERT_TRUE(started) << started.error();
         s().status_text = *started;
         c.meanwhile(s());
-        const DrawingDocument after_meanwhile = collect_drawing_sheets(*s().active_session().drawing_mode);
+        const DrawingDocument after_meanwhile = collect_drawing_sheets(drawing_mode_state(s().active_session()));
         finish_drawing_projection(DrawingContext{s()}, true);
         EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
         EXPECT_EQ(s().status_text, c.status);
-        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, after_meanwhile))
+        EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), after_meanwhile))
             << "nothing of it reached the sheet";
         EXPECT_NEAR(
-            height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)), 20,
-            1e-6);
+            height_of(standard_view(drawing_mode_state(s().active_session()).working, StandardViewOrientation::Front)),
+            20, 1e-6);
     }
 }
 
 TEST_F(DrawingProjectionJob, AnEditAtTheUndoLimitDropsItThoughTheHistoryIsAsDeep) {
-    DrawingModeState& dm = *s().active_session().drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(s().active_session());
     while (dm.undo_stack.size() < kSheetsUndoLimit)
         dm.undo_stack.push_back(SheetsUndoEntry{new_drawing_document(), {}});
     const auto started = refresh_drawing_from_saved_source(s());
@@ -158,11 +161,11 @@ TEST_F(DrawingProjectionJob, ANewRequestReplacesItAndClosingTheTabDropsIt) {
     ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
     ASSERT_TRUE(refresh_drawing_from_saved_source(s()));
     ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
-    EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), 1u) << "only the second one landed";
+    EXPECT_EQ(drawing_mode_state(s().active_session()).undo_stack.size(), 1u) << "only the second one landed";
     EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
 
-    ASSERT_TRUE(undo_drawing_sheets(*s().active_session().drawing_mode));
-    s().active_session().drawing_mode->live_source_link = LiveSourceLink{s().active_session().id, 0};
+    ASSERT_TRUE(undo_drawing_sheets(drawing_mode_state(s().active_session())));
+    drawing_mode_state(s().active_session()).live_source_link = LiveSourceLink{s().active_session().id, 0};
     const std::uint64_t drawing_tab = s().active_session().id;
     const auto started = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(started) << started.error();
@@ -177,13 +180,13 @@ TEST_F(DrawingProjectionJob, ANewRequestReplacesItAndClosingTheTabDropsIt) {
 }
 
 TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOnce) {
-    append_blank_sheet(*s().active_session().drawing_mode);
-    const DrawingDocument empty = collect_drawing_sheets(*s().active_session().drawing_mode);
-    const std::size_t steps = s().active_session().drawing_mode->undo_stack.size();
+    append_blank_sheet(drawing_mode_state(s().active_session()));
+    const DrawingDocument empty = collect_drawing_sheets(drawing_mode_state(s().active_session()));
+    const std::size_t steps = drawing_mode_state(s().active_session()).undo_stack.size();
     const auto started = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(started) << started.error();
     EXPECT_EQ(*started, "Projecting Front, Top and Right\u2026");
-    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, empty))
+    EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), empty))
         << "nothing changes before the frame takes it";
 
     // Escape drops it; asked again, it lands.
@@ -191,27 +194,28 @@ TEST_F(DrawingProjectionJob, StandardThreeViewRunsOffTheFrameAndLandsAsItDidAtOn
     cancel_active_command(s());
     EXPECT_EQ(s().status_text, "Drawing projection stopped");
     EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
-    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, empty));
+    EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), empty));
     ASSERT_TRUE(cmd_drawing_standard_three_view(DrawingContext{s()}));
     ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
     EXPECT_EQ(s().status_text, "Placed Front, Top and Right at 1:1");
-    EXPECT_EQ(s().active_session().drawing_mode->working.views.size(), 3u);
-    EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), steps + 1);
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
-                35, 1e-6);
+    EXPECT_EQ(drawing_mode_state(s().active_session()).working.views.size(), 3u);
+    EXPECT_EQ(drawing_mode_state(s().active_session()).undo_stack.size(), steps + 1);
+    EXPECT_NEAR(
+        height_of(standard_view(drawing_mode_state(s().active_session()).working, StandardViewOrientation::Front)), 35,
+        1e-6);
 
     // The same sheet as Standard 3 View made at once, and Undo gives the empty sheet back.
-    const DrawingDocument async = collect_drawing_sheets(*s().active_session().drawing_mode);
+    const DrawingDocument async = collect_drawing_sheets(drawing_mode_state(s().active_session()));
     cmd_drawing_undo(DrawingContext{s()});
-    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, empty));
+    EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), empty));
     s().repaint_context.reset();
     ASSERT_TRUE(cmd_drawing_standard_three_view(DrawingContext{s()}));
     EXPECT_EQ(pending_drawing_projection(s().active_session().id), nullptr);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().active_session().drawing_mode), async));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(drawing_mode_state(s().active_session())), async));
 }
 
 TEST_F(DrawingProjectionJob, ASectionEditIsCutOffTheFrameAndLandsAsItDidAtOnce) {
-    DrawingModeState& dm = *s().active_session().drawing_mode;
+    DrawingModeState& dm = drawing_mode_state(s().active_session());
     dm.section_label = "SECTION A-A";
     dm.section_plane = RefPlane::XY;
     dm.section_offset = 10;
@@ -276,19 +280,19 @@ TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAnd
         SCOPED_TRACE(c.name);
         enter_drawing_state(s().active_session(), snapshot, dir / "block.caddraw");
         s().repaint_context = repaint;
-        const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
+        const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(s().active_session()));
         const auto started = c.refresh(DrawingContext{s()});
         ASSERT_TRUE(started) << started.error();
         ASSERT_TRUE(*started) << "it runs off the frame";
         EXPECT_EQ(**started, c.running);
-        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before))
+        EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), before))
             << "nothing changes before the frame takes it";
 
         s().status_text = **started;
         cancel_active_command(s());
         EXPECT_EQ(s().status_text, "Drawing projection stopped");
         EXPECT_FALSE(finish_drawing_projection(DrawingContext{s()}, true));
-        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before));
+        EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), before));
 
         {
             const ProjectionWrapScope wording([](ProjectionAnswer answer) -> ProjectionAnswer {
@@ -298,8 +302,8 @@ TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAnd
         }
         ASSERT_TRUE(finish_drawing_projection(DrawingContext{s()}, true));
         EXPECT_EQ(s().status_text, "landed");
-        EXPECT_FALSE(s().active_session().drawing_mode->source_mode) << "the drawing became a snapshot";
-        const DrawingDocument async = collect_drawing_sheets(*s().active_session().drawing_mode);
+        EXPECT_FALSE(drawing_mode_state(s().active_session()).source_mode) << "the drawing became a snapshot";
+        const DrawingDocument async = collect_drawing_sheets(drawing_mode_state(s().active_session()));
         EXPECT_FALSE(same_drawing(async, before));
 
         // The same drawing as the refresh made at once.
@@ -308,7 +312,7 @@ TEST_F(DrawingProjectionJob, ThePanelsRefreshesFromTheSavedPartRunOffTheFrameAnd
         const auto at_once = c.refresh(DrawingContext{s()});
         ASSERT_TRUE(at_once) << at_once.error();
         EXPECT_FALSE(*at_once);
-        EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s().active_session().drawing_mode), async));
+        EXPECT_TRUE(same_drawing(collect_drawing_sheets(drawing_mode_state(s().active_session())), async));
     }
 }
 
@@ -321,7 +325,7 @@ TEST_F(DrawingProjectionJob, TheFramesStepMakesNoKernelCall) {
         {"Update views", [](AppState& s) { return refresh_drawing_from_saved_source(s); }},
         {"Standard 3 View",
          [](AppState& s) {
-             append_blank_sheet(*s.active_session().drawing_mode);
+             append_blank_sheet(drawing_mode_state(s.active_session()));
              return cmd_drawing_standard_three_view(DrawingContext{s});
          }},
     };

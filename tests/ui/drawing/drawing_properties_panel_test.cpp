@@ -19,6 +19,7 @@
 #include "support/annotated_drawing.h"
 #include "ui/drawing/drawing_dimension_properties.h"
 #include "ui/drawing/drawing_sheet_properties.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
 
@@ -228,19 +229,19 @@ struct DrawingPropertiesPanelFrame : ::testing::Test {
         });
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
-    std::size_t undo_steps() const { return state.active_session().drawing_mode->undo_stack.size(); }
+    std::size_t undo_steps() const { return drawing_mode_state(state.active_session()).undo_stack.size(); }
     TestUi ui;
     AppState state;
 };
 
 TEST_F(DrawingPropertiesPanelFrame, IdleFramesRecordNothingAndAToleranceChoiceIsOneStep) {
-    *state.active_session().drawing_mode = measured_state(2);
-    state.active_session().drawing_mode->selected_dimension = 1;
+    drawing_mode_state(state.active_session()) = measured_state(2);
+    drawing_mode_state(state.active_session()).selected_dimension = 1;
     frame();
     frame();
     EXPECT_EQ(undo_steps(), 0u);
     EXPECT_TRUE(node("Dimension 2"));
-    EXPECT_EQ(state.active_session().drawing_mode->fit_designation, "H7");
+    EXPECT_EQ(drawing_mode_state(state.active_session()).fit_designation, "H7");
     EXPECT_FALSE(node("Tolerance")) << "the section starts closed";
 
     ASSERT_TRUE(ui.request_click("Dimension 2 properties"));
@@ -254,7 +255,7 @@ TEST_F(DrawingPropertiesPanelFrame, IdleFramesRecordNothingAndAToleranceChoiceIs
     frame();
     ASSERT_TRUE(ui.request_click("Bilateral"));
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->working.dimensions[1].tolerance,
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.dimensions[1].tolerance,
               DimensionTolerance(dt::Bilateral{0.2, -0.1}));
     EXPECT_EQ(undo_steps(), 1u);
     frame();
@@ -265,14 +266,15 @@ TEST_F(DrawingPropertiesPanelFrame, IdleFramesRecordNothingAndAToleranceChoiceIs
     ASSERT_TRUE(ui.request_click("Apply fit"));
     frame();
     EXPECT_EQ(state.status_text, "Applied ISO h6 to dimension 2 (19.987..20 mm)");
-    EXPECT_EQ(state.active_session().drawing_mode->working.dimensions[1].tolerance, DimensionTolerance(dt::Fit{"h6"}));
-    EXPECT_EQ(state.active_session().drawing_mode->fit_designation, " h6 ") << "the typed text stays as typed";
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.dimensions[1].tolerance,
+              DimensionTolerance(dt::Fit{"h6"}));
+    EXPECT_EQ(drawing_mode_state(state.active_session()).fit_designation, " h6 ") << "the typed text stays as typed";
     EXPECT_EQ(undo_steps(), 2u);
 }
 
 TEST_F(DrawingPropertiesPanelFrame, PrecisionFieldAndDocumentDefault) {
-    *state.active_session().drawing_mode = measured_state(1);
-    state.active_session().drawing_mode->selected_dimension = 0;
+    drawing_mode_state(state.active_session()) = measured_state(1);
+    drawing_mode_state(state.active_session()).selected_dimension = 0;
     frame();
     ASSERT_TRUE(ui.request_click("Dimension 1 properties"));
     frame();
@@ -284,32 +286,32 @@ TEST_F(DrawingPropertiesPanelFrame, PrecisionFieldAndDocumentDefault) {
 
     ASSERT_TRUE(ui.request_set_value("Precision", "0"));
     frame();
-    const Dimension& d = state.active_session().drawing_mode->working.dimensions[0];
+    const Dimension& d = drawing_mode_state(state.active_session()).working.dimensions[0];
     EXPECT_EQ(d.precision, 0);
     EXPECT_TRUE(d.whole_number);
     frame();
     EXPECT_EQ(node("Precision")->value, "0 decimals (whole number)");
     ASSERT_TRUE(ui.request_set_value("Precision", "9"));
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->working.dimensions[0].precision, 6)
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.dimensions[0].precision, 6)
         << "typed values are held within 0 to 6";
 
     ASSERT_TRUE(ui.request_click("Document default"));
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->working.dimensions[0].precision, 0);
-    EXPECT_FALSE(state.active_session().drawing_mode->working.dimensions[0].whole_number);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.dimensions[0].precision, 0);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).working.dimensions[0].whole_number);
     EXPECT_EQ(undo_steps(), 3u);
 }
 
 TEST_F(DrawingPropertiesPanelFrame, DeletingTheLastDimensionEndsTheBlockInTheSameFrame) {
-    *state.active_session().drawing_mode = measured_state(1);
-    state.active_session().drawing_mode->selected_dimension = 0;
+    drawing_mode_state(state.active_session()) = measured_state(1);
+    drawing_mode_state(state.active_session()).selected_dimension = 0;
     frame();
     ASSERT_TRUE(ui.request_click("Delete dimension"));
     frame();
     EXPECT_EQ(state.status_text, "Dimension 1 deleted");
-    EXPECT_TRUE(state.active_session().drawing_mode->working.dimensions.empty());
-    EXPECT_FALSE(state.active_session().drawing_mode->selected_dimension);
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).working.dimensions.empty());
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).selected_dimension);
     EXPECT_FALSE(node("Dimension 1 properties"));
     EXPECT_TRUE(node("Sheet properties"));
     EXPECT_EQ(undo_steps(), 1u);
@@ -318,16 +320,16 @@ TEST_F(DrawingPropertiesPanelFrame, DeletingTheLastDimensionEndsTheBlockInTheSam
 }
 
 TEST_F(DrawingPropertiesPanelFrame, AStaleSelectionIsCleared) {
-    *state.active_session().drawing_mode = measured_state(1);
-    state.active_session().drawing_mode->selected_dimension = 4;
+    drawing_mode_state(state.active_session()) = measured_state(1);
+    drawing_mode_state(state.active_session()).selected_dimension = 4;
     frame();
-    EXPECT_FALSE(state.active_session().drawing_mode->selected_dimension);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).selected_dimension);
     EXPECT_FALSE(node("Delete dimension"));
     EXPECT_EQ(undo_steps(), 0u);
 }
 
 TEST_F(DrawingPropertiesPanelFrame, PresentationStyleChangesTheCaptionsOneFrameLater) {
-    *state.active_session().drawing_mode = measured_state(0);
+    drawing_mode_state(state.active_session()) = measured_state(0);
     frame();
     ASSERT_TRUE(node("PDF paper"));
     ASSERT_TRUE(node("PDF scale"));
@@ -336,7 +338,7 @@ TEST_F(DrawingPropertiesPanelFrame, PresentationStyleChangesTheCaptionsOneFrameL
     frame();
     ASSERT_TRUE(ui.request_click("Engineering"));
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->working.format_style, SheetFormatStyle::Engineering);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.format_style, SheetFormatStyle::Engineering);
     EXPECT_TRUE(node("PDF paper")) << "the captions follow from the next frame";
     EXPECT_EQ(undo_steps(), 1u);
     frame();
@@ -350,7 +352,7 @@ TEST_F(DrawingPropertiesPanelFrame, PresentationStyleChangesTheCaptionsOneFrameL
     frame();
     ASSERT_TRUE(ui.request_click("1:2.5"));
     frame();
-    EXPECT_DOUBLE_EQ(state.active_session().drawing_mode->working.pdf_options.scale, 0.4);
+    EXPECT_DOUBLE_EQ(drawing_mode_state(state.active_session()).working.pdf_options.scale, 0.4);
     EXPECT_EQ(undo_steps(), 2u);
 }
 

@@ -7,7 +7,7 @@
 // the last pick and empty the picks so the user starts again.
 
 #include "ui/drawing/drawing_reattach.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 

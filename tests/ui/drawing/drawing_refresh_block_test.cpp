@@ -16,6 +16,7 @@
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
 #include "ui/drawing/drawing_properties_panel.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
@@ -71,7 +72,7 @@ struct DrawingPanelFrames : ::testing::Test {
         });
     }
     const AccessNode* node(std::string_view label) { return ui.access().find_by_label(label); }
-    std::size_t undo_steps() const { return state.active_session().drawing_mode->undo_stack.size(); }
+    std::size_t undo_steps() const { return drawing_mode_state(state.active_session()).undo_stack.size(); }
     TestUi ui{true, {1280, 1600}};
     AppState state;
     cad::test::RecordingViewCommands commands;
@@ -97,7 +98,7 @@ TEST_F(DrawingPanelFrames, NoSourceGreysBothRefreshes) {
 }
 
 TEST_F(DrawingPanelFrames, SavedPartRefreshesThroughTheCommands) {
-    state.active_session().drawing_mode->working.source = part_source("/p/bracket.cadpart");
+    drawing_mode_state(state.active_session()).working.source = part_source("/p/bracket.cadpart");
     frame();
     EXPECT_FALSE(node("Refresh part to new sheet")->disabled);
     EXPECT_EQ(node("Refresh part to new sheet")->description,
@@ -116,7 +117,7 @@ TEST_F(DrawingPanelFrames, SavedPartRefreshesThroughTheCommands) {
 }
 
 TEST_F(DrawingPanelFrames, AssemblyHasItsOwnButtonAndNote) {
-    state.active_session().drawing_mode->working.source = assembly_source();
+    drawing_mode_state(state.active_session()).working.source = assembly_source();
     frame();
     ASSERT_TRUE(node("Refresh assembly to new sheet"));
     EXPECT_FALSE(node("Refresh assembly to new sheet")->disabled);
@@ -151,7 +152,7 @@ DrawingModeState every_block() {
 }
 
 TEST_F(DrawingPanelFrames, EveryBlockInOneFrame) {
-    *state.active_session().drawing_mode = every_block();
+    drawing_mode_state(state.active_session()) = every_block();
     frame();
     for (const char* text : {"Sheet properties", "Sheet presentation", "Projection", "PDF paper", "PDF scale",
                              "Overall dimensions", "Add overall dimensions", "Detail view", "Edit detail",
@@ -173,7 +174,7 @@ TEST_F(DrawingPanelFrames, EveryBlockInOneFrame) {
     }
 
     DrawingModeState plain = default_drawing_mode_state();
-    *state.active_session().drawing_mode = plain;
+    drawing_mode_state(state.active_session()) = plain;
     frame();
     EXPECT_FALSE(node("Overall dimensions")) << "no standard-view set, no menu";
     EXPECT_FALSE(node("Add overall dimensions"));
@@ -181,7 +182,7 @@ TEST_F(DrawingPanelFrames, EveryBlockInOneFrame) {
 }
 
 TEST_F(DrawingPanelFrames, IdleFramesRecordNothingAndAnOverallClickOneStep) {
-    *state.active_session().drawing_mode = every_block();
+    drawing_mode_state(state.active_session()) = every_block();
     frame();
     frame();
     EXPECT_EQ(undo_steps(), 0u);
@@ -193,7 +194,7 @@ TEST_F(DrawingPanelFrames, IdleFramesRecordNothingAndAnOverallClickOneStep) {
     ASSERT_TRUE(ui.request_click("Overall Front Width"));
     frame();
     EXPECT_EQ(state.status_text, "Overall Front Width dimension added");
-    EXPECT_EQ(state.active_session().drawing_mode->working.dimensions.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.dimensions.size(), 1u);
     EXPECT_EQ(undo_steps(), 1u);
     frame();
     EXPECT_FALSE(node("Overall Front Width")) << "a choice closes the menu";

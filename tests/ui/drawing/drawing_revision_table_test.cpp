@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/annotated_drawing.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
@@ -46,8 +47,8 @@ TEST(DrawingRevisionRows, RemoveAndAppend) {
 
 struct DrawingRevisionTableFrame : ::testing::Test {
     DrawingRevisionTableFrame() {
-        *state.active_session().drawing_mode = cad::test::annotated_state({});
-        state.active_session().drawing_mode->working.revision_table = {kA, kB, kC};
+        drawing_mode_state(state.active_session()) = cad::test::annotated_state({});
+        drawing_mode_state(state.active_session()).working.revision_table = {kA, kB, kC};
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -64,7 +65,7 @@ struct DrawingRevisionTableFrame : ::testing::Test {
         ASSERT_EQ(f->role, AccessRole::TextInput) << label;
         ui.access().push_request({f->id, AccessAction::SetValue, std::move(text)});
     }
-    std::vector<RevisionRow>& rows() { return state.active_session().drawing_mode->working.revision_table; }
+    std::vector<RevisionRow>& rows() { return drawing_mode_state(state.active_session()).working.revision_table; }
     TestUi ui;
     AppState state;
 };
@@ -108,13 +109,13 @@ TEST_F(DrawingRevisionTableFrame, RowsAreEditedDeletedAndAdded) {
     type("new rev", "D");
     type("new date", "2026-04-01");
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->new_revision.revision, "D")
+    EXPECT_EQ(drawing_mode_state(state.active_session()).new_revision.revision, "D")
         << "the buffer keeps its text between frames";
     ASSERT_TRUE(ui.request_click("Add"));
     frame();
     ASSERT_EQ(rows().size(), 4u);
     EXPECT_EQ(rows()[3], (RevisionRow{"D", "", "2026-04-01", ""}));
-    EXPECT_TRUE(state.active_session().drawing_mode->new_revision.revision.empty());
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).new_revision.revision.empty());
     frame();
     EXPECT_EQ(node("new rev")->value, "");
 }

@@ -15,6 +15,7 @@
 //   component's part, and accepted when that Sweep is suppressed, rolled back or not drawn.
 
 #include "ui/drawing/drawing_section_commands.h"
+#include "ui/assembly/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,13 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_insert.h"
+#include "ui/assembly/component_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_view_edit_sections.h"
 #include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/section_view_projection.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -77,7 +79,7 @@ protected:
         ASSERT_TRUE(test::settle(*app));
         ASSERT_EQ(app->active_session().rebuild_result().bodies.size(), two_bodies ? 2u : 1u);
         app->active_session().editor_mode = EditorMode::Drawing;
-        DrawingModeState& dm = *app->active_session().drawing_mode;
+        DrawingModeState& dm = drawing_mode_state(app->active_session());
         dm = default_drawing_mode_state();
         dm.source_mode = 0;
         dm.live_source_link =
@@ -89,7 +91,7 @@ protected:
         shapes_before = kernel->live_shapes();
     }
 
-    DrawingModeState& dm() { return *app->active_session().drawing_mode; }
+    DrawingModeState& dm() { return drawing_mode_state(app->active_session()); }
 
     std::size_t hatch_lines() {
         for (const Layer& layer : dm().working.sheet.layers)
@@ -414,12 +416,14 @@ protected:
         titled("top.cadasm");
         component = insert_component_file(AssemblyContext{state}, block, Vec3{0, 0, 0});
         refresh_assembly(state);
-        ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
+        ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
         state.active_session().editor_mode = EditorMode::Drawing;
-        *state.active_session().drawing_mode = default_drawing_mode_state();
-        state.active_session().drawing_mode->source_mode = 3;
+        drawing_mode_state(state.active_session()) = default_drawing_mode_state();
+        drawing_mode_state(state.active_session()).source_mode = 3;
     }
-    Document& model() { return state.active_session().assembly_mode->component_model_cache.begin()->second.document; }
+    Document& model() {
+        return assembly_tab_state(state.active_session()).component_model_cache.begin()->second.document;
+    }
     ComponentId component;
 };
 
@@ -435,12 +439,12 @@ TEST_F(SectionSourcesOfAnAssembly, AnActiveSweepOrAnUnloadedModelIsRefused) {
     EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state})) << "a sweep below the rollback bar builds nothing";
     model().rollback_index.reset();
 
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{};
     EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state}))
         << "a component outside the isolated set is not drawn";
-    component_session(state.active_session()).isolated_components.reset();
+    state.active_session().assembly_mode->isolated_components.reset();
 
-    state.active_session().assembly_mode->component_model_cache.clear();
+    assembly_tab_state(state.active_session()).component_model_cache.clear();
     EXPECT_TRUE(section_source_unsafe(ConstDrawingContext{state})) << "an unloaded model cannot be checked";
 }
 

@@ -18,8 +18,8 @@
 #include "drawing/drawing_sheets.h"
 #include "support/box_view.h"
 #include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {

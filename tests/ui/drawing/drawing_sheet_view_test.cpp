@@ -15,8 +15,8 @@
 
 #include "support/legacy_sheet_view.h"
 #include "support/special_values.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_sheet_view.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -10,7 +10,8 @@
 //   part file's extension in any case);
 // - a configuration switch under a drawing with views makes its sheet a stale snapshot.
 #include "ui/drawing/drawing_source_checks.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,10 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/component_look.h"
 #include "ui/commands/app_command_availability.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/part/part_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -61,17 +62,17 @@ public:
         state.active_session().editor_mode = EditorMode::Drawing;
         state.active_session().file_path = "/m/bracket.cadpart";
         state.active_session().rebuild_result().bodies.push_back(BodyEntry{{}, BodyId::new_id(), ShapeHandle{}});
-        state.active_session().drawing_mode->source_mode = 0;
-        state.active_session().drawing_mode->working.source = part_record("/m/bracket.cadpart");
+        drawing_mode_state(state.active_session()).source_mode = 0;
+        drawing_mode_state(state.active_session()).working.source = part_record("/m/bracket.cadpart");
         add_view();
     }
     void add_view() {
         DrawingView view;
         view.id = 1;
         view.edges.push_back(ViewEdge{{{0, 0}, {10, 0}}, true, std::nullopt, std::nullopt});
-        state.active_session().drawing_mode->working.views.push_back(view);
-        state.active_session().drawing_mode->working.sheet.layers.push_back(
-            Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}});
+        drawing_mode_state(state.active_session()).working.views.push_back(view);
+        drawing_mode_state(state.active_session())
+            .working.sheet.layers.push_back(Layer{"VISIBLE", {drawing_entity::Line{{0, 0}, {10, 0}}}});
     }
     void add_failed_feature() {
         FeatureNode node;
@@ -92,21 +93,21 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
         {"part mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; }, kOpenFirst},
         {"stale before snapshot",
          [](AppState& s) {
-             s.active_session().drawing_mode->working.source_stale = true;
-             s.active_session().drawing_mode->source_mode.reset();
+             drawing_mode_state(s.active_session()).working.source_stale = true;
+             drawing_mode_state(s.active_session()).source_mode.reset();
          },
          kStale},
-        {"snapshot with a record", [](AppState& s) { s.active_session().drawing_mode->source_mode.reset(); },
+        {"snapshot with a record", [](AppState& s) { drawing_mode_state(s.active_session()).source_mode.reset(); },
          kSnapshot},
         {"snapshot without a record",
          [](AppState& s) {
-             s.active_session().drawing_mode->source_mode.reset();
-             s.active_session().drawing_mode->working.source.reset();
+             drawing_mode_state(s.active_session()).source_mode.reset();
+             drawing_mode_state(s.active_session()).working.source.reset();
          },
          kNoRecord},
         {"another part loaded", [](AppState& s) { s.active_session().file_path = "/m/other.cadpart"; }, kOtherPart},
         {"another assembly loaded",
-         [](AppState& s) { s.active_session().drawing_mode->working.source = assembly_record("/m/top.cadasm"); },
+         [](AppState& s) { drawing_mode_state(s.active_session()).working.source = assembly_record("/m/top.cadasm"); },
          kOtherAssembly},
         {"identity before readiness",
          [](AppState& s) {
@@ -119,13 +120,13 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
         {"no model file to compare", [](AppState& s) { s.active_session().file_path.reset(); }, std::nullopt},
         {"a record relative to the drawing's folder",
          [](AppState& s) {
-             s.active_session().drawing_mode->drawing_file_path = "/m/drawings/bracket.caddraw";
-             s.active_session().drawing_mode->working.source = part_record("../bracket.cadpart");
+             drawing_mode_state(s.active_session()).drawing_file_path = "/m/drawings/bracket.caddraw";
+             drawing_mode_state(s.active_session()).working.source = part_record("../bracket.cadpart");
          },
          std::nullopt},
         {"rebuild pending", [](AppState& s) { s.active_session().rebuild_pending = true; }, kNotReady},
         {"rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }, kNotReady},
-        {"live assembly without parts", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; },
+        {"live assembly without parts", [](AppState& s) { drawing_mode_state(s.active_session()).source_mode = 3; },
          kNotReady},
     };
     for (const Case& c : cases) {
@@ -143,18 +144,18 @@ TEST_F(DrawingSourceChecks, SectionSourceRefusalsInOrder) {
 TEST_F(DrawingSourceChecks, ViewSourceAddsTheOlderProjectionRefusal) {
     live_part_drawing();
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::nullopt);
-    state.active_session().drawing_mode->working.standard_views = StandardViews{};
-    state.active_session().drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
+    drawing_mode_state(state.active_session()).working.standard_views = StandardViews{};
+    drawing_mode_state(state.active_session()).working.standard_views->frames = ViewFrames::LegacyMirrored;
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::string(kOlderProjectionRefusal));
     EXPECT_FALSE(is_command_available(state, command::drawing_tool(DrawingTool::Projected)));
     // A model view is still placed on such a sheet.
     EXPECT_TRUE(is_command_available(state, command::drawing_tool(DrawingTool::ModelView)));
-    state.active_session().drawing_mode->working.standard_views->frames = ViewFrames::Eye;
+    drawing_mode_state(state.active_session()).working.standard_views->frames = ViewFrames::Eye;
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), std::nullopt);
     EXPECT_TRUE(is_command_available(state, command::drawing_tool(DrawingTool::Projected)));
     // The live-source refusal comes first.
-    state.active_session().drawing_mode->working.standard_views->frames = ViewFrames::LegacyMirrored;
-    state.active_session().drawing_mode->source_mode.reset();
+    drawing_mode_state(state.active_session()).working.standard_views->frames = ViewFrames::LegacyMirrored;
+    drawing_mode_state(state.active_session()).source_mode.reset();
     EXPECT_EQ(check_drawing_view_source(ConstDrawingContext{state}), kSnapshot);
 }
 
@@ -213,11 +214,11 @@ TEST_F(DrawingSourceChecks, StandardThreeViewFillsAnEmptySheetOfALiveSource) {
     live_part_drawing();
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}),
               "Standard 3 View fills an empty sheet: use Add Sheet first.");
-    state.active_session().drawing_mode->working.views.clear();
-    state.active_session().drawing_mode->working.sheet.layers.clear();
+    drawing_mode_state(state.active_session()).working.views.clear();
+    drawing_mode_state(state.active_session()).working.sheet.layers.clear();
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), std::nullopt);
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::DrawingStandardThreeView)));
-    state.active_session().drawing_mode->source_mode.reset();
+    drawing_mode_state(state.active_session()).source_mode.reset();
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), kSnapshot);
     state.active_session().editor_mode = EditorMode::Part;
     EXPECT_EQ(standard_three_view_blocker(ConstDrawingContext{state}), kOpenFirst);
@@ -237,9 +238,9 @@ TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
     state.active_session().rebuild_messages.push_back("kernel");
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));
     state.active_session().rebuild_messages.clear();
-    state.active_session().drawing_mode->source_mode = 3;
+    drawing_mode_state(state.active_session()).source_mode = 3;
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));
-    state.active_session().drawing_mode->source_mode = 0;
+    drawing_mode_state(state.active_session()).source_mode = 0;
     state.active_session().editor_mode = EditorMode::Part;
     EXPECT_FALSE(flat_pattern_view_ready(ConstDrawingContext{state}));
 }
@@ -247,9 +248,9 @@ TEST_F(DrawingSourceChecks, FlatPatternViewNeedsALiveCleanSheetMetalPart) {
 TEST_F(DrawingSourceChecks, LoadSourceModelIsOfferedForASnapshotWithARecord) {
     live_part_drawing();
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::DrawingLoadSourceModel)));
-    state.active_session().drawing_mode->source_mode.reset();
+    drawing_mode_state(state.active_session()).source_mode.reset();
     EXPECT_TRUE(is_command_available(state, AppCommand(CommandKind::DrawingLoadSourceModel)));
-    state.active_session().drawing_mode->working.source.reset();
+    drawing_mode_state(state.active_session()).working.source.reset();
     EXPECT_FALSE(is_command_available(state, AppCommand(CommandKind::DrawingLoadSourceModel)));
 }
 
@@ -263,10 +264,10 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
         std::function<void(AppState&)> setup;
         std::optional<std::string> message;
     };
-    const auto snapshot = [](AppState& s) { s.active_session().drawing_mode->source_mode.reset(); };
+    const auto snapshot = [](AppState& s) { drawing_mode_state(s.active_session()).source_mode.reset(); };
     const Case cases[] = {
         {"live part, ready", [](AppState&) {}, std::nullopt},
-        {"no views", [](AppState& s) { s.active_session().drawing_mode->working.views.clear(); }, kOpenFirst},
+        {"no views", [](AppState& s) { drawing_mode_state(s.active_session()).working.views.clear(); }, kOpenFirst},
         // A live part not ready says which of the causes holds, never one that does not.
         {"live part, rebuilding", [](AppState& s) { s.active_session().rebuild_pending = true; },
          "The part is still rebuilding; update its views once it rebuilds cleanly."},
@@ -288,56 +289,57 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
              s.active_session().part.body_visibility[s.active_session().rebuild_result().bodies[0].body] = false;
          },
          "The part shows no body to draw; show one in the part, then update its views."},
-        {"live assembly, nothing drawable", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; },
+        {"live assembly, nothing drawable", [](AppState& s) { drawing_mode_state(s.active_session()).source_mode = 3; },
          "The assembly is still rebuilding or has errors; update its views once it rebuilds cleanly."},
         {"snapshot without a record",
          [&](AppState& s) {
              snapshot(s);
-             s.active_session().drawing_mode->working.source.reset();
+             drawing_mode_state(s.active_session()).working.source.reset();
          },
          "This drawing has no recorded source model to update from."},
         {"snapshot of an assembly",
          [&](AppState& s) {
              snapshot(s);
-             s.active_session().drawing_mode->working.source = assembly_record("/m/top.cadasm");
+             drawing_mode_state(s.active_session()).working.source = assembly_record("/m/top.cadasm");
          },
          "Open the assembly and its drawing from it, or refresh the assembly to a new sheet (Properties)."},
         {"snapshot of a part", snapshot, std::nullopt},
         {"snapshot of a part in capitals",
          [&](AppState& s) {
              snapshot(s);
-             s.active_session().drawing_mode->working.source = part_record("/m/BRACKET.CADPART");
+             drawing_mode_state(s.active_session()).working.source = part_record("/m/BRACKET.CADPART");
          },
          std::nullopt},
         {"snapshot of a backup file",
          [&](AppState& s) {
              snapshot(s);
-             s.active_session().drawing_mode->working.source = part_record("/m/bracket.cadpart.bak");
+             drawing_mode_state(s.active_session()).working.source = part_record("/m/bracket.cadpart.bak");
          },
          needs_part},
         {"snapshot with an exploded view",
          [&](AppState& s) {
              snapshot(s);
-             s.active_session().drawing_mode->working.views[0].exploded = true;
+             drawing_mode_state(s.active_session()).working.views[0].exploded = true;
          },
          "An exploded view cannot be refreshed from a part; refresh the part to a new sheet."},
         {"snapshot with an assembly BOM",
          [&](AppState& s) {
              snapshot(s);
-             s.active_session().drawing_mode->working.bom = DrawingBom{};
+             drawing_mode_state(s.active_session()).working.bom = DrawingBom{};
          },
          same_sheet},
         {"snapshot with a part BOM",
          [&](AppState& s) {
              snapshot(s);
-             s.active_session().drawing_mode->working.bom = DrawingBom{};
-             s.active_session().drawing_mode->working.bom->source = BomSource::Part;
+             drawing_mode_state(s.active_session()).working.bom = DrawingBom{};
+             drawing_mode_state(s.active_session()).working.bom->source = BomSource::Part;
          },
          std::nullopt},
         {"snapshot with a balloon",
          [&](AppState& s) {
              snapshot(s);
-             s.active_session().drawing_mode->working.annotations.annotations.push_back(drawing_annotation::Balloon{});
+             drawing_mode_state(s.active_session())
+                 .working.annotations.annotations.push_back(drawing_annotation::Balloon{});
          },
          same_sheet},
     };
@@ -358,7 +360,7 @@ TEST_F(DrawingSourceChecks, ConfigurationSwitchLeavesTheDrawingAStaleSnapshotOfT
     state.status_text = "before";
     mark_drawing_stale_on_configuration_change(state.active_session(),
                                                state.status_text);  // an empty sheet has nothing to keep
-    EXPECT_FALSE(state.active_session().drawing_mode->working.source_stale);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).working.source_stale);
     EXPECT_EQ(state.status_text, "before");
 
     // Every command that leaves another configuration active than the drawing was made of; a
@@ -389,7 +391,7 @@ TEST_F(DrawingSourceChecks, ConfigurationSwitchLeavesTheDrawingAStaleSnapshotOfT
         state.active_session().assembly().configurations["Open"] = AssemblyConfiguration{};
         state.status_text = "before";
         c.command(state);
-        EXPECT_EQ(state.active_session().drawing_mode->working.source_stale, c.stale);
+        EXPECT_EQ(drawing_mode_state(state.active_session()).working.source_stale, c.stale);
         if (c.stale) {
             EXPECT_EQ(state.status_text, changed);
             EXPECT_EQ(check_drawing_section_source(ConstDrawingContext{state}), kStale);

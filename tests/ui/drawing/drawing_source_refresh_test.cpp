@@ -17,7 +17,8 @@
 #include "document/undo.h"
 #include "drawing_source_refresh_fixture.h"
 #include "ui/drawing/drawing_files.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 
 namespace cad::ui {
 namespace {
@@ -26,19 +27,19 @@ using namespace source_refresh_test;
 
 TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
     show_live(standard_drawing());
-    const DrawingSheetPage before = s().active_session().drawing_mode->working;
+    const DrawingSheetPage before = drawing_mode_state(s().active_session()).working;
     ASSERT_FALSE(before.dimensions.empty());
     EXPECT_NEAR(height_of(standard_view(before, StandardViewOrientation::Front)), 20, 1e-6);
 
     grow_live_part(35);
-    ASSERT_TRUE(
-        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history().current_revision, 0));
+    ASSERT_TRUE(stale_banner_text(drawing_mode_state(s().active_session()),
+                                  s().active_session().part_history().current_revision, 0));
     const auto counting = count_kernel();
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Views updated to match the model");
 
-    const DrawingSheetPage& after = s().active_session().drawing_mode->working;
+    const DrawingSheetPage& after = drawing_mode_state(s().active_session()).working;
     EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Front)), 35, 1e-6);
     EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Right)), 35, 1e-6);
     // Seen from above nothing changed: same height on the sheet.
@@ -56,9 +57,9 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
     EXPECT_EQ(*after.source, *now);
 
     // In sync: the banner is gone, and one undo step brings the old views back.
-    EXPECT_FALSE(
-        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history().current_revision, 0));
-    EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), 1u);
+    EXPECT_FALSE(stale_banner_text(drawing_mode_state(s().active_session()),
+                                   s().active_session().part_history().current_revision, 0));
+    EXPECT_EQ(drawing_mode_state(s().active_session()).undo_stack.size(), 1u);
     EXPECT_GT(counting->calls("hlr_project_many"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -66,30 +67,30 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
 TEST_F(DrawingSourceRefresh, FailedProjectionLeavesTheDrawingAsItWas) {
     show_live(standard_drawing());
     grow_live_part(35);
-    const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(s().active_session()));
     const auto counting = count_kernel();
     counting->fail_after("hlr_project_many", 2, KernelError::operation_failed("hidden lines"));
 
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_FALSE(refreshed);
     EXPECT_EQ(refreshed.error(), "Drawing projection failed: operation failed: hidden lines");
-    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before));
-    EXPECT_TRUE(s().active_session().drawing_mode->undo_stack.empty());
+    EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), before));
+    EXPECT_TRUE(drawing_mode_state(s().active_session()).undo_stack.empty());
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
 
 TEST_F(DrawingSourceRefresh, EnteringAnUnchangedDrawingDoesNotProject) {
     DrawingModeState mode = standard_drawing();
     mode.source_mode = 0;
-    *s().active_session().drawing_mode = std::move(mode);  // no synced revision: the fingerprint decides
+    drawing_mode_state(s().active_session()) = std::move(mode);  // no synced revision: the fingerprint decides
     const auto counting = count_kernel();
 
     enter_drawing_mode(s(), "Opened this model's drawing");
     EXPECT_EQ(s().status_text, "Opened this model's drawing");
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(counting->calls("hlr_project_many"), 0u);
-    ASSERT_TRUE(s().active_session().drawing_mode->live_source_link);
-    EXPECT_EQ(s().active_session().drawing_mode->live_source_link->edit_revision,
+    ASSERT_TRUE(drawing_mode_state(s().active_session()).live_source_link);
+    EXPECT_EQ(drawing_mode_state(s().active_session()).live_source_link->edit_revision,
               s().active_session().part_history().current_revision);
 }
 
@@ -105,15 +106,17 @@ TEST_F(DrawingSourceRefresh, EnteringAfterAnEditReprojects) {
               "Returned to this model's drawing; its views are out of date. The part is still rebuilding; update its "
               "views once it rebuilds cleanly.");
     EXPECT_EQ(s().rebuild_wait_text, s().status_text) << "the rebuild's own line replaces it";
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
-                20, 1e-6);
+    EXPECT_NEAR(
+        height_of(standard_view(drawing_mode_state(s().active_session()).working, StandardViewOrientation::Front)), 20,
+        1e-6);
     s().active_session().rebuild_pending = false;
 
     enter_drawing_mode(s(), "Returned to this model's drawing");
     EXPECT_EQ(s().status_text, "Returned to this model's drawing; Views updated to match the model");
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
-                35, 1e-6);
+    EXPECT_NEAR(
+        height_of(standard_view(drawing_mode_state(s().active_session()).working, StandardViewOrientation::Front)), 35,
+        1e-6);
 }
 
 TEST_F(DrawingSourceRefresh, ViewsWithoutARecordedProjectionAreRefused) {
@@ -147,7 +150,7 @@ TEST_F(DrawingSourceRefresh, ProjectedViewWithoutItsParentKeepsItsEdges) {
     const auto refreshed = refresh_drawing_from_saved_source(s());
     ASSERT_TRUE(refreshed) << refreshed.error();
     EXPECT_EQ(*refreshed, "Views updated to match the model; kept as they were: Projected View 1");
-    const DrawingSheetPage& after = s().active_session().drawing_mode->working;
+    const DrawingSheetPage& after = drawing_mode_state(s().active_session()).working;
     const auto kept = std::ranges::find_if(after.views, [](const DrawingView& v) { return v.id == 40; });
     ASSERT_NE(kept, after.views.end());
     EXPECT_EQ(kept->edges, orphan.edges);
@@ -172,7 +175,7 @@ TEST_F(DrawingSourceRefresh, ShadedIsoViewIsShadedAgainOrKeepsItsOldShading) {
 
         const auto refreshed = refresh_drawing_from_saved_source(s());
         ASSERT_TRUE(refreshed) << refreshed.error();
-        const DrawingSheetPage& after = s().active_session().drawing_mode->working;
+        const DrawingSheetPage& after = drawing_mode_state(s().active_session()).working;
         EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Front)), 35, 1e-6);
         ASSERT_EQ(after.view_shading.size(), 1u);
         EXPECT_EQ(after.view_shading[0].view, old_shading.view);
@@ -195,13 +198,13 @@ TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
     show_live(std::move(mode));
     const auto placed = create_section_view(DrawingContext{s()}, PlacementTarget{0, 240, 60});
     ASSERT_TRUE(placed) << placed.error();
-    const DrawingView section = s().active_session().drawing_mode->working.views.back();
+    const DrawingView section = drawing_mode_state(s().active_session()).working.views.back();
     ASSERT_TRUE(section.section);
     grow_live_part(35);
 
     std::vector<ShapeHandle> shapes;
     for (const PlacedShape& shape : visible_part_shapes(s().active_session())) shapes.push_back(shape.shape);
-    const DrawingDocument document = collect_drawing_sheets(*s().active_session().drawing_mode);
+    const DrawingDocument document = collect_drawing_sheets(drawing_mode_state(s().active_session()));
     const auto kept = reproject_drawing_views(s().kernel(), document.sheets.at(document.active_sheet),
                                               ReprojectionSource{shapes, {}, std::nullopt, false}, false);
     ASSERT_TRUE(kept) << kept.error();
@@ -215,12 +218,12 @@ TEST_F(DrawingSourceRefresh, SectionViewsAreCutAgainUnlessTheSwitchIsOff) {
     EXPECT_EQ(*recut, "Views updated to match the model");
 
     grow_live_part(5);
-    const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(s().active_session()));
     const auto counting = count_kernel();
     const auto missed = refresh_drawing_from_saved_source(s());
     ASSERT_FALSE(missed);
     EXPECT_EQ(missed.error(), "SECTION A-A cannot be updated: its cutting plane no longer crosses a visible solid");
-    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before));
+    EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), before));
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
 

@@ -10,7 +10,8 @@
 
 #include "document/undo.h"
 #include "drawing_source_refresh_fixture.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -28,7 +29,7 @@ TEST_F(SavedPartRefresh, FollowsTheFileOnDiskAndBecomesASnapshotOfIt) {
 
     const auto refreshed = refresh_drawing_sheet(DrawingContext{s()});
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingSheetPage& after = s().active_session().drawing_mode->working;
+    const DrawingSheetPage& after = drawing_mode_state(s().active_session()).working;
     EXPECT_NEAR(height_of(standard_view(after, StandardViewOrientation::Front)), 50, 1e-6);
     EXPECT_EQ(after.dimensions.size(), dimensions);
     EXPECT_FALSE(any_unresolved(after));
@@ -38,7 +39,7 @@ TEST_F(SavedPartRefresh, FollowsTheFileOnDiskAndBecomesASnapshotOfIt) {
     ASSERT_TRUE(record);
     EXPECT_EQ(after.source, *record);
     EXPECT_FALSE(after.source_stale);
-    EXPECT_FALSE(s().active_session().drawing_mode->source_mode);
+    EXPECT_FALSE(drawing_mode_state(s().active_session()).source_mode);
     EXPECT_GT(counting->issued_handles().size(), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -69,7 +70,7 @@ TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNe
 
     const auto refreshed = refresh_drawing_sheet(DrawingContext{s()});
     ASSERT_TRUE(refreshed) << refreshed.error();
-    const DrawingSheetPage& after = s().active_session().drawing_mode->working;
+    const DrawingSheetPage& after = drawing_mode_state(s().active_session()).working;
     const auto now = annotations_of<ann::HoleCallout>(after);
     ASSERT_EQ(now.size(), 1u);
     EXPECT_EQ(now[0].callout_text, "\u00d88 THRU");
@@ -104,11 +105,12 @@ TEST_F(SavedPartRefresh, ASnapshotMovesToItsPartsTabAndFollowsTheLivePart) {
     EXPECT_EQ(s().active_tab, part_tab);
     EXPECT_EQ(s().active_session().file_path, part_path);
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
-    EXPECT_EQ(s().active_session().drawing_mode->source_mode, std::optional<std::uint8_t>(0));
-    EXPECT_NEAR(height_of(standard_view(s().active_session().drawing_mode->working, StandardViewOrientation::Front)),
-                35, 1e-6);
-    EXPECT_FALSE(
-        stale_banner_text(*s().active_session().drawing_mode, s().active_session().part_history().current_revision, 0));
+    EXPECT_EQ(drawing_mode_state(s().active_session()).source_mode, std::optional<std::uint8_t>(0));
+    EXPECT_NEAR(
+        height_of(standard_view(drawing_mode_state(s().active_session()).working, StandardViewOrientation::Front)), 35,
+        1e-6);
+    EXPECT_FALSE(stale_banner_text(drawing_mode_state(s().active_session()),
+                                   s().active_session().part_history().current_revision, 0));
 }
 
 TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
@@ -164,8 +166,8 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
         c.prepare(*this, mode.working);
         show_snapshot(std::move(mode));
         if (std::string(c.name) == "relative source without a drawing file")
-            s().active_session().drawing_mode->drawing_file_path.reset();
-        const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
+            drawing_mode_state(s().active_session()).drawing_file_path.reset();
+        const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(s().active_session()));
         const auto counting = count_kernel();
 
         const auto refreshed = refresh_drawing_sheet(DrawingContext{s()});
@@ -173,7 +175,7 @@ TEST_F(SavedPartRefresh, RefusalsLeaveTheSheetAsItWas) {
         if (c.error.empty())
             EXPECT_TRUE(refreshed.error().starts_with("Cannot load " + gone.string() + ": ")) << refreshed.error();
         else EXPECT_EQ(refreshed.error(), c.error);
-        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before));
+        EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), before));
         EXPECT_EQ(counting->live_shapes(), 0u);
         s().services.kernel = counting->inner();
     }
@@ -193,12 +195,12 @@ TEST_F(SavedPartRefresh, ToANewSheetAppendsFreshViewsOfTheFile) {
         }
         show_snapshot(std::move(mode));
         ASSERT_TRUE(save_part_file(block_part(50), part_path));
-        const DrawingSheetPage original = s().active_session().drawing_mode->working;
+        const DrawingSheetPage original = drawing_mode_state(s().active_session()).working;
         const auto counting = count_kernel();
 
         const auto refreshed = refresh_part_drawing_to_new_sheet(DrawingContext{s()});
         ASSERT_TRUE(refreshed) << refreshed.error();
-        const DrawingDocument after = collect_drawing_sheets(*s().active_session().drawing_mode);
+        const DrawingDocument after = collect_drawing_sheets(drawing_mode_state(s().active_session()));
         ASSERT_EQ(after.sheets.size(), 2u);
         EXPECT_EQ(after.active_sheet, 1u);
         EXPECT_TRUE(same_page_content(after.sheets[0], original));
@@ -215,7 +217,7 @@ TEST_F(SavedPartRefresh, ToANewSheetAppendsFreshViewsOfTheFile) {
         auto saved = load_part_file(part_path);
         ASSERT_TRUE(saved);
         EXPECT_EQ(page.source, make_drawing_source(*saved, part_path).value());
-        EXPECT_FALSE(s().active_session().drawing_mode->source_mode);
+        EXPECT_FALSE(drawing_mode_state(s().active_session()).source_mode);
         EXPECT_EQ(counting->live_shapes(), 0u);
         s().services.kernel = counting->inner();
     }

@@ -10,6 +10,7 @@
 //   leave the view as it was, and every copy goes back to the kernel on every path;
 // - which matrices are rigid.
 #include "ui/drawing/drawing_source_shapes.h"
+#include "ui/assembly/assembly_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,10 @@
 #include "support/counting_kernel.h"
 #include "support/rigid_transform.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/component_state.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/component_state.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -86,15 +88,15 @@ protected:
         }
         ASSERT_FALSE(view.edges.empty());
         state.active_session().editor_mode = EditorMode::Drawing;
-        state.active_session().drawing_mode->source_mode = 3;
-        state.active_session().drawing_mode->working.views = {view};
-        state.active_session().drawing_mode->working.view_origins[1] = kViewOrigin;
+        drawing_mode_state(state.active_session()).source_mode = 3;
+        drawing_mode_state(state.active_session()).working.views = {view};
+        drawing_mode_state(state.active_session()).working.view_origins[1] = kViewOrigin;
     }
 
     // The component of each edge of the view, none for an edge without one.
     std::vector<std::optional<ComponentId>> edge_components() const {
         std::vector<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.at(0).edges)
+        for (const ViewEdge& edge : drawing_mode_state(state.active_session()).working.views.at(0).edges)
             out.push_back(edge.component);
         return out;
     }
@@ -103,7 +105,7 @@ protected:
     std::vector<std::optional<ComponentId>> expected_components(const std::vector<ComponentId>& ids,
                                                                 const std::set<ComponentId>& drawn) const {
         std::vector<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.at(0).edges) {
+        for (const ViewEdge& edge : drawing_mode_state(state.active_session()).working.views.at(0).edges) {
             const double x = (edge.points.front().x + edge.points.back().x) / 2 - kViewOrigin.x;
             const ComponentId& id = x < 20 ? ids[0] : ids[1];
             out.push_back(drawn.contains(id) ? std::optional(id) : std::nullopt);
@@ -130,7 +132,7 @@ TEST_F(DrawingSourceShapes, EveryDrawnComponentAtEachOfItsPlacements) {
 
     // A drawing made from the assembly draws the same list.
     state.active_session().editor_mode = EditorMode::Drawing;
-    state.active_session().drawing_mode->source_mode = 3;
+    drawing_mode_state(state.active_session()).source_mode = 3;
     EXPECT_EQ(drawing_source_shape_list(ConstDrawingContext{state}), shapes);
 }
 
@@ -148,11 +150,11 @@ TEST_F(DrawingSourceShapes, ComponentsThatAreNotDrawnNeedNoModel) {
               (std::vector<Vec3>{{0, 0, 0}, {60, 0, 0}}));
 
     component(ghost).visible = true;
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[2]};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[2]};
     EXPECT_EQ(translations(*collect_drawing_source_shapes(ConstDrawingContext{state})),
               (std::vector<Vec3>{{60, 0, 0}}));
 
-    component_session(state.active_session()).isolated_components.reset();
+    state.active_session().assembly_mode->isolated_components.reset();
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Drawing requires a rebuilt component: " + (dir.path() / "ghost.cadpart").string());
     // Without a file, component paths resolve against no folder.
@@ -201,8 +203,8 @@ TEST_F(DrawingSourceShapes, SubAssemblyInstancesArePlacedByTheirComponentAndThei
     EXPECT_EQ(counting->live_shapes(), 0u);
 
     // A sub-assembly with components but no exact copies cannot be drawn.
-    ASSERT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u);
-    state.active_session().assembly_mode->component_model_cache.begin()->second.shapes.release();
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
+    assembly_tab_state(state.active_session()).component_model_cache.begin()->second.shapes.release();
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Nested drawing source has no exact geometry: " + (dir.path() / "sub.cadasm").string());
 }
@@ -219,7 +221,7 @@ TEST_F(DrawingSourceShapes, ViewEdgesGetTheComponentTheyWereProjectedFrom) {
     EXPECT_EQ(counting->live_shapes(), live);
 
     // Isolating one block leaves the other's edges without a component.
-    component_session(state.active_session()).isolated_components = std::set<ComponentId>{ids[1]};
+    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[1]};
     project_assembly_view_edges(DrawingContext{state}, front);
     EXPECT_EQ(edge_components(), expected_components(ids, {ids[1]}));
     EXPECT_EQ(counting->live_shapes(), live);
@@ -228,7 +230,7 @@ TEST_F(DrawingSourceShapes, ViewEdgesGetTheComponentTheyWereProjectedFrom) {
 TEST_F(DrawingSourceShapes, StandardViewsAreMatchedOnlyOnAnEyeFramedPage) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
     show_front_view();
-    DrawingSheetPage& page = state.active_session().drawing_mode->working;
+    DrawingSheetPage& page = drawing_mode_state(state.active_session()).working;
     page.views[0].model_view.reset();
     page.standard_views = StandardViews{};
     page.standard_views->views[StandardViewOrientation::Front] = 1;
@@ -237,7 +239,7 @@ TEST_F(DrawingSourceShapes, StandardViewsAreMatchedOnlyOnAnEyeFramedPage) {
     project_assembly_view_edges(DrawingContext{state}, std::vector<ViewId>{1});
     EXPECT_EQ(edge_components(), expected_components(ids, {}));
 
-    state.active_session().drawing_mode->working.standard_views->frames = ViewFrames::Eye;
+    drawing_mode_state(state.active_session()).working.standard_views->frames = ViewFrames::Eye;
     project_assembly_view_edges(DrawingContext{state}, std::vector<ViewId>{1});
     EXPECT_EQ(edge_components(), expected_components(ids, {ids[0], ids[1]}));
 }
@@ -247,39 +249,39 @@ TEST_F(DrawingSourceShapes, KernelFailuresLeaveTheViewAndNoCopies) {
     count_kernel();
     show_front_view();
     const std::size_t live = counting->live_shapes();
-    const std::vector<DrawingView> before = state.active_session().drawing_mode->working.views;
+    const std::vector<DrawingView> before = drawing_mode_state(state.active_session()).working.views;
     const std::vector<ViewId> front{1};
 
     // The second block's copy fails after the first was made.
     counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
-    DrawingSheetPage page = state.active_session().drawing_mode->working;
+    DrawingSheetPage page = drawing_mode_state(state.active_session()).working;
     EXPECT_EQ(assign_components(page, front).error(), "Drawing component transform failed: operation failed: no copy");
     EXPECT_EQ(counting->live_shapes(), live);
 
     counting->fail_after("transform_shape", 1, KernelError::operation_failed("no copy"));
     project_assembly_view_edges(DrawingContext{state}, front);
-    EXPECT_EQ(state.active_session().drawing_mode->working.views, before);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.views, before);
     EXPECT_EQ(counting->live_shapes(), live);
 
     // The second component's projection fails after the first was matched: nothing is kept.
     counting->clear_failures();
     counting->fail_after("hlr_project_many", 1, KernelError::operation_failed("no view"));
-    page = state.active_session().drawing_mode->working;
+    page = drawing_mode_state(state.active_session()).working;
     EXPECT_EQ(assign_components(page, front).error(), "Drawing projection failed: operation failed: no view");
     EXPECT_EQ(counting->live_shapes(), live);
     counting->fail_after("hlr_project_many", 1, KernelError::operation_failed("no view"));
     project_assembly_view_edges(DrawingContext{state}, front);
-    EXPECT_EQ(state.active_session().drawing_mode->working.views, before);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.views, before);
     EXPECT_EQ(counting->live_shapes(), live);
 
     // A view the page does not hold, or one without a sheet origin, keeps what it has.
     counting->clear_failures();
     project_assembly_view_edges(DrawingContext{state}, front);
-    const std::vector<DrawingView> matched = state.active_session().drawing_mode->working.views;
+    const std::vector<DrawingView> matched = drawing_mode_state(state.active_session()).working.views;
     ASSERT_NE(matched, before);
-    state.active_session().drawing_mode->working.view_origins.clear();
+    drawing_mode_state(state.active_session()).working.view_origins.clear();
     project_assembly_view_edges(DrawingContext{state}, std::vector<ViewId>{1, 9});
-    EXPECT_EQ(state.active_session().drawing_mode->working.views, matched);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.views, matched);
     EXPECT_EQ(counting->live_shapes(), live);
 }
 

@@ -22,11 +22,12 @@
 #include <vector>
 
 #include "drawing/drawing_sheets.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_sheet_properties.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_title_block_editor.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -65,7 +66,7 @@ struct TitleBlockEditorFrame : ::testing::Test {
         ASSERT_TRUE(ui.request_click(button)) << button;
         frame(engineering_);
     }
-    TitleBlock& block() { return state.active_session().drawing_mode->working.title_block; }
+    TitleBlock& block() { return drawing_mode_state(state.active_session()).working.title_block; }
 
     TestUi ui;
     AppState state;
@@ -146,7 +147,7 @@ TEST_F(TitleBlockEditorFrame, WithoutASnapshotEveryFieldIsPlainText) {
 }
 
 TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
-    state.active_session().drawing_mode->working.source_properties.emplace();
+    drawing_mode_state(state.active_session()).working.source_properties.emplace();
     block().drawing_number = "D-100";
     engineering_ = true;
     frame(true);
@@ -177,7 +178,7 @@ TEST_F(TitleBlockEditorFrame, AnEmptySnapshotOffersLinksAndShowsMissingValues) {
 }
 
 TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
-    state.active_session().drawing_mode->working.source_properties =
+    drawing_mode_state(state.active_session()).working.source_properties =
         std::map<std::string, std::string>{{"Material", "Steel"}};
     block().material = "$PRP:Material";
     block().finish = "$PRP";
@@ -195,11 +196,11 @@ TEST_F(TitleBlockEditorFrame, WhatCountsAsALinkAndWhatAnOverrideCopies) {
     EXPECT_EQ(block().material, "Steel");
     click("Override Revision");
     EXPECT_EQ(block().revision, "");
-    EXPECT_EQ(state.active_session().drawing_mode->working.source_properties->size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.source_properties->size(), 1u);
 }
 
 TEST_F(TitleBlockEditorFrame, TheStyleRenamesTwoRowsButEditsTheSameFields) {
-    state.active_session().drawing_mode->working.source_properties.emplace();
+    drawing_mode_state(state.active_session()).working.source_properties.emplace();
     block().part = "BRACKET";
     block().project = "ACME";
     block().scale = "1:2";

@@ -11,7 +11,8 @@
 //   replaces the name's controls, OK commits, the pending bar's
 //   Cancel ends the reattach, a repair row deletes its dimension.
 #include "ui/drawing/drawing_tree.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -205,32 +206,32 @@ TEST(DrawingTree, DeleteRouteRemovesSheetsAndViews) {
     app.active_session().editor_mode = EditorMode::Drawing;
     app.confirm_delete = false;
 
-    *app.active_session().drawing_mode = default_drawing_mode_state();
+    drawing_mode_state(app.active_session()) = default_drawing_mode_state();
     const DeleteTarget only{DeleteTargetKind::DrawingSheet, {}, 0};
     EXPECT_FALSE(collect_delete_candidates(app, std::span(&only, 1)));
     EXPECT_EQ(app.status_text, "Cannot remove the drawing's only sheet");
 
-    *app.active_session().drawing_mode = two_sheets();
+    drawing_mode_state(app.active_session()) = two_sheets();
     const DeleteTarget past{DeleteTargetKind::DrawingSheet, {}, 2};
     app.status_text = "before";
     EXPECT_FALSE(collect_delete_candidates(app, std::span(&past, 1)));
     EXPECT_EQ(app.status_text, "before") << "a sheet that went is skipped silently";
 
     const DeleteTarget view_a{DeleteTargetKind::DrawingView, {}, 1};
-    app.active_session().drawing_mode->context_view = 1;
+    drawing_mode_state(app.active_session()).context_view = 1;
     ASSERT_TRUE(collect_delete_candidates(app, std::span(&view_a, 1)));
     EXPECT_EQ(app.status_text, "Deleted view A");
-    EXPECT_EQ(app.active_session().drawing_mode->working.views.size(), 1u);
-    EXPECT_FALSE(app.active_session().drawing_mode->context_view);
+    EXPECT_EQ(drawing_mode_state(app.active_session()).working.views.size(), 1u);
+    EXPECT_FALSE(drawing_mode_state(app.active_session()).context_view);
 
     const DeleteTarget first{DeleteTargetKind::DrawingSheet, {}, 0};
     ASSERT_TRUE(collect_delete_candidates(app, std::span(&first, 1)));
     EXPECT_EQ(app.status_text, "Sheet removed");
-    ASSERT_EQ(app.active_session().drawing_mode->document.sheets.size(), 1u);
-    EXPECT_EQ(app.active_session().drawing_mode->document.sheets[0].name, "Sheet2");
+    ASSERT_EQ(drawing_mode_state(app.active_session()).document.sheets.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(app.active_session()).document.sheets[0].name, "Sheet2");
 
     // Asked about by name while "Ask before deleting" is on.
-    *app.active_session().drawing_mode = two_sheets();
+    drawing_mode_state(app.active_session()) = two_sheets();
     app.confirm_delete = true;
     const DeleteTarget detail{DeleteTargetKind::DrawingView, {}, 2};
     ASSERT_TRUE(collect_delete_candidates(app, std::span(&detail, 1)));
@@ -247,7 +248,7 @@ class DrawingTreeFrame : public ::testing::Test {
 protected:
     void SetUp() override {
         state.active_session().editor_mode = EditorMode::Drawing;
-        *state.active_session().drawing_mode = two_sheets();
+        drawing_mode_state(state.active_session()) = two_sheets();
     }
     void frame() {
         ui.frame([&](UiContext& ctx) {
@@ -292,11 +293,11 @@ TEST_F(DrawingTreeFrame, DrawsSheetsViewsCountsAndRepairRows) {
     state.status_text = "something earlier";
     click("Cancel reattach");
     EXPECT_EQ(state.status_text, "Reattach canceled");
-    EXPECT_EQ(state.active_session().drawing_mode->reattach.kind, ReattachKind::None);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).reattach.kind, ReattachKind::None);
 
     click("Delete Dimension 3");
     EXPECT_EQ(state.status_text, "Dimension deleted");
-    EXPECT_EQ(state.active_session().drawing_mode->working.dimensions.size(), 2u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.dimensions.size(), 2u);
     EXPECT_TRUE(node("2 dimensions"));
     EXPECT_TRUE(node("2 item(s) could not be reattached by the last refresh"));
 }
@@ -304,7 +305,7 @@ TEST_F(DrawingTreeFrame, DrawsSheetsViewsCountsAndRepairRows) {
 TEST_F(DrawingTreeFrame, RenameRowReplacesTheNameControlsUntilOk) {
     frame();
     click("Rename Sheet2");
-    EXPECT_EQ(state.active_session().drawing_mode->sheet_name_edit.sheet, 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).sheet_name_edit.sheet, 1u);
     for (const char* gone : {"Sheet2", "Rename Sheet2", "Remove Sheet2"}) EXPECT_FALSE(node(gone)) << gone;
     ASSERT_TRUE(node("Name of Sheet2"));
     EXPECT_TRUE(node("Cancel rename of Sheet2"));
@@ -318,12 +319,13 @@ TEST_F(DrawingTreeFrame, RenameRowReplacesTheNameControlsUntilOk) {
 
     ASSERT_TRUE(ui.request_set_value("Name of Sheet2", "Details"));
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->document.sheets[1].name, "Sheet2") << "typing alone renames nothing";
+    EXPECT_EQ(drawing_mode_state(state.active_session()).document.sheets[1].name, "Sheet2")
+        << "typing alone renames nothing";
     click("OK rename of Sheet2");
     EXPECT_EQ(state.status_text, "Sheet renamed");
-    EXPECT_EQ(state.active_session().drawing_mode->document.sheets[1].name, "Details");
+    EXPECT_EQ(drawing_mode_state(state.active_session()).document.sheets[1].name, "Details");
     EXPECT_TRUE(node("Rename Details"));
-    EXPECT_FALSE(state.active_session().drawing_mode->sheet_name_edit.sheet);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).sheet_name_edit.sheet);
 }
 
 TEST_F(DrawingTreeFrame, ThePointerReachesTheButtonsBesideASheetName) {
@@ -340,18 +342,18 @@ TEST_F(DrawingTreeFrame, ThePointerReachesTheButtonsBesideASheetName) {
     frame();
     ui.release(at);
     frame();
-    EXPECT_EQ(state.active_session().drawing_mode->sheet_name_edit.sheet, 0u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).sheet_name_edit.sheet, 0u);
 }
 
 TEST_F(DrawingTreeFrame, SheetClickSwitchesAndStaleSheetShowsTheRedNote) {
-    state.active_session().drawing_mode->working.source_stale = true;
-    state.active_session().drawing_mode->working.source = drawing_source::Part{};
+    drawing_mode_state(state.active_session()).working.source_stale = true;
+    drawing_mode_state(state.active_session()).working.source = drawing_source::Part{};
     frame();
     EXPECT_TRUE(node("Model changed after this sheet was created. This drawing retains its saved geometry."));
     EXPECT_FALSE(node("Snapshot drawing: use Load source model to add section or projected views."));
 
     click("Sheet2");
-    EXPECT_EQ(state.active_session().drawing_mode->document.active_sheet, 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).document.active_sheet, 1u);
     EXPECT_TRUE(node("0 dimensions"));
     EXPECT_TRUE(node("0 annotations"));
     EXPECT_FALSE(node("A"));

@@ -9,7 +9,8 @@
 //   shape copied for the projection given back (counting kernel) and the sheets unchanged.
 
 #include "ui/drawing/drawing_view_creation.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
-#include "ui/state/model_drawing_state.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/state/session_results.h"
 #include "viewport/camera.h"
 #include "worker_test_support.h"
@@ -109,12 +110,12 @@ protected:
         kernel = std::make_shared<cad::test::CountingKernel>(s().services.kernel);
         s().services.kernel = kernel;
         s().active_session().editor_mode = EditorMode::Drawing;
-        *s().active_session().drawing_mode = default_drawing_mode_state();
-        s().active_session().drawing_mode->source_mode = 0;
+        drawing_mode_state(s().active_session()) = default_drawing_mode_state();
+        drawing_mode_state(s().active_session()).source_mode = 0;
     }
 
     AppState& s() { return *state; }
-    DrawingModeState& mode() { return *s().active_session().drawing_mode; }
+    DrawingModeState& mode() { return drawing_mode_state(s().active_session()); }
     std::vector<DrawingView>& views() { return mode().working.views; }
     const DrawingView& view(ViewId id) { return *find_view(views(), id); }
 
@@ -553,16 +554,16 @@ protected:
         counting = std::make_shared<cad::test::CountingKernel>(state.services.kernel);
         state.services.kernel = counting;
         state.active_session().editor_mode = EditorMode::Drawing;
-        *state.active_session().drawing_mode = default_drawing_mode_state();
-        state.active_session().drawing_mode->source_mode = 3;
-        state.active_session().drawing_mode->auto_start_projected = false;
+        drawing_mode_state(state.active_session()) = default_drawing_mode_state();
+        drawing_mode_state(state.active_session()).source_mode = 3;
+        drawing_mode_state(state.active_session()).auto_start_projected = false;
     }
 
     // The components the edges of the sheet's last view came from; none stands for an edge
     // without one.
     std::set<std::optional<ComponentId>> last_view_components() const {
         std::set<std::optional<ComponentId>> out;
-        for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.back().edges)
+        for (const ViewEdge& edge : drawing_mode_state(state.active_session()).working.views.back().edges)
             out.insert(edge.component);
         return out;
     }
@@ -574,7 +575,7 @@ protected:
 TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
     const auto front = create_model_view(DrawingContext{state}, 150, 100);
     ASSERT_TRUE(front) << front.error();
-    const DrawingView& made = state.active_session().drawing_mode->working.views.back();
+    const DrawingView& made = drawing_mode_state(state.active_session()).working.views.back();
     EXPECT_NEAR(box_of(made).width(), 40, 1e-6) << "both blocks, each where the assembly puts it";
     EXPECT_NEAR(box_of(made).height(), 5, 1e-6);
     const std::set<std::optional<ComponentId>> both{ids[0], ids[1]};
@@ -584,8 +585,8 @@ TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
     const ViewId parent = made.id;
     const auto top = create_projected_view(DrawingContext{state}, parent, 152, 300);
     ASSERT_TRUE(top) << top.error();
-    EXPECT_NEAR(box_of(state.active_session().drawing_mode->working.views.back()).width(), 40, 1e-6);
-    EXPECT_NEAR(box_of(state.active_session().drawing_mode->working.views.back()).height(), 20, 1e-6);
+    EXPECT_NEAR(box_of(drawing_mode_state(state.active_session()).working.views.back()).width(), 40, 1e-6);
+    EXPECT_NEAR(box_of(drawing_mode_state(state.active_session()).working.views.back()).height(), 20, 1e-6);
     EXPECT_EQ(last_view_components(), both);
     EXPECT_EQ(counting->live_shapes(), 0u);
 }
@@ -594,7 +595,7 @@ TEST_F(AssemblyViewCreation, ViewsOfTheAssemblyCarryTheirComponents) {
 // view, so the frame that places them asks nothing of the kernel; the sheet is the one the
 // placement made at once.
 TEST_F(AssemblyViewCreation, ViewsPlacedOffTheFrameCarryTheirComponentsWithoutAKernelCallOnTheFrame) {
-    const DrawingModeState empty = *state.active_session().drawing_mode;
+    const DrawingModeState empty = drawing_mode_state(state.active_session());
     const auto place = [&](const std::function<ProjectionAnswer()>& start) -> bool {
         const auto started = start();
         EXPECT_TRUE(started) << started.error();
@@ -613,18 +614,18 @@ TEST_F(AssemblyViewCreation, ViewsPlacedOffTheFrameCarryTheirComponentsWithoutAK
     state.repaint_context = std::make_shared<test::CountingRepaint>();
     ASSERT_TRUE(place([&] { return create_model_view(DrawingContext{state}, 150, 100); }));
     EXPECT_EQ(last_view_components(), both);
-    const ViewId parent = state.active_session().drawing_mode->working.views.back().id;
+    const ViewId parent = drawing_mode_state(state.active_session()).working.views.back().id;
     ASSERT_TRUE(place([&] { return create_projected_view(DrawingContext{state}, parent, 152, 300); }));
     EXPECT_EQ(last_view_components(), both);
     EXPECT_EQ(counting->live_shapes(), 0u);
-    const DrawingSheetPage off_frame = state.active_session().drawing_mode->working;
+    const DrawingSheetPage off_frame = drawing_mode_state(state.active_session()).working;
 
-    *state.active_session().drawing_mode = empty;
+    drawing_mode_state(state.active_session()) = empty;
     state.repaint_context.reset();
     ASSERT_TRUE(create_model_view(DrawingContext{state}, 150, 100));
     ASSERT_TRUE(create_projected_view(DrawingContext{state},
-                                      state.active_session().drawing_mode->working.views.back().id, 152, 300));
-    EXPECT_EQ(state.active_session().drawing_mode->working.views, off_frame.views);
+                                      drawing_mode_state(state.active_session()).working.views.back().id, 152, 300));
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.views, off_frame.views);
 }
 
 }  // namespace

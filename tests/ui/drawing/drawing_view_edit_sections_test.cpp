@@ -10,6 +10,7 @@
 //   a sheet without section views, the section edit going to the view commands, the projected
 //   move end to end with its one undo step.
 #include "ui/drawing/drawing_view_edit_sections.h"
+#include "ui/drawing/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -223,7 +224,7 @@ TEST(DrawingViewEditSections, KeptFieldsBelongToOneTabAndSheet) {
         state.active_session().id = 4;  // another tab
         EXPECT_EQ(view_edit_fields(ctx, state.active_session()).projected.distance, 0.0);
         view_edit_fields(ctx, state.active_session()).projected.distance = 12;
-        state.active_session().drawing_mode->document.active_sheet = 1;  // another sheet of it
+        drawing_mode_state(state.active_session()).document.active_sheet = 1;  // another sheet of it
         EXPECT_EQ(view_edit_fields(ctx, state.active_session()).projected.distance, 0.0);
     });
 }
@@ -252,7 +253,7 @@ struct DrawingViewEditSectionFrames : ::testing::Test {
 };
 
 TEST_F(DrawingViewEditSectionFrames, DetailNotesAndADeletedTarget) {
-    *state.active_session().drawing_mode = details();
+    drawing_mode_state(state.active_session()) = details();
     frame();
     ASSERT_TRUE(node("Detail view"));
     ASSERT_TRUE(node("Edit detail"));
@@ -261,7 +262,7 @@ TEST_F(DrawingViewEditSectionFrames, DetailNotesAndADeletedTarget) {
     EXPECT_FALSE(node("Edit section"));
 
     pick("Edit detail", "DETAIL Z");
-    EXPECT_EQ(state.active_session().drawing_mode->detail_edit_target, ViewId{5});
+    EXPECT_EQ(drawing_mode_state(state.active_session()).detail_edit_target, ViewId{5});
     EXPECT_EQ(node("Edit detail")->value, "DETAIL Z");
     ASSERT_TRUE(node("Apply detail edit"));
     EXPECT_TRUE(node("Apply detail edit")->disabled);
@@ -282,12 +283,12 @@ TEST_F(DrawingViewEditSectionFrames, DetailNotesAndADeletedTarget) {
     ASSERT_TRUE(ui.request_click("Apply detail edit"));
     frame();
     EXPECT_EQ(state.status_text, "DETAIL A updated: 3.000x parent, radius 8.000 mm");
-    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).undo_stack.size(), 1u);
 
-    ASSERT_TRUE(delete_drawing_view(state.active_session().drawing_mode->working,
-                                    id_of(*state.active_session().drawing_mode, "DETAIL A")));
+    ASSERT_TRUE(delete_drawing_view(drawing_mode_state(state.active_session()).working,
+                                    id_of(drawing_mode_state(state.active_session()), "DETAIL A")));
     frame();
-    EXPECT_FALSE(state.active_session().drawing_mode->detail_edit_target);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).detail_edit_target);
     EXPECT_EQ(node("Edit detail")->value, "Choose detail view");
 }
 
@@ -296,7 +297,7 @@ TEST_F(DrawingViewEditSectionFrames, SectionEditGoesToTheViewCommands) {
     cut.section = SectionViewSpec{};
     cut.section->plane = section_plane_from_fields(0, 0, false);
     cut.section->hatch_spacing = 2;
-    *state.active_session().drawing_mode = state_with({cut});
+    drawing_mode_state(state.active_session()) = state_with({cut});
     frame();
     pick("Edit section", "SECTION A-A");
     ASSERT_TRUE(node("Cuts at Z = 0 mm, keeping the +Z side"));
@@ -319,7 +320,7 @@ TEST_F(DrawingViewEditSectionFrames, SectionEditGoesToTheViewCommands) {
 }
 
 TEST_F(DrawingViewEditSectionFrames, ProjectedMoveEndToEnd) {
-    *state.active_session().drawing_mode = front_and_top();
+    drawing_mode_state(state.active_session()) = front_and_top();
     frame();
     pick("Move projected view", "Top");
     ASSERT_TRUE(node("Projected from Front"));
@@ -329,18 +330,18 @@ TEST_F(DrawingViewEditSectionFrames, ProjectedMoveEndToEnd) {
     ASSERT_TRUE(ui.request_set_value("Distance beyond the standard gutter", "15"));
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(node("Distance beyond the standard gutter")->value, "15 mm") << "typing survives the frames";
-    EXPECT_TRUE(state.active_session().drawing_mode->undo_stack.empty());
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).undo_stack.empty());
 
     ASSERT_TRUE(ui.request_click("Apply move"));
     frame();
     EXPECT_EQ(state.status_text, "Top moved");
-    EXPECT_EQ(projected_view_distance(state.active_session().drawing_mode->working.views, 2), 15.0);
-    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
+    EXPECT_EQ(projected_view_distance(drawing_mode_state(state.active_session()).working.views, 2), 15.0);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).undo_stack.size(), 1u);
 
     ASSERT_TRUE(ui.request_click("Apply move"));
     frame();
     EXPECT_EQ(state.status_text, "Top is already at that distance");
-    EXPECT_EQ(state.active_session().drawing_mode->undo_stack.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).undo_stack.size(), 1u);
 }
 
 }  // namespace

@@ -22,11 +22,12 @@
 #include "support/temp_dir.h"
 #include "ui/commands/app_command_availability.h"
 #include "ui/drawing/drawing_source_checks.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/flat_pattern_drawing.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/part/flat_pattern_display.h"
-#include "ui/state/drawing_tab_files.h"
 
 namespace cad::ui {
 namespace {
@@ -59,8 +60,8 @@ protected:
     void enter_drawing(std::vector<DrawingView> views) {
         DrawingDocument document = new_drawing_document();
         document.sheets.front().views = std::move(views);
-        *state->active_session().drawing_mode = *drawing_mode_from_document(std::move(document));
-        state->active_session().drawing_mode->source_mode = 0;
+        drawing_mode_state(state->active_session()) = *drawing_mode_from_document(std::move(document));
+        drawing_mode_state(state->active_session()).source_mode = 0;
         state->active_session().editor_mode = EditorMode::Drawing;
     }
 
@@ -76,7 +77,7 @@ TEST_F(FlatPatternDrawingTest, TheViewLandsWithItsCornerOnThePoint) {
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Flat Pattern view");
 
-    const DrawingSheetPage& page = state->active_session().drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(state->active_session()).working;
     const DrawingView* view = view_named(page, "Flat Pattern");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->scale, 1.0);
@@ -134,16 +135,16 @@ TEST_F(FlatPatternDrawingTest, TheScaleIsThatOfTheFirstOtherView) {
         enter_drawing(c.views);
         const auto placed = place_flat_pattern_drawing(DrawingContext{*state}, 10, 10);
         ASSERT_TRUE(placed) << c.name << ": " << placed.error();
-        const auto& record = state->active_session().drawing_mode->working.flat_pattern_view;
+        const auto& record = drawing_mode_state(state->active_session()).working.flat_pattern_view;
         ASSERT_TRUE(record) << c.name;
         EXPECT_EQ(record->scale, c.scale) << c.name;
-        EXPECT_EQ(state->active_session().drawing_mode->working.views.size(), c.views.size() + 1) << c.name;
-        EXPECT_EQ(state->active_session().drawing_mode->working.views.back().scale, c.scale) << c.name;
+        EXPECT_EQ(drawing_mode_state(state->active_session()).working.views.size(), c.views.size() + 1) << c.name;
+        EXPECT_EQ(drawing_mode_state(state->active_session()).working.views.back().scale, c.scale) << c.name;
     }
 }
 
 TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
-    const DrawingDocument before = collect_drawing_sheets(*state->active_session().drawing_mode);
+    const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(state->active_session()));
     const std::string not_ready = "Flat Pattern views require a live, rebuilt sheet-metal part";
     struct Case {
         const char* name;
@@ -157,9 +158,9 @@ TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
          [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; }, 10, kInf,
          "Flat Pattern placement must be finite"},
         {"part mode", [](AppState& s) { s.active_session().editor_mode = EditorMode::Part; }, 10, 10, not_ready},
-        {"a snapshot drawing", [](AppState& s) { s.active_session().drawing_mode->source_mode.reset(); }, 10, 10,
+        {"a snapshot drawing", [](AppState& s) { drawing_mode_state(s.active_session()).source_mode.reset(); }, 10, 10,
          not_ready},
-        {"an assembly drawing", [](AppState& s) { s.active_session().drawing_mode->source_mode = 3; }, 10, 10,
+        {"an assembly drawing", [](AppState& s) { drawing_mode_state(s.active_session()).source_mode = 3; }, 10, 10,
          not_ready},
         {"a rebuild in flight", [](AppState& s) { s.active_session().rebuild_generations.advance(); }, 10, 10,
          not_ready},
@@ -181,9 +182,9 @@ TEST_F(FlatPatternDrawingTest, RefusalsLeaveTheDrawingAsItWas) {
                       "Finish the feature edit and rebuild the sheet body before placing a flat-pattern view")
                 << c.name;
         }
-        EXPECT_TRUE(same_drawing(collect_drawing_sheets(*s.active_session().drawing_mode), before)) << c.name;
+        EXPECT_TRUE(same_drawing(collect_drawing_sheets(drawing_mode_state(s.active_session())), before)) << c.name;
         s.active_session().editor_mode = EditorMode::Drawing;
-        s.active_session().drawing_mode->source_mode = 0;
+        drawing_mode_state(s.active_session()).source_mode = 0;
         s.active_session().rebuild_generations = generations;
         s.active_session().rebuild_messages.clear();
         s.active_session().part.sheet_bodies = sheet_bodies;

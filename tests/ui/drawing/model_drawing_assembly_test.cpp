@@ -8,6 +8,7 @@
 //   made before it given back too;
 // - with a window to wake, New Drawing makes the assembly's drawing off the frame, installs it in a
 //   later frame, and drops it when the assembly was edited meanwhile.
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/model_drawing.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@
 #include "support/counting_kernel.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/state/model_drawing_state.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/worker_test_support.h"
 
 namespace cad::ui {
@@ -45,7 +46,7 @@ TEST_F(ModelDrawingAssembly, NewDrawingDrawsThePlacedComponents) {
 
     EXPECT_EQ(state.status_text, "Drawing sheet ready at 1:1");
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
-    const DrawingModeState& mode = *state.active_session().drawing_mode;
+    const DrawingModeState& mode = drawing_mode_state(state.active_session());
     const DrawingSheetPage& page = mode.working;
     EXPECT_EQ(mode.source_mode, std::optional<std::uint8_t>(3));
     EXPECT_TRUE(mode.new_standard_drawing);
@@ -87,7 +88,7 @@ TEST_F(ModelDrawingAssembly, NewDrawingOfAnAssemblyIsMadeOffTheFrame) {
     EXPECT_GT(repaint->count.load(), 0) << "the window is woken for it";
     EXPECT_EQ(state.status_text, "Drawing sheet ready at 1:1");
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
-    const DrawingSheetPage& page = state.active_session().drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(state.active_session()).working;
     EXPECT_EQ(page.views.size(), 4u);
     ASSERT_TRUE(page.bom);
     std::set<ComponentId> seen;
@@ -97,7 +98,7 @@ TEST_F(ModelDrawingAssembly, NewDrawingOfAnAssemblyIsMadeOffTheFrame) {
 
     // Edited while it is made: dropped, the assembly left as it is.
     state.active_session().editor_mode = EditorMode::Assembly;
-    state.active_session().stashed_drawing.reset();
+    drawing_tab_state(state.active_session()).stashed.reset();
     start_model_drawing(state);
     ++state.active_session().assembly_history().current_revision;
     ASSERT_TRUE(finish_model_drawing(state, true));
@@ -112,8 +113,8 @@ TEST_F(ModelDrawingAssembly, AFailedComponentCopyLeavesTheTabAsItWas) {
     open_model_drawing(state);
     EXPECT_EQ(state.status_text, "Drawing component transform failed: operation failed: no copy");
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
-    EXPECT_FALSE(state.active_session().drawing_mode->source_mode);
-    EXPECT_TRUE(state.active_session().drawing_mode->working.views.empty());
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).source_mode);
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).working.views.empty());
     EXPECT_EQ(counting->calls("transform_shape"), 2u);
     EXPECT_EQ(counting->live_shapes(), 0u) << "the first copy is given back";
 }
@@ -122,14 +123,14 @@ TEST_F(ModelDrawingAssembly, StandardThreeViewOfTheAssembly) {
     const std::vector<ComponentId> ids = show_blocks({0, 30});
     open_model_drawing(state);
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
-    append_blank_sheet(*state.active_session().drawing_mode);
+    append_blank_sheet(drawing_mode_state(state.active_session()));
     count_kernel();
     const auto placed = cmd_drawing_standard_three_view(DrawingContext{state});
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
-    ASSERT_EQ(state.active_session().drawing_mode->working.views.size(), 3u);
+    ASSERT_EQ(drawing_mode_state(state.active_session()).working.views.size(), 3u);
     std::set<ComponentId> seen;
-    for (const ViewEdge& edge : state.active_session().drawing_mode->working.views.front().edges)
+    for (const ViewEdge& edge : drawing_mode_state(state.active_session()).working.views.front().edges)
         if (edge.component) seen.insert(*edge.component);
     EXPECT_EQ(seen, (std::set<ComponentId>{ids[0], ids[1]}));
     EXPECT_EQ(counting->calls("transform_shape"), 2u) << "each block copied into place once, views and edges alike";

@@ -23,7 +23,8 @@
 // - the standard projections of the part's bodies, or of nothing, and the standard sheet at 1:1
 //   that keeps its isometric view.
 #include "ui/drawing/model_drawing.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,11 @@
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/drawing/model_drawing_state.h"
 #include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/shell/status_bar.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/model_drawing_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -120,7 +121,7 @@ TEST_F(ModelDrawingTest, NewDrawingMakesTheStandardDrawingOfThePart) {
 
     EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
-    const DrawingModeState& mode = *s().active_session().drawing_mode;
+    const DrawingModeState& mode = drawing_mode_state(s().active_session());
     const DrawingSheetPage& page = mode.working;
     EXPECT_EQ(page.views.size(), 4u);
     EXPECT_EQ(page.pdf_options.scale, 1.0);
@@ -180,7 +181,7 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
     run(CommandKind::NewDrawing);
     ASSERT_EQ(s().active_session().editor_mode, EditorMode::Drawing) << s().status_text;
     const std::string made_status = s().status_text;
-    const DrawingDocument made = collect_drawing_sheets(*s().active_session().drawing_mode);
+    const DrawingDocument made = collect_drawing_sheets(drawing_mode_state(s().active_session()));
     auto repaint = std::make_shared<CountingRepaint>();
     s().repaint_context = repaint;
 
@@ -208,7 +209,7 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s().active_session().editor_mode = EditorMode::Part;
-        *s().active_session().drawing_mode = default_drawing_mode_state();
+        drawing_mode_state(s().active_session()) = default_drawing_mode_state();
         const auto generations = s().active_session().rebuild_generations;
         const auto revision = s().active_session().part_history().current_revision;
         const int repaints = repaint->count;
@@ -232,14 +233,14 @@ TEST_F(ModelDrawingTest, WithAWindowThePartsDrawingArrivesLaterWhileItStillFitsT
         EXPECT_EQ(s().status_text, c.status ? c.status : made_status);
         if (c.installed) {
             EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
-            EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, made))
+            EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), made))
                 << "the drawing the command makes at once";
-            ASSERT_TRUE(s().active_session().drawing_mode->baseline);
-            EXPECT_TRUE(
-                drawing_equals_state(*s().active_session().drawing_mode, *s().active_session().drawing_mode->baseline));
+            ASSERT_TRUE(drawing_mode_state(s().active_session()).baseline);
+            EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()),
+                                             *drawing_mode_state(s().active_session()).baseline));
         } else {
             EXPECT_EQ(s().active_session().editor_mode, changed_mode);
-            EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
+            EXPECT_TRUE(drawing_mode_state(s().active_session()).working.views.empty());
         }
         s().active_session().editor_mode = mode;
         s().active_session().rebuild_generations = generations;
@@ -270,7 +271,7 @@ TEST_F(ModelDrawingTest, EscapeAndTheStatusBarsCancelStopTheDrawingOnItsWay) {
         EXPECT_EQ(s().status_text, "Standard drawing stopped");
         EXPECT_FALSE(finish_model_drawing(s(), true));
         EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
-        EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
+        EXPECT_TRUE(drawing_mode_state(s().active_session()).working.views.empty());
         EXPECT_FALSE(stop_running_job(s())) << "nothing left to stop";
     }
     // Asked again and left to run, it arrives.
@@ -308,14 +309,14 @@ TEST_F(ModelDrawingTest, ADrawingOnItsWayStaysWithItsTab) {
     EXPECT_EQ(pending_model_drawing_count(), 0u);
     EXPECT_FALSE(finish_model_drawing(s(), true));
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
-    EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
+    EXPECT_TRUE(drawing_mode_state(s().active_session()).working.views.empty());
 }
 
 TEST_F(ModelDrawingTest, AnUntitledPartGetsADrawingWithoutASource) {
     run(CommandKind::NewDrawing);
     EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
-    EXPECT_FALSE(s().active_session().drawing_mode->working.source);
-    EXPECT_TRUE(s().active_session().drawing_mode->working.source_properties);
+    EXPECT_FALSE(drawing_mode_state(s().active_session()).working.source);
+    EXPECT_TRUE(drawing_mode_state(s().active_session()).working.source_properties);
 }
 
 TEST_F(ModelDrawingTest, ClosedGatesChangeOnlyTheStatus) {
@@ -337,12 +338,12 @@ TEST_F(ModelDrawingTest, ClosedGatesChangeOnlyTheStatus) {
         const EditorMode mode = s().active_session().editor_mode;
         c.set_up(s());
         const EditorMode set_mode = s().active_session().editor_mode;
-        const DrawingDocument before = collect_drawing_sheets(*s().active_session().drawing_mode);
+        const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(s().active_session()));
         open_model_drawing(s());
         EXPECT_EQ(s().status_text, c.status);
         EXPECT_EQ(s().active_session().editor_mode, set_mode);
-        EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, before));
-        EXPECT_FALSE(s().active_session().drawing_mode->source_mode);
+        EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), before));
+        EXPECT_FALSE(drawing_mode_state(s().active_session()).source_mode);
         s().active_session().editor_mode = mode;
         s().active_session().rebuild_pending = false;
     }
@@ -364,7 +365,7 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s().active_session().editor_mode = EditorMode::Part;
-        *s().active_session().drawing_mode = default_drawing_mode_state();
+        drawing_mode_state(s().active_session()) = default_drawing_mode_state();
         const auto original = s().services.kernel;
         auto kernel = std::make_shared<test::CountingKernel>(original);
         s().services.kernel = kernel;
@@ -373,13 +374,13 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
         if (c.drawing_made) {
             EXPECT_EQ(s().status_text, "Drawing sheet ready at 1:1");
             EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
-            EXPECT_EQ(s().active_session().drawing_mode->working.views.size(), 4u);
-            EXPECT_TRUE(s().active_session().drawing_mode->working.view_shading.empty());
+            EXPECT_EQ(drawing_mode_state(s().active_session()).working.views.size(), 4u);
+            EXPECT_TRUE(drawing_mode_state(s().active_session()).working.view_shading.empty());
         } else {
             EXPECT_EQ(s().status_text, "Drawing projection failed: operation failed: no projection");
             EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
-            EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
-            EXPECT_FALSE(s().active_session().drawing_mode->source_mode);
+            EXPECT_TRUE(drawing_mode_state(s().active_session()).working.views.empty());
+            EXPECT_FALSE(drawing_mode_state(s().active_session()).source_mode);
         }
         EXPECT_EQ(kernel->live_shapes(), 0u);
         s().services.kernel = original;
@@ -389,38 +390,39 @@ TEST_F(ModelDrawingTest, KernelFailuresAndTheShapesCopied) {
 TEST_F(ModelDrawingTest, ReturnToModelSetsTheDrawingAsideForTheNextNewDrawing) {
     run(CommandKind::NewDrawing);
     ASSERT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
-    s().active_session().drawing_mode->working.annotations.annotations.push_back(ann::Note{.text = "check the hole"});
-    const DrawingDocument left = collect_drawing_sheets(*s().active_session().drawing_mode);
+    drawing_mode_state(s().active_session())
+        .working.annotations.annotations.push_back(ann::Note{.text = "check the hole"});
+    const DrawingDocument left = collect_drawing_sheets(drawing_mode_state(s().active_session()));
 
     // Unsaved, the drawing is not kept: the slot never hides work the user did not save.
-    DrawingModeState unsaved = *s().active_session().drawing_mode;
+    DrawingModeState unsaved = drawing_mode_state(s().active_session());
     return_to_model(DrawingContext{s()});
     EXPECT_EQ(s().status_text, "Returned to model");
-    EXPECT_FALSE(s().active_session().stashed_drawing);
+    EXPECT_FALSE(drawing_tab_state(s().active_session()).stashed);
 
     // Saved to its file as it stands, it is set aside.
     s().active_session().editor_mode = EditorMode::Drawing;
-    *s().active_session().drawing_mode = std::move(unsaved);
-    s().active_session().drawing_mode->drawing_file_path = (dir / "bracket.caddraw").string();
-    set_sheets_baseline(*s().active_session().drawing_mode);
-    s().active_session().drawing_mode->baseline_opened_or_saved = true;
+    drawing_mode_state(s().active_session()) = std::move(unsaved);
+    drawing_mode_state(s().active_session()).drawing_file_path = (dir / "bracket.caddraw").string();
+    set_sheets_baseline(drawing_mode_state(s().active_session()));
+    drawing_mode_state(s().active_session()).baseline_opened_or_saved = true;
     return_to_model(DrawingContext{s()});
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(s().status_text, "Returned to model; Open Drawing Sheet brings this drawing back, updated");
-    ASSERT_TRUE(s().active_session().stashed_drawing);
-    EXPECT_TRUE(s().active_session().drawing_mode->working.views.empty());
+    ASSERT_TRUE(drawing_tab_state(s().active_session()).stashed);
+    EXPECT_TRUE(drawing_mode_state(s().active_session()).working.views.empty());
 
     run(CommandKind::NewDrawing);
     EXPECT_EQ(s().status_text, "Returned to this model's drawing");
     EXPECT_EQ(s().active_session().editor_mode, EditorMode::Drawing);
-    EXPECT_FALSE(s().active_session().stashed_drawing);
-    EXPECT_TRUE(drawing_equals_state(*s().active_session().drawing_mode, left))
+    EXPECT_FALSE(drawing_tab_state(s().active_session()).stashed);
+    EXPECT_TRUE(drawing_equals_state(drawing_mode_state(s().active_session()), left))
         << "the note the user added is still there";
 
     // A drawing that did not come from this tab's model is not kept.
-    *s().active_session().drawing_mode = default_drawing_mode_state();
+    drawing_mode_state(s().active_session()) = default_drawing_mode_state();
     return_to_model(DrawingContext{s()});
-    EXPECT_FALSE(s().active_session().stashed_drawing);
+    EXPECT_FALSE(drawing_tab_state(s().active_session()).stashed);
 }
 
 TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
@@ -429,16 +431,16 @@ TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
     EXPECT_EQ(cmd_drawing_standard_three_view(DrawingContext{s()}).error(),
               "Standard 3 View: Standard 3 View fills an empty sheet: use Add Sheet first.");
 
-    append_blank_sheet(*s().active_session().drawing_mode);
-    const std::size_t steps = s().active_session().drawing_mode->undo_stack.size();
+    append_blank_sheet(drawing_mode_state(s().active_session()));
+    const std::size_t steps = drawing_mode_state(s().active_session()).undo_stack.size();
     auto kernel = counting_kernel();
     const auto placed = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(placed) << placed.error();
     EXPECT_EQ(*placed, "Placed Front, Top and Right at 1:1");
-    const DrawingSheetPage& page = s().active_session().drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(s().active_session()).working;
     ASSERT_EQ(page.views.size(), 3u);
     for (const DrawingView& view : page.views) EXPECT_NE(view.name, "iso");
-    EXPECT_EQ(s().active_session().drawing_mode->undo_stack.size(), steps + 1);
+    EXPECT_EQ(drawing_mode_state(s().active_session()).undo_stack.size(), steps + 1);
     EXPECT_EQ(kernel->calls("hlr_project_many"), 4u);
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
@@ -446,10 +448,10 @@ TEST_F(ModelDrawingTest, StandardThreeViewFillsAnEmptySheet) {
 TEST_F(ModelDrawingTest, StandardThreeViewGoesDownTheLadderForALargePart) {
     rebuild(drilled_block(900, 700, 400));
     run(CommandKind::NewDrawing);
-    append_blank_sheet(*s().active_session().drawing_mode);  // an Engineering A4 sheet: the fit test composes it
+    append_blank_sheet(drawing_mode_state(s().active_session()));  // an Engineering A4 sheet: the fit test composes it
     const auto placed = cmd_drawing_standard_three_view(DrawingContext{s()});
     ASSERT_TRUE(placed) << placed.error();
-    const double scale = s().active_session().drawing_mode->working.pdf_options.scale;
+    const double scale = drawing_mode_state(s().active_session()).working.pdf_options.scale;
     EXPECT_LT(scale, 0.5);
     const auto ladder = standard_drawing_scales();
     EXPECT_NE(std::find(ladder.begin(), ladder.end(), scale), ladder.end());
@@ -463,14 +465,14 @@ TEST_F(ModelDrawingTest, NewDrawingOfALargePartPicksAScaleThePdfExportTakes) {
     rebuild(drilled_block(900, 700, 400));
     run(CommandKind::NewDrawing);
     ASSERT_EQ(s().active_session().editor_mode, EditorMode::Drawing) << s().status_text;
-    const DrawingSheetPage& page = s().active_session().drawing_mode->working;
+    const DrawingSheetPage& page = drawing_mode_state(s().active_session()).working;
     ASSERT_NE(page.format_style, SheetFormatStyle::Engineering) << "the default sheet";
     const double scale = page.pdf_options.scale;
     EXPECT_LT(scale, 1.0);
     const auto ladder = standard_drawing_scales();
     EXPECT_NE(std::find(ladder.begin(), ladder.end(), scale), ladder.end());
     EXPECT_EQ(s().status_text, "Drawing sheet ready at " + format_scale_label(scale));
-    const auto pdf = export_sheet_pdf(collect_drawing_sheets(*s().active_session().drawing_mode));
+    const auto pdf = export_sheet_pdf(collect_drawing_sheets(drawing_mode_state(s().active_session())));
     EXPECT_TRUE(pdf) << pdf.error().to_string();
 }
 
@@ -478,7 +480,7 @@ TEST_F(ModelDrawingTest, HoleCalloutsLabelThePartsHoleFeature) {
     run(CommandKind::NewDrawing);
     run(CommandKind::DrawingHoleCallouts);
     EXPECT_EQ(s().status_text, "Generated 1 hole callout");
-    const auto callouts = annotations_of<ann::HoleCallout>(*s().active_session().drawing_mode);
+    const auto callouts = annotations_of<ann::HoleCallout>(drawing_mode_state(s().active_session()));
     ASSERT_EQ(callouts.size(), 1u) << "the standard drawing's callout is replaced, not doubled";
     EXPECT_EQ(callouts[0].feature, s().active_session().part.features.back().id);
     EXPECT_EQ(callouts[0].callout_text, hole_callout_text(hole_kind::Through{10}));
@@ -493,18 +495,18 @@ TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
     // from a drawing file alone, with the part's path stored relative to that file's folder.
     const auto open_drawing_tab = [&](bool made, const Document& recorded) {
         push_session_tab(s(), new_part_document("Part2"), EditorMode::Drawing, std::nullopt, std::nullopt);
-        *s().active_session().drawing_mode = default_drawing_mode_state();
+        drawing_mode_state(s().active_session()) = default_drawing_mode_state();
         auto source = make_drawing_source(recorded, path);
         ASSERT_TRUE(source);
         std::get<drawing_source::Part>(*source).path = fs::path("..") / path.filename();
-        s().active_session().drawing_mode->working.source = *source;
-        s().active_session().drawing_mode->drawing_file_path = (dir / "drawings" / "bracket.caddraw").string();
-        if (made) s().active_session().drawing_mode->source_mode = 0;
-        s().active_session().drawing_mode->working.annotations.annotations.push_back(
-            ann::Note{.text = "from the other tab"});
+        drawing_mode_state(s().active_session()).working.source = *source;
+        drawing_mode_state(s().active_session()).drawing_file_path = (dir / "drawings" / "bracket.caddraw").string();
+        if (made) drawing_mode_state(s().active_session()).source_mode = 0;
+        drawing_mode_state(s().active_session())
+            .working.annotations.annotations.push_back(ann::Note{.text = "from the other tab"});
         ASSERT_TRUE(switch_to_tab(s(), model_tab));
     };
-    const auto notes = [&] { return annotations_of<ann::Note>(*s().active_session().drawing_mode).size(); };
+    const auto notes = [&] { return annotations_of<ann::Note>(drawing_mode_state(s().active_session())).size(); };
 
     // Made from the part as it is: the tab it is in becomes live.
     open_drawing_tab(true, part);
@@ -524,7 +526,7 @@ TEST_F(ModelDrawingTest, AnotherTabsDrawingOfThisPart) {
     for (const bool made : {false, true}) {
         SCOPED_TRACE(made ? "an older part" : "read from a file");
         s().active_session().editor_mode = EditorMode::Part;
-        *s().active_session().drawing_mode = default_drawing_mode_state();
+        drawing_mode_state(s().active_session()) = default_drawing_mode_state();
         open_drawing_tab(made, older);
         const std::size_t before = tab_count(s());
         open_model_drawing(s());

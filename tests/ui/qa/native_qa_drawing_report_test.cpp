@@ -22,6 +22,7 @@
 #include "support/drawing_save.h"
 #include "support/special_values.h"
 #include "support/temp_dir.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/qa/native_qa_drawing_report.h"
@@ -94,7 +95,7 @@ protected:
         ASSERT_TRUE(loaded) << loaded.error().to_string();
         auto mode = drawing_mode_from_document(std::move(*loaded));
         ASSERT_TRUE(mode) << mode.error();
-        *state.active_session().drawing_mode = std::move(*mode);
+        drawing_mode_state(state.active_session()) = std::move(*mode);
         state.active_session().editor_mode = EditorMode::Drawing;
     }
     JsonValue report() { return qa_drawing_json(ConstDrawingContext{state}, live_drawing_view_commands()); }
@@ -143,7 +144,7 @@ TEST_F(QaDrawingReport, RecordsAreWrittenAsTheDrawingFileHoldsThem) {
 
 TEST_F(QaDrawingReport, ViewsGiveTheirBoundsCountsVerticesAndProjection) {
     // A point that is not finite is counted but bounds nothing.
-    state.active_session().drawing_mode->working.views[0].edges.push_back(edge({{kNaN, 5}, {70, kNaN}}, false));
+    drawing_mode_state(state.active_session()).working.views[0].edges.push_back(edge({{kNaN, 5}, {70, kNaN}}, false));
     const JsonValue views = report()["views"];
     ASSERT_EQ(views.size(), 2u);
 
@@ -166,7 +167,7 @@ TEST_F(QaDrawingReport, ViewsGiveTheirBoundsCountsVerticesAndProjection) {
     EXPECT_EQ(left["vertices"], JsonValue::array()) << "a three-point edge is not straight";
 
     // A parent that is no longer on the page.
-    state.active_session().drawing_mode->working.views[1].projected->parent = 42;
+    drawing_mode_state(state.active_session()).working.views[1].projected->parent = 42;
     EXPECT_TRUE(report()["views"][1]["projected_parent"].is_null());
     EXPECT_EQ(report()["views"][1]["projected_direction"], "Left");
 
@@ -177,8 +178,8 @@ TEST_F(QaDrawingReport, ViewsGiveTheirBoundsCountsVerticesAndProjection) {
 }
 
 TEST_F(QaDrawingReport, NumbersThatAreNotFiniteAreNull) {
-    state.active_session().drawing_mode->working.dimensions[0].offset = kNaN;
-    state.active_session().drawing_mode->working.views[0].edges[0].points[1].x =
+    drawing_mode_state(state.active_session()).working.dimensions[0].offset = kNaN;
+    drawing_mode_state(state.active_session()).working.views[0].edges[0].points[1].x =
         std::numeric_limits<double>::infinity();
     const JsonValue dimension = report()["dimensions"][0];
     EXPECT_TRUE(dimension["offset"].is_null());
@@ -193,14 +194,14 @@ TEST_F(QaDrawingReport, TheScaleIsARatioInShortestDigits) {
     };
     const Case cases[] = {{0.5, "1:2"}, {2, "2:1"}, {1, "1:1"}, {0.3, "1:3.3333333333333335"}, {1.5, "1.5:1"}};
     for (const Case& c : cases) {
-        state.active_session().drawing_mode->working.pdf_options.scale = c.scale;
+        drawing_mode_state(state.active_session()).working.pdf_options.scale = c.scale;
         EXPECT_EQ(report()["scale"], c.text) << c.scale;
     }
 }
 
 TEST_F(QaDrawingReport, OnlyDrawingModeHasTheMember) {
     EXPECT_TRUE(qa_state_snapshot(state, {}, std::nullopt)["drawing"].is_object());
-    state.active_session().drawing_mode->working.bom.reset();
+    drawing_mode_state(state.active_session()).working.bom.reset();
     EXPECT_TRUE(report()["bom"].is_null());
     for (EditorMode mode : {EditorMode::Part, EditorMode::Sketch, EditorMode::Assembly}) {
         state.active_session().editor_mode = mode;

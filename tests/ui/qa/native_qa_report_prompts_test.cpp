@@ -14,11 +14,13 @@
 #include "support/fixed_ids.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/assembly_tab_state.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_palette_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
 namespace cad::ui {
 namespace {
@@ -185,7 +187,7 @@ TEST(QaStateReport, ADrawingReadsThePlanesOfItsSourceModel) {
     state.active_session().part.standard_plane_visibility = {.xy = true, .yz = false, .xz = false};
     state.assembly_plane_visibility = {0, 0, 1};  // Front, Top, Right: only Right
     state.active_session().editor_mode = EditorMode::Drawing;
-    state.active_session().drawing_mode = std::make_unique<DrawingModeState>(default_drawing_mode_state());
+    drawing_mode_state(state.active_session()) = default_drawing_mode_state();
     const JsonValue part_planes = JsonValue({{"front", false}, {"right", false}, {"top", true}});
     const JsonValue assembly_planes = JsonValue({{"front", false}, {"right", true}, {"top", false}});
     const struct {
@@ -193,7 +195,7 @@ TEST(QaStateReport, ADrawingReadsThePlanesOfItsSourceModel) {
         const JsonValue& planes;
     } cases[] = {{std::nullopt, part_planes}, {kPartSourceMode, part_planes}, {kAssemblySourceMode, assembly_planes}};
     for (const auto& c : cases) {
-        state.active_session().drawing_mode->source_mode = c.source_mode;
+        drawing_mode_state(state.active_session()).source_mode = c.source_mode;
         EXPECT_EQ(qa_state_snapshot(state, {}, std::nullopt)["viewport"]["overlays"]["standard_planes"], c.planes)
             << (c.source_mode ? int(*c.source_mode) : -1);
     }
@@ -218,7 +220,7 @@ TEST(QaStateReport, TheAssemblyMemberListsWhatThePanelShows) {
     state.active_session().assembly().mates.push_back(mate);
     AssemblySolveReport solved;
     solved.outcome = solve_outcome::FullyConstrained{};
-    state.active_session().assembly_mode->mate_solve_report = solved;
+    assembly_tab_state(state.active_session()).mate_solve_report = solved;
 
     const JsonValue panel = qa_state_snapshot(state, {}, std::nullopt)["assembly"]["panel"];
     EXPECT_EQ(panel["heading"], "Gearbox");
@@ -279,16 +281,16 @@ TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     AssemblySolveReport solved;
     solved.outcome = solve_outcome::UnderConstrained{2};
     solved.unresolved_names = {"Mate3"};
-    state.active_session().assembly_mode->mate_solve_report = solved;
+    assembly_tab_state(state.active_session()).mate_solve_report = solved;
     state.active_session().assembly_mode->mate_editor.open = true;
     state.active_session().assembly_mode->mate_editor.component_a = first;
     state.active_session().assembly_mode->mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:a"};
     state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
     const ComponentId gone = ComponentId::new_id();
     const ComponentId nested = ComponentId::new_id();
-    state.active_session().assembly_mode->interference.nested_owners[nested] = "Row / Seed";
-    state.active_session().assembly_mode->interference.results = {Interference{first, gone, 1.5},
-                                                                  Interference{nested, second, 2}};
+    assembly_tab_state(state.active_session()).interference.nested_owners[nested] = "Row / Seed";
+    assembly_tab_state(state.active_session()).interference.results = {Interference{first, gone, 1.5},
+                                                                       Interference{nested, second, 2}};
     report = qa_state_snapshot(state, {}, std::nullopt)["assembly"];
     EXPECT_EQ(report["diagnostics"], "Solved — 2 DOF remain\nSkipped: Mate3 (entity unavailable)");
     EXPECT_TRUE(report["mate_form_open"].get<bool>());

@@ -2,6 +2,7 @@
 // the temporary folder: switching (already active, out of range, by path), closing (held by unsaved changes,
 // discarded, the only clean tab, a prompt already open), autosave_now, quit in its three
 // outcomes, and the order of open_prompt_title.
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/qa/native_qa_verbs.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,12 @@
 
 #include "platform/atomic_file.h"
 #include "qa_verbs_fixture.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/context.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/open_prompt.h"
 #include "ui/state/session_summaries.h"
 
@@ -136,7 +137,7 @@ TEST_F(QaVerbs, QuitInItsThreeOutcomes) {
 TEST_F(QaVerbs, BlockingPromptTitleOrder) {
     EXPECT_EQ(open_prompt_title(state), std::nullopt);
     // The drawing's prompt holds the window only in drawing mode, where it is shown.
-    state.active_session().drawing_mode->return_prompt_open = true;
+    drawing_mode_state(state.active_session()).return_prompt_open = true;
     EXPECT_EQ(open_prompt_title(state), std::nullopt);
     state.active_session().editor_mode = EditorMode::Drawing;
     EXPECT_EQ(open_prompt_title(state), "Save drawing changes?");

@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -43,13 +44,14 @@ TEST_F(ClosePrompts, GateRefusesOnceAndOpensThePromptForTheWindow) {
     ui::test::edit_part(state);
     state.parked_command = AppCommand(CommandKind::Open);
     state.save_part_changes_prompt = SavePartChangesPrompt{"bolt", "frame", std::nullopt};
-    state.active_session().drawing_mode->return_prompt_open = true;
+    drawing_mode_state(state.active_session()).return_prompt_open = true;
     EXPECT_FALSE(can_close_window(state));
     EXPECT_TRUE(state.close_prompt_open);
     EXPECT_FALSE(state.close_pending_tab);
     EXPECT_FALSE(state.parked_command) << "the parked Open is dropped";
     EXPECT_FALSE(state.save_part_changes_prompt);
-    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open) << "the drawing's own question is closed";
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).return_prompt_open)
+        << "the drawing's own question is closed";
     EXPECT_FALSE(can_close_window(state)) << "asked again: nothing changes";
 
     // A prompt open for one tab becomes the window's.

@@ -20,6 +20,7 @@
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
 #include "support/assembly_on_disk.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/edit_in_context.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/autosave.h"
@@ -231,9 +232,9 @@ TEST_F(RecoveredAssembly, IsRebuiltFromItsPartsAndItsMatesSolved) {
     state = make_state();  // the program started again
     ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, file})) << state.status_text;
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
-    EXPECT_EQ(state.active_session().assembly_mode->component_model_cache.size(), 1u) << "the part is loaded";
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report) << "the mates are solved";
-    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u) << "the part is loaded";
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report) << "the mates are solved";
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_solve_report->unresolved_names,
               std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a restored assembly counts as unsaved";

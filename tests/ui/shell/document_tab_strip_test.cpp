@@ -6,16 +6,17 @@
 //   a tab switches to it, closing a tab with no changes removes it and the strip with it, and
 //   closing one with unsaved changes raises the prompt and keeps the tab.
 #include "ui/shell/document_tab_strip.h"
+#include "ui/drawing/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(DocumentTabStrip, ADrawingTabNamesItsFileWithTheExtension) {
     // carries the extension, so the two tabs read apart without a position suffix.
     state.active_session().file_path = dir.path() / "docs" / "bracket.cadpart";
     open_second(EditorMode::Drawing);
-    state.active_session().drawing_mode->drawing_file_path = (dir.path() / "docs" / "bracket.caddraw").string();
+    drawing_mode_state(state.active_session()).drawing_file_path = (dir.path() / "docs" / "bracket.caddraw").string();
     std::vector<DocumentTabEntry> entries = document_tab(state);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "bracket");
@@ -119,7 +120,7 @@ TEST_F(DocumentTabStrip, ADrawingTabNamesItsFileWithTheExtension) {
     EXPECT_EQ(session_tab_title(state.active_session()), "bracket") << "the prompts and lists keep the stem";
 
     // A drawing never saved has no file of its own to name: it keeps the tab title.
-    state.active_session().drawing_mode->drawing_file_path.reset();
+    drawing_mode_state(state.active_session()).drawing_file_path.reset();
     entries = document_tab(state);
     EXPECT_EQ(entries[1].name, session_tab_title(state.active_session()));
 }

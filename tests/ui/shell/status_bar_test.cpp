@@ -24,6 +24,9 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "sketch/builders.h"
+#include "ui/assembly/assembly_tab_state.h"
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/test_context.h"
@@ -31,7 +34,6 @@
 #include "ui/shell/status_bar.h"
 #include "ui/shell/whats_wrong.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -82,7 +84,7 @@ TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
     state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(document_status(state.active_session()).status, S::SolverIdle) << "mates never solved";
     // The assembly reads its last mate solve.
-    std::optional<AssemblySolveReport>& report = state.active_session().assembly_mode->mate_solve_report;
+    std::optional<AssemblySolveReport>& report = assembly_tab_state(state.active_session()).mate_solve_report;
     const std::vector<std::pair<AssemblySolveOutcome, DocumentStatusValue>> solves{
         {solve_outcome::NothingSolvable{}, {S::SolverIdle}},
         {solve_outcome::UnderConstrained{4}, {S::UnderConstrained, 4}},
@@ -94,9 +96,9 @@ TEST_F(StatusBar, DocumentStatusTakesTheFirstRuleThatApplies) {
         report->outcome = outcome;
         EXPECT_EQ(document_status(state.active_session()), expected);
     }
-    state.active_session().assembly_mode->assembly_changed = true;
+    assembly_tab_state(state.active_session()).assembly_changed = true;
     EXPECT_EQ(document_status(state.active_session()).status, S::RebuildPending) << "a refresh waits";
-    state.active_session().assembly_mode->assembly_changed = false;
+    assembly_tab_state(state.active_session()).assembly_changed = false;
     report.reset();
     state.active_session().editor_mode = EditorMode::Sketch;
     EXPECT_EQ(document_status(state.active_session()).status, S::SolverIdle) << "no active sketch";
@@ -330,7 +332,7 @@ TEST_F(StatusBar, BannerTextsAndUnitRows) {
 
 TEST_F(StatusBar, DrawingCountsNameTheActiveSheetsDimensionsAndAnnotations) {
     const auto sheet_with = [&](std::size_t dimensions, std::size_t annotations) {
-        DrawingSheetPage& page = state.active_session().drawing_mode->working;
+        DrawingSheetPage& page = drawing_mode_state(state.active_session()).working;
         page.dimensions.assign(dimensions, Dimension{});
         page.annotations.annotations.assign(annotations, drawing_annotation::Note{});
     };
@@ -444,11 +446,11 @@ TEST_F(StatusBarFrame, AnAssemblyNamesItsSelectedComponents) {
         new_component_instance(app.state.active_session().assembly(), "plate", RelativePath{"plate.cadpart"});
     frame();
     EXPECT_NE(node("Selection: none"), nullptr);
-    app.state.active_session().assembly_mode->selected_component = b;
+    assembly_tab_state(app.state.active_session()).selected_component = b;
     frame();
     EXPECT_NE(node("Selected: plate<2>"), nullptr);
     EXPECT_EQ(node("Selection: none"), nullptr);
-    app.state.active_session().assembly_mode->selected_components = {a};
+    assembly_tab_state(app.state.active_session()).selected_components = {a};
     frame();
     EXPECT_NE(node("Selected: 2 components"), nullptr);
 }
@@ -458,8 +460,9 @@ TEST_F(StatusBarFrame, ADrawingShowsItsCountsLeftOfTheBanner) {
     EXPECT_EQ(node("0 dimensions"), nullptr) << "a part has no counts";
 
     app.state.active_session().editor_mode = EditorMode::Drawing;
-    app.state.active_session().drawing_mode->working.dimensions.assign(1, Dimension{});
-    app.state.active_session().drawing_mode->working.annotations.annotations.assign(2, drawing_annotation::Note{});
+    drawing_mode_state(app.state.active_session()).working.dimensions.assign(1, Dimension{});
+    drawing_mode_state(app.state.active_session())
+        .working.annotations.annotations.assign(2, drawing_annotation::Note{});
     frame();
     const AccessNode* dimensions = node("1 dimension");
     const AccessNode* annotations = node("2 annotations");

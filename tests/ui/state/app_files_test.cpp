@@ -15,6 +15,8 @@
 //   opened after its part changed solves its mates on the part as it is now;
 // - session summaries and prepared answers; the palette's recent-file entries.
 #include "ui/shell/app_files.h"
+#include "ui/assembly/assembly_tab_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/shell/autosave_writer.h"
 #include "ui/shell/close_prompts.h"
@@ -47,7 +50,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/recent_files.h"
@@ -864,7 +866,7 @@ TEST_F(AppFilesTest, SessionSummariesReadTheDocumentTheTabShows) {
     EXPECT_EQ(unsaved.kind, "Drawing");
     EXPECT_EQ(unsaved.path, std::nullopt);
     EXPECT_EQ(unsaved.document_name, active_document_title(state.active_session()));
-    state.active_session().drawing_mode->drawing_file_path = (docs() / "frame sheet.caddraw").string();
+    drawing_mode_state(state.active_session()).drawing_file_path = (docs() / "frame sheet.caddraw").string();
     const SessionSummary saved = summarize_live_session(state.active_session(), 0, true);
     EXPECT_EQ(saved.path, (docs() / "frame sheet.caddraw").string());
     EXPECT_EQ(saved.document_name, "frame sheet");
@@ -918,8 +920,8 @@ TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
     write_part("block.cadpart", block_part(30));  // the top face rises from 10 to 30
     open_document_file(state, file, false);
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Assembly) << state.status_text;
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_solve_report);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_solve_report->unresolved_names,
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_solve_report->unresolved_names,
               std::vector<std::string>{"Coincident1"});
     EXPECT_EQ(state.status_text,
               "Assembly refreshed; positions preserved \u2014 0 component errors; unresolved mates: Coincident1; "

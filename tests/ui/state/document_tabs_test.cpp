@@ -1,6 +1,7 @@
 // The application state, its document sessions and the tab list, headless: real workers on a
 // real kernel, real settings files in a temporary folder, no window.
 #include "ui/state/document_tabs.h"
+#include "ui/drawing/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,11 @@
 #include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/recent_files.h"
@@ -541,7 +542,7 @@ TEST_F(AppStateTest, ClosingAnUnsavedTabShowsItAndAsksFirst) {
     // Questions left open over the tabs give way to the close prompt.
     state.parked_command = AppCommand(CommandKind::Open);
     state.save_part_changes_prompt = SavePartChangesPrompt{"Bracket", "Cart", std::nullopt};
-    state.tabs[1]->drawing_mode->return_prompt_open = true;
+    drawing_mode_state(*state.tabs[1]).return_prompt_open = true;
     request_close_tab(state, 1);
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(live_name(state), "T1");
@@ -549,7 +550,7 @@ TEST_F(AppStateTest, ClosingAnUnsavedTabShowsItAndAsksFirst) {
     EXPECT_EQ(state.close_pending_tab, 1u);
     EXPECT_FALSE(state.parked_command);
     EXPECT_FALSE(state.save_part_changes_prompt);
-    EXPECT_FALSE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_FALSE(drawing_mode_state(state.active_session()).return_prompt_open);
 }
 
 TEST_F(AppStateTest, ClosingTheOnlyTabLeavesAFreshUntitledPart) {
@@ -633,14 +634,14 @@ TEST_F(AppStateTest, NextDocumentNameCountsTheTabsUntitledDrawings) {
     EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing1");
     switch_to_tab(state, 0);
     state.active_session().file_path = dir / "bracket.cadpart";  // the tab's title: "bracket"
-    state.active_session().drawing_mode->untitled_name = "Drawing1";
+    drawing_mode_state(state.active_session()).untitled_name = "Drawing1";
     state.active_session().editor_mode = EditorMode::Drawing;
     switch_to_tab(state, 1);
     EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing2");
-    state.active_session().stashed_drawing = std::make_unique<DrawingModeState>();
-    state.active_session().stashed_drawing->untitled_name = "Drawing4";
+    drawing_tab_state(state.active_session()).stashed = std::make_unique<DrawingModeState>();
+    drawing_tab_state(state.active_session()).stashed->untitled_name = "Drawing4";
     EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing5") << "a drawing put aside keeps its name";
-    state.active_session().stashed_drawing->drawing_file_path = (dir / "Drawing4.caddraw").string();
+    drawing_tab_state(state.active_session()).stashed->drawing_file_path = (dir / "Drawing4.caddraw").string();
     EXPECT_EQ(next_document_name(state, "Drawing"), "Drawing2") << "a saved drawing goes by its file";
 }
 

@@ -12,7 +12,7 @@
 //   do), Undo and Redo step the sheet history with their texts and stay silent without one,
 //   Return to Model asks first for a drawing that has a file.
 #include "ui/drawing/drawing_files.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
 #include "ui/drawing/drawing_commands.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/shell/app_files.h"
@@ -78,10 +79,10 @@ protected:
         return p;
     }
     void add_note(const std::string& text) {
-        const DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
-        state.active_session().drawing_mode->working.annotations.annotations.push_back(
-            drawing_annotation::Note{{30, 30}, text, 3.5, 0, {}, {}});
-        record_sheets_undo(*state.active_session().drawing_mode, before);
+        const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(state.active_session()));
+        drawing_mode_state(state.active_session())
+            .working.annotations.annotations.push_back(drawing_annotation::Note{{30, 30}, text, 3.5, 0, {}, {}});
+        record_sheets_undo(drawing_mode_state(state.active_session()), before);
     }
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     AppState state;
@@ -127,8 +128,8 @@ TEST_F(DrawingFilesTest, OpenGivesACleanDrawingTabTitledByItsFile) {
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_TRUE(collect_unsaved_documents(state.active_session()).empty());
     EXPECT_EQ(state.recent_files().paths.front(), p);
-    EXPECT_EQ(state.active_session().drawing_mode->working.views.size(), 1u);
-    ASSERT_TRUE(state.active_session().drawing_mode->baseline);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.views.size(), 1u);
+    ASSERT_TRUE(drawing_mode_state(state.active_session()).baseline);
     // Opening it again switches to the tab instead of reading it twice.
     open_or_activate_files(state, p, false);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
@@ -148,7 +149,7 @@ TEST_F(DrawingFilesTest, BrokenAndStaleDrawings) {
     open_or_activate_files(state, stale, false);
     EXPECT_EQ(state.status_text, "Opened drawing " + stale.string() +
                                      " \u2014 source changed or unavailable; saved drawing geometry retained");
-    EXPECT_TRUE(state.active_session().drawing_mode->working.source_stale);
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).working.source_stale);
 }
 
 TEST_F(DrawingFilesTest, SaveWritesTheCanvasAndReopensEqual) {
@@ -166,7 +167,7 @@ TEST_F(DrawingFilesTest, SaveWritesTheCanvasAndReopensEqual) {
 
     auto reopened = load_drawing_file(p);
     ASSERT_TRUE(reopened) << reopened.error().to_string();
-    EXPECT_TRUE(same_drawing(*reopened, collect_drawing_sheets(*state.active_session().drawing_mode)));
+    EXPECT_TRUE(same_drawing(*reopened, collect_drawing_sheets(drawing_mode_state(state.active_session()))));
 }
 
 TEST_F(DrawingFilesTest, AnUnsavedPartAndItsDrawingOfOneNameAreToldApart) {
@@ -187,7 +188,7 @@ TEST_F(DrawingFilesTest, SaveAsOfAnUntitledDrawing) {
                         drawing_mode_from_views(one_view_drawing().sheets[0].sheet.layers,
                                                 one_view_drawing().sheets[0].views, std::nullopt),
                         std::nullopt);
-    state.active_session().drawing_mode->working.title_block.part = "Bracket";
+    drawing_mode_state(state.active_session()).working.title_block.part = "Bracket";
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "a generated drawing has something to lose";
 
     dialogs->results.push_back(platform::DialogChoice{dir.path() / "docs" / "bracket.cadpart"});
@@ -214,7 +215,7 @@ TEST_F(DrawingFilesTest, AutosaveBacksUpTheCanvasBesideTheDrawingAndRecoveryBrin
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
     add_note("backed up");
-    const DrawingDocument canvas = collect_drawing_sheets(*state.active_session().drawing_mode);
+    const DrawingDocument canvas = collect_drawing_sheets(drawing_mode_state(state.active_session()));
 
     auto written = autosave_now(state);
     ASSERT_TRUE(written) << written.error();
@@ -226,13 +227,13 @@ TEST_F(DrawingFilesTest, AutosaveBacksUpTheCanvasBesideTheDrawingAndRecoveryBrin
 
     // The next run offers the backup; recovering it gives the drawing back, unsaved.
     state.active_session().editor_mode = EditorMode::Part;
-    *state.active_session().drawing_mode = default_drawing_mode_state();
+    drawing_mode_state(state.active_session()) = default_drawing_mode_state();
     state.recovery_candidate() = RecoveryCandidate{backup, p};
     answer_recovery(state, RecoveryAnswer::Recover);
     EXPECT_EQ(state.status_text, "Recovered from " + backup.string());
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     EXPECT_EQ(drawing_path_of(state.active_session()), p);
-    EXPECT_TRUE(same_drawing(collect_drawing_sheets(*state.active_session().drawing_mode), canvas));
+    EXPECT_TRUE(same_drawing(collect_drawing_sheets(drawing_mode_state(state.active_session())), canvas));
     EXPECT_TRUE(session_has_unsaved_changes(state.active_session())) << "restored and not saved since";
 }
 
@@ -241,18 +242,18 @@ TEST_F(DrawingFilesTest, DrawingCommands) {
     // An empty sheet takes no annotation tool; Model View needs no views and says what to do.
     execute_app_command(state, AppCommand(CommandKind::DrawingDimension));
     cmd_choose_drawing_tool(DrawingContext{state}, K::Note);
-    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Select);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).active_tool, K::Select);
     cmd_choose_drawing_tool(DrawingContext{state}, K::ModelView);
-    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::ModelView);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).active_tool, K::ModelView);
     EXPECT_EQ(state.status_text,
               "Model View: choose the orientation and scale, then click the sheet where the view goes");
 
     const fs::path p = drawing_file("bracket");
     open_or_activate_files(state, p, false);
     execute_app_command(state, AppCommand(CommandKind::DrawingDimension));
-    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Dimension);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).active_tool, K::Dimension);
     execute_app_command(state, command::drawing_tool(DrawingTool::Note));
-    EXPECT_EQ(state.active_session().drawing_mode->active_tool, K::Note);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).active_tool, K::Note);
 
     state.status_text = "unchanged";
     execute_app_command(state, AppCommand(CommandKind::Undo));
@@ -260,14 +261,14 @@ TEST_F(DrawingFilesTest, DrawingCommands) {
     add_note("one");
     execute_app_command(state, AppCommand(CommandKind::Undo));
     EXPECT_EQ(state.status_text, "Undo drawing edit");
-    EXPECT_TRUE(state.active_session().drawing_mode->working.annotations.annotations.empty());
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).working.annotations.annotations.empty());
     execute_app_command(state, AppCommand(CommandKind::Redo));
     EXPECT_EQ(state.status_text, "Redo drawing edit");
-    EXPECT_EQ(state.active_session().drawing_mode->working.annotations.annotations.size(), 1u);
+    EXPECT_EQ(drawing_mode_state(state.active_session()).working.annotations.annotations.size(), 1u);
 
     // A drawing changed since it was opened asks before it goes.
     execute_app_command(state, AppCommand(CommandKind::DrawingReturnToModel));
-    EXPECT_TRUE(state.active_session().drawing_mode->return_prompt_open);
+    EXPECT_TRUE(drawing_mode_state(state.active_session()).return_prompt_open);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
 }
 

@@ -15,7 +15,8 @@
 //   that file was moved away, and a file another tab of this program wrote is not blamed on
 //   another program.
 #include "ui/state/file_on_disk.h"
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +35,13 @@
 #include "support/stacked_planes.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -177,10 +178,10 @@ TEST_F(FileOnDisk, AFileOnlyTouchedIsSavedOverWhateverTheTabDidSince) {
     ASSERT_TRUE(save_drawing_file(drawing, drawing_path));
     open_or_activate_files(state, drawing_path, false);
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
-    ASSERT_TRUE(state.active_session().drawing_mode->working.source_stale);
-    const DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
-    state.active_session().drawing_mode->working.title_block.part = "Mine";
-    record_sheets_undo(*state.active_session().drawing_mode, before);
+    ASSERT_TRUE(drawing_mode_state(state.active_session()).working.source_stale);
+    const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(state.active_session()));
+    drawing_mode_state(state.active_session()).working.title_block.part = "Mine";
+    record_sheets_undo(drawing_mode_state(state.active_session()), before);
     touch(drawing_path);
     save();
     EXPECT_EQ(state.status_text, "Saved drawing " + drawing_path.string());
@@ -283,9 +284,9 @@ TEST_F(FileOnDisk, AssembliesAndDrawingsAreAskedAboutAlike) {
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
     drawing.sheets[0].title_block.part = "Theirs";
     ASSERT_TRUE(save_drawing_file(drawing, drawing_path));
-    const DrawingDocument before = collect_drawing_sheets(*state.active_session().drawing_mode);
-    state.active_session().drawing_mode->working.title_block.part = "Mine";
-    record_sheets_undo(*state.active_session().drawing_mode, before);
+    const DrawingDocument before = collect_drawing_sheets(drawing_mode_state(state.active_session()));
+    drawing_mode_state(state.active_session()).working.title_block.part = "Mine";
+    record_sheets_undo(drawing_mode_state(state.active_session()), before);
     save();
     EXPECT_EQ(state.status_text, "Not saved: " + drawing_path.string() + " was changed by another program");
     ASSERT_TRUE(state.file_changed_prompt);

@@ -15,6 +15,7 @@
 #include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "support/assembly_session.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_view_menu.h"
@@ -57,11 +58,11 @@ TEST_F(ViewportComponentMenu, EntriesActOnTheClickedComponent) {
     // Isolate takes the clicked component, not what was selected before.
     select_component(AssemblyContext{state}, ids[0]);
     run_component_menu_action(state, ids[1], A::Isolate);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[1]);
-    EXPECT_EQ(component_session(state.active_session()).isolated_components, (std::set<ComponentId>{ids[1]}));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, ids[1]);
+    EXPECT_EQ(state.active_session().assembly_mode->isolated_components, (std::set<ComponentId>{ids[1]}));
     EXPECT_TRUE(component_menu_inputs(state.active_session(), ids[0])->isolation_active);
     run_component_menu_action(state, ids[1], A::ExitIsolate);
-    EXPECT_FALSE(component_session(state.active_session()).isolated_components);
+    EXPECT_FALSE(state.active_session().assembly_mode->isolated_components);
 
     run_component_menu_action(state, ids[1], A::MateToOrigin);
     EXPECT_EQ(state.active_session().assembly().mates.size(), 3u);
@@ -77,7 +78,7 @@ TEST_F(ViewportComponentMenu, OneOfSeveralSelectedActsForThemAll) {
     const std::filesystem::path block = dir / "Block.cadpart";
     ids.push_back(insert_component_file(AssemblyContext{state}, block, Vec3{60, 0, 0}));
     select_component(AssemblyContext{state}, ids[0]);
-    state.active_session().assembly_mode->selected_components = {ids[1]};
+    assembly_tab_state(state.active_session()).selected_components = {ids[1]};
     state.active_session().assembly_history().undo_entries.clear();
 
     run_component_menu_action(state, ids[1], A::Hide);
@@ -87,19 +88,19 @@ TEST_F(ViewportComponentMenu, OneOfSeveralSelectedActsForThemAll) {
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component"}));
     run_component_menu_action(state, ids[0], A::Show);
     run_component_menu_action(state, ids[1], A::Isolate);
-    EXPECT_EQ(component_session(state.active_session()).isolated_components, (std::set<ComponentId>{ids[0], ids[1]}));
+    EXPECT_EQ(state.active_session().assembly_mode->isolated_components, (std::set<ComponentId>{ids[0], ids[1]}));
     run_component_menu_action(state, ids[1], A::ExitIsolate);
 
     // A right click on the third, unselected, component takes the selection over.
     TestUi ui(false);
     ui.frame([&](UiContext& ctx) { viewport_component_menu(ctx, state, ids[2]); });
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[2]);
-    EXPECT_TRUE(state.active_session().assembly_mode->selected_components.empty());
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, ids[2]);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).selected_components.empty());
     // On a selected one the selection stays.
-    state.active_session().assembly_mode->selected_components = {ids[0]};
+    assembly_tab_state(state.active_session()).selected_components = {ids[0]};
     ui.frame([&](UiContext& ctx) { viewport_component_menu(ctx, state, ids[0]); });
-    EXPECT_EQ(state.active_session().assembly_mode->selected_component, ids[2]);
-    EXPECT_EQ(state.active_session().assembly_mode->selected_components, (std::set<ComponentId>{ids[0]}));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, ids[2]);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).selected_components, (std::set<ComponentId>{ids[0]}));
 }
 
 TEST_F(ViewportComponentMenu, EditPartRefusesASubAssembly) {
@@ -109,9 +110,9 @@ TEST_F(ViewportComponentMenu, EditPartRefusesASubAssembly) {
     ASSERT_TRUE(save_assembly_file(inner, frame));
     const ComponentId sub = insert_component_file(AssemblyContext{state}, frame, Vec3{0, 60, 0});
     ASSERT_TRUE(component_menu_inputs(state.active_session(), sub)->sub_assembly);
-    state.active_session().assembly_mode->selected_component.reset();
+    assembly_tab_state(state.active_session()).selected_component.reset();
     run_component_menu_action(state, sub, ComponentMenuAction::EditPart);
-    EXPECT_FALSE(state.active_session().assembly_mode->selected_component)
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).selected_component)
         << "nothing was selected for an edit that cannot happen";
     EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
 }

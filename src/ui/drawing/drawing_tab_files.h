@@ -1,28 +1,21 @@
 #pragma once
-// Where a drawing tab's document lives on disk, whether closing it would lose work and its title:
-// the state floor's own questions about a drawing tab, which the tab list, the close prompts and the
-// autosave ask (what opening and saving a drawing file does: ui/drawing/drawing_files.h). UI
-// thread, on the session it is given.
+// A drawing tab's document as a value and its title, and the questions the state floor and the
+// lower wings ask of it (ui/state/tab_drawing.h: its file, whether closing it would lose work),
+// which the tab list, the close prompts and the autosave ask (what opening and saving a drawing
+// file does: ui/drawing/drawing_files.h). UI thread, on the session it is given.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/state/document_session.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_context.h"
+#include "ui/state/tab_drawing.h"
 
 namespace cad::ui {
 
 struct AppState;
-
-// The drawing file of the tab: the `.caddraw` the drawing was opened from or saved to; none
-// outside drawing mode or while the drawing is untitled.
-std::optional<std::filesystem::path> drawing_path_of(const DocumentSession& session);
-
-// Closing, replacing or switching away from the tab's drawing would lose something: it was
-// restored from a backup and not saved since, or it holds work (drawing_has_content).
-bool drawing_is_unsaved(const DocumentSession& session);
 
 // Stops the program (cad::fatal, naming `operation`) when the document's active sheet is not one
 // of its sheets: every working copy holds one.
@@ -43,10 +36,7 @@ std::string drawing_title(const DrawingModeState& mode);
 // working copy. The executor does nothing, and leaves the status line, when this is false.
 bool drawing_sheet_has_views(const DrawingModeState& state);
 
-// After a configuration of the model was made, deleted or switched to (the part's or the
-// assembly's): a sheet with views and geometry keeps them as a snapshot of the previous
-// configuration. Sets the sheet's `source_stale` and says so on `status_text`; nothing for an
-// empty sheet.
-void mark_drawing_stale_on_configuration_change(DocumentSession& session, std::string& status_text);
+// What mark_drawing_stale_on_configuration_change does to the tab's drawing.
+void keep_drawing_as_snapshot(DocumentSession& session, std::string& status_text);
 
 }  // namespace cad::ui

@@ -23,7 +23,7 @@
 #include "document/undo.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/sheet_picks.h"
-#include "ui/state/drawing_tool_kind.h"
+#include "ui/drawing/drawing_tool_kind.h"
 
 namespace cad::ui {
 

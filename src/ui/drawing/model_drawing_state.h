@@ -24,7 +24,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 #include "ui/worker/background_job.h"
 
 namespace cad::ui {

@@ -1,7 +1,7 @@
 // The second share of the page members that same_page_content compares; see
 // drawing_mode_state_compare.h.
 
-#include "ui/state/drawing_mode_state_compare.h"
+#include "ui/drawing/drawing_mode_state_compare.h"
 
 namespace cad::ui::detail {
 

@@ -1,13 +1,13 @@
-#include "ui/state/drawing_tab_files.h"
+#include "ui/drawing/drawing_tab_files.h"
 
 #include <fmt/format.h>
 
 #include "cad_core/fatal.h"
 
+#include "ui/drawing/drawing_mode_state.h"
+#include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/drawing_mode_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/session_services.h"
 
 namespace cad::ui {
 
@@ -15,16 +15,6 @@ void require_active_sheet(const DrawingDocument& document, const char* operation
     if (document.active_sheet >= document.sheets.size())
         fatal(
             fmt::format("{}: active sheet {} of {} sheets", operation, document.active_sheet, document.sheets.size()));
-}
-
-std::optional<std::filesystem::path> drawing_path_of(const DocumentSession& session) {
-    if (session.editor_mode != EditorMode::Drawing || !session.drawing_mode->drawing_file_path) return std::nullopt;
-    return std::filesystem::path(*session.drawing_mode->drawing_file_path);
-}
-
-bool drawing_is_unsaved(const DocumentSession& session) {
-    if (session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Drawing) return true;
-    return session_services().drawing_has_content(*session.drawing_mode);
 }
 
 std::string drawing_title(const DrawingModeState& mode) {
@@ -48,9 +38,9 @@ bool drawing_sheet_has_views(const DrawingModeState& state) {
     return !state.working.views.empty() && !state.working.sheet.layers.empty();
 }
 
-void mark_drawing_stale_on_configuration_change(DocumentSession& session, std::string& status_text) {
-    if (!drawing_sheet_has_views(*session.drawing_mode)) return;
-    session.drawing_mode->working.source_stale = true;
+void keep_drawing_as_snapshot(DocumentSession& session, std::string& status_text) {
+    if (!drawing_sheet_has_views(drawing_mode_state(session))) return;
+    drawing_mode_state(session).working.source_stale = true;
     status_text =
         "Configuration changed \u2014 this drawing retains its previous geometry. Save it before creating a new "
         "drawing of the updated model.";

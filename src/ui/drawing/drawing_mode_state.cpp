@@ -1,7 +1,7 @@
 // The fresh drawing-mode state; the value equality of drawings is in drawing_mode_state_compare.cpp,
 // a walk over every record of a page that would double this unit.
 
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 #include <utility>
 

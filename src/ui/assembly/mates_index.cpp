@@ -1,4 +1,4 @@
-#include "ui/state/mates_index.h"
+#include "ui/assembly/mates_index.h"
 
 namespace cad::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/state/model_drawing_state.h"
+#include "ui/drawing/model_drawing_state.h"
 
 #include <mutex>
 #include <utility>

@@ -1,8 +1,8 @@
 // The value equality of drawings: same_value over the page's description, so a NaN matches a NaN.
 
-#include "ui/state/drawing_mode_state_compare.h"
+#include "ui/drawing/drawing_mode_state_compare.h"
 
-#include "ui/state/drawing_mode_state.h"
+#include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
 

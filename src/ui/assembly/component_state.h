@@ -1,17 +1,15 @@
 #pragma once
-// What a tab keeps about the components of its assembly between frames: the component
-// selection and the isolated set, the mates as the last component edit solved them, the part
-// file waiting for placement clicks, the colour preview that is not yet an undo step, the
-// panel's name fields, the body ids of pattern instances and, for a part tab opened by Open Part,
-// the way back to its assembly. (The pattern, fastener and exploded view windows keep theirs in
-// the session itself: assembly_windows_state.h.)
+// What a tab keeps about the components of its assembly between frames: the mates as the last
+// component edit solved them, the part file waiting for placement clicks, the colour preview that
+// is not yet an undo step, the display states' name field and, for a part tab opened by Open
+// Part, the way back to its assembly. (The isolated set and the configuration name field, which
+// the view and the part wing read, are AssemblyModeState's; the pattern, fastener and exploded
+// view windows keep theirs in assembly_windows_state.h.)
 //
-// The record belongs to one tab and is found by the tab's session number, which travels with
-// the session on every tab switch; component_session gives the active tab's. It is kept beside
-// the session rather than inside it so that the session's layout, which every part of the user
-// interface compiles against, stays as it is until DocumentSession takes these fields over.
-// Plain values, read and written by the thread that works on the session: the user-interface
-// thread for a tab, a job's thread for the private state of an assembly refreshed on the side.
+// The record belongs to one tab, in the assembly wing's slot of it (assembly_tab_state.h), and
+// travels with the session on every tab switch; component_session gives the tab's. Plain values,
+// read and written by the thread that works on the session: the user-interface thread for a tab,
+// a job's thread for the private state of an assembly refreshed on the side.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +23,6 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
-#include "ui/state/document_session.h"
 
 namespace cad::ui {
 
@@ -77,9 +74,6 @@ struct ComponentSessionState {
     // ---- the open mate draft's live solve
     std::optional<LiveMatePreview> live_mate_preview;
 
-    // Isolate mode: only these are drawn. None: no isolation.
-    std::optional<std::set<ComponentId>> isolated_components;
-
     // ---- insertion
     std::optional<PlacingPart> placing_part;
 
@@ -87,17 +81,18 @@ struct ComponentSessionState {
     std::optional<AppearancePreview> appearance_preview;
     std::optional<ColourDragPreview> colour_drag;
     std::string display_state_name_input;
-    std::string configuration_name_input;
 
     // ---- a part tab opened from an assembly: the way back
     std::optional<ReturnTarget> return_target;
 };
 
+struct DocumentSession;
+
 // The record of the session (made empty on first use).
 ComponentSessionState& component_session(DocumentSession& session);
 // The record of the session, or an empty one when it has none yet.
 const ComponentSessionState& component_session(const DocumentSession& session);
-// Drops the session's record: its assembly was replaced or the tab is gone.
-void forget_component_session(const DocumentSession& session);
+// Empties the session's record and its isolated set: its assembly was replaced.
+void forget_component_session(DocumentSession& session);
 
 }  // namespace cad::ui

@@ -1,0 +1,22 @@
+// The component records of the tabs, in the assembly wing's slot of each (component_state.h).
+#include "ui/assembly/component_state.h"
+
+#include "ui/assembly/assembly_tab_state.h"
+#include "ui/state/assembly_mode_state.h"
+#include "ui/state/document_session.h"
+
+namespace cad::ui {
+
+ComponentSessionState& component_session(DocumentSession& session) { return assembly_tab_state(session).components; }
+
+const ComponentSessionState& component_session(const DocumentSession& session) {
+    return assembly_tab_state(session).components;
+}
+
+void forget_component_session(DocumentSession& session) {
+    component_session(session) = {};
+    session.assembly_mode->isolated_components.reset();
+    session.assembly_mode->configuration_name_input.clear();
+}
+
+}  // namespace cad::ui

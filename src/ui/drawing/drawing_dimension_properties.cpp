@@ -10,9 +10,9 @@
 
 #include "drawing/dimension_measure.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/drawing_panel_texts.h"
 #include "drawing/iso_fits.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_panel_texts.h"
 #include "ui/drawing/drawing_text_fields.h"
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/labelled_number_field.h"

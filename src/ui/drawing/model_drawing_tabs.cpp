@@ -7,8 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "file_io/drawing_component_sources.h"
 #include "file_io/drawing_sources.h"
-#include "ui/drawing/drawing_component_sources.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_tab_move.h"
 #include "ui/state/app_state.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Two small texts the drawing panels show: the limit ranges reported after an ISO fit is applied
 // to a dimension, and the rows that list a sheet's views when the sheet is about to be deleted.
-// Plain functions over plain values, called on the user-interface thread by the dimension block
-// of the properties panel and by the delete confirmation.
+// Plain functions over plain values, any thread; the dimension block of the properties panel and
+// the delete confirmation show them.
 
 #include <span>
 #include <string>
@@ -11,7 +11,7 @@
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_ir.h"
 
-namespace cad::ui {
+namespace cad {
 
 // One "{low}..{high}" per fitted size: the nominal plus each deviation in its stored order,
 // written by format_trimmed_number (-0.025 and 0 on 10 give "9.975..10").
@@ -26,4 +26,4 @@ struct DeletedViewRow {
 };
 std::vector<DeletedViewRow> deleted_sheet_view_rows(std::span<const DrawingView> views);
 
-}  // namespace cad::ui
+}  // namespace cad

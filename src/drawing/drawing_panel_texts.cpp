@@ -1,11 +1,11 @@
-#include "ui/drawing/drawing_panel_texts.h"
+#include "drawing/drawing_panel_texts.h"
 
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
 #include "drawing/drawing_layout.h"
 
-namespace cad::ui {
+namespace cad {
 
 std::vector<std::string> fit_limit_ranges(std::span<const FitDeviation> fits) {
     std::vector<std::string> ranges;
@@ -23,4 +23,4 @@ std::vector<DeletedViewRow> deleted_sheet_view_rows(std::span<const DrawingView>
     return rows;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

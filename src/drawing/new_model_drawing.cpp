@@ -12,6 +12,7 @@
 #include "drawing/standard_drawing_rules.h"
 #include "drawing/standard_view_sheets.h"
 #include "drawing/standard_views.h"
+#include "drawing/view_edit.h"
 
 namespace cad {
 
@@ -55,6 +56,38 @@ std::optional<std::string> fit_standard_views(DrawingDocument& drawing, const St
     auto fitted = fit_active_sheet_scale(drawing);
     if (!fitted) return std::move(fitted.error());
     return std::nullopt;
+}
+
+// One rung of the ladder: the drawing as before with the active page holding the three views at
+// `rung`; none when the views cannot be built at that scale.
+std::expected<std::optional<DrawingDocument>, std::string> three_view_candidate(bool assembly,
+                                                                                const DrawingDocument& before,
+                                                                                const StandardViewSet& set,
+                                                                                std::span<const CylinderMark> threads,
+                                                                                double rung) {
+    const DrawingSheetPage& active = before.sheets[before.active_sheet];
+    const bool first_angle = active.projection_convention == ProjectionConvention::FirstAngle;
+    auto built =
+        create_standard_views(set.views, set.any_exploded, first_angle, std::nullopt, require_paper_scale(rung));
+    if (!built) return std::optional<DrawingDocument>{};
+    if (!assembly) add_cosmetic_thread_marks(built->sheet, set.views, built->views, threads);
+    refresh_view_labels(built->sheet, built->views);
+    std::optional<ViewId> iso;
+    if (const auto it = built->standard_views.views.find(StandardViewOrientation::Isometric);
+        it != built->standard_views.views.end())
+        iso = it->second;
+
+    DrawingDocument document = before;
+    DrawingSheetPage& page = document.sheets[document.active_sheet];
+    page.sheet = std::move(built->sheet);
+    page.views = std::move(built->views);
+    page.standard_views = std::move(built->standard_views);
+    page.pdf_options.scale = rung;
+    if (iso) {
+        if (auto deleted = delete_drawing_view(page, *iso); !deleted)
+            return std::unexpected(deleted.error().to_string());
+    }
+    return std::optional<DrawingDocument>(std::move(document));
 }
 
 }  // namespace
@@ -109,6 +142,32 @@ std::expected<std::optional<std::string>, std::string> make_assembly_drawing_she
         log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
     else made.views = std::move(page.views);
     return setup;
+}
+
+std::expected<ThreeViewSheet, std::string> lay_out_three_views(GeometryKernel& kernel, const ThreeViewInputs& in,
+                                                               const DrawingExportCheck& exports) {
+    // Kept for the edges' components, which project the same copies one component at a time.
+    PlacedCopies copies(kernel);
+    auto shapes = drawing_shapes_in_place(in.assembly, in.shapes, copies);
+    if (!shapes) return std::unexpected(std::move(shapes.error()));
+    auto set = standard_view_layout(kernel, *shapes, in.any_exploded);
+    if (!set) return std::unexpected(std::move(set.error()));
+
+    std::optional<ThreeViewSheet> candidate;
+    for (double rung : standard_drawing_scales()) {
+        auto next = three_view_candidate(in.assembly, in.before, *set, in.threads, rung);
+        if (!next) return std::unexpected(std::move(next.error()));
+        if (!*next) continue;
+        const bool fits = exports(**next);
+        candidate = ThreeViewSheet{std::move(**next), fits};
+        if (fits) break;
+    }
+    if (!candidate)
+        return std::unexpected(std::string("Standard 3 View: the model could not be laid out on this sheet"));
+    if (in.assembly && in.components)
+        assign_page_components(kernel, candidate->document.sheets[candidate->document.active_sheet], *in.components,
+                               &copies);
+    return std::move(*candidate);
 }
 
 }  // namespace cad

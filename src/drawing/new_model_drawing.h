@@ -1,12 +1,14 @@
 #pragma once
-// The sheet of a model's new standard drawing, made from the kernel's shapes: a part's four
-// standard views with their dimensions, marks and callouts, down the scale ladder until the
-// sheet fits its paper, and its isometric view shaded; an assembly's views of its placed
-// components, the edges told which component each belongs to.
+// The sheets a model's standard views are laid out on, made from the kernel's shapes: a new
+// drawing's (a part's four standard views with their dimensions, marks and callouts, down the
+// scale ladder until the sheet fits its paper, its isometric view shaded; an assembly's views of
+// its placed components, the edges told which component each belongs to), and Standard 3 View's
+// Front, Top and Right on the active sheet of a drawing.
 //
 // Reads nothing but what it is given, so it runs on any thread; a shape released meanwhile
 // makes its kernel call fail like any other failure.
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -52,5 +54,30 @@ std::expected<std::optional<std::string>, std::string> make_part_drawing_sheet(G
 std::expected<std::optional<std::string>, std::string> make_assembly_drawing_sheet(
     GeometryKernel& kernel, const AssemblyDrawingShapes& assembly, DrawingDocument& drawing,
     const DrawingExportCheck& exports);
+
+// What Standard 3 View lays out: the model's shapes and the drawing as it was.
+struct ThreeViewInputs {
+    bool assembly = false;
+    bool any_exploded = false;
+    SheetFormatStyle style{};
+    std::vector<PlacedShape> shapes;  // the part's visible bodies, or the assembly's placed components
+    std::optional<std::vector<DrawingComponentShapes>> components;  // an assembly's, to hand the edges to
+    std::vector<CylinderMark> threads;
+    DrawingDocument before;
+};
+
+// The sheet Standard 3 View makes: the drawing with the views on its active page, and whether
+// they fit the paper.
+struct ThreeViewSheet {
+    DrawingDocument document;
+    bool fits = false;
+};
+
+// The kernel's part of Standard 3 View: the four projections, the first rung of the scale ladder
+// at which the sheet can be exported (`exports`; else the last that could be built), the
+// Isometric view left out, and an assembly's edges handed to their components. "Standard 3 View:
+// the model could not be laid out on this sheet" when no rung could be built.
+std::expected<ThreeViewSheet, std::string> lay_out_three_views(GeometryKernel& kernel, const ThreeViewInputs& in,
+                                                               const DrawingExportCheck& exports);
 
 }  // namespace cad

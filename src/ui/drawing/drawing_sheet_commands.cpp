@@ -15,7 +15,6 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/sheet_fit.h"
-#include "file_io/pdf_export.h"
 #include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
@@ -95,10 +94,6 @@ std::string fit_sheet_scale_command(DrawingModeState& state) {
 
 bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& document) {
     return sheet_fits_paper(state.working.format_style, document);
-}
-
-bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocument& document) {
-    return cad::sheet_exports_at_its_scale(state.working.format_style, document);
 }
 
 }  // namespace cad::ui

@@ -57,8 +57,4 @@ std::string fit_sheet_scale_command(DrawingModeState& state);
 // active index + 1 of the sheet count).
 bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& document);
 
-// Whether `document`'s active page can be exported as it stands, as the working copy's style
-// asks (sheet_exports_at_its_scale, file_io/pdf_export.h).
-bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocument& document);
-
 }  // namespace cad::ui

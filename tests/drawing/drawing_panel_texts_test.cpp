@@ -1,6 +1,6 @@
 // Two texts of the drawing panels:
 // - the limit ranges after an ISO fit: nominal plus each deviation in stored order, six decimals
-//   trimmed, no "-0", empty for a value that is not finite;
+//   trimmed, no "-0", empty for a value that is not finite; the applied-fit status line joins them;
 // - the views of a sheet about to be deleted: ASCII letters in capitals and nothing else changed.
 #include <gtest/gtest.h>
 
@@ -43,6 +43,7 @@ TEST(FitLimitRanges, NominalPlusEachDeviationTrimmed) {
     }
     const FitDeviation two[] = {fit(10, -0.025, 0), fit(30, 0.02, 0.041)};
     EXPECT_EQ(fit_limit_ranges(two), (std::vector<std::string>{"9.975..10", "30.02..30.041"}));
+    EXPECT_EQ(applied_fit_text(two, 1), "Applied ISO H7 to dimension 2 (9.975..10, 30.02..30.041 mm)");
 }
 
 DrawingView view(ViewId id, std::string name) { return DrawingView{.id = id, .name = std::move(name), .scale = 1}; }

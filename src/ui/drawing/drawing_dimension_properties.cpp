@@ -205,12 +205,6 @@ void sync_fit_designation(DrawingModeState& state, std::size_t selected) {
     state.fit_designation = "H7";
 }
 
-std::string applied_fit_text(std::span<const FitDeviation> fits, std::size_t index) {
-    const std::string limits = join_texts(fit_limit_ranges(fits), ", ");
-    const std::string designation = fits.empty() ? std::string() : std::string(fits.front().zone) + fits.front().grade;
-    return fmt::format("Applied ISO {} to dimension {} ({} mm)", designation, index + 1, limits);
-}
-
 std::string apply_fit_to_dimension(DrawingModeState& state, std::size_t index, std::string_view designation) {
     if (index >= state.working.dimensions.size()) return fmt::format("Dimension {} no longer exists", index + 1);
     auto fits = apply_iso_fit(state.working.dimensions[index], trim_blanks(designation), state.working.views);

@@ -1,6 +1,5 @@
-// The drawing panels' texts where the panels show them: the applied-fit status line joins the
-// limit ranges, and the delete confirmation lists a sheet's views under that sheet (the active
-// sheet's from the working copy).
+// The views of a sheet about to be deleted, listed under that sheet in the delete confirmation
+// (the active sheet's from the working copy).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,28 +7,12 @@
 
 #include "drawing/drawing_sheets.h"
 #include "ui/commands/confirm_delete.h"
-#include "ui/drawing/drawing_dimension_properties.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/drawing_mode_state.h"
 
 namespace cad::ui {
 namespace {
-
-FitDeviation fit(double nominal, double lower, double upper) {
-    FitDeviation f;
-    f.grade = "7";
-    f.zone = "H";
-    f.nominal_mm = nominal;
-    f.lower_mm = lower;
-    f.upper_mm = upper;
-    return f;
-}
-
-TEST(FitLimitRanges, TheAppliedFitStatusLineJoinsThem) {
-    const FitDeviation two[] = {fit(10, -0.025, 0), fit(30, 0.02, 0.041)};
-    EXPECT_EQ(applied_fit_text(two, 1), "Applied ISO H7 to dimension 2 (9.975..10, 30.02..30.041 mm)");
-}
 
 DrawingView view(ViewId id, std::string name) { return DrawingView{.id = id, .name = std::move(name), .scale = 1}; }
 

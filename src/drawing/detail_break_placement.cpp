@@ -3,10 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <utility>
 
+#include "drawing/drawing_layout.h"
 #include "drawing/view_broken.h"
 #include "drawing/view_detail.h"
 
@@ -26,17 +25,8 @@ std::optional<char> free_detail_letter(const DrawingSheetPage& page) {
 }  // namespace
 
 bool inside_edge_box(const DrawingView& view, Point2 point) {
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    double min_x = kInf, min_y = kInf, max_x = -kInf, max_y = -kInf;
-    for (const ViewEdge& edge : view.edges)
-        for (const Point2& q : edge.points) {
-            if (!std::isfinite(q.x) || !std::isfinite(q.y)) continue;
-            min_x = std::min(min_x, q.x);
-            min_y = std::min(min_y, q.y);
-            max_x = std::max(max_x, q.x);
-            max_y = std::max(max_y, q.y);
-        }
-    return point.x >= min_x && point.x <= max_x && point.y >= min_y && point.y <= max_y;
+    const std::optional<SheetBox> box = view_extents(view);
+    return box && point.x >= box->min.x && point.x <= box->max.x && point.y >= box->min.y && point.y <= box->max.y;
 }
 
 bool circle_catches_an_edge(const DrawingView& view, Point2 centre, double radius) {

@@ -1,10 +1,9 @@
 #include "drawing/view_place_points.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "drawing/dimension_text.h"
+#include "drawing/drawing_layout.h"
 
 namespace cad {
 
@@ -23,19 +22,9 @@ constexpr double kJogStep = 10.0;
 std::optional<Point2> projected_place_point(std::span<const DrawingView> views, ViewId parent) {
     const auto found = std::ranges::find(views, parent, &DrawingView::id);
     if (found == views.end()) return std::nullopt;
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    double max_x = -kInf, min_y = kInf, max_y = -kInf;
-    bool any = false;
-    for (const ViewEdge& edge : found->edges)
-        for (const Point2& p : edge.points) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            any = true;
-            max_x = std::max(max_x, p.x);
-            min_y = std::min(min_y, p.y);
-            max_y = std::max(max_y, p.y);
-        }
-    if (!any) return std::nullopt;
-    return Point2{max_x + kProjectedNudge, (min_y + max_y) * 0.5};
+    const std::optional<SheetBox> box = view_extents(*found);
+    if (!box) return std::nullopt;
+    return Point2{box->max.x + kProjectedNudge, (box->min.y + box->max.y) * 0.5};
 }
 
 Point2 detail_place_point(double right_edge, Point2 centre, double radius, double magnification) {

@@ -1,8 +1,11 @@
 #include "drawing/drawing_orientation_chain.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <variant>
 
 #include "cad_core/vec_checks.h"
 
@@ -161,6 +164,25 @@ std::optional<ViewAxes> basis_from_eye(const Vec3& eye, const Vec3& target, cons
     const double right_length = norm(right);
     if (!std::isfinite(right_length) || !(right_length > 1e-12)) return std::nullopt;
     return ViewAxes{right * (1.0 / right_length), sight};
+}
+
+std::expected<ViewAxes, std::string> model_view_axes(const ModelViewOrientation& orientation, const NamedView& current,
+                                                     const std::map<std::string, NamedView>& named_views) {
+    if (const std::optional<ModelViewBasis> fixed = model_view_basis(orientation)) return *fixed;
+    if (std::holds_alternative<model_view_orientation::Current>(orientation)) {
+        auto axes = basis_from_eye(current.eye, current.target, current.up);
+        if (!axes)
+            return std::unexpected(std::string("Model View: the model's current view has no usable orientation"));
+        return *axes;
+    }
+    const std::string& name = std::get<model_view_orientation::Named>(orientation).name;
+    const auto found = named_views.find(name);
+    if (found == named_views.end())
+        return std::unexpected(fmt::format("Model View: the model has no named view '{}'", name));
+    const NamedView& view = found->second;
+    auto axes = basis_from_eye(view.eye, view.target, view.up);
+    if (!axes) return std::unexpected(fmt::format("Model View: the named view '{}' has no usable orientation", name));
+    return *axes;
 }
 
 }  // namespace cad

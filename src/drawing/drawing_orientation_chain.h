@@ -5,10 +5,14 @@
 // the axes of a section view seen across a cutting line or of an auxiliary view seen across a
 // picked edge, and the axes of a view seen from a camera's eye. Pure functions; any thread.
 
+#include <expected>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "cad_core/vec.h"
+#include "document/document.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/drawing_sheets.h"
 
@@ -57,5 +61,13 @@ std::optional<ViewAxes> auxiliary_view_basis(const StandardViewBasis& parent, co
 // square to the sight when up runs along it, the x axis for a sight straight up or down). Nothing for an eye on the
 // target or anything not finite.
 std::optional<ViewAxes> basis_from_eye(const Vec3& eye, const Vec3& target, const Vec3& up);
+
+// The axes of a model view of `orientation`: the fixed ones of a standard orientation, those of
+// the view the model is seen in now (`current`: its eye, target and up) for Current, the model's
+// named view for Named. "Model View: the model's current view has no usable orientation", "Model
+// View: the model has no named view '{}'", "Model View: the named view '{}' has no usable
+// orientation".
+std::expected<ViewAxes, std::string> model_view_axes(const ModelViewOrientation& orientation, const NamedView& current,
+                                                     const std::map<std::string, NamedView>& named_views);
 
 }  // namespace cad

@@ -447,4 +447,14 @@ std::optional<double> engineering_fit_scale(DrawingDocument drawing) {
     return std::nullopt;
 }
 
+std::expected<double, std::string> fit_active_sheet_scale(DrawingDocument& drawing) {
+    DrawingSheetPage& page = drawing.sheets.at(drawing.active_sheet);
+    if (page.format_style != SheetFormatStyle::Engineering)
+        return std::unexpected(std::string("Fit sheet scale requires Engineering presentation"));
+    const std::optional<double> fitted = engineering_fit_scale(drawing);
+    if (!fitted) return std::unexpected(std::string("The drawing does not fit any supported Engineering sheet scale"));
+    page.pdf_options.scale = *fitted;
+    return *fitted;
+}
+
 }  // namespace cad

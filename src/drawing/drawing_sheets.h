@@ -50,6 +50,11 @@ void add_blank_sheet(DrawingDocument& drawing, const DrawingSheetPage& active);
 // the drawing's active page composes; none when it composes at none.
 std::optional<double> engineering_fit_scale(DrawingDocument drawing);
 
+// Fit Sheet Scale on the drawing's active page (which must exist): engineering_fit_scale's scale
+// set on it and answered. "Fit sheet scale requires Engineering presentation"; "The drawing does
+// not fit any supported Engineering sheet scale" with the scale left as it was.
+std::expected<double, std::string> fit_active_sheet_scale(DrawingDocument& drawing);
+
 // A page with a part BOM gets the one row made from its source properties and its source's path
 // again, and no component items. Pages without a BOM or with an assembly BOM are unchanged.
 void refresh_part_bom(DrawingSheetPage& page);

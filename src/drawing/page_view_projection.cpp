@@ -11,6 +11,7 @@
 #include "cad_core/unicode.h"
 #include "drawing/drawing_pens.h"
 #include "drawing/flat_pattern_sheet.h"
+#include "drawing/model_projection.h"
 #include "drawing/view_bounds.h"
 #include "drawing/view_flat_pattern.h"
 #include "drawing/view_labels.h"

@@ -339,4 +339,22 @@ const DrawingView* auto_balloon_target(const DrawingSheetPage& page, std::option
     return nullptr;
 }
 
+std::vector<DrawingAnnotation> auto_balloons(const DrawingSheetPage& page, const DrawingView& view,
+                                             double paper_scale) {
+    if (!page.bom) return {};
+    const DrawingBom& bom = *page.bom;
+    std::set<std::uint64_t> ballooned;
+    for (const DrawingAnnotation& annotation : page.annotations.annotations) {
+        const auto* balloon = std::get_if<drawing_annotation::Balloon>(&annotation);
+        if (!balloon || balloon->view != view.id) continue;
+        if (const auto item = bom_item_of(bom, balloon->component)) ballooned.insert(*item);
+    }
+    std::vector<DrawingAnnotation> balloons;
+    for (const BalloonPlacement& placement : auto_balloon_layout(view, bom.component_items, ballooned, paper_scale))
+        balloons.emplace_back(
+            drawing_annotation::Balloon{DrawingPoint{placement.anchor.x, placement.anchor.y}, placement.component,
+                                        DrawingPoint{placement.position.x, placement.position.y}, view.id});
+    return balloons;
+}
+
 }  // namespace cad

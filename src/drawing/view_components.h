@@ -115,6 +115,11 @@ bool view_knows_components(const DrawingView& view);
 // first view, each only when it knows its components; none when no view does.
 const DrawingView* auto_balloon_target(const DrawingSheetPage& page, std::optional<ViewId> selected_view);
 
+// The balloons Auto Balloon adds to the page's view `view`: one for every item of the page's bill
+// of materials that the view shows and that has no balloon in that view yet, placed by
+// auto_balloon_layout at `paper_scale` and naming the view. None without a bill of materials.
+std::vector<DrawingAnnotation> auto_balloons(const DrawingSheetPage& page, const DrawingView& view, double paper_scale);
+
 // Each anchor with the point at its parameter along the rectangle's boundary, walked
 // counter-clockwise from the lower-left corner; parameters wrap round the perimeter, negative ones
 // from the end. Pairs anchors and parameters up to the shorter list.

@@ -6,6 +6,7 @@
 #include "drawing/drawing_sheets.h"
 #include "drawing/engineering_page.h"
 #include "drawing/sheet_composer.h"
+#include "drawing/sheet_fit.h"
 #include "file_io/pdf_document.h"
 #include "file_io/pdf_page.h"
 #include "platform/atomic_file.h"
@@ -59,6 +60,11 @@ bool active_sheet_exports_as_pdf(const DrawingDocument& drawing) {
     if (drawing.active_sheet >= drawing.sheets.size()) return false;
     return sheet_pdf_page(drawing.sheets[drawing.active_sheet], drawing.active_sheet + 1, drawing.sheets.size())
         .has_value();
+}
+
+bool sheet_exports_at_its_scale(SheetFormatStyle style, const DrawingDocument& drawing) {
+    if (style == SheetFormatStyle::Engineering) return active_page_composes(drawing);
+    return active_sheet_exports_as_pdf(drawing);
 }
 
 std::expected<void, CadError> save_drawing_pdf(const DrawingDocument& drawing, const std::filesystem::path& path) {

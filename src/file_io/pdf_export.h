@@ -27,6 +27,11 @@ std::expected<std::string, CadError> export_sheet_pdf(const DrawingDocument& dra
 // Whether export_sheet_pdf makes a page of the active sheet, the paper check included: the
 // commands that choose a scale for a new sheet ask it at each scale they try.
 bool active_sheet_exports_as_pdf(const DrawingDocument& drawing);
+// Whether the drawing's active page, of the style `style`, can be exported as it stands: an
+// Engineering page composes (active_page_composes), any other page fits its PDF paper at its PDF
+// scale, which the PDF export otherwise refuses. New Drawing and Standard 3 View take the first
+// scale of their ladder at which it holds. Any thread.
+bool sheet_exports_at_its_scale(SheetFormatStyle style, const DrawingDocument& drawing);
 std::expected<void, CadError> save_drawing_pdf(const DrawingDocument& drawing, const std::filesystem::path& path);
 
 // One legacy page of a composed sheet. Without options: scale 1 on a page fitted to the drawing,

@@ -12,7 +12,7 @@
 
 #include "cad_core/vec.h"
 #include "document/document.h"
-#include "ui/drawing/drawing_section_utils.h"
+#include "drawing/section_cut_text.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -8,17 +8,14 @@
 // UI thread; the state is the caller's, passed by reference for one call.
 
 #include <cstddef>
-#include <cstdint>
 #include <expected>
-#include <functional>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "document/annotations.h"
 #include "document/document.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/drawing_layout_steps.h"
+#include "drawing/hole_callout_layout.h"
 #include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
@@ -31,20 +28,8 @@ std::expected<std::size_t, std::string> drawing_auto_dimension(DrawingModeState&
 // refusal.
 std::string auto_dimension_command(DrawingModeState& state);
 
-// How the callouts of a standard drawing are laid out around its views, bound by the caller to
-// the model's hole list. Both see the page as it is without hole callouts.
-struct HoleCalloutLayout {
-    // The areas the views, the annotations and the BOM already take on the composed sheet.
-    std::function<std::vector<SheetRect>(const DrawingSheetPage& page, double sheet_scale)> occupied_areas;
-    // The callouts of layout pass 0, 1 or 2 clear of `occupied`, or why the pass placed nothing.
-    std::function<std::expected<std::vector<DrawingAnnotation>, std::string>(
-        const DrawingSheetPage& page, double sheet_scale, std::uint8_t pass, std::span<const SheetRect> occupied)>
-        place_pass;
-};
-
-// Replaces every hole callout of the active sheet: from the model's Hole features alone when the
-// sheet has no standard-view set, else by the first layout pass after which the sheet still fits
-// its paper (the last pass that placed anything when none does). One undo step; answers the
+// Replaces every hole callout of the active sheet by sheet_hole_callouts (hole_callout_layout.h).
+// One undo step; answers the
 // number of callouts now on the sheet. When every layout pass fails the old callouts stay and
 // the answer is "Hole callouts could not be placed: {}; the existing callouts were kept".
 std::expected<std::size_t, std::string> drawing_hole_callouts(DrawingModeState& state, const Document& model,

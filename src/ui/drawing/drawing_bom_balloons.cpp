@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -114,29 +113,16 @@ std::expected<std::string, std::string> auto_balloon(DrawingModeState& state) {
         return std::unexpected(
             std::string("Auto Balloon needs views that know their components: update the views, "
                         "or create the drawing from the assembly again"));
-    const DrawingBom& bom = *state.working.bom;
-    const ViewId view_id = target->id;
-
-    std::set<std::uint64_t> ballooned;
-    for (const DrawingAnnotation& annotation : state.working.annotations.annotations) {
-        const auto* balloon = std::get_if<da::Balloon>(&annotation);
-        if (!balloon || balloon->view != view_id) continue;
-        if (const auto item = bom_item_of(bom, balloon->component)) ballooned.insert(*item);
-    }
-
-    const std::vector<BalloonPlacement> placements =
-        auto_balloon_layout(*target, bom.component_items, ballooned, active_sheet_scale(state));
+    std::vector<DrawingAnnotation> balloons = auto_balloons(state.working, *target, active_sheet_scale(state));
     const std::string label = ascii_upper(target->name);
-    if (placements.empty()) return fmt::format("Auto Balloon: every component in {} has a balloon", label);
+    if (balloons.empty()) return fmt::format("Auto Balloon: every component in {} has a balloon", label);
 
     DrawingDocument before = collect_drawing_sheets(state);
-    for (const BalloonPlacement& placement : placements)
-        state.working.annotations.annotations.push_back(
-            da::Balloon{DrawingPoint{placement.anchor.x, placement.anchor.y}, placement.component,
-                        DrawingPoint{placement.position.x, placement.position.y}, view_id});
+    const std::size_t placed = balloons.size();
+    auto& list = state.working.annotations.annotations;
+    list.insert(list.end(), std::make_move_iterator(balloons.begin()), std::make_move_iterator(balloons.end()));
     record_sheets_undo(state, std::move(before));
-    return fmt::format("Auto Balloon placed {} balloon{} on {}", placements.size(), placements.size() == 1 ? "" : "s",
-                       label);
+    return fmt::format("Auto Balloon placed {} balloon{} on {}", placed, placed == 1 ? "" : "s", label);
 }
 
 }  // namespace cad::ui

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "drawing/section_cut_text.h"
 #include "drawing/view_components.h"
 #include "ui/drawing/drawing_annotation_editor.h"
 #include "ui/drawing/drawing_bom_panels.h"
@@ -17,7 +18,6 @@
 #include "ui/drawing/drawing_placement_panels.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_revision_table.h"
-#include "ui/drawing/drawing_section_utils.h"
 #include "ui/drawing/drawing_sheet_canvas.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_sheet_view.h"

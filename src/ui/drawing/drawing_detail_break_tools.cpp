@@ -9,9 +9,8 @@
 #include <string>
 #include <variant>
 
+#include "drawing/detail_break_placement.h"
 #include "drawing/drawing_layout.h"
-#include "drawing/view_broken.h"
-#include "drawing/view_detail.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_working_copy.h"
@@ -20,49 +19,12 @@ namespace cad::ui {
 
 namespace {
 
-// Whether the point lies in the box of the view's finite edge points, edges included. A view
-// without such points has no box and holds nothing.
-bool inside_edge_box(const DrawingView& view, Point2 p) {
-    double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
-    for (const ViewEdge& edge : view.edges)
-        for (const Point2& q : edge.points) {
-            if (!std::isfinite(q.x) || !std::isfinite(q.y)) continue;
-            min_x = std::min(min_x, q.x);
-            min_y = std::min(min_y, q.y);
-            max_x = std::max(max_x, q.x);
-            max_y = std::max(max_y, q.y);
-        }
-    return p.x >= min_x && p.x <= max_x && p.y >= min_y && p.y <= max_y;
-}
-
-bool circle_catches_an_edge(const DrawingView& view, Point2 centre, double radius) {
-    return std::ranges::any_of(view.edges, [&](const ViewEdge& edge) {
-        return !clip_polyline_to_circle(edge.points, centre, radius).empty();
-    });
-}
-
-// Detail labels use every letter: unlike section labels, I and O are not left out.
-std::optional<char> free_detail_letter(const DrawingModeState& state) {
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const std::string label = fmt::format("DETAIL {}", letter);
-        if (std::ranges::none_of(state.working.views, [&](const DrawingView& v) { return v.name == label; }))
-            return letter;
-    }
-    return std::nullopt;
-}
-
 std::expected<std::string, std::string> place_detail(DrawingModeState& state, const DrawingView& parent, Point2 centre,
                                                      double radius, Point2 click) {
-    const auto letter = free_detail_letter(state);
-    if (!letter) return std::unexpected("Detail: all labels A-Z are in use");
-
     DrawingDocument document = collect_drawing_sheets(state);
-    DrawingSheetPage& page = document.sheets[document.active_sheet];
-    const double scale = state.detail_scale;
-    const double clear = radius * scale + 10;
-    auto made = create_detail_view(page.sheet, page.views, parent.id, centre, radius, scale,
-                                   static_cast<char32_t>(*letter), {click.x - clear, click.y - clear});
-    if (!made) return std::unexpected(std::move(made.error()));
+    auto letter =
+        place_detail_view(document.sheets[document.active_sheet], parent.id, centre, radius, state.detail_scale, click);
+    if (!letter) return std::unexpected(std::move(letter.error()));
 
     const bool fits = sheet_fits_paper(state, document);
     std::string text = placement_fit_message(document, fits, fmt::format("Placed DETAIL {}", *letter));
@@ -107,17 +69,10 @@ std::expected<std::string, std::string> break_tool_click(DrawingModeState& state
         return std::string("Break: click the other edge of the break");
     }
 
-    const Point2 first = *state.break_first_edge;
-    const bool horizontal = state.break_axis == BreakAxis::Horizontal;
-    const double g = horizontal ? first.x : first.y;
-    const double v = horizontal ? x : y;
-    const BrokenViewSpec break_def{
-        state.break_axis, {{std::min(g, v), std::max(g, v)}}, state.break_gap, state.break_style};
-    DrawingSheetPage& page = state.working;
-    auto change = add_view_break(page.sheet, page.views, page.dimensions, state.break_view, break_def);
-    if (!change) return std::unexpected(std::move(change.error()));
-
-    reanchor_annotations_after_break_change(*change, page.annotations.annotations);
+    if (auto cut = break_view_between(state.working, state.break_view, state.break_axis, *state.break_first_edge,
+                                      Point2{x, y}, state.break_gap, state.break_style);
+        !cut)
+        return std::unexpected(std::move(cut.error()));
     reset_drawing_tool_state(state);
     return std::string("Break applied");
 }

@@ -10,9 +10,9 @@
 
 #include "drawing/dimension_measure.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/drawing_panel_texts.h"
 #include "drawing/iso_fits.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_panel_texts.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_text_fields.h"
 #include "ui/kit/choice_lists.h"
@@ -204,12 +204,6 @@ void sync_fit_designation(DrawingModeState& state, std::size_t selected) {
     if (state.dimension_edit_target == selected) return;
     state.dimension_edit_target = selected;
     state.fit_designation = "H7";
-}
-
-std::string applied_fit_text(std::span<const FitDeviation> fits, std::size_t index) {
-    const std::string limits = join_texts(fit_limit_ranges(fits), ", ");
-    const std::string designation = fits.empty() ? std::string() : std::string(fits.front().zone) + fits.front().grade;
-    return fmt::format("Applied ISO {} to dimension {} ({} mm)", designation, index + 1, limits);
 }
 
 std::string apply_fit_to_dimension(DrawingModeState& state, std::size_t index, std::string_view designation) {

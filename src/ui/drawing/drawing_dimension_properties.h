@@ -61,8 +61,6 @@ void iso_fit_tolerance(UiContext& ctx, Dimension& dimension, std::optional<doubl
 
 // Resets the typed designation to "H7" when the selected dimension is not the one it was typed for.
 void sync_fit_designation(DrawingModeState& state, std::size_t selected);
-// "Applied ISO H7 to dimension 2 (20..20.021 mm)".
-std::string applied_fit_text(std::span<const FitDeviation> fits, std::size_t index);
 // Applies the trimmed designation to the dimension against the working-copy views; the report
 // for the status line either way.
 std::string apply_fit_to_dimension(DrawingModeState& state, std::size_t index, std::string_view designation);

@@ -16,9 +16,7 @@
 #include "drawing/drawing_sheets.h"
 #include "drawing/drawing_view_utilities.h"
 #include "drawing/sheet_composer.h"
-#include "file_io/dxf_export.h"
-#include "file_io/file_kind.h"
-#include "file_io/pdf_export.h"
+#include "file_io/drawing_sheet_export.h"
 #include "geometry/owned_shape.h"
 #include "platform/dialog_request.h"
 #include "ui/drawing/drawing_active_sheet.h"
@@ -38,19 +36,6 @@ namespace cad::ui {
 
 namespace {
 
-enum class DrawingExportFormat : std::uint8_t { Pdf, Dxf };
-
-std::optional<DrawingExportFormat> drawing_export_format(const std::filesystem::path& path) {
-    if (has_extension_ignore_case(path, "pdf")) return DrawingExportFormat::Pdf;
-    if (has_extension_ignore_case(path, "dxf")) return DrawingExportFormat::Dxf;
-    return std::nullopt;
-}
-
-std::expected<void, std::string> written(const std::expected<void, CadError>& result) {
-    if (!result) return std::unexpected(result.error().to_string());
-    return {};
-}
-
 // The drawing a model tab holds: the one Return to Model set aside, else the tab's drawing mode
 // while it still has a sheet with views. None when the model has no drawing yet.
 const DrawingModeState* model_tab_drawing(ConstDrawingContext state) {
@@ -58,25 +43,6 @@ const DrawingModeState* model_tab_drawing(ConstDrawingContext state) {
         return &*drawing_tab_state(state.session).stashed;
     if (drawing_sheet_has_views(drawing_mode_state(state.session))) return &drawing_mode_state(state.session);
     return nullptr;
-}
-
-// The page composed in one go; when the composer refuses, the failure is named by the first
-// step that refuses on its own (dimensions, the revision table, annotations), so the user reads
-// which part of the drawing cannot be drawn.
-std::expected<DrawingSheet, std::string> compose_model_page(const DrawingSheetPage& page) {
-    auto composed = compose_sheet(page);
-    if (composed) return std::move(*composed);
-    const double scale = require_paper_scale(effective_paper_scale(page));
-    DrawingSheet trial = page.sheet;
-    if (auto dimensions = render_page_dimensions(trial, page.views, page.dimensions, scale); !dimensions)
-        return std::unexpected("Drawing dimensions could not render: " + dimensions.error());
-    if (page.format_style != SheetFormatStyle::Engineering) {
-        if (auto table = place_revision_table_beside(trial, page.revision_table); !table)
-            return std::unexpected("Drawing revision table could not render: " + table.error().to_string());
-    }
-    if (auto annotations = render_page_annotations(trial, page.views, page.annotations, page.bom, scale); !annotations)
-        return std::unexpected("Drawing annotations could not render: " + annotations.error().to_string());
-    return std::unexpected("Drawing could not render: " + composed.error().to_string());
 }
 
 // The title block of a sheet exported from a model tab: the model's project and name at 1:1.
@@ -134,21 +100,6 @@ std::expected<DrawingSheetPage, std::string> model_export_page(DrawingContext st
     return page;
 }
 
-std::expected<void, std::string> write_sheet(const DrawingSheet& sheet, DrawingExportFormat format,
-                                             const TitleBlock& texts, const std::optional<PdfPageOptions>& options,
-                                             const std::filesystem::path& path) {
-    if (format == DrawingExportFormat::Dxf) {
-        // The DXF carries the title block the PDF prints under the drawing, on its own layer.
-        TitleBlock block = texts;
-        const double scale = options && std::isfinite(options->scale) && options->scale > 0 ? options->scale : 1.0;
-        if (options) block.scale = format_scale_label(scale);
-        DrawingSheet titled = sheet;
-        titled.layers.push_back(title_block_layer(sheet, block, scale));
-        return written(export_dxf_file(titled, path));
-    }
-    return written(save_pdf_with_title_block(sheet, texts, options, path));
-}
-
 void report(DrawingContext state, const std::filesystem::path& path, std::string_view done, std::string_view failed) {
     auto exported = render_drawing_for_export(state, path);
     if (!exported) {
@@ -183,23 +134,21 @@ std::expected<void, std::string> render_drawing_for_export(DrawingContext state,
         if (drawing.working.format_style == SheetFormatStyle::Engineering) {
             // The document writers compose an engineering page on its own paper, numbered among
             // the drawing's sheets.
-            const DrawingDocument document = collect_drawing_sheets(drawing);
-            if (*format == DrawingExportFormat::Dxf) return written(compose_and_export_dxf(document, path));
-            return written(save_drawing_pdf(document, path));
+            return write_engineering_drawing(collect_drawing_sheets(drawing), *format, path);
         }
         auto sheet = compose_active_sheet(drawing, drawing.working.revision_table);
         if (!sheet) return std::unexpected(std::move(sheet.error()));
         // The sheet's own PDF paper, as its properties show it: none ("Auto size") prints on a
         // page fitted to the drawing, never on the sheet's format behind the user's back.
         const DrawingSheetPage& page = drawing.working;
-        return write_sheet(*sheet, *format, title_block_texts(page), page.pdf_options, path);
+        return write_composed_sheet(*sheet, *format, title_block_texts(page), page.pdf_options, path);
     }
 
     auto page = model_export_page(state);
     if (!page) return std::unexpected(std::move(page.error()));
     auto sheet = compose_model_page(*page);
     if (!sheet) return std::unexpected(std::move(sheet.error()));
-    return write_sheet(*sheet, *format, model_title_block(state), std::nullopt, path);
+    return write_composed_sheet(*sheet, *format, model_title_block(state), std::nullopt, path);
 }
 
 std::optional<std::string> drawing_export_staleness(ConstDrawingContext state) {

@@ -12,6 +12,7 @@
 #include "drawing/drawing_sheet_queries.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/view_labels.h"
+#include "drawing/view_place_points.h"
 #include "ui/drawing/drawing_active_sheet.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_tab_state.h"
@@ -24,14 +25,6 @@ namespace cad::ui {
 namespace {
 
 namespace o = model_view_orientation;
-
-// The enlarged view clears the sheet's content by this much beyond its own radius.
-constexpr double kDetailClearance = 20.0;
-// The section view's centre sits this many paper millimetres right of the content.
-constexpr double kSectionClearance = 36.4;
-// A projected view asked for 1 mm right of its parent lands on the parent's right-hand side.
-constexpr double kProjectedNudge = 1.0;
-constexpr double kJogStep = 10.0;
 
 const DrawingView* view_with_id(std::span<const DrawingView> views, ViewId id) {
     const auto found = std::ranges::find(views, id, &DrawingView::id);
@@ -96,15 +89,6 @@ std::string_view cutting_line_prompt_text(const SectionLineState& line) {
            "level or upright), then click beside it where the section goes";
 }
 
-void add_section_jog(std::vector<Point2>& jogs) {
-    if (jogs.empty()) {
-        jogs.push_back({kJogStep, kJogStep});
-        return;
-    }
-    const Point2 last = jogs.back();
-    jogs.push_back({last.x + kJogStep, last.y + kJogStep});
-}
-
 std::string_view break_axis_text(BreakAxis axis) { return axis == BreakAxis::Vertical ? "Vertical" : "Horizontal"; }
 
 std::string_view break_style_text(BreakStyle style) { return style == BreakStyle::Zigzag ? "Zigzag" : "Straight"; }
@@ -113,32 +97,6 @@ std::expected<double, std::string> composed_right_edge(const DrawingModeState& s
     auto sheet = compose_active_sheet(state, state.working.revision_table);
     if (!sheet) return std::unexpected(std::move(sheet.error()));
     return sheet_max_x(*sheet, start);
-}
-
-std::optional<Point2> projected_place_point(std::span<const DrawingView> views, ViewId parent) {
-    const DrawingView* view = view_with_id(views, parent);
-    if (!view) return std::nullopt;
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    double max_x = -kInf, min_y = kInf, max_y = -kInf;
-    bool any = false;
-    for (const ViewEdge& edge : view->edges)
-        for (const Point2& p : edge.points) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            any = true;
-            max_x = std::max(max_x, p.x);
-            min_y = std::min(min_y, p.y);
-            max_y = std::max(max_y, p.y);
-        }
-    if (!any) return std::nullopt;
-    return Point2{max_x + kProjectedNudge, (min_y + max_y) * 0.5};
-}
-
-Point2 detail_place_point(double right_edge, const detail_stage::RadiusPicked& circle, double magnification) {
-    return {right_edge + kDetailClearance + circle.radius * magnification, circle.centre.y};
-}
-
-double section_place_x(double right_edge, double sheet_scale) {
-    return right_edge + kSectionClearance / require_paper_scale(sheet_scale);
 }
 
 std::string place_projected_to_right(DrawingContext app, DrawingViewCommands& commands) {
@@ -155,7 +113,7 @@ std::optional<std::string> place_detail_to_right(DrawingModeState& state) {
         composed_right_edge(state, -std::numeric_limits<double>::infinity());
     if (!right) return right.error();
     // As the tool's third click on that point: the tool ends as after any placement.
-    const Point2 at = detail_place_point(*right, *circle, state.detail_scale);
+    const Point2 at = detail_place_point(*right, circle->centre, circle->radius, state.detail_scale);
     std::expected<std::string, std::string> answer = detail_tool_click(state, at.x, at.y);
     return answer ? std::move(*answer) : std::move(answer.error());
 }

@@ -2,9 +2,10 @@
 // What the view placement panels above the drawing canvas decide, apart from the toolkit: the
 // texts and option lists of their choosers (parent views, detail magnification, model-view
 // orientation and scale, section plane, break axis and style), the pick reset when the Detail
-// or Break tool's view changes, the section jog list, the names proposed for new views, and the
-// "Place to right" buttons: where beside the sheet's content the new view goes and which
-// operation places it. drawing_placement_panels.cpp draws the widgets over these.
+// or Break tool's view changes, the names proposed for new views, and the "Place to right"
+// buttons: where the sheet's content ends and which operation places the new view beside it
+// (where it goes, and the section's jogs: drawing/view_place_points.h).
+// drawing_placement_panels.cpp draws the widgets over these.
 //
 // UI thread; the state is the caller's, passed by reference for one call. The place operations
 // answer the text the panel puts into the status line and change nothing when they refuse.
@@ -22,6 +23,7 @@
 #include "document/document.h"
 #include "document/feature_refs.h"
 #include "drawing/drawing_ir.h"
+#include "drawing/view_place_points.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/state/drawing_context.h"
 
@@ -76,8 +78,6 @@ std::string model_view_scale_text(const std::optional<double>& custom_scale, std
 std::string_view section_plane_text(RefPlane plane);
 // What the cutting-line row asks for next.
 std::string_view cutting_line_prompt_text(const SectionLineState& line);
-// A jog 10 beyond the last on both axes, or at (10, 10) as the first.
-void add_section_jog(std::vector<Point2>& jogs);
 
 // ---- break
 
@@ -89,17 +89,6 @@ std::string_view break_style_text(BreakStyle style);
 // The largest x of the composed active sheet's content, folded from `start`, or the
 // composition's failure text.
 std::expected<double, std::string> composed_right_edge(const DrawingModeState& state, double start);
-
-// Where "Place to the right" asks for the projected view: 1 mm right of the parent's rightmost
-// edge point, level with the middle of its finite points; none when the parent is missing or
-// has no finite point.
-std::optional<Point2> projected_place_point(std::span<const DrawingView> views, ViewId parent);
-// The enlarged view's centre: 20 mm right of the content plus the enlarged radius, level with
-// the detail circle's centre.
-Point2 detail_place_point(double right_edge, const detail_stage::RadiusPicked& circle, double magnification);
-// The section view's centre x: 36.4 paper millimetres right of the content (a sheet scale that
-// is not finite and positive counts as 1).
-double section_place_x(double right_edge, double sheet_scale);
 
 // The buttons. Each answers the text for the status line: the placing operation's report, or
 // the refusal. The detail one answers nothing before the circle's radius is set.

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "assembly/assembly_edits.h"
-#include "cad_core/mat4.h"
 #include "cad_core/unicode.h"
 #include "document/bodies.h"
 #include "drawing/new_view_placement.h"
 #include "drawing/page_view_projection.h"
+#include "drawing/section_source_rules.h"
 #include "drawing/view_cutting_line.h"
 #include "drawing/view_section.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -52,18 +52,6 @@ constexpr double kCuttingLineHatchAngle = std::numbers::pi / 4;
 
 std::unexpected<std::string> refuse(std::string_view text) { return std::unexpected(std::string(text)); }
 
-// Not empty and without a control character (C0, DEL and C1); the name is already trimmed.
-bool usable_section_name(std::string_view name) {
-    if (name.empty()) return false;
-    for (std::size_t pos = 0; pos < name.size();) {
-        const std::size_t at = pos;
-        const auto c = decode_utf8(name, pos);
-        if (c && (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F))) return false;
-        if (pos == at) ++pos;  // an undecodable byte is no control character
-    }
-    return true;
-}
-
 bool positive_spacing(double spacing) { return std::isfinite(spacing) && spacing > 0; }
 
 // Whether a view of the working copy other than `except` bears exactly `name`.
@@ -79,15 +67,6 @@ std::vector<SectionStep> tool_steps(const DrawingModeState& dm) {
     return steps;
 }
 
-bool part_history_has_active_sweep(const Document& part) {
-    for (std::size_t i = 0; i < part.features.size(); ++i) {
-        if (part.rollback_index && i >= *part.rollback_index) break;
-        const FeatureNode& node = part.features[i];
-        if (!node.suppressed && std::holds_alternative<Sweep>(node.def)) return true;
-    }
-    return false;
-}
-
 bool assembly_source_unsafe(ConstDrawingContext state) {
     for (const ComponentInstance& component : state.session.assembly().components) {
         if (!component_is_drawn(state.session, component)) continue;
@@ -100,7 +79,7 @@ bool assembly_source_unsafe(ConstDrawingContext state) {
             if (!model->second.flat_bodies) return true;
             continue;
         }
-        if (part_history_has_active_sweep(model->second.document)) return true;
+        if (history_has_active_sweep(model->second.document)) return true;
     }
     return false;
 }
@@ -204,38 +183,12 @@ std::expected<std::string, std::string> place_section_across_line(DrawingContext
     return status;
 }
 
-// Where a section placed right of the sheet's content is seen from, as a click there would say:
-// a point on the line's right, or below a level line.
-Point2 right_side_of(Point2 start, Point2 end) {
-    const Point2 mid{(start.x + end.x) / 2, (start.y + end.y) / 2};
-    const double dx = end.x - start.x, dy = end.y - start.y;
-    const double length = std::hypot(dx, dy);
-    if (!(length > 0) || !std::isfinite(length)) return mid;
-    Point2 n{-dy / length, dx / length};
-    if (n.x < -1e-9 || (std::abs(n.x) <= 1e-9 && n.y > 0)) n = {-n.x, -n.y};
-    return {mid.x + n.x * length, mid.y + n.y * length};
-}
-
 // The box of the shapes a section would cut, each where the drawing places it; none when a shape
 // has no box.
 std::optional<std::pair<Vec3, Vec3>> section_source_box(DrawingContext state) {
     auto shapes = section_shapes(state);
-    if (!shapes || shapes->empty()) return std::nullopt;
-    Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
-    for (const PlacedShape& placed : *shapes) {
-        const auto bounds = state.kernel().conservative_bounds(placed.shape);
-        if (!bounds) return std::nullopt;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vec3 p{(corner & 1) ? bounds->max[0] : bounds->min[0], (corner & 2) ? bounds->max[1] : bounds->min[1],
-                         (corner & 4) ? bounds->max[2] : bounds->min[2]};
-            const Vec3 q = transform_point(placed.transform, p);
-            for (std::size_t k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], q[k]);
-                hi[k] = std::max(hi[k], q[k]);
-            }
-        }
-    }
-    return std::pair{lo, hi};
+    if (!shapes) return std::nullopt;
+    return placed_shapes_box(state.kernel(), *shapes);
 }
 
 // The section across a complete line, placed; a refusal that does not ask for another click
@@ -370,7 +323,7 @@ std::string place_section_right_of_content(DrawingContext state, double x) {
     DrawingModeState& dm = drawing_mode_state(state.session);
     if (const auto* line = std::get_if<section_line::Complete>(&dm.section_line_state))
         return place_across_line(state, section_line_answer::Complete{line->view, line->start, line->end},
-                                 LinePlacement{right_side_of(line->start, line->end), x});
+                                 LinePlacement{right_side_of_line(line->start, line->end), x});
     auto made = create_section_view(state, PlacementTarget{1, x, 0});
     return made ? std::move(*made) : std::move(made.error());
 }

@@ -15,7 +15,6 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/sheet_fit.h"
-#include "file_io/pdf_export.h"
 #include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {
@@ -81,12 +80,10 @@ std::expected<void, std::string> commit_sheet_rename(DrawingModeState& state) {
 }
 
 std::expected<double, std::string> drawing_fit_sheet_scale(DrawingModeState& state) {
-    if (state.working.format_style != SheetFormatStyle::Engineering)
-        return std::unexpected(std::string("Fit sheet scale requires Engineering presentation"));
-    const std::optional<double> fitted = engineering_fit_scale(collect_drawing_sheets(state));
-    if (!fitted) return std::unexpected(std::string("The drawing does not fit any supported Engineering sheet scale"));
-    state.working.pdf_options.scale = *fitted;
-    return *fitted;
+    DrawingDocument drawing = collect_drawing_sheets(state);
+    const auto fitted = fit_active_sheet_scale(drawing);
+    if (fitted) state.working.pdf_options.scale = *fitted;
+    return fitted;
 }
 
 std::string fit_sheet_scale_command(DrawingModeState& state) {
@@ -97,15 +94,6 @@ std::string fit_sheet_scale_command(DrawingModeState& state) {
 
 bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& document) {
     return sheet_fits_paper(state.working.format_style, document);
-}
-
-bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocument& document) {
-    return sheet_exports_at_its_scale(state.working.format_style, document);
-}
-
-bool sheet_exports_at_its_scale(SheetFormatStyle style, const DrawingDocument& document) {
-    if (style == SheetFormatStyle::Engineering) return active_page_composes(document);
-    return active_sheet_exports_as_pdf(document);
 }
 
 }  // namespace cad::ui

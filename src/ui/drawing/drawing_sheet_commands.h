@@ -57,12 +57,4 @@ std::string fit_sheet_scale_command(DrawingModeState& state);
 // active index + 1 of the sheet count).
 bool sheet_fits_paper(const DrawingModeState& state, const DrawingDocument& document);
 
-// Whether `document`'s active page can be exported as it stands: an Engineering page composes
-// (as sheet_fits_paper says), any other page fits its PDF paper at its PDF scale, which the PDF
-// export otherwise refuses. New Drawing and Standard 3 View take the first scale of their ladder
-// at which it holds.
-bool sheet_exports_at_its_scale(const DrawingModeState& state, const DrawingDocument& document);
-// The same for a page of the style `style`, on any thread.
-bool sheet_exports_at_its_scale(SheetFormatStyle style, const DrawingDocument& document);
-
 }  // namespace cad::ui

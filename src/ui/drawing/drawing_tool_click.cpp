@@ -17,6 +17,7 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_lookups.h"
 #include "drawing/drawing_pick_utils.h"
+#include "drawing/sheet_tool_picks.h"
 #include "ui/drawing/drawing_bom_balloons.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_dimension_tool.h"
@@ -57,13 +58,6 @@ bool is_circular(const EdgePick& pick) { return pick.kind == EdgePickKind::Circl
 // The tools this file hands clicks to answer a text either way; the flag says which way.
 DrawingToolAnswer as_tool_answer(const std::expected<std::string, std::string>& answer) {
     return answer ? drawing_info(*answer) : drawing_error(answer.error());
-}
-
-Dimension plain_dimension(DimensionKind kind, double offset) {
-    Dimension d;
-    d.kind = std::move(kind);
-    d.offset = offset;
-    return d;
 }
 
 std::string trimmed(std::string_view text) { return std::string(trim_unicode_whitespace(text)); }
@@ -191,7 +185,7 @@ DrawingToolAnswer angular_click(DrawingModeState& state, double x, double y) {
         return drawing_error("Angular dimension: choose a different edge");
     // The pair is measured once now, so parallel edges or edges of two views are refused before
     // the user goes on to place a label.
-    const Dimension provisional = plain_dimension(dk::Angular{first, picked}, 10.0);
+    const Dimension provisional = unmeasured_dimension(dk::Angular{first, picked}, 10.0);
     if (const auto value = dimension_value(views_of(state), provisional); !value) return drawing_error(value.error());
     state.angular_second_edge = picked;
     return drawing_info("Angular dimension: click to place the label");
@@ -231,40 +225,6 @@ DrawingToolAnswer dimension_set_click(DrawingModeState& state, double x, double 
 }
 
 // ---- GD&T symbols ----
-
-// The symbol placed nearest the click within the fixed radius; on equal distances the earlier one.
-std::optional<std::size_t> gdt_symbol_near(const std::vector<DrawingAnnotation>& annotations, double x, double y) {
-    std::optional<std::size_t> best;
-    double best_distance = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < annotations.size(); ++i) {
-        const auto p = gdt_symbol_position(annotations[i]);
-        if (!p) continue;
-        const double distance = std::hypot(p->x - x, p->y - y);
-        if (distance <= kFixedPickRadius && distance < best_distance) {
-            best = i;
-            best_distance = distance;
-        }
-    }
-    return best;
-}
-
-// The nearest point on a visible edge of any view within `radius`; the earlier edge on a tie.
-std::optional<Point2> nearest_visible_edge_point(std::span<const DrawingView> views, double x, double y,
-                                                 double radius) {
-    std::optional<Point2> best;
-    double best_distance = std::numeric_limits<double>::infinity();
-    for (const DrawingView& view : views)
-        for (std::size_t e = 0; e < view.edges.size(); ++e) {
-            const ViewEdge& edge = view.edges[e];
-            if (!edge.visible) continue;
-            const auto hit = nearest_point_on_polyline(Point2{x, y}, radius, e, edge.points);
-            if (hit && hit->distance < best_distance) {
-                best = hit->point;
-                best_distance = hit->distance;
-            }
-        }
-    return best;
-}
 
 DrawingToolAnswer place_symbol(DrawingModeState& state, double x, double y, Point2 anchor) {
     const DrawingPoint position{x, y};
@@ -309,11 +269,11 @@ DrawingToolAnswer place_symbol(DrawingModeState& state, double x, double y, Poin
 
 DrawingToolAnswer symbol_click(DrawingModeState& state, double x, double y) {
     if (state.symbol_anchor) return place_symbol(state, x, y, *state.symbol_anchor);
-    if (const auto existing = gdt_symbol_near(annotations_of(state), x, y)) {
+    if (const auto existing = gdt_symbol_near(annotations_of(state), Point2{x, y}, kFixedPickRadius)) {
         select_gdt_annotation(state, existing);
         return drawing_info("Editing GD&T annotation; update its fields and apply");
     }
-    const auto anchor = nearest_visible_edge_point(views_of(state), x, y, scaled_pick_radius(state));
+    const auto anchor = nearest_visible_edge_point(views_of(state), Point2{x, y}, scaled_pick_radius(state));
     if (!anchor) return drawing_error("GD&T: click a visible edge to anchor the leader");
     state.symbol_anchor = *anchor;
     return drawing_info("GD&T: click to place the feature control frame or datum letter");
@@ -322,65 +282,33 @@ DrawingToolAnswer symbol_click(DrawingModeState& state, double x, double y) {
 }  // namespace
 
 std::optional<ViewId> view_at_point(const DrawingModeState& state, double x, double y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     // The working copy is the active page of the snapshot, so its views are the page's views.
     // The first view whose widened box holds the point wins, as the canvas's pick rule gives;
     // the drawing model's own lookups (entity owners, annotations) take the smallest box instead.
-    const double t = scaled_pick_radius(state);
-    for (const DrawingView& view : state.working.views) {
-        const auto box = view_extents(view);
-        if (!box) continue;
-        if (x >= box->min.x - t && x <= box->max.x + t && y >= box->min.y - t && y <= box->max.y + t) return view.id;
-    }
-    return std::nullopt;
+    return first_view_within(state.working.views, scaled_pick_radius(state), Point2{x, y});
 }
 
 std::expected<Dimension, std::string> angular_dimension_from_picks(const DrawingModeState& state,
                                                                    const EdgePoint& second, double x, double y) {
     if (!state.angular_first_edge) return std::unexpected("Angular dimension: choose two edges first");
-    const EdgePoint first = *state.angular_first_edge;
-    const auto vertex = edge_lines_intersection(views_of(state), first, second);
-    if (!vertex) return std::unexpected(vertex.error());
-    return plain_dimension(dk::Angular{first, second}, std::hypot(x - vertex->x, y - vertex->y));
+    return angular_dimension_at(views_of(state), *state.angular_first_edge, second, Point2{x, y});
 }
 
 std::expected<Dimension, std::string> dimension_set_from_picks(const DrawingModeState& state, double x, double y) {
     if (!state.set_origin) return std::unexpected("Dimension set: click its origin endpoint first");
     if (state.set_targets.empty()) return std::unexpected("Dimension set: choose at least one target endpoint");
-    const auto origin = resolve_picked_point(views_of(state), *state.set_origin);
-    if (!origin) return std::unexpected(origin.error());
-    Point2 lo = *origin, hi = *origin;
-    for (const EdgePoint& target : state.set_targets) {
-        const auto p = resolve_picked_point(views_of(state), target);
-        if (!p) return std::unexpected(p.error());
-        lo = {std::min(lo.x, p->x), std::min(lo.y, p->y)};
-        hi = {std::max(hi.x, p->x), std::max(hi.y, p->y)};
-    }
-    const Point2 extent{hi.x - lo.x, hi.y - lo.y};
-    // Points stacked on one vertical line can only be measured vertically, points on one
-    // horizontal line only horizontally; otherwise the side of the box the label lies beyond
-    // decides, and a label off a corner goes with the box's longer side.
-    bool vertical = false;
-    if (!std::isfinite(extent.x) || !std::isfinite(extent.y)) {
-        vertical = false;
-    } else if (extent.x <= 1e-9 && extent.y > 1e-9) {
-        vertical = true;
-    } else if (extent.y <= 1e-9) {
-        vertical = false;
-    } else {
-        const double dx = std::max({lo.x - x, x - hi.x, 0.0});
-        const double dy = std::max({lo.y - y, y - hi.y, 0.0});
-        vertical = dx > dy || (dx == dy && extent.x < extent.y);
-    }
-    const double offset = vertical ? x - origin->x : y - origin->y;
+    const auto label = dimension_set_label(views_of(state), *state.set_origin, state.set_targets, Point2{x, y});
+    if (!label) return std::unexpected(label.error());
+    const bool vertical = label->vertical;
+    const double offset = label->offset;
     const EdgePoint o = *state.set_origin;
     const std::vector<EdgePoint>& targets = state.set_targets;
     const BaselineAxis axis = vertical ? BaselineAxis::Vertical : BaselineAxis::Horizontal;
     switch (state.active_tool) {
-        case K::Baseline: return plain_dimension(dk::Baseline{o, targets, axis, 10.0}, offset);
+        case K::Baseline: return unmeasured_dimension(dk::Baseline{o, targets, axis, 10.0}, offset);
         case K::Ordinate:
-            return plain_dimension(dk::Ordinate{o, targets, vertical ? OrdinateAxis::Y : OrdinateAxis::X}, offset);
-        case K::Chained: return plain_dimension(dk::Chained{o, targets, axis}, offset);
+            return unmeasured_dimension(dk::Ordinate{o, targets, vertical ? OrdinateAxis::Y : OrdinateAxis::X}, offset);
+        case K::Chained: return unmeasured_dimension(dk::Chained{o, targets, axis}, offset);
         default: return std::unexpected("Dimension set: no set tool is active");
     }
 }

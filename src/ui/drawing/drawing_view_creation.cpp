@@ -91,24 +91,14 @@ DrawingProjectionFinish beside_parent_finish(GeometryKernel& kernel, std::span<c
 
 std::expected<ViewAxes, std::string> model_view_axes(ConstDrawingContext state,
                                                      const ModelViewOrientation& orientation) {
-    if (const std::optional<ModelViewBasis> fixed = model_view_basis(orientation)) return *fixed;
-    if (std::holds_alternative<o::Current>(orientation)) {
-        const Camera& camera = state.session.camera;
-        auto axes = basis_from_eye(camera_eye(camera), camera.target, camera_basis(camera).up);
-        if (!axes)
-            return std::unexpected(std::string("Model View: the model's current view has no usable orientation"));
-        return *axes;
-    }
-    const std::string& name = std::get<o::Named>(orientation).name;
+    const Camera& camera = state.session.camera;
+    NamedView current;
+    current.eye = camera_eye(camera);
+    current.target = camera.target;
+    current.up = camera_basis(camera).up;
     const auto& named_views =
         assembly_source(state) ? state.session.assembly().named_views : state.session.part.named_views;
-    const auto found = named_views.find(name);
-    if (found == named_views.end())
-        return std::unexpected(fmt::format("Model View: the model has no named view '{}'", name));
-    const NamedView& view = found->second;
-    auto axes = basis_from_eye(view.eye, view.target, view.up);
-    if (!axes) return std::unexpected(fmt::format("Model View: the named view '{}' has no usable orientation", name));
-    return *axes;
+    return cad::model_view_axes(orientation, current, named_views);
 }
 
 Answer create_model_view(DrawingContext state, double x, double y) {

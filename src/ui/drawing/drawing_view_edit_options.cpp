@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-#include "ui/drawing/drawing_section_utils.h"
+#include "drawing/section_cut_text.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/labelled_number_field.h"

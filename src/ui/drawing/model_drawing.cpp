@@ -29,10 +29,12 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/model_cylinders.h"
+#include "drawing/new_model_drawing.h"
+#include "file_io/drawing_component_sources.h"
 #include "file_io/drawing_sources.h"
+#include "file_io/pdf_export.h"
 #include "geometry/owned_shape.h"
 #include "ui/assembly/assembly_cache_queries.h"
-#include "ui/drawing/drawing_component_sources.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_source_refresh.h"
@@ -41,7 +43,6 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing_state.h"
 #include "ui/drawing/model_drawing_tabs.h"
-#include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
@@ -50,45 +51,6 @@
 namespace cad::ui {
 
 namespace {
-
-void install_sheet(DrawingSheetPage& page, StandardDrawing sheet) {
-    page.sheet = std::move(sheet.sheet);
-    page.views = std::move(sheet.views);
-    page.standard_views = std::move(sheet.standard_views);
-}
-
-// The standard views laid out again down the scale ladder until the sheet fits its paper; when
-// no rung fits, the sheet as it was and Fit Sheet Scale's verdict. Answers the setup message
-// when the sheet still needs one.
-std::optional<std::string> fit_standard_views(DrawingModeState& mode, const StandardViewSet& set,
-                                              std::span<const CylinderMark> threads, bool assembly) {
-    DrawingSheetPage& page = mode.working;
-    const DrawingSheet saved_sheet = page.sheet;
-    const std::vector<DrawingView> saved_views = page.views;
-    const std::optional<StandardViews> saved_standard = page.standard_views;
-    const double saved_scale = page.pdf_options.scale;
-    const bool first_angle = page.projection_convention == ProjectionConvention::FirstAngle;
-    for (double rung : standard_drawing_scales()) {
-        auto built =
-            create_standard_views(set.views, set.any_exploded, first_angle, std::nullopt, require_paper_scale(rung));
-        if (!built) continue;
-        if (!assembly) add_cosmetic_thread_marks(built->sheet, set.views, built->views, threads);
-        refresh_view_labels(built->sheet, built->views);
-        install_sheet(page, std::move(*built));
-        page.pdf_options.scale = rung;
-        if (sheet_exports_at_its_scale(mode, collect_drawing_sheets(mode))) return std::nullopt;
-    }
-    // A sheet too large for its paper at every rung stays at the last one, the smallest, where
-    // the export names the paper it needs; only an Engineering sheet has a scale to fit.
-    if (page.format_style != SheetFormatStyle::Engineering && !page.views.empty()) return std::nullopt;
-    page.sheet = saved_sheet;
-    page.views = saved_views;
-    page.standard_views = saved_standard;
-    page.pdf_options.scale = saved_scale;
-    auto fitted = drawing_fit_sheet_scale(mode);
-    if (!fitted) return std::move(fitted.error());
-    return std::nullopt;
-}
 
 // What every new model drawing starts from: the default title block bound to the model's
 // properties, the model's source record when it has a file, the live link to this tab.
@@ -158,9 +120,7 @@ void install_drawing(AppState& state, DrawingModeState mode, const std::optional
 // What a part's standard drawing is made from, taken from the tab on the interface thread: the
 // visible bodies' handles stay the rebuild's, the rest are values.
 struct PartDrawingInputs {
-    std::vector<ShapeHandle> shapes;                     // the visible bodies, in body order
-    std::vector<std::pair<BodyId, ShapeHandle>> bodies;  // the same with their ids, for the cylinders
-    std::vector<CylinderMark> threads;
+    PartDrawingShapes part;
     DrawingModeState mode;  // the new drawing's record, its sheet still empty
 };
 
@@ -168,43 +128,40 @@ PartDrawingInputs part_drawing_inputs(ConstDrawingContext state) {
     PartDrawingInputs in;
     for (const BodyEntry& body : state.session.rebuild_result().bodies) {
         if (!is_body_visible(state.session.part, body.body)) continue;
-        in.shapes.push_back(body.shape);
-        in.bodies.emplace_back(body.body, body.shape);
+        in.part.shapes.push_back(body.shape);
+        in.part.bodies.emplace_back(body.body, body.shape);
     }
-    in.threads = cosmetic_thread_marks(state.session);
+    in.part.threads = cosmetic_thread_marks(state.session);
     in.mode = new_model_drawing_state(state, false);
     return in;
+}
+
+// Whether the new drawing exports as it stands, by its page's own style.
+bool exports_at_its_scale(const DrawingDocument& drawing) {
+    return sheet_exports_at_its_scale(drawing.sheets.at(drawing.active_sheet).format_style, drawing);
+}
+
+// The new drawing's record with the sheet `make` puts on it, or make's failure.
+template <class Make>
+MadeModelDrawing made_model_drawing(DrawingModeState mode, Make make) {
+    MadeModelDrawing made;
+    DrawingDocument drawing = collect_drawing_sheets(mode);
+    auto setup = make(drawing);
+    if (!setup) {
+        made.failure = std::move(setup.error());
+        return made;
+    }
+    load_drawing_sheets(made.mode.emplace(std::move(mode)), std::move(drawing));
+    made.setup = std::move(*setup);
+    return made;
 }
 
 // The kernel's work and the sheet made from it. Reads nothing of the application, so it runs on
 // any thread; a body released meanwhile makes its kernel call fail like any other failure.
 MadeModelDrawing make_part_drawing(GeometryKernel& kernel, PartDrawingInputs in) {
-    MadeModelDrawing made;
-    // Projected once: every rung of the ladder scales the same four projections.
-    auto set = standard_view_layout(kernel, in.shapes, false);
-    if (!set) {
-        made.failure = std::move(set.error());
-        return made;
-    }
-    auto sheet = standard_drawing_sheet(*set, in.threads, false);
-    if (!sheet) {
-        made.failure = std::move(sheet.error());
-        return made;
-    }
-    DrawingModeState& mode = made.mode.emplace(std::move(in.mode));
-    install_sheet(mode.working, std::move(*sheet));
-
-    std::vector<std::pair<BodyId, TopologyDescription>> described;
-    for (const auto& [body, shape] : in.bodies)
-        if (auto topology = kernel.topology(shape)) described.emplace_back(body, std::move(*topology));
-    const StandardViewSource source{set->views, 0, in.threads};
-    if (!create_standard_drawing(mode, source, find_model_cylinders(described)))
-        made.setup = fit_standard_views(mode, *set, in.threads, false);
-
-    if (auto shaded = shade_iso_view(mode.working, kernel, in.shapes, standard_iso_projection(kernel, in.shapes, *set));
-        !shaded)
-        log_target("ui::app_state")->warn("ISO view left unshaded: {}", shaded.error());
-    return made;
+    return made_model_drawing(std::move(in.mode), [&](DrawingDocument& drawing) {
+        return make_part_drawing_sheet(kernel, in.part, drawing, exports_at_its_scale);
+    });
 }
 
 constexpr std::string_view kMakingDrawing = "Making the standard drawing";
@@ -251,9 +208,7 @@ bool drawing_still_wanted(ConstDrawingContext state, const PendingModelDrawing& 
 // the placed shapes of its drawn components (the handles stay the component models'), the same
 // per component for the edges' owners, and the new drawing's record with its bill of materials.
 struct AssemblyDrawingInputs {
-    std::vector<PlacedShape> placed;
-    std::vector<DrawingComponentShapes> components;
-    bool exploded = false;
+    AssemblyDrawingShapes assembly;
     DrawingModeState mode;
 };
 
@@ -261,12 +216,12 @@ std::expected<AssemblyDrawingInputs, std::string> assembly_drawing_inputs(ConstD
     auto placed = collect_drawing_source_shapes(state);
     if (!placed) return std::unexpected(std::move(placed.error()));
     AssemblyDrawingInputs in;
-    in.placed = std::move(*placed);
+    in.assembly.placed = std::move(*placed);
     auto components = drawing_component_shapes(state);
     // Without them the views keep edges that name no component, as a failed assignment leaves them.
-    if (components) in.components = std::move(*components);
+    if (components) in.assembly.components = std::move(*components);
     else log_target("ui::app_state")->warn("assembly view edges left without components: {}", components.error());
-    in.exploded = any_component_exploded(state.session);
+    in.assembly.exploded = any_component_exploded(state.session);
     in.mode = new_model_drawing_state(state, true);
     add_assembly_bom(state, in.mode.working);
     return in;
@@ -274,36 +229,9 @@ std::expected<AssemblyDrawingInputs, std::string> assembly_drawing_inputs(ConstD
 
 // The copies, projections and sheet of an assembly's drawing. Reads nothing of the application.
 MadeModelDrawing make_assembly_drawing(GeometryKernel& kernel, AssemblyDrawingInputs in) {
-    MadeModelDrawing made;
-    // Kept for the edges' components, which project the same copies one component at a time.
-    PlacedCopies copies(kernel);
-    auto shapes = copies.place(in.placed);
-    if (!shapes) {
-        made.failure = fmt::format("Drawing component transform failed: {}", shapes.error().to_string());
-        return made;
-    }
-    auto set = standard_view_layout(kernel, *shapes, in.exploded);
-    if (!set) {
-        made.failure = std::move(set.error());
-        return made;
-    }
-    auto built = standard_drawing_sheet(*set, {}, true);
-    if (!built) {
-        made.failure = std::move(built.error());
-        return made;
-    }
-    DrawingModeState& mode = made.mode.emplace(std::move(in.mode));
-    install_sheet(mode.working, std::move(*built));
-    made.setup = fit_standard_views(mode, *set, {}, true);
-
-    std::vector<ViewId> ids;
-    for (const DrawingView& view : mode.working.views) ids.push_back(view.id);
-    // Worked on a copy of the page, so that a failure part-way leaves every view as it was.
-    DrawingSheetPage page = mode.working;
-    if (auto assigned = assign_drawing_components(kernel, page, ids, in.components, &copies); !assigned)
-        log_target("ui::app_state")->warn("assembly view edges left without components: {}", assigned.error());
-    else mode.working.views = std::move(page.views);
-    return made;
+    return made_model_drawing(std::move(in.mode), [&](DrawingDocument& drawing) {
+        return make_assembly_drawing_sheet(kernel, in.assembly, drawing, exports_at_its_scale);
+    });
 }
 
 void install_model_drawing(AppState& state, MadeModelDrawing made) {

@@ -14,9 +14,13 @@
 #include "cad_core/unicode.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/hole_callout_layout.h"
 #include "drawing/hole_feature_callouts.h"
 #include "drawing/hole_table.h"
+#include "drawing/new_model_drawing.h"
+#include "drawing/standard_drawing.h"
 #include "drawing/view_edit.h"
+#include "file_io/pdf_export.h"
 #include "geometry/owned_shape.h"
 #include "ui/drawing/drawing_auto_dimension.h"
 #include "ui/drawing/drawing_projection_job.h"
@@ -29,7 +33,6 @@
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
-#include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
@@ -40,108 +43,6 @@ namespace cad::ui {
 namespace {
 
 bool assembly_source(ConstDrawingContext state) { return live_assembly_source(drawing_mode_state(state.session)); }
-
-// One rung of the ladder: the drawing as before with the active page holding the three views at
-// `rung`; none when the views cannot be built at that scale.
-std::expected<std::optional<DrawingDocument>, std::string> three_view_candidate(bool assembly,
-                                                                                const DrawingDocument& before,
-                                                                                const StandardViewSet& set,
-                                                                                std::span<const CylinderMark> threads,
-                                                                                double rung) {
-    const DrawingSheetPage& active = before.sheets[before.active_sheet];
-    const bool first_angle = active.projection_convention == ProjectionConvention::FirstAngle;
-    auto built =
-        create_standard_views(set.views, set.any_exploded, first_angle, std::nullopt, require_paper_scale(rung));
-    if (!built) return std::optional<DrawingDocument>{};
-    if (!assembly) add_cosmetic_thread_marks(built->sheet, set.views, built->views, threads);
-    refresh_view_labels(built->sheet, built->views);
-    std::optional<ViewId> iso;
-    if (const auto it = built->standard_views.views.find(StandardViewOrientation::Isometric);
-        it != built->standard_views.views.end())
-        iso = it->second;
-
-    DrawingDocument document = before;
-    DrawingSheetPage& page = document.sheets[document.active_sheet];
-    page.sheet = std::move(built->sheet);
-    page.views = std::move(built->views);
-    page.standard_views = std::move(built->standard_views);
-    page.pdf_options.scale = rung;
-    if (iso) {
-        if (auto deleted = delete_drawing_view(page, *iso); !deleted)
-            return std::unexpected(deleted.error().to_string());
-    }
-    return std::optional<DrawingDocument>(std::move(document));
-}
-
-// The callout layout bound to the part's Hole features: each pass places them clear of what the
-// page's annotations already draw.
-HoleCalloutLayout part_hole_layout(std::vector<HoleCalloutRequest> requests) {
-    auto shared = std::make_shared<const std::vector<HoleCalloutRequest>>(std::move(requests));
-    HoleCalloutLayout layout;
-    layout.occupied_areas = [](const DrawingSheetPage&, double) { return std::vector<SheetRect>{}; };
-    layout.place_pass =
-        [shared](const DrawingSheetPage& page, double scale, std::uint8_t pass,
-                 std::span<const SheetRect> occupied) -> std::expected<std::vector<DrawingAnnotation>, std::string> {
-        if (!page.standard_views) return std::unexpected(std::string("the sheet has no standard views"));
-        std::vector<SheetSegment> obstacles =
-            annotation_obstacle_segments(page.views, page.annotations, page.bom, scale);
-        for (const SheetRect& r : occupied) {
-            const Point2 a{r.min_x, r.min_y}, b{r.max_x, r.min_y}, c{r.max_x, r.max_y}, d{r.min_x, r.max_y};
-            obstacles.insert(obstacles.end(), {{a, b}, {b, c}, {c, d}, {d, a}});
-        }
-        auto placed = place_hole_feature_callouts(page.views, *page.standard_views, *shared, scale,
-                                                  static_cast<HoleCalloutMode>(pass), obstacles);
-        if (!placed) return std::unexpected(std::string("a callout runs into the sheet's content"));
-        return std::move(*placed);
-    };
-    return layout;
-}
-
-// What Standard 3 View reads of the tab, taken in the frame it is asked for.
-struct ThreeViewInputs {
-    bool assembly = false;
-    bool any_exploded = false;
-    SheetFormatStyle style{};
-    std::vector<PlacedShape> shapes;  // the part's visible bodies, or the assembly's placed components
-    std::optional<std::vector<DrawingComponentShapes>> components;  // an assembly's, to hand the edges to
-    std::vector<CylinderMark> threads;
-    DrawingDocument before;
-};
-
-// The sheet Standard 3 View makes: the drawing with the views on its active page, and whether
-// they fit the paper.
-struct ThreeViewSheet {
-    DrawingDocument document;
-    bool fits = false;
-};
-
-// The kernel's part of Standard 3 View, on any thread: the four projections, the first rung of
-// the scale ladder at which the sheet can be exported (else the last that could be built), and an
-// assembly's edges handed to their components.
-std::expected<ThreeViewSheet, std::string> lay_out_three_views(GeometryKernel& kernel, const ThreeViewInputs& in) {
-    // Kept for the edges' components, which project the same copies one component at a time.
-    PlacedCopies copies(kernel);
-    auto shapes = drawing_shapes_in_place(in.assembly, in.shapes, copies);
-    if (!shapes) return std::unexpected(std::move(shapes.error()));
-    auto set = standard_view_layout(kernel, *shapes, in.any_exploded);
-    if (!set) return std::unexpected(std::move(set.error()));
-
-    std::optional<ThreeViewSheet> candidate;
-    for (double rung : standard_drawing_scales()) {
-        auto next = three_view_candidate(in.assembly, in.before, *set, in.threads, rung);
-        if (!next) return std::unexpected(std::move(next.error()));
-        if (!*next) continue;
-        const bool fits = sheet_exports_at_its_scale(in.style, **next);
-        candidate = ThreeViewSheet{std::move(**next), fits};
-        if (fits) break;
-    }
-    if (!candidate)
-        return std::unexpected(std::string("Standard 3 View: the model could not be laid out on this sheet"));
-    if (in.assembly && in.components)
-        assign_page_components(kernel, candidate->document.sheets[candidate->document.active_sheet], *in.components,
-                               &copies);
-    return std::move(*candidate);
-}
 
 // The views put on the sheet, one undo step.
 std::expected<std::string, std::string> place_three_views(DrawingContext state, ThreeViewSheet made,
@@ -174,7 +75,9 @@ std::expected<std::string, std::string> cmd_drawing_standard_three_view(DrawingC
     in->style = drawing_mode_state(state.session).working.format_style;
     in->before = collect_drawing_sheets(drawing_mode_state(state.session));
     auto work = [in](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
-        auto made = lay_out_three_views(*kernel, *in);
+        auto made = lay_out_three_views(*kernel, *in, [style = in->style](const DrawingDocument& drawing) {
+            return sheet_exports_at_its_scale(style, drawing);
+        });
         if (!made) return projection_failure(std::move(made.error()));
         auto sheet = std::make_shared<ThreeViewSheet>(std::move(*made));
         return [sheet, in](DrawingContext app) {
@@ -195,8 +98,8 @@ void cmd_drawing_hole_callouts(DrawingContext state) {
         state.status_text = "Hole Callouts: an assembly drawing has no Hole features of its own";
         return;
     }
-    const HoleCalloutLayout layout =
-        part_hole_layout(collect_hole_feature_callouts(state.session.part, rebuild_plane_resolution(state.session)));
+    const HoleCalloutLayout layout = hole_feature_callout_layout(
+        collect_hole_feature_callouts(state.session.part, rebuild_plane_resolution(state.session)));
     state.status_text = hole_callouts_command(drawing_mode_state(state.session), state.session.part, layout);
 }
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <variant>
 
+#include "file_io/drawing_component_sources.h"
 #include "file_io/drawing_sources.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/drawing/drawing_component_sources.h"
 #include "ui/drawing/drawing_source_refresh.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_move.h"

@@ -5,10 +5,9 @@
 //   exact ratios, 1:50 included), section plane, cutting-line prompts, break axis and style;
 // - the orientation list: ten standard orientations, then the live source's named views (the
 //   assembly's when the drawing came from the assembly);
-// - jogs added 10 beyond the last;
-// - Place to right: the projected view 1 mm right of its parent's finite points, the enlarged
-//   detail 20 mm plus its radius right of the composed content, the section 36.4 paper mm
-//   right of it (scale 0 or NaN as 1); a failed composition reports and places nothing.
+// - Place to right: the projected view asked for at its place point, the enlarged detail as the
+//   tool's third click right of the composed content, the section right of it; a failed
+//   composition reports and places nothing.
 #include "ui/drawing/drawing_placement_choices.h"
 
 #include <gtest/gtest.h>
@@ -169,28 +168,15 @@ TEST(DrawingPlacementChoices, OrientationsAreTheTenStandardOnesThenTheSourcesNam
     EXPECT_EQ(labels(model_view_orientation_choices(app.active_session())), part);
 }
 
-TEST(DrawingPlacementChoices, JogsAreAddedTenBeyondTheLast) {
-    std::vector<Point2> jogs;
-    add_section_jog(jogs);
-    add_section_jog(jogs);
-    EXPECT_EQ(jogs, (std::vector<Point2>{{10, 10}, {20, 20}}));
-    jogs = {{5, -3}};
-    add_section_jog(jogs);
-    EXPECT_EQ(jogs.back(), (Point2{15, 7}));
-}
-
-TEST(DrawingPlacementChoices, ProjectedViewGoesJustRightOfItsParentsFinitePoints) {
+TEST(DrawingPlacementChoices, PlaceProjectedToRightAsksForThePointRightOfItsParent) {
     DrawingView parent = cad::test::box_view(3, {50, 40}, 10, 5);  // x 40..60, y 35..45
     parent.edges.push_back(edge({{kNaN, 500}, {100, kInf}}));
     parent.edges.push_back(edge({{70, 20}}, false));  // hidden edges count too
     const std::vector<DrawingView> views = {cad::test::box_view(1, {0, 0}), parent};
-    EXPECT_EQ(projected_place_point(views, 3), (Point2{71, 32.5}));
-    EXPECT_FALSE(projected_place_point(views, 9));
 
     DrawingView empty = parent;
     empty.edges = {edge({{kNaN, 0}, {0, kInf}})};
     const std::vector<DrawingView> no_geometry = {empty};
-    EXPECT_FALSE(projected_place_point(no_geometry, 3));
 
     AppState app;
     drawing_mode_state(app.active_session()).working.views = views;
@@ -204,19 +190,6 @@ TEST(DrawingPlacementChoices, ProjectedViewGoesJustRightOfItsParentsFinitePoints
     drawing_mode_state(app.active_session()).projected_parent_view = 9;
     EXPECT_EQ(place_projected_to_right(DrawingContext{app}, commands), "Projected view: parent view has no geometry");
     EXPECT_EQ(commands.calls.size(), 1u) << "nothing is asked for without geometry";
-}
-
-TEST(DrawingPlacementChoices, PlacePointsBesideTheContent) {
-    // Content ending at 250, radius 10 at 4x: the enlarged view's centre at 310, level with the circle.
-    EXPECT_EQ(detail_place_point(250, detail_stage::RadiusPicked{{120, 75}, 10}, 4), (Point2{310, 75}));
-
-    const struct {
-        double right;
-        double scale;
-        double x;
-    } sections[] = {{100, 0.5, 172.8}, {0, 0.5, 72.8},     {100, 1, 136.4},  {100, 2, 118.2},
-                    {100, 0, 136.4},   {100, kNaN, 136.4}, {100, -2, 136.4}, {100, kInf, 136.4}};
-    for (const auto& c : sections) EXPECT_DOUBLE_EQ(section_place_x(c.right, c.scale), c.x) << c.scale;
 }
 
 TEST(DrawingPlacementChoices, PlaceDetailToRightIsTheToolsThirdClick) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "drawing/drawing_layout.h"
+#include "drawing/drawing_panel_texts.h"
 #include "support/annotated_drawing.h"
 #include "ui/drawing/drawing_dimension_properties.h"
 #include "ui/drawing/drawing_sheet_properties.h"

@@ -1,10 +1,10 @@
 // Section planes across a world axis: which normals count (within 1e-6 of an axis, finite),
-// the offset along each axis's normal, and the status text with its sign for each axis, flipped
-// or not; view-cube picks turn the camera (a face to its standard view, orthographic; an edge
-// or corner along its diagonal) or, for a direction of no length or a face that does not exist,
-// leave it alone; and a part's display name.
+// the offset along each axis's normal, and the status text of a plane found so; view-cube picks
+// turn the camera (a face to its standard view, orthographic; an edge or corner along its diagonal) or,
+// for a direction of no length or a face that does not exist, leave it alone; and a part's display
+// name.
 
-#include "ui/drawing/drawing_section_utils.h"
+#include "drawing/section_cut_text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,23 +47,7 @@ TEST(DrawingSectionUtils, AxisAlignedPlanes) {
     }
 }
 
-TEST(DrawingSectionUtils, CutDescriptions) {
-    const struct {
-        double offset;
-        SectionAxis axis;
-        bool flipped;
-        const char* text;
-    } cases[] = {
-        {3, SectionAxis::Z, false, "Cuts at Z = 3 mm, keeping the +Z side"},
-        {3, SectionAxis::Z, true, "Cuts at Z = 3 mm, keeping the -Z side"},
-        {0.1 + 0.2, SectionAxis::X, false, "Cuts at X = 0.30000000000000004 mm, keeping the +X side"},
-        {-2, SectionAxis::X, true, "Cuts at X = -2 mm, keeping the -X side"},
-        {-12.5, SectionAxis::Y, false, "Cuts at Y = 12.5 mm, keeping the -Y side"},
-        {-12.5, SectionAxis::Y, true, "Cuts at Y = 12.5 mm, keeping the +Y side"},
-        {0, SectionAxis::Y, false, "Cuts at Y = 0 mm, keeping the -Y side"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(section_cut_description(c.offset, c.axis, c.flipped), c.text);
-
+TEST(DrawingSectionUtils, PlaneToCutDescription) {
     // A section on Y through y = 12.5, from the plane to the text.
     const auto plane = axis_aligned_section_plane({0, -1, 0}, {5, 12.5, 0});
     ASSERT_TRUE(plane.has_value());

@@ -19,9 +19,11 @@
 #include "drawing/dimension_measure.h"
 #include "drawing/drawing_fill.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/standard_drawing.h"
 #include "drawing/view_reprojection.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/part_file.h"
+#include "file_io/pdf_export.h"
 #include "support/counting_kernel.h"
 #include "support/rebuilt_block.h"
 #include "support/sheet_part.h"
@@ -31,7 +33,6 @@
 #include "ui/drawing/drawing_section_commands.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/standard_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/document_tabs.h"
 
@@ -125,10 +126,13 @@ public:
         auto projected = standard_view_layout(s().kernel(), shapes, false);
         EXPECT_TRUE(projected) << projected.error();
         if (projected) source.projections = std::move(projected->views);
-        auto mode = drawing_mode_from_document(new_drawing_document());
-        EXPECT_TRUE(mode);
-        const auto scale = create_standard_drawing(*mode, source, cylinders);
+        DrawingDocument drawing = new_drawing_document();
+        const auto scale = create_standard_drawing(drawing, source, cylinders, [](const DrawingDocument& d) {
+            return sheet_exports_at_its_scale(d.sheets[d.active_sheet].format_style, d);
+        });
         EXPECT_TRUE(scale) << scale.error();
+        auto mode = drawing_mode_from_document(std::move(drawing));
+        EXPECT_TRUE(mode);
         auto record = make_drawing_source(s().active_session().part, part_path);
         EXPECT_TRUE(record);
         mode->working.source = *record;

@@ -1,13 +1,14 @@
 #pragma once
-// The standard drawing of a part on the sheet being edited: the four standard views at the
+// The standard drawing of a part on a drawing's active sheet: the four standard views at the
 // largest scale of the ladder (drawing/standard_drawing_rules.h) at which the sheet still fits
 // its paper, their default dimensions and the cylinders' centre marks, centerlines and hole
 // callouts. Either the sheet holds all of it or nothing the command touched has changed.
 //
-// UI thread; the state is the caller's, passed by reference for one call.
+// Any thread; the drawing is the caller's, passed by reference for one call.
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,9 +17,8 @@
 #include "drawing/model_cylinders.h"
 #include "drawing/standard_drawing_rules.h"
 #include "drawing/standard_views.h"
-#include "ui/drawing/drawing_mode_state.h"
 
-namespace cad::ui {
+namespace cad {
 
 // What the drawing is made from: the part's hidden-line projection for every standard
 // orientation (in model millimetres), whether they are of an exploded assembly (off for a
@@ -30,9 +30,15 @@ struct StandardViewSource {
     friend bool operator==(const StandardViewSource&, const StandardViewSource&) = default;
 };
 
-// Fills the working sheet and answers the chosen ladder scale, or "The new drawing does not fit
-// any supported sheet scale with its defaults" with the sheet as it was.
-std::expected<double, std::string> create_standard_drawing(DrawingModeState& state, const StandardViewSource& source,
-                                                           std::span<const ModelCylinder> cylinders);
+// Whether the drawing, as it is at that moment, can be exported (sheet_exports_at_its_scale of
+// file_io/pdf_export.h, which the drawing model sits below).
+using DrawingExportCheck = std::function<bool(const DrawingDocument& drawing)>;
 
-}  // namespace cad::ui
+// Fills the active sheet (which must exist) and answers the chosen ladder scale: the first at
+// which `exports` holds for the drawing; or "The new drawing does not fit any supported sheet
+// scale with its defaults" with the sheet as it was.
+std::expected<double, std::string> create_standard_drawing(DrawingDocument& drawing, const StandardViewSource& source,
+                                                           std::span<const ModelCylinder> cylinders,
+                                                           const DrawingExportCheck& exports);
+
+}  // namespace cad

@@ -1,11 +1,11 @@
-#include "ui/drawing/drawing_panel_texts.h"
+#include "drawing/drawing_panel_texts.h"
 
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
 #include "drawing/drawing_layout.h"
 
-namespace cad::ui {
+namespace cad {
 
 std::vector<std::string> fit_limit_ranges(std::span<const FitDeviation> fits) {
     std::vector<std::string> ranges;
@@ -16,6 +16,12 @@ std::vector<std::string> fit_limit_ranges(std::span<const FitDeviation> fits) {
     return ranges;
 }
 
+std::string applied_fit_text(std::span<const FitDeviation> fits, std::size_t index) {
+    const std::string limits = fmt::format("{}", fmt::join(fit_limit_ranges(fits), ", "));
+    const std::string designation = fits.empty() ? std::string() : std::string(fits.front().zone) + fits.front().grade;
+    return fmt::format("Applied ISO {} to dimension {} ({} mm)", designation, index + 1, limits);
+}
+
 std::vector<DeletedViewRow> deleted_sheet_view_rows(std::span<const DrawingView> views) {
     std::vector<DeletedViewRow> rows;
     rows.reserve(views.size());
@@ -23,4 +29,4 @@ std::vector<DeletedViewRow> deleted_sheet_view_rows(std::span<const DrawingView>
     return rows;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,9 +1,10 @@
 #pragma once
-// The drawing sources of an assembly's components as the open assembly tab knows them: the
-// models its session has already loaded for its components. Making the drawing source of the
-// active assembly (make_assembly_drawing_source) goes through this lookup when the drawing is
-// opened, created or refreshed from its saved source. UI thread; the cache is borrowed for the
-// lookup's lifetime and only read.
+// The drawing sources of an assembly's components as a cache of loaded component models knows
+// them (an open assembly tab's models, loaded for its components), and of a sub-assembly read
+// from its file with the files below it. Making the drawing source of the active assembly
+// (make_assembly_drawing_source) goes through this lookup when the drawing is opened, created or
+// refreshed from its saved source. Any one thread; the cache is borrowed for the lookup's
+// lifetime and only read.
 
 #include <expected>
 #include <filesystem>
@@ -14,7 +15,7 @@
 #include "drawing/drawing_ir.h"
 #include "file_io/drawing_sources.h"
 
-namespace cad::ui {
+namespace cad {
 
 // Finds the first cached model, in cache order, whose file is the component path (any
 // configuration); nothing for a file the tab has not loaded. A part's source is made from the
@@ -30,4 +31,4 @@ std::expected<DrawingSource, CadError> sub_assembly_drawing_source(const Assembl
                                                                    const std::filesystem::path& path,
                                                                    const ComponentModelCache* loaded = nullptr);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,20 +1,22 @@
-#include "ui/drawing/standard_drawing.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "drawing/standard_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <expected>
 #include <memory>
+#include <span>
+#include <string>
 #include <variant>
 
 #include "drawing/drawing_sheets.h"
+#include "drawing/sheet_fit.h"
 #include "features/eval_utils.h"
+#include "file_io/pdf_export.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/profile.h"
-#include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_working_copy.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 namespace ann = drawing_annotation;
@@ -78,33 +80,43 @@ protected:
     static inline const BodyId kBody = BodyId::new_id();
 };
 
-DrawingModeState page_state(SheetFormatStyle style) {
+DrawingDocument page_state(SheetFormatStyle style) {
     DrawingDocument document = new_drawing_document();
     document.sheets.at(document.active_sheet).format_style = style;
-    auto state = drawing_mode_from_document(std::move(document));
-    EXPECT_TRUE(state);
-    return std::move(*state);
+    return document;
 }
 
+DrawingSheetPage& working(DrawingDocument& drawing) { return drawing.sheets.at(drawing.active_sheet); }
+const DrawingSheetPage& working(const DrawingDocument& drawing) { return drawing.sheets.at(drawing.active_sheet); }
+
 // A sheet that already has content: a note, a dimension, a scale of its own.
-DrawingModeState filled_state(SheetFormatStyle style) {
-    DrawingModeState state = page_state(style);
+DrawingDocument filled_state(SheetFormatStyle style) {
+    DrawingDocument state = page_state(style);
     ann::Note note;
     note.text = "old note";
-    state.working.annotations.annotations = {note};
-    state.working.dimensions = {Dimension{}};
-    state.working.pdf_options.scale = 2;
+    working(state).annotations.annotations = {note};
+    working(state).dimensions = {Dimension{}};
+    working(state).pdf_options.scale = 2;
     return state;
 }
 
-ViewId view_of(const DrawingModeState& state, StandardViewOrientation orientation) {
-    return state.working.standard_views->views.at(orientation);
+ViewId view_of(const DrawingDocument& state, StandardViewOrientation orientation) {
+    return working(state).standard_views->views.at(orientation);
+}
+
+// The standard drawing of `source` on the active sheet, the sheet checked as the PDF export
+// checks it.
+std::expected<double, std::string> create_standard_drawing(DrawingDocument& state, const StandardViewSource& source,
+                                                           std::span<const ModelCylinder> cylinders) {
+    return cad::create_standard_drawing(state, source, cylinders, [](const DrawingDocument& d) {
+        return sheet_exports_at_its_scale(working(d).format_style, d);
+    });
 }
 
 template <class T>
-std::vector<T> annotations_of(const DrawingModeState& state) {
+std::vector<T> annotations_of(const DrawingDocument& state) {
     std::vector<T> out;
-    for (const DrawingAnnotation& a : state.working.annotations.annotations)
+    for (const DrawingAnnotation& a : working(state).annotations.annotations)
         if (const T* t = std::get_if<T>(&a)) out.push_back(*t);
     return out;
 }
@@ -112,19 +124,19 @@ std::vector<T> annotations_of(const DrawingModeState& state) {
 TEST_F(StandardDrawingOnKernel, LegacySheetTakesTheWholeDrawingAtFullScale) {
     const ProjectedPart part = block(60, 40, 20, 5);
     ASSERT_EQ(part.cylinders.size(), 1u);
-    DrawingModeState state = filled_state(SheetFormatStyle::Legacy);
+    DrawingDocument state = filled_state(SheetFormatStyle::Legacy);
 
     const auto scale = create_standard_drawing(state, part.source, part.cylinders);
     ASSERT_TRUE(scale) << scale.error();
     EXPECT_EQ(*scale, 1.0);
-    EXPECT_EQ(state.working.pdf_options.scale, 1.0);
-    ASSERT_TRUE(state.working.standard_views);
-    EXPECT_EQ(state.working.views.size(), 4u);
+    EXPECT_EQ(working(state).pdf_options.scale, 1.0);
+    ASSERT_TRUE(working(state).standard_views);
+    EXPECT_EQ(working(state).views.size(), 4u);
 
     // The old note and dimension are gone: the defaults replace them.
     EXPECT_TRUE(annotations_of<ann::Note>(state).empty());
-    EXPECT_FALSE(state.working.dimensions.empty());
-    EXPECT_NE(state.working.dimensions, std::vector<Dimension>{Dimension{}});
+    EXPECT_FALSE(working(state).dimensions.empty());
+    EXPECT_NE(working(state).dimensions, std::vector<Dimension>{Dimension{}});
 
     // Seen end-on from above: one mark, 4 mm wider than the hole.
     const auto marks = annotations_of<ann::CenterMark>(state);
@@ -144,7 +156,7 @@ TEST_F(StandardDrawingOnKernel, LegacySheetTakesTheWholeDrawingAtFullScale) {
     EXPECT_EQ(callouts[0].callout_text, "Ø10 THRU");
     EXPECT_EQ(callouts[0].feature, FeatureId(kBody.bytes()));
     // The leader starts on the hole's outline, 45 degrees up and to the right.
-    const auto& top = *std::find_if(state.working.views.begin(), state.working.views.end(),
+    const auto& top = *std::find_if(working(state).views.begin(), working(state).views.end(),
                                     [&](const DrawingView& v) { return v.id == marks[0].edge.view; });
     const auto& circle = top.edges.at(marks[0].edge.edge).points;
     double cx = 0, cy = 0;
@@ -185,7 +197,7 @@ TEST_F(StandardDrawingOnKernel, CylindersDecideMarksLinesAndCallouts) {
         {"twice", {drilled, drilled}, 1, 2, {"Ø10 THRU"}},
     };
     for (const Case& c : cases) {
-        DrawingModeState state = page_state(SheetFormatStyle::Legacy);
+        DrawingDocument state = page_state(SheetFormatStyle::Legacy);
         ASSERT_TRUE(create_standard_drawing(state, part.source, c.cylinders)) << c.name;
         EXPECT_EQ(annotations_of<ann::CenterMark>(state).size(), c.marks) << c.name;
         EXPECT_EQ(annotations_of<ann::Centerline>(state).size(), c.lines) << c.name;
@@ -205,12 +217,12 @@ TEST_F(StandardDrawingOnKernel, EngineeringPaperShrinksTheScaleDownTheLadder) {
     const Case cases[] = {{60, 1.0}, {250, 0.5}, {330, 0.4}, {500, 0.2}, {1500, 0.05}};
     for (const Case& c : cases) {
         const ProjectedPart part = block(c.length, c.length / 3, c.length / 4, c.length / 50);
-        DrawingModeState state = filled_state(SheetFormatStyle::Engineering);
+        DrawingDocument state = filled_state(SheetFormatStyle::Engineering);
         const auto scale = create_standard_drawing(state, part.source, part.cylinders);
         ASSERT_TRUE(scale) << c.length << ": " << scale.error();
         EXPECT_EQ(*scale, c.scale) << c.length;
-        EXPECT_EQ(state.working.pdf_options.scale, c.scale) << c.length;
-        EXPECT_TRUE(sheet_fits_paper(state, collect_drawing_sheets(state))) << c.length;
+        EXPECT_EQ(working(state).pdf_options.scale, c.scale) << c.length;
+        EXPECT_TRUE(sheet_fits_paper(SheetFormatStyle::Engineering, state)) << c.length;
         // The mark's clearance is 4 mm on paper: more sheet units at a smaller scale.
         const auto marks = annotations_of<ann::CenterMark>(state);
         ASSERT_EQ(marks.size(), 1u) << c.length;
@@ -225,15 +237,15 @@ TEST_F(StandardDrawingOnKernel, FailureLeavesTheSheetAsItWas) {
     three_views.source.projections.pop_back();
     const std::pair<const char*, ProjectedPart> cases[] = {{"too large", huge}, {"views fail", three_views}};
     for (const auto& [name, part] : cases) {
-        DrawingModeState state = filled_state(SheetFormatStyle::Engineering);
-        state.working.pdf_options.format = SheetFormat::A3Portrait;
-        const DrawingSheetPage before = state.working;
+        DrawingDocument state = filled_state(SheetFormatStyle::Engineering);
+        working(state).pdf_options.format = SheetFormat::A3Portrait;
+        const DrawingSheetPage before = working(state);
         const auto scale = create_standard_drawing(state, part.source, part.cylinders);
         ASSERT_FALSE(scale) << name;
         EXPECT_EQ(scale.error(), "The new drawing does not fit any supported sheet scale with its defaults");
-        EXPECT_EQ(state.working, before) << name;
+        EXPECT_EQ(working(state), before) << name;
     }
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

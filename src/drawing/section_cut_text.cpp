@@ -1,13 +1,14 @@
-#include "ui/drawing/drawing_section_utils.h"
+#include "drawing/section_cut_text.h"
 
-#include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstddef>
 
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "cad_core/vec.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -35,4 +36,4 @@ std::string section_cut_description(double offset, SectionAxis axis, bool flippe
                        kept < 0 ? '-' : '+', row.letter);
 }
 
-}  // namespace cad::ui
+}  // namespace cad

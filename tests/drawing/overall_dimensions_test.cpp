@@ -4,7 +4,7 @@
 //   the single-request texts, a stop at a missing view or a refused standard-view set that keeps
 //   what came before, a view that cannot be measured, no standard-view set, no requests;
 // - the dimension record made for a request.
-#include "ui/drawing/drawing_overall_dimensions.h"
+#include "drawing/overall_dimensions.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "drawing/drawing_sheets.h"
 #include "support/box_view.h"
-#include "ui/drawing/drawing_mode_state.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 using O = StandardViewOrientation;
@@ -23,10 +23,10 @@ using A = OverallAxis;
 
 // Front, Top, Right and Isometric views of a 40 x 30 box, each in its cell of a standard grid
 // at scale 1; `with_right` false leaves the Right view and its cell out.
-DrawingModeState standard_sheet(bool with_right = true) {
-    DrawingModeState s = default_drawing_mode_state();
-    cad::test::add_standard_box_views(s.working, with_right);
-    return s;
+DrawingSheetPage standard_sheet(bool with_right = true) {
+    DrawingSheetPage page = new_drawing_document().sheets.front();
+    cad::test::add_standard_box_views(page, with_right);
+    return page;
 }
 
 Dimension overall(ViewId view, O orientation, A axis) {
@@ -36,9 +36,9 @@ Dimension overall(ViewId view, O orientation, A axis) {
     return d;
 }
 
-std::vector<dimension_kind::Overall> overall_kinds(const DrawingModeState& s) {
+std::vector<dimension_kind::Overall> overall_kinds(const DrawingSheetPage& s) {
     std::vector<dimension_kind::Overall> out;
-    for (const Dimension& d : s.working.dimensions) out.push_back(std::get<dimension_kind::Overall>(d.kind));
+    for (const Dimension& d : s.dimensions) out.push_back(std::get<dimension_kind::Overall>(d.kind));
     return out;
 }
 
@@ -71,17 +71,17 @@ TEST(DrawingOverallDimensions, AddingCountsAndStops) {
 
     struct Case {
         const char* name;
-        DrawingModeState state;
+        DrawingSheetPage state;
         std::vector<std::pair<const OverallDimensionChoice*, std::string>> runs;  // in order
         std::size_t dimensions_after;
     };
-    DrawingModeState front_width_present = standard_sheet();
+    DrawingSheetPage front_width_present = standard_sheet();
     // Present is decided by view and axis; the orientation kept in the record is only shown.
-    front_width_present.working.dimensions.push_back(overall(1, O::Isometric, A::Width));
-    DrawingModeState no_standard = standard_sheet();
-    no_standard.working.standard_views.reset();
-    DrawingModeState refused_set = standard_sheet();
-    refused_set.working.views.erase(refused_set.working.views.begin() + 2);  // Right's view, its cell kept
+    front_width_present.dimensions.push_back(overall(1, O::Isometric, A::Width));
+    DrawingSheetPage no_standard = standard_sheet();
+    no_standard.standard_views.reset();
+    DrawingSheetPage refused_set = standard_sheet();
+    refused_set.views.erase(refused_set.views.begin() + 2);  // Right's view, its cell kept
 
     std::vector<Case> cases;
     cases.push_back({"front width present",
@@ -103,24 +103,24 @@ TEST(DrawingOverallDimensions, AddingCountsAndStops) {
         SCOPED_TRACE(c.name);
         for (const auto& [choice, answer] : c.runs)
             EXPECT_EQ(add_overall_dimensions(c.state, choice->label, choice->requests), answer);
-        EXPECT_EQ(c.state.working.dimensions.size(), c.dimensions_after);
+        EXPECT_EQ(c.state.dimensions.size(), c.dimensions_after);
     }
 
-    DrawingModeState none = standard_sheet();
+    DrawingSheetPage none = standard_sheet();
     EXPECT_EQ(add_overall_dimensions(none, "All views", {}),
               "All views: 0 overall dimensions added, 0 already present");
-    EXPECT_TRUE(none.working.dimensions.empty());
+    EXPECT_TRUE(none.dimensions.empty());
 }
 
 TEST(DrawingOverallDimensions, RecordsAndTheirOrder) {
-    DrawingModeState s = standard_sheet(false);
+    DrawingSheetPage s = standard_sheet(false);
     const OverallDimensionChoice all = overall_dimension_choices()[0];
     add_overall_dimensions(s, all.label, all.requests);
     // The four made before the stop, in request order, with the view of each orientation.
     const std::vector<dimension_kind::Overall> expected{
         {1, O::Front, A::Width}, {1, O::Front, A::Height}, {2, O::Top, A::Width}, {2, O::Top, A::Height}};
     EXPECT_EQ(overall_kinds(s), expected);
-    const Dimension& made = s.working.dimensions.front();
+    const Dimension& made = s.dimensions.front();
     EXPECT_EQ(made, overall(1, O::Front, A::Width));
     EXPECT_EQ(made.tolerance, DimensionTolerance(dimension_tolerance::None{}));
     EXPECT_EQ(made.precision, 0);
@@ -129,16 +129,16 @@ TEST(DrawingOverallDimensions, RecordsAndTheirOrder) {
 }
 
 TEST(DrawingOverallDimensions, AViewThatCannotBeMeasuredAddsNothing) {
-    DrawingModeState s = standard_sheet();
+    DrawingSheetPage s = standard_sheet();
     // Top's geometry is a single point: no height to measure.
     ViewEdge point;
     point.points = {{10, 70}};
-    s.working.views[1].edges = {point};
+    s.views[1].edges = {point};
     const OverallDimensionChoice top = overall_dimension_choices()[2];
     EXPECT_EQ(add_overall_dimensions(s, top.label, top.requests),
               "overall dimension: projected span must be finite and nonzero");
-    EXPECT_TRUE(s.working.dimensions.empty());
+    EXPECT_TRUE(s.dimensions.empty());
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

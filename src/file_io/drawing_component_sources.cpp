@@ -1,4 +1,4 @@
-#include "ui/drawing/drawing_component_sources.h"
+#include "file_io/drawing_component_sources.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,10 +8,10 @@
 
 #include "document/relative_paths.h"
 #include "file_io/assembly_file.h"
+#include "file_io/file_kind.h"
 #include "file_io/part_file.h"
-#include "ui/assembly/assembly_models.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -62,7 +62,7 @@ public:
 
 private:
     FoundSource nested(const std::filesystem::path& file) {
-        const bool assembly_file = is_assembly_file_path(file);
+        const bool assembly_file = has_extension_ignore_case(file, "cadasm");
         if (assembly_file) {
             const bool reentered = std::any_of(stack_.begin(), stack_.end(), [&](const std::filesystem::path& open) {
                 return same_component_path(open, file);
@@ -102,4 +102,4 @@ ComponentSourceLookup loaded_component_source_lookup(const ComponentModelCache& 
     }};
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,5 +1,4 @@
-#include "ui/drawing/standard_drawing.h"
-#include "ui/drawing/drawing_tab_files.h"
+#include "drawing/standard_drawing.h"
 
 #include <optional>
 #include <utility>
@@ -8,11 +7,9 @@
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/standard_drawing_rules.h"
-#include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_working_copy.h"
-#include "ui/drawing/standard_drawing_views.h"
+#include "drawing/standard_view_sheets.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -44,9 +41,9 @@ struct SavedFields {
 };
 
 // One rung of the ladder; true when the sheet holds the whole drawing and fits its paper.
-bool attempt(DrawingModeState& state, const StandardViewSource& source, std::span<const ModelCylinder> cylinders,
-             double ladder_scale) {
-    DrawingSheetPage& page = state.working;
+bool attempt(DrawingDocument& drawing, const StandardViewSource& source, std::span<const ModelCylinder> cylinders,
+             double ladder_scale, const DrawingExportCheck& exports) {
+    DrawingSheetPage& page = drawing.sheets.at(drawing.active_sheet);
     const double s = require_paper_scale(ladder_scale);
     auto built =
         build_standard_views(source.projections, source.flags != 0, false, std::nullopt, s,
@@ -64,18 +61,19 @@ bool attempt(DrawingModeState& state, const StandardViewSource& source, std::spa
 
     page.dimensions = std::move(dimensions);
     page.annotations.annotations = standard_cylinder_annotations(page, cylinders, s);
-    return sheet_exports_at_its_scale(state, collect_drawing_sheets(state));
+    return exports(drawing);
 }
 
 }  // namespace
 
-std::expected<double, std::string> create_standard_drawing(DrawingModeState& state, const StandardViewSource& source,
-                                                           std::span<const ModelCylinder> cylinders) {
-    const SavedFields saved(state.working);
+std::expected<double, std::string> create_standard_drawing(DrawingDocument& drawing, const StandardViewSource& source,
+                                                           std::span<const ModelCylinder> cylinders,
+                                                           const DrawingExportCheck& exports) {
+    const SavedFields saved(drawing.sheets.at(drawing.active_sheet));
     for (double scale : standard_drawing_scales())
-        if (attempt(state, source, cylinders, scale)) return scale;
-    saved.restore(state.working);
+        if (attempt(drawing, source, cylinders, scale, exports)) return scale;
+    saved.restore(drawing.sheets.at(drawing.active_sheet));
     return std::unexpected(std::string("The new drawing does not fit any supported sheet scale with its defaults"));
 }
 
-}  // namespace cad::ui
+}  // namespace cad

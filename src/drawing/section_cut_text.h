@@ -1,19 +1,11 @@
 #pragma once
-// The wording of a section cut across one world axis for the status line, which the drawing canvas
-// and the 3D view share. No state; user-interface thread.
+// The wording of a section cut across one world axis, as the status line shows it while a view's
+// section is set up. No state; any thread.
 
-#include <array>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <variant>
 
-#include "cad_core/vec.h"
-#include "document/document.h"
-#include "viewport/camera.h"
-
-namespace cad::ui {
+namespace cad {
 
 // Pinned: the canvas stores the index. Y is shown negated: its plane normal points along -Y.
 enum class SectionAxis : std::uint8_t { Z = 0, X = 1, Y = 2 };
@@ -22,4 +14,4 @@ enum class SectionAxis : std::uint8_t { Z = 0, X = 1, Y = 2 };
 // kept, which is the negative one for Y and the positive one for X and Z, swapped when flipped.
 std::string section_cut_description(double offset, SectionAxis axis, bool flipped);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,27 +1,25 @@
-// The drawing source of the active assembly through the models its tab has loaded: parts from
-// their loaded documents (any configuration, one entry per file), a sub-assembly with the files
-// below it, the same record as one made from the files alone and current against them, a loaded
-// file that changed on disk since, a component the cache has not loaded yet, and a sub-assembly
-// that names itself.
+// The drawing source of an assembly through the models a cache has loaded: parts from their
+// loaded documents (any configuration, one entry per file), a sub-assembly with the files below
+// it, the same record as one made from the files alone and current against them, a loaded file
+// that changed on disk since, a component the cache has not loaded yet, and a sub-assembly that
+// names itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
-#include "assembly_test_state.h"
+#include "assembly/component_models.h"
 #include "document/assembly_doc.h"
 #include "document/configurations.h"
 #include "file_io/assembly_file.h"
+#include "file_io/drawing_component_sources.h"
 #include "file_io/drawing_sources.h"
 #include "file_io/fingerprint.h"
 #include "file_io/part_file.h"
 #include "support/block_feature.h"
 #include "support/temp_dir.h"
-#include "ui/assembly/assembly_tab_state.h"
-#include "ui/drawing/drawing_component_sources.h"
-#include "ui/state/assembly_mode_state.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,7 +27,6 @@ namespace fs = std::filesystem;
 class DrawingComponentSources : public ::testing::Test {
 protected:
     cad::test::TempDir dir;
-    AppState state = test::assembly_test_state(dir.path());
 
     void save_block(const fs::path& path, double height, bool with_configuration = false) {
         Document part = new_part_document("Block");
@@ -39,6 +36,21 @@ protected:
         }
         fs::create_directories(path.parent_path());
         ASSERT_TRUE(save_part_file(part, path).has_value());
+    }
+
+    // The models an assembly tab loads for its components, as far as their sources read them: a
+    // part's document, a sub-assembly's document as read.
+    static void load_part_model(ComponentModelCache& cache, const fs::path& path,
+                                std::optional<std::string> configuration = std::nullopt) {
+        ComponentModel model;
+        model.document = *load_part_file(path);
+        cache.emplace(ComponentModelKey{path, std::move(configuration)}, std::move(model));
+    }
+    static void load_assembly_model(ComponentModelCache& cache, const fs::path& path) {
+        ComponentModel model;
+        model.is_assembly = true;
+        model.assembly = *load_assembly_file(path);
+        cache.emplace(ComponentModelKey{path, std::nullopt}, std::move(model));
     }
 
     std::vector<fs::path> dependency_paths(const drawing_source::Assembly& source) const {
@@ -62,13 +74,13 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
     find_component(top, configured)->configuration = "Short";
     new_component_instance(top, "S", RelativePath{"sub/sub.cadasm"});
     ASSERT_TRUE(save_assembly_file(top, dir / "top.cadasm").has_value());
-    test::show_assembly(state, top, dir / "top.cadasm");
-    ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(),
-              3u);  // two configurations of the block and the sub
+    // Two configurations of the block and the sub.
+    ComponentModelCache cache;
+    load_part_model(cache, dir / "block.cadpart");
+    load_part_model(cache, dir / "block.cadpart", "Short");
+    load_assembly_model(cache, dir / "sub/sub.cadasm");
 
-    auto made = make_assembly_drawing_source(
-        state.active_session().assembly(), *state.active_session().file_path,
-        loaded_component_source_lookup(assembly_tab_state(state.active_session()).component_model_cache));
+    auto made = make_assembly_drawing_source(top, dir / "top.cadasm", loaded_component_source_lookup(cache));
     ASSERT_TRUE(made) << made.error().to_string();
     const auto& source = std::get<drawing_source::Assembly>(*made);
     EXPECT_EQ(dependency_paths(source),
@@ -87,19 +99,15 @@ TEST_F(DrawingComponentSources, LoadedModelsGiveTheFilesRecord) {
     // sub-assembly, so a block saved since the refresh changes nothing, and the record is now
     // stale against the files.
     save_block(dir / "block.cadpart", 12, true);
-    auto loaded_again = make_assembly_drawing_source(
-        state.active_session().assembly(), *state.active_session().file_path,
-        loaded_component_source_lookup(assembly_tab_state(state.active_session()).component_model_cache));
+    auto loaded_again = make_assembly_drawing_source(top, dir / "top.cadasm", loaded_component_source_lookup(cache));
     ASSERT_TRUE(loaded_again);
     EXPECT_EQ(*loaded_again, *made);
     EXPECT_EQ(check_sheet_source(*made, dir / "top.caddraw"), false);
 
     // A component added since the last refresh has no model yet.
     save_block(dir / "late.cadpart", 3);
-    new_component_instance(state.active_session().assembly(), "L", RelativePath{"late.cadpart"});
-    auto later = make_assembly_drawing_source(
-        state.active_session().assembly(), *state.active_session().file_path,
-        loaded_component_source_lookup(assembly_tab_state(state.active_session()).component_model_cache));
+    new_component_instance(top, "L", RelativePath{"late.cadpart"});
+    auto later = make_assembly_drawing_source(top, dir / "top.cadasm", loaded_component_source_lookup(cache));
     ASSERT_TRUE(later);
     EXPECT_EQ(std::get<drawing_source::Assembly>(*later).parts, source.parts);
     EXPECT_FALSE(std::get<drawing_source::Assembly>(*later).complete);
@@ -120,4 +128,4 @@ TEST_F(DrawingComponentSources, ASubAssemblyThatNamesItselfIsIncomplete) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

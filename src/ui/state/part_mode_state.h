@@ -11,13 +11,13 @@
 #include <variant>
 
 #include "cad_core/ids.h"
+#include "features/hole_wizard_state.h"
 #include "ui/state/combine_split_state.h"
 #include "ui/state/create_feature_pane_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/feature_handles_state.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/feature_tree_state.h"
-#include "ui/state/hole_wizard_state.h"
 #include "ui/state/page_command.h"
 #include "ui/state/part_command_state.h"
 #include "ui/state/pm_box_ids.h"

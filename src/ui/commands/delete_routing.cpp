@@ -1,5 +1,5 @@
 #include "ui/commands/delete_routing.h"
-#include "ui/part/deletion_plan.h"
+#include "document/deletion_plan.h"
 #include "ui/state/delete_targets.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "document/feature_kind_traits.h"
+#include "document/plane_summary.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/dialog_rows.h"
@@ -16,7 +17,6 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/hole_lists.h"
 #include "ui/part/option_panes.h"
-#include "ui/state/plane_summary.h"
 
 namespace cad::ui {
 

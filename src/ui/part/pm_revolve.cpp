@@ -10,6 +10,7 @@
 
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
+#include "document/profile_axis.h"
 #include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "sketch/sketch.h"
@@ -17,7 +18,6 @@
 #include "ui/part/feature_summaries.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"
-#include "ui/part/profile_axis.h"
 #include "ui/part/profile_candidates.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/revolve_pages.h"

@@ -10,6 +10,7 @@
 #include "cad_core/format.h"
 #include "document/feature_kind_traits.h"
 #include "document/history.h"
+#include "document/sheet_params.h"
 
 namespace cad {
 
@@ -46,12 +47,7 @@ std::string move_refusal_text(const Document& document, const FeatureId& moved, 
 }
 
 std::string sheet_metal_summary_text(const std::optional<SheetParams>& params, UnitSystem unit) {
-    const SheetParams p = params.value_or(SheetParams{.thickness_mm = 1.0,
-                                                      .bend_radius_mm = 1.0,
-                                                      .k_factor = 0.44,
-                                                      .relief = Relief::Rect,
-                                                      .relief_width_mm = 1.0,
-                                                      .relief_depth_mm = 1.0});
+    const SheetParams p = params.value_or(default_sheet_params());
     static constexpr std::array<std::string_view, 3> kRelief{"rectangular", "obround", "tear"};
     return fmt::format("Thickness {}, bend radius {}, K-factor {}, {} relief {} x {}",
                        format_length(p.thickness_mm, unit), format_length(p.bend_radius_mm, unit),

@@ -510,8 +510,8 @@ void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn) {
     const bool allowed = !no_op && can_move_feature(state.session.part, feature, d.effective);
     dl->AddLine(left, right,
                 view_colour(allowed ? palette[kTreeAccent]
-                   : no_op ? palette[kAccentLight]
-                           : error_colour(ctx)),
+                            : no_op ? palette[kAccentLight]
+                                    : error_colour(ctx)),
                 2.0f);
     if (!released) return;
     drags = {};

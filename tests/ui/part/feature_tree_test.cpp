@@ -14,7 +14,6 @@
 // - the sheet-metal summary in the display unit and the bend row text.
 #include <gtest/gtest.h>
 
-
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/undo.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -399,6 +400,46 @@ bool change_hole_type(HoleWizardState& s, std::uint8_t row_index) {
 std::string hole_summary(const HoleWizardState& s, UnitSystem units) {
     return fmt::format("{}  |  {:.2f}{}  |  {}", hole_size_label(s), mm_to_unit(s.diameter, units), unit_suffix(units),
                        end_word(s));
+}
+
+namespace {
+
+// A hole of no standard size that changes type keeps its diameter, and the new type's own values
+// start from M6 (a counterbore 11 x 6, a countersink 11 at 90 degrees, the M6 coarse tapping), not
+// from the size the state made from the hole happens to fall back to.
+void custom_hole_type_values(HoleWizardState& s, double diameter) {
+    if (hole_wizard_type(s) == HoleWizardType::Tapped) {
+        s.standard = HoleStandard::IsoMetric;
+        s.metric_size = 6;
+        s.fine = false;
+        apply_standard_values(s);
+        return;
+    }
+    s.diameter = diameter;
+    s.cb_diameter = 11;
+    s.cb_depth = 6;
+    s.cs_diameter = 11;
+    s.cs_angle = std::numbers::pi / 2;
+}
+
+}  // namespace
+
+void store_wizard_edit(Hole& hole, const HoleWizardState& made, HoleWizardState edited) {
+    if (!hole.wizard && hole_type_row_index(edited) != hole_type_row_index(made))
+        custom_hole_type_values(edited, made.diameter);
+    const HoleKind stored = hole.kind;
+    hole.kind = hole_spec_from_ui(edited);
+    hole.wizard = hole_wizard_spec_from_ui(edited);
+    // A thread that no row of the tables names stays as stored until a size or standard is picked.
+    const auto* before = std::get_if<hole_kind::Tapped>(&stored);
+    auto* after = std::get_if<hole_kind::Tapped>(&hole.kind);
+    const bool same_size = edited.standard == made.standard && edited.metric_size == made.metric_size &&
+                           edited.inch_size == made.inch_size && edited.pipe_size == made.pipe_size &&
+                           edited.fine == made.fine;
+    if (before && after && same_size && after->thread != before->thread) {
+        after->thread = before->thread;
+        hole.wizard.reset();
+    }
 }
 
 Hole hole_from_wizard(const HoleWizardState& state, const SketchId& sketch) {

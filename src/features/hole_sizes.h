@@ -98,6 +98,13 @@ bool change_hole_type(HoleWizardState& state, std::uint8_t row_index);
 // "{size label}  |  {diameter}{suffix}  |  {end}".
 std::string hole_summary(const HoleWizardState& state, UnitSystem units);
 
+// Writes an edit of a stored hole's choices into the hole: `made` is the state the hole gave
+// (hole_wizard_state_from_hole), `edited` the state after the edit. A hole of no standard size
+// that changes type keeps its diameter and takes the M6 values for its new recess (a tapped one
+// the M6 coarse thread); a thread no row of the tables names stays as stored, without a standard
+// size, until a size, standard or series is picked.
+void store_wizard_edit(Hole& hole, const HoleWizardState& made, HoleWizardState edited);
+
 // The hole draft a finished positions sketch opens with.
 Hole hole_from_wizard(const HoleWizardState& state, const SketchId& sketch);
 

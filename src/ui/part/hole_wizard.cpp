@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <numbers>
+#include <utility>
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -239,52 +239,16 @@ void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::option
     hole.wizard = hole_wizard_spec_from_ui(state.part_mode.hole_wizard);
 }
 
-namespace {
-
-// A hole of no standard size that changes type keeps its diameter, and the new type's own values
-// start from M6 (a counterbore 11 x 6, a countersink 11 at 90 degrees, the M6 coarse tapping), not
-// from the size the state made from the hole happens to fall back to.
-void custom_hole_type_values(HoleWizardState& s, double diameter) {
-    if (hole_wizard_type(s) == T::Tapped) {
-        s.standard = HoleStandard::IsoMetric;
-        s.metric_size = 6;
-        s.fine = false;
-        apply_standard_values(s);
-        return;
-    }
-    s.diameter = diameter;
-    s.cb_diameter = 11;
-    s.cb_depth = 6;
-    s.cs_diameter = 11;
-    s.cs_angle = std::numbers::pi / 2;
-}
-
-}  // namespace
-
 // The stored hole gets the wizard's own type page, so that a hole reads and edits the same before
 // and after it is made; a tapped hole's drill therefore follows its thread's size.
 bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole) {
-    HoleWizardState s = hole_wizard_state_from_hole(hole.kind, hole.wizard);
-    const HoleWizardState made = s;
-    const std::uint8_t type_before = hole_type_row_index(s);
-    const double diameter_before = s.diameter;
+    const HoleWizardState made = hole_wizard_state_from_hole(hole.kind, hole.wizard);
+    HoleWizardState s = made;
     ImGui::PushID("hole-edit");
     const bool changed = hole_wizard_page(ctx, s, state.part.units, !hole.wizard.has_value());
     ImGui::PopID();
     if (!changed) return false;
-    if (!hole.wizard && hole_type_row_index(s) != type_before) custom_hole_type_values(s, diameter_before);
-    const HoleKind stored = hole.kind;
-    hole.kind = hole_spec_from_ui(s);
-    hole.wizard = hole_wizard_spec_from_ui(s);
-    // A thread that no row of the tables names stays as stored until a size or standard is picked.
-    const auto* before = std::get_if<hole_kind::Tapped>(&stored);
-    auto* after = std::get_if<hole_kind::Tapped>(&hole.kind);
-    const bool same_size = s.standard == made.standard && s.metric_size == made.metric_size &&
-                           s.inch_size == made.inch_size && s.pipe_size == made.pipe_size && s.fine == made.fine;
-    if (before && after && same_size && after->thread != before->thread) {
-        after->thread = before->thread;
-        hole.wizard.reset();
-    }
+    store_wizard_edit(hole, made, std::move(s));
     return true;
 }
 

@@ -17,9 +17,9 @@
 
 #include "document/feature_def.h"
 #include "document/history.h"
+#include "document/item_labels.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
-#include "ui/kit/pm_item_labels.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_edit_panes.h"

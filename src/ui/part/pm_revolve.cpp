@@ -10,11 +10,11 @@
 
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
+#include "document/item_labels.h"
 #include "document/profile_axis.h"
 #include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "sketch/sketch.h"
-#include "ui/kit/pm_item_labels.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/pm_command.h"

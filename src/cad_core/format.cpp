@@ -48,4 +48,8 @@ std::string format_number_trimmed(double value, int decimals) {
     return s;
 }
 
+std::string format_degrees_trimmed(double radians, int decimals) {
+    return format_number_trimmed(radians * 57.29577951308232, decimals) + "°";
+}
+
 }  // namespace cad

@@ -23,6 +23,9 @@ std::string format_trimmed(double value, int decimals);
 // text and a lone "-0" reads "0".
 std::string format_number_trimmed(double value, int decimals);
 
+// An angle in radians as degrees with the degree sign: pi/2 with 6 decimals is "90°".
+std::string format_degrees_trimmed(double radians, int decimals);
+
 // A double for fmt placeholders: "{}" gives format_number, "{:.3}" or "{:.3f}" three decimals.
 struct Num {
     double value;

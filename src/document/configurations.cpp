@@ -269,4 +269,12 @@ void apply_config_param_overrides(const Document& document, FeatureId feature, F
         if (double* field = overridden_field(override, def)) *field = override_value(override);
 }
 
+std::vector<ConfigurationEntry> configuration_entries(const Document& document) {
+    std::vector<ConfigurationEntry> entries{
+        {std::string(kBaseConfigurationName), std::nullopt, !document.active_config}};
+    for (const auto& [name, config] : document.configurations)
+        entries.push_back({name, name, document.active_config == name});
+    return entries;
+}
+
 }  // namespace cad

@@ -23,6 +23,15 @@ namespace cad {
 // What the interface calls the base state, which is no stored configuration.
 inline constexpr std::string_view kBaseConfigurationName = "Default";
 
+// One entry of the configuration list: "Default" first (the base configuration), then each
+// configuration in the document's order.
+struct ConfigurationEntry {
+    std::string label;
+    std::optional<std::string> name;  // none: the base configuration
+    bool active = false;
+};
+std::vector<ConfigurationEntry> configuration_entries(const Document& document);
+
 // Stores an empty configuration; it is not made active.
 std::expected<void, CadError> new_configuration(Document& document, std::string_view name);
 

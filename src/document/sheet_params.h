@@ -13,6 +13,14 @@
 
 namespace cad {
 
+// What a page starts from when it has no sheet parameters of its own.
+SheetParams default_sheet_params();
+// The radius a flange or bend with "Use default radius" cleared starts from: the part's sheet
+// bend radius, or 1 mm while the part has no sheet parameters.
+double part_sheet_bend_radius(const Document& part);
+// The K-factor as the field shows it: at least 2 and at most 4 decimals.
+std::string k_factor_text(double k_factor);
+
 // The hard rule every sheet-metal build applies: thickness and bend radius finite and positive,
 // K-factor strictly between 0 and 1. The first failing rule's message, or none.
 std::optional<std::string> validate_sheet_params(const SheetParams& params);

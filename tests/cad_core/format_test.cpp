@@ -2,11 +2,18 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "cad_core/format.h"
 
 namespace cad {
 namespace {
+
+TEST(FormatNumber, DegreesWithTheirSign) {
+    EXPECT_EQ(format_degrees_trimmed(std::numbers::pi / 2, 6), "90°");
+    EXPECT_EQ(format_degrees_trimmed(std::numbers::pi / 6, 3), "30°");
+    EXPECT_EQ(format_degrees_trimmed(std::numeric_limits<double>::quiet_NaN(), 3), "°");
+}
 
 TEST(FormatNumber, ShortestRoundTripWithoutExponent) {
     struct Row {

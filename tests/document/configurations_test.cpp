@@ -363,5 +363,22 @@ TEST(Configurations, AnEditTellsTheValuesNoConfigurationHolds) {
     EXPECT_TRUE(changes_values_no_configuration_holds(shown, both));
 }
 
+TEST(ConfigurationList, DefaultFirstThenEachConfiguration) {
+    Document doc;
+    std::vector<ConfigurationEntry> entries = configuration_entries(doc);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].label, "Default");
+    EXPECT_TRUE(entries[0].active);
+    doc.configurations["Long"];
+    doc.configurations["Short"];
+    doc.active_config = "Short";
+    entries = configuration_entries(doc);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_FALSE(entries[0].active);
+    EXPECT_EQ(entries[1].name, "Long");
+    EXPECT_FALSE(entries[1].active);
+    EXPECT_TRUE(entries[2].active);
+}
+
 }  // namespace
 }  // namespace cad

@@ -1,5 +1,5 @@
 // The sheet-parameter rules and the bend allowance: the three levels of checking, the
-// thickness-follow rule, and resolve_bend_allowance's order (override, allowance table,
+// thickness-follow rule, the K-factor's text, and resolve_bend_allowance's order (override, allowance table,
 // deduction table, K-factor formula) with the table tolerances and the deduction conversion.
 
 #include "document/sheet_params.h"
@@ -219,6 +219,13 @@ TEST(BendAllowance, KFactorFormulaWithoutAMatch) {
     doc.bend_deduction_table = {{2, 1, 0, 180, 0.5, false}};
     EXPECT_TRUE(std::isinf(allowance(doc, bend(90), kInf)));
     EXPECT_EQ(lookup_bend_allowance(doc, kInf, 1, 1), std::nullopt);
+}
+
+TEST(KFactorText, TwoToFourDecimals) {
+    const std::pair<double, std::string_view> cases[] = {
+        {0.5, "0.50"}, {0.41667, "0.4167"}, {0.44, "0.44"}, {0.125, "0.125"}, {1, "1.00"}, {0, "0.00"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(k_factor_text(value), text) << value;
 }
 
 }  // namespace

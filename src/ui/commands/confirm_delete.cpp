@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "assembly/assembly_edits.h"
+#include "document/deletion_plan.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "drawing/drawing_panel_texts.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/context.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/deletion_plan.h"
 #include "ui/state/app_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/session_results.h"

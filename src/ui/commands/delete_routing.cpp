@@ -1,6 +1,6 @@
 #include "ui/commands/delete_routing.h"
+#include "document/deletion_plan.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/part/deletion_plan.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/delete_targets.h"
 

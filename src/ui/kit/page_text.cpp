@@ -17,10 +17,6 @@ std::string format_display_length(double value_mm, double mm_per_unit, int decim
     return format_trimmed(value_mm / mm_per_unit, decimals);
 }
 
-std::string format_degrees_trimmed(double radians, int decimals) {
-    return format_number_trimmed(radians * 57.29577951308232, decimals) + "°";
-}
-
 std::string plane_ref_description(const PlaneRef& plane) {
     return std::visit(
         [](const auto& p) -> std::string {

@@ -1,7 +1,7 @@
 #pragma once
 // Number texts of the property pages, the property editor, the length fields and the sketch and
 // tree views beyond the shared ones of cad_core (trimmed numbers, lengths in the display unit):
-// a length field's text, angles in degrees, the one-line description of a plane reference and
+// a length field's text, the one-line description of a plane reference and
 // the reading of an edge flange's allowance override. Pure functions, callable from any thread.
 
 #include <optional>
@@ -19,9 +19,6 @@ namespace cad::ui {
 // decimals unless the field asks for others, trimmed ("1", "1.25", "0.0033", "-0", "NaN"). No
 // suffix.
 std::string format_display_length(double value_mm, double mm_per_unit, int decimals = 4);
-
-// An angle in radians as degrees with the degree sign: pi/2 with 6 decimals is "90°".
-std::string format_degrees_trimmed(double radians, int decimals);
 
 // One line naming a plane reference: "Top Plane", "Top Plane offset 20 mm", "Plane at 30
 // degrees", "Mid plane", ... Nested bases are described the same way.

@@ -32,13 +32,6 @@ float field_width(float preferred, float beside) {
 
 }  // namespace
 
-std::vector<ConfigurationEntry> configuration_entries(const Document& document) {
-    std::vector<ConfigurationEntry> entries{{"Default", std::nullopt, !document.active_config}};
-    for (const auto& [name, config] : document.configurations)
-        entries.push_back({name, name, document.active_config == name});
-    return entries;
-}
-
 void configuration_dropdown(UiContext& ctx, PartContext state) {
     const std::vector<ConfigurationEntry> entries = configuration_entries(state.session.part);
     const std::string shown = state.session.part.active_config.value_or("Default");

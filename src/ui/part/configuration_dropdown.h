@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "document/configurations.h"
 #include "document/document.h"
 #include "ui/state/part_context.h"
 
@@ -14,15 +15,6 @@ namespace cad::ui {
 
 struct AppState;
 class UiContext;
-
-// One entry of the configuration list: "Default" first (the base configuration), then each
-// configuration in the document's order.
-struct ConfigurationEntry {
-    std::string label;
-    std::optional<std::string> name;  // none: the base configuration
-    bool active = false;
-};
-std::vector<ConfigurationEntry> configuration_entries(const Document& document);
 
 // The combo box "Configuration" with its list (a click switches; the active one changes nothing; a named
 // entry's context menu renames or deletes it). The tab's "+ New configuration" stands under its

@@ -165,59 +165,6 @@ void design_table_body(UiContext& ctx, PartContext state, const DesignTableData&
 
 }  // namespace
 
-DesignTableData design_table_data(const Document& document, const std::set<std::string>& kept_columns) {
-    DesignTableData data;
-    std::set<std::string> columns;
-    data.configurations.reserve(document.configurations.size());
-    for (const auto& [name, configuration] : document.configurations) {
-        data.configurations.push_back(name);
-        for (const auto& [global, text] : configuration.global_overrides) columns.insert(global);
-    }
-    for (const std::string& global : kept_columns)
-        if (document.globals.contains(global)) columns.insert(global);
-    data.columns.assign(columns.begin(), columns.end());
-    if (auto values = evaluate_equations(document.globals)) data.base_values = std::move(*values);
-    return data;
-}
-
-std::optional<std::string> design_table_row_problem(const Document& document, std::string_view configuration) {
-    const auto config = document.configurations.find(std::string(configuration));
-    if (config == document.configurations.end()) return std::nullopt;
-    EquationSet texts = document.globals;
-    for (const auto& [global, text] : config->second.global_overrides) {
-        if (auto parsed = parse_equation(text); !parsed)
-            return fmt::format("{}: {}", global, equation_error_display(parsed.error()));
-        texts.insert_or_assign(global, text);
-    }
-    if (auto values = evaluate_equations(texts); !values) return equation_error_display(values.error());
-    return std::nullopt;
-}
-
-std::vector<std::string> design_table_column_choices(const Document& document,
-                                                     const std::vector<std::string>& columns) {
-    std::vector<std::string> out;
-    for (const auto& [name, text] : document.globals)
-        if (std::ranges::find(columns, name) == columns.end()) out.push_back(name);
-    return out;
-}
-
-// Names only, as the window's layout lists them; a "name = value" list would contradict that layout.
-std::string base_globals_text(const EquationValues& base_values) {
-    if (base_values.empty()) return "Base globals: (none)";
-    std::string names;
-    for (const auto& [name, value] : base_values) names += (names.empty() ? "" : ", ") + name;
-    return "Base globals: " + names;
-}
-
-std::string design_table_column_text(const Document& document, const EquationValues& base_values,
-                                     std::string_view global) {
-    if (const auto value = base_values.find(std::string(global));
-        value != base_values.end() && std::isfinite(value->second))
-        return format_number_trimmed(value->second, 6);
-    const auto expression = document.globals.find(std::string(global));
-    return expression == document.globals.end() ? std::string() : expression->second;
-}
-
 void add_design_table_column(PartContext state, std::string_view global, const EquationValues& base_values) {
     const std::string text = design_table_column_text(state.session.part, base_values, global);
     std::vector<std::string> targets;

@@ -20,37 +20,13 @@
 
 #include "document/document.h"
 #include "document/equations.h"
+#include "document/global_tables.h"
 #include "ui/kit/context.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {
 
 struct AppState;
-
-// What the window shows this frame: the configurations in the document's order, the globals
-// that any of them replaces in name order, and the values of the globals in the base state (none
-// when they do not evaluate).
-struct DesignTableData {
-    std::vector<std::string> configurations;
-    std::vector<std::string> columns;
-    EquationValues base_values;
-};
-// `kept_columns`: globals shown as columns whether or not a configuration replaces them.
-DesignTableData design_table_data(const Document& document, const std::set<std::string>& kept_columns = {});
-
-// What keeps the configuration's row from evaluating: "{global}: parse error: …" for the first
-// cell (in name order) that does not read, else the evaluation's error with the row's cells in
-// place of the base texts; none when it evaluates.
-std::optional<std::string> design_table_row_problem(const Document& document, std::string_view configuration);
-
-// The names of `globals` that are not columns yet, in name order (compared byte for byte).
-std::vector<std::string> design_table_column_choices(const Document& document, const std::vector<std::string>& columns);
-// "Base globals: a, b", or "Base globals: (none)".
-std::string base_globals_text(const EquationValues& base_values);
-// The text "Add" writes: the base value with at most 6 decimals and no trailing zeros ("-0" reads
-// "0"); the global's own expression when it has no finite base value.
-std::string design_table_column_text(const Document& document, const EquationValues& base_values,
-                                     std::string_view global);
 
 // "Add": the global's text into every configuration that does not replace it yet, one undo step
 // each, in the document's order.

@@ -125,49 +125,6 @@ void global_variables_page(UiContext& ctx, PartContext state, const GlobalsDispl
     if (button(ctx, "Close").clicked) state.equations_dialog_open = false;
 }
 
-GlobalsDisplay evaluate_globals_for_display(const Document& document) {
-    // The section names the first failure; each row shows its own value, so that one global that
-    // does not evaluate marks only itself and those built on it.
-    EachEquation each = evaluate_each_equation(document.globals);
-    std::optional<std::string> error;
-    if (each.error) error = equation_error_display(*each.error);
-    return {std::move(each.values), std::move(error)};
-}
-
-std::map<std::string, std::size_t, std::less<>> dimension_usage_counts(const Document& document) {
-    std::map<std::string, std::size_t, std::less<>> counts;
-    for (const auto& [sketch_id, equations] : document.dimension_equations) {
-        const auto node = document.sketches.find(sketch_id);
-        for (const auto& [relation, text] : equations) {
-            // A driven dimension reports its value; the expression does not drive it.
-            if (node != document.sketches.end() && node->second.sketch.driven.contains(relation)) continue;
-            const auto expr = parse_equation(text);
-            if (!expr) continue;
-            for (const std::string& name : expression_variables(*expr)) ++counts[name];
-        }
-    }
-    return counts;
-}
-
-std::string dimension_usage_text(std::size_t count) {
-    return count == 0 ? std::string() : fmt::format("used by {} dimension(s)", count);
-}
-
-bool can_add_global(const Document& document, std::string_view typed_name) {
-    const std::string_view name = trim_unicode_whitespace(typed_name);
-    if (name.empty() || document.globals.contains(std::string(name))) return false;
-    std::size_t pos = 0;
-    bool first = true;
-    while (pos < name.size()) {
-        const std::optional<char32_t> c = decode_utf8(name, pos);
-        if (!c) return false;
-        const bool letter = *c == U'_' || is_unicode_alphabetic(*c);
-        if (!(letter || (!first && is_unicode_numeric(*c)))) return false;
-        first = false;
-    }
-    return true;
-}
-
 void drop_stale_global_texts(PartContext state) {
     EquationsEditState& edit = part_tab_state(state.session).equations_edit;
     if (edit.session != state.session.id) {

@@ -19,30 +19,13 @@
 
 #include "document/document.h"
 #include "document/equations.h"
+#include "document/global_tables.h"
 #include "ui/kit/context.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {
 
 struct AppState;
-
-// What the window shows of the globals: the value of each that evaluates, and the first failure of
-// the evaluation when one fails.
-struct GlobalsDisplay {
-    EquationValues values;
-    std::optional<std::string> error;
-};
-GlobalsDisplay evaluate_globals_for_display(const Document& document);
-
-// By global name: how many driving dimensions name the global in their expression. Dimensions
-// whose text does not parse count for nothing.
-std::map<std::string, std::size_t, std::less<>> dimension_usage_counts(const Document& document);
-// "used by {} dimension(s)", or the empty text for 0.
-std::string dimension_usage_text(std::size_t count);
-
-// Whether "Add" may add a global of that name: once trimmed, not empty, a letter or "_" first,
-// then letters, digits and "_" only, and not the name of a global of the document.
-bool can_add_global(const Document& document, std::string_view typed_name);
 
 // Drops every typed expression whose global is gone or whose stored text is no longer the one
 // it was typed over, and all of them when the active tab is not the one they were typed in.

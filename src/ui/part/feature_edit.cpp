@@ -12,6 +12,7 @@
 #include "document/parameters.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
+#include "ui/kit/page_text.h"
 #include "ui/kit/typed_value.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "document/feature_kind_traits.h"
+#include "document/plane_summary.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/dialog_rows.h"
@@ -16,7 +17,6 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/hole_lists.h"
 #include "ui/part/option_panes.h"
-#include "ui/state/plane_summary.h"
 
 namespace cad::ui {
 
@@ -72,14 +72,6 @@ void required_reference_list(UiContext& ctx, std::span<const Candidate> candidat
     changed = true;
 }
 
-template <class Kind>
-std::vector<FeatureCandidate> candidates_of_kind(const Document& part) {
-    std::vector<FeatureCandidate> out;
-    for (const FeatureNode& node : part.features)
-        if (std::holds_alternative<Kind>(node.def)) out.push_back({node.id, node.name});
-    return out;
-}
-
 // The standard planes in their on-screen order with their indices (0 Top, 1 Right, 2 Front).
 struct PlaneButton {
     std::string_view name;
@@ -108,21 +100,6 @@ void allowance_override_row(UiContext& ctx, std::string& text, bool& changed) {
     if (labelled_text_field(ctx, "Allowance override", text, "blank = table / analytic")) changed = true;
 }
 
-std::vector<FeatureCandidate> reference_axis_candidates(const Document& part) {
-    return candidates_of_kind<ReferenceAxis>(part);
-}
-std::vector<FeatureCandidate> reference_plane_candidates(const Document& part) {
-    return candidates_of_kind<ReferencePlane>(part);
-}
-
-std::string reference_shown_text(std::span<const FeatureCandidate> candidates, const std::optional<FeatureId>& ref,
-                                 std::string_view none_text) {
-    if (ref)
-        for (const FeatureCandidate& c : candidates)
-            if (c.id == *ref) return c.name;
-    return std::string(none_text);
-}
-
 void pattern_axis_refs(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
                        bool& changed, std::string_view none_text) {
     reference_drop_down(ctx, "edit-linear-pattern-axis-ref", "Axis source", none_text, candidates, ref, changed);
@@ -130,18 +107,6 @@ void pattern_axis_refs(UiContext& ctx, std::span<const FeatureCandidate> candida
 void mirror_plane_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
                       bool& changed) {
     reference_drop_down(ctx, "edit-mirror-plane-ref", "Plane source", "Base plane", candidates, ref, changed);
-}
-
-std::vector<FeatureCandidate> sketch_pattern_sources(const Document& part, const FeatureId& pattern) {
-    std::vector<FeatureCandidate> out;
-    const std::size_t bar = part.rollback_index.value_or(part.features.size());
-    for (std::size_t i = 0; i < part.features.size(); ++i) {
-        const FeatureNode& node = part.features[i];
-        if (node.id == pattern) break;
-        if (node.suppressed || i >= bar) continue;
-        if (patternable_kind(node.def)) out.push_back({node.id, node.name});
-    }
-    return out;
 }
 
 void sketch_pattern_pane(UiContext& ctx, const Document& part, const FeatureId& pattern, FeatureId& source,
@@ -224,30 +189,8 @@ void imported_path_row(UiContext& ctx, std::string_view path) {
     }
 }
 
-std::string combine_tools_text(std::span<const std::string> tools) {
-    if (tools.empty()) return "(none)";
-    std::string out;
-    for (const std::string& t : tools) {
-        if (!out.empty()) out += ", ";
-        out += t;
-    }
-    return out;
-}
-
 void combine_tools_row(UiContext& ctx, std::span<const std::string> tools) {
     labelled_value_row(ctx, "Tools", combine_tools_text(tools));
-}
-
-std::string split_plane_text(const PlaneRef& plane, UnitSystem units) {
-    const auto& v = plane.as_variant();
-    if (const auto* r = std::get_if<plane_ref::Reference>(&v)) {
-        static constexpr std::array<std::string_view, 3> kNames{"XY", "YZ", "XZ"};
-        return std::string(kNames[static_cast<std::size_t>(r->value)]);
-    }
-    if (std::holds_alternative<plane_ref::Face>(v)) return "(face)";
-    if (const auto* o = std::get_if<plane_ref::Offset>(&v))
-        return fmt::format("Offset {:.3f}{}", o->distance / mm_per_unit(units), unit_suffix(units));
-    return plane_definition_summary(plane);
 }
 
 void split_plane_row(UiContext& ctx, const PlaneRef& plane, UnitSystem units) {

@@ -4,7 +4,8 @@
 // source feature, short choices (handedness, mirror plane, reference-plane base, Combine's
 // operation), the imported body's label and path, Combine's tools and Split's plane. Each draws into the current layout
 // and touches only the values it is handed; a change is reported through the page's changed flag or by the page
-// comparing values. UI thread only, except the pure list and text builders.
+// comparing values. The lists and texts they show are the document's (document/feature_candidates.h).
+// UI thread only.
 //
 // The feature page (feature_page.h), which both the left panel and the Properties panel show,
 // draws the name row; the Edit Feature sections of each kind draw its other panes. Vectors are
@@ -22,20 +23,11 @@
 #include "cad_core/units.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
+#include "document/feature_candidates.h"
 
 namespace cad::ui {
 
 class UiContext;
-
-// An entry of a reference drop-down.
-template <class Id>
-struct RefCandidate {
-    Id id;
-    std::string name;
-    friend bool operator==(const RefCandidate&, const RefCandidate&) = default;
-};
-using FeatureCandidate = RefCandidate<FeatureId>;
-using SketchRefCandidate = RefCandidate<SketchId>;
 
 // "Name" and the page's name buffer; true when it changed.
 bool feature_name_row(UiContext& ctx, std::string& name);
@@ -43,15 +35,6 @@ bool feature_name_row(UiContext& ctx, std::string& name);
 void allowance_override_row(UiContext& ctx, std::string& text, bool& changed);
 
 // ---- reference drop-downs -----------------------------------------------------------------------
-
-// The features of the history of one kind, in history order, as drop-down entries.
-std::vector<FeatureCandidate> reference_axis_candidates(const Document& part);
-std::vector<FeatureCandidate> reference_plane_candidates(const Document& part);
-
-// What a reference drop-down shows: the candidate's name when the reference names one, else the
-// first entry's text.
-std::string reference_shown_text(std::span<const FeatureCandidate> candidates, const std::optional<FeatureId>& ref,
-                                 std::string_view none_text);
 
 // "Axis source" (`none_text`, "World direction" unless the page names the direction it holds,
 // first) and "Plane source" ("Base plane" first). Picking another entry writes it and sets
@@ -62,9 +45,6 @@ void pattern_axis_refs(UiContext& ctx, std::span<const FeatureCandidate> candida
 void mirror_plane_ref(UiContext& ctx, std::span<const FeatureCandidate> candidates, std::optional<FeatureId>& ref,
                       bool& changed);
 
-// The features a sketch pattern can repeat: before the pattern, not suppressed, above an active
-// rollback bar, and an extrude, cut, revolve or hole.
-std::vector<FeatureCandidate> sketch_pattern_sources(const Document& part, const FeatureId& pattern);
 // "Feature": the source's name, or `fallback` when it is not among the candidates.
 void sketch_pattern_pane(UiContext& ctx, const Document& part, const FeatureId& pattern, FeatureId& source,
                          std::string_view fallback, bool& changed);
@@ -93,12 +73,7 @@ void combine_operation_buttons(UiContext& ctx, CombineOp& op);
 void imported_label_row(UiContext& ctx, std::string& body_label, bool& changed);
 // "Path" and the file path in a field that shows but does not edit it.
 void imported_path_row(UiContext& ctx, std::string_view path);
-// The tool names joined with ", ", or "(none)".
-std::string combine_tools_text(std::span<const std::string> tools);
 void combine_tools_row(UiContext& ctx, std::span<const std::string> tools);
-// "XY", "YZ", "XZ"; "(face)"; "Offset 12.500 mm" in the display unit; else the sentence that
-// says how the plane is made ("Through three points.").
-std::string split_plane_text(const PlaneRef& plane, UnitSystem units);
 void split_plane_row(UiContext& ctx, const PlaneRef& plane, UnitSystem units);
 
 }  // namespace cad::ui

@@ -21,36 +21,6 @@
 
 namespace cad::ui {
 
-namespace {
-
-std::string length_text(double mm, UnitSystem units) {
-    return format_length_in_unit_precise(mm, units) + std::string(unit_suffix(units));
-}
-
-}  // namespace
-
-std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem units) {
-    const double length = std::hypot(direction[0], direction[1]);
-    if (!(length > 1e-9) || !std::isfinite(length))
-        return fmt::format("Axis: undefined direction at ({}, {})", length_text(origin[0], units),
-                           length_text(origin[1], units));
-    const double dx = direction[0] / length, dy = direction[1] / length;
-    if (std::abs(dy) < 1e-9) {
-        if (std::abs(origin[1]) <= 1e-9) return "Axis: sketch X axis (horizontal through origin)";
-        return fmt::format("Axis: horizontal line at y = {}", length_text(origin[1], units));
-    }
-    if (std::abs(dx) < 1e-9) {
-        if (std::abs(origin[0]) <= 1e-9) return "Axis: sketch Y axis (vertical through origin)";
-        return fmt::format("Axis: vertical line at x = {}", length_text(origin[0], units));
-    }
-    // A line has no sense of direction: fold the angle into [0, 180) degrees.
-    double angle = std::atan2(dy, dx);
-    if (angle < 0) angle += std::numbers::pi;
-    if (angle >= std::numbers::pi) angle -= std::numbers::pi;
-    return fmt::format("Axis: through ({}, {}) at {} from sketch X", length_text(origin[0], units),
-                       length_text(origin[1], units), format_degrees_trimmed(angle, 6));
-}
-
 void fillet_chamfer_from_selection(PartContext state, std::span<const SelectionItem> edges, bool chamfer) {
     // The picked edge indices per body, in pick order.
     std::vector<std::pair<FeatureId, std::vector<std::uint32_t>>> bodies;

@@ -1,24 +1,13 @@
 #pragma once
-// One-line descriptions the feature pages show for what a feature is attached to: a revolve's
-// axis in its sketch, and how a reference plane is defined (pure functions, any thread); and the
-// quick Fillet or Chamfer made from the edges selected in the viewport (UI thread).
+// The quick Fillet or Chamfer made from the edges selected in the viewport. The one-line
+// descriptions of a revolve's axis and of a plane's definition are the document's
+// (document/profile_axis.h, document/plane_summary.h). UI thread.
 
-#include <cstdint>
 #include <span>
-#include <string>
 
-#include "cad_core/units.h"
-#include "cad_core/vec.h"
-#include "document/feature_hole.h"
-#include "document/feature_refs.h"
-#include "ui/state/plane_summary.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {
-
-// "Axis: sketch X axis (horizontal through origin)", "Axis: vertical line at x = 5 mm", ...;
-// lengths in the display unit, up to 6 decimals.
-std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem units);
 
 struct PartContext;
 

@@ -27,14 +27,6 @@ namespace cad::ui {
 
 namespace {
 
-std::string trimmed_fixed(double value, int decimals) {
-    std::string text = format_fixed(value, decimals);
-    if (text.find('.') == std::string::npos) return text;
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
-
 constexpr std::string_view kAlreadyRollbackPoint = "This row is already the rollback point";
 
 }  // namespace
@@ -47,28 +39,9 @@ TreeIcon feature_tree_icon(const FeatureDef& def) {
     return feature_kind_look(def).icon;
 }
 
-std::size_t rollback_position(const Document& document) {
-    return document.rollback_index.value_or(document.features.size());
-}
-
 FeatureNameLook feature_name_look(std::uint8_t status, bool marked) {
     if (status == 3) return FeatureNameLook::MutedItalic;
     return marked ? FeatureNameLook::ErrorBold : FeatureNameLook::Plain;
-}
-
-std::uint8_t feature_row_status(const FeatureNode& node, std::size_t index, std::size_t rollback) {
-    if (node.suppressed || index >= rollback) return 3;
-    return std::visit(
-        [](const auto& s) -> std::uint8_t {
-            using T = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<T, feature_status::Dirty>) return 1;
-            else if constexpr (std::is_same_v<T, feature_status::Ok>) return 0;
-            else if constexpr (std::is_same_v<T, feature_status::Error> ||
-                               std::is_same_v<T, feature_status::Suppressed>)
-                return 2;
-            else static_assert(sizeof(T) == 0, "every status has a row state");
-        },
-        node.status);
 }
 
 std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& state, const FeatureNode& node,
@@ -93,13 +66,6 @@ std::array<TreeMenuEntry, 12> feature_menu_entries(const DocumentSession& state,
         when(M::CreateFolder, false, "Feature folders are not supported yet"),
         when(M::CollapseItems, index + 1 < doc.features.size(), "This feature has no later items to collapse"),
     };
-}
-
-SuppressTexts suppress_texts(const FeatureNode& node) {
-    if (is_bend_feature(node.def))
-        return node.suppressed ? SuppressTexts{"Fold", "Fold feature"} : SuppressTexts{"Unfold", "Unfold feature"};
-    return node.suppressed ? SuppressTexts{"Unsuppress", "Unsuppress feature"}
-                           : SuppressTexts{"Suppress", "Suppress feature"};
 }
 
 void apply_feature_row_action(AppState& state, const FeatureId& feature, std::size_t index, FeatureMenu action) {
@@ -188,12 +154,6 @@ DropPosition drop_position(std::span<const float> centres, std::span<const std::
     return d;
 }
 
-std::string move_refusal_text(const Document& document, const FeatureId& moved, const FeatureId& blocking) {
-    const FeatureNode* m = find_feature(document, moved);
-    const FeatureNode* b = find_feature(document, blocking);
-    return fmt::format("Cannot move {}: depends on {}", m ? m->name : "feature", b ? b->name : "another feature");
-}
-
 FeatureBodyLists feature_body_lists(const DocumentSession& state) {
     FeatureBodyLists lists;
     const auto& results = state.rebuild_result().feature_results;
@@ -215,28 +175,6 @@ FeatureBodyLists feature_body_lists(const DocumentSession& state) {
     return lists;
 }
 
-std::string sheet_metal_summary_text(const std::optional<SheetParams>& params, UnitSystem unit) {
-    const SheetParams p = params.value_or(SheetParams{.thickness_mm = 1.0,
-                                                      .bend_radius_mm = 1.0,
-                                                      .k_factor = 0.44,
-                                                      .relief = Relief::Rect,
-                                                      .relief_width_mm = 1.0,
-                                                      .relief_depth_mm = 1.0});
-    static constexpr std::array<std::string_view, 3> kRelief{"rectangular", "obround", "tear"};
-    return fmt::format("Thickness {}, bend radius {}, K-factor {}, {} relief {} x {}",
-                       format_length(p.thickness_mm, unit), format_length(p.bend_radius_mm, unit),
-                       trimmed_fixed(p.k_factor, 6), kRelief[static_cast<std::size_t>(p.relief)],
-                       format_length(p.relief_width_mm, unit), format_length(p.relief_depth_mm, unit));
-}
-
-bool is_sheet_metal_base(const FeatureDef& def) { return starts_a_sheet(def); }
-bool is_bend_feature(const FeatureDef& def) { return bends_a_sheet(feature_kind_traits(def)); }
-
-std::string bend_row_text(std::size_t index, const BendRecord& bend) {
-    return fmt::format("Bend{} \u2014 {:.1f}\u00b0 R{:.2f}", index + 1, bend.angle * 180.0 / std::numbers::pi,
-                       bend.radius);
-}
-
 void sheet_metal_row_action(AppState& state, const FeatureId& base) {
     state.active_session().selection = {SelectionItem::feature(base)};
     state.active_session().hovered.reset();
@@ -246,12 +184,5 @@ void sheet_metal_row_action(AppState& state, const FeatureId& base) {
 }
 
 void flat_pattern_row_action(AppState& state) { dispatch_app_command(state, CommandKind::ToggleFlatPattern); }
-
-FeatureIndex index_features(const Document& document) {
-    FeatureIndex index;
-    index.reserve(document.features.size());
-    for (std::size_t i = 0; i < document.features.size(); ++i) index.emplace(document.features[i].id, i);
-    return index;
-}
 
 }  // namespace cad::ui

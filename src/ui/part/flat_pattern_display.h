@@ -14,6 +14,7 @@
 #include "cad_core/vec.h"
 #include "geometry/kernel_values.h"
 #include "sheet_metal/flat_pattern.h"
+#include "sheet_metal/flat_pattern_mesh.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 
@@ -35,19 +36,8 @@ std::expected<FlatPattern, CadError> unfold_last_rebuild(const DocumentSession& 
 // refusal above while the precondition does not hold.
 std::expected<FlatPattern, CadError> build_flat_pattern(ConstPartContext state);
 
-// The display mesh of an unfolded pattern: the material extruded by `thickness_mm` (a value that
-// is not a positive finite number gives the top face alone), its outline, corner edges and the
-// bend lines dashed on the top face. Fails only when the material cannot be triangulated or
-// outlined.
-std::expected<BodyMesh, CadError> flat_pattern_display_mesh(const FlatPattern& pattern, double thickness_mm);
-
-// The dashes of the segment a to b for a dash/gap pattern in millimetres (starting with a dash).
-// The pattern is stretched so the line starts and ends with a full dash; an empty pattern, or a
-// line no longer than the first dash, is one piece.
-std::vector<std::pair<Vec2, Vec2>> dash_segment(Vec2 a, Vec2 b, std::span<const double> pattern);
-
 // The dash pattern bend lines are drawn with: that of the "BEND" layer's pen (empty, one piece,
-// were the layer to have no pen).
+// were the layer to have no pen); the display mesh dashes them with it.
 std::span<const double> bend_line_pattern();
 
 // Builds the display from the part as of its last applied rebuild. A failure turns Flat Pattern

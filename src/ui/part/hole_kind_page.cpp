@@ -12,10 +12,10 @@
 #include "document/feature_def.h"
 #include "document/feature_deps.h"
 #include "document/feature_value_checks.h"
+#include "features/hole_sizes.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/part/hole_sizes.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/state/app_state.h"
 

@@ -2,9 +2,9 @@
 
 #include <imgui.h>
 
+#include "features/hole_sizes.h"
 #include "ui/kit/choice_lists.h"
 #include "ui/kit/widgets.h"
-#include "ui/part/hole_sizes.h"
 
 namespace cad::ui {
 

@@ -11,11 +11,11 @@
 #include <imgui.h>
 
 #include "cad_core/vec_checks.h"
+#include "features/hole_sizes.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_lists.h"
-#include "ui/part/hole_sizes.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/sketch_mode_state.h"

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <numbers>
+#include <utility>
 
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "features/hole_sizes.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_panes.h"
-#include "ui/part/hole_sizes.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
@@ -27,17 +27,6 @@ namespace cad::ui {
 namespace {
 
 using T = HoleWizardType;
-
-constexpr std::array<std::string_view, 3> kEndChoices{"Blind", "Through All", "Up to Next"};
-
-T wizard_type_of(const HoleWizardState& s) { return static_cast<T>(std::min<std::uint8_t>(s.hole_type, 5)); }
-
-bool has_depth_member(T type) { return type == T::Counterbore || type == T::Countersink || type == T::Slot; }
-
-std::string_view end_word(const HoleWizardState& s) {
-    if (wizard_type_of(s) == T::Tapped) return "depth controlled";
-    return kEndChoices[hole_end_choice(s)];
-}
 
 void space(float points) { ImGui::Dummy(ImVec2(0, points)); }
 
@@ -58,7 +47,7 @@ void wrapped(UiContext& ctx, std::string_view text) {
 bool type_rows(UiContext& ctx, HoleWizardState& s, UnitSystem units) {
     bool c = false;
     const auto depth_row = [&](double& depth) { c |= pm_positive_length_row(ctx, "Depth", depth, units); };
-    switch (wizard_type_of(s)) {
+    switch (hole_wizard_type(s)) {
         case T::Through: break;
         case T::Blind:
             if (!s.up_to_next) depth_row(s.plain_depth);
@@ -108,86 +97,6 @@ bool type_rows(UiContext& ctx, HoleWizardState& s, UnitSystem units) {
 
 }  // namespace
 
-// ---- rules
-
-std::uint8_t hole_end_choice(const HoleWizardState& s) {
-    if (s.up_to_next) return 2;
-    switch (wizard_type_of(s)) {
-        case T::Through: return 1;
-        case T::Blind: return 0;
-        case T::Tapped: return s.drill_depth ? 0 : 1;
-        case T::Counterbore:
-        case T::Countersink:
-        case T::Slot: break;
-    }
-    return s.depth ? 0 : 1;
-}
-
-std::uint8_t hole_end_class(const HoleWizardState& s) {
-    switch (wizard_type_of(s)) {
-        case T::Through:
-        case T::Blind: return 0;
-        case T::Counterbore: return 1;
-        case T::Countersink: return 2;
-        case T::Tapped: return 3;
-        case T::Slot: break;
-    }
-    return 4;
-}
-
-void apply_hole_end_condition(HoleWizardState& s, std::uint8_t choice) {
-    const T type = wizard_type_of(s);
-    if (type == T::Tapped) return;
-    const double carried = has_depth_member(type) && s.depth ? *s.depth : s.plain_depth;
-    s.up_to_next = choice == 2;
-    s.plain_depth = carried;
-    if (has_depth_member(type)) {
-        s.depth = choice == 0 ? std::optional(carried) : std::nullopt;
-    } else {
-        s.hole_type = choice == 0 ? 1 : 0;
-    }
-}
-
-std::uint8_t hole_type_row_index(const HoleWizardState& s) {
-    const auto type = static_cast<std::uint8_t>(wizard_type_of(s));
-    return type <= 1 ? 0 : static_cast<std::uint8_t>(type - 1);
-}
-
-bool change_hole_type(HoleWizardState& s, std::uint8_t row_index) {
-    if (row_index > 4 || row_index == hole_type_row_index(s)) return false;
-    const T old_type = wizard_type_of(s);
-    std::uint8_t end = hole_end_choice(s);
-    double carried = s.plain_depth;
-    if (has_depth_member(old_type) && s.depth) carried = *s.depth;
-    else if (old_type == T::Tapped && s.drill_depth) carried = *s.drill_depth;
-
-    static constexpr std::array<std::uint8_t, 5> kTypeOfRow{0, 2, 3, 4, 5};
-    const std::uint8_t new_type = kTypeOfRow[row_index];
-    s.hole_type = new_type;
-    if (new_type != 4 && s.standard == HoleStandard::AnsiNpt) s.standard = HoleStandard::IsoMetric;
-    apply_standard_values(s);
-
-    if (new_type == 4) {
-        s.up_to_next = false;
-        s.plain_depth = carried;
-        return true;
-    }
-    if (end == 2 && new_type == 5) end = 1;
-    s.up_to_next = end == 2;
-    s.plain_depth = carried;
-    if (has_depth_member(static_cast<T>(new_type))) {
-        s.depth = end == 0 ? std::optional(carried) : std::nullopt;
-    } else {
-        s.hole_type = end == 0 ? 1 : 0;
-    }
-    return true;
-}
-
-std::string hole_summary(const HoleWizardState& s, UnitSystem units) {
-    return fmt::format("{}  |  {:.2f}{}  |  {}", hole_size_label(s), mm_to_unit(s.diameter, units), unit_suffix(units),
-                       end_word(s));
-}
-
 // ---- widgets and pages
 
 bool hole_standard_rows(UiContext& ctx, HoleWizardState& s, bool custom) {
@@ -217,12 +126,12 @@ std::optional<std::uint8_t> hole_end_condition_combo(UiContext& ctx, std::string
     std::optional<std::uint8_t> picked;
     ImGui::PushID(std::string(id_salt).c_str());
     const WidgetId combo = ImGui::GetID("End condition");
-    if (combo_begin(ctx, "End condition", kEndChoices[std::min<std::size_t>(current, 2)])) {
+    if (combo_begin(ctx, "End condition", kHoleEndChoiceNames[std::min<std::size_t>(current, 2)])) {
         for (std::size_t i = 0; i < offered; ++i)
-            if (selectable(ctx, kEndChoices[i], current == i).clicked) picked = static_cast<std::uint8_t>(i);
+            if (selectable(ctx, kHoleEndChoiceNames[i], current == i).clicked) picked = static_cast<std::uint8_t>(i);
         combo_end();
     }
-    const std::array<std::string_view, 3> names{kEndChoices[0], kEndChoices[1], kEndChoices[2]};
+    const std::array<std::string_view, 3> names{kHoleEndChoiceNames[0], kHoleEndChoiceNames[1], kHoleEndChoiceNames[2]};
     if (const auto typed = typed_combo_choice(ctx, combo, std::span(names).first(offered)))
         picked = static_cast<std::uint8_t>(*typed);
     ImGui::PopID();
@@ -239,15 +148,15 @@ bool hole_wizard_page(UiContext& ctx, HoleWizardState& s, UnitSystem units, bool
     label(ctx, "End Condition", kHeadingStyle);
     if (auto picked = hole_end_condition_combo(ctx, "hole_wizard_end_condition", hole_end_class(s), hole_end_choice(s)))
         apply_hole_end_condition(s, *picked);
-    const T type = wizard_type_of(s);
+    const T type = hole_wizard_type(s);
     if (s.up_to_next) {
         hint(ctx, "Stops at the next surface covering the hole.");
-    } else if (type == T::Through || (has_depth_member(type) && !s.depth)) {
+    } else if (type == T::Through || (hole_type_has_depth(type) && !s.depth)) {
         hint(ctx, "Cuts through the complete selected body.");
     }
 
     type_rows(ctx, s, units);
-    if (wizard_type_of(s) == T::Tapped) {
+    if (hole_wizard_type(s) == T::Tapped) {
         label(ctx, fmt::format("Tap drill: {:.3f}{}", mm_to_unit(s.diameter, units), unit_suffix(units)));
     } else {
         pm_positive_length_row(ctx, "Diameter", s.diameter, units);
@@ -296,7 +205,7 @@ void hole_positions_page(UiContext& ctx, AppState& state, const SketchId& sketch
     label(ctx, fmt::format("{} hole center{} placed", count, count == 1 ? "" : "s"));
     hole_positions_prompt(ctx, state);
     space(6);
-    hint(ctx, wizard_type_of(part_tab_state(state.active_session()).hole_wizard) == T::Slot
+    hint(ctx, hole_wizard_type(part_tab_state(state.active_session()).hole_wizard) == T::Slot
                   ? "The shaded slot follows the pointer. Use snaps and inference lines, or dimension each center "
                     "from the Origin."
                   : "The shaded circle follows the pointer. Use snaps and inference lines, or dimension each center "
@@ -331,57 +240,17 @@ void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::option
     hole.wizard = hole_wizard_spec_from_ui(part_tab_state(state.session).hole_wizard);
 }
 
-namespace {
-
-// A hole of no standard size that changes type keeps its diameter, and the new type's own values
-// start from M6 (a counterbore 11 x 6, a countersink 11 at 90 degrees, the M6 coarse tapping), not
-// from the size the state made from the hole happens to fall back to.
-void custom_hole_type_values(HoleWizardState& s, double diameter) {
-    if (wizard_type_of(s) == T::Tapped) {
-        s.standard = HoleStandard::IsoMetric;
-        s.metric_size = 6;
-        s.fine = false;
-        apply_standard_values(s);
-        return;
-    }
-    s.diameter = diameter;
-    s.cb_diameter = 11;
-    s.cb_depth = 6;
-    s.cs_diameter = 11;
-    s.cs_angle = std::numbers::pi / 2;
-}
-
-}  // namespace
-
 // The stored hole gets the wizard's own type page, so that a hole reads and edits the same before
 // and after it is made; a tapped hole's drill therefore follows its thread's size.
 bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole) {
-    HoleWizardState s = hole_wizard_state_from_hole(hole.kind, hole.wizard);
-    const HoleWizardState made = s;
-    const std::uint8_t type_before = hole_type_row_index(s);
-    const double diameter_before = s.diameter;
+    const HoleWizardState made = hole_wizard_state_from_hole(hole.kind, hole.wizard);
+    HoleWizardState s = made;
     ImGui::PushID("hole-edit");
     const bool changed = hole_wizard_page(ctx, s, state.part.units, !hole.wizard.has_value());
     ImGui::PopID();
     if (!changed) return false;
-    if (!hole.wizard && hole_type_row_index(s) != type_before) custom_hole_type_values(s, diameter_before);
-    const HoleKind stored = hole.kind;
-    hole.kind = hole_spec_from_ui(s);
-    hole.wizard = hole_wizard_spec_from_ui(s);
-    // A thread that no row of the tables names stays as stored until a size or standard is picked.
-    const auto* before = std::get_if<hole_kind::Tapped>(&stored);
-    auto* after = std::get_if<hole_kind::Tapped>(&hole.kind);
-    const bool same_size = s.standard == made.standard && s.metric_size == made.metric_size &&
-                           s.inch_size == made.inch_size && s.pipe_size == made.pipe_size && s.fine == made.fine;
-    if (before && after && same_size && after->thread != before->thread) {
-        after->thread = before->thread;
-        hole.wizard.reset();
-    }
+    store_wizard_edit(hole, made, std::move(s));
     return true;
-}
-
-Hole hole_from_wizard(const HoleWizardState& state, const SketchId& sketch) {
-    return Hole{.sketch = sketch, .kind = hole_spec_from_ui(state), .wizard = hole_wizard_spec_from_ui(state)};
 }
 
 }  // namespace cad::ui

@@ -3,8 +3,8 @@
 // the application state (standard, size, type, end condition, dimensions, summary), the step
 // header, the face page (stage 1), the positions page over the open positions sketch (stage 2)
 // and the block of the hole draft's page (stage 3), whose `kind` and `wizard` follow the state
-// every frame. Also the rows an existing hole's edit page draws through the same type page, and
-// the pure rules of changing the hole type and the end condition. UI thread only.
+// every frame. Also the rows an existing hole's edit page draws through the same type page. The
+// rules behind the type page are the hole's own (features/hole_sizes.h). UI thread only.
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +14,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/units.h"
 #include "document/feature_hole.h"
-#include "ui/part/hole_wizard_state.h"
+#include "features/hole_sizes.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {
@@ -22,22 +22,6 @@ namespace cad::ui {
 struct AppState;
 struct DocumentSession;
 class UiContext;
-
-// ---- the rules behind the type page
-
-// End choices: 0 Blind, 1 Through All, 2 Up to Next.
-std::uint8_t hole_end_choice(const HoleWizardState& state);
-// The end-condition class of the hole type: plain 0, counterbore 1, countersink 2, tapped 3, slot 4.
-std::uint8_t hole_end_class(const HoleWizardState& state);
-// Applies a picked end condition (not for tapped holes), carrying the depth across.
-void apply_hole_end_condition(HoleWizardState& state, std::uint8_t choice);
-// The type row's index of the current type: "Hole" 0 (types 0 and 1), then 1 to 4.
-std::uint8_t hole_type_row_index(const HoleWizardState& state);
-// Changes the type to the row's label (0 "Hole" .. 4 "Slot"), keeping the end condition and the
-// depth where the new type can hold them; false when the label is the current one.
-bool change_hole_type(HoleWizardState& state, std::uint8_t row_index);
-// "{size label}  |  {diameter}{suffix}  |  {end}".
-std::string hole_summary(const HoleWizardState& state, UnitSystem units);
 
 // ---- widgets and pages
 
@@ -65,8 +49,5 @@ void hole_draft_block(UiContext& ctx, PartContext state, Hole& hole, std::option
 // The rows of an existing hole's edit page: the type page over a state made from the hole, written
 // back (kind and wizard) when it changed. True on a change.
 bool hole_edit_rows(UiContext& ctx, DocumentSession& state, Hole& hole);
-
-// The draft a finished positions sketch opens with.
-Hole hole_from_wizard(const HoleWizardState& state, const SketchId& sketch);
 
 }  // namespace cad::ui

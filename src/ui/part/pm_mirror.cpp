@@ -86,15 +86,6 @@ SeedPick add_seed_feature(std::vector<FeatureId>& seeds, const FeatureId& featur
 
 // ---- Mirror ---------------------------------------------------------------------------------
 
-std::string standard_plane_label(RefPlane plane) {
-    switch (plane) {
-        case RefPlane::XY: return "Top Plane";
-        case RefPlane::YZ: return "Right Plane";
-        case RefPlane::XZ: return "Front Plane";
-    }
-    return "Top Plane";
-}
-
 std::string mirror_plane_label(const MirrorPlaneChoice& choice, const Document& document) {
     switch (choice.kind) {
         case MirrorPlaneChoice::Kind::Face: return choice.face_label;

@@ -19,6 +19,7 @@
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/feature_def.h"
+#include "document/pattern_direction.h"
 #include "document/rebuild_outcome.h"
 #include "geometry/reference.h"
 #include "ui/state/page_command.h"
@@ -61,8 +62,6 @@ struct MirrorPm {
     std::uint8_t active_box = 0;  // 0: the plane box, 1: the features box
 };
 
-// "Top Plane", "Right Plane", "Front Plane".
-std::string standard_plane_label(RefPlane plane);
 std::string mirror_plane_label(const MirrorPlaneChoice& choice, const Document& document);
 std::string mirror_pick(MirrorPm& state, const SelectionItem& item, PmPickContext& context);
 std::string set_mirror_plane(MirrorPm& state, MirrorPlaneChoice choice, const Document& document);
@@ -73,21 +72,6 @@ std::string mirror_prompt(const MirrorPm& state);
 void prune_mirror_state(MirrorPm& state, const Document& document);
 
 // ---- Linear Pattern -------------------------------------------------------------------------
-
-struct PatternDirectionRef {
-    enum class Kind : std::uint8_t { Edge = 0, AxisFeature = 1, StandardPlane = 2, PlaneFeature = 3, FaceNormal = 4 };
-    Kind kind = Kind::StandardPlane;
-    Vec3 vector{0, 0, 1};  // Edge, FaceNormal: the stored unit direction
-    std::string label{};   // Edge: the edge's label; FaceNormal: the face's label
-    FeatureId feature{};   // AxisFeature, PlaneFeature
-    RefPlane plane = RefPlane::XY;
-    friend bool operator==(const PatternDirectionRef&, const PatternDirectionRef&) = default;
-};
-
-std::string pattern_direction_label(const PatternDirectionRef& ref, const Document& document);
-// The unit vector of a reference, or why it has none.
-std::expected<Vec3, std::string> resolve_pattern_direction(const PatternDirectionRef& ref, const Document& document,
-                                                           const FeatureOutcomes& results);
 
 struct LinearPatternPm {
     std::vector<FeatureId> seeds;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "document/plane_summary.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
@@ -22,7 +23,6 @@
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/plane_summary.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -13,6 +13,7 @@
 #include "document/feature_deps.h"
 #include "document/feature_value_checks.h"
 #include "document/history.h"
+#include "document/plane_summary.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
@@ -25,7 +26,6 @@
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/plane_summary.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

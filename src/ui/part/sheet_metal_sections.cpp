@@ -147,27 +147,6 @@ bool sync_measured_thickness(const DocumentSession& state, const FeatureDef& def
 
 }  // namespace
 
-SheetParams default_sheet_params() {
-    return SheetParams{.thickness_mm = 1.0,
-                       .bend_radius_mm = 1.0,
-                       .k_factor = 0.44,
-                       .relief = Relief::Rect,
-                       .relief_width_mm = 1.0,
-                       .relief_depth_mm = 1.0};
-}
-
-double part_sheet_bend_radius(const Document& part) {
-    return part.sheet_params ? part.sheet_params->bend_radius_mm : 1.0;
-}
-
-std::string k_factor_text(double k_factor) {
-    std::string text = fmt::format("{:.4f}", k_factor);
-    const auto dot = text.find('.');
-    if (dot == std::string::npos) return text;
-    while (text.size() > dot + 3 && text.back() == '0') text.pop_back();
-    return text;
-}
-
 bool k_factor_row(UiContext& ctx, double& k_factor) {
     const double before = k_factor;
     ImGui::AlignTextToFramePadding();

@@ -17,6 +17,7 @@
 #include "cad_core/units.h"
 #include "document/feature_def.h"
 #include "document/members.h"
+#include "document/sheet_params.h"
 #include "ui/part/feature_checks.h"
 
 namespace cad::ui {
@@ -25,18 +26,9 @@ struct AppState;
 struct DocumentSession;
 class UiContext;
 
-// What a page starts from when it has no sheet parameters of its own.
-SheetParams default_sheet_params();
-// The radius a flange or bend with "Use default radius" cleared starts from: the part's sheet
-// bend radius, or 1 mm while the part has no sheet parameters.
-double part_sheet_bend_radius(const Document& part);
-
 // "K-factor": a drag field from 0 to 1, 0.01 per point, shown with 2 to 4 decimals; text typed
 // after a double click or Ctrl+click (or set by assistive tools) may end in "%".
 bool k_factor_row(UiContext& ctx, double& k_factor);
-// The K-factor as the field shows it: at least 2 and at most 4 decimals.
-std::string k_factor_text(double k_factor);
-
 // "Relief" and the three selectable labels "Rect", "Obround", "Tear".
 bool relief_kind_row(UiContext& ctx, Relief& relief);
 

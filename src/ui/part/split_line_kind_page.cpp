@@ -14,8 +14,8 @@
 
 #include "cad_core/vec_checks.h"
 #include "document/feature_def.h"
+#include "document/item_labels.h"
 #include "ui/kit/list_building.h"
-#include "ui/kit/pm_item_labels.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"

@@ -17,6 +17,7 @@
 #include "cad_core/ids.h"
 #include "document/document.h"
 #include "document/feature_refs.h"
+#include "document/material_lists.h"
 #include "ui/kit/command_icons.h"
 #include "ui/part/feature_tree_model.h"
 #include "ui/state/app_command.h"
@@ -167,8 +168,6 @@ void plane_visibility_menu(UiContext& ctx, ConstPartContext state, std::uint8_t 
 // "Delete": the mesh goes to Confirm Delete at once.
 void reference_mesh_row_menu(UiContext& ctx, AppState& state, const MeshRefId& mesh);
 
-// The material a list row chose: a stock material, or a custom material's name.
-using MaterialChoice = std::variant<std::monostate, Material, std::string>;
 // The part row's menu: the "Material" submenu with the material list.
 void part_row_menu(UiContext& ctx, const DocumentSession& state, MaterialChoice& choice);
 // Applies the part row's choice: one "set material" or "set custom material" step, none when the

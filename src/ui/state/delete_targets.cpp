@@ -15,19 +15,6 @@ bool contains_target(std::span<const DeleteTarget> list, const DeleteTarget& t) 
 
 }  // namespace
 
-bool same_delete_target(const DeleteTarget& a, const DeleteTarget& b) {
-    if (a.kind != b.kind) return false;
-    if (a.kind == DeleteTargetKind::DrawingView || a.kind == DeleteTargetKind::DrawingSheet) {
-        return a.number == b.number;
-    }
-    return a.id == b.id;
-}
-
-bool is_part_target(const DeleteTarget& target) {
-    return target.kind == DeleteTargetKind::Feature || target.kind == DeleteTargetKind::Sketch ||
-           target.kind == DeleteTargetKind::Sketch3d;
-}
-
 std::vector<DeleteTarget> part_delete_targets(const DocumentSession& state) {
     const Document& part = state.part;
     std::vector<DeleteTarget> targets;

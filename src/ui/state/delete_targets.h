@@ -1,6 +1,6 @@
 #pragma once
-// What every source of a delete request speaks in: the deletion targets (a feature, a sketch, a
-// component, a mate, a drawing view or sheet, ...), the targets the part's selection names, and
+// What every source of a delete request speaks in: the deletion targets (document/delete_target.h),
+// the targets the part's selection names, and
 // the confirmation the application state keeps open across frames (`AppState::pending_delete`).
 // The delete routing of the commands wing names and deletes them (ui/commands/delete_routing.h).
 // Plain values and pure reads; UI thread.
@@ -11,43 +11,13 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "document/delete_target.h"
 #include "ui/state/context_refs.h"
 
 namespace cad::ui {
 
 struct AppState;
 struct DocumentSession;
-
-enum class DeleteTargetKind : std::uint8_t {
-    Feature = 0,
-    Sketch = 1,
-    Sketch3d = 2,
-    Component = 3,
-    Mate = 4,
-    ComponentPattern = 5,
-    DrawingView = 6,
-    DrawingSheet = 7,
-    ReferenceMesh = 8,
-};
-
-// One thing to delete: an identifier, or for drawing views and sheets a number.
-struct DeleteTarget {
-    DeleteTargetKind kind = DeleteTargetKind::Feature;
-    UuidBytes id{};
-    std::uint64_t number = 0;
-
-    static DeleteTarget feature(const FeatureId& f) { return {DeleteTargetKind::Feature, f.bytes()}; }
-    static DeleteTarget sketch(const SketchId& s) { return {DeleteTargetKind::Sketch, s.bytes()}; }
-    static DeleteTarget sketch_3d(const SketchId& s) { return {DeleteTargetKind::Sketch3d, s.bytes()}; }
-    static DeleteTarget reference_mesh(const MeshRefId& m) { return {DeleteTargetKind::ReferenceMesh, m.bytes()}; }
-    static DeleteTarget component_pattern(const PatternId& p) {
-        return {DeleteTargetKind::ComponentPattern, p.bytes()};
-    }
-};
-
-// Same kind and, by kind, the same number or the same identifier.
-bool same_delete_target(const DeleteTarget& a, const DeleteTarget& b);
-bool is_part_target(const DeleteTarget& target);
 
 struct DeleteCandidate {
     std::string name;

@@ -12,8 +12,8 @@
 
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
+#include "document/item_labels.h"
 #include "geometry/reference_resolve.h"
-#include "ui/kit/pm_item_labels.h"
 
 namespace cad::ui {
 

@@ -1,6 +1,5 @@
-// Deleting features and sketches of a part: the deletion plan over a part with dependent
-// features (absorbed sketches released or deleted, dependants failing or deleted, a shared
-// sketch left alone, a 3D path never released, vanished targets), the Delete command's targets
+// Deleting features and sketches of a part (the plan itself: tests/document/deletion_plan_test.cpp):
+// the Delete command's targets
 // and availability (refused while the feature is open for editing; in an assembly, the selected
 // components), the "Confirm Delete" answers (Yes, No, Yes to All, Cancel, Don't ask again),
 // deleting at once with confirmation off, the refusal of the sketch being edited, the undo labels,
@@ -15,8 +14,10 @@
 
 #include "app_fixture.h"
 #include "document/assembly_doc.h"
+#include "document/deletion_plan.h"
 #include "document/history.h"
 #include "document/undo.h"
+#include "support/deletion_part.h"
 #include "support/generated_drawing_mode.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
@@ -24,7 +25,6 @@
 #include "ui/commands/confirm_delete.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/part/deletion_plan.h"
 #include "ui/part/feature_edit.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
@@ -36,106 +36,7 @@ namespace {
 
 using K = CommandKind;
 
-PlaneRef xy() { return plane_ref::Reference{RefPlane::XY}; }
-
-GeometryRef ref_on(const FeatureId& owner, TopoKind kind) {
-    GeometryRef ref;
-    ref.owning_feature = owner;
-    ref.kind = kind;
-    return ref;
-}
-
-// Sketch1 -> Extrude1; Sketch2 on a face of Extrude1 -> Cut1; Fillet1 on edges of Cut1;
-// Sketch4 consumed by Boss3 and Boss4; Sweep1 of Sketch5 along 3DSketch1; Sketch3 free.
-struct Part {
-    Document doc = new_part_document("Part1");
-    SketchId s1, s2, s3, s4, s5, t1;
-    FeatureId e1, c1, f1, b3, b4, w1;
-
-    Part() {
-        const auto sketch = [&](std::string name, PlaneRef plane, bool visible) {
-            return add_sketch(doc, SketchNode{std::move(name), new_sketch_for_node(), std::move(plane), visible});
-        };
-        s1 = sketch("Sketch1", xy(), false);
-        e1 = insert_feature_node(doc, "Extrude1", ExtrudeBoss{.sketch = s1, .distance = 10});
-        s2 = sketch("Sketch2", plane_ref::Face{ref_on(e1, TopoKind::Face)}, false);
-        c1 = insert_feature_node(doc, "Cut1", ExtrudeCut{.sketch = s2, .distance = 2});
-        f1 = insert_feature_node(doc, "Fillet1", Fillet{.edges = {ref_on(c1, TopoKind::Edge)}, .radius = 1});
-        s3 = sketch("Sketch3", xy(), true);
-        s4 = sketch("Sketch4", xy(), false);
-        b3 = insert_feature_node(doc, "Boss3", ExtrudeBoss{.sketch = s4, .distance = 5, .merge_result = false});
-        b4 = insert_feature_node(doc, "Boss4", ExtrudeBoss{.sketch = s4, .distance = 7, .merge_result = false});
-        s5 = sketch("Sketch5", xy(), false);
-        t1 = add_sketch_3d(doc, Sketch3dNode{"3DSketch1", {}, false});
-        w1 = insert_feature_node(doc, "Sweep1", Sweep{.profile_sketch = s5, .path_sketch = t1});
-    }
-};
-
-TEST(DeletionPlan, WhatDeletingTakesWithItUnderEachOption) {
-    const Part p;
-    using T = DeleteTarget;
-    struct Case {
-        const char* what;
-        std::vector<T> targets;
-        bool absorbed, children;
-        DeletePlan plan;
-    } cases[] = {
-        {"a feature, both options off",
-         {T::feature(p.e1)},
-         false,
-         false,
-         {.features = {p.e1}, .released_sketches = {p.s1}, .failing_features = {p.c1, p.f1}}},
-        {"a feature with its absorbed sketch",
-         {T::feature(p.e1)},
-         true,
-         false,
-         {.features = {p.e1}, .sketches = {p.s1}, .failing_features = {p.c1, p.f1}}},
-        {"a feature with its children",
-         {T::feature(p.e1)},
-         false,
-         true,
-         {.features = {p.e1, p.c1, p.f1}, .released_sketches = {p.s1, p.s2}}},
-        {"a feature with everything",
-         {T::feature(p.e1)},
-         true,
-         true,
-         {.features = {p.e1, p.c1, p.f1}, .sketches = {p.s1, p.s2}}},
-        {"a sketch alone",
-         {T::sketch(p.s1)},
-         false,
-         false,
-         {.sketches = {p.s1}, .failing_features = {p.e1, p.c1, p.f1}}},
-        {"a sketch with its children",
-         {T::sketch(p.s1)},
-         false,
-         true,
-         {.features = {p.e1, p.c1, p.f1}, .sketches = {p.s1}, .released_sketches = {p.s2}}},
-        {"one of two users of a sketch", {T::feature(p.b3)}, true, false, {.features = {p.b3}}},
-        {"a sweep along a 3D path",
-         {T::feature(p.w1)},
-         false,
-         false,
-         {.features = {p.w1}, .released_sketches = {p.s5}}},
-        {"a sweep with its absorbed sketches",
-         {T::feature(p.w1)},
-         true,
-         false,
-         {.features = {p.w1}, .sketches = {p.s5}, .sketches_3d = {p.t1}}},
-        {"a 3D sketch alone", {T::sketch_3d(p.t1)}, false, false, {.sketches_3d = {p.t1}, .failing_features = {p.w1}}},
-        {"things that no longer exist",
-         {T::feature(FeatureId::new_id()), T::sketch(SketchId::new_id())},
-         true,
-         true,
-         {}},
-        {"nothing", {}, false, false, {}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(apply_confirmed_delete(p.doc, FeatureOutcomes{}, c.targets, c.absorbed, c.children), c.plan)
-            << c.what;
-    }
-    EXPECT_EQ(feature_tree_sketch_order(p.doc), (std::vector<SketchId>{p.s1, p.s2, p.s4, p.s5, p.s3}))
-        << "consumed sketches in history order, then the free ones";
-}
+using cad::test::DeletionPart;
 
 class DeleteRouting : public cad::test::TempDirTest {
 protected:
@@ -149,7 +50,7 @@ protected:
         for (const FeatureNode& n : state.active_session().part.features) out.push_back(n.name);
         return out;
     }
-    Part part;
+    DeletionPart part;
     AppState state;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "document/deletion_plan.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/reference_takeover.h"
@@ -25,7 +26,6 @@
 #include "support/temp_dir.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/commands/delete_routing.h"
-#include "ui/part/deletion_plan.h"
 #include "ui/state/app_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/session_results.h"

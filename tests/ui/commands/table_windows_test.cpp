@@ -1,10 +1,11 @@
 // The Equations and Design Table windows, drawn headless over a real application state:
+// (the texts and counts they show: tests/document/global_tables_test.cpp)
 // - Equations: values and "error" rows, the evaluation's error shown while the window stays
-//   usable, the usage counts of driving dimensions, the names "Add" takes, a commit on Enter or
+//   usable, a commit on Enter or
 //   a set value (one "edit global" step and a rebuild, also for an unchanged text) against a
 //   field left without Enter, "Delete" as one "delete global" step;
-// - Design Table: the notes and "Base globals:", the text "Add" writes and the configurations it
-//   writes to (one step each, undone one at a time), its disabled states, the chooser's names,
+// - Design Table: the notes, the configurations "Add" writes to (one step each, undone one at a
+//   time), its disabled states,
 //   the grid's commit rules (spaces clear, padding is kept, no Enter stores nothing), column
 //   removal (the later of two asked in one frame), "+ New configuration";
 // - both: typed texts dropped once an undo, a rename or another tab changes what they were typed
@@ -131,32 +132,6 @@ TEST_F(TableWindows, EquationsShowValuesOrTheErrorAndStayUsable) {
     EXPECT_TRUE(state.equations_dialog_open);
 }
 
-TEST(EquationsUsage, CountsDrivingDimensionsThatNameTheGlobal) {
-    Document doc;
-    const SketchId sketch = SketchId::new_id();
-    const auto c = [](std::uint8_t n) { return cad::test::fixed_id<ConstraintId>(n); };
-    doc.sketches[sketch].sketch.driven = {c(3)};
-    doc.globals = {{"w", "10"}, {"h", "w*2"}, {"unused", "1"}};
-    doc.dimension_equations[sketch] = {
-        {c(1), "w*2"}, {c(2), "w + h"}, {c(3), "w"} /* driven */, {c(4), "(w"} /* does not parse */};
-    const auto counts = dimension_usage_counts(doc);
-    EXPECT_EQ(counts.at("w"), 2u);
-    EXPECT_EQ(counts.at("h"), 1u) << "only the dimensions that name it, not those of w";
-    EXPECT_FALSE(counts.contains("unused"));
-    EXPECT_EQ(dimension_usage_text(0), "");
-    EXPECT_EQ(dimension_usage_text(2), "used by 2 dimension(s)");
-}
-
-TEST(EquationsAddGlobal, NamesItAccepts) {
-    Document doc;
-    doc.globals = {{"w", "1"}};
-    const std::pair<const char*, bool> cases[] = {
-        {" depth ", true}, {"_tmp", true}, {"\xC3\x84x", true} /* Äx */, {"a1", true},   {"2x", false}, {"a-b", false},
-        {"", false},       {"   ", false}, {"w", false} /* exists */,    {"a b", false},
-    };
-    for (const auto& [name, ok] : cases) EXPECT_EQ(can_add_global(doc, name), ok) << '"' << name << '"';
-}
-
 TEST_F(TableWindows, EquationsAddDeleteAndCommitAreStepsThatRebuild) {
     state.active_session().part.globals = {{"w", "10"}};
     open_equations();
@@ -266,27 +241,6 @@ TEST_F(TableWindows, EscapeClosesOnlyWithoutATypedField) {
 }
 
 // ---- Design Table ---------------------------------------------------------------------------
-
-TEST(DesignTableTexts, ValuesAddWritesAndBaseGlobals) {
-    Document doc;
-    doc.globals = {{"w", "12.5"}, {"e", "2*w"}};
-    const EquationValues base{{"a", 12.5}, {"b", 10.0}, {"c", -0.0}, {"d", 1.0 / 3}, {"tiny", -1e-9}};
-    const std::pair<const char*, const char*> cases[] = {{"a", "12.5"}, {"b", "10"}, {"c", "0"}, {"d", "0.333333"},
-                                                         {"tiny", "0"}, {"e", "2*w"} /* no base value */};
-    for (const auto& [global, text] : cases) EXPECT_EQ(design_table_column_text(doc, base, global), text) << global;
-    EXPECT_EQ(design_table_column_text(doc, {{"w", INFINITY}}, "w"), "12.5") << "no finite value: the expression";
-
-    EXPECT_EQ(base_globals_text({}), "Base globals: (none)");
-    EXPECT_EQ(base_globals_text({{"b", 1}, {"a", 2}}), "Base globals: a, b");
-}
-
-TEST(DesignTableTexts, ChooserOffersWhatIsNotAColumn) {
-    Document doc;
-    doc.globals = {{"W", "1"}, {"w", "2"}, {"x", "3"}};
-    EXPECT_EQ(design_table_column_choices(doc, {"x"}), (std::vector<std::string>{"W", "w"}))
-        << "names differing in case are both offered";
-    EXPECT_TRUE(design_table_column_choices(doc, {"W", "w", "x"}).empty());
-}
 
 TEST_F(TableWindows, DesignTableNotesFollowTheConfigurationsAndColumns) {
     open_design_table();

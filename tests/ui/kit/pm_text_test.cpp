@@ -1,4 +1,4 @@
-// Number texts and typed lengths: angles in degrees, the field text with its "-0" and "NaN",
+// Number texts and typed lengths: the field text with its "-0" and "NaN",
 // plane descriptions, the allowance override read as a length box reads (with the reason of a
 // refusal), the strict decimal reader with every odd input, the length field's clamping to
 // +-1,000,000 mm, and the largest planar face of an edge.
@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <string>
 
 #include "support/special_values.h"
@@ -23,12 +22,6 @@ namespace {
 using cad::test::kInf;
 using cad::test::kNaN;
 }  // namespace
-
-TEST(PmText, Degrees) {
-    EXPECT_EQ(format_degrees_trimmed(std::numbers::pi / 2, 6), "90°");
-    EXPECT_EQ(format_degrees_trimmed(std::numbers::pi / 6, 3), "30°");
-    EXPECT_EQ(format_degrees_trimmed(kNaN, 3), "°");
-}
 
 TEST(PmText, DisplayLengthKeepsMinusZeroAndNonFiniteWords) {
     struct Case {

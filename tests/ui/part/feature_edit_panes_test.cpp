@@ -1,11 +1,10 @@
-// The single-row panes of the feature page:
-// - the sketch pattern's sources: only extrudes, cuts, revolves and holes before the pattern,
-//   neither suppressed nor below the rollback bar; a deleted source shows the page's fallback;
+// The single-row panes of the feature page (the lists and texts they show:
+// tests/document/feature_candidates_test.cpp):
+// - a deleted sketch pattern source shows the page's fallback;
 // - the reference drop-downs show the referenced candidate, or their first entry when it is gone,
 //   and a pick writes the id and reports the change;
 // - the sweep's profiles leave out the path sketch and open sketches;
-// - the plane choices store their standard plane index only when it changes;
-// - the texts of Combine's tools and Split's plane in the display unit.
+// - the plane choices store their standard plane index only when it changes.
 #include "ui/part/feature_edit_panes.h"
 
 #include <gtest/gtest.h>
@@ -42,22 +41,6 @@ SketchId add_sketch_node(Document& part, std::string name, bool closed) {
     return id;
 }
 
-TEST(FeatureEditPanes, SketchPatternSourcesStandBeforeThePatternAndAreBuilt) {
-    Document part;
-    insert_feature_node(part, "Boss", ExtrudeBoss{});
-    const FeatureId suppressed = insert_feature_node(part, "Suppressed", ExtrudeBoss{});
-    insert_feature_node(part, "Fillet", Fillet{});
-    insert_feature_node(part, "Cut", ExtrudeCut{});
-    insert_feature_node(part, "Revolve", Revolve{});
-    const FeatureId pattern = insert_feature_node(part, "Pattern", SketchPattern{});
-    insert_feature_node(part, "Later", ExtrudeBoss{});
-    for (FeatureNode& n : part.features)
-        if (n.id == suppressed) n.suppressed = true;
-    EXPECT_EQ(names(sketch_pattern_sources(part, pattern)), (std::vector<std::string>{"Boss", "Cut", "Revolve"}));
-    part.rollback_index = 4;  // the bar above the revolve
-    EXPECT_EQ(names(sketch_pattern_sources(part, pattern)), (std::vector<std::string>{"Boss", "Cut"}));
-}
-
 TEST(FeatureEditPanes, SweepProfilesLeaveOutThePathAndOpenSketches) {
     Document part;
     const SketchId path = add_sketch_node(part, "Path", true);
@@ -68,26 +51,6 @@ TEST(FeatureEditPanes, SweepProfilesLeaveOutThePathAndOpenSketches) {
     ASSERT_EQ(candidates.size(), 1u);
     EXPECT_EQ(candidates[0].id, profile);
     EXPECT_EQ(sweep_profile_candidates(part, false, SketchId{}).size(), 2u) << "a helix path leaves both closed ones";
-}
-
-TEST(FeatureEditPanes, TextsOfToolsAndSplitPlanes) {
-    EXPECT_EQ(combine_tools_text({}), "(none)");
-    const std::vector<std::string> tools{"Body 2", "Body 3"};
-    EXPECT_EQ(combine_tools_text(tools), "Body 2, Body 3");
-
-    const PlaneRef top = plane_ref::Reference{RefPlane::XY};
-    const std::pair<PlaneRef, std::pair<UnitSystem, std::string_view>> cases[] = {
-        {top, {UnitSystem::Millimeters, "XY"}},
-        {plane_ref::Reference{RefPlane::XZ}, {UnitSystem::Inches, "XZ"}},
-        {plane_ref::Face{GeometryRef{}}, {UnitSystem::Millimeters, "(face)"}},
-        {plane_ref::Offset{top, 12.5}, {UnitSystem::Millimeters, "Offset 12.500 mm"}},
-        {plane_ref::Offset{top, 25.4}, {UnitSystem::Inches, "Offset 1.000 in"}},
-        {plane_ref::Offset{top, -30}, {UnitSystem::Centimeters, "Offset -3.000 cm"}},
-        {plane_ref::AtAngle{top, LineRef(line_ref::ReferenceAxis{FeatureId{}}), 30},
-         {UnitSystem::Millimeters, "At 30 degrees to its base plane, about an edge or axis."}},
-        {plane_ref::Datum{FeatureId{}}, {UnitSystem::Millimeters, "On another datum plane, following its edits."}},
-    };
-    for (const auto& [plane, expected] : cases) EXPECT_EQ(split_plane_text(plane, expected.first), expected.second);
 }
 
 class FeatureEditPaneFrames : public ::testing::Test {

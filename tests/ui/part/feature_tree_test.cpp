@@ -14,8 +14,6 @@
 // - the sheet-metal summary in the display unit and the bend row text.
 #include <gtest/gtest.h>
 
-#include <numbers>
-
 #include "app_fixture.h"
 #include "document/history.h"
 #include "document/undo.h"
@@ -424,24 +422,6 @@ TEST_F(TreeState, FeatureRowsStateMenuReasonsAndSuppression) {
     EXPECT_FALSE(state.part_mode->tree.collapse_point);
     apply_feature_row_action(state, extrude, 0, FeatureMenu::Rename);
     EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Feature).buffer, "Extrude1");
-}
-
-TEST(SheetMetalRows, SummaryAndBendTexts) {
-    EXPECT_EQ(sheet_metal_summary_text(std::nullopt, UnitSystem::Millimeters),
-              "Thickness 1 mm, bend radius 1 mm, K-factor 0.44, rectangular relief 1 mm x 1 mm");
-    const SheetParams p{.thickness_mm = 2.54,
-                        .bend_radius_mm = 25.4,
-                        .k_factor = 0.5,
-                        .relief = Relief::Tear,
-                        .relief_width_mm = 12.7,
-                        .relief_depth_mm = 0.254};
-    EXPECT_EQ(sheet_metal_summary_text(p, UnitSystem::Inches),
-              "Thickness 0.1 in, bend radius 1 in, K-factor 0.5, tear relief 0.5 in x 0.01 in");
-    EXPECT_EQ(bend_row_text(0, with<BendRecord>([](BendRecord& b) {
-                                b.angle = std::numbers::pi / 2;
-                                b.radius = 1;
-                            })),
-              "Bend1 \u2014 90.0\u00b0 R1.00");
 }
 
 TEST(TreeDrops, DropPositionAndFeedbackLine) {

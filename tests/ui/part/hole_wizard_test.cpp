@@ -17,6 +17,7 @@
 
 #include <imgui.h>
 
+#include "features/hole_sizes.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
 #include "support/rebuilt_block.h"
@@ -24,7 +25,6 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/hole_lists.h"
 #include "ui/part/hole_panes.h"
-#include "ui/part/hole_sizes.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"

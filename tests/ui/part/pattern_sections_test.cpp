@@ -2,7 +2,7 @@
 // (kept while it is being typed or wrong, rebuilt after a change elsewhere, the reason in the
 // error colour), the fallback of a pattern whose reference axis or plane was deleted, the
 // sections of a few kinds drawn in a toolkit frame, the pattern and mirror shortcuts of an
-// edited extrude, and the one-line summaries of a revolve axis and a reference plane.
+// edited extrude.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -11,16 +11,15 @@
 
 #include "app_fixture.h"
 #include "document/history.h"
+#include "document/plane_summary.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_sections_b.h"
-#include "ui/part/feature_summaries.h"
 #include "ui/part/pattern_shortcuts.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/reference_rows.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/plane_summary.h"
 
 namespace cad::ui {
 namespace {
@@ -368,43 +367,6 @@ TEST_F(Shortcuts, WithoutAnEditTheCircularPatternOpensOnTheFeature) {
     CircularPatternPm* circular = open_circular_pattern_state(*state.part_mode);
     ASSERT_TRUE(circular);
     EXPECT_EQ(circular->seeds, std::vector<FeatureId>{extrude});
-}
-
-// ---- the summaries ------------------------------------------------------------------------
-
-TEST(Summaries, RevolveAxisDescriptions) {
-    struct Case {
-        Vec2 origin, direction;
-        UnitSystem units;
-        const char* text;
-    };
-    const Case cases[] = {
-        {{0, 3}, {0, 5}, UnitSystem::Millimeters, "Axis: sketch Y axis (vertical through origin)"},
-        {{4, 0}, {-2, 0}, UnitSystem::Millimeters, "Axis: sketch X axis (horizontal through origin)"},
-        {{0, 12.5}, {1, 0}, UnitSystem::Millimeters, "Axis: horizontal line at y = 12.5 mm"},
-        {{25.4, 0}, {0, 1}, UnitSystem::Inches, "Axis: vertical line at x = 1 in"},
-        {{1, 2}, {1, 1}, UnitSystem::Millimeters, "Axis: through (1 mm, 2 mm) at 45° from sketch X"},
-        {{1, 2}, {-1, -1}, UnitSystem::Millimeters, "Axis: through (1 mm, 2 mm) at 45° from sketch X"},
-        {{1, 2}, {0, 0}, UnitSystem::Millimeters, "Axis: undefined direction at (1 mm, 2 mm)"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(revolve_axis_description(c.origin, c.direction, c.units), c.text);
-}
-
-TEST(Summaries, PlaneDefinitions) {
-    const GeometryRef face{FeatureId::new_id(), TopoKind::Face, {}};
-    struct Case {
-        PlaneRef plane;
-        const char* text;
-    };
-    const Case cases[] = {
-        {plane_ref::Reference{RefPlane::YZ}, "On the Right plane."},
-        {plane_ref::Face{face}, "On a planar model face."},
-        {plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::XY}), 10}, "Top +10 mm along its normal."},
-        {plane_ref::Offset{PlaneRef(plane_ref::Reference{RefPlane::XZ}), -2.5}, "Front -2.5 mm along its normal."},
-        {plane_ref::Offset{PlaneRef(plane_ref::Face{face}), 3}, "Offset 3 mm from a planar face."},
-        {plane_ref::Datum{FeatureId::new_id()}, "On another datum plane, following its edits."},
-    };
-    for (const Case& c : cases) EXPECT_EQ(plane_definition_summary(c.plane), c.text);
 }
 
 // ---- hole kinds and their end choices -----------------------------------------------------

@@ -161,13 +161,6 @@ TEST_F(SheetMetalSections, KFactorTypedAtTheKeyboardReadsPercentages) {
     }
 }
 
-TEST(KFactorText, TwoToFourDecimals) {
-    const std::pair<double, std::string_view> cases[] = {
-        {0.5, "0.50"}, {0.41667, "0.4167"}, {0.44, "0.44"}, {0.125, "0.125"}, {1, "1.00"}, {0, "0.00"},
-    };
-    for (const auto& [value, text] : cases) EXPECT_EQ(k_factor_text(value), text) << value;
-}
-
 TEST_F(SheetMetalSections, ReadOnlyThicknessShowsInTheDisplayUnitAndTakesNoEdit) {
     SheetParams p = params_with(2.54, 2.54);
     bool relief = false;

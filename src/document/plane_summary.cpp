@@ -1,4 +1,4 @@
-#include "ui/state/plane_summary.h"
+#include "document/plane_summary.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 
 #include "cad_core/format.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string plane_definition_summary(const PlaneRef& plane) {
         plane.as_variant());
 }
 
-}  // namespace cad::ui
+}  // namespace cad

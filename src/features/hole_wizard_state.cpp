@@ -1,9 +1,9 @@
-#include "ui/part/hole_wizard_state.h"
+#include "features/hole_wizard_state.h"
 
 #include "cad_core/vec_checks.h"
 #include "features/hole_tables.h"
 
-namespace cad::ui {
+namespace cad {
 
 HoleWizardState hole_wizard_state_default() {
     HoleWizardState s;
@@ -16,4 +16,4 @@ HoleWizardState hole_wizard_state_default() {
     return s;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

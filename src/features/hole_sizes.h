@@ -3,9 +3,10 @@
 // (standard, size, fit, thread series, hole type and every dimension), the standard sizes and
 // their words, the refill of the dimensions from a standard size, the `HoleKind` and
 // `HoleWizardSpec` a state stands for, the state that reproduces a stored hole, and the texts
-// that name a hole's size. Every thread, clearance, counterbore and countersink value comes from
-// the hole tables (features/hole_tables.h).
-// Pure computation, called on the UI thread by the wizard pages and the hole's edit page.
+// that name a hole's size, and the rules of changing the hole type and the end condition. Every
+// thread, clearance, counterbore and countersink value comes from the hole tables
+// (features/hole_tables.h).
+// Pure computation over values, on any thread; the wizard pages and the hole's edit page call it.
 
 #include <array>
 #include <cstdint>
@@ -14,10 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "cad_core/ids.h"
+#include "cad_core/units.h"
 #include "document/feature_hole.h"
-#include "ui/part/hole_wizard_state.h"
+#include "features/hole_wizard_state.h"
 
-namespace cad::ui {
+namespace cad {
 
 // ---- standard words
 
@@ -73,6 +76,38 @@ std::optional<HoleKind> hole_kind_for_spec(const HoleKind& kind, const HoleWizar
 // " {series}" when the size has them.
 std::string hole_spec_text(const std::optional<HoleWizardSpec>& wizard);
 
+// ---- changing the hole type and the end condition
+
+// The type a state holds; a byte past the last type reads as a slot.
+HoleWizardType hole_wizard_type(const HoleWizardState& state);
+// Whether the type keeps its blind depth in `depth` (counterbore, countersink, slot) rather than
+// in its type byte and `plain_depth`.
+bool hole_type_has_depth(HoleWizardType type);
+inline constexpr std::array<std::string_view, 3> kHoleEndChoiceNames{"Blind", "Through All", "Up to Next"};
+// End choices: 0 Blind, 1 Through All, 2 Up to Next.
+std::uint8_t hole_end_choice(const HoleWizardState& state);
+// The end-condition class of the hole type: plain 0, counterbore 1, countersink 2, tapped 3, slot 4.
+std::uint8_t hole_end_class(const HoleWizardState& state);
+// Applies a picked end condition (not for tapped holes), carrying the depth across.
+void apply_hole_end_condition(HoleWizardState& state, std::uint8_t choice);
+// The type row's index of the current type: "Hole" 0 (types 0 and 1), then 1 to 4.
+std::uint8_t hole_type_row_index(const HoleWizardState& state);
+// Changes the type to the row's label (0 "Hole" .. 4 "Slot"), keeping the end condition and the
+// depth where the new type can hold them; false when the label is the current one.
+bool change_hole_type(HoleWizardState& state, std::uint8_t row_index);
+// "{size label}  |  {diameter}{suffix}  |  {end}".
+std::string hole_summary(const HoleWizardState& state, UnitSystem units);
+
+// Writes an edit of a stored hole's choices into the hole: `made` is the state the hole gave
+// (hole_wizard_state_from_hole), `edited` the state after the edit. A hole of no standard size
+// that changes type keeps its diameter and takes the M6 values for its new recess (a tapped one
+// the M6 coarse thread); a thread no row of the tables names stays as stored, without a standard
+// size, until a size, standard or series is picked.
+void store_wizard_edit(Hole& hole, const HoleWizardState& made, HoleWizardState edited);
+
+// The hole draft a finished positions sketch opens with.
+Hole hole_from_wizard(const HoleWizardState& state, const SketchId& sketch);
+
 // ---- texts of the wizard
 
 // "{size text} {type word}": "custom-size" for a custom size, else the size name; "hole",
@@ -81,4 +116,4 @@ std::string hole_description(const HoleWizardState& state);
 // "Hole Wizard: select a planar face for the {description}".
 std::string hole_wizard_face_prompt(const HoleWizardState& state);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -5,10 +5,9 @@
 #include <memory>
 
 #include "document/history.h"
-#include "ui/kit/pm_item_labels.h"
+#include "document/item_labels.h"
 
 using namespace cad;
-using namespace cad::ui;
 
 namespace {
 

@@ -11,12 +11,11 @@
 
 #include "document/document.h"
 #include "document/history.h"
+#include "document/profile_axis.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
-#include "ui/part/feature_summaries.h"
-#include "ui/part/profile_axis.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 sketch::Sketch rectangle(Vec2 a, Vec2 b) {
@@ -106,5 +105,23 @@ TEST(AxisLineDescription, EachCaseInTheDisplayUnit) {
     for (const Case& c : cases) EXPECT_EQ(revolve_axis_description(c.origin, c.direction, c.units), c.text);
 }
 
+TEST(Summaries, RevolveAxisDescriptions) {
+    struct Case {
+        Vec2 origin, direction;
+        UnitSystem units;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{0, 3}, {0, 5}, UnitSystem::Millimeters, "Axis: sketch Y axis (vertical through origin)"},
+        {{4, 0}, {-2, 0}, UnitSystem::Millimeters, "Axis: sketch X axis (horizontal through origin)"},
+        {{0, 12.5}, {1, 0}, UnitSystem::Millimeters, "Axis: horizontal line at y = 12.5 mm"},
+        {{25.4, 0}, {0, 1}, UnitSystem::Inches, "Axis: vertical line at x = 1 in"},
+        {{1, 2}, {1, 1}, UnitSystem::Millimeters, "Axis: through (1 mm, 2 mm) at 45° from sketch X"},
+        {{1, 2}, {-1, -1}, UnitSystem::Millimeters, "Axis: through (1 mm, 2 mm) at 45° from sketch X"},
+        {{1, 2}, {0, 0}, UnitSystem::Millimeters, "Axis: undefined direction at (1 mm, 2 mm)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(revolve_axis_description(c.origin, c.direction, c.units), c.text);
+}
+
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

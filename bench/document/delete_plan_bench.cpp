@@ -9,15 +9,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "document/deletion_plan.h"
 #include "document/rebuild.h"
 #include "document/rebuild_release.h"
 #include "features/evaluator.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/chained_holes_plate.h"
-#include "ui/part/deletion_plan.h"
-#include "ui/state/delete_targets.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 // The id of the feature named `name`.
@@ -51,4 +50,4 @@ BENCHMARK(BM_delete_plan_first_hole)->ArgName("holes")->Arg(10)->Arg(40)->Unit(b
 BENCHMARK(BM_delete_plan_failed_chamfer)->ArgName("holes")->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

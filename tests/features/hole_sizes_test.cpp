@@ -1,4 +1,4 @@
-// Hole sizes and the Hole Wizard's rules, without a window:
+// Hole sizes and the Hole Wizard's rules:
 // - the default state and the standard values: ISO clearances and counterbores, the inch table in
 //   millimetres, NPT tap drill and thread lengths, series that a size lacks switched over;
 // - size labels ("M6 Normal fit", "Custom size", thread designations) and the stored standard size, which
@@ -12,12 +12,12 @@
 #include <cmath>
 #include <string>
 
+#include "features/hole_sizes.h"
+#include "features/hole_wizard_state.h"
 #include "support/special_values.h"
-#include "ui/part/hole_sizes.h"
 #include "ui/part/hole_wizard.h"
-#include "ui/part/hole_wizard_state.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 using cad::test::kPi;
@@ -254,4 +254,4 @@ TEST(HoleWizardRules, EndConditionsAndSummary) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

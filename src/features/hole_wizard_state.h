@@ -1,15 +1,14 @@
 #pragma once
-// The Hole Wizard's choices as the part wing keeps them between frames (part_tab_state.h): the standard,
-// size, fit, thread series, hole type and every dimension of the hole the wizard pages edit, and
-// the state a new wizard starts from. What the choices turn into lives with the wizard
-// (ui/part/hole_sizes.h). UI thread.
+// The Hole Wizard's choices: the standard, size, fit, thread series, hole type and every
+// dimension of the hole the wizard pages edit, and the choices a new wizard starts from. Part
+// mode keeps one between frames; what the choices turn into is features/hole_sizes.h.
 
 #include <cstdint>
 #include <optional>
 
 #include "document/feature_hole.h"
 
-namespace cad::ui {
+namespace cad {
 
 // The wizard's hole types; the byte values are the ones the pages and the state store.
 enum class HoleWizardType : std::uint8_t {
@@ -50,4 +49,4 @@ struct HoleWizardState {
 // diameter also the countersink's) at 90 degrees; a 12 mm slot; threads 10 deep, drilled 12.
 HoleWizardState hole_wizard_state_default();
 
-}  // namespace cad::ui
+}  // namespace cad

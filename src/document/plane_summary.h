@@ -7,9 +7,9 @@
 
 #include "document/feature_refs.h"
 
-namespace cad::ui {
+namespace cad {
 
 // "On the Top plane.", "Top +10 mm along its normal.", "Through three points.", ...
 std::string plane_definition_summary(const PlaneRef& plane);
 
-}  // namespace cad::ui
+}  // namespace cad

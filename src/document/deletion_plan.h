@@ -3,21 +3,21 @@
 // changing anything: the features and sketches that go, the absorbed sketches that stay as plain
 // sketches, and the features that stay but lose an input. The "Confirm Delete" window computes
 // the plan to show each consequence, the delete routing to apply it as one undo step. The targets
-// themselves: ui/state/delete_targets.h.
+// themselves: document/delete_target.h.
 //
-// Pure functions over the part document, on the UI thread.
+// Pure functions over the part document, on any thread.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "document/delete_target.h"
 #include "document/document.h"
 #include "document/rebuild_outcome.h"
 #include "document/reference_takeover.h"
-#include "ui/state/delete_targets.h"
 
-namespace cad::ui {
+namespace cad {
 
 // What a confirmed deletion of part items does; every list is free of repeats.
 struct DeletePlan {
@@ -47,4 +47,4 @@ std::vector<SketchId> feature_tree_sketch_order(const Document& document);
 DeletePlan apply_confirmed_delete(const Document& document, const FeatureOutcomes& outcomes,
                                   std::span<const DeleteTarget> targets, bool delete_absorbed, bool delete_children);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,7 +1,8 @@
-#include "ui/part/hole_sizes.h"
+#include "features/hole_sizes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -10,15 +11,11 @@
 #include "document/feature_deps.h"
 #include "features/hole_tables.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
 int fit_index(ClearanceFit fit) { return static_cast<int>(fit); }
-
-HoleWizardType type_of(const HoleWizardState& s) {
-    return static_cast<HoleWizardType>(std::min<std::uint8_t>(s.hole_type, 5));
-}
 
 ThreadRow thread_of(const HoleWizardState& s) {
     switch (s.standard) {
@@ -37,7 +34,7 @@ double reference_diameter(const HoleWizardState& s) {
 }
 
 HoleKind kind_without_flag(const HoleWizardState& s) {
-    switch (type_of(s)) {
+    switch (hole_wizard_type(s)) {
         case HoleWizardType::Through: return hole_kind::Through{s.diameter};
         case HoleWizardType::Blind: return hole_kind::Blind{s.diameter, s.plain_depth};
         case HoleWizardType::Counterbore: return hole_kind::Counterbore{s.diameter, s.depth, s.cb_diameter, s.cb_depth};
@@ -116,7 +113,7 @@ bool metric_size_has_fine(std::uint8_t size) { return size != 0; }
 bool inch_size_has_unc(std::uint8_t size) { return size != 0; }
 
 void apply_standard_values(HoleWizardState& s) {
-    const bool tapped = type_of(s) == HoleWizardType::Tapped;
+    const bool tapped = hole_wizard_type(s) == HoleWizardType::Tapped;
     switch (s.standard) {
         case HoleStandard::IsoMetric:
         case HoleStandard::AnsiInch: {
@@ -146,7 +143,7 @@ void apply_standard_values(HoleWizardState& s) {
 }
 
 std::string hole_size_label(const HoleWizardState& s) {
-    if (type_of(s) == HoleWizardType::Tapped) return thread_of(s).designation;
+    if (hole_wizard_type(s) == HoleWizardType::Tapped) return thread_of(s).designation;
     if (std::abs(s.diameter - reference_diameter(s)) < 1e-6)
         return fmt::format("{} {} fit", current_size_name(s), fit_name(s.fit));
     return "Custom size";
@@ -162,7 +159,7 @@ HoleWizardSpec wizard_spec_from_ui(const HoleWizardState& s) {
     wizard.standard = s.standard;
     wizard.size = std::string(current_size_name(s));
     const bool pipe = s.standard == HoleStandard::AnsiNpt;
-    if (type_of(s) == HoleWizardType::Tapped) {
+    if (hole_wizard_type(s) == HoleWizardType::Tapped) {
         if (!pipe) wizard.thread_series = s.fine ? ThreadSeries::Fine : ThreadSeries::Coarse;
     } else if (!pipe) {
         wizard.fit = s.fit;
@@ -299,11 +296,154 @@ std::string hole_description(const HoleWizardState& s) {
                                                             "countersink", "tapped hole", "slot"};
     const std::string size =
         hole_size_label(s) == "Custom size" ? std::string("custom-size") : std::string(current_size_name(s));
-    return fmt::format("{} {}", size, kWords[static_cast<std::size_t>(type_of(s))]);
+    return fmt::format("{} {}", size, kWords[static_cast<std::size_t>(hole_wizard_type(s))]);
 }
 
 std::string hole_wizard_face_prompt(const HoleWizardState& s) {
     return fmt::format("Hole Wizard: select a planar face for the {}", hole_description(s));
 }
 
-}  // namespace cad::ui
+namespace {
+
+using T = HoleWizardType;
+
+std::string_view end_word(const HoleWizardState& s) {
+    if (hole_wizard_type(s) == T::Tapped) return "depth controlled";
+    return kHoleEndChoiceNames[hole_end_choice(s)];
+}
+
+}  // namespace
+
+HoleWizardType hole_wizard_type(const HoleWizardState& s) {
+    return static_cast<HoleWizardType>(std::min<std::uint8_t>(s.hole_type, 5));
+}
+
+bool hole_type_has_depth(HoleWizardType type) {
+    return type == T::Counterbore || type == T::Countersink || type == T::Slot;
+}
+
+// ---- changing the hole type and the end condition
+
+std::uint8_t hole_end_choice(const HoleWizardState& s) {
+    if (s.up_to_next) return 2;
+    switch (hole_wizard_type(s)) {
+        case T::Through: return 1;
+        case T::Blind: return 0;
+        case T::Tapped: return s.drill_depth ? 0 : 1;
+        case T::Counterbore:
+        case T::Countersink:
+        case T::Slot: break;
+    }
+    return s.depth ? 0 : 1;
+}
+
+std::uint8_t hole_end_class(const HoleWizardState& s) {
+    switch (hole_wizard_type(s)) {
+        case T::Through:
+        case T::Blind: return 0;
+        case T::Counterbore: return 1;
+        case T::Countersink: return 2;
+        case T::Tapped: return 3;
+        case T::Slot: break;
+    }
+    return 4;
+}
+
+void apply_hole_end_condition(HoleWizardState& s, std::uint8_t choice) {
+    const T type = hole_wizard_type(s);
+    if (type == T::Tapped) return;
+    const double carried = hole_type_has_depth(type) && s.depth ? *s.depth : s.plain_depth;
+    s.up_to_next = choice == 2;
+    s.plain_depth = carried;
+    if (hole_type_has_depth(type)) {
+        s.depth = choice == 0 ? std::optional(carried) : std::nullopt;
+    } else {
+        s.hole_type = choice == 0 ? 1 : 0;
+    }
+}
+
+std::uint8_t hole_type_row_index(const HoleWizardState& s) {
+    const auto type = static_cast<std::uint8_t>(hole_wizard_type(s));
+    return type <= 1 ? 0 : static_cast<std::uint8_t>(type - 1);
+}
+
+bool change_hole_type(HoleWizardState& s, std::uint8_t row_index) {
+    if (row_index > 4 || row_index == hole_type_row_index(s)) return false;
+    const T old_type = hole_wizard_type(s);
+    std::uint8_t end = hole_end_choice(s);
+    double carried = s.plain_depth;
+    if (hole_type_has_depth(old_type) && s.depth) carried = *s.depth;
+    else if (old_type == T::Tapped && s.drill_depth) carried = *s.drill_depth;
+
+    static constexpr std::array<std::uint8_t, 5> kTypeOfRow{0, 2, 3, 4, 5};
+    const std::uint8_t new_type = kTypeOfRow[row_index];
+    s.hole_type = new_type;
+    if (new_type != 4 && s.standard == HoleStandard::AnsiNpt) s.standard = HoleStandard::IsoMetric;
+    apply_standard_values(s);
+
+    if (new_type == 4) {
+        s.up_to_next = false;
+        s.plain_depth = carried;
+        return true;
+    }
+    if (end == 2 && new_type == 5) end = 1;
+    s.up_to_next = end == 2;
+    s.plain_depth = carried;
+    if (hole_type_has_depth(static_cast<T>(new_type))) {
+        s.depth = end == 0 ? std::optional(carried) : std::nullopt;
+    } else {
+        s.hole_type = end == 0 ? 1 : 0;
+    }
+    return true;
+}
+
+std::string hole_summary(const HoleWizardState& s, UnitSystem units) {
+    return fmt::format("{}  |  {:.2f}{}  |  {}", hole_size_label(s), mm_to_unit(s.diameter, units), unit_suffix(units),
+                       end_word(s));
+}
+
+namespace {
+
+// A hole of no standard size that changes type keeps its diameter, and the new type's own values
+// start from M6 (a counterbore 11 x 6, a countersink 11 at 90 degrees, the M6 coarse tapping), not
+// from the size the state made from the hole happens to fall back to.
+void custom_hole_type_values(HoleWizardState& s, double diameter) {
+    if (hole_wizard_type(s) == HoleWizardType::Tapped) {
+        s.standard = HoleStandard::IsoMetric;
+        s.metric_size = 6;
+        s.fine = false;
+        apply_standard_values(s);
+        return;
+    }
+    s.diameter = diameter;
+    s.cb_diameter = 11;
+    s.cb_depth = 6;
+    s.cs_diameter = 11;
+    s.cs_angle = std::numbers::pi / 2;
+}
+
+}  // namespace
+
+void store_wizard_edit(Hole& hole, const HoleWizardState& made, HoleWizardState edited) {
+    if (!hole.wizard && hole_type_row_index(edited) != hole_type_row_index(made))
+        custom_hole_type_values(edited, made.diameter);
+    const HoleKind stored = hole.kind;
+    hole.kind = hole_spec_from_ui(edited);
+    hole.wizard = hole_wizard_spec_from_ui(edited);
+    // A thread that no row of the tables names stays as stored until a size or standard is picked.
+    const auto* before = std::get_if<hole_kind::Tapped>(&stored);
+    auto* after = std::get_if<hole_kind::Tapped>(&hole.kind);
+    const bool same_size = edited.standard == made.standard && edited.metric_size == made.metric_size &&
+                           edited.inch_size == made.inch_size && edited.pipe_size == made.pipe_size &&
+                           edited.fine == made.fine;
+    if (before && after && same_size && after->thread != before->thread) {
+        after->thread = before->thread;
+        hole.wizard.reset();
+    }
+}
+
+Hole hole_from_wizard(const HoleWizardState& state, const SketchId& sketch) {
+    return Hole{.sketch = sketch, .kind = hole_spec_from_ui(state), .wizard = hole_wizard_spec_from_ui(state)};
+}
+
+}  // namespace cad

@@ -1,11 +1,11 @@
-#include "ui/kit/pm_item_labels.h"
+#include "document/item_labels.h"
 
 #include <fmt/format.h>
 
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
 
-namespace cad::ui {
+namespace cad {
 
 std::string feature_name_or_deleted(const Document& document, const FeatureId& feature) {
     const FeatureNode* node = find_feature(document, feature);
@@ -49,4 +49,4 @@ std::vector<Vec3> face_reference_points(std::span<const GeometryRef> faces, cons
     return points;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,5 +1,5 @@
-#include "ui/part/deletion_plan.h"
-#include "ui/state/delete_targets.h"
+#include "document/deletion_plan.h"
+#include "document/delete_target.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,7 +11,7 @@
 #include "document/rebuild_bookkeeping.h"
 #include "document/rebuild_plan.h"
 
-namespace cad::ui {
+namespace cad {
 
 std::vector<SketchId> feature_tree_sketch_order(const Document& document) {
     std::vector<SketchId> order;
@@ -147,4 +147,4 @@ DeletePlan apply_confirmed_delete(const Document& document, const FeatureOutcome
     return plan;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -19,7 +19,7 @@ namespace cad::sketch {
 struct Sketch;
 }
 
-namespace cad::ui {
+namespace cad {
 
 // True when the profile lies on both sides of the line through (x, y) along (dx, dy), by more
 // than a tolerance of 1e-6 of the profile's largest coordinate (at least 1e-6): a line along an
@@ -30,4 +30,8 @@ bool profile_straddles_axis(const sketch::Sketch& sketch, double x, double y, do
 // The sketch exists in the document and its profile builds with at least one closed contour.
 bool sketch_has_closed_profile(const Document& document, const SketchId& sketch);
 
-}  // namespace cad::ui
+// "Axis: sketch X axis (horizontal through origin)", "Axis: vertical line at x = 5 mm", ...;
+// lengths in the display unit, up to 6 decimals.
+std::string revolve_axis_description(Vec2 origin, Vec2 direction, UnitSystem units);
+
+}  // namespace cad

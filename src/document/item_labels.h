@@ -18,7 +18,7 @@
 #include "document/rebuild_outcome.h"
 #include "geometry/reference.h"
 
-namespace cad::ui {
+namespace cad {
 
 // The feature's name, or "(deleted feature)" when the document no longer holds it.
 std::string feature_name_or_deleted(const Document& document, const FeatureId& feature);
@@ -39,4 +39,4 @@ std::string_view origin_axis_name(std::size_t axis);
 // else the point stored with the reference.
 std::vector<Vec3> face_reference_points(std::span<const GeometryRef> faces, const FeatureOutcomes* results);
 
-}  // namespace cad::ui
+}  // namespace cad

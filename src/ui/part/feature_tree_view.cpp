@@ -45,7 +45,8 @@ constexpr std::size_t kAccentLight = 11;
 Color32 error_colour(UiContext& ctx) { return ctx.style().visuals.error_fg_color; }
 Color32 warning_colour(UiContext& ctx) { return ctx.style().visuals.warn_fg_color; }
 
-ImU32 im(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+// Named apart from the panel's `im`, which may share a unity batch with this unit.
+ImU32 tree_colour(Color32 c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 
 // What the frame computes once for all rows: no row searches the history or the result lists.
 struct ViewFacts {
@@ -217,7 +218,7 @@ void feature_row(TreeFrame& frame, AppState& state, const ViewFacts& facts, std:
     if (marked) {
         ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(row.band.min.x, row.band.min.y),
                                                   ImVec2(row.band.min.x + 3, row.band.max.y),
-                                                  im(error_colour(frame.ctx)));
+                                                  tree_colour(error_colour(frame.ctx)));
     }
     // The row's answers, now that it is drawn.
     apply_feature_menu_choice(state, id, j, choice);
@@ -378,7 +379,7 @@ void rollback_bar(TreeFrame& frame, DocumentSession& state) {
     ImGui::ButtonBehavior(bb, id, &hovered, &held);
     const Color32 accent = frame.palette[kTreeAccent];
     const float cy = band.center().y;
-    window->DrawList->AddLine(ImVec2(band.min.x + 16, cy), ImVec2(band.max.x - 4, cy), im(accent), 2.0f);
+    window->DrawList->AddLine(ImVec2(band.min.x + 16, cy), ImVec2(band.max.x - 4, cy), tree_colour(accent), 2.0f);
     paint_symbol_icon(frame.ctx, frame.painter, Rect::from_min_size({band.min.x, cy - 7}, {14, 14}), 71, 2, accent);
     if (hovered && !frame.tree.drags.rollback_bar) ImGui::SetTooltip("Drag to roll the model back");
     record_drawn_widget(frame.ctx, id, band);
@@ -490,7 +491,7 @@ void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn) {
     const ImVec2 right(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(), d.line_y);
     const TreePalette& palette = tree_palette(ctx.dark_mode());
     if (drags.rollback_bar) {
-        dl->AddLine(left, right, im(palette[kAccentLight]), 2.0f);
+        dl->AddLine(left, right, tree_colour(palette[kAccentLight]), 2.0f);
         if (!released) return;
         drags = {};
         if (d.effective != rollback_position(state.session.part)) {
@@ -509,9 +510,9 @@ void finish_tree_drags(UiContext& ctx, PartContext state, bool drawn) {
     const bool no_op = d.target == *at || d.effective == *at + 1;
     const bool allowed = !no_op && can_move_feature(state.session.part, feature, d.effective);
     dl->AddLine(left, right,
-                im(allowed ? palette[kTreeAccent]
-                   : no_op ? palette[kAccentLight]
-                           : error_colour(ctx)),
+                tree_colour(allowed ? palette[kTreeAccent]
+                            : no_op ? palette[kAccentLight]
+                                    : error_colour(ctx)),
                 2.0f);
     if (!released) return;
     drags = {};

@@ -4,7 +4,7 @@
 // as a seed, and which body the rebuild keeps as its result. Each kind's values are in its row of
 // kFeatureKinds (document/feature_def.h), and the walks that decide these things per kind read
 // them here instead of listing kinds of their own (the interface's own, its page family, icon and
-// handles, are the part wing's `feature_kind_look.h`). Constant data; any thread.
+// handles, are the part wing's: its page object, feature_kind_page.h). Constant data; any thread.
 
 #include <array>
 #include <cstddef>
@@ -15,16 +15,6 @@ namespace cad {
 
 // Each kind's traits, by kind number.
 inline constexpr std::array<FeatureKindTraits, kFeatureKindCount> kFeatureKindTraits = kFeatureKinds.traits;
-
-// Whether a table of rows per feature kind (each with its `kind` number) holds every kind once,
-// in the order of FeatureDef; the tables of kind rows assert it.
-template <class Row>
-constexpr bool rows_in_kind_order(const std::array<Row, kFeatureKindCount>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].kind != i) return false;
-    }
-    return true;
-}
 
 template <class Kind>
 constexpr const FeatureKindTraits& feature_kind_traits() {

@@ -43,7 +43,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Hem>) {
+const SheetMetalKindPage& kind_page(KindTag<Hem>) {
     static const HemKindPage page;
     return page;
 }

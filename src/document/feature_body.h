@@ -165,6 +165,8 @@ struct ImportedBody {
     std::string label;
     // Reads no other feature, sketch or body.
     void visit_reads(FeatureReads&) const {}
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::newest(); }
     friend bool operator==(const ImportedBody&, const ImportedBody&) = default;
 };
 
@@ -175,6 +177,8 @@ struct EmbeddedStep {
     SharedText step_text;
     // Reads no other feature, sketch or body.
     void visit_reads(FeatureReads&) const {}
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::newest(); }
     friend bool operator==(const EmbeddedStep&, const EmbeddedStep&) = default;
 };
 
@@ -185,6 +189,8 @@ struct DerivedBody {
     std::string label{};
     // Reads no other feature, sketch or body.
     void visit_reads(FeatureReads&) const {}
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::newest(); }
     friend bool operator==(const DerivedBody&, const DerivedBody&) = default;
 };
 
@@ -197,6 +203,8 @@ struct Combine {
         reads.body(target_body, Listing::Each);
         reads.bodies(tool_bodies, Listing::Each);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::by_id(target_body); }
     friend bool operator==(const Combine&, const Combine&) = default;
 };
 
@@ -208,6 +216,8 @@ struct SplitBody {
         reads.body(body, Listing::Each);
         reads.plane(plane, Listing::Unnamed);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::by_id(body); }
     friend bool operator==(const SplitBody&, const SplitBody&) = default;
 };
 
@@ -237,6 +247,8 @@ struct OffsetSurface {
     double distance = 0;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owner(face, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_face(face); }
     friend bool operator==(const OffsetSurface&, const OffsetSurface&) = default;
 };
 
@@ -249,6 +261,8 @@ struct TrimSurface {
         reads.body(body, Listing::Each);
         reads.plane(plane, Listing::Unnamed);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::by_id(body); }
     friend bool operator==(const TrimSurface&, const TrimSurface&) = default;
 };
 
@@ -257,6 +271,10 @@ struct Knit {
     double tolerance_mm = 0.001;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.bodies(bodies, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        return bodies.empty() ? WorkedBody::newest() : WorkedBody::by_id(bodies.front());
+    }
     friend bool operator==(const Knit&, const Knit&) = default;
 };
 
@@ -266,6 +284,8 @@ struct Thicken {
     bool symmetric = false;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.body(body, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::by_id(body); }
     friend bool operator==(const Thicken&, const Thicken&) = default;
 };
 
@@ -280,6 +300,10 @@ struct MoveCopyBody {
     std::vector<BodyId> copy_body_ids;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.bodies(bodies, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        return bodies.empty() ? WorkedBody::none() : WorkedBody::by_id(bodies.front());
+    }
     friend bool operator==(const MoveCopyBody&, const MoveCopyBody&) = default;
 };
 

@@ -1,11 +1,17 @@
 #pragma once
-// The definition of one feature of a part: which of the 53 kinds it is and every input the user
+// The definition of one feature of a part: which of the kinds it is and every input the user
 // gave it. A definition is pure data (no geometry, no rebuild result) and owns everything in it,
 // so a copy is a deep copy. A kind's number is its index in FeatureDef; other code names kinds
 // by these numbers, so the order never changes.
+//
+// Every kind is one row of kFeatureKinds below: its name as files write it, its display label
+// and what the model's code asks of it. FeatureDef's alternatives, the kind count, the kind
+// numbers and the file names are all read from that one list, so a new kind is its record (in
+// the header of its group, with its `visit_reads`) and its row here.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -22,25 +28,166 @@
 
 namespace cad {
 
-using FeatureDefVariant = std::variant<
-    // sheet metal
-    BaseFlange, EdgeFlange, MiterFlange, Hem, Jog, SketchedJog, SketchedBend, ConvertToSheetMetal, InsertBends, Rip,
-    // solids from sketches
-    ExtrudeBoss, ExtrudeCut, Loft, Revolve, Sweep, Helix, Weldment,
-    // faces and edges
-    Fillet, FaceFillet, FullRoundFillet, Chamfer, MoveFace, Dome, Draft, Shell, Hole, WrapFeature,
-    // patterns
-    LinearPattern, CircularPattern, Mirror, SketchPattern, CurvePattern, FillPattern, TablePattern,
-    // bodies and surfaces
-    ImportedBody, EmbeddedStep, DerivedBody, Combine, SplitBody, SplitLine, SurfaceExtrude, SurfaceRevolve,
-    OffsetSurface, TrimSurface, Knit, Thicken, MoveCopyBody, DeleteKeepBody, Rib,
-    // reference geometry
-    ReferenceAxis, ReferencePlane, ReferencePoint, CoordinateSystem>;
+// ---- what the model's code asks of a kind (read through document/feature_kind_traits.h)
+
+// The groups of FeatureDef's alternatives.
+enum class FeatureGroup : std::uint8_t { SheetMetal, Solid, FaceEdge, Pattern, BodySurface, Reference };
+
+// Whether a feature leaves bend records: never, always, or as its values and sketch make it (a
+// Base Flange on an open profile with bends, a conversion with bend edges).
+enum class KindBends : std::uint8_t { Never, Always, ByShape };
+
+// How a kind begins the sheet-metal body, if it does: from its profile sketch (a Base Flange),
+// or by converting the solid it is built on (Convert to Sheet Metal, Insert Bends).
+enum class SheetStart : std::uint8_t { None, FromSketch, FromSolid };
+
+// What a pattern or mirror does with a feature of the kind picked as its seed: re-applies its
+// profile (extrude, cut, revolve, hole), or refuses it as an imported body, as a nested pattern
+// or as neither a cut nor a union.
+enum class PatternSeedUse : std::uint8_t { Reapplied, Imported, Nested, Refused };
+
+// Which body the rebuild records as the feature's result: the body it worked on, changed; a
+// body of its own; the body it joins when there is one, else its own; as its merge choice says
+// (merged into the body it works on, or its own; a cut's result is the body it cut); or none
+// (the bodies it names are dropped).
+enum class ResultBody : std::uint8_t { Changed, Own, JoinsTarget, ByMerge, Dropped };
+
+struct FeatureKindTraits {
+    FeatureGroup group = FeatureGroup::Solid;
+    KindBends bends = KindBends::Never;
+    bool sheet_base = false;      // makes or converts the sheet-metal body, reading the sheet parameters
+    bool converts_solid = false;  // that body is the solid it is built on, converted
+    PatternSeedUse seed = PatternSeedUse::Refused;
+    ResultBody result = ResultBody::Changed;
+};
+
+// The texts of one kind: its name as files write it and its display label.
+struct FeatureKindText {
+    std::string_view name;
+    std::string_view label;
+};
+
+// ---- one row per kind
+
+// One kind's row, typed by its record so that the list of rows also lists the records.
+template <class Kind>
+struct FeatureKindRow {
+    FeatureKindText text;
+    FeatureKindTraits traits;
+};
+
+template <class Kind>
+constexpr FeatureKindRow<Kind> kind_row(std::string_view name, std::string_view label, FeatureGroup group,
+                                        KindBends bends, SheetStart start, PatternSeedUse seed, ResultBody result) {
+    return {{name, label}, {group, bends, start != SheetStart::None, start == SheetStart::FromSolid, seed, result}};
+}
+
+// Every kind's row in kind order, and the variant of their records in the same order.
+template <class... Kinds>
+struct FeatureKindTable {
+    using Variant = std::variant<Kinds...>;
+    std::array<FeatureKindText, sizeof...(Kinds)> texts;
+    std::array<FeatureKindTraits, sizeof...(Kinds)> traits;
+};
+
+template <class... Kinds>
+constexpr FeatureKindTable<Kinds...> kind_table(const FeatureKindRow<Kinds>&... rows) {
+    return {{rows.text...}, {rows.traits...}};
+}
+
+// Every kind, in kind order. A kind's number is its place in this list and the numbers pinned
+// below hold, so a new kind's row goes after the last one.
+inline constexpr auto kFeatureKinds = [] {
+    using G = FeatureGroup;
+    using B = KindBends;
+    using S = PatternSeedUse;
+    using R = ResultBody;
+    constexpr SheetStart none = SheetStart::None;
+    constexpr SheetStart bend = SheetStart::None;  // a sheet-metal kind that works on the body a base made
+    constexpr SheetStart sketch = SheetStart::FromSketch;
+    constexpr SheetStart solid = SheetStart::FromSolid;
+    return kind_table(
+        // sheet metal
+        kind_row<BaseFlange>("BaseFlange", "Base Flange", G::SheetMetal, B::ByShape, sketch, S::Refused, R::Own),
+        kind_row<EdgeFlange>("EdgeFlange", "Edge Flange", G::SheetMetal, B::Always, bend, S::Refused, R::Changed),
+        kind_row<MiterFlange>("MiterFlange", "Miter Flange", G::SheetMetal, B::Always, bend, S::Refused, R::Changed),
+        kind_row<Hem>("Hem", "Hem", G::SheetMetal, B::Always, bend, S::Refused, R::Changed),
+        kind_row<Jog>("Jog", "Jog", G::SheetMetal, B::Always, bend, S::Refused, R::Changed),
+        kind_row<SketchedJog>("SketchedJog", "Jog", G::SheetMetal, B::Always, bend, S::Refused, R::Changed),
+        kind_row<SketchedBend>("SketchedBend", "Sketched Bend", G::SheetMetal, B::Always, bend, S::Refused, R::Changed),
+        kind_row<ConvertToSheetMetal>("ConvertToSheetMetal", "Convert to Sheet Metal", G::SheetMetal, B::ByShape, solid,
+                                      S::Refused, R::Changed),
+        kind_row<InsertBends>("InsertBends", "Insert Bends", G::SheetMetal, B::Always, solid, S::Refused, R::Changed),
+        kind_row<Rip>("Rip", "Rip", G::SheetMetal, B::Never, none, S::Refused, R::Changed),
+        // solids from sketches
+        kind_row<ExtrudeBoss>("ExtrudeBoss", "Extrude", G::Solid, B::Never, none, S::Reapplied, R::ByMerge),
+        kind_row<ExtrudeCut>("ExtrudeCut", "Cut", G::Solid, B::Never, none, S::Reapplied, R::Changed),
+        kind_row<Loft>("Loft", "Loft", G::Solid, B::Never, none, S::Nested, R::JoinsTarget),
+        kind_row<Revolve>("Revolve", "Revolve", G::Solid, B::Never, none, S::Reapplied, R::ByMerge),
+        kind_row<Sweep>("Sweep", "Sweep", G::Solid, B::Never, none, S::Refused, R::ByMerge),
+        kind_row<Helix>("Helix", "Helix/Spiral", G::Solid, B::Never, none, S::Refused, R::Own),
+        kind_row<Weldment>("Weldment", "Weldment", G::Solid, B::Never, none, S::Refused, R::Own),
+        // faces and edges
+        kind_row<Fillet>("Fillet", "Fillet", G::FaceEdge, B::Never, none, S::Refused, R::Changed),
+        kind_row<FaceFillet>("FaceFillet", "Face Fillet", G::FaceEdge, B::Never, none, S::Refused, R::Changed),
+        kind_row<FullRoundFillet>("FullRoundFillet", "Full Round Fillet", G::FaceEdge, B::Never, none, S::Refused,
+                                  R::Changed),
+        kind_row<Chamfer>("Chamfer", "Chamfer", G::FaceEdge, B::Never, none, S::Refused, R::Changed),
+        kind_row<MoveFace>("MoveFace", "Move Face", G::FaceEdge, B::Never, none, S::Refused, R::Changed),
+        kind_row<Dome>("Dome", "Dome", G::FaceEdge, B::Never, none, S::Refused, R::Changed),
+        kind_row<Draft>("Draft", "Draft", G::FaceEdge, B::Never, none, S::Refused, R::Changed),
+        kind_row<Shell>("Shell", "Shell", G::FaceEdge, B::Never, none, S::Refused, R::Changed),
+        kind_row<Hole>("Hole", "Hole", G::FaceEdge, B::Never, none, S::Reapplied, R::Changed),
+        kind_row<WrapFeature>("Wrap", "Wrap", G::FaceEdge, B::Never, none, S::Refused, R::Changed),
+        // patterns
+        kind_row<LinearPattern>("LinearPattern", "LinearPattern", G::Pattern, B::Never, none, S::Nested, R::Changed),
+        kind_row<CircularPattern>("CircularPattern", "CircularPattern", G::Pattern, B::Never, none, S::Nested,
+                                  R::Changed),
+        kind_row<Mirror>("Mirror", "Mirror", G::Pattern, B::Never, none, S::Nested, R::Changed),
+        kind_row<SketchPattern>("SketchPattern", "SketchPattern", G::Pattern, B::Never, none, S::Nested, R::Changed),
+        kind_row<CurvePattern>("CurvePattern", "CurvePattern", G::Pattern, B::Never, none, S::Nested, R::Changed),
+        kind_row<FillPattern>("FillPattern", "FillPattern", G::Pattern, B::Never, none, S::Nested, R::Changed),
+        kind_row<TablePattern>("TablePattern", "TablePattern", G::Pattern, B::Never, none, S::Nested, R::Changed),
+        // bodies and surfaces
+        kind_row<ImportedBody>("ImportedBody", "Import STEP", G::BodySurface, B::Never, none, S::Imported,
+                               R::JoinsTarget),
+        kind_row<EmbeddedStep>("EmbeddedStep", "Embedded STEP", G::BodySurface, B::Never, none, S::Imported,
+                               R::JoinsTarget),
+        kind_row<DerivedBody>("DerivedBody", "Derived Body", G::BodySurface, B::Never, none, S::Imported,
+                              R::JoinsTarget),
+        kind_row<Combine>("Combine", "Combine", G::BodySurface, B::Never, none, S::Refused, R::Changed),
+        kind_row<SplitBody>("SplitBody", "Split", G::BodySurface, B::Never, none, S::Refused, R::Changed),
+        kind_row<SplitLine>("SplitLine", "Split Line", G::BodySurface, B::Never, none, S::Refused, R::Changed),
+        kind_row<SurfaceExtrude>("SurfaceExtrude", "Surface Extrude", G::BodySurface, B::Never, none, S::Refused,
+                                 R::Own),
+        kind_row<SurfaceRevolve>("SurfaceRevolve", "Surface Revolve", G::BodySurface, B::Never, none, S::Refused,
+                                 R::Own),
+        kind_row<OffsetSurface>("OffsetSurface", "Offset Surface", G::BodySurface, B::Never, none, S::Refused, R::Own),
+        kind_row<TrimSurface>("TrimSurface", "Trim Surface", G::BodySurface, B::Never, none, S::Refused, R::Changed),
+        kind_row<Knit>("Knit", "Knit", G::BodySurface, B::Never, none, S::Refused, R::Changed),
+        kind_row<Thicken>("Thicken", "Thicken", G::BodySurface, B::Never, none, S::Refused, R::Changed),
+        kind_row<MoveCopyBody>("MoveCopyBody", "Move/Copy Body", G::BodySurface, B::Never, none, S::Refused,
+                               R::Changed),
+        kind_row<DeleteKeepBody>("DeleteKeepBody", "Delete Body", G::BodySurface, B::Never, none, S::Refused,
+                                 R::Dropped),
+        kind_row<Rib>("Rib", "Rib", G::BodySurface, B::Never, none, S::Refused, R::Changed),
+        // reference geometry
+        kind_row<ReferenceAxis>("ReferenceAxis", "Reference Axis", G::Reference, B::Never, none, S::Refused,
+                                R::Changed),
+        kind_row<ReferencePlane>("ReferencePlane", "Reference Plane", G::Reference, B::Never, none, S::Refused,
+                                 R::Changed),
+        kind_row<ReferencePoint>("ReferencePoint", "Reference Point", G::Reference, B::Never, none, S::Refused,
+                                 R::Changed),
+        kind_row<CoordinateSystem>("CoordinateSystem", "Coordinate System", G::Reference, B::Never, none, S::Refused,
+                                   R::Changed));
+}();
+
+using FeatureDefVariant = decltype(kFeatureKinds)::Variant;
 
 // The variant itself, with its copies, moves, destruction and comparison compiled once
-// (feature_def*.cpp): std::variant's own are a 53-way instantiation that every unit copying a
-// feature, a document or an undo snapshot would otherwise compile again. std::visit, std::get
-// and the like take it as the std::variant it derives from; std::variant_size and
+// (feature_def*.cpp): std::variant's own are an instantiation over every kind that every unit
+// copying a feature, a document or an undo snapshot would otherwise compile again. std::visit,
+// std::get and the like take it as the std::variant it derives from; std::variant_size and
 // std::variant_alternative need that base (`FeatureDef::Variant`).
 struct FeatureDef : FeatureDefVariant {
     using Variant = FeatureDefVariant;
@@ -57,11 +204,11 @@ struct FeatureDef : FeatureDefVariant {
     friend bool operator==(const FeatureDef&, const FeatureDef&);
 };
 
-inline constexpr std::size_t kFeatureKindCount = 53;
+inline constexpr std::size_t kFeatureKindCount = std::variant_size_v<FeatureDefVariant>;
 
 namespace feature_def_detail {
 // One base per kind, so that a kind's number is found by deducing the base a pointer converts
-// to: one overload resolution per kind instead of a fold over all 53 alternatives for each.
+// to: one overload resolution per kind instead of a fold over all the alternatives for each.
 template <std::size_t I, class Kind>
 struct KindSlot {};
 template <class Seq, class Variant>
@@ -77,93 +224,14 @@ constexpr std::size_t kind_slot_index(const KindSlot<I, Kind>*) {
 }  // namespace feature_def_detail
 
 // The kind number of a definition type, for the places that name kinds by number; a type that
-// is not a kind does not compile.
+// is not a kind does not compile (and one listed twice is ambiguous).
 template <class Kind>
 constexpr std::size_t feature_kind_index() {
     return feature_def_detail::kind_slot_index<Kind>(static_cast<const feature_def_detail::AllKindSlots*>(nullptr));
 }
 
-// The texts of one kind: its name as files write it and its display label.
-struct FeatureKindText {
-    std::size_t kind = 0;  // the kind number of the row's type
-    std::string_view name;
-    std::string_view label;
-};
-
-template <class Kind>
-constexpr FeatureKindText kind_text(std::string_view name, std::string_view label) {
-    return {feature_kind_index<Kind>(), name, label};
-}
-
-// One row per kind, in kind order (checked below against the types the rows name).
-inline constexpr std::array<FeatureKindText, kFeatureKindCount> kFeatureKindTexts{
-    // sheet metal
-    kind_text<BaseFlange>("BaseFlange", "Base Flange"),
-    kind_text<EdgeFlange>("EdgeFlange", "Edge Flange"),
-    kind_text<MiterFlange>("MiterFlange", "Miter Flange"),
-    kind_text<Hem>("Hem", "Hem"),
-    kind_text<Jog>("Jog", "Jog"),
-    kind_text<SketchedJog>("SketchedJog", "Jog"),
-    kind_text<SketchedBend>("SketchedBend", "Sketched Bend"),
-    kind_text<ConvertToSheetMetal>("ConvertToSheetMetal", "Convert to Sheet Metal"),
-    kind_text<InsertBends>("InsertBends", "Insert Bends"),
-    kind_text<Rip>("Rip", "Rip"),
-    // solids from sketches
-    kind_text<ExtrudeBoss>("ExtrudeBoss", "Extrude"),
-    kind_text<ExtrudeCut>("ExtrudeCut", "Cut"),
-    kind_text<Loft>("Loft", "Loft"),
-    kind_text<Revolve>("Revolve", "Revolve"),
-    kind_text<Sweep>("Sweep", "Sweep"),
-    kind_text<Helix>("Helix", "Helix/Spiral"),
-    kind_text<Weldment>("Weldment", "Weldment"),
-    // faces and edges
-    kind_text<Fillet>("Fillet", "Fillet"),
-    kind_text<FaceFillet>("FaceFillet", "Face Fillet"),
-    kind_text<FullRoundFillet>("FullRoundFillet", "Full Round Fillet"),
-    kind_text<Chamfer>("Chamfer", "Chamfer"),
-    kind_text<MoveFace>("MoveFace", "Move Face"),
-    kind_text<Dome>("Dome", "Dome"),
-    kind_text<Draft>("Draft", "Draft"),
-    kind_text<Shell>("Shell", "Shell"),
-    kind_text<Hole>("Hole", "Hole"),
-    kind_text<WrapFeature>("Wrap", "Wrap"),
-    // patterns
-    kind_text<LinearPattern>("LinearPattern", "LinearPattern"),
-    kind_text<CircularPattern>("CircularPattern", "CircularPattern"),
-    kind_text<Mirror>("Mirror", "Mirror"),
-    kind_text<SketchPattern>("SketchPattern", "SketchPattern"),
-    kind_text<CurvePattern>("CurvePattern", "CurvePattern"),
-    kind_text<FillPattern>("FillPattern", "FillPattern"),
-    kind_text<TablePattern>("TablePattern", "TablePattern"),
-    // bodies and surfaces
-    kind_text<ImportedBody>("ImportedBody", "Import STEP"),
-    kind_text<EmbeddedStep>("EmbeddedStep", "Embedded STEP"),
-    kind_text<DerivedBody>("DerivedBody", "Derived Body"),
-    kind_text<Combine>("Combine", "Combine"),
-    kind_text<SplitBody>("SplitBody", "Split"),
-    kind_text<SplitLine>("SplitLine", "Split Line"),
-    kind_text<SurfaceExtrude>("SurfaceExtrude", "Surface Extrude"),
-    kind_text<SurfaceRevolve>("SurfaceRevolve", "Surface Revolve"),
-    kind_text<OffsetSurface>("OffsetSurface", "Offset Surface"),
-    kind_text<TrimSurface>("TrimSurface", "Trim Surface"),
-    kind_text<Knit>("Knit", "Knit"),
-    kind_text<Thicken>("Thicken", "Thicken"),
-    kind_text<MoveCopyBody>("MoveCopyBody", "Move/Copy Body"),
-    kind_text<DeleteKeepBody>("DeleteKeepBody", "Delete Body"),
-    kind_text<Rib>("Rib", "Rib"),
-    // reference geometry
-    kind_text<ReferenceAxis>("ReferenceAxis", "Reference Axis"),
-    kind_text<ReferencePlane>("ReferencePlane", "Reference Plane"),
-    kind_text<ReferencePoint>("ReferencePoint", "Reference Point"),
-    kind_text<CoordinateSystem>("CoordinateSystem", "Coordinate System"),
-};
-
-constexpr bool feature_kind_texts_in_order() {
-    for (std::size_t i = 0; i < kFeatureKindTexts.size(); ++i) {
-        if (kFeatureKindTexts[i].kind != i) return false;
-    }
-    return true;
-}
+// Each kind's texts, by kind number.
+inline constexpr std::array<FeatureKindText, kFeatureKindCount> kFeatureKindTexts = kFeatureKinds.texts;
 
 template <>
 struct TypeNames<FeatureDef> {
@@ -175,8 +243,7 @@ struct TypeNames<FeatureDef> {
     }();
 };
 
-static_assert(std::variant_size_v<FeatureDef::Variant> == kFeatureKindCount);
-static_assert(feature_kind_texts_in_order(), "one text row per kind, in the order of FeatureDef");
+// Files and older code name kinds by these numbers: a row moved or put in the middle breaks them.
 static_assert(names_match_alternatives<FeatureDef>());
 static_assert(feature_kind_index<BaseFlange>() == 0);
 static_assert(feature_kind_index<Rip>() == 9);

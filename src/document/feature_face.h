@@ -40,6 +40,8 @@ struct WrapFeature {
         reads.sketch(sketch, Listing::Each);
         reads.owner(face, Listing::Each);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_face(face); }
     friend bool operator==(const WrapFeature&, const WrapFeature&) = default;
 };
 
@@ -81,6 +83,8 @@ struct Fillet {
     std::optional<double> end_radius{};
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owners(edges, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_first(edges); }
     friend bool operator==(const Fillet&, const Fillet&) = default;
 };
 
@@ -93,6 +97,13 @@ struct FaceFillet {
         reads.owners(face_set1, Listing::Each);
         reads.owners(face_set2, Listing::Each);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        // The first face of either set; the plan counts it as falling back while either set is empty.
+        WorkedBody worked = WorkedBody::on_first(face_set1.empty() ? face_set2 : face_set1);
+        worked.falls_back = face_set1.empty() || face_set2.empty();
+        return worked;
+    }
     friend bool operator==(const FaceFillet&, const FaceFillet&) = default;
 };
 
@@ -104,6 +115,8 @@ struct FullRoundFillet {
     void visit_reads(FeatureReads& reads) const {
         for (const auto* f : {&side_face1, &center_face, &side_face2}) reads.owner(*f, Listing::Each);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_face(side_face1); }
     friend bool operator==(const FullRoundFillet&, const FullRoundFillet&) = default;
 };
 
@@ -114,6 +127,8 @@ struct Chamfer {
     std::optional<double> angle{};
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owners(edges, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_first(edges); }
     friend bool operator==(const Chamfer&, const Chamfer&) = default;
 };
 
@@ -122,6 +137,8 @@ struct MoveFace {
     double offset = 0;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owner(face, Listing::Unnamed); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_face(face); }
     friend bool operator==(const MoveFace&, const MoveFace&) = default;
 };
 
@@ -132,6 +149,8 @@ struct Dome {
     bool elliptical = false;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owner(face, Listing::Unnamed); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_face(face); }
     friend bool operator==(const Dome&, const Dome&) = default;
 };
 
@@ -149,6 +168,8 @@ struct Draft {
         reads.owners(faces, Listing::Each);
         if (neutral_plane) reads.plane(*neutral_plane, Listing::Once);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_first(faces); }
     friend bool operator==(const Draft&, const Draft&) = default;
 };
 
@@ -158,6 +179,8 @@ struct Shell {
     bool outward = false;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owners(faces, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_first(faces); }
     friend bool operator==(const Shell&, const Shell&) = default;
 };
 
@@ -174,6 +197,8 @@ struct SplitLine {
                               [](const split_line_mode::Silhouette&) {}},
                    mode);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::by_id(body); }
     friend bool operator==(const SplitLine&, const SplitLine&) = default;
 };
 

@@ -152,6 +152,8 @@ struct Hole {
     std::optional<HoleWizardSpec> wizard{};
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_plane_of(sketch); }
     friend bool operator==(const Hole&, const Hole&) = default;
 };
 

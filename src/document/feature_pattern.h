@@ -62,6 +62,10 @@ struct LinearPattern {
         if (direction_2 && direction_2->axis_ref) reads.id(*direction_2->axis_ref, Listing::Each);
         if (target_body) reads.body(*target_body, Listing::Each);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        return target_body ? WorkedBody::by_id(*target_body) : WorkedBody::made_by(feature);
+    }
     friend bool operator==(const LinearPattern&, const LinearPattern&) = default;
 };
 
@@ -83,6 +87,10 @@ struct CircularPattern {
         if (axis_ref) reads.id(*axis_ref, Listing::Each);
         if (target_body) reads.body(*target_body, Listing::Each);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        return target_body ? WorkedBody::by_id(*target_body) : WorkedBody::made_by(feature);
+    }
     friend bool operator==(const CircularPattern&, const CircularPattern&) = default;
 };
 
@@ -101,6 +109,15 @@ struct Mirror {
         if (target_body) reads.body(*target_body, Listing::Each);
         if (plane_face) reads.owner(*plane_face, Listing::Once);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        // The plan counts a mirror of no features as falling back, whichever body it names.
+        WorkedBody worked = target_body        ? WorkedBody::by_id(*target_body)
+                            : features.empty() ? WorkedBody::newest()
+                                               : WorkedBody::made_by(features.front());
+        worked.falls_back = features.empty();
+        return worked;
+    }
     friend bool operator==(const Mirror&, const Mirror&) = default;
 };
 
@@ -112,6 +129,8 @@ struct SketchPattern {
         reads.sketch(sketch, Listing::Each);
         reads.seed(feature);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::made_by(feature); }
     friend bool operator==(const SketchPattern&, const SketchPattern&) = default;
 };
 
@@ -128,6 +147,10 @@ struct CurvePattern {
     void visit_reads(FeatureReads& reads) const {
         reads.seed(feature);
         if (target_body) reads.body(*target_body, Listing::Each);
+    }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        return target_body ? WorkedBody::by_id(*target_body) : WorkedBody::made_by(feature);
     }
     friend bool operator==(const CurvePattern&, const CurvePattern&) = default;
 };
@@ -150,6 +173,10 @@ struct FillPattern {
         reads.seed(feature);
         if (target_body) reads.body(*target_body, Listing::Each);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        return target_body ? WorkedBody::by_id(*target_body) : WorkedBody::made_by(feature);
+    }
     friend bool operator==(const FillPattern&, const FillPattern&) = default;
 };
 
@@ -163,6 +190,10 @@ struct TablePattern {
     void visit_reads(FeatureReads& reads) const {
         reads.seed(feature);
         if (target_body) reads.body(*target_body, Listing::Each);
+    }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        return target_body ? WorkedBody::by_id(*target_body) : WorkedBody::made_by(feature);
     }
     friend bool operator==(const TablePattern&, const TablePattern&) = default;
 };

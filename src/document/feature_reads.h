@@ -2,8 +2,9 @@
 // The reader every feature record reports its references to. Each record says what it reads in
 // its own `visit_reads` member, in a fixed order, so a new kind writes its references down once,
 // beside its members, and every list over them (the named sketches, the rebuild's dependencies,
-// the plane walks of document/feature_deps.h) follows. Header only apart from the point and
-// line helpers (feature_deps.cpp).
+// the plane walks of document/feature_deps.h) follows. A record that works on a body also names
+// which of its references says which body (`works_on`, a WorkedBody), which the rebuild plan
+// resolves. Header only apart from the point and line helpers (feature_deps.cpp).
 
 #include <algorithm>
 #include <cstdint>
@@ -55,6 +56,39 @@ public:
 
 protected:
     ~FeatureReads() = default;
+};
+
+// Which body a feature works on, as its record names it; the rebuild plan resolves it against the
+// bodies built so far (rebuild_plan.cpp). A record without `works_on` works on no body, as its
+// row of traits must then say (its result is its own, or none).
+struct WorkedBody {
+    enum class By : std::uint8_t {
+        None,         // no body: the feature makes its own
+        Newest,       // the newest solid body
+        Face,         // the body a face, edge or vertex is on; the newest without one
+        Feature,      // the body a feature made
+        Body,         // a body by its id
+        SketchPlane,  // the body the sketch's plane rests on, else the newest
+    };
+    By by = By::None;
+    const GeometryRef* face = nullptr;
+    const FeatureId* feature = nullptr;
+    const BodyId* body = nullptr;
+    const SketchId* sketch = nullptr;
+    // Whether the plan counts the feature as building on whatever body is newest because its
+    // references name none (a sketch plane's is decided from the sketch).
+    bool falls_back = false;
+
+    static WorkedBody none() { return {}; }
+    static WorkedBody newest() { return {.by = By::Newest, .falls_back = true}; }
+    static WorkedBody on_face(const GeometryRef& face) { return {.by = By::Face, .face = &face}; }
+    // The first of a list of faces or edges; the newest body, falling back, while the list is empty.
+    static WorkedBody on_first(const std::vector<GeometryRef>& refs) {
+        return {.by = By::Face, .face = refs.empty() ? nullptr : &refs.front(), .falls_back = refs.empty()};
+    }
+    static WorkedBody made_by(const FeatureId& feature) { return {.by = By::Feature, .feature = &feature}; }
+    static WorkedBody by_id(const BodyId& body) { return {.by = By::Body, .body = &body}; }
+    static WorkedBody on_plane_of(const SketchId& sketch) { return {.by = By::SketchPlane, .sketch = &sketch}; }
 };
 
 // Adds `id` to a named list as `listing` says.

@@ -151,6 +151,8 @@ struct EdgeFlange {
     FlangeOptions options{};
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owner(edge, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::made_by(edge.owning_feature); }
     friend bool operator==(const EdgeFlange&, const EdgeFlange&) = default;
 };
 
@@ -164,6 +166,10 @@ struct MiterFlange {
     std::optional<double> radius_mm{};
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owners(edges, Listing::NotRepeated); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        return edges.empty() ? WorkedBody::newest() : WorkedBody::made_by(edges.front().owning_feature);
+    }
     friend bool operator==(const MiterFlange&, const MiterFlange&) = default;
 };
 
@@ -175,6 +181,8 @@ struct Hem {
     HemPosition position = HemPosition::BendOutside;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owner(edge, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::made_by(edge.owning_feature); }
     friend bool operator==(const Hem&, const Hem&) = default;
 };
 
@@ -185,6 +193,8 @@ struct Jog {
     double length_mm = 0;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owner(edge, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::made_by(edge.owning_feature); }
     friend bool operator==(const Jog&, const Jog&) = default;
 };
 
@@ -201,6 +211,8 @@ struct SketchedJog {
     bool fix_projected_length = true;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_plane_of(sketch); }
     friend bool operator==(const SketchedJog&, const SketchedJog&) = default;
 };
 
@@ -211,6 +223,8 @@ struct SketchedBend {
     SketchedBendOptions options;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_plane_of(sketch); }
     friend bool operator==(const SketchedBend&, const SketchedBend&) = default;
 };
 
@@ -224,6 +238,8 @@ struct ConvertToSheetMetal {
         reads.owner(fixed_face, Listing::Each);
         reads.owners(bend_edges, Listing::Once);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_face(fixed_face); }
     friend bool operator==(const ConvertToSheetMetal&, const ConvertToSheetMetal&) = default;
 };
 
@@ -236,6 +252,8 @@ struct InsertBends {
         reads.owner(fixed_face, Listing::Each);
         reads.owners(rip_edges, Listing::Once);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_face(fixed_face); }
     friend bool operator==(const InsertBends&, const InsertBends&) = default;
 };
 
@@ -244,6 +262,8 @@ struct Rip {
     double gap_mm = 0.1;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.owners(edges, Listing::Once); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_first(edges); }
     friend bool operator==(const Rip&, const Rip&) = default;
 };
 

@@ -161,6 +161,10 @@ struct ExtrudeBoss {
         read_extrude_end(end, reads);
         if (direction_2) read_extrude_end(end_2, reads);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        return merge_result ? WorkedBody::on_plane_of(sketch) : WorkedBody::none();
+    }
     friend bool operator==(const ExtrudeBoss&, const ExtrudeBoss&) = default;
 };
 
@@ -181,6 +185,8 @@ struct ExtrudeCut {
         read_extrude_end(end, reads);
         if (direction_2) read_extrude_end(end_2, reads);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_plane_of(sketch); }
     friend bool operator==(const ExtrudeCut&, const ExtrudeCut&) = default;
 };
 
@@ -191,6 +197,8 @@ struct Loft {
     void visit_reads(FeatureReads& reads) const {
         for (const auto& s : sketches) reads.sketch(s, Listing::Each);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::newest(); }
     friend bool operator==(const Loft&, const Loft&) = default;
 };
 
@@ -208,6 +216,11 @@ struct Revolve {
         reads.sketch(sketch, Listing::Each);
         if (axis_ref) reads.id(*axis_ref, Listing::Each);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const {
+        if (cut) return WorkedBody::on_plane_of(sketch);
+        return merge_result ? WorkedBody::newest() : WorkedBody::none();
+    }
     friend bool operator==(const Revolve&, const Revolve&) = default;
 };
 
@@ -222,6 +235,8 @@ struct Sweep {
         reads.sketch(profile_sketch, Listing::Each);
         if (helix_path) reads.id(*helix_path, Listing::Unnamed);
     }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return merge_result ? WorkedBody::newest() : WorkedBody::none(); }
     friend bool operator==(const Sweep&, const Sweep&) = default;
 };
 
@@ -251,6 +266,8 @@ struct Rib {
     bool flip = false;
     // What the feature reads, in its fixed order (document/feature_reads.h).
     void visit_reads(FeatureReads& reads) const { reads.sketch(sketch, Listing::Each); }
+    // The body it works on (document/feature_reads.h).
+    [[nodiscard]] WorkedBody works_on() const { return WorkedBody::on_plane_of(sketch); }
     friend bool operator==(const Rib&, const Rib&) = default;
 };
 

@@ -114,7 +114,7 @@ bool chain_not_on_face(const Document& document, const SketchId& sketch) {
 }
 
 // A kind works on no body when its row says it makes its own result or drops the bodies it names,
-// and reference geometry has none: the rebuild plan's walks need no branch of their own for it.
+// and reference geometry has none: its record needs no `works_on`.
 template <class K>
 constexpr bool works_on_no_body() {
     constexpr FeatureKindTraits traits = feature_kind_traits<K>();
@@ -122,42 +122,27 @@ constexpr bool works_on_no_body() {
            traits.group == FeatureGroup::Reference;
 }
 
-bool fallback_flag(const Document& document, const FeatureDef& def) {
+// The body the definition's record says it works on (its `works_on`); a record without one
+// works on no body, which its row of traits must agree with.
+WorkedBody worked_body(const FeatureDef& def) {
     return std::visit(
-        [&](const auto& k) -> bool {
+        [](const auto& k) -> WorkedBody {
             using K = std::decay_t<decltype(k)>;
-            if constexpr (is_one_of<K, MiterFlange, Rip, Fillet, Chamfer>) {
-                return k.edges.empty();
-            } else if constexpr (is_one_of<K, SketchedJog, SketchedBend, ExtrudeCut, Hole, Rib>) {
-                return chain_not_on_face(document, k.sketch);
-            } else if constexpr (std::is_same_v<K, ExtrudeBoss>) {
-                return k.merge_result && chain_not_on_face(document, k.sketch);
-            } else if constexpr (is_one_of<K, Loft, ImportedBody, EmbeddedStep, DerivedBody>) {
-                return true;
-            } else if constexpr (std::is_same_v<K, Revolve>) {
-                return k.cut ? chain_not_on_face(document, k.sketch) : k.merge_result;
-            } else if constexpr (std::is_same_v<K, Sweep>) {
-                return k.merge_result;
-            } else if constexpr (std::is_same_v<K, FaceFillet>) {
-                return k.face_set1.empty() || k.face_set2.empty();
-            } else if constexpr (is_one_of<K, Draft, Shell>) {
-                return k.faces.empty();
-            } else if constexpr (std::is_same_v<K, Mirror>) {
-                return k.features.empty();
-            } else if constexpr (std::is_same_v<K, Knit>) {
-                return k.bodies.empty();
+            if constexpr (requires { k.works_on(); }) {
+                return k.works_on();
             } else {
-                // A kind that works on a body and whose references always name it never falls back.
-                static_assert(works_on_no_body<K>() ||
-                                  is_one_of<K, EdgeFlange, Hem, Jog, ConvertToSheetMetal, InsertBends, FullRoundFillet,
-                                            MoveFace, Dome, WrapFeature, LinearPattern, CircularPattern, SketchPattern,
-                                            CurvePattern, FillPattern, TablePattern, Combine, SplitBody, SplitLine,
-                                            TrimSurface, Thicken, MoveCopyBody>,
-                              "decide whether the new feature kind falls back to the newest body");
-                return false;
+                static_assert(works_on_no_body<K>(),
+                              "name the body the new feature kind works on: its record's works_on");
+                return WorkedBody::none();
             }
         },
         def);
+}
+
+bool fallback_flag(const Document& document, const FeatureDef& def) {
+    const WorkedBody worked = worked_body(def);
+    if (worked.by == WorkedBody::By::SketchPlane) return chain_not_on_face(document, *worked.sketch);
+    return worked.falls_back;
 }
 
 // The sketch-plane rule: the body of the feature whose face the sketch rests on, else the
@@ -190,11 +175,6 @@ TargetBody body_id_target(const Document& document, const OutcomeBodyLookup& bod
     auto made = resolve_feature_body(document, body_of, *creator);
     if (!made) return std::unexpected(std::move(made.error()));
     return std::optional<BodyId>(body);
-}
-
-TargetBody face_target(const Document& document, const OutcomeBodyLookup& body_of, const std::vector<GeometryRef>& refs,
-                       std::optional<BodyId> latest) {
-    return resolve_target_from_face(document, body_of, refs.empty() ? nullptr : &refs.front(), latest);
 }
 
 // Predicted bodies in order, with the position of each indexed id.
@@ -353,68 +333,16 @@ std::optional<FeatureId> resolve_reference_body_chain(const Document& document, 
 TargetBody resolve_target_body(const Document& document, const FeatureNode& node, std::span<const BodyId> bodies,
                                const OutcomeBodyLookup& body_of) {
     const std::optional<BodyId> latest = latest_solid_body(document, bodies);
-    const TargetBody none = std::optional<BodyId>{};
-    return std::visit(
-        [&](const auto& k) -> TargetBody {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (is_one_of<K, EdgeFlange, Hem, Jog>) {
-                return body_target(document, body_of, k.edge.owning_feature);
-            } else if constexpr (std::is_same_v<K, MiterFlange>) {
-                if (k.edges.empty()) return latest;
-                return body_target(document, body_of, k.edges.front().owning_feature);
-            } else if constexpr (is_one_of<K, SketchedJog, SketchedBend, ExtrudeCut, Hole, Rib>) {
-                return plane_target(document, body_of, k.sketch, latest);
-            } else if constexpr (is_one_of<K, ConvertToSheetMetal, InsertBends>) {
-                return resolve_target_from_face(document, body_of, &k.fixed_face, latest);
-            } else if constexpr (is_one_of<K, Rip, Fillet, Chamfer>) {
-                return face_target(document, body_of, k.edges, latest);
-            } else if constexpr (std::is_same_v<K, ExtrudeBoss>) {
-                if (!k.merge_result) return none;
-                return plane_target(document, body_of, k.sketch, latest);
-            } else if constexpr (is_one_of<K, Loft, ImportedBody, EmbeddedStep, DerivedBody>) {
-                return latest;
-            } else if constexpr (std::is_same_v<K, Revolve>) {
-                if (k.cut) return plane_target(document, body_of, k.sketch, latest);
-                return k.merge_result ? TargetBody(latest) : none;
-            } else if constexpr (std::is_same_v<K, Sweep>) {
-                return k.merge_result ? TargetBody(latest) : none;
-            } else if constexpr (std::is_same_v<K, FaceFillet>) {
-                const GeometryRef* first = !k.face_set1.empty()   ? &k.face_set1.front()
-                                           : !k.face_set2.empty() ? &k.face_set2.front()
-                                                                  : nullptr;
-                return resolve_target_from_face(document, body_of, first, latest);
-            } else if constexpr (std::is_same_v<K, FullRoundFillet>) {
-                return resolve_target_from_face(document, body_of, &k.side_face1, latest);
-            } else if constexpr (is_one_of<K, MoveFace, Dome, WrapFeature, OffsetSurface>) {
-                return resolve_target_from_face(document, body_of, &k.face, latest);
-            } else if constexpr (is_one_of<K, Draft, Shell>) {
-                return face_target(document, body_of, k.faces, latest);
-            } else if constexpr (is_one_of<K, LinearPattern, CircularPattern, CurvePattern, FillPattern,
-                                           TablePattern>) {
-                return k.target_body ? body_id_target(document, body_of, *k.target_body)
-                                     : body_target(document, body_of, k.feature);
-            } else if constexpr (std::is_same_v<K, Mirror>) {
-                if (k.target_body) return body_id_target(document, body_of, *k.target_body);
-                if (k.features.empty()) return latest;
-                return body_target(document, body_of, k.features.front());
-            } else if constexpr (std::is_same_v<K, SketchPattern>) {
-                return body_target(document, body_of, k.feature);
-            } else if constexpr (std::is_same_v<K, Combine>) {
-                return body_id_target(document, body_of, k.target_body);
-            } else if constexpr (is_one_of<K, SplitBody, SplitLine, TrimSurface, Thicken>) {
-                return body_id_target(document, body_of, k.body);
-            } else if constexpr (std::is_same_v<K, Knit>) {
-                if (k.bodies.empty()) return latest;
-                return body_id_target(document, body_of, k.bodies.front());
-            } else if constexpr (std::is_same_v<K, MoveCopyBody>) {
-                if (k.bodies.empty()) return none;
-                return body_id_target(document, body_of, k.bodies.front());
-            } else {
-                static_assert(works_on_no_body<K>(), "name the body the new feature kind works on");
-                return none;
-            }
-        },
-        node.def);
+    const WorkedBody worked = worked_body(node.def);
+    switch (worked.by) {
+        case WorkedBody::By::None: return std::optional<BodyId>{};
+        case WorkedBody::By::Newest: return latest;
+        case WorkedBody::By::Face: return resolve_target_from_face(document, body_of, worked.face, latest);
+        case WorkedBody::By::Feature: return body_target(document, body_of, *worked.feature);
+        case WorkedBody::By::Body: return body_id_target(document, body_of, *worked.body);
+        case WorkedBody::By::SketchPlane: return plane_target(document, body_of, *worked.sketch, latest);
+    }
+    return std::optional<BodyId>{};
 }
 
 BodyId weldment_member_body_id(const FeatureId& weldment, std::size_t k) {

@@ -76,7 +76,7 @@ private:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<BaseFlange>) {
+const SheetMetalKindPage& kind_page(KindTag<BaseFlange>) {
     static const BaseFlangeKindPage page;
     return page;
 }

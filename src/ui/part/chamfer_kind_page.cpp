@@ -33,6 +33,8 @@ constexpr double kHalfRightAngle = 0.7853981633974483;  // 45 degrees, the chamf
 class ChamferKindPage final
     : public OneListBoxKindPage<Chamfer, AppliedKindPage, SelectionBox::ItemsToChamfer, &Chamfer::edges> {
 public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Chamfer; }
+    [[nodiscard]] HandleSet drag_handles() const override { return handle_set({6}); }
     [[nodiscard]] CheckMessage duplicate_references(const FeatureDef& definition) const override {
         return duplicate_reference_in(of(definition).edges, "Edge");
     }
@@ -91,7 +93,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Chamfer>) {
+const AppliedKindPage& kind_page(KindTag<Chamfer>) {
     static const ChamferKindPage page;
     return page;
 }

@@ -86,12 +86,12 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<ConvertToSheetMetal>) {
+const SheetMetalKindPage& kind_page(KindTag<ConvertToSheetMetal>) {
     static const SheetConversionKindPage<ConvertToSheetMetal> page;
     return page;
 }
 
-const FeatureKindPage& kind_page(KindTag<InsertBends>) {
+const SheetMetalKindPage& kind_page(KindTag<InsertBends>) {
     static const SheetConversionKindPage<InsertBends> page;
     return page;
 }

@@ -110,6 +110,7 @@ bool faces_run_along(std::span<const Vec3> normals, const Vec3& pull) {
 
 class DraftKindPage final : public KindPageOf<Draft, AppliedKindPage> {
 public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Draft; }
     [[nodiscard]] std::vector<SelectionBox> boxes(const FeatureDef& /*definition*/) const override {
         return {SelectionBox::NeutralPlane, SelectionBox::FacesToDraft};
     }
@@ -228,7 +229,7 @@ std::string default_neutral_plane_text(const Draft& draft) {
         plane_ref_description(plane_ref_from_direction(draft.neutral_plane_normal, draft.neutral_plane_origin)), axis);
 }
 
-const FeatureKindPage& kind_page(KindTag<Draft>) {
+const AppliedKindPage& kind_page(KindTag<Draft>) {
     static const DraftKindPage page;
     return page;
 }

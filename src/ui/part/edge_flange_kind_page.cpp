@@ -23,6 +23,9 @@ namespace cad::ui {
 namespace {
 
 class EdgeFlangeKindPage final : public FlangeWallKindPage<EdgeFlange, KindPageOf<EdgeFlange, SheetMetalKindPage>> {
+public:
+    [[nodiscard]] HandleSet drag_handles() const override { return handle_set({2}); }
+
 protected:
     // Its edit shows the override the flange's bend has stored.
     [[nodiscard]] std::string starting_allowance(const Document& part, const FeatureId& feature) const override {
@@ -51,7 +54,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<EdgeFlange>) {
+const SheetMetalKindPage& kind_page(KindTag<EdgeFlange>) {
     static const EdgeFlangeKindPage page;
     return page;
 }

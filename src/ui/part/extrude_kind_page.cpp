@@ -38,6 +38,13 @@ const GeometryRef* end_condition_reference(const ExtrudeEnd& end) {
 // while its end condition takes a face or a vertex.
 template <class T>
 class ExtrudeKindPage final : public KindPageOf<T, ProfileKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override {
+        return std::is_same_v<T, ExtrudeCut> ? TreeIcon::Cut : TreeIcon::Extrude;
+    }
+    [[nodiscard]] HandleSet drag_handles() const override { return handle_set({0, 1}); }
+
+private:
     using Page = KindPageOf<T, ProfileKindPage>;
 
     static ExtrudeEnd* end_of(FeatureDef& definition, SelectionBox box) {
@@ -96,12 +103,12 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<ExtrudeBoss>) {
+const ProfileKindPage& kind_page(KindTag<ExtrudeBoss>) {
     static const ExtrudeKindPage<ExtrudeBoss> page;
     return page;
 }
 
-const FeatureKindPage& kind_page(KindTag<ExtrudeCut>) {
+const ProfileKindPage& kind_page(KindTag<ExtrudeCut>) {
     static const ExtrudeKindPage<ExtrudeCut> page;
     return page;
 }

@@ -22,6 +22,8 @@ namespace {
 
 class FaceFilletKindPage final : public KindPageOf<FaceFillet, AppliedKindPage> {
 public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Fillet; }
+    [[nodiscard]] HandleSet drag_handles() const override { return handle_set({5}); }
     [[nodiscard]] CheckMessage duplicate_references(const FeatureDef& definition) const override {
         const FaceFillet& f = of(definition);
         if (auto m = duplicate_reference_in(f.face_set1, "Face", " in face set 1")) return m;
@@ -59,7 +61,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<FaceFillet>) {
+const AppliedKindPage& kind_page(KindTag<FaceFillet>) {
     static const FaceFilletKindPage page;
     return page;
 }

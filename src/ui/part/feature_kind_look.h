@@ -1,19 +1,21 @@
 #pragma once
-// What the part wing shows of each feature kind, as one row per kind in kind order: the family
-// of its feature page (which opener opens it and whether Edit Feature keeps a page open), its
-// icon in the feature tree, and the dimensions the view's drag handles edit. A new kind gets its
-// row here and the pages, the tree and the handles read it; what the model asks of a kind
-// (bends, pattern seeds, sheet bases) is the row of document/feature_kind_traits.h. Constant
-// data; UI thread readers.
+// What the part wing shows of a feature kind: the family of its feature page (which opener opens
+// it and whether Edit Feature keeps a page open), its icon in the feature tree, and the
+// dimensions the view's drag handles edit. A kind with a page says all three in its page object
+// (its family by the base its `kind_page` returns, feature_kind_page.h; its icon and handles by
+// the object's `tree_icon` and `drag_handles`); a kind without a page has no family and no
+// handles, and its icon is its row of feature_kind_look.cpp. What the model asks of a kind
+// (bends, pattern seeds, sheet bases) is its row of kFeatureKinds (document/feature_def.h).
+// Constant data; UI thread readers.
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
-#include "document/feature_def.h"
-#include "document/feature_kind_traits.h"  // rows_in_kind_order
 #include "ui/part/tree_icons.h"
+
+namespace cad {
+struct FeatureDef;
+}  // namespace cad
 
 namespace cad::ui {
 
@@ -26,7 +28,7 @@ enum class PageFamily : std::uint8_t { None = 0, Profile, Applied, SheetMetal, C
 struct PageKind {
     PageFamily family = PageFamily::None;
     // Whether Edit Feature opens a page for it, kept open with a live preview until OK; the page
-    // of a kind without one applies each change at once.
+    // of a kind without one applies each change at once. Every kind with a page has one.
     bool edit_page = false;
 };
 
@@ -42,90 +44,14 @@ constexpr HandleSet handle_set(std::initializer_list<std::uint8_t> parameters) {
 constexpr bool has_handle(HandleSet set, std::uint8_t parameter) { return parameter < 8 && ((set >> parameter) & 1u); }
 
 struct FeatureKindLook {
-    std::size_t kind = 0;  // the kind number of the row's type
     PageKind page;
     // The tree's icon; a cut Revolve shows Cut and a Combine the icon of its operation instead.
     TreeIcon icon = TreeIcon::Body;
     HandleSet handles = 0;
 };
 
-namespace feature_kind_look_detail {
-template <class Kind>
-constexpr FeatureKindLook row(PageFamily family, TreeIcon icon, HandleSet handles = 0) {
-    // Every kind with a page has an edit page.
-    return {feature_kind_index<Kind>(), {family, family != PageFamily::None}, icon, handles};
-}
-}  // namespace feature_kind_look_detail
-
-inline constexpr std::array<FeatureKindLook, kFeatureKindCount> kFeatureKindLooks = [] {
-    using feature_kind_look_detail::row;
-    using F = PageFamily;
-    using I = TreeIcon;
-    return std::array<FeatureKindLook, kFeatureKindCount>{
-        row<BaseFlange>(F::SheetMetal, I::SheetMetal),
-        row<EdgeFlange>(F::SheetMetal, I::SheetMetal, handle_set({2})),
-        row<MiterFlange>(F::SheetMetal, I::SheetMetal),
-        row<Hem>(F::SheetMetal, I::SheetMetal),
-        row<Jog>(F::SheetMetal, I::SheetMetal),
-        row<SketchedJog>(F::SheetMetal, I::SheetMetal),
-        row<SketchedBend>(F::SheetMetal, I::SheetMetal),
-        row<ConvertToSheetMetal>(F::SheetMetal, I::SheetMetal),
-        row<InsertBends>(F::SheetMetal, I::SheetMetal),
-        row<Rip>(F::SheetMetal, I::SheetMetal),
-        row<ExtrudeBoss>(F::Profile, I::Extrude, handle_set({0, 1})),
-        row<ExtrudeCut>(F::Profile, I::Cut, handle_set({0, 1})),
-        row<Loft>(F::Command, I::Loft),
-        row<Revolve>(F::Command, I::Revolve),
-        row<Sweep>(F::Command, I::Sweep),
-        row<Helix>(F::None, I::Sweep),
-        row<Weldment>(F::None, I::SheetMetal),
-        row<Fillet>(F::Applied, I::Fillet, handle_set({5})),
-        row<FaceFillet>(F::Applied, I::Fillet, handle_set({5})),
-        row<FullRoundFillet>(F::Applied, I::Fillet),
-        row<Chamfer>(F::Applied, I::Chamfer, handle_set({6})),
-        // Made by its quick section; an edit page only.
-        row<MoveFace>(F::Applied, I::Draft),
-        row<Dome>(F::None, I::Revolve),
-        row<Draft>(F::Applied, I::Draft),
-        row<Shell>(F::Applied, I::Shell, handle_set({7})),
-        row<Hole>(F::Profile, I::Hole, handle_set({3, 4})),
-        row<WrapFeature>(F::None, I::Surface),
-        row<LinearPattern>(F::Command, I::Pattern),
-        row<CircularPattern>(F::Command, I::Pattern),
-        row<Mirror>(F::Command, I::Mirror),
-        // No page command; an edit page only.
-        row<SketchPattern>(F::Command, I::Pattern),
-        row<CurvePattern>(F::None, I::Pattern),
-        row<FillPattern>(F::None, I::Pattern),
-        row<TablePattern>(F::None, I::Pattern),
-        row<ImportedBody>(F::None, I::Import),
-        row<EmbeddedStep>(F::None, I::Import),
-        row<DerivedBody>(F::None, I::Import),
-        row<Combine>(F::None, I::CombineAdd),
-        row<SplitBody>(F::None, I::Split),
-        row<SplitLine>(F::Applied, I::SplitLine),
-        row<SurfaceExtrude>(F::None, I::Surface),
-        row<SurfaceRevolve>(F::None, I::Surface),
-        row<OffsetSurface>(F::None, I::Surface),
-        row<TrimSurface>(F::None, I::Surface),
-        row<Knit>(F::None, I::Surface),
-        row<Thicken>(F::None, I::Surface),
-        row<MoveCopyBody>(F::None, I::Body),
-        row<DeleteKeepBody>(F::None, I::Cut),
-        row<Rib>(F::None, I::Rib),
-        row<ReferenceAxis>(F::Command, I::Axis),
-        row<ReferencePlane>(F::Command, I::Plane),
-        row<ReferencePoint>(F::None, I::Point),
-        row<CoordinateSystem>(F::None, I::Origin),
-    };
-}();
-
-static_assert(rows_in_kind_order(kFeatureKindLooks), "one row per feature kind, in the order of FeatureDef");
-
-template <class Kind>
-constexpr const FeatureKindLook& feature_kind_look() {
-    return kFeatureKindLooks[feature_kind_index<Kind>()];
-}
-inline const FeatureKindLook& feature_kind_look(const FeatureDef& def) { return kFeatureKindLooks[def.index()]; }
+// The look of the definition's kind: its page object's, or its row as a kind without a page
+// (feature_kind_look.cpp).
+FeatureKindLook feature_kind_look(const FeatureDef& def);
 
 }  // namespace cad::ui

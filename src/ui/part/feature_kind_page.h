@@ -6,9 +6,11 @@
 // below the interface, feature_value_refusal in sheet_metal/flange_value_checks.h). The
 // objects hold no state: the page's state stays in the open page's record (part_mode_state.h).
 //
-// Kinds reach their object through `feature_kind_page` (page_openers.h), every kind with a page
-// family has one, and the places that branch on the kind keep branches only for the kinds
-// without a page (Rib, Helix, the bodies and surfaces).
+// Kinds reach their object through `feature_kind_page` (page_openers.h). A kind has a page when
+// its `kind_page(KindTag<T>)` is declared below; the base that declaration returns is its page
+// family (`page_family_of`), and the object names its tree icon and drag handles, so the object
+// is the whole of the kind's look (feature_kind_look.h). The places that branch on the kind keep
+// branches only for the kinds without a page (Rib, Helix, the bodies and surfaces).
 // The family bases (`ProfileKindPage`, `AppliedKindPage`, `SheetMetalKindPage`,
 // `CommandKindPage`) do what a family prepares once; `KindPageOf<T, Family>` hands each operation
 // the kind's own alternative of the definition. A Command kind's new feature's page is drawn on
@@ -25,12 +27,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "cad_core/ids.h"
 #include "document/check_message.h"
 #include "ui/part/feature_check_services.h"
+#include "ui/part/feature_kind_look.h"
 #include "ui/state/part_context.h"
 #include "ui/state/pm_box_ids.h"
 #include "ui/state/selection_item.h"
@@ -144,6 +148,10 @@ enum class BoxListChange : std::uint8_t { Added, Removed, Cleared };
 class FeatureKindPage {
 public:
     virtual ~FeatureKindPage() = default;
+
+    // ---- look: the kind's icon in the feature tree and the dimensions its drag handles edit
+    [[nodiscard]] virtual TreeIcon tree_icon() const = 0;
+    [[nodiscard]] virtual HandleSet drag_handles() const { return 0; }
 
     // ---- open: what the kind adds to the page before it opens
     virtual void open_new(const DocumentSession& /*session*/, FeaturePageRecord& /*draft*/) const {}
@@ -284,6 +292,7 @@ class AppliedKindPage : public FeatureKindPage {};
 // Rip's carries the allowance-override text (sheet_metal_kind_page.cpp).
 class SheetMetalKindPage : public FeatureKindPage {
 public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::SheetMetal; }
     void open_new(const DocumentSession& session, FeaturePageRecord& draft) const override;
     void open_edit(const DocumentSession& session, FeaturePageRecord& edit) const override;
 
@@ -399,41 +408,57 @@ protected:
     }
 };
 
-// ---- each kind's object, defined in the kind's own file
+// ---- each kind's object, defined in the kind's own file and declared here by the base of its
+// family; a kind without a declaration has no page
 
 // Names a kind for the accessors below.
 template <class T>
 struct KindTag {};
 
-const FeatureKindPage& kind_page(KindTag<ExtrudeBoss>);  // extrude_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<ExtrudeCut>);   // extrude_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<Hole>);         // hole_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<Fillet>);
-const FeatureKindPage& kind_page(KindTag<FaceFillet>);
-const FeatureKindPage& kind_page(KindTag<FullRoundFillet>);
-const FeatureKindPage& kind_page(KindTag<Chamfer>);
-const FeatureKindPage& kind_page(KindTag<MoveFace>);
-const FeatureKindPage& kind_page(KindTag<Draft>);
-const FeatureKindPage& kind_page(KindTag<Shell>);
-const FeatureKindPage& kind_page(KindTag<SplitLine>);
-const FeatureKindPage& kind_page(KindTag<BaseFlange>);
-const FeatureKindPage& kind_page(KindTag<EdgeFlange>);
-const FeatureKindPage& kind_page(KindTag<MiterFlange>);
-const FeatureKindPage& kind_page(KindTag<Hem>);
-const FeatureKindPage& kind_page(KindTag<Jog>);
-const FeatureKindPage& kind_page(KindTag<SketchedJog>);
-const FeatureKindPage& kind_page(KindTag<SketchedBend>);
-const FeatureKindPage& kind_page(KindTag<ConvertToSheetMetal>);
-const FeatureKindPage& kind_page(KindTag<InsertBends>);
-const FeatureKindPage& kind_page(KindTag<Rip>);
-const FeatureKindPage& kind_page(KindTag<Revolve>);          // revolve_pages.cpp
-const FeatureKindPage& kind_page(KindTag<Sweep>);            // pm_sweep.cpp
-const FeatureKindPage& kind_page(KindTag<Loft>);             // pm_loft.cpp
-const FeatureKindPage& kind_page(KindTag<LinearPattern>);    // pm_linear_pattern.cpp
-const FeatureKindPage& kind_page(KindTag<CircularPattern>);  // pm_circular_pattern.cpp
-const FeatureKindPage& kind_page(KindTag<Mirror>);           // pm_mirror.cpp
-const FeatureKindPage& kind_page(KindTag<SketchPattern>);    // sketch_pattern_kind_page.cpp
-const FeatureKindPage& kind_page(KindTag<ReferencePlane>);   // pm_reference_plane.cpp
-const FeatureKindPage& kind_page(KindTag<ReferenceAxis>);    // pm_reference_axis.cpp
+const ProfileKindPage& kind_page(KindTag<ExtrudeBoss>);  // extrude_kind_page.cpp
+const ProfileKindPage& kind_page(KindTag<ExtrudeCut>);   // extrude_kind_page.cpp
+const ProfileKindPage& kind_page(KindTag<Hole>);         // hole_kind_page.cpp
+const AppliedKindPage& kind_page(KindTag<Fillet>);
+const AppliedKindPage& kind_page(KindTag<FaceFillet>);
+const AppliedKindPage& kind_page(KindTag<FullRoundFillet>);
+const AppliedKindPage& kind_page(KindTag<Chamfer>);
+const AppliedKindPage& kind_page(KindTag<MoveFace>);
+const AppliedKindPage& kind_page(KindTag<Draft>);
+const AppliedKindPage& kind_page(KindTag<Shell>);
+const AppliedKindPage& kind_page(KindTag<SplitLine>);
+const SheetMetalKindPage& kind_page(KindTag<BaseFlange>);
+const SheetMetalKindPage& kind_page(KindTag<EdgeFlange>);
+const SheetMetalKindPage& kind_page(KindTag<MiterFlange>);
+const SheetMetalKindPage& kind_page(KindTag<Hem>);
+const SheetMetalKindPage& kind_page(KindTag<Jog>);
+const SheetMetalKindPage& kind_page(KindTag<SketchedJog>);
+const SheetMetalKindPage& kind_page(KindTag<SketchedBend>);
+const SheetMetalKindPage& kind_page(KindTag<ConvertToSheetMetal>);
+const SheetMetalKindPage& kind_page(KindTag<InsertBends>);
+const SheetMetalKindPage& kind_page(KindTag<Rip>);
+const CommandKindPage& kind_page(KindTag<Revolve>);          // revolve_pages.cpp
+const CommandKindPage& kind_page(KindTag<Sweep>);            // pm_sweep.cpp
+const CommandKindPage& kind_page(KindTag<Loft>);             // pm_loft.cpp
+const CommandKindPage& kind_page(KindTag<LinearPattern>);    // pm_linear_pattern.cpp
+const CommandKindPage& kind_page(KindTag<CircularPattern>);  // pm_circular_pattern.cpp
+const CommandKindPage& kind_page(KindTag<Mirror>);           // pm_mirror.cpp
+const CommandKindPage& kind_page(KindTag<SketchPattern>);    // sketch_pattern_kind_page.cpp
+const CommandKindPage& kind_page(KindTag<ReferencePlane>);   // pm_reference_plane.cpp
+const CommandKindPage& kind_page(KindTag<ReferenceAxis>);    // pm_reference_axis.cpp
+
+// The family of a kind's page: the base its object is declared by above; None without one.
+template <class T>
+constexpr PageFamily page_family_of() {
+    if constexpr (!requires { kind_page(KindTag<T>{}); }) {
+        return PageFamily::None;
+    } else {
+        using Page = std::remove_cvref_t<decltype(kind_page(KindTag<T>{}))>;
+        static_assert(!std::is_same_v<Page, FeatureKindPage>, "declare the kind's page object by its family's base");
+        if constexpr (std::is_base_of_v<ProfileKindPage, Page>) return PageFamily::Profile;
+        else if constexpr (std::is_base_of_v<AppliedKindPage, Page>) return PageFamily::Applied;
+        else if constexpr (std::is_base_of_v<SheetMetalKindPage, Page>) return PageFamily::SheetMetal;
+        else return PageFamily::Command;
+    }
+}
 
 }  // namespace cad::ui

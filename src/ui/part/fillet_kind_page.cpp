@@ -36,6 +36,8 @@ namespace {
 class FilletKindPage final
     : public OneListBoxKindPage<Fillet, AppliedKindPage, SelectionBox::ItemsToFillet, &Fillet::edges> {
 public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Fillet; }
+    [[nodiscard]] HandleSet drag_handles() const override { return handle_set({5}); }
     [[nodiscard]] CheckMessage duplicate_references(const FeatureDef& definition) const override {
         return duplicate_reference_in(of(definition).edges, "Edge");
     }
@@ -132,7 +134,7 @@ std::optional<std::size_t> fillet_edge_count(const DocumentSession& state, const
     return edges.size();
 }
 
-const FeatureKindPage& kind_page(KindTag<Fillet>) {
+const AppliedKindPage& kind_page(KindTag<Fillet>) {
     static const FilletKindPage page;
     return page;
 }

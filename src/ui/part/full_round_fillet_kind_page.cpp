@@ -19,6 +19,9 @@ namespace cad::ui {
 namespace {
 
 class FullRoundFilletKindPage final : public KindPageOf<FullRoundFillet, AppliedKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Fillet; }
+
 protected:
     void kind_sections(UiContext& ctx, PartContext /*state*/, KindPageFrame& frame, FullRoundFillet& d) const override {
         if (!frame.is_edit()) {
@@ -38,7 +41,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<FullRoundFillet>) {
+const AppliedKindPage& kind_page(KindTag<FullRoundFillet>) {
     static const FullRoundFilletKindPage page;
     return page;
 }

@@ -28,7 +28,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Hem>) {
+const SheetMetalKindPage& kind_page(KindTag<Hem>) {
     static const HemKindPage page;
     return page;
 }

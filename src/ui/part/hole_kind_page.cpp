@@ -25,6 +25,8 @@ namespace {
 
 class HoleKindPage final : public KindPageOf<Hole, ProfileKindPage> {
 public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Hole; }
+    [[nodiscard]] HandleSet drag_handles() const override { return handle_set({3, 4}); }
     // The wizard's own line under the preview, and the value rule that keeps OK from accepting.
     bool new_page_footer(UiContext& ctx, const FeatureDef& definition, bool show_failure) const override {
         ImGui::Dummy(ImVec2(0, 8));
@@ -55,7 +57,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Hole>) {
+const ProfileKindPage& kind_page(KindTag<Hole>) {
     static const HoleKindPage page;
     return page;
 }

@@ -52,7 +52,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Jog>) {
+const SheetMetalKindPage& kind_page(KindTag<Jog>) {
     static const JogKindPage page;
     return page;
 }

@@ -53,7 +53,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<MiterFlange>) {
+const SheetMetalKindPage& kind_page(KindTag<MiterFlange>) {
     static const MiterFlangeKindPage page;
     return page;
 }

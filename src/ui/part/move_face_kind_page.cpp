@@ -19,6 +19,9 @@ namespace cad::ui {
 namespace {
 
 class MoveFaceKindPage final : public KindPageOf<MoveFace, AppliedKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Draft; }
+
 protected:
     void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, MoveFace& d) const override {
         if (!frame.is_edit()) {
@@ -35,7 +38,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<MoveFace>) {
+const AppliedKindPage& kind_page(KindTag<MoveFace>) {
     static const MoveFaceKindPage page;
     return page;
 }

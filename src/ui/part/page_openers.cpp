@@ -86,7 +86,9 @@ bool open_feature_edit(PartContext state, const FeatureId& feature) {
 
 }  // namespace
 
-PageKind page_kind(const FeatureDef& definition) { return feature_kind_look(definition).page; }
+PageKind page_kind(const FeatureDef& definition) {
+    return std::visit([](const auto& d) { return page_kind_of<std::decay_t<decltype(d)>>(); }, definition);
+}
 
 const FeatureKindPage* feature_kind_page(const FeatureDef& definition) {
     return std::visit(

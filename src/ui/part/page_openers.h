@@ -1,6 +1,7 @@
 #pragma once
-// The one way a feature page opens. Every feature kind belongs to a family (its row of
-// feature_kind_look.h, which also says where each family's commands live), and the family's
+// The one way a feature page opens. Every feature kind with a page belongs to a family (the base
+// its page object is declared by, feature_kind_page.h; feature_kind_look.h says where each
+// family's commands live), and the family's
 // opener opens both the page of a new feature and the Edit Feature page of one in the part, so
 // what a family prepares for its pages it prepares once: the folded extrude flags of the profile
 // features, the sheet parameters and allowance text of sheet metal.
@@ -13,9 +14,9 @@
 // opening a page replaces the one open, except that a new feature's page of the open command's
 // name is the draft that command previews.
 //
-// Adding a feature page: give its kind's row of feature_kind_look.h its family; write its object (a
-// `KindPageOf<T, Family>`, declared by its `kind_page(KindTag<T>)` in feature_kind_page.h) with
-// its opening, its sections for both pages, the rules of its boxes, its value rules and its
+// Adding a feature page: write its object (a `KindPageOf<T, Family>`, declared by its
+// `kind_page(KindTag<T>)` in feature_kind_page.h returning its family's base) with its look (tree
+// icon, drag handles), its opening, its sections for both pages, the rules of its boxes, its value rules and its
 // checks against the part, which every page, check and pick reaches through `feature_kind_page`;
 // and write its command in its family's file ending in `open_feature_page`. The object of a
 // Profile, Applied or Sheet Metal kind has a file of its own, `<kind>_kind_page.cpp`
@@ -36,6 +37,7 @@
 #include "cad_core/variant.h"
 #include "document/feature_def.h"
 #include "ui/part/feature_kind_look.h"
+#include "ui/part/feature_kind_page.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/page_command.h"
 #include "ui/state/pm_box_ids.h"
@@ -43,13 +45,13 @@
 namespace cad::ui {
 
 struct PartContext;
-class FeatureKindPage;
 
-// The family of a kind and whether it has an edit page: its row of feature_kind_look.h, which
-// also gives a kind with a page its object (feature_kind_page.h).
+// The family of a kind and whether it has an edit page: the family its page object is declared
+// by (feature_kind_page.h); every kind with a page has an edit page.
 template <class T>
 constexpr PageKind page_kind_of() {
-    return feature_kind_look<T>().page;
+    constexpr PageFamily family = page_family_of<T>();
+    return {family, family != PageFamily::None};
 }
 
 // The family of a kind and whether it has an edit page.

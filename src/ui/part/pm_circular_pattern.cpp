@@ -358,6 +358,9 @@ CircularPatternPm* open_circular_pattern_state(PartModeState& part_mode) {
 namespace {
 
 class CircularPatternKindPage final : public KindPageOf<CircularPattern, CommandKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Pattern; }
+
 protected:
     // The command's page, and the Edit Feature page; a new one's page opened without its command
     // closes.
@@ -378,7 +381,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<CircularPattern>) {
+const CommandKindPage& kind_page(KindTag<CircularPattern>) {
     static const CircularPatternKindPage page;
     return page;
 }

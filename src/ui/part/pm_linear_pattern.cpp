@@ -401,6 +401,9 @@ void also_patterns_row(UiContext& ctx, const Document& document, std::span<const
 namespace {
 
 class LinearPatternKindPage final : public KindPageOf<LinearPattern, CommandKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Pattern; }
+
 protected:
     // The command's page, and the Edit Feature page; a new one's page opened without its command
     // closes.
@@ -421,7 +424,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<LinearPattern>) {
+const CommandKindPage& kind_page(KindTag<LinearPattern>) {
     static const LinearPatternKindPage page;
     return page;
 }

@@ -186,6 +186,9 @@ using cad::operator-;
 namespace {
 
 class LoftKindPage final : public KindPageOf<Loft, CommandKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Loft; }
+
 protected:
     // The command's page; a new one's opened without it and the Edit Feature page: ruled or not,
     // and its profiles as text.
@@ -218,7 +221,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Loft>) {
+const CommandKindPage& kind_page(KindTag<Loft>) {
     static const LoftKindPage page;
     return page;
 }

@@ -317,6 +317,9 @@ bool mirror_face_section(UiContext& ctx, const DocumentSession& state, std::opti
 namespace {
 
 class MirrorKindPage final : public KindPageOf<Mirror, CommandKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Mirror; }
+
 protected:
     // The command's page, and the Edit Feature page; a new one's page opened without its command
     // closes.
@@ -336,7 +339,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Mirror>) {
+const CommandKindPage& kind_page(KindTag<Mirror>) {
     static const MirrorKindPage page;
     return page;
 }

@@ -234,6 +234,9 @@ std::string axis_source_line(const AxisSource& source) {
 }
 
 class ReferenceAxisKindPage final : public KindPageOf<ReferenceAxis, CommandKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Axis; }
+
 protected:
     // The command's page; the Edit Feature page: what the axis runs along, and whether it shows.
     // A new one's page opened without its command closes.
@@ -256,7 +259,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<ReferenceAxis>) {
+const CommandKindPage& kind_page(KindTag<ReferenceAxis>) {
     static const ReferenceAxisKindPage page;
     return page;
 }

@@ -281,6 +281,9 @@ void prune_plane_references(PlaneCommandState& state, PmPickContext& context) {
 namespace {
 
 class ReferencePlaneKindPage final : public KindPageOf<ReferencePlane, CommandKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Plane; }
+
 protected:
     // The command's page; the Edit Feature page: what the plane is, whether it shows, the
     // standard plane and distance of an offset one or the angle of an angled one, and a sketch on
@@ -326,7 +329,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<ReferencePlane>) {
+const CommandKindPage& kind_page(KindTag<ReferencePlane>) {
     static const ReferencePlaneKindPage page;
     return page;
 }

@@ -296,6 +296,9 @@ std::unique_ptr<PmCommand> edit_command_for(const Sweep& existing) {
 namespace {
 
 class SweepKindPage final : public KindPageOf<Sweep, CommandKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Sweep; }
+
 protected:
     // The command's page; a new one's opened without it and the Edit Feature page: whether it
     // merges, its profile sketch (to choose again on the Edit Feature page), and its path as text.
@@ -335,7 +338,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Sweep>) {
+const CommandKindPage& kind_page(KindTag<Sweep>) {
     static const SweepKindPage page;
     return page;
 }

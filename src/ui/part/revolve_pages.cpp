@@ -277,6 +277,7 @@ namespace {
 
 class RevolveKindPage final : public KindPageOf<Revolve, CommandKindPage> {
 public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Revolve; }
     [[nodiscard]] bool offers_pattern_shortcuts() const override { return true; }
 
 protected:
@@ -341,7 +342,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Revolve>) {
+const CommandKindPage& kind_page(KindTag<Revolve>) {
     static const RevolveKindPage page;
     return page;
 }

@@ -41,7 +41,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Rip>) {
+const SheetMetalKindPage& kind_page(KindTag<Rip>) {
     static const RipKindPage page;
     return page;
 }

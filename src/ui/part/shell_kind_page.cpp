@@ -22,6 +22,8 @@ namespace {
 class ShellKindPage final
     : public OneListBoxKindPage<Shell, AppliedKindPage, SelectionBox::FacesToRemove, &Shell::faces> {
 public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Shell; }
+    [[nodiscard]] HandleSet drag_handles() const override { return handle_set({7}); }
     [[nodiscard]] CheckMessage duplicate_references(const FeatureDef& definition) const override {
         return duplicate_reference_in(of(definition).faces, "Face");
     }
@@ -41,7 +43,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<Shell>) {
+const AppliedKindPage& kind_page(KindTag<Shell>) {
     static const ShellKindPage page;
     return page;
 }

@@ -20,6 +20,9 @@ namespace cad::ui {
 namespace {
 
 class SketchPatternKindPage final : public KindPageOf<SketchPattern, CommandKindPage> {
+public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::Pattern; }
+
 protected:
     void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, SketchPattern& d) const override {
         if (!frame.is_edit()) {
@@ -45,7 +48,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<SketchPattern>) {
+const CommandKindPage& kind_page(KindTag<SketchPattern>) {
     static const SketchPatternKindPage page;
     return page;
 }

@@ -54,7 +54,7 @@ protected:
 
 }  // namespace
 
-const FeatureKindPage& kind_page(KindTag<SketchedBend>) {
+const SheetMetalKindPage& kind_page(KindTag<SketchedBend>) {
     static const SketchedBendKindPage page;
     return page;
 }

@@ -64,7 +64,7 @@ CheckMessage check_sketched_jog(const Document& document, const SketchedJog& jog
     return std::nullopt;
 }
 
-const FeatureKindPage& kind_page(KindTag<SketchedJog>) {
+const SheetMetalKindPage& kind_page(KindTag<SketchedJog>) {
     static const SketchedJogKindPage page;
     return page;
 }

@@ -135,6 +135,7 @@ bool split_line_section(UiContext& ctx, PartContext state, FeatureDef& def, cons
 class SplitLineKindPage final
     : public OneListBoxKindPage<SplitLine, AppliedKindPage, SelectionBox::FacesToSplit, &SplitLine::faces> {
 public:
+    [[nodiscard]] TreeIcon tree_icon() const override { return TreeIcon::SplitLine; }
     [[nodiscard]] CheckMessage missing_selection(const FeatureDef& definition) const override {
         const SplitLine& s = of(definition);
         const auto* projection = std::get_if<split_line_mode::Projection>(&s.mode);
@@ -197,7 +198,7 @@ bool split_line_direction_reversed(const DocumentSession& state, const SplitLine
     return dot(projection->direction, std::get<split_line_mode::Projection>(copy.mode).direction) < 0;
 }
 
-const FeatureKindPage& kind_page(KindTag<SplitLine>) {
+const AppliedKindPage& kind_page(KindTag<SplitLine>) {
     static const SplitLineKindPage page;
     return page;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The icons of the feature tree's rows, by kind of row; tree_rows.h draws them and names them for
-// the accessibility table. Here alone so that the feature kinds' rows (feature_kind_look.h) can
-// name their icon without the tree's drawing.
+// the accessibility table. Here alone so that the feature kinds' page objects and the icon rows
+// of the kinds without a page (feature_kind_look.h) can name their icon without the tree's drawing.
 
 #include <cstddef>
 #include <cstdint>

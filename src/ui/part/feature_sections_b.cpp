@@ -15,6 +15,7 @@
 #include "cad_core/vec_checks.h"
 #include "document/bodies.h"
 #include "document/history.h"
+#include "document/topology_labels.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/pm_item_labels.h"
@@ -38,7 +39,6 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/plane_summary.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

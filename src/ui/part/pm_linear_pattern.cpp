@@ -17,6 +17,7 @@
 
 #include "document/feature_def.h"
 #include "document/history.h"
+#include "document/topology_labels.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/pm_item_labels.h"
@@ -32,7 +33,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -18,6 +18,7 @@
 #include "document/document.h"
 #include "document/feature_def.h"
 #include "document/history.h"
+#include "document/topology_labels.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/list_building.h"
 #include "ui/kit/page_rows.h"
@@ -40,7 +41,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "document/mass_report.h"
+#include "geometry/measure_geometry.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/style.h"
 #include "ui/kit/text_lines.h"
@@ -21,7 +22,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/measure_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/measure_geometry.h"
 #include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {

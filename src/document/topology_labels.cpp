@@ -1,4 +1,4 @@
-#include "ui/view3d/topology_labels.h"
+#include "document/topology_labels.h"
 
 #include <fmt/format.h>
 
@@ -13,9 +13,8 @@
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
-#include "ui/kit/pm_item_labels.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -232,8 +231,9 @@ LabelOrigin label_origin(const Document& document, const FeatureOutcomes& result
 std::string topology_item_label(const Document& document, const FeatureOutcomes& results, std::string_view word,
                                 TopoKind kind, const FeatureId& feature, std::uint32_t index) {
     const LabelOrigin origin = label_origin(document, results, kind, feature, index);
+    const FeatureNode* owner = find_feature(document, origin.feature);
     return fmt::format("{} {} of {}", word, std::uint64_t{origin.index} + 1,
-                       feature_name_or_deleted(document, origin.feature));
+                       owner ? owner->name : std::string("(deleted feature)"));
 }
 
 std::string edge_item_label(const Document& document, const FeatureOutcomes& results, const FeatureId& feature,
@@ -337,4 +337,4 @@ std::optional<ResolvedItem> resolve_selection_item(const FeatureOutcomes& result
     return std::nullopt;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -16,6 +16,7 @@
 
 #include "assembly/component_model_queries.h"
 #include "assembly/component_models.h"
+#include "assembly/loaded_components.h"
 #include "assembly/mate_entities.h"
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"

@@ -26,33 +26,6 @@ namespace cad::ui {
 
 namespace {
 
-// The outcome that describes what a part model shows: the one holding its last body, or with
-// no body at all the first feature (in history order) that succeeded without a shape.
-const FeatureOutcome* final_outcome(const ComponentModel& model) {
-    const RebuildState& rebuild = model.shapes.rebuild;
-    const FeatureOutcomes& outcomes = rebuild.outcomes;
-    if (!rebuild.body_shapes.empty()) {
-        const ShapeHandle last = rebuild.body_shapes.back();
-        for (const FeatureNode& node : model.document.features) {
-            auto it = outcomes.find(node.id);
-            if (it != outcomes.end() && it->second.body == last) return &it->second;
-        }
-        return nullptr;
-    }
-    for (const FeatureNode& node : model.document.features) {
-        if (std::holds_alternative<feature_status::Error>(node.status)) continue;
-        auto it = outcomes.find(node.id);
-        if (it != outcomes.end() && !it->second.body) return &it->second;
-    }
-    return nullptr;
-}
-
-const TopologyDescription* final_topology(const ComponentModel& model) {
-    if (model.is_assembly) return nullptr;
-    const FeatureOutcome* outcome = final_outcome(model);
-    return outcome && outcome->topology ? outcome->topology.get() : nullptr;
-}
-
 // The entities that the mates and the open mate editor name on the component, each once, in mate
 // order: some may lie beyond what the model lists on its own, or carry a key the part no longer
 // gives.
@@ -92,17 +65,10 @@ std::string joined_or_none(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& model) {
-    // A sub-assembly offers the references its own load published.
-    if (model.is_assembly) return model.reference_candidates;
-    const TopologyDescription* topology = final_topology(model);
-    return topology ? list_mate_entities(*topology) : std::vector<MateEntityGeometry>{};
-}
-
 std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& state, const AssemblyDoc& assembly,
                                                          const ComponentId& component, const ComponentModel& model,
                                                          std::vector<MateEntityGeometry> listed) {
-    const TopologyDescription* topology = final_topology(model);
+    const TopologyDescription* topology = model_final_topology(model);
     if (!topology) return listed;
     const std::vector<EntityRef> refs = referenced_entities(state, assembly, component);
     if (refs.empty()) return listed;

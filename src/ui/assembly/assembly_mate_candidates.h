@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/loaded_components.h"
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "ui/state/assembly_context.h"
@@ -26,11 +27,8 @@ struct DocumentSession;
 // What mates can attach to, per component, per pattern instance and for the assembly origin.
 using MateCandidates = std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>;
 
-// The entities a loaded model offers every component that uses it: a part's last body (with no
-// body, the first feature that succeeded without one), a sub-assembly's published references.
-std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& model);
-
-// What a loaded model offers one component's mates: `listed` (its model_mate_candidates) with the
+// What a loaded model offers one component's mates: `listed` (its model_mate_candidates,
+// assembly/loaded_components.h) with the
 // entities that the mates of `assembly` and the open mate editor name on the component and the
 // list lacks: an edge or vertex beyond the listed ones, and an entity whose key the edited part no
 // longer gives but whose element still stands where the key says (mate_refind.h).

@@ -54,8 +54,7 @@ std::optional<MateEntityGeometry> labelled(std::span<const MateEntityGeometry> l
 }
 
 const ComponentModel* loaded_model(const DocumentSession& state, const ComponentInstance& component) {
-    const auto it = state.assembly_mode->component_model_cache.find(component_model_key(state.file_path, component));
-    return it == state.assembly_mode->component_model_cache.end() ? nullptr : &it->second;
+    return cad::loaded_model(loaded_components(state), component);
 }
 
 }  // namespace

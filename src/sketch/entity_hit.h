@@ -23,6 +23,10 @@ bool entity_within_reach(const sketch::EntityGeo& geo, Vec2 p, double reach);
 // Characteristic points: a line's ends, a circle's four quadrant points, an arc's ends and middle,
 // 16-segment flattenings of the curves, the stroke ends of a text.
 std::vector<Vec2> entity_sample_points(const sketch::EntityGeo& geo);
+// Points along an entity that a view frames it by, appended to `out`: end points of lines, 32
+// around a circle, a polyline along arcs, ellipses and conics, control points of splines, a text's
+// anchor.
+void sketch_entity_samples(const sketch::EntityGeo& geo, std::vector<Vec2>& out);
 // A circle as 32 points, an arc as 33 from its start to its end; other kinds their sample points.
 std::vector<Vec2> entity_outline_points(const sketch::EntityGeo& geo);
 // Length of a line, radius of a circle or arc, and so on; none for a point. The relation tools

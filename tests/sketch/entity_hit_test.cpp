@@ -2,7 +2,7 @@
 // arc's far side measured to its nearer end, the zero-length line to its start, the curves that
 // give nothing to measure as +inf; the characteristic points that box selection tests; the reach
 // bound never drops an entity that a pick would take; the outlines of circles and arcs; entity
-// sizes per kind (a table of exact values).
+// sizes per kind (a table of exact values); the points a view frames an entity by.
 #include "sketch/entity_hit.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +138,23 @@ TEST(EntitySize, ByKind) {
         {"text", sketch::Text{{0, 0}, 3.5, "A"}, 3.5},
     };
     for (const Case& c : cases) EXPECT_EQ(entity_size(c.geo), c.size) << c.what;
+}
+
+TEST(SketchEntitySamples, FramePointsOfEachKind) {
+    std::vector<Vec2> out;
+    sketch_entity_samples(sketch::Circle{{1, 2}, 3}, out);
+    ASSERT_EQ(out.size(), 32u);
+    for (const Vec2& p : out) EXPECT_NEAR(std::hypot(p[0] - 1, p[1] - 2), 3.0, 1e-12);
+    out.clear();
+    // A quarter arc counter-clockwise from (2, 0) to (0, 2): 17 points from its start to its end.
+    sketch_entity_samples(sketch::Arc{{0, 0}, {2, 0}, {0, 2}}, out);
+    ASSERT_EQ(out.size(), 17u);
+    expect_near(out.front(), {2, 0}, "arc start");
+    expect_near(out.back(), {0, 2}, "arc end");
+    expect_near(out[8], {std::sqrt(2.0), std::sqrt(2.0)}, "arc middle");
+    out.clear();
+    sketch_entity_samples(sketch::Spline{{{0, 0}, {1, 5}, {2, 0}}}, out);
+    EXPECT_EQ(out, (std::vector<Vec2>{{0, 0}, {1, 5}, {2, 0}})) << "a spline by its control points";
 }
 
 }  // namespace

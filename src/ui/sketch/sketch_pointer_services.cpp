@@ -17,8 +17,4 @@ std::string context_toolbar_item_label(ContextToolbarItem item) {
     return std::string(kOthers.at(code - kRelations.size()));
 }
 
-std::string_view convert_no_rebuilt_geometry_text() { return "the picked feature has no rebuilt geometry"; }
-std::string_view convert_edge_missing_text() { return "the picked edge no longer exists"; }
-std::string_view convert_kind_mismatch_text() { return "the picked edge does not convert to the same kind of entity"; }
-
 }  // namespace cad::ui

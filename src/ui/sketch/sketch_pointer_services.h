@@ -1,6 +1,6 @@
 #pragma once
 // Small decisions of sketch mode's pointer work that several tools share: the labels of the
-// context toolbar and the failure texts of projecting model edges. Whether a drag may start and
+// context toolbar. Whether a drag may start and
 // whether a relation is already there are the sketch module's (sketch/pointer_rules.h).
 
 #include <cstdint>
@@ -45,10 +45,5 @@ enum class ContextToolbarItem : std::uint8_t {
 inline constexpr std::size_t kContextToolbarItemCount = 21;
 static_assert(static_cast<std::size_t>(ContextToolbarItem::ExitSketch) + 1 == kContextToolbarItemCount);
 std::string context_toolbar_item_label(ContextToolbarItem item);
-
-// Why a model edge could not be projected into the sketch.
-std::string_view convert_no_rebuilt_geometry_text();  // its feature has no rebuilt result
-std::string_view convert_edge_missing_text();         // the edge is gone from the rebuilt result
-std::string_view convert_kind_mismatch_text();        // the curve is not the kind the entity needs
 
 }  // namespace cad::ui

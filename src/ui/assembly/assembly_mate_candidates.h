@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assembly/loaded_components.h"
+#include "assembly/mate_candidates.h"
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "ui/state/assembly_context.h"
@@ -24,9 +25,6 @@ namespace cad::ui {
 struct AppState;
 struct DocumentSession;
 
-// What mates can attach to, per component, per pattern instance and for the assembly origin.
-using MateCandidates = std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>;
-
 // What a loaded model offers one component's mates: `listed` (its model_mate_candidates,
 // assembly/loaded_components.h) with the
 // entities that the mates of `assembly` and the open mate editor name on the component and the
@@ -36,7 +34,8 @@ std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& 
                                                          const ComponentId& component, const ComponentModel& model,
                                                          std::vector<MateEntityGeometry> listed);
 
-// The one builder of the mate entity list, for the refresh, the mate commands and the drags
+// The one builder of the mate entity list (assembly/mate_candidates.h) over the tab's loaded
+// models and the open mate editor's picks, for the refresh, the mate commands and the drags
 // alike: the unsuppressed components of `assembly` (each distinct model scanned once, then
 // component_model_entities, then the component origin unless the model supplies one), the
 // assembly origin under its reserved id, the own components of each flexible, unsuppressed

@@ -216,24 +216,9 @@ std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, co
     return faces;
 }
 
-std::optional<FlexibleSubassembly> subassembly_solver_input(const DocumentSession& state,
-                                                            const ComponentInstance& component) {
-    return cad::subassembly_solver_input(loaded_components(state), component);
-}
-
-std::optional<FlexibleSubassembly> flexible_subassembly_record(const DocumentSession& state,
-                                                               const ComponentInstance& component) {
-    return cad::flexible_subassembly_record(loaded_components(state), component);
-}
-
 std::vector<FlexibleSubassembly> flexible_subassembly_records(const DocumentSession& state,
                                                               const AssemblyDoc& assembly) {
     return cad::flexible_subassembly_records(loaded_components(state, assembly));
-}
-
-std::map<ComponentId, Matrix4> flexible_component_corrections(const DocumentSession& state,
-                                                              const ComponentInstance& component) {
-    return cad::flexible_component_corrections(loaded_components(state), component);
 }
 
 std::map<UuidBytes, Matrix4> flexible_body_corrections(const DocumentSession& state,

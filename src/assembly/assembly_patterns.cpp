@@ -6,7 +6,10 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "assembly/placement.h"
+#include "cad_core/vec_checks.h"
 
 namespace cad {
 
@@ -224,6 +227,80 @@ bool edit_component_pattern(AssemblyDoc& document, const PatternId& id, Componen
 
 bool delete_component_pattern(AssemblyDoc& document, const PatternId& id) {
     return std::erase_if(document.patterns, [&](const ComponentPattern& p) { return p.id == id; }) > 0;
+}
+
+// ---- the definition's values, and what a mate side of an instance names
+
+namespace {
+
+constexpr std::string_view kNotFinite = "Pattern values must be finite with a non-zero direction";
+constexpr std::string_view kCountTooSmall = "A pattern needs a count of at least 2";
+constexpr std::string_view kNoSpacing = "A spacing of 0 mm puts every instance on the seed: enter a spacing";
+
+// Too short to give a direction, or not a number at all.
+bool zero_vector(const Vec3& v) {
+    const double squared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    return !std::isfinite(squared) || squared < 1e-20;
+}
+
+// Exact comparison in which a NaN anywhere counts as a change.
+bool same_numbers(const Vec3& a, const Vec3& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+}  // namespace
+
+bool same_pattern_definition(const ComponentPatternKind& a, const ComponentPatternKind& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* l = std::get_if<LinearPatternDef>(&a)) {
+        const auto& r = std::get<LinearPatternDef>(b);
+        return same_numbers(l->direction, r.direction) && l->spacing == r.spacing && l->count == r.count;
+    }
+    if (const auto* c = std::get_if<CircularPatternDef>(&a)) {
+        const auto& r = std::get<CircularPatternDef>(b);
+        return same_numbers(c->axis_origin, r.axis_origin) && same_numbers(c->axis_dir, r.axis_dir) &&
+               c->total_angle_deg == r.total_angle_deg && c->count == r.count;
+    }
+    const auto& m = std::get<MirrorPatternDef>(a);
+    const auto& r = std::get<MirrorPatternDef>(b);
+    return same_numbers(m.plane_point, r.plane_point) && same_numbers(m.plane_normal, r.plane_normal);
+}
+
+std::optional<std::string> component_pattern_refusal(const ComponentPatternKind& definition) {
+    if (const auto* l = std::get_if<LinearPatternDef>(&definition)) {
+        if (zero_vector(l->direction) || !std::isfinite(l->spacing)) return std::string(kNotFinite);
+        if (l->spacing == 0) return std::string(kNoSpacing);
+        if (l->count < 2) return std::string(kCountTooSmall);
+        return std::nullopt;
+    }
+    if (const auto* c = std::get_if<CircularPatternDef>(&definition)) {
+        if (zero_vector(c->axis_dir) || !finite(c->axis_origin) || !std::isfinite(c->total_angle_deg))
+            return std::string(kNotFinite);
+        if (c->count < 2) return std::string(kCountTooSmall);
+        return std::nullopt;
+    }
+    const auto& m = std::get<MirrorPatternDef>(definition);
+    if (zero_vector(m.plane_normal) || !finite(m.plane_point)) return std::string(kNotFinite);
+    return std::nullopt;  // a mirror has no count
+}
+
+std::optional<ResolvedMateEntity> resolve_mate_entity_ref(
+    const AssemblyDoc& assembly, const std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>& cache,
+    const ComponentId& component, const EntityRef& ref) {
+    Transform placement;  // the identity: pattern instances and the origin carry their own frame
+    if (const ComponentInstance* found = find_component(assembly, component)) {
+        placement = found->transform;
+    } else if (component != ASSEMBLY_ORIGIN_ID && !pattern_seed_of_instance(assembly.patterns, component).has_value()) {
+        return std::nullopt;
+    }
+    const auto entities = cache.find(component);
+    if (entities == cache.end()) return std::nullopt;
+    for (const MateEntityGeometry& entity : entities->second) {
+        if (entity.kind == ref.kind && entity.signature == ref.signature) return ResolvedMateEntity{entity, placement};
+    }
+    return std::nullopt;
+}
+
+std::string pattern_instance_label(std::string_view component, std::string_view pattern, std::uint64_t copy) {
+    return fmt::format("{} ({}, instance {})", component, pattern, copy);
 }
 
 }  // namespace cad

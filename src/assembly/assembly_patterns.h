@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "assembly/mate_entities.h"
@@ -108,5 +109,30 @@ bool delete_component_pattern(AssemblyDoc& document, const PatternId& id);
 inline constexpr std::string_view kAddComponentPatternLabel = "add component pattern";
 inline constexpr std::string_view kEditComponentPatternLabel = "edit component pattern";
 inline constexpr std::string_view kDeleteComponentPatternLabel = "delete component pattern";
+
+// Why a pattern definition cannot be made: "Pattern values must be finite with a non-zero
+// direction", "A spacing of 0 mm puts every instance on the seed: enter a spacing" (linear), "A
+// pattern needs a count of at least 2" (linear and circular); none when it can.
+std::optional<std::string> component_pattern_refusal(const ComponentPatternKind& definition);
+// The same kind with the same numbers, compared exactly: a NaN anywhere counts as a change.
+bool same_pattern_definition(const ComponentPatternKind& a, const ComponentPatternKind& b);
+
+// A mate entity as a preview or the mate editor places it.
+struct ResolvedMateEntity {
+    MateEntityGeometry entity;  // in the component's own frame
+    Transform placement;
+    friend bool operator==(const ResolvedMateEntity&, const ResolvedMateEntity&) = default;
+};
+// The entity of `cache` (the mate entities of each component, pattern instance or the assembly
+// origin) with the reference's kind and signature, placed by its component's transform; the
+// identity for a generated pattern instance and the assembly origin. None for an id nothing
+// carries or an entity the cache does not hold.
+std::optional<ResolvedMateEntity> resolve_mate_entity_ref(
+    const AssemblyDoc& assembly, const std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>& cache,
+    const ComponentId& component, const EntityRef& ref);
+
+// "{component} ({pattern}, instance {n})": the copies of a pattern count from 2, the seed
+// being instance 1.
+std::string pattern_instance_label(std::string_view component, std::string_view pattern, std::uint64_t copy);
 
 }  // namespace cad

@@ -16,7 +16,6 @@ namespace cad {
 
 namespace {
 
-using polygon_internal::finite;
 using polygon_internal::not_finite_error;
 using polygon_internal::shoelace;
 
@@ -602,7 +601,9 @@ std::optional<std::vector<PolygonTriangle>> clip_ears(const Polygon& polygon) {
 }  // namespace
 
 std::expected<std::vector<PolygonTriangle>, CadError> triangulate_polygon(const Polygon& polygon) {
-    auto all_finite = [](const PolygonRing& ring) { return std::all_of(ring.begin(), ring.end(), finite); };
+    auto all_finite = [](const PolygonRing& ring) {
+        return std::all_of(ring.begin(), ring.end(), polygon_internal::finite);
+    };
     if (!all_finite(polygon.exterior) || !std::all_of(polygon.holes.begin(), polygon.holes.end(), all_finite)) {
         return std::unexpected(not_finite_error());
     }

@@ -2,7 +2,8 @@
 // mirror always one); the instance transforms of the three kinds and of degenerate directions;
 // the placements after the seed's own; the instance ids, their packed component ids and the seed
 // found from one; the frame of a seed plane or axis carried to an instance, its label and
-// signature; and the add, edit and delete edits.
+// signature; the add, edit and delete edits; the values a definition refuses, the exact
+// comparison of two, and the mate entity a side of a component, an instance or the origin names.
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,75 @@ TEST(PatternEdits, AddEditAndDeleteTouchOnlyTheirPattern) {
     EXPECT_TRUE(delete_component_pattern(doc, row));
     ASSERT_EQ(doc.patterns.size(), 1u) << "every pattern with the id goes";
     EXPECT_EQ(doc.patterns[0].id, ring);
+}
+
+TEST(PatternRefusal, ValuesThatMakeNoPattern) {
+    const std::string not_finite = "Pattern values must be finite with a non-zero direction";
+    const std::string no_spacing = "A spacing of 0 mm puts every instance on the seed: enter a spacing";
+    const std::string count = "A pattern needs a count of at least 2";
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        ComponentPatternKind definition;
+        std::optional<std::string> refusal;
+    };
+    const Case cases[] = {
+        {"linear", linear({1, 0, 0}, 10, 2), std::nullopt},
+        {"linear without direction", linear({0, 0, 0}, 10, 3), not_finite},
+        {"linear direction 1e-11 long", linear({1e-11, 0, 0}, 10, 3), not_finite},
+        {"linear spacing not a number", linear({1, 0, 0}, kNaN, 3), not_finite},
+        {"linear spacing 0", linear({1, 0, 0}, 0, 3), no_spacing},
+        {"linear negative spacing", linear({1, 0, 0}, -5, 3), std::nullopt},
+        {"linear count 1", linear({1, 0, 0}, 10, 1), count},
+        {"circular", circular({0, 0, 0}, {0, 0, 1}, 360, 2), std::nullopt},
+        {"circular angle infinite", circular({0, 0, 0}, {0, 0, 1}, inf, 3), not_finite},
+        {"circular origin not a number", circular({kNaN, 0, 0}, {0, 0, 1}, 360, 3), not_finite},
+        {"circular count 0", circular({0, 0, 0}, {0, 0, 1}, 360, 0), count},
+        {"mirror", mirror({0, 0, 0}, {0, 1, 0}), std::nullopt},
+        {"mirror without normal", mirror({0, 0, 0}, {0, 0, 0}), not_finite},
+        {"mirror point not a number", mirror({0, kNaN, 0}, {0, 1, 0}), not_finite},
+    };
+    for (const Case& c : cases) EXPECT_EQ(component_pattern_refusal(c.definition), c.refusal) << c.what;
+}
+
+TEST(PatternDefinition, SameNumbersExactlyAndANaNIsAChange) {
+    EXPECT_TRUE(same_pattern_definition(linear({1, 0, 0}, 10, 3), linear({1, 0, 0}, 10, 3)));
+    EXPECT_FALSE(same_pattern_definition(linear({1, 0, 0}, 10, 3), linear({1, 0, 0}, 10, 4)));
+    EXPECT_FALSE(same_pattern_definition(linear({kNaN, 0, 0}, 10, 3), linear({kNaN, 0, 0}, 10, 3)));
+    EXPECT_FALSE(same_pattern_definition(linear({1, 0, 0}, 10, 3), circular({0, 0, 0}, {1, 0, 0}, 10, 3)));
+    EXPECT_TRUE(same_pattern_definition(mirror({0, 0, 0}, {0, 1, 0}), mirror({0, 0, 0}, {0, 1, 0})));
+    EXPECT_FALSE(same_pattern_definition(mirror({0, 0, 0}, {0, 1, 0}), mirror({0, 0, 1}, {0, 1, 0})));
+}
+
+TEST(PatternMateReferences, ResolveOnComponentsInstancesAndTheOrigin) {
+    AssemblyDoc doc = new_assembly_document("Asm");
+    const ComponentId seed = new_component_instance(doc, "Bolt", RelativePath{"bolt.cadpart"});
+    const ComponentId other = new_component_instance(doc, "Bolt", RelativePath{"bolt.cadpart"});
+    find_component(doc, other)->transform.translation = {0, 40, 0};
+    const PatternId row = add_component_pattern(doc, "Row", seed, linear({1, 0, 0}, 30, 3));
+    const ComponentId instance = pack_ref_key(pattern_instances_by_id(doc, row).at(1));
+    MateEntityGeometry face;
+    face.kind = MateEntityKind::Plane;
+    face.signature = "plane:top";
+    face.plane = MatePlane{};
+    const std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> cache{
+        {other, {face}}, {instance, {face}}, {ASSEMBLY_ORIGIN_ID, {face}}};
+    const EntityRef ref{MateEntityKind::Plane, "plane:top"};
+
+    const auto on_component = resolve_mate_entity_ref(doc, cache, other, ref);
+    ASSERT_TRUE(on_component);
+    EXPECT_EQ(on_component->placement, find_component(doc, other)->transform);
+    EXPECT_EQ(on_component->entity, face);
+    const auto on_instance = resolve_mate_entity_ref(doc, cache, instance, ref);
+    ASSERT_TRUE(on_instance);
+    EXPECT_EQ(on_instance->placement, Transform{}) << "an instance's entities stand in the assembly's frame";
+    EXPECT_TRUE(resolve_mate_entity_ref(doc, cache, ASSEMBLY_ORIGIN_ID, ref));
+
+    EXPECT_FALSE(resolve_mate_entity_ref(doc, cache, other, EntityRef{MateEntityKind::Axis, "plane:top"}));
+    EXPECT_FALSE(resolve_mate_entity_ref(doc, cache, seed, ref)) << "nothing cached for the seed";
+    // Fewer instances: the reference to the one past the end resolves to nothing.
+    std::get<LinearPatternDef>(find_component_pattern(doc, row)->kind).count = 2;
+    EXPECT_FALSE(resolve_mate_entity_ref(doc, cache, instance, ref));
 }
 
 }  // namespace

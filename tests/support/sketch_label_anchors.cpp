@@ -7,18 +7,18 @@ namespace cad::test {
 using cad::operator+;
 
 std::vector<std::uint64_t> coincident_point_numbers(std::span<const Vec2> points) {
-    std::unordered_map<PointKey, std::uint64_t, ui::PointKeyHash> seen;
+    std::unordered_map<PointKey, std::uint64_t, PointKeyHash> seen;
     seen.reserve(points.size());
     std::vector<std::uint64_t> numbers;
     numbers.reserve(points.size());
-    for (const Vec2& p : points) numbers.push_back(seen[ui::point_key(p)]++);
+    for (const Vec2& p : points) numbers.push_back(seen[point_key(p)]++);
     return numbers;
 }
 
 AnchorDirectionTables anchor_direction_tables(std::span<const LabelAnchor> anchors) {
     AnchorDirectionTables tables;
     for (const LabelAnchor& a : anchors) {
-        const PointKey key = ui::point_key(a.position);
+        const PointKey key = point_key(a.position);
         if (a.has_direction) {
             tables.first_direction.try_emplace(key, a.direction);
         } else {
@@ -33,7 +33,7 @@ std::vector<std::pair<bool, Vec2>> share_anchor_directions(std::span<const Label
     std::vector<std::pair<bool, Vec2>> out;
     out.reserve(anchors.size());
     for (const LabelAnchor& a : anchors) {
-        const PointKey key = ui::point_key(a.position);
+        const PointKey key = point_key(a.position);
         if (!tables.without_direction.contains(key)) {
             out.emplace_back(a.has_direction, a.direction);
         } else if (const auto it = tables.first_direction.find(key); it != tables.first_direction.end()) {

@@ -22,7 +22,6 @@ struct Camera;
 
 namespace cad::test {
 
-using ui::PointKey;
 using ui::Pos2;
 using ui::Rect;
 

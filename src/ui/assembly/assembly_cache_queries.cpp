@@ -8,8 +8,6 @@
 #include "assembly/component_models.h"
 #include "assembly/mate_refind.h"
 #include "assembly/placement.h"
-#include "document/properties.h"
-#include "document/relative_paths.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_state.h"
@@ -25,16 +23,7 @@ namespace cad::ui {
 std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const DocumentSession& state,
                                                                       const ComponentId& component,
                                                                       const ComponentMesh& mesh, std::uint32_t face) {
-    const ComponentInstance* found = find_component(state.assembly(), component);
-    if (!found) return std::nullopt;
-    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, *found));
-    if (model == assembly_tab_state(state).component_model_cache.end() || model->second.is_assembly)
-        return std::nullopt;
-    // A part's meshes are keyed by the feature whose result holds the body.
-    const FeatureOutcomes& outcomes = model->second.shapes.rebuild.outcomes;
-    auto outcome = outcomes.find(FeatureId(mesh.body));
-    if (outcome == outcomes.end() || !outcome->second.topology) return std::nullopt;
-    return single_face_entity_candidates(*outcome->second.topology, face);
+    return cad::face_entity_candidates(loaded_components(state), component, mesh, face);
 }
 
 namespace {
@@ -96,8 +85,8 @@ bool highlights_nothing(const MateKind& kind) {
 bool is_subassembly_body(const DocumentSession& state, const DrawnBody& drawn) {
     const ComponentInstance* component = find_component(state.assembly(), drawn.component);
     if (!component) return false;
-    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, *component));
-    return model != assembly_tab_state(state).component_model_cache.end() && model->second.is_assembly;
+    const ComponentModel* model = loaded_model(loaded_components(state), *component);
+    return model && model->is_assembly;
 }
 
 // The component a mate side names for a face of the drawn body, and what the face offers it:
@@ -140,9 +129,9 @@ bool offer_is_wanted(const DocumentSession& state, const ComponentId& component,
 std::size_t face_count(const DocumentSession& state, const DrawnBody& drawn) {
     const ComponentInstance* component = find_component(state.assembly(), drawn.component);
     if (!component) return 0;
-    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, *component));
-    if (model == assembly_tab_state(state).component_model_cache.end() || model->second.is_assembly) return 0;
-    const FeatureOutcomes& outcomes = model->second.shapes.rebuild.outcomes;
+    const ComponentModel* model = loaded_model(loaded_components(state), *component);
+    if (!model || model->is_assembly) return 0;
+    const FeatureOutcomes& outcomes = model->shapes.rebuild.outcomes;
     auto outcome = outcomes.find(FeatureId(drawn.mesh->body));
     if (outcome == outcomes.end() || !outcome->second.topology) return 0;
     return outcome->second.topology->faces.size();
@@ -228,47 +217,14 @@ std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, co
     return faces;
 }
 
-std::optional<FlexibleSubassembly> subassembly_solver_input(const DocumentSession& state,
-                                                            const ComponentInstance& component) {
-    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == assembly_tab_state(state).component_model_cache.end()) return std::nullopt;
-    return model_solver_input(model->second, component);
-}
-
-std::optional<FlexibleSubassembly> flexible_subassembly_record(const DocumentSession& state,
-                                                               const ComponentInstance& component) {
-    if (!component.flexible || component.suppressed) return std::nullopt;
-    std::optional<FlexibleSubassembly> record = subassembly_solver_input(state, component);
-    if (!record) return std::nullopt;
-    for (SolverPart& part : record->parts) {
-        if (auto stored = component.flexible_poses.find(part.id); stored != component.flexible_poses.end())
-            part.placement = stored->second;
-    }
-    return record;
-}
-
 std::vector<FlexibleSubassembly> flexible_subassembly_records(const DocumentSession& state,
                                                               const AssemblyDoc& assembly) {
-    std::vector<FlexibleSubassembly> records;
-    for (const ComponentInstance& component : assembly.components) {
-        if (std::optional<FlexibleSubassembly> record = flexible_subassembly_record(state, component))
-            records.push_back(std::move(*record));
-    }
-    return records;
-}
-
-std::map<ComponentId, Matrix4> flexible_component_corrections(const DocumentSession& state,
-                                                              const ComponentInstance& component) {
-    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == assembly_tab_state(state).component_model_cache.end()) return {};
-    return model_component_corrections(model->second, component);
+    return cad::flexible_subassembly_records(loaded_components(state, assembly));
 }
 
 std::map<UuidBytes, Matrix4> flexible_body_corrections(const DocumentSession& state,
                                                        const ComponentInstance& component) {
-    auto model = assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
-    if (model == assembly_tab_state(state).component_model_cache.end()) return {};
-    return model_body_corrections(model->second, component);
+    return cad::flexible_body_corrections(loaded_components(state), component);
 }
 
 std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSession& state,
@@ -291,12 +247,7 @@ std::pair<std::size_t, const BodyMesh*> export_mesh_for_body(const DocumentSessi
 
 std::map<std::filesystem::path, std::map<std::string, std::string>> collect_assembly_part_properties(
     const DocumentSession& state) {
-    std::map<std::filesystem::path, std::map<std::string, std::string>> out;
-    for (const auto& [key, model] : assembly_tab_state(state).component_model_cache) {
-        if (model.is_assembly || out.contains(key.path)) continue;
-        out.emplace(key.path, part_properties(model.document));
-    }
-    return out;
+    return cad::collect_assembly_part_properties(assembly_tab_state(state).component_model_cache);
 }
 
 }  // namespace cad::ui

@@ -16,6 +16,7 @@
 
 #include "assembly/component_model_queries.h"
 #include "assembly/component_models.h"
+#include "assembly/loaded_components.h"
 #include "assembly/mate_entities.h"
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
@@ -64,32 +65,13 @@ std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, co
 bool face_matches_wanted_entity(const DocumentSession& state, const ComponentId& pick_id,
                                 std::span<const MateSide> wanted, bool kind_decides, std::uint32_t face);
 
-// A sub-assembly component as the mate solve takes it: its own components where its document
-// places them, with the entities their models offer, and a copy of its mates. None for a part
-// component or a component whose model is not loaded.
-std::optional<FlexibleSubassembly> subassembly_solver_input(const DocumentSession& state,
-                                                            const ComponentInstance& component);
-
-// The record a mate solve of `component` takes when it is a flexible, unsuppressed
-// sub-assembly: subassembly_solver_input, each inner component starting from the pose the last
-// solve stored for it so a re-solve goes on from where the previous one left the inside. None
-// for a rigid or suppressed component and for one that is no loaded sub-assembly.
-std::optional<FlexibleSubassembly> flexible_subassembly_record(const DocumentSession& state,
-                                                               const ComponentInstance& component);
-// One such record per component of `assembly` that has one, in document order.
+// The records a mate solve takes of the flexible, unsuppressed sub-assemblies of `assembly`
+// (flexible_subassembly_records, assembly/loaded_components.h) over the tab's loaded models.
 std::vector<FlexibleSubassembly> flexible_subassembly_records(const DocumentSession& state,
                                                               const AssemblyDoc& assembly);
 
-// Where a flexible sub-assembly's solved poses move its own components, in its frame: per inner
-// component with a stored pose, the change from where its document places it to that pose.
-// Empty for a rigid component and while nothing is stored.
-std::map<ComponentId, Matrix4> flexible_component_corrections(const DocumentSession& state,
-                                                              const ComponentInstance& component);
-
-// Where a flexible sub-assembly's solved poses move its bodies: per body mesh key of its model,
-// the change in the sub-assembly's frame from where its document places the body's component to
-// the stored pose. Empty for a rigid component and while nothing is stored; bodies of components
-// without a stored pose are left out and stay where they are.
+// Where a flexible sub-assembly's solved poses move its bodies (flexible_body_corrections,
+// assembly/loaded_components.h) over the tab's loaded models.
 std::map<UuidBytes, Matrix4> flexible_body_corrections(const DocumentSession& state,
                                                        const ComponentInstance& component);
 

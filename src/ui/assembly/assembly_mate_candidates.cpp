@@ -27,157 +27,36 @@ namespace cad::ui {
 
 namespace {
 
-// The outcome that describes what a part model shows: the one holding its last body, or with
-// no body at all the first feature (in history order) that succeeded without a shape.
-const FeatureOutcome* final_outcome(const ComponentModel& model) {
-    const RebuildState& rebuild = model.shapes.rebuild;
-    const FeatureOutcomes& outcomes = rebuild.outcomes;
-    if (!rebuild.body_shapes.empty()) {
-        const ShapeHandle last = rebuild.body_shapes.back();
-        for (const FeatureNode& node : model.document.features) {
-            auto it = outcomes.find(node.id);
-            if (it != outcomes.end() && it->second.body == last) return &it->second;
-        }
-        return nullptr;
-    }
-    for (const FeatureNode& node : model.document.features) {
-        if (std::holds_alternative<feature_status::Error>(node.status)) continue;
-        auto it = outcomes.find(node.id);
-        if (it != outcomes.end() && !it->second.body) return &it->second;
-    }
-    return nullptr;
-}
-
-const TopologyDescription* final_topology(const ComponentModel& model) {
-    if (model.is_assembly) return nullptr;
-    const FeatureOutcome* outcome = final_outcome(model);
-    return outcome && outcome->topology ? outcome->topology.get() : nullptr;
-}
-
-// The entities that the mates and the open mate editor name on the component, each once, in mate
-// order: some may lie beyond what the model lists on its own, or carry a key the part no longer
-// gives.
-std::vector<EntityRef> referenced_entities(const DocumentSession& state, const AssemblyDoc& assembly,
-                                           const ComponentId& component) {
-    std::vector<EntityRef> refs;
-    const auto note = [&](const std::optional<ComponentId>& owner, const std::optional<EntityRef>& entity) {
-        if (owner != component || !entity) return;
-        if (std::find(refs.begin(), refs.end(), *entity) == refs.end()) refs.push_back(*entity);
-    };
-    for (const MateDef& mate : assembly.mates) {
-        note(mate.a.first, mate.a.second);
-        note(mate.a.first, mate.a2);
-        note(mate.b.first, mate.b.second);
-        note(mate.b.first, mate.b2);
-        if (mate.mirror_plane) note(mate.mirror_plane->first, mate.mirror_plane->second);
-    }
-    const MateEditorState& editor = state.assembly_mode->mate_editor;
-    if (editor.open) {
-        note(editor.component_a, editor.entity_a);
-        note(editor.component_a, editor.entity_a2);
-        note(editor.component_b, editor.entity_b);
-        note(editor.component_b, editor.entity_b2);
-        note(editor.mirror_component, editor.mirror_plane);
-    }
-    return refs;
-}
-
-bool has_origin_candidate(const std::vector<MateEntityGeometry>& list) {
-    return std::any_of(list.begin(), list.end(),
-                       [](const MateEntityGeometry& e) { return e.signature.starts_with(kComponentOriginPrefix); });
-}
-
 std::string joined_or_none(const std::vector<std::string>& names) {
     return names.empty() ? std::string("none") : fmt::format("{}", fmt::join(names, ", "));
 }
 
-}  // namespace
-
-std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& model) {
-    // A sub-assembly offers the references its own load published.
-    if (model.is_assembly) return model.reference_candidates;
-    const TopologyDescription* topology = final_topology(model);
-    return topology ? list_mate_entities(*topology) : std::vector<MateEntityGeometry>{};
+// The sides the open mate editor has picked: what it names may lie beyond what a model lists.
+std::vector<MateSide> editor_sides(const DocumentSession& state) {
+    std::vector<MateSide> sides;
+    const MateEditorState& editor = state.assembly_mode->mate_editor;
+    if (!editor.open) return sides;
+    const auto add = [&](const std::optional<ComponentId>& owner, const std::optional<EntityRef>& entity) {
+        if (owner && entity) sides.emplace_back(*owner, *entity);
+    };
+    add(editor.component_a, editor.entity_a);
+    add(editor.component_a, editor.entity_a2);
+    add(editor.component_b, editor.entity_b);
+    add(editor.component_b, editor.entity_b2);
+    add(editor.mirror_component, editor.mirror_plane);
+    return sides;
 }
+
+}  // namespace
 
 std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& state, const AssemblyDoc& assembly,
                                                          const ComponentId& component, const ComponentModel& model,
                                                          std::vector<MateEntityGeometry> listed) {
-    const TopologyDescription* topology = final_topology(model);
-    if (!topology) return listed;
-    const std::vector<EntityRef> refs = referenced_entities(state, assembly, component);
-    if (refs.empty()) return listed;
-    std::vector<std::string> edge_keys;
-    for (const EntityRef& ref : refs)
-        if (entity_key_family(ref.signature)) edge_keys.push_back(ref.signature);
-    if (!edge_keys.empty()) mate_entity_keys(*topology, listed, edge_keys);
-    refound_mate_entities(*topology, listed, refs);
-    return listed;
+    return cad::component_model_entities(assembly, editor_sides(state), component, model, std::move(listed));
 }
 
 MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly) {
-    MateCandidates candidates;
-
-    // Each distinct model is scanned once per refresh, however many components use it.
-    std::map<ComponentModelKey, std::vector<MateEntityGeometry>, ComponentModelKeyLess> per_model;
-    for (const ComponentInstance& component : assembly.components) {
-        if (component.suppressed) continue;
-        const ComponentModelKey key = component_model_key(state.file_path, component);
-        auto model = assembly_tab_state(state).component_model_cache.find(key);
-        if (model == assembly_tab_state(state).component_model_cache.end()) continue;
-        auto base = per_model.find(key);
-        if (base == per_model.end()) base = per_model.emplace(key, model_mate_candidates(model->second)).first;
-        std::vector<MateEntityGeometry> list =
-            component_model_entities(state, assembly, component.id, model->second, base->second);
-        if (!list.empty()) candidates.insert_or_assign(component.id, std::move(list));
-    }
-
-    // Every unsuppressed component offers its own origin planes and axes, loaded or not.
-    const std::vector<MateEntityGeometry> origin = component_origin_entities();
-    for (const ComponentInstance& component : assembly.components) {
-        if (component.suppressed) continue;
-        std::vector<MateEntityGeometry>& list = candidates[component.id];
-        if (!has_origin_candidate(list)) list.insert(list.end(), origin.begin(), origin.end());
-    }
-    candidates.insert_or_assign(ASSEMBLY_ORIGIN_ID, assembly_origin_entities());
-
-    // The own components of a flexible sub-assembly are solved with the assembly, so its mates
-    // may name them: each offers what its model lists, then its origin, in its own frame.
-    for (const ComponentInstance& component : assembly.components) {
-        if (!component.flexible || component.suppressed) continue;
-        auto model =
-            assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
-        if (model == assembly_tab_state(state).component_model_cache.end() || !model->second.is_assembly ||
-            !model->second.assembly)
-            continue;
-        for (const ComponentInstance& inner : model->second.assembly->components) {
-            if (inner.suppressed || candidates.contains(inner.id)) continue;
-            std::vector<MateEntityGeometry> list;
-            if (auto found = model->second.inner_candidates.find(inner.id);
-                found != model->second.inner_candidates.end())
-                list = found->second;
-            if (!has_origin_candidate(list)) list.insert(list.end(), origin.begin(), origin.end());
-            candidates.emplace(inner.id, std::move(list));
-        }
-    }
-
-    // Pattern instances offer the seed's entities carried to where the instance stands.
-    for (const ComponentPattern& pattern : assembly.patterns) {
-        const ComponentInstance* seed = find_component(assembly, pattern.seed);
-        if (!seed || seed->suppressed) continue;
-        auto seed_list = candidates.find(pattern.seed);
-        if (seed_list == candidates.end() || seed_list->second.empty()) continue;
-        const Matrix4 seed_placement = transform_matrix(seed->transform);
-        for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
-            std::vector<MateEntityGeometry> carried;
-            for (const MateEntityGeometry& entity : seed_list->second) {
-                if (auto moved = pattern_instance_entity(assembly, pattern.id, instance.index, seed_placement, entity))
-                    carried.push_back(std::move(*moved));
-            }
-            if (!carried.empty()) candidates.insert_or_assign(pack_ref_key(instance), std::move(carried));
-        }
-    }
-    return candidates;
+    return cad::build_mate_candidates(loaded_components(state, assembly), editor_sides(state));
 }
 
 void refresh_mate_candidates(DocumentSession& state) {

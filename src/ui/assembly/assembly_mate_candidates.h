@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/loaded_components.h"
+#include "assembly/mate_candidates.h"
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "ui/state/assembly_context.h"
@@ -23,14 +25,8 @@ namespace cad::ui {
 struct AppState;
 struct DocumentSession;
 
-// What mates can attach to, per component, per pattern instance and for the assembly origin.
-using MateCandidates = std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>;
-
-// The entities a loaded model offers every component that uses it: a part's last body (with no
-// body, the first feature that succeeded without one), a sub-assembly's published references.
-std::vector<MateEntityGeometry> model_mate_candidates(const ComponentModel& model);
-
-// What a loaded model offers one component's mates: `listed` (its model_mate_candidates) with the
+// What a loaded model offers one component's mates: `listed` (its model_mate_candidates,
+// assembly/loaded_components.h) with the
 // entities that the mates of `assembly` and the open mate editor name on the component and the
 // list lacks: an edge or vertex beyond the listed ones, and an entity whose key the edited part no
 // longer gives but whose element still stands where the key says (mate_refind.h).
@@ -38,7 +34,8 @@ std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& 
                                                          const ComponentId& component, const ComponentModel& model,
                                                          std::vector<MateEntityGeometry> listed);
 
-// The one builder of the mate entity list, for the refresh, the mate commands and the drags
+// The one builder of the mate entity list (assembly/mate_candidates.h) over the tab's loaded
+// models and the open mate editor's picks, for the refresh, the mate commands and the drags
 // alike: the unsuppressed components of `assembly` (each distinct model scanned once, then
 // component_model_entities, then the component origin unless the model supplies one), the
 // assembly origin under its reserved id, the own components of each flexible, unsuppressed

@@ -89,10 +89,10 @@ constexpr std::chrono::milliseconds kSourceLook{500};
 
 }  // namespace
 
-ComponentModelKey component_model_key(const std::optional<std::filesystem::path>& assembly_file,
-                                      const ComponentInstance& component) {
-    const std::filesystem::path base = assembly_file ? assembly_file->parent_path() : std::filesystem::path();
-    return ComponentModelKey{resolve_relative_path(component.part_path.path.string(), base), component.configuration};
+LoadedComponents loaded_components(const DocumentSession& state) { return loaded_components(state, state.assembly()); }
+
+LoadedComponents loaded_components(const DocumentSession& state, const AssemblyDoc& assembly) {
+    return LoadedComponents{assembly, assembly_tab_state(state).component_model_cache, state.file_path};
 }
 
 void mark_assembly_changed(DocumentSession& state) {

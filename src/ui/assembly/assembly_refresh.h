@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assembly/component_models.h"
+#include "assembly/loaded_components.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "document/members.h"
@@ -25,10 +26,10 @@ namespace cad::ui {
 struct AppState;
 struct DocumentSession;
 
-// The cache key of a component of the active assembly: its path resolved against the folder of
-// the assembly's file (against nothing while untitled) and its configuration.
-ComponentModelKey component_model_key(const std::optional<std::filesystem::path>& assembly_file,
-                                      const ComponentInstance& component);
+// The models behind the tab's assembly (or behind `assembly`, a copy of it being edited) as the
+// assembly module's questions take them; component_model_key is the cache's key.
+LoadedComponents loaded_components(const DocumentSession& state);
+LoadedComponents loaded_components(const DocumentSession& state, const AssemblyDoc& assembly);
 
 // The next frame refreshes the assembly. An edit that must recheck the mates calls
 // recheck_mates_after_edit instead.

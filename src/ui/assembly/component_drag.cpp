@@ -1,8 +1,8 @@
 // The pending component move and the gizmo drags of the selected components; see
 // component_drag.h. The drags with mates and onto a face are in component_drag_mates.cpp.
 #include "ui/assembly/component_drag.h"
+#include "assembly/component_drag_geometry.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/assembly/component_drag_geometry.h"
 
 #include <fmt/format.h>
 #include <cmath>

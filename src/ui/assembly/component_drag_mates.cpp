@@ -9,12 +9,12 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "assembly/component_drag_geometry.h"
 #include "document/undo.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
-#include "ui/assembly/component_drag_geometry.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/component_drag_geometry.h"
 #include "assembly/mate_entities.h"
 #include "assembly/solve_driver.h"
 #include "cad_core/ids.h"
@@ -17,38 +18,8 @@
 
 namespace cad::ui {
 
-// ---- the geometry a drag keeps from its first frame (ui/assembly/component_drag_geometry.h)
-
-// A pointer ray in world coordinates; the direction need not be unit length.
-struct PointerRay {
-    Vec3 origin{};
-    Vec3 direction{0, 0, 1};
-    friend bool operator==(const PointerRay&, const PointerRay&) = default;
-};
-
-// How a drag constrains the motion.
-enum class ComponentDragMode : std::uint8_t { AlongAxis = 0, InPlane = 1, Rotate = 2 };
-
-struct DragState {
-    ComponentDragMode mode = ComponentDragMode::AlongAxis;
-    Vec3 axis{1, 0, 0};  // unit; the plane's normal in InPlane mode
-    Vec3 start_point{};  // the point grabbed on the component, world
-    Vec3 pivot{};        // the line, plane or rotation axis passes through it
-    Transform start;     // the component's placement when the drag began
-    friend bool operator==(const DragState&, const DragState&) = default;
-};
-
-// A gizmo handle grabbed: 0 an arrow (along the axis), 1 a plane square (square c spans axis c and
-// the next one), 2 a ring (about the axis).
-enum class MoveHandleKind : std::uint8_t { Arrow = 0, Square = 1, Ring = 2 };
-
-struct MoveHandleState {
-    MoveHandleKind kind = MoveHandleKind::Arrow;
-    std::uint8_t axis = 0;
-    PointerRay start_ray;
-    DragState drag;
-    friend bool operator==(const MoveHandleState&, const MoveHandleState&) = default;
-};
+// The geometry a drag keeps from its first frame (the pointer ray, the drag and the gizmo
+// handle grabbed) is the assembly module's: assembly/component_drag_geometry.h.
 
 // A handle of the move triad under the pointer (ui/assembly/move_gizmo.h).
 enum class GizmoHandleKind : std::uint8_t { Arrow = 0, Square = 1, Ring = 2, None = 255 };

@@ -22,35 +22,6 @@ namespace cad::ui {
 
 namespace {
 
-constexpr std::string_view kNotFinite = "Pattern values must be finite with a non-zero direction";
-constexpr std::string_view kCountTooSmall = "A pattern needs a count of at least 2";
-constexpr std::string_view kNoSpacing = "A spacing of 0 mm puts every instance on the seed: enter a spacing";
-
-// Too short to give a direction, or not a number at all.
-bool zero_vector(const Vec3& v) {
-    const double squared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-    return !std::isfinite(squared) || squared < 1e-20;
-}
-
-// Exact comparison in which a NaN anywhere counts as a change.
-bool same_numbers(const Vec3& a, const Vec3& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
-
-bool same_definition(const ComponentPatternKind& a, const ComponentPatternKind& b) {
-    if (a.index() != b.index()) return false;
-    if (const auto* l = std::get_if<LinearPatternDef>(&a)) {
-        const auto& r = std::get<LinearPatternDef>(b);
-        return same_numbers(l->direction, r.direction) && l->spacing == r.spacing && l->count == r.count;
-    }
-    if (const auto* c = std::get_if<CircularPatternDef>(&a)) {
-        const auto& r = std::get<CircularPatternDef>(b);
-        return same_numbers(c->axis_origin, r.axis_origin) && same_numbers(c->axis_dir, r.axis_dir) &&
-               c->total_angle_deg == r.total_angle_deg && c->count == r.count;
-    }
-    const auto& m = std::get<MirrorPatternDef>(a);
-    const auto& r = std::get<MirrorPatternDef>(b);
-    return same_numbers(m.plane_point, r.plane_point) && same_numbers(m.plane_normal, r.plane_normal);
-}
-
 void close_dialog(DocumentSession& state) {
     ComponentPatternDialog& dialog = assembly_tab_state(state).assembly_windows_state.pattern_dialog;
     dialog.open = false;
@@ -70,21 +41,7 @@ ComponentPatternKind pattern_dialog_definition(const ComponentPatternDialog& d) 
 }
 
 std::optional<std::string> pattern_dialog_refusal(const ComponentPatternDialog& d) {
-    switch (d.kind) {
-        case PatternDialogKind::Linear:
-            if (zero_vector(d.direction) || !std::isfinite(d.spacing)) return std::string(kNotFinite);
-            if (d.spacing == 0) return std::string(kNoSpacing);
-            break;
-        case PatternDialogKind::Circular:
-            if (zero_vector(d.axis_dir) || !finite(d.axis_origin) || !std::isfinite(d.total_angle_deg))
-                return std::string(kNotFinite);
-            break;
-        case PatternDialogKind::Mirror:
-            if (zero_vector(d.plane_normal) || !finite(d.plane_point)) return std::string(kNotFinite);
-            return std::nullopt;  // a mirror has no count
-    }
-    if (d.count < 2) return std::string(kCountTooSmall);
-    return std::nullopt;
+    return component_pattern_refusal(pattern_dialog_definition(d));
 }
 
 void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& seed_argument) {
@@ -111,7 +68,7 @@ void add_or_edit_component_pattern(AssemblyContext state, const ComponentId& see
     const ComponentPatternKind definition = pattern_dialog_definition(dialog);
     if (dialog.editing) {
         const ComponentPattern* edited = find_component_pattern(state.session.assembly(), *dialog.editing);
-        if (edited && !same_definition(edited->kind, definition)) {
+        if (edited && !same_pattern_definition(edited->kind, definition)) {
             undo_edit_component_pattern(state.session.assembly_history(), state.session.assembly(), *dialog.editing,
                                         definition);
             recheck_mates_after_edit(state.session);
@@ -214,28 +171,7 @@ void cmd_begin_exploded_view(DocumentSession& state) {
 
 // ---- instances in the view and in mates
 
-std::optional<ResolvedMateEntity> resolve_mate_entity_ref(
-    const AssemblyDoc& assembly, const std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>& cache,
-    const ComponentId& component, const EntityRef& ref) {
-    Transform placement;  // the identity: pattern instances and the origin carry their own frame
-    if (const ComponentInstance* found = find_component(assembly, component)) {
-        placement = found->transform;
-    } else if (component != ASSEMBLY_ORIGIN_ID && !pattern_seed_of_instance(assembly.patterns, component).has_value()) {
-        return std::nullopt;
-    }
-    const auto entities = cache.find(component);
-    if (entities == cache.end()) return std::nullopt;
-    for (const MateEntityGeometry& entity : entities->second) {
-        if (entity.kind == ref.kind && entity.signature == ref.signature) return ResolvedMateEntity{entity, placement};
-    }
-    return std::nullopt;
-}
-
 // ---- labels
-
-std::string pattern_instance_label(std::string_view component, std::string_view pattern, std::uint64_t copy) {
-    return fmt::format("{} ({}, instance {})", component, pattern, copy);
-}
 
 std::string component_pattern_label(const DocumentSession& state, const ComponentId& id) {
     if (const ComponentInstance* component = find_component(state.assembly(), id)) return component->name;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/assembly_patterns.h"
 #include "assembly/mate_entities.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
@@ -58,27 +59,8 @@ void toggle_exploded_view(DocumentSession& state);
 // BeginExplodedView: a fresh, open step editor (direction +x, 50 mm, no components).
 void cmd_begin_exploded_view(DocumentSession& state);
 
-// ---- instances in the view and in mates ------------------------------------------------------
-
-// A mate entity as a preview or the mate editor places it.
-struct ResolvedMateEntity {
-    MateEntityGeometry entity;  // in the component's own frame
-    Transform placement;
-    friend bool operator==(const ResolvedMateEntity&, const ResolvedMateEntity&) = default;
-};
-// The entity of `cache` (the mate entities of each component, pattern instance or the assembly
-// origin) with the reference's kind and signature, placed by its component's transform; the
-// identity for a generated pattern instance and the assembly origin. None for an id nothing
-// carries or an entity the cache does not hold.
-std::optional<ResolvedMateEntity> resolve_mate_entity_ref(
-    const AssemblyDoc& assembly, const std::unordered_map<ComponentId, std::vector<MateEntityGeometry>>& cache,
-    const ComponentId& component, const EntityRef& ref);
-
 // ---- labels -------------------------------------------------------------------------------------
 
-// "{component} ({pattern}, instance {n})": the copies of a pattern count from 2, the seed
-// being instance 1.
-std::string pattern_instance_label(std::string_view component, std::string_view pattern, std::uint64_t copy);
 // The label of a component or generated instance id: the component's name, "{seed} ({pattern},
 // instance {n})" for an instance (with "(deleted seed)" or "(deleted pattern)" for what is
 // gone), "(deleted)" for an id nothing carries.

@@ -91,12 +91,6 @@ std::string describe_mate_entity(const MateCandidateMap& candidates, const Compo
     return describe_found_entity(found, entity);
 }
 
-std::string describe_found_entity(const MateEntityGeometry* candidate, const EntityRef& entity) {
-    if (candidate) return candidate->label;
-    if (auto origin = origin_entity_label(entity)) return *std::move(origin);
-    return "(unresolved)";
-}
-
 std::optional<std::string> mate_component_lookup(const DocumentSession& state,
                                                  const std::optional<ComponentId>& component,
                                                  const std::optional<EntityRef>& entity) {

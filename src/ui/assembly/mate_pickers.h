@@ -15,6 +15,7 @@
 
 #include "assembly/mate_entities.h"
 #include "assembly/mate_pick_rules.h"
+#include "assembly/mate_texts.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "ui/state/mate_editor_state.h"
@@ -66,8 +67,7 @@ std::string mate_entity_closed_text(std::span<const MateEntityGeometry* const> c
 // ("Front Plane (XZ)", "X Axis"), else "(unresolved)".
 std::string describe_mate_entity(const MateCandidateMap& candidates, const ComponentId& component,
                                  const EntityRef& entity);
-// The same for a candidate already looked up (null when the component has none equal to it).
-std::string describe_found_entity(const MateEntityGeometry* candidate, const EntityRef& entity);
+// The same for a candidate already looked up: describe_found_entity, assembly/mate_texts.h.
 // "{component} · {entity}"; none without an entity, without a component or for a component the
 // assembly does not have.
 std::optional<std::string> mate_component_lookup(const DocumentSession& state,

@@ -55,9 +55,7 @@ std::optional<MateEntityGeometry> labelled(std::span<const MateEntityGeometry> l
 }
 
 const ComponentModel* loaded_model(const DocumentSession& state, const ComponentInstance& component) {
-    const auto it =
-        assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
-    return it == assembly_tab_state(state).component_model_cache.end() ? nullptr : &it->second;
+    return cad::loaded_model(loaded_components(state), component);
 }
 
 }  // namespace

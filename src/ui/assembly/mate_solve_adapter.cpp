@@ -29,9 +29,7 @@ namespace {
 using cad::operator-;  // the vector one, beside the view's point arithmetic
 
 const ComponentModel* model_of(const DocumentSession& state, const ComponentInstance& component) {
-    const auto it =
-        assembly_tab_state(state).component_model_cache.find(component_model_key(state.file_path, component));
-    return it == assembly_tab_state(state).component_model_cache.end() ? nullptr : &it->second;
+    return cad::loaded_model(loaded_components(state), component);
 }
 
 bool same_rotation(const Quat& a, const Quat& b) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cad_core/vec_checks.h"
+#include "document/topology_labels.h"
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
@@ -21,7 +22,6 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -18,6 +18,7 @@
 #include "document/history.h"
 #include "document/item_labels.h"
 #include "document/plane_summary.h"
+#include "document/topology_labels.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
@@ -38,7 +39,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -13,6 +13,7 @@
 #include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/reference_labels.h"
+#include "document/topology_labels.h"
 #include "geometry/reference_resolve.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_kind_page.h"
@@ -24,7 +25,6 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -9,6 +9,7 @@
 #include "cad_core/format.h"
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
+#include "document/topology_labels.h"
 #include "features/reference_eval.h"
 #include "geometry/reference_resolve.h"
 #include "geometry/tangent_chain.h"
@@ -21,7 +22,6 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -19,6 +19,7 @@
 #include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/item_labels.h"
+#include "document/topology_labels.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
@@ -33,7 +34,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -20,6 +20,7 @@
 #include "document/feature_def.h"
 #include "document/feature_value_checks.h"
 #include "document/model_lookups.h"
+#include "document/topology_labels.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/list_building.h"
 #include "ui/kit/page_rows.h"
@@ -36,7 +37,6 @@
 #include "ui/part/sweep_candidates.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -16,6 +16,7 @@
 #include "document/feature_kind_traits.h"
 #include "document/feature_value_checks.h"
 #include "document/history.h"
+#include "document/topology_labels.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
@@ -29,7 +30,6 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

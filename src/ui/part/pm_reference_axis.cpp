@@ -9,6 +9,7 @@
 #include "document/feature_def.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "document/topology_labels.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
@@ -18,7 +19,6 @@
 #include "ui/part/reference_checks.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "document/history.h"
+#include "document/topology_labels.h"
 #include "ui/part/pm_reference.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

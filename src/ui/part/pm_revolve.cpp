@@ -12,6 +12,7 @@
 #include "document/history.h"
 #include "document/item_labels.h"
 #include "document/profile_axis.h"
+#include "document/topology_labels.h"
 #include "features/eval_utils.h"
 #include "features/plane_eval.h"
 #include "sketch/sketch.h"
@@ -27,7 +28,6 @@
 #include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -16,6 +16,7 @@
 #include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/item_labels.h"
+#include "document/topology_labels.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
@@ -32,7 +33,6 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

@@ -20,6 +20,7 @@
 #include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/profile_axis.h"
+#include "document/topology_labels.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/list_building.h"
 #include "ui/kit/page_rows.h"
@@ -40,7 +41,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
-#include "ui/view3d/topology_labels.h"
 
 namespace cad::ui {
 

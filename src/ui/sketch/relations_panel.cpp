@@ -161,7 +161,7 @@ void relations_section(UiContext& ctx, SketchContext state, const SketchId& sket
     const std::vector<RelationRow>& rows =
         relation_rows(sketch_tab_state(state.session).relations.rows, live, sketch,
                       state.session.part_history().change_counter, selection, dangling, state.session.part.units);
-    const std::size_t fixes = ui::fix_rows(live, selection).size();
+    const std::size_t fixes = cad::fix_rows(live, selection).size();
     const std::string title = fmt::format("Relations ({})", fixes + rows.size());
     if (!section_header(ctx, title, true)) return;
 

@@ -74,7 +74,7 @@ void hover_sets(SketchContext state, const Response& r, std::vector<SketchEntity
 void missing_reference_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
-    const auto rows = ui::missing_reference_rows(*live, sketch, state.session.sketch_diagnostics());
+    const auto rows = cad::missing_reference_rows(*live, sketch, state.session.sketch_diagnostics());
     for (const MissingReferenceRow& row : rows) {
         ImGui::PushID(&row);
         ImGui::PushStyleColor(ImGuiCol_Text, alert(ctx));
@@ -148,7 +148,7 @@ bool fix_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, Relat
     for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection)
         selection.push_back(std::holds_alternative<SketchEntityId>(item) ? std::get<SketchEntityId>(item)
                                                                          : std::get<PointRef>(item).entity);
-    const auto rows = ui::fix_rows(*live, selection);
+    const auto rows = cad::fix_rows(*live, selection);
     for (const FixRow& row : rows) {
         ImGui::PushID(&row);
         const Response text = label(ctx, row.label);

@@ -2,7 +2,8 @@
 // The values of sketch dimensions as the user sees and types them: the label text, the reading
 // of typed numbers, units and "=expressions", the editor that opens on a dimension and the edit
 // that one Enter records. Lengths stay millimetres and angles radians inside, also for values
-// bound to an expression. UI thread.
+// bound to an expression. What kind of value a dimension carries and which values it takes are the
+// sketch module's (sketch/dimension_values.h). UI thread.
 
 #include <expected>
 #include <optional>
@@ -13,16 +14,12 @@
 #include "cad_core/units.h"
 #include "document/document.h"
 #include "document/equations.h"
+#include "sketch/dimension_values.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/state/sketch_context.h"
 
 namespace cad::ui {
-
-// Offset: a horizontal, vertical or line-to-line distance, whose zero lines the two up.
-enum class DimensionValueClass : std::uint8_t { Length, Radius, Diameter, Angle, Offset };
-// None for a relation that carries no value.
-std::optional<DimensionValueClass> dimension_value_class(const sketch::Constraint& relation);
 
 // The label text: the value in the unit ("R" and "Ø" prefixes, angles in degrees), "Σ " for a
 // value bound to an expression, in parentheses when driven. None for a geometric relation.
@@ -64,11 +61,5 @@ void drop_label_move(SketchContext state);
 void end_dimension_interactions(SketchContext state);
 // Closes the editor without an edit: "Dimension input cancelled".
 void cancel_dimension_editor(SketchContext state);
-
-// The solve state as the user reads it: "the sketch is fully defined", "the sketch is under defined
-// (3 degrees of freedom left)", "the sketch is over defined", "the sketch cannot be solved".
-std::string solve_status_sentence(const sketch::ConstraintState& state);
-// The diagonal of the box around the sketch's entities (the origin left out); none when empty.
-std::optional<double> sketch_extent(const sketch::Sketch& sketch);
 
 }  // namespace cad::ui

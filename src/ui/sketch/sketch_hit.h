@@ -1,9 +1,8 @@
 #pragma once
-// What lies under the pointer in the sketch being edited: the distance from a sketch point to
-// each kind of entity, a few characteristic points of an entity (box selection asks whether all of
-// them are inside), the nearest curve within the pick tolerance, the tolerance itself, and the
-// pointer of this frame on the sketch plane. The hover pick, Trim, Extend, dimension placement and
-// dragging share these measures. UI thread; nothing here edits a sketch.
+// What lies under the pointer in the sketch being edited: the pick tolerance, the pointer of this
+// frame on the sketch plane and a click that another widget over the view took. The measures
+// from a sketch point to its entities are the sketch module's (sketch/entity_hit.h). UI thread;
+// nothing here edits a sketch.
 
 #include <optional>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "geometry/profile.h"
+#include "sketch/entity_hit.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/state/sketch_context.h"
@@ -26,20 +26,6 @@ struct ViewportResponse;
 
 // The sketch of that id in the active part; null when the part has none.
 const sketch::Sketch* find_part_sketch(ConstSketchContext state, const SketchId& sketch);
-
-// The distance from (x, y) to the entity in sketch units; +inf when it gives nothing to measure
-// (a spline of fewer than two control points, a text without strokes).
-double sketch_entity_distance(const sketch::EntityGeo& geo, double x, double y);
-// False only when the entity surely lies `reach` or farther from p: a cheap bound that lets a
-// pick skip the measure of most entities of a large sketch.
-bool entity_within_reach(const sketch::EntityGeo& geo, Vec2 p, double reach);
-// Characteristic points: a line's ends, a circle's four quadrant points, an arc's ends and middle,
-// 16-segment flattenings of the curves, the stroke ends of a text.
-std::vector<Vec2> entity_sample_points(const sketch::EntityGeo& geo);
-
-// The nearest entity other than a Point strictly within the tolerance; the first in id order on
-// equal distances.
-std::optional<SketchEntityId> nearest_sketch_curve(const sketch::Sketch& sketch, Vec2 p, double tolerance);
 
 // 7 screen points at the camera target in sketch units: 7 * 2 * half height / max(view height, 1).
 double sketch_pick_tolerance(const Camera& camera, double view_height);

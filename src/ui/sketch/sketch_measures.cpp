@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <type_traits>
 
 #include "cad_core/vec_checks.h"
-#include "sketch/intersect.h"
-#include "ui/sketch/sketch_hit.h"
+#include "sketch/entity_hit.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
@@ -37,10 +34,6 @@ void append(std::vector<Vec2>& out, const std::vector<Vec2>& points) {
     out.insert(out.end(), points.begin(), points.end());
 }
 
-Vec2 on_circle(const Vec2& center, double r, double a) {
-    return {center[0] + r * std::cos(a), center[1] + r * std::sin(a)};
-}
-
 }  // namespace
 
 std::vector<Vec2> sketch_fit_points(ConstSketchContext state) {
@@ -57,24 +50,6 @@ std::vector<Vec2> sketch_fit_points(ConstSketchContext state) {
     return out;
 }
 
-std::vector<Vec2> entity_outline_points(const sketch::EntityGeo& geo) {
-    constexpr double kTurn = 2 * std::numbers::pi;
-    std::vector<Vec2> out;
-    if (const auto* c = std::get_if<sketch::Circle>(&geo)) {
-        out.reserve(32);
-        for (int k = 0; k < 32; ++k) out.push_back(on_circle(c->center, c->radius, kTurn * k / 32));
-        return out;
-    }
-    if (const auto* a = std::get_if<sketch::Arc>(&geo)) {
-        const auto [a0, a1] = sketch::arc_angle_range(a->center, a->start, a->end);
-        const double r = norm(a->start - a->center);
-        out.reserve(33);
-        for (int k = 0; k <= 32; ++k) out.push_back(on_circle(a->center, r, a0 + (a1 - a0) * k / 32));
-        return out;
-    }
-    return entity_sample_points(geo);
-}
-
 double screen_direction_step(ConstSketchContext state) { return std::max(0.01 * state.session.camera.distance, 1e-6); }
 
 std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plane& frame, double step, Pos2 at, Vec2 p,
@@ -84,37 +59,6 @@ std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plan
     const Pos2 v{b->x - at.x, b->y - at.y};
     if (!(std::hypot(v.x, v.y) > 0.001f)) return std::nullopt;
     return v;
-}
-
-std::optional<double> entity_size(const sketch::EntityGeo& geo) {
-    return std::visit(
-        [](const auto& g) -> std::optional<double> {
-            using T = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<T, sketch::Point>) {
-                return std::nullopt;
-            } else if constexpr (std::is_same_v<T, sketch::Line>) {
-                return norm(g.start - g.end);
-            } else if constexpr (std::is_same_v<T, sketch::Circle>) {
-                return g.radius;
-            } else if constexpr (std::is_same_v<T, sketch::Arc>) {
-                return norm(g.start - g.center);
-            } else if constexpr (std::is_same_v<T, sketch::Ellipse>) {
-                const double major = norm(g.major_axis);
-                const double smaller = std::min(major, g.minor_radius);
-                return std::isnan(smaller) ? major : smaller;
-            } else if constexpr (std::is_same_v<T, sketch::Conic>) {
-                return norm(g.end - g.start);
-            } else if constexpr (std::is_same_v<T, sketch::Spline>) {
-                double far = 0.0;
-                for (const Vec2& p : g.control) far = std::max(far, norm(p - g.control.front()));
-                return far;
-            } else if constexpr (std::is_same_v<T, sketch::Text>) {
-                return g.height;
-            } else {
-                static_assert(sizeof(T) == 0, "every entity kind has its size");
-            }
-        },
-        geo);
 }
 
 }  // namespace cad::ui

@@ -1,14 +1,15 @@
 #pragma once
 // Small measures sketch mode and the view ask for: the points of everything in progress (so zoom
-// to fit frames unfinished input and previews), the outline points of one entity, the on-screen
-// direction of a sketch direction at a sketch point, and the one size number per entity that the
-// relation tools compare. Plain functions over the sketch-mode state; UI thread.
+// to fit frames unfinished input and previews) and the on-screen direction of a sketch direction
+// at a sketch point. An entity's outline and size are the sketch module's (sketch/entity_hit.h).
+// Plain functions over the sketch-mode state; UI thread.
 
 #include <optional>
 #include <vector>
 
 #include "cad_core/vec.h"
 #include "geometry/profile.h"
+#include "sketch/entity_hit.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/state/sketch_context.h"
@@ -20,9 +21,6 @@ class ViewProjector;
 // Pending clicks, then the offset and transform previews; points not finite are dropped.
 std::vector<Vec2> sketch_fit_points(ConstSketchContext state);
 
-// A circle as 32 points, an arc as 33 from its start to its end; other kinds their sample points.
-std::vector<Vec2> entity_outline_points(const sketch::EntityGeo& geo);
-
 // The screen vector of a step along d from the sketch point p, through the frame's projector made
 // once by the caller, the step the camera's (see `screen_direction_step`) and p already projected
 // to `at`; none when the end point is not visible or the vector is 0.001 points or shorter.
@@ -30,8 +28,5 @@ std::optional<Pos2> screen_direction_at(const ViewProjector& project, const Plan
                                         Vec2 d);
 // The sketch length of the step: a hundredth of the camera's distance.
 double screen_direction_step(ConstSketchContext state);
-
-// Length of a line, radius of a circle or arc, and so on; none for a point.
-std::optional<double> entity_size(const sketch::EntityGeo& geo);
 
 }  // namespace cad::ui

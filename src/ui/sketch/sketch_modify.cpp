@@ -15,18 +15,12 @@
 #include "sketch/solve_entry.h"
 #include "sketch/trim.h"
 #include "ui/sketch/sketch_hit.h"
-#include "ui/sketch/sketch_prompts.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
 
 namespace {
-
-const SketchEntityId& item_entity(const SketchSelectionItem& item) {
-    if (const PointRef* p = std::get_if<PointRef>(&item)) return p->entity;
-    return std::get<SketchEntityId>(item);
-}
 
 using RecordSketch = void (*)(PartUndoStack&, Document&, std::string_view, const SketchId&, sketch::Sketch);
 
@@ -107,30 +101,6 @@ void deselect_sketch_items(SketchContext state, const SketchId& sketch) {
     if (!added) state.session.selection.push_back(SelectionItem::sketch(sketch));
 }
 
-std::vector<SketchEntityId> selected_entities(const std::vector<SketchSelectionItem>& selection) {
-    std::vector<SketchEntityId> out;
-    for (const SketchSelectionItem& item : selection) {
-        const SketchEntityId& id = item_entity(item);
-        if (std::ranges::find(out, id) == out.end()) out.push_back(id);
-    }
-    return out;
-}
-
-std::vector<SketchEntityId> offset_entity_list(const sketch::Sketch& sketch,
-                                               const std::vector<SketchSelectionItem>& selection) {
-    std::vector<SketchEntityId> out;
-    for (const SketchSelectionItem& item : selection) {
-        const SketchEntityId& id = item_entity(item);
-        const auto it = sketch.entities.find(id);
-        if (it == sketch.entities.end()) continue;
-        const sketch::EntityGeo& geo = it->second.geo;
-        if (std::holds_alternative<sketch::Line>(geo) || std::holds_alternative<sketch::Circle>(geo) ||
-            std::holds_alternative<sketch::Arc>(geo))
-            out.push_back(id);
-    }
-    return out;
-}
-
 void trim_at_click(SketchContext state, const SketchId& id, Vec2 click, double tolerance) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
@@ -147,7 +117,7 @@ void trim_at_click(SketchContext state, const SketchId& id, Vec2 click, double t
     // Items that named the trimmed entity give way, in place, to its remaining pieces.
     std::vector<SketchSelectionItem> rewritten;
     for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
-        if (item_entity(item) != *target) {
+        if (selection_item_entity(item) != *target) {
             rewritten.push_back(item);
             continue;
         }
@@ -200,27 +170,6 @@ void apply_offset(SketchContext state, const SketchId& id, const std::vector<Ske
     auto removed = sketch_offset(state, id, entities);
     state.status_text = removed ? status_with_items("Offset created", *removed) : removed.error();
     request_rebuild(state.session);
-}
-
-ModifySelection modify_selection(const sketch::Sketch& sketch, const std::vector<SketchSelectionItem>& selection) {
-    ModifySelection out;
-    out.entities = selected_entities(selection);
-    for (const SketchEntityId& id : out.entities) {
-        const auto it = sketch.entities.find(id);
-        if (it == sketch.entities.end()) continue;
-        const sketch::EntityGeo& geo = it->second.geo;
-        const bool line = std::holds_alternative<sketch::Line>(geo);
-        if (line || std::holds_alternative<sketch::Circle>(geo) || std::holds_alternative<sketch::Arc>(geo))
-            out.offset_chain.push_back(id);
-        if (line && it->second.construction) out.construction_lines.push_back(id);
-    }
-    out.corner = out.entities.size() == 2 && sketch::lines_share_endpoint(sketch, out.entities[0], out.entities[1]);
-    out.hint = corner_selection_problem(sketch, out.entities);
-    return out;
-}
-
-bool mirror_enabled(const ModifySelection& facts) {
-    return facts.entities.size() >= 2 && facts.construction_lines.size() == 1;
 }
 
 void apply_fillet(SketchContext state, const SketchId& id) {

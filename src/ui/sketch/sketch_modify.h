@@ -15,6 +15,7 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "sketch/modify_selection.h"
 #include "sketch/relation_list.h"
 #include "sketch/sketch.h"
 #include "ui/state/sketch_context.h"
@@ -29,13 +30,6 @@ std::string status_with_items(std::string_view message, const sketch::RelationLa
 // per entity item of the sketch selection, or one Sketch item when there is none.
 void deselect_sketch_items(SketchContext state, const SketchId& sketch);
 
-// The entity each selection item names, in selection order, each entity once.
-std::vector<SketchEntityId> selected_entities(const std::vector<SketchSelectionItem>& selection);
-// The selected lines, circles and arcs of the sketch, in selection order (repeats kept: the
-// offset drops them itself).
-std::vector<SketchEntityId> offset_entity_list(const sketch::Sketch& sketch,
-                                               const std::vector<SketchSelectionItem>& selection);
-
 // A click of the Trim or Extend tool: the nearest non-point entity strictly within the tolerance
 // is trimmed at the click, or lengthened at its nearer end; a click near nothing does nothing.
 void trim_at_click(SketchContext state, const SketchId& sketch, Vec2 click, double tolerance);
@@ -48,18 +42,6 @@ std::expected<sketch::RelationLabels, std::string> sketch_offset(SketchContext s
                                                                  const std::vector<SketchEntityId>& entities);
 // sketch_offset, then the status ("Offset created" or the error) and a rebuild request.
 void apply_offset(SketchContext state, const SketchId& sketch, const std::vector<SketchEntityId>& entities);
-
-// What the modify panel reads off the sketch selection.
-struct ModifySelection {
-    std::vector<SketchEntityId> entities;  // each selected entity once, in selection order
-    std::vector<SketchEntityId> offset_chain;
-    std::vector<SketchEntityId> construction_lines;
-    bool corner = false;              // exactly two entities, two lines that meet at an end
-    std::optional<std::string> hint;  // the corner-selection prompt of Fillet and Chamfer
-};
-ModifySelection modify_selection(const sketch::Sketch& sketch, const std::vector<SketchSelectionItem>& selection);
-// Mirror needs the axis (exactly one construction line) and at least one more entity.
-bool mirror_enabled(const ModifySelection& facts);
 
 // The panel's Apply Fillet, Apply Chamfer and Mirror on the current selection.
 void apply_fillet(SketchContext state, const SketchId& sketch);

@@ -1,20 +1,13 @@
 #pragma once
-// Which sketch points coincide, which characteristic point of the sketch lies nearest the
-// pointer, and where a sketch point lands on the screen. Coincidence is decided on integer keys at a
-// millionth of a millimetre, so points that differ only by rounding noise count as one position;
-// hover, the labels and the painter all ask these keys. Pure functions; nothing here edits a
-// sketch. UI thread (they keep no state).
+// Where a sketch point lands on the screen. Which sketch points coincide and which one lies
+// nearest the pointer are the sketch module's (sketch/point_keys.h). UI thread.
 
-#include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <span>
-#include <utility>
-#include <vector>
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "geometry/profile.h"
+#include "sketch/point_keys.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 
@@ -23,39 +16,6 @@ struct Camera;
 }
 
 namespace cad::ui {
-
-// A sketch point at a resolution of 1e-6 mm: (x, y) times a million, rounded half away from
-// zero; NaN keys as 0, values beyond the i64 range as its ends.
-using PointKey = std::pair<std::int64_t, std::int64_t>;
-PointKey point_key(double x, double y);
-inline PointKey point_key(Vec2 p) { return point_key(p[0], p[1]); }
-// A hash of the keys, for the maps and sets of coincident points.
-struct PointKeyHash {
-    std::size_t operator()(const PointKey& k) const noexcept {
-        const auto a = static_cast<std::uint64_t>(k.first);
-        const auto b = static_cast<std::uint64_t>(k.second);
-        return static_cast<std::size_t>(a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2)));
-    }
-};
-
-// The candidate points of an entity: Start, End, Center and Position, then TextTop of a text, the
-// interior control points of a spline, the four axis ends of an ellipse, the control of a conic.
-std::vector<sketch::PointRole> entity_point_roles(const sketch::EntityGeo& geo);
-
-struct NearestPoint {
-    double distance = 0.0;
-    SketchEntityId entity;
-    sketch::PointRole role;
-    SketchId sketch;
-};
-// Which roles of each entity a nearest-point search visits: the four shared by every kind, or
-// every candidate of entity_point_roles.
-enum class PointCandidates : std::uint8_t { Basic = 0, All = 1 };
-// The nearest point strictly within `radius` of the cursor and strictly nearer than `start`;
-// entities in id order, roles in candidate order, the earlier candidate kept on equal distance.
-std::optional<NearestPoint> nearest_sketch_point(const sketch::Sketch& sketch, const SketchId& sketch_id, Vec2 cursor,
-                                                 double radius, std::optional<NearestPoint> start = std::nullopt,
-                                                 PointCandidates candidates = PointCandidates::All);
 
 // Where a sketch point lands in the view (screen points); none behind the eye.
 std::optional<Pos2> sketch_to_screen(const Camera& camera, const Rect& view, const Plane& frame, Vec2 point);

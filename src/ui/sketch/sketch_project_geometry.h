@@ -4,7 +4,8 @@
 // is opened by the sketch commands (`begin_convert_entities`, `begin_reselect_projected_edge`);
 // each frame the sketch view previews the plan, the page asks why OK cannot proceed, OK applies
 // and Cancel or Escape cancels. A refusal leaves the document and its history unchanged. UI
-// thread; reads the rebuilt topologies the application keeps per feature.
+// thread; reads the rebuilt topologies the application keeps per feature. What a pick of edges
+// projects and why it cannot are the document module's (document/sketch_projection.h).
 
 #include <cstdint>
 #include <expected>
@@ -14,6 +15,7 @@
 
 #include "cad_core/ids.h"
 #include "document/document.h"
+#include "document/sketch_projection.h"
 #include "geometry/profile.h"
 #include "geometry/reference.h"
 #include "sketch/sketch.h"
@@ -23,33 +25,13 @@
 
 namespace cad::ui {
 
-struct PickedEdge {
-    FeatureId feature;
-    std::uint32_t index = 0;
-    friend bool operator==(const PickedEdge&, const PickedEdge&) = default;
-};
 // The edges of the application selection (a face gives all of its edges), by feature, then
 // index, each once.
 std::vector<PickedEdge> collect_picked_edges(ConstSketchContext state);
 
-// Why a source feature may not feed the sketch: it does not come before every feature that uses
-// the sketch. None when it may (a feature outside the history refuses nothing).
-std::optional<std::string> check_source_upstream(const Document& document, const SketchId& sketch,
-                                                 const FeatureId& source);
-
-struct ProjectionPlan {
-    std::vector<std::pair<sketch::Entity, GeometryRef>> entities;  // to add, in pick order
-    std::vector<std::string> errors;
-    std::size_t picked = 0;
-    std::size_t already_projected = 0;
-};
+// The plans of document/sketch_projection.h for this tab's selection, rebuild and sketch plane.
 ProjectionPlan plan_projection(ConstSketchContext state, const SketchId& sketch);
 
-struct RepairPlan {
-    SketchEntityId entity;
-    sketch::Entity replacement;  // the new geometry with the old flags
-    GeometryRef source;
-};
 std::expected<RepairPlan, std::string> plan_edge_repair(ConstSketchContext state, const SketchId& sketch,
                                                         const SketchEntityId& entity);
 

@@ -127,25 +127,6 @@ std::string dimension_prompt(const SketchModeState& mode) {
 
 }  // namespace
 
-std::optional<std::string> corner_selection_problem(const sketch::Sketch& sketch,
-                                                    std::span<const SketchEntityId> entities) {
-    switch (entities.size()) {
-        case 0: return std::nullopt;
-        case 1: return "Pick the second line of the corner, or click its corner point.";
-        case 2: {
-            if (sketch::lines_share_endpoint(sketch, entities[0], entities[1])) return std::nullopt;
-            auto is_line = [&](const SketchEntityId& id) {
-                const auto it = sketch.entities.find(id);
-                return it != sketch.entities.end() && std::holds_alternative<sketch::Line>(it->second.geo);
-            };
-            if (is_line(entities[0]) && is_line(entities[1])) return "These two lines do not meet at a corner.";
-            return "Pick two lines; one of these is not a line.";
-        }
-        default:
-            return fmt::format("{} entities selected: pick exactly two lines that meet at a corner.", entities.size());
-    }
-}
-
 std::string sketch_tool_prompt(ConstSketchContext state) {
     if (auto transform = transform_prompt(state)) return *transform;
     const SketchModeState& mode = state.sketch_mode;

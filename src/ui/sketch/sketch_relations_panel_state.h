@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
+#include "document/sketch_relation_rows.h"
 #include "sketch/motion.h"
 #include "sketch/sketch.h"
 
@@ -53,19 +54,6 @@ struct MotionAnalysisCache {
     std::vector<sketch::SketchMotion> motions;
     SketchId sketch;
     SketchSnapshot snapshot;
-};
-
-// One listed relation, everything the list needs without going back to the sketch.
-struct RelationRow {
-    std::string label;
-    std::vector<SketchEntityId> entities;
-    std::optional<std::string> dangling_note;
-    ConstraintId id;
-    std::optional<std::string> status;  // "redundant", "conflicting" or "dangling"
-    bool is_dimension = false;
-    bool driven = false;
-    std::uint8_t glyph = 255;  // 255: none (dimensions)
-    friend bool operator==(const RelationRow&, const RelationRow&) = default;
 };
 
 // What the rows of a frame are built from: the same inputs give the same rows.

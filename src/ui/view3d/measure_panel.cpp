@@ -14,13 +14,13 @@
 #include <fmt/format.h>
 
 #include "document/mass_report.h"
+#include "geometry/measure_geometry.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/style.h"
 #include "ui/kit/text_lines.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/measure_geometry.h"
 #include "ui/view3d/measure_state.h"
 #include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_mode.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "document/bodies.h"
 #include "document/rebuild_planes.h"
+#include "sketch/entity_hit.h"
 #include "ui/state/app_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/selection_item.h"
@@ -23,10 +23,6 @@ using cad::operator-;
 using cad::operator*;
 
 namespace {
-
-constexpr double kTau = 2 * std::numbers::pi;
-constexpr int kCircleSamples = 32;
-constexpr int kCurveSamples = 16;
 
 bool finite3(const Vec3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
@@ -80,63 +76,6 @@ void FitBox::add_positions(std::span<const Vec3f> positions) {
 }
 
 bool FitBox::valid() const { return min[0] <= max[0] && min[1] <= max[1] && min[2] <= max[2]; }
-
-void sketch_entity_samples(const sketch::EntityGeo& geo, std::vector<Vec2>& out) {
-    using namespace sketch;
-    auto along = [&](auto&& point_at, int n) {
-        for (int i = 0; i <= n; ++i) out.push_back(point_at(static_cast<double>(i) / n));
-    };
-    std::visit(
-        [&](const auto& g) {
-            using T = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<T, Text>) {
-                out.push_back(g.position);
-            } else if constexpr (std::is_same_v<T, Spline>) {
-                out.insert(out.end(), g.control.begin(), g.control.end());
-            } else if constexpr (std::is_same_v<T, Point>) {
-                out.push_back(g.pos);
-            } else if constexpr (std::is_same_v<T, Line>) {
-                out.push_back(g.start);
-                out.push_back(g.end);
-            } else if constexpr (std::is_same_v<T, Circle>) {
-                for (int i = 0; i < kCircleSamples; ++i) {
-                    const double a = kTau * i / kCircleSamples;
-                    out.push_back({g.center[0] + g.radius * std::cos(a), g.center[1] + g.radius * std::sin(a)});
-                }
-            } else if constexpr (std::is_same_v<T, Arc>) {
-                const Vec2 s = g.start - g.center;
-                const Vec2 e = g.end - g.center;
-                const double r = std::hypot(s[0], s[1]);
-                const double a0 = std::atan2(s[1], s[0]);
-                double sweep = std::atan2(e[1], e[0]) - a0;
-                while (sweep <= 0) sweep += kTau;
-                along(
-                    [&](double t) {
-                        return Vec2{g.center[0] + r * std::cos(a0 + t * sweep),
-                                    g.center[1] + r * std::sin(a0 + t * sweep)};
-                    },
-                    kCurveSamples);
-            } else if constexpr (std::is_same_v<T, Ellipse>) {
-                const double major = std::hypot(g.major_axis[0], g.major_axis[1]);
-                const Vec2 u = major > 0 ? g.major_axis * (1.0 / major) : Vec2{1, 0};
-                const Vec2 v{-u[1], u[0]};
-                for (int i = 0; i < kCircleSamples; ++i) {
-                    const double a = kTau * i / kCircleSamples;
-                    out.push_back(g.center + u * (major * std::cos(a)) + v * (g.minor_radius * std::sin(a)));
-                }
-            } else if constexpr (std::is_same_v<T, Conic>) {
-                along(
-                    [&](double t) {
-                        const double a = (1 - t) * (1 - t), b = 2 * t * (1 - t) * g.weight, c = t * t;
-                        return (g.start * a + g.control * b + g.end * c) * (1.0 / (a + b + c));
-                    },
-                    kCurveSamples);
-            } else {
-                static_assert(sizeof(T) == 0, "every entity kind contributes samples");
-            }
-        },
-        geo);
-}
 
 FitBox visible_model_box(const AppState& state) {
     FitBox box;

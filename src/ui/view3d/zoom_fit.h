@@ -30,10 +30,6 @@ struct FitBox {
     [[nodiscard]] bool valid() const;
 };
 
-// Points along an entity in sketch coordinates: end points of lines, 32 around a circle, a
-// polyline along arcs, ellipses and conics, control points of splines, a text's anchor.
-void sketch_entity_samples(const sketch::EntityGeo& geo, std::vector<Vec2>& out);
-
 // The box of what the view shows now, as the fit frames it.
 FitBox visible_model_box(const AppState& state);
 // Frames the visible model with the view's aspect ratio; the camera stays when there is nothing.

@@ -157,8 +157,8 @@ TEST_F(CacheQueriesTest, SubAssembliesFeedTheSolve) {
     const ComponentId nested = new_component_instance(assembly, "S", RelativePath{"sub.cadasm"});
     show(std::move(assembly));
 
-    const auto input =
-        subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly(), nested));
+    const auto input = subassembly_solver_input(loaded_components(state.active_session()),
+                                                *find_component(state.active_session().assembly(), nested));
     ASSERT_TRUE(input);
     EXPECT_EQ(input->component, nested);
     ASSERT_EQ(input->parts.size(), 1u);
@@ -166,8 +166,8 @@ TEST_F(CacheQueriesTest, SubAssembliesFeedTheSolve) {
     EXPECT_EQ(input->parts[0].placement.translation, (Vec3{0, 0, 30}));
     EXPECT_FALSE(input->parts[0].entities.empty()) << "the block's entities";
     EXPECT_EQ(input->mates, sub.mates);
-    EXPECT_FALSE(
-        subassembly_solver_input(state.active_session(), *find_component(state.active_session().assembly(), part)))
+    EXPECT_FALSE(subassembly_solver_input(loaded_components(state.active_session()),
+                                          *find_component(state.active_session().assembly(), part)))
         << "a part";
 }
 

@@ -5,9 +5,7 @@
 // - the editor opened on a mirror has count 3 and the other kinds' defaults;
 // - explode steps: an empty step refused, an index past the list and a no-op reorder record
 //   nothing, the explode and collapse labels, BeginExplodedView's fresh editor;
-// - labels of components and generated instances, with the deleted seed;
-// - mate references resolved on components, generated instances, the origin, and not on an
-//   instance index that no longer exists.
+// - labels of components and generated instances, with the deleted seed.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -204,36 +202,6 @@ TEST_F(ComponentPatternsTest, LabelsNameComponentsAndGeneratedInstances) {
     find_component(state.active_session().assembly(), seed)->id = ComponentId::new_id();
     EXPECT_EQ(component_pattern_label(state.active_session(), pack_ref_key(instances[0])),
               "(deleted seed) (Row, instance 2)");
-}
-
-TEST_F(ComponentPatternsTest, MateReferencesResolveOnComponentsInstancesAndTheOrigin) {
-    const PatternId row =
-        add_component_pattern(state.active_session().assembly(), "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
-    const ComponentId instance = pack_ref_key(pattern_instances_by_id(state.active_session().assembly(), row).at(1));
-    MateEntityGeometry face;
-    face.kind = MateEntityKind::Plane;
-    face.signature = "plane:top";
-    face.plane = MatePlane{};
-    const std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> cache{
-        {other, {face}}, {instance, {face}}, {ASSEMBLY_ORIGIN_ID, {face}}};
-    const EntityRef ref{MateEntityKind::Plane, "plane:top"};
-
-    const auto on_component = resolve_mate_entity_ref(state.active_session().assembly(), cache, other, ref);
-    ASSERT_TRUE(on_component);
-    EXPECT_EQ(on_component->placement, find_component(state.active_session().assembly(), other)->transform);
-    EXPECT_EQ(on_component->entity, face);
-    const auto on_instance = resolve_mate_entity_ref(state.active_session().assembly(), cache, instance, ref);
-    ASSERT_TRUE(on_instance);
-    EXPECT_EQ(on_instance->placement, Transform{});
-    EXPECT_TRUE(resolve_mate_entity_ref(state.active_session().assembly(), cache, ASSEMBLY_ORIGIN_ID, ref));
-
-    EXPECT_FALSE(resolve_mate_entity_ref(state.active_session().assembly(), cache, other,
-                                         EntityRef{MateEntityKind::Axis, "plane:top"}));
-    EXPECT_FALSE(resolve_mate_entity_ref(state.active_session().assembly(), cache, seed, ref))
-        << "nothing cached for the seed";
-    // Fewer instances: the reference to the one past the end resolves to nothing.
-    std::get<LinearPatternDef>(find_component_pattern(state.active_session().assembly(), row)->kind).count = 2;
-    EXPECT_FALSE(resolve_mate_entity_ref(state.active_session().assembly(), cache, instance, ref));
 }
 
 }  // namespace

@@ -252,14 +252,5 @@ TEST(EditorPosition, StaysFourPointsInsideTheView) {
         << "a box too large keeps its corner in";
 }
 
-TEST(SketchDimensionValues, TheSolveStatusReadsAsASentence) {
-    EXPECT_EQ(solve_status_sentence(sketch::UnderConstrained{3}),
-              "the sketch is under defined (3 degrees of freedom left)");
-    EXPECT_EQ(solve_status_sentence(sketch::UnderConstrained{1}),
-              "the sketch is under defined (1 degree of freedom left)");
-    EXPECT_EQ(solve_status_sentence(sketch::FullyConstrained{}), "the sketch is fully defined");
-    EXPECT_EQ(solve_status_sentence(sketch::OverConstrained{}), "the sketch is over defined");
-}
-
 }  // namespace
 }  // namespace cad::ui

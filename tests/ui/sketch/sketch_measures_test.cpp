@@ -1,6 +1,5 @@
 // The small measures of sketch mode: the fit points of the input in progress (order, and points
-// not finite dropped), entity outlines of circles and arcs, entity sizes per kind (a table of
-// exact values), and screen directions (visible, behind the eye, along the viewing axis).
+// not finite dropped) and screen directions (visible, behind the eye, along the viewing axis).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,11 +22,6 @@ namespace {
 using cad::operator+;
 using cad::test::screen_direction_at;
 using cad::operator-;
-
-void expect_near(const Vec2& got, const Vec2& want, const char* what) {
-    EXPECT_NEAR(got[0], want[0], 1e-12) << what;
-    EXPECT_NEAR(got[1], want[1], 1e-12) << what;
-}
 
 TEST(SketchMeasures, FitPointsListTheInputInProgressInOrder) {
     cad::test::TempDir dir;
@@ -68,52 +62,6 @@ TEST(SketchMeasures, ZoomToFitFramesTheInputInProgress) {
             EXPECT_GE(box.max[i], p[i] - 1e-9) << uv[0] << " axis " << i;
         }
     }
-}
-
-TEST(SketchMeasures, CirclesAndArcsOutlineEvenly) {
-    const auto circle = entity_outline_points(sketch::Circle{{1, 2}, 3});
-    ASSERT_EQ(circle.size(), 32u);
-    expect_near(circle[0], {4, 2}, "k = 0");
-    expect_near(circle[8], {1, 5}, "a quarter turn");
-    expect_near(circle[16], {-2, 2}, "a half turn");
-
-    // A quarter arc from angle 0 to pi/2: 33 points from its start to its end.
-    const auto arc = entity_outline_points(sketch::Arc{{0, 0}, {2, 0}, {0, 2}});
-    ASSERT_EQ(arc.size(), 33u);
-    expect_near(arc.front(), {2, 0}, "the start");
-    expect_near(arc.back(), {0, 2}, "the end");
-    const double h = std::sqrt(2.0);
-    expect_near(arc[16], {h, h}, "the middle");
-
-    // An arc across angle 0 runs counter-clockwise through it.
-    const auto wrap = entity_outline_points(sketch::Arc{{0, 0}, {0, -1}, {0, 1}});
-    ASSERT_EQ(wrap.size(), 33u);
-    expect_near(wrap[16], {1, 0}, "through angle 0");
-
-    const auto line = entity_outline_points(sketch::Line{{0, 0}, {5, 0}});
-    EXPECT_FALSE(line.empty()) << "other kinds give their sample points";
-}
-
-TEST(SketchMeasures, EntitySizeByKind) {
-    struct Case {
-        const char* what;
-        sketch::EntityGeo geo;
-        std::optional<double> size;
-    };
-    const Case cases[] = {
-        {"point", sketch::Point{{1, 1}}, std::nullopt},
-        {"line", sketch::Line{{0, 0}, {3, 4}}, 5.0},
-        {"circle", sketch::Circle{{9, 9}, 2.5}, 2.5},
-        {"arc", sketch::Arc{{1, 1}, {4, 5}, {1, 6}}, 5.0},
-        {"ellipse, minor smaller", sketch::Ellipse{{0, 0}, {6, 8}, 4}, 4.0},
-        {"ellipse, major smaller", sketch::Ellipse{{0, 0}, {0, 3}, 7}, 3.0},
-        {"ellipse, minor not a number", sketch::Ellipse{{0, 0}, {6, 8}, std::nan("")}, 10.0},
-        {"conic", sketch::Conic{{0, 0}, {5, 5}, {6, 8}, 0.5}, 10.0},
-        {"spline", sketch::Spline{{{0, 0}, {3, 4}, {1, 0}}}, 5.0},
-        {"spline without points", sketch::Spline{}, 0.0},
-        {"text", sketch::Text{{0, 0}, 3.5, "A"}, 3.5},
-    };
-    for (const Case& c : cases) EXPECT_EQ(entity_size(c.geo), c.size) << c.what;
 }
 
 TEST(SketchMeasures, ScreenDirectionsOfVisiblePointsOnly) {

@@ -9,7 +9,7 @@
 //   deleted sketch record nothing;
 // - Fillet, Chamfer and Mirror from the panel: their status texts, the selection rules, and a
 //   refused fillet or chamfer that leaves no empty step and keeps redo;
-// - what the panel reads off the selection: the corner prompts and when Mirror is enabled;
+// - (what the panel reads off the selection: tests/sketch/modify_selection_test.cpp);
 // - the Trim hover names the span the click would cut, and finds it anew after an edit; the
 //   Extend hover shows the extension;
 // - publishing the sketch selection keeps the rest of the application selection in order.
@@ -234,42 +234,6 @@ TEST_F(SketchModifyTest, MirrorCopiesAboutTheConstructionLineAndKeepsTheSelectio
         if (auto* c = std::get_if<sketch::Circle>(&e.geo); c && std::abs(c->center[0] + 4) < 1e-6)
             mirrored_circle = true;
     EXPECT_TRUE(mirrored_circle);
-}
-
-TEST_F(SketchModifyTest, PanelReadsCornerAndMirrorFromTheSelection) {
-    const SketchEntityId a = add(Line{{0, 0}, {10, 0}});
-    const SketchEntityId b = add(Line{{0, 0}, {0, 10}});
-    const SketchEntityId apart = add(Line{{20, 20}, {30, 20}});
-    const SketchEntityId circle = add(sketch::Circle{{0, 0}, 3});
-    const SketchEntityId axis = add(Line{{0, -5}, {0, 5}}, true);
-    const SketchEntityId axis2 = add(Line{{5, -5}, {5, 5}}, true);
-    struct Case {
-        std::vector<SketchSelectionItem> selection;
-        bool corner;
-        std::optional<std::string> hint;
-        bool mirror;
-    };
-    const std::vector<Case> cases = {
-        {{}, false, std::nullopt, false},
-        {{a}, false, "Pick the second line of the corner, or click its corner point.", false},
-        {{a, PointRef{a, PointRoleKind::End}},
-         false,
-         "Pick the second line of the corner, or click its corner point.",
-         false},
-        {{a, b}, true, std::nullopt, false},
-        {{a, apart}, false, "These two lines do not meet at a corner.", false},
-        {{a, circle}, false, "Pick two lines; one of these is not a line.", false},
-        {{a, b, apart}, false, "3 entities selected: pick exactly two lines that meet at a corner.", false},
-        {{a, axis}, false, "These two lines do not meet at a corner.", true},
-        {{axis, axis2}, false, "These two lines do not meet at a corner.", false},
-        {{a, b, axis}, false, "3 entities selected: pick exactly two lines that meet at a corner.", true},
-    };
-    for (const Case& c : cases) {
-        const ModifySelection facts = modify_selection(sk(), c.selection);
-        EXPECT_EQ(facts.corner, c.corner) << c.selection.size();
-        EXPECT_EQ(facts.hint, c.hint) << c.selection.size();
-        EXPECT_EQ(mirror_enabled(facts), c.mirror) << c.selection.size();
-    }
 }
 
 TEST_F(SketchModifyTest, TrimHoverFollowsTheDocumentRevision) {

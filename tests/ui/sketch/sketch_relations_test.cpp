@@ -1,10 +1,9 @@
-// Relations in sketch mode with the real solver:
-// - which relations each command makes from a selection (chains of consecutive pairs, kinds
-//   that must fit, Symmetric's axis), as a table of selections and outcomes;
+// Relations in sketch mode with the real solver (which relations a command makes from a
+// selection: tests/sketch/relation_commands_test.cpp):
 // - the status texts of the command: added (singular, plural), does not apply, the geometry's
 //   refusal with an ellipse, a conflict and a flattened profile, each refusal leaving neither an
 //   undo step nor a wiped redo list;
-// - the hover text of a command that does not apply, and the text of stacked relations;
+// - the text of stacked relations;
 // - Delete with a selected dimension or relation, and delete_relation's answer.
 #include <gtest/gtest.h>
 
@@ -35,60 +34,6 @@ protected:
     std::size_t relations() const { return state.active_session().part.sketches.at(id).sketch.constraints.size(); }
     std::size_t undo_steps() const { return state.active_session().part_history().undo_entries.size(); }
 };
-
-TEST_F(SketchRelations, CommandsMakeTheirRelationsFromTheSelection) {
-    const SketchEntityId p1 = add(sketch::Point{{0, 0.1}}), p2 = add(sketch::Point{{10, 0}}),
-                         p3 = add(sketch::Point{{20, 0.2}});
-    const SketchEntityId l1 = add(sketch::Line{{0, 10}, {10, 11}}), l2 = add(sketch::Line{{0, 20}, {10, 22}}),
-                         l3 = add(sketch::Line{{0, 30}, {9, 31}});
-    const SketchEntityId axis = add(sketch::Line{{50, -10}, {50, 10}}, true);
-    const SketchEntityId circle = add(sketch::Circle{{30, 30}, 5}),
-                         arc = add(sketch::Arc{{60, 30}, {64, 30}, {60, 34}});
-    using Items = std::vector<SketchSelectionItem>;
-    struct Case {
-        const char* what;
-        C command;
-        Items selection;
-        std::vector<sketch::Constraint> expected;
-    };
-    const std::vector<Case> cases = {
-        {"three points chain",
-         C::Horizontal,
-         {pos(p1), pos(p2), pos(p3)},
-         {sketch::Horizontal{pos(p1), pos(p2)}, sketch::Horizontal{pos(p2), pos(p3)}}},
-        {"one point", C::Horizontal, {pos(p1)}, {}},
-        {"two lines each on its ends",
-         C::Vertical,
-         {l1, l2},
-         {sketch::Vertical{start(l1), end(l1)}, sketch::Vertical{start(l2), end(l2)}}},
-        {"a line and a circle", C::Horizontal, {l1, circle}, {}},
-        {"a point of an unselected entity", C::Parallel, {l1, end(l2)}, {}},
-        {"coincident needs points only", C::Coincident, {pos(p1), l1}, {}},
-        {"coincident chain", C::Coincident, {pos(p1), end(l1)}, {sketch::Coincident{pos(p1), end(l1)}}},
-        {"parallel chain of three", C::Parallel, {l1, l2, l3}, {sketch::Parallel{l1, l2}, sketch::Parallel{l2, l3}}},
-        {"parallel with an arc in the chain", C::Parallel, {l1, l2, arc}, {}},
-        {"perpendicular needs exactly two", C::Perpendicular, {l1, l2, l3}, {}},
-        {"equal line and circle", C::Equal, {l1, circle}, {}},
-        {"equal circle and arc", C::Equal, {circle, arc}, {sketch::Equal{circle, arc}}},
-        {"tangent line and circle", C::Tangent, {l1, circle}, {sketch::Tangent{l1, circle}}},
-        {"concentric", C::Concentric, {arc, circle}, {sketch::Concentric{arc, circle}}},
-        {"midpoint either order", C::Midpoint, {l1, pos(p1)}, {sketch::Midpoint{pos(p1), l1}}},
-        {"on line of its own line", C::OnLine, {end(l1), l1}, {}},
-        {"on curve needs an ellipse or conic", C::OnCurve, {pos(p1), circle}, {}},
-        {"symmetric about the only line",
-         C::Symmetric,
-         {pos(p1), l1, pos(p2)},
-         {sketch::Symmetric{pos(p1), pos(p2), l1}}},
-        {"symmetric centres about a centerline",
-         C::Symmetric,
-         {circle, axis, arc},
-         {sketch::Symmetric{{circle, PointRoleKind::Center}, {arc, PointRoleKind::Center}, axis}}},
-        {"symmetric: the centerline wins, the other line is no point", C::Symmetric, {pos(p1), axis, l1}, {}},
-        {"symmetric with four items", C::Symmetric, {pos(p1), axis, pos(p2), pos(p3)}, {}},
-        {"an item that is gone", C::Horizontal, {pos(p1), pos(SketchEntityId::new_id())}, {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(relations_for_selection(sk(), c.selection, c.command), c.expected) << c.what;
-}
 
 TEST_F(SketchRelations, AddedRelationsAreOneUndoStepWithTheirCount) {
     const SketchEntityId p1 = add(sketch::Point{{0, 0.1}}), p2 = add(sketch::Point{{10, 0}}),
@@ -145,24 +90,6 @@ TEST_F(SketchRelations, RefusalsChangeNothingAndKeepRedo) {
         EXPECT_EQ(undo_steps(), 0u) << c.message;
         EXPECT_EQ(state.active_session().part_history().redo_entries.size(), 1u) << c.message;
     }
-}
-
-TEST_F(SketchRelations, UnavailableTextSaysWhatIsMissingOrAlreadyThere) {
-    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}}), b = add(sketch::Line{{0, 5}, {10, 6}});
-    const SketchEntityId ellipse = add(sketch::Ellipse{{40, 0}, {8, 0}, 4});
-    sketch::add_constraint(sk(), sketch::Parallel{a, b});
-    const std::vector<SketchSelectionItem> pair{a, b};
-    EXPECT_TRUE(relations_for_selection(sk(), pair, C::Parallel).empty());
-    EXPECT_EQ(relation_unavailable_text(sk(), pair, C::Parallel), "Parallel is already applied to this selection.");
-    EXPECT_EQ(relation_unavailable_text(sk(), {a}, C::Perpendicular),
-              "Select exactly two lines to make a right angle.");
-    EXPECT_EQ(relation_unavailable_text(sk(), {a, ellipse}, C::Collinear),
-              *sketch::check_constraint_geometry(sketch::Collinear{a, ellipse}, sk().entities) + ".");
-    EXPECT_EQ(relation_refusal_hint(sk(), pair, C::Perpendicular), std::nullopt) << "no ellipse or conic";
-    const auto applicable = applicable_relation_commands(sk(), {pos(a), pos(b)});
-    EXPECT_TRUE(applicable.empty()) << "Position is no point of a line";
-    EXPECT_EQ(applicable_relation_commands(sk(), {start(a), end(b)}),
-              (std::vector{C::Horizontal, C::Vertical, C::Coincident}));
 }
 
 TEST_F(SketchRelations, StackedRelationsText) {

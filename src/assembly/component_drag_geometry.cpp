@@ -1,17 +1,12 @@
 // Constrained motions of a dragged component; see component_drag_geometry.h.
-#include "ui/assembly/component_drag_geometry.h"
-#include "ui/assembly/component_drag_state.h"
+#include "assembly/component_drag_geometry.h"
 
 #include <cmath>
 
 #include "assembly/placement.h"
 
-namespace cad::ui {
+namespace cad {
 
-// The vector arithmetic of cad, not the screen points of this namespace.
-using cad::operator+;
-using cad::operator-;
-using cad::operator*;
 namespace {
 
 constexpr double kParallel = 1e-9;
@@ -163,4 +158,4 @@ Transform move_handle_drag_transform(const MoveHandleState& state, const Pointer
     return component_drag_transform(state.drag, ray);
 }
 
-}  // namespace cad::ui
+}  // namespace cad

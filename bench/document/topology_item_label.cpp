@@ -11,9 +11,9 @@
 #include <string>
 
 #include "document/history.h"
-#include "ui/view3d/topology_labels.h"
+#include "document/topology_labels.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 void BM_topology_item_label(benchmark::State& st) {
@@ -54,4 +54,4 @@ BENCHMARK(BM_topology_item_label)->ArgName("features")->Arg(200);
 BENCHMARK(BM_topology_item_label)->ArgName("chain")->Arg(50);
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

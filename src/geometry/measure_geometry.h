@@ -3,11 +3,12 @@
 // faces and the gap between two parallel faces. Plain functions over directions and points,
 // safe from any thread.
 
+#include <cmath>
 #include <optional>
 
 #include "cad_core/vec.h"
 
-namespace cad::ui {
+namespace cad {
 
 // The angle between the lines along `a` and `b` in radians, 0 to π/2: opposite directions give
 // 0. A direction of zero or non-finite length counts as the zero vector, which gives π/2.
@@ -20,7 +21,13 @@ double face_face_angle(const Vec3& a, const Vec3& b);
 std::optional<double> parallel_face_distance(const Vec3& first_point, const Vec3& first_normal,
                                              const Vec3& second_point, const Vec3& second_normal, double tolerance);
 
-// `v` scaled to unit length; the zero vector when its length is zero or not finite.
-Vec3 unit_or_zero(const Vec3& v);
+// v / |v|, or zero when 1 / |v| is not a finite positive number (zero, overflowing or NaN input):
+// model directions read from files may be any of those, and every measure and construction
+// refuses them the same way.
+inline Vec3 unit_or_zero(const Vec3& v) {
+    const double inv = 1.0 / std::sqrt(dot(v, v));
+    if (!std::isfinite(inv) || !(inv > 0.0)) return {0, 0, 0};
+    return v * inv;
+}
 
-}  // namespace cad::ui
+}  // namespace cad

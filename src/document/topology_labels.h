@@ -17,7 +17,7 @@
 #include "geometry/kernel_values.h"
 #include "geometry/reference.h"
 
-namespace cad::ui {
+namespace cad {
 
 // "{word} {index + 1} of {feature}" naming the entity after the feature that made it: a face
 // picked on the final body is traced back through the earlier results of the same body (by the
@@ -73,4 +73,4 @@ struct ResolvedItem {
 };
 std::optional<ResolvedItem> resolve_selection_item(const FeatureOutcomes& results, const GeometryRef& ref);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -2,8 +2,8 @@
 // history of its body to the feature that made it (by recorded history, by geometry, stopping at
 // removals and at entities the later feature made), a result without body, a deleted feature;
 // geometric matching with its merged-coplanar-face rule; the plane of a planar face; straight,
-// circular and cylindrical axes; resolving a reference. Ends with two merged blocks rebuilt by
-// the real kernel, whose faces are named after the block that made them.
+// circular and cylindrical axes; resolving a reference. Two merged blocks rebuilt by the real
+// kernel are tests/features/topology_labels_rebuild_test.cpp's.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -11,13 +11,9 @@
 #include <memory>
 
 #include "document/history.h"
-#include "support/rebuilt_block.h"
-#include "support/temp_dir.h"
-#include "ui/state/session_results.h"
-#include "ui/view3d/topology_labels.h"
+#include "document/topology_labels.h"
 
 using namespace cad;
-using namespace cad::ui;
 
 namespace {
 
@@ -282,36 +278,4 @@ TEST(TopologyLabels, ResolvingAReference) {
     EXPECT_EQ(vertex->point, (Vec3{10, 0, 0}));
     EXPECT_EQ(vertex->measure, 0.0);
     EXPECT_FALSE(resolve_selection_item(h.results, GeometryRef{h.fillet, TopoKind::Face, top.hint})) << "no entry";
-}
-
-TEST(TopologyLabels, MergedBlocksRebuiltByTheKernel) {
-    cad::test::TempDir dir;
-    Document part = new_part_document("Part1");
-    const FeatureId lower = cad::test::add_block(part, {0, 0}, {20, 10}, 5);
-    // A second block on the same body, overlapping the first: its Boolean renumbers the faces.
-    const FeatureId upper = cad::test::add_block(part, {10, 0}, {30, 10}, 8);
-    find_feature(part, upper)->name = "Boss-Extrude2";
-    auto state = cad::test::rebuilt_state(dir.path(), std::move(part));
-    ASSERT_TRUE(state) << "the worker did not settle";
-    const FeatureOutcomes& results = state->active_session().rebuild_result().feature_results;
-    ASSERT_TRUE(results.contains(lower) && results.contains(upper));
-    const TopologyDescription& first = *results.at(lower).topology;
-    const TopologyDescription& final_body = *results.at(upper).topology;
-    ASSERT_EQ(results.at(lower).body_id, results.at(upper).body_id) << "one body";
-
-    const auto find_face = [](const TopologyDescription& t, Vec3 normal, auto&& where) -> std::optional<std::uint32_t> {
-        for (std::uint32_t i = 0; i < t.faces.size(); ++i)
-            if (dot(t.faces[i].normal, normal) > 0.999 && where(t.faces[i])) return i;
-        return std::nullopt;
-    };
-    // The lower block's -x end stays the lower block's face; the upper block's +x end is new.
-    const auto lower_end = find_face(first, {-1, 0, 0}, [](const FaceInfo&) { return true; });
-    const auto final_lower_end = find_face(final_body, {-1, 0, 0}, [](const FaceInfo& f) { return f.centroid[0] < 1; });
-    const auto final_upper_end = find_face(final_body, {1, 0, 0}, [](const FaceInfo& f) { return f.centroid[0] > 29; });
-    ASSERT_TRUE(lower_end && final_lower_end && final_upper_end);
-    const Document& doc = state->active_session().part;
-    EXPECT_EQ(topology_item_label(doc, results, "Face", TopoKind::Face, upper, *final_lower_end),
-              fmt::format("Face {} of Boss-Extrude1", *lower_end + 1));
-    EXPECT_EQ(topology_item_label(doc, results, "Face", TopoKind::Face, upper, *final_upper_end),
-              fmt::format("Face {} of Boss-Extrude2", *final_upper_end + 1));
 }

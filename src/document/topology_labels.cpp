@@ -1,4 +1,4 @@
-#include "ui/view3d/topology_labels.h"
+#include "document/topology_labels.h"
 
 #include <fmt/format.h>
 
@@ -15,7 +15,7 @@
 #include "document/item_labels.h"
 #include "geometry/reference_resolve.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -232,8 +232,9 @@ LabelOrigin label_origin(const Document& document, const FeatureOutcomes& result
 std::string topology_item_label(const Document& document, const FeatureOutcomes& results, std::string_view word,
                                 TopoKind kind, const FeatureId& feature, std::uint32_t index) {
     const LabelOrigin origin = label_origin(document, results, kind, feature, index);
+    const FeatureNode* owner = find_feature(document, origin.feature);
     return fmt::format("{} {} of {}", word, std::uint64_t{origin.index} + 1,
-                       feature_name_or_deleted(document, origin.feature));
+                       owner ? owner->name : std::string("(deleted feature)"));
 }
 
 std::string edge_item_label(const Document& document, const FeatureOutcomes& results, const FeatureId& feature,
@@ -337,4 +338,4 @@ std::optional<ResolvedItem> resolve_selection_item(const FeatureOutcomes& result
     return std::nullopt;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -7,10 +7,10 @@
 #include <limits>
 #include <numbers>
 
+#include "geometry/measure_geometry.h"
 #include "support/special_values.h"
-#include "ui/view3d/measure_geometry.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 using cad::test::kPi;
@@ -55,4 +55,4 @@ TEST(MeasureGeometry, ParallelFaceDistance) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

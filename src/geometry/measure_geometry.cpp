@@ -1,14 +1,11 @@
-#include "ui/view3d/measure_geometry.h"
+#include "geometry/measure_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
-
-using cad::operator-;
-using cad::operator*;
 
 bool is_unit(const Vec3& v) { return dot(v, v) > 0.5; }
 
@@ -17,12 +14,6 @@ double acute_angle(const Vec3& a, const Vec3& b) {
 }
 
 }  // namespace
-
-Vec3 unit_or_zero(const Vec3& v) {
-    const double length = norm(v);
-    if (!std::isfinite(length) || length == 0.0) return {0, 0, 0};
-    return v * (1.0 / length);
-}
 
 double edge_edge_angle(const Vec3& a, const Vec3& b) { return acute_angle(a, b); }
 
@@ -37,4 +28,4 @@ std::optional<double> parallel_face_distance(const Vec3& first_point, const Vec3
     return std::abs(dot(n2, first_point - second_point));
 }
 
-}  // namespace cad::ui
+}  // namespace cad

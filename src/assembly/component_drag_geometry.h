@@ -1,17 +1,49 @@
 #pragma once
 // The pure geometry of moving and rotating a component with the mouse: the pointer ray of each
 // frame turned into a motion along an axis, within a plane or about an axis, a gizmo drag from its
-// first frame on (the records the drags keep: ui/assembly/component_drag_state.h), and the plane
-// intersection the drags with mates use. Millimetres, double precision; pure functions, any thread.
+// first frame on, and the plane intersection the drags with mates use. Millimetres, double precision; pure functions,
+// any thread.
 
 #include <cstdint>
 #include <optional>
 
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
-#include "ui/assembly/component_drag_state.h"
 
-namespace cad::ui {
+namespace cad {
+
+// ---- the records a drag keeps from its first frame
+
+// A pointer ray in world coordinates; the direction need not be unit length.
+struct PointerRay {
+    Vec3 origin{};
+    Vec3 direction{0, 0, 1};
+    friend bool operator==(const PointerRay&, const PointerRay&) = default;
+};
+
+// How a drag constrains the motion.
+enum class ComponentDragMode : std::uint8_t { AlongAxis = 0, InPlane = 1, Rotate = 2 };
+
+struct DragState {
+    ComponentDragMode mode = ComponentDragMode::AlongAxis;
+    Vec3 axis{1, 0, 0};  // unit; the plane's normal in InPlane mode
+    Vec3 start_point{};  // the point grabbed on the component, world
+    Vec3 pivot{};        // the line, plane or rotation axis passes through it
+    Transform start;     // the component's placement when the drag began
+    friend bool operator==(const DragState&, const DragState&) = default;
+};
+
+// A gizmo handle grabbed: 0 an arrow (along the axis), 1 a plane square (square c spans axis c and
+// the next one), 2 a ring (about the axis).
+enum class MoveHandleKind : std::uint8_t { Arrow = 0, Square = 1, Ring = 2 };
+
+struct MoveHandleState {
+    MoveHandleKind kind = MoveHandleKind::Arrow;
+    std::uint8_t axis = 0;
+    PointerRay start_ray;
+    DragState drag;
+    friend bool operator==(const MoveHandleState&, const MoveHandleState&) = default;
+};
 
 // What component_drag_target computed: a point or an offset.
 enum class DragTargetKind : std::uint8_t { AlongAxis = 0, InPlane = 1, PerpendicularToAxis = 2 };
@@ -52,4 +84,4 @@ MoveHandleState move_handle_drag_start(MoveHandleKind kind, std::uint8_t axis, c
                                        const Transform& start, const PointerRay& ray);
 Transform move_handle_drag_transform(const MoveHandleState& state, const PointerRay& ray);
 
-}  // namespace cad::ui
+}  // namespace cad

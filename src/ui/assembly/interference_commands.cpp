@@ -71,8 +71,8 @@ std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
     const std::string& owner_label, const Matrix4& placement, BodyBoundsCache& cache,
     const std::function<ComponentId()>& draw_owner) {
     return cad::collect_nested_leaf_bodies(loaded_components(state.session),
-                                           assembly_tab_state(state.session).component_errors, state.kernel(), component,
-                                           owner, owner_label, placement, cache, draw_owner);
+                                           assembly_tab_state(state.session).component_errors, state.kernel(),
+                                           component, owner, owner_label, placement, cache, draw_owner);
 }
 
 // ---- labels ------------------------------------------------------------------------------------

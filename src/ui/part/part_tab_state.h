@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "cad_core/ids.h"
+#include "features/hole_wizard_state.h"
 #include "ui/part/combine_split_state.h"
 #include "ui/part/create_feature_pane_state.h"
 #include "ui/part/feature_handles_state.h"
-#include "features/hole_wizard_state.h"
 #include "ui/part/part_command_state.h"
 #include "ui/part/sheet_metal_tables_state.h"
 #include "ui/part/table_edit_state.h"

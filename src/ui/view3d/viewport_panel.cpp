@@ -521,10 +521,10 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     // in the component's properties leaves one pending while its field is held, with the pointer
     // away from the view, and "Selecting" would stand on the status line all that while. The
     // gizmo drag that makes one reports its move when it ends.
-    nav.interaction_holds_pointer =
-        state.active_session().section_drag_active || view3d_app_state(state).box_selection.active ||
-        view3d_live_tab(state).plane_drag.has_value() ||
-        viewport_mode(EditorMode::Part).drag_under_way(state.active_session());
+    nav.interaction_holds_pointer = state.active_session().section_drag_active ||
+                                    view3d_app_state(state).box_selection.active ||
+                                    view3d_live_tab(state).plane_drag.has_value() ||
+                                    viewport_mode(EditorMode::Part).drag_under_way(state.active_session());
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
     // keeps the primary button for itself.
     nav.interaction_holds_pointer = nav.interaction_holds_pointer ||

@@ -55,6 +55,12 @@ std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& 
     return cad::component_model_entities(assembly, editor_sides(state), component, model, std::move(listed));
 }
 
+MateSideModels mate_side_models(const DocumentSession& state) { return mate_side_models(state, state.assembly()); }
+
+MateSideModels mate_side_models(const DocumentSession& state, const AssemblyDoc& assembly) {
+    return MateSideModels{loaded_components(state, assembly), editor_sides(state)};
+}
+
 MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly) {
     return cad::build_mate_candidates(loaded_components(state, assembly), editor_sides(state));
 }

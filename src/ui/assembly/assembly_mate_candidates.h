@@ -12,6 +12,7 @@
 
 #include "assembly/loaded_components.h"
 #include "assembly/mate_candidates.h"
+#include "assembly/mate_sides.h"
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "ui/state/assembly_context.h"
@@ -42,6 +43,11 @@ std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& 
 // sub-assembly (what their models list, then their origin, as the solve registers them), and each
 // pattern instance (the seed's entities carried to the instance) under the instance's packed id.
 MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly);
+
+// The active assembly's loaded models (of `assembly`, a draft of it, when given) with the sides
+// the open mate editor has picked, which mate sides are looked up in (assembly/mate_sides.h).
+MateSideModels mate_side_models(const DocumentSession& state);
+MateSideModels mate_side_models(const DocumentSession& state, const AssemblyDoc& assembly);
 
 // Fills `mate_candidates` for the active assembly.
 void refresh_mate_candidates(DocumentSession& state);

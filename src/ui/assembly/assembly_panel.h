@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cad_core/ids.h"
-#include "ui/assembly/assembly_panel_rows.h"
+#include "assembly/step_pattern_rows.h"
 #include "ui/view3d/measure_state.h"
 
 namespace cad::ui {

@@ -31,8 +31,7 @@ inline AppState occt_bench_state(const std::filesystem::path& folder) {
 }
 
 // The block's planar face with outward normal `normal`, `offset` from the origin along it.
-inline EntityRef block_face(const MateCandidates& entities, const ComponentId& id, double offset,
-                            const Vec3& normal) {
+inline EntityRef block_face(const MateCandidates& entities, const ComponentId& id, double offset, const Vec3& normal) {
     for (const MateEntityGeometry& e : entities.at(id))
         if (e.plane && e.plane->normal == normal && std::abs(dot(e.plane->origin, normal) - offset) < 1e-9)
             return {e.kind, e.signature};

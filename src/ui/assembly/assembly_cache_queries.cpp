@@ -75,9 +75,9 @@ std::optional<FaceOffer> face_offer(const DocumentSession& state, const DrawnBod
 bool offer_is_wanted(const DocumentSession& state, const ComponentId& component,
                      const std::vector<MateEntityGeometry>& candidates, std::span<const MateSide> wanted,
                      bool kind_decides) {
-    const std::optional<MateEntityGeometry> offered = kind_decides
-                                                          ? face_entity_for_kind(state.assembly_mode->mate_editor.kind, candidates)
-                                                          : preferred_face_entity(candidates);
+    const std::optional<MateEntityGeometry> offered =
+        kind_decides ? face_entity_for_kind(state.assembly_mode->mate_editor.kind, candidates)
+                     : preferred_face_entity(candidates);
     if (!offered) return false;
     return std::any_of(wanted.begin(), wanted.end(), [&](const MateSide& side) {
         return side.first == component && side.second.kind == offered->kind &&

@@ -26,15 +26,6 @@ namespace cad::ui {
 struct AppState;
 struct DocumentSession;
 
-// What a loaded model offers one component's mates: `listed` (its model_mate_candidates,
-// assembly/loaded_components.h) with the
-// entities that the mates of `assembly` and the open mate editor name on the component and the
-// list lacks: an edge or vertex beyond the listed ones, and an entity whose key the edited part no
-// longer gives but whose element still stands where the key says (mate_refind.h).
-std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& state, const AssemblyDoc& assembly,
-                                                         const ComponentId& component, const ComponentModel& model,
-                                                         std::vector<MateEntityGeometry> listed);
-
 // The one builder of the mate entity list (assembly/mate_candidates.h) over the tab's loaded
 // models and the open mate editor's picks, for the refresh, the mate commands and the drags
 // alike: the unsuppressed components of `assembly` (each distinct model scanned once, then

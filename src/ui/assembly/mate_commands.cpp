@@ -239,7 +239,8 @@ void cmd_begin_mate(AssemblyContext state) {
 
 std::optional<std::string> turn_screw_sides(const DocumentSession& state, MateEditorState& d) {
     if (!std::holds_alternative<Screw>(d.kind) || !d.component_a || !d.component_b) return std::nullopt;
-    if (!mate_side_holds_still(state.assembly(), *d.component_b) || mate_side_holds_still(state.assembly(), *d.component_a))
+    if (!mate_side_holds_still(state.assembly(), *d.component_b) ||
+        mate_side_holds_still(state.assembly(), *d.component_a))
         return std::nullopt;
     std::swap(d.component_a, d.component_b);
     std::swap(d.entity_a, d.entity_b);

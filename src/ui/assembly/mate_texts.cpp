@@ -1,9 +1,9 @@
 #include "ui/assembly/mate_texts.h"
 
-#include <algorithm>
-#include <cmath>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "assembly/assembly_edits.h"

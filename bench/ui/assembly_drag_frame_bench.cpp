@@ -45,7 +45,7 @@ struct Bench {
     Bench() {
         const std::vector<ComponentId> ids =
             show_block_stack(state, folder.path(), kComponents, [](int i) { return 0.5 * std::sin(i); });
-        const ComponentEntityCache entities = component_entity_cache(state.active_session());
+        const MateCandidates entities = component_entity_cache(state.active_session());
         std::vector<MateDef>& mates = state.active_session().assembly().mates;
         for (MateDef& m : mates_to_origin(ids[0], "B0")) mates.push_back(std::move(m));
         for (int i = 1; i < kComponents; ++i) {

@@ -31,8 +31,7 @@ inline AppState occt_bench_state(const std::filesystem::path& folder) {
 }
 
 // The block's planar face with outward normal `normal`, `offset` from the origin along it.
-inline EntityRef block_face(const ComponentEntityCache& entities, const ComponentId& id, double offset,
-                            const Vec3& normal) {
+inline EntityRef block_face(const MateCandidates& entities, const ComponentId& id, double offset, const Vec3& normal) {
     for (const MateEntityGeometry& e : entities.at(id))
         if (e.plane && e.plane->normal == normal && std::abs(dot(e.plane->origin, normal) - offset) < 1e-9)
             return {e.kind, e.signature};
@@ -74,7 +73,7 @@ inline MateDef block_mate(const std::vector<MateDef>& mates, const ComponentId& 
 }
 
 // `above` seated on `below`: its bottom face on the other's top face, their right faces flush.
-inline void seat_block(std::vector<MateDef>& mates, const ComponentEntityCache& entities, const ComponentId& below,
+inline void seat_block(std::vector<MateDef>& mates, const MateCandidates& entities, const ComponentId& below,
                        const ComponentId& above) {
     mates.push_back(block_mate(mates, below, above, mate_kind::Coincident{}, block_face(entities, below, 5, {0, 0, 1}),
                                block_face(entities, above, 0, {0, 0, -1})));

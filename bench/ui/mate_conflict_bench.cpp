@@ -27,7 +27,7 @@ struct ConflictBench {
     ConflictBench() {
         const std::vector<ComponentId> ids =
             show_block_stack(state, folder.path(), kComponents, [](int) { return 0.0; });
-        const ComponentEntityCache entities = component_entity_cache(state.active_session());
+        const MateCandidates entities = component_entity_cache(state.active_session());
         std::vector<MateDef>& mates = state.active_session().assembly().mates;
         for (int i = 1; i < kComponents; ++i) seat_block(mates, entities, ids[i - 1], ids[i]);
         trial = state.active_session().assembly();

@@ -292,6 +292,14 @@ std::optional<MateEntityGeometry> default_mate_entity(const MateKind& kind, cons
     return first_in_order(pick.element_entities, traits.edge);
 }
 
+std::optional<MateEntityGeometry> face_entity_for_kind(const MateKind& kind, std::span<const MateEntityGeometry> list) {
+    return first_in_order(list, mate_kind_traits(kind).face);
+}
+
+std::optional<MateEntityGeometry> preferred_face_entity(std::span<const MateEntityGeometry> list) {
+    return first_in_order(list, order({E::Plane, E::Axis, E::Cylinder}));
+}
+
 std::string mate_pick_hint(const MateKind& kind, const ComponentPick& pick) {
     return fmt::format("{} is {}; {} needs {} — {} or change the mate to {}", pick.label, class_what(pick.pick_class),
                        mate_display_label(kind), mate_kind_traits(kind).needs,

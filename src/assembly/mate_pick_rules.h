@@ -105,6 +105,12 @@ std::optional<MateKind> inferred_mate_kind(MatePickClass a, MatePickClass b);
 // The first entity of the kind in the list; none when it has none.
 std::optional<MateEntityGeometry> first_entity_of(std::span<const MateEntityGeometry> list, MateEntityKind kind);
 
+// The entity a face that offers `list` gives a mate of the kind, by its row's face order; none
+// when the kind takes nothing from a face.
+std::optional<MateEntityGeometry> face_entity_for_kind(const MateKind& kind, std::span<const MateEntityGeometry> list);
+// What a face stands for when no mate kind decides: its first plane, else axis, else cylinder.
+std::optional<MateEntityGeometry> preferred_face_entity(std::span<const MateEntityGeometry> list);
+
 // The entity of the pick a mate of this kind takes by default; none when it takes none.
 std::optional<MateEntityGeometry> default_mate_entity(const MateKind& kind, const ComponentPick& pick);
 

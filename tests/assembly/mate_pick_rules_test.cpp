@@ -65,6 +65,35 @@ TEST(MatePickRules, DefaultEntityOfEachKind) {
     }
 }
 
+// What a picked face stands for when its highlight is asked: by the kind's own face order, and
+// plane before axis before cylinder with no kind.
+TEST(MatePickRules, WhatAFaceStandsForByKind) {
+    const std::vector<MateEntityGeometry> cylinder_face{kCylinder, kAxis};
+    const std::vector<MateEntityGeometry> flat_face{kPlane};
+    const std::vector<MateEntityGeometry> all{kCylinder, kAxis, kPlane};
+    struct Case {
+        MateKind kind;
+        const std::vector<MateEntityGeometry>* face;
+        std::optional<E> taken;
+    } cases[] = {
+        {Coincident{}, &all, E::Plane},     {Coincident{}, &cylinder_face, std::nullopt},
+        {Distance{}, &flat_face, E::Plane}, {Concentric{}, &all, E::Axis},
+        {Gear{}, &flat_face, std::nullopt}, {Screw{}, &cylinder_face, E::Axis},
+        {Angle{}, &all, E::Plane},          {Parallel{}, &cylinder_face, E::Axis},
+        {Tangent{}, &all, E::Plane},        {Tangent{}, &cylinder_face, E::Cylinder},
+        {Width{}, &all, std::nullopt},      {Hinge{}, &all, std::nullopt},
+        {Lock{}, &all, std::nullopt},       {Slot{}, &all, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MateEntityGeometry> got = face_entity_for_kind(c.kind, *c.face);
+        EXPECT_EQ(got ? std::optional<E>(got->kind) : std::nullopt, c.taken) << mate_kind_name(c.kind);
+    }
+    EXPECT_EQ(preferred_face_entity(all)->kind, E::Plane);
+    EXPECT_EQ(preferred_face_entity(cylinder_face)->kind, E::Axis);
+    EXPECT_EQ(preferred_face_entity(std::vector{kCylinder})->kind, E::Cylinder);
+    EXPECT_FALSE(preferred_face_entity(std::vector{kPoint}));
+}
+
 TEST(MatePickRules, HintMismatchAndShortLabels) {
     EXPECT_EQ(
         mate_pick_hint(Concentric{}, face_pick({kPlane}, C::FlatFace)),

@@ -6,6 +6,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "assembly/component_models.h"
+#include "assembly/mate_pick_rules.h"
 #include "assembly/mate_refind.h"
 #include "assembly/placement.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -28,21 +29,6 @@ std::optional<std::vector<MateEntityGeometry>> face_entity_candidates(const Docu
 
 namespace {
 
-constexpr MateEntityKind kPreferredKinds[] = {MateEntityKind::Plane, MateEntityKind::Axis, MateEntityKind::Cylinder};
-
-const MateEntityGeometry* first_of_kind(const std::vector<MateEntityGeometry>& candidates, MateEntityKind kind) {
-    auto it =
-        std::find_if(candidates.begin(), candidates.end(), [&](const MateEntityGeometry& e) { return e.kind == kind; });
-    return it == candidates.end() ? nullptr : &*it;
-}
-
-// What a face stands for when nothing else decides: its first plane, else axis, else cylinder.
-const MateEntityGeometry* preferred_candidate(const std::vector<MateEntityGeometry>& candidates) {
-    for (MateEntityKind kind : kPreferredKinds)
-        if (const MateEntityGeometry* found = first_of_kind(candidates, kind)) return found;
-    return nullptr;
-}
-
 struct DrawnBody {
     ComponentId component;
     const ComponentMesh* mesh = nullptr;
@@ -53,28 +39,6 @@ std::optional<DrawnBody> drawn_body(const DocumentSession& state, const Componen
         for (const ComponentMesh& mesh : meshes)
             if (mesh.pick_id == pick_id) return DrawnBody{component, &mesh};
     return std::nullopt;
-}
-
-// The entity kind the mate kind looks for on a face that offers these candidates; none when the
-// mate kind is not made from picked faces.
-std::optional<MateEntityKind> kind_sought(const MateKind& kind, const std::vector<MateEntityGeometry>& candidates) {
-    using namespace mate_kind;
-    const bool has_plane = first_of_kind(candidates, MateEntityKind::Plane) != nullptr;
-    return std::visit(
-        [&](const auto& k) -> std::optional<MateEntityKind> {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, Coincident> || std::is_same_v<K, Distance>) return MateEntityKind::Plane;
-            else if constexpr (std::is_same_v<K, Concentric> || std::is_same_v<K, Gear> ||
-                               std::is_same_v<K, RackPinion> || std::is_same_v<K, Screw>)
-                return MateEntityKind::Axis;
-            else if constexpr (std::is_same_v<K, Angle> || std::is_same_v<K, Parallel> ||
-                               std::is_same_v<K, Perpendicular>)
-                return has_plane ? MateEntityKind::Plane : MateEntityKind::Axis;
-            else if constexpr (std::is_same_v<K, Tangent>)
-                return has_plane ? MateEntityKind::Plane : MateEntityKind::Cylinder;
-            else return std::nullopt;
-        },
-        kind);
 }
 
 bool highlights_nothing(const MateKind& kind) {
@@ -111,14 +75,9 @@ std::optional<FaceOffer> face_offer(const DocumentSession& state, const DrawnBod
 bool offer_is_wanted(const DocumentSession& state, const ComponentId& component,
                      const std::vector<MateEntityGeometry>& candidates, std::span<const MateSide> wanted,
                      bool kind_decides) {
-    const MateEntityGeometry* offered = nullptr;
-    if (kind_decides) {
-        const std::optional<MateEntityKind> sought = kind_sought(state.assembly_mode->mate_editor.kind, candidates);
-        if (!sought) return false;
-        offered = first_of_kind(candidates, *sought);
-    } else {
-        offered = preferred_candidate(candidates);
-    }
+    const std::optional<MateEntityGeometry> offered =
+        kind_decides ? face_entity_for_kind(state.assembly_mode->mate_editor.kind, candidates)
+                     : preferred_face_entity(candidates);
     if (!offered) return false;
     return std::any_of(wanted.begin(), wanted.end(), [&](const MateSide& side) {
         return side.first == component && side.second.kind == offered->kind &&
@@ -146,7 +105,7 @@ std::optional<FaceMateEntity> mate_entity_at_face(const DocumentSession& state, 
             if (mesh.pick_id != pick_id) continue;
             const std::optional<FaceOffer> offer = face_offer(state, DrawnBody{component, &mesh}, face);
             if (!offer) return std::nullopt;
-            const MateEntityGeometry* preferred = preferred_candidate(offer->entities);
+            const std::optional<MateEntityGeometry> preferred = preferred_face_entity(offer->entities);
             if (!preferred) return std::nullopt;
             // The own component of a flexible sub-assembly offers what its model lists, and the
             // face's entities came from that list.

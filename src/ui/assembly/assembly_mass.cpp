@@ -3,18 +3,11 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/kit/input_hash.h"
 
-#include <fmt/format.h>
+#include <utility>
 
-#include <map>
-#include <string>
-#include <unordered_map>
-#include <vector>
-
+#include "assembly/assembly_mass.h"
 #include "assembly/assembly_patterns.h"
-#include "assembly/component_models.h"
-#include "assembly/mass_report.h"
 #include "assembly/placement.h"
-#include "document/materials.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
@@ -22,119 +15,14 @@
 
 namespace cad::ui {
 
-namespace {
-
-// One body of a loaded model measured at unit density in the model's own frame (an instance
-// below a sub-assembly: its shared copy measured once and moved by the instance's placement).
-struct BodyRecord {
-    MassProperties properties;
-    Material material;
-};
-
-struct ModelRecords {
-    std::vector<BodyRecord> bodies;
-    bool from_subassembly = false;
-};
-
-std::string components_text(std::size_t count) {
-    return count == 1 ? std::string("1 component") : fmt::format("{} components", count);
-}
-
-MeasureReport message_only(std::string text) {
-    MeasureReport report;
-    report.message = std::move(text);
-    return report;
-}
-
-}  // namespace
-
 MeasureReport assembly_mass_report(const DocumentSession& session, GeometryKernel& kernel) {
-    std::map<ComponentModelKey, ModelRecords, ComponentModelKeyLess> records;
-    std::vector<MassProperties> placed;
-    std::vector<Material> materials;
-    std::size_t counted = 0;
-    std::size_t not_counted = 0;
-    std::size_t from_subassemblies = 0;
-
-    for (const ComponentInstance& component : session.assembly().components) {
-        if (component.suppressed) continue;
-        const ComponentModelKey key = component_model_key(session.file_path, component);
-        const auto model = assembly_tab_state(session).component_model_cache.find(key);
-        if (model == assembly_tab_state(session).component_model_cache.end()) {
-            ++not_counted;
-            continue;
-        }
-        auto known = records.find(key);
-        if (known == records.end()) {
-            ModelRecords made;
-            made.from_subassembly = model->second.is_assembly;
-            // Instances below a sub-assembly share their copies: each is measured once.
-            std::unordered_map<ShapeHandle, MassProperties> measured;
-            const auto measure = [&](ShapeHandle shape, const Matrix4& placement,
-                                     Material material) -> std::optional<std::string> {
-                auto known_shape = measured.find(shape);
-                if (known_shape == measured.end()) {
-                    auto properties = kernel.mass_properties(shape);
-                    if (!properties) return properties.error().to_string();
-                    known_shape = measured.emplace(shape, *properties).first;
-                }
-                made.bodies.push_back({transform_mass_properties(known_shape->second, placement), std::move(material)});
-                return std::nullopt;
-            };
-            if (made.from_subassembly) {
-                // Sub-assembly parts are weighed as Steel: their own materials are not carried up.
-                for (const PlacedExactShape& copy : model->second.shapes.placed_shapes) {
-                    if (auto error = measure(copy.shape, copy.placement, material::Steel{})) {
-                        return message_only(fmt::format("Mass properties unavailable: {}", *error));
-                    }
-                }
-            } else {
-                const Document& part = model->second.document;
-                for (const BodyEntry& body : model->second.shapes.rebuild.bodies) {
-                    if (auto error = measure(body.shape, Matrix4::identity(),
-                                             body_material_index(part, body.body).value_or(part.material))) {
-                        return message_only(fmt::format("Mass properties unavailable: {}", *error));
-                    }
-                }
-            }
-            known = records.emplace(key, std::move(made)).first;
-        }
-        const ModelRecords& bodies = known->second;
-        if (bodies.bodies.empty()) {
-            ++not_counted;
-            continue;
-        }
-        ++counted;
-        std::vector<Matrix4> placements{transform_matrix(component.transform)};
-        for (const ComponentPattern& pattern : session.assembly().patterns) {
-            if (pattern.seed != component.id) continue;
-            const std::vector<Matrix4> instances = component_pattern_placements(session.assembly(), pattern.id);
-            placements.insert(placements.end(), instances.begin(), instances.end());
-        }
-        for (const Matrix4& placement : placements) {
-            for (const BodyRecord& body : bodies.bodies) {
-                placed.push_back(transform_mass_properties(body.properties, placement));
-                materials.push_back(body.material);
-                if (bodies.from_subassembly) ++from_subassemblies;
-            }
-        }
-    }
-
-    if (placed.empty()) {
-        return message_only(not_counted > 0
-                                ? "Nothing to measure yet: the components are still rebuilding or failed to load."
-                                : "Nothing to measure yet. Insert a component with a solid body.");
-    }
-    auto mass = combine_body_masses(materials, placed);
-    if (!mass) return message_only(fmt::format("Mass properties unavailable: {}", mass.error().to_string()));
-
+    AssemblyMass mass = assembly_mass(loaded_components(session), kernel);
     MeasureReport report;
-    report.rows = measure_mass_rows(*mass, session.part.units);
-    report.centre_of_mass = mass->centre_of_mass;
-    std::string message = "Whole assembly: " + components_text(counted);
-    if (not_counted > 0) message += "; " + components_text(not_counted) + " not counted (not rebuilt)";
-    if (from_subassemblies > 0) message += "; sub-assembly parts at the default material";
-    report.message = std::move(message);
+    if (mass.mass) {
+        report.rows = measure_mass_rows(*mass.mass, session.part.units);
+        report.centre_of_mass = mass.mass->centre_of_mass;
+    }
+    report.message = std::move(mass.message);
     return report;
 }
 

@@ -49,10 +49,10 @@ std::vector<MateSide> editor_sides(const DocumentSession& state) {
 
 }  // namespace
 
-std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& state, const AssemblyDoc& assembly,
-                                                         const ComponentId& component, const ComponentModel& model,
-                                                         std::vector<MateEntityGeometry> listed) {
-    return cad::component_model_entities(assembly, editor_sides(state), component, model, std::move(listed));
+MateSideModels mate_side_models(const DocumentSession& state) { return mate_side_models(state, state.assembly()); }
+
+MateSideModels mate_side_models(const DocumentSession& state, const AssemblyDoc& assembly) {
+    return MateSideModels{loaded_components(state, assembly), editor_sides(state)};
 }
 
 MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly) {

@@ -12,6 +12,7 @@
 
 #include "assembly/loaded_components.h"
 #include "assembly/mate_candidates.h"
+#include "assembly/mate_sides.h"
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "ui/state/assembly_context.h"
@@ -25,15 +26,6 @@ namespace cad::ui {
 struct AppState;
 struct DocumentSession;
 
-// What a loaded model offers one component's mates: `listed` (its model_mate_candidates,
-// assembly/loaded_components.h) with the
-// entities that the mates of `assembly` and the open mate editor name on the component and the
-// list lacks: an edge or vertex beyond the listed ones, and an entity whose key the edited part no
-// longer gives but whose element still stands where the key says (mate_refind.h).
-std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& state, const AssemblyDoc& assembly,
-                                                         const ComponentId& component, const ComponentModel& model,
-                                                         std::vector<MateEntityGeometry> listed);
-
 // The one builder of the mate entity list (assembly/mate_candidates.h) over the tab's loaded
 // models and the open mate editor's picks, for the refresh, the mate commands and the drags
 // alike: the unsuppressed components of `assembly` (each distinct model scanned once, then
@@ -42,6 +34,11 @@ std::vector<MateEntityGeometry> component_model_entities(const DocumentSession& 
 // sub-assembly (what their models list, then their origin, as the solve registers them), and each
 // pattern instance (the seed's entities carried to the instance) under the instance's packed id.
 MateCandidates build_mate_candidates(const DocumentSession& state, const AssemblyDoc& assembly);
+
+// The active assembly's loaded models (of `assembly`, a draft of it, when given) with the sides
+// the open mate editor has picked, which mate sides are looked up in (assembly/mate_sides.h).
+MateSideModels mate_side_models(const DocumentSession& state);
+MateSideModels mate_side_models(const DocumentSession& state, const AssemblyDoc& assembly);
 
 // Fills `mate_candidates` for the active assembly.
 void refresh_mate_candidates(DocumentSession& state);

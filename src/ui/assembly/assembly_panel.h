@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly/step_pattern_rows.h"
 #include "cad_core/ids.h"
-#include "ui/assembly/assembly_panel_rows.h"
 #include "ui/view3d/measure_state.h"
 
 namespace cad::ui {

@@ -16,6 +16,7 @@
 #include "ui/kit/menu_items.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_icon_ids.h"
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"

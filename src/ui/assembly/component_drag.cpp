@@ -63,7 +63,7 @@ void write_pose(AssemblyDoc& assembly, const ComponentId& id, const Transform& p
 // mate is broken.
 bool report_mates_as_placed(DocumentSession& state) {
     if (state.assembly().mates.empty()) return false;
-    const ComponentEntityCache cache = component_entity_cache(state);
+    const MateCandidates cache = component_entity_cache(state);
     std::vector<SolverPart> held = solver_parts_from_cache(state.assembly(), cache);
     for (SolverPart& part : held) part.fixed = true;
     AssemblySolveReport check = solve_assembly_mates_only(held, effective_mates(state.assembly()));

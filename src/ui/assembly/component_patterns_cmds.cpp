@@ -174,30 +174,7 @@ void cmd_begin_exploded_view(DocumentSession& state) {
 // ---- labels
 
 std::string component_pattern_label(const DocumentSession& state, const ComponentId& id) {
-    if (const ComponentInstance* component = find_component(state.assembly(), id)) return component->name;
-    // A body inside a sub-assembly is known by the label the interference check gave it.
-    if (const auto nested = assembly_tab_state(state).interference.nested_owners.find(id);
-        nested != assembly_tab_state(state).interference.nested_owners.end())
-        return nested->second;
-    // So is a pattern instance it placed; its pattern or seed may have gone since.
-    if (const auto placed = assembly_tab_state(state).interference.pattern_owners.find(id);
-        placed != assembly_tab_state(state).interference.pattern_owners.end()) {
-        const ComponentInstance* seed = find_component(state.assembly(), placed->second.seed);
-        const ComponentPattern* pattern = find_component_pattern(state.assembly(), placed->second.pattern);
-        return pattern_instance_label(seed ? std::string_view(seed->name) : "(deleted seed)",
-                                      pattern ? std::string_view(pattern->name) : "(deleted pattern)",
-                                      std::uint64_t{placed->second.index} + 2);
-    }
-    for (const ComponentPattern& pattern : state.assembly().patterns) {
-        for (const PatternInstanceId& instance : pattern_instance_indices(pattern)) {
-            if (pack_ref_key(instance) != id) continue;
-            const ComponentInstance* seed = find_component(state.assembly(), pattern.seed);
-            // Instance 1 is the seed itself, so the first generated copy is instance 2.
-            return pattern_instance_label(seed ? std::string_view(seed->name) : "(deleted seed)", pattern.name,
-                                          std::uint64_t{instance.index} + 1);
-        }
-    }
-    return "(deleted)";
+    return component_pattern_label(state.assembly(), assembly_tab_state(state).interference, id);
 }
 
 }  // namespace cad::ui

@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/step_pattern_rows.h"
 #include "ui/assembly/assembly_fields.h"
-#include "ui/assembly/assembly_panel_rows.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/kit/context.h"

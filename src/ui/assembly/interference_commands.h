@@ -18,6 +18,7 @@
 
 #include "assembly/interference.h"
 #include "assembly/interference_bodies.h"
+#include "assembly/interference_check.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel.h"
@@ -27,16 +28,6 @@ namespace cad::ui {
 
 struct AppState;
 struct DocumentSession;
-
-// The bodies of one component ready for the kernel, as assembly/interference_bodies.h collects
-// them, from the tab's loaded models and the errors of its last refresh.
-std::expected<ComponentLeafBodies, std::string> collect_nested_leaf_bodies(
-    ConstAssemblyContext state, const ComponentInstance& component, const ComponentId& owner,
-    const std::string& owner_label, const Matrix4& placement, BodyBoundsCache& cache,
-    const std::function<ComponentId()>& draw_owner);
-
-// The first 240 characters (code points) of the text, with "…" added when it was longer.
-std::string truncate_issue_text(std::string_view text);
 
 // Check Interference: fills the tab's InterferenceCheck; the outcome is its `report`.
 void cmd_check_interferences(AssemblyContext state);

@@ -60,30 +60,9 @@ const char* slot_label(int slot) {
     return labels[slot];
 }
 
-bool side_resolves(const DocumentSession& state, const AssemblyDoc& assembly,
-                   const std::optional<ComponentId>& component, const EntityRef& entity) {
-    if (!component) return false;
-    if (*component == ASSEMBLY_ORIGIN_ID) {
-        for (const MateEntityGeometry& e : assembly_origin_entities())
-            if (e.kind == entity.kind && e.signature == entity.signature) return true;
-        return false;
-    }
-    const ComponentInstance* instance = find_component(assembly, *component);
-    const std::optional<FlexibleInnerComponent> inner =
-        instance ? std::nullopt : flexible_inner_component(state, assembly, *component);
-    if (!instance && !inner) return false;
-    for (const MateEntityGeometry& e : component_origin_entities())
-        if (e.kind == entity.kind && e.signature == entity.signature) return true;
-    const std::vector<MateEntityGeometry> entities =
-        instance ? component_mate_entities(state, *instance)
-                 : std::vector<MateEntityGeometry>(inner->entities.begin(), inner->entities.end());
-    for (const MateEntityGeometry& e : entities)
-        if (e.kind == entity.kind && e.signature == entity.signature) return true;
-    return false;
-}
-
 // The first of the editor's filled entity slots that no longer resolves on its component.
 std::optional<int> first_unavailable_slot(const DocumentSession& state, const MateEditorState& editor) {
+    const MateSideModels models = mate_side_models(state);
     const std::pair<const std::optional<ComponentId>*, const std::optional<EntityRef>*> slots[] = {
         {&editor.component_a, &editor.entity_a},          {&editor.component_b, &editor.entity_b},
         {&editor.component_a, &editor.entity_a2},         {&editor.component_b, &editor.entity_b2},
@@ -93,118 +72,25 @@ std::optional<int> first_unavailable_slot(const DocumentSession& state, const Ma
         const auto& [component, entity] = slots[i];
         if (!entity->has_value()) continue;
         if (i == 1 && std::holds_alternative<Slot>(editor.kind)) continue;
-        if (!side_resolves(state, state.assembly(), *component, **entity)) return i;
+        if (!mate_side_resolves(models, *component, **entity)) return i;
     }
-    return std::nullopt;
-}
-
-// Where a mate side's component stands: its placement, or for an own component of a flexible
-// sub-assembly where the last solve left it inside; none for a component that is not there.
-std::optional<Transform> side_pose(const DocumentSession& state, const AssemblyDoc& assembly, const ComponentId& id) {
-    if (const ComponentInstance* c = find_component(assembly, id)) return c->transform;
-    if (const std::optional<FlexibleInnerComponent> inner = flexible_inner_component(state, assembly, id))
-        return inner->pose;
     return std::nullopt;
 }
 
 Transform pose_of(const DocumentSession& state, const AssemblyDoc& assembly, const ComponentId& id) {
-    return side_pose(state, assembly, id).value_or(Transform{});
+    return mate_side_pose(loaded_components(state, assembly), id).value_or(Transform{});
 }
 
-Quat unit_rotation(const Transform& t) { return normalized_quaternion(t.rotation); }
-
-// B's pose relative to A's: rotation conj(qA) qB, translation tB - tA turned back by A.
-Transform relative_pose(const Transform& a, const Transform& b) {
-    const Transform ra{unit_rotation(a), a.translation};
-    const Transform rb{unit_rotation(b), b.translation};
-    Transform rel = compose_transforms(invert_transform(ra), rb);
-    rel.rotation = normalized_quaternion(rel.rotation);
-    return rel;
-}
-
-// Where a mate side's entity lies on its component, in the component's frame: the point of a
-// plane or an axis; none when the component does not offer it.
-std::optional<Vec3> side_entity_origin(const DocumentSession& state, const AssemblyDoc& assembly,
-                                       const MateSide& side) {
-    const ComponentInstance* instance = find_component(assembly, side.first);
-    const std::optional<FlexibleInnerComponent> inner =
-        instance ? std::nullopt : flexible_inner_component(state, assembly, side.first);
-    if (!instance && !inner) return std::nullopt;
-    std::vector<MateEntityGeometry> entities = component_origin_entities();
-    if (instance) {
-        std::vector<MateEntityGeometry> own = component_mate_entities(state, *instance);
-        entities.insert(entities.end(), own.begin(), own.end());
-    } else {
-        entities.insert(entities.end(), inner->entities.begin(), inner->entities.end());
-    }
-    for (const MateEntityGeometry& e : entities) {
-        if (e.kind != side.second.kind || e.signature != side.second.signature) continue;
-        if (e.plane) return e.plane->origin;
-        if (e.axis) return e.axis->origin;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// The states gear, hinge, screw and rack-and-pinion mates measure their motion from: the
-// components' poses now (and for a screw or a rack the place of B's reference in the world),
-// unless the editor already holds the state of the mate being edited.
-void capture_motion_reference(const DocumentSession& state, MateDef& mate, const MateEditorState& editor,
-                              const AssemblyDoc& assembly) {
-    const std::optional<Transform> a = side_pose(state, assembly, mate.a.first);
-    const std::optional<Transform> b = side_pose(state, assembly, mate.b.first);
-    const auto b_reference_in_world = [&]() -> std::optional<Vec3> {
-        const std::optional<Vec3> origin = side_entity_origin(state, assembly, mate.b);
-        if (!b || !origin) return std::nullopt;
-        return transform_point(*b, *origin);
-    };
-    if (std::holds_alternative<Gear>(mate.kind)) {
-        if (editor.captured_gear) mate.gear_reference = editor.captured_gear;
-        else if (a && b) mate.gear_reference = GearReference{unit_rotation(*a), unit_rotation(*b), 0};
-    } else if (std::holds_alternative<Hinge>(mate.kind)) {
-        if (editor.captured_hinge) mate.hinge_reference = editor.captured_hinge;
-        else if (a && b) mate.hinge_reference = HingeReference{relative_pose(*a, *b).rotation};
-    } else if (std::holds_alternative<RackPinion>(mate.kind)) {
-        if (editor.captured_rack_pinion) mate.rack_pinion_reference = editor.captured_rack_pinion;
-        else if (const auto rack = b_reference_in_world(); a && rack)
-            mate.rack_pinion_reference = RackPinionReference{unit_rotation(*a), *rack, 0};
-    } else if (std::holds_alternative<Screw>(mate.kind)) {
-        if (editor.captured_screw) mate.screw_reference = editor.captured_screw;
-        else if (const auto axis = b_reference_in_world())
-            mate.screw_reference = ScrewReference{unit_rotation(*b), *axis, 0};
-    } else if (std::holds_alternative<Slot>(mate.kind)) {
-        mate.slot = editor.slot_centerline;
-    }
+CapturedMotion captured_motion(const MateEditorState& editor) {
+    return {editor.captured_gear, editor.captured_hinge, editor.captured_rack_pinion, editor.captured_screw};
 }
 
 bool lists_mate(const std::vector<MateId>& ids, const MateId& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// The label the view gave an entity, else the entity list's own, else its key.
 std::string entity_label(const DocumentSession& state, const ComponentId& component, const EntityRef& entity) {
-    if (component == ASSEMBLY_ORIGIN_ID) {
-        const auto origin = origin_entity_label(entity);
-        return "Assembly Origin · " + (origin ? *origin : entity.signature);
-    }
-    const ComponentInstance* instance = find_component(state.assembly(), component);
-    const std::optional<FlexibleInnerComponent> inner =
-        instance ? std::nullopt : flexible_inner_component(state, state.assembly(), component);
-    const std::string name = instance ? instance->name
-                             : inner  ? flexible_inner_name(*inner)
-                                      : std::string("(component)");
-    if (const auto origin = origin_entity_label(entity)) return name + " · " + *origin;
-    const auto label_in = [&](std::span<const MateEntityGeometry> entities) -> std::optional<std::string> {
-        for (const MateEntityGeometry& e : entities)
-            if (e.kind == entity.kind && e.signature == entity.signature) return name + " · " + e.label;
-        return std::nullopt;
-    };
-    if (instance) {
-        if (auto label = label_in(component_mate_entities(state, *instance))) return *label;
-    } else if (inner) {
-        if (auto label = label_in(inner->entities)) return *label;
-    }
-    return name + " · " + entity.signature;
+    return mate_entity_label(mate_side_models(state), component, entity);
 }
 
 void set_endpoint(const DocumentSession& state, MateEditorState& editor, bool side_a, const MateSide& pick) {
@@ -287,41 +173,6 @@ std::optional<Transform> solved_pose(const AssemblySolveReport& report, const Co
     return std::nullopt;
 }
 
-// A mate side's entity and the placement it stands at: from the refresh's candidates (pattern
-// instances included), the origins, or an own component of a flexible sub-assembly; none when
-// it does not resolve.
-std::optional<std::pair<MateEntityGeometry, Transform>> posed_side(const DocumentSession& state, const MateSide& side) {
-    const auto match = [&](const std::vector<MateEntityGeometry>& list) -> std::optional<MateEntityGeometry> {
-        for (const MateEntityGeometry& e : list)
-            if (e.kind == side.second.kind && e.signature == side.second.signature) return e;
-        return std::nullopt;
-    };
-    // The refresh's candidates first: the editor asks every frame, and listing a body's
-    // entities afresh walks its whole topology. They hold the pattern instances too, which
-    // stand in the assembly's frame.
-    if (auto listed =
-            resolve_mate_entity_ref(state.assembly(), state.assembly_mode->mate_candidates, side.first, side.second))
-        return std::pair{std::move(listed->entity), listed->placement};
-    if (side.first == ASSEMBLY_ORIGIN_ID) {
-        if (auto e = match(assembly_origin_entities())) return std::pair{*e, Transform{}};
-        return std::nullopt;
-    }
-    const ComponentInstance* component = find_component(state.assembly(), side.first);
-    if (!component) {
-        // An own component of a flexible sub-assembly, where the last solve left it.
-        const std::optional<FlexibleInnerComponent> inner =
-            flexible_inner_component(state, state.assembly(), side.first);
-        if (!inner) return std::nullopt;
-        if (auto e = match(component_origin_entities())) return std::pair{*e, inner->pose};
-        const std::vector<MateEntityGeometry> entities(inner->entities.begin(), inner->entities.end());
-        if (auto e = match(entities)) return std::pair{*e, inner->pose};
-        return std::nullopt;
-    }
-    if (auto e = match(component_origin_entities())) return std::pair{*e, component->transform};
-    if (auto e = match(component_mate_entities(state, *component))) return std::pair{*e, component->transform};
-    return std::nullopt;
-}
-
 }  // namespace
 
 // ---- seams ---------------------------------------------------------------------------------------
@@ -386,20 +237,11 @@ void cmd_begin_mate(AssemblyContext state) {
         has_b ? "Mate references ready; click Apply" : "Mate face A selected; choose a face on another component";
 }
 
-namespace {
-
-// A side that the solve never moves: the assembly origin, or a grounded component.
-bool holds_still(const DocumentSession& state, const ComponentId& id) {
-    if (id == ASSEMBLY_ORIGIN_ID) return true;
-    const ComponentInstance* component = find_component(state.assembly(), id);
-    return component && component->fixed;
-}
-
-}  // namespace
-
 std::optional<std::string> turn_screw_sides(const DocumentSession& state, MateEditorState& d) {
     if (!std::holds_alternative<Screw>(d.kind) || !d.component_a || !d.component_b) return std::nullopt;
-    if (!holds_still(state, *d.component_b) || holds_still(state, *d.component_a)) return std::nullopt;
+    if (!mate_side_holds_still(state.assembly(), *d.component_b) ||
+        mate_side_holds_still(state.assembly(), *d.component_a))
+        return std::nullopt;
     std::swap(d.component_a, d.component_b);
     std::swap(d.entity_a, d.entity_b);
     std::swap(d.label_a, d.label_b);
@@ -471,10 +313,11 @@ void add_or_edit_mate(AssemblyContext state) {
                 return refuse("Choose the mirror plane for the symmetric mate");
             mate.mirror_plane = MateSide{*editor.mirror_component, *editor.mirror_plane};
         }
-        capture_motion_reference(state.session, mate, editor, state.session.assembly());
+        capture_motion_reference(mate_side_models(state.session), mate, captured_motion(editor));
+        if (std::holds_alternative<Slot>(kind)) mate.slot = editor.slot_centerline;
     } else {
-        const std::optional<Transform> pa = side_pose(state.session, state.session.assembly(), a);
-        const std::optional<Transform> pb = side_pose(state.session, state.session.assembly(), b);
+        const std::optional<Transform> pa = mate_side_pose(loaded_components(state.session), a);
+        const std::optional<Transform> pb = mate_side_pose(loaded_components(state.session), b);
         if (!pa || !pb) return refuse("Both mate components must exist");
         mate.a = {a, EntityRef{MateEntityKind::Plane, ""}};
         mate.b = {b, EntityRef{MateEntityKind::Plane, ""}};
@@ -637,21 +480,10 @@ std::optional<std::string> flip_mate_reason(const DocumentSession& state, MateEd
 std::optional<std::string> mate_draft_refusal(const DocumentSession& state, const MateEditorState& d) {
     if (!std::holds_alternative<Distance>(d.kind) || d.alignment != MateAlignment::Closest) return std::nullopt;
     if (!d.component_a || !d.component_b || !d.entity_a || !d.entity_b) return std::nullopt;
-    if (d.entity_a->kind != MateEntityKind::Plane || d.entity_b->kind != MateEntityKind::Plane) return std::nullopt;
-    const auto a = posed_side(state, {*d.component_a, *d.entity_a});
-    const auto b = posed_side(state, {*d.component_b, *d.entity_b});
-    if (!a || !b) return std::nullopt;
-    const auto da = entity_world_direction(a->first, a->second);
-    const auto db = entity_world_direction(b->first, b->second);
-    if (!da || !db || norm(cross(*da, *db)) <= 1e-6) return std::nullopt;
-    const double degrees = std::acos(std::clamp(std::abs(dot(*da, *db)), 0.0, 1.0)) * 180.0 / std::numbers::pi;
     const MateDef* edited = d.editing ? find_mate(state.assembly(), d.edited_mate) : nullptr;
     const std::string name = edited ? edited->name : unique_mate_name(state.assembly().mates, mate_draft_kind(d));
-    return fmt::format(
-        "{} ({} ↔ {}) cannot hold: its faces stand at {}° to each other, and a distance is measured between "
-        "parallel faces; choose Aligned or Anti-aligned to turn them parallel",
-        name, entity_label(state, *d.component_a, *d.entity_a), entity_label(state, *d.component_b, *d.entity_b),
-        format_mate_number(degrees));
+    return unparallel_distance_refusal(mate_side_models(state), state.assembly_mode->mate_candidates, name,
+                                       {*d.component_a, *d.entity_a}, {*d.component_b, *d.entity_b});
 }
 
 std::optional<std::string> mate_draft_limits_note(const MateEditorState& d) {
@@ -767,20 +599,7 @@ std::optional<MatePreview> current_mate_preview(const DocumentSession& state) {
 // ---- existing mates ------------------------------------------------------------------------------
 
 MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind, const MateSide& a, const MateSide& b) {
-    const auto ra = posed_side(state, a);
-    const auto rb = posed_side(state, b);
-    if (!ra || !rb) return MateSense::Undetermined;
-    if (std::holds_alternative<Tangent>(kind)) {
-        // A tangent pair has no directions to compare: the side of the contact they are in now.
-        const auto contact = tangent_contact_sense(ra->first, ra->second, rb->first, rb->second);
-        if (!contact) return MateSense::Undetermined;
-        return *contact == MateAlignment::Aligned ? MateSense::Aligned : MateSense::AntiAligned;
-    }
-    const auto da = entity_world_direction(ra->first, ra->second);
-    const auto db = entity_world_direction(rb->first, rb->second);
-    if (!da || !db) return MateSense::Undetermined;
-    const double d = dot(*da, *db);
-    return d >= 0 ? MateSense::Aligned : MateSense::AntiAligned;
+    return mate_sides_sense(mate_side_models(state), state.assembly_mode->mate_candidates, kind, a, b);
 }
 
 std::optional<std::string> flip_mate_direction(const DocumentSession& state, const MateId& id) {

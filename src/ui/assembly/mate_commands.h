@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly/candidate_solves.h"
 #include "assembly/mate_entities.h"
 #include "assembly/mate_pick_rules.h"
 #include "assembly/mate_rules.h"
@@ -37,11 +38,6 @@ struct MateRejection;  // assembly_tab_state.h
 // The kind's names, new mates' names and the kinds a pair of entities can take are the kind's
 // traits: assembly/mate_pick_rules.h.
 
-// -1 nothing could be solved (every active mate unresolved, or none), 0 solved with freedoms
-// left, 1 solved and fully constrained, 2 inconsistent.
-int mate_solve_status(const AssemblySolveReport& report);
-bool mate_solve_succeeded(const AssemblySolveReport& report);
-
 // ---- the models behind the components ---------------------------------------------------------
 
 // The kernel topology of each drawn body of a component, keyed as its `ComponentMesh::body`;
@@ -61,13 +57,6 @@ std::vector<MateEntityGeometry> component_mate_entities(const DocumentSession& s
 AssemblySolveReport solve_assembly_mates(const DocumentSession& state, const AssemblyDoc& assembly);
 AssemblySolveReport solve_mates_interactive(const DocumentSession& state, const AssemblyDoc& assembly,
                                             const InteractiveSolveFocus& focus);
-
-// Writes the report's placements into the assembly's free components where they moved (more
-// than 1e-9 mm, or a rotation other than q and -q), and the flexible poses where one of them
-// moved by the same measure (the inner poses that did not move keep their stored numbers), then
-// the report's coupled references into their mates. True when a placement or a flexible pose was
-// written: a reference taken again at the poses changes no coupling.
-bool update_component_transforms(AssemblyDoc& assembly, const AssemblySolveReport& report);
 
 // ---- the editor ------------------------------------------------------------------------------
 
@@ -109,9 +98,7 @@ std::optional<std::string> mate_draft_refusal(const DocumentSession& state, cons
 // mate_value_outside_limits_text, none while the value lies within them.
 std::optional<std::string> mate_draft_limits_note(const MateEditorState& draft);
 
-// The active mates of `assembly` other than `mate` whose leaving out lets `mate` solve: the mates
-// it conflicts with, as the solver finds them for it (those the inconsistent solve's residuals
-// blame need not be). In the assembly's order; empty when no one of them alone is in the way.
+// The mates in `mate`'s way (cad::mates_in_conflict_with) over the tab's loaded models.
 std::vector<std::string> mates_in_conflict_with(const DocumentSession& state, const AssemblyDoc& assembly,
                                                 const MateId& mate);
 

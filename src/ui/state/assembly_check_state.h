@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assembly/interference_check.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
@@ -19,16 +20,6 @@
 #include "geometry/kernel_values.h"
 
 namespace cad::ui {
-
-// The closest pair of bodies of two components, in assembly coordinates.
-struct ClearanceMeasurement {
-    ComponentId component_a;
-    ComponentId component_b;
-    double distance = 0;
-    Vec3 point_a{0, 0, 0};
-    Vec3 point_b{0, 0, 0};
-    friend bool operator==(const ClearanceMeasurement&, const ClearanceMeasurement&) = default;
-};
 
 // A component's part being edited inside the assembly's tab: what the tab set aside for it.
 struct InContextEdit {

@@ -83,7 +83,7 @@ protected:
 
     // The block's face at height z whose normal points along nz.
     EntityRef face_with(double z, double nz) {
-        const ComponentEntityCache entities = component_entity_cache(state->active_session());
+        const MateCandidates entities = component_entity_cache(state->active_session());
         for (const MateEntityGeometry& e : entities.at(base))
             if (e.plane && std::abs(e.plane->origin[2] - z) < 1e-9 && std::abs(e.plane->normal[2] - nz) < 1e-9)
                 return {e.kind, e.signature};

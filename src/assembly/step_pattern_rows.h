@@ -1,5 +1,5 @@
 #pragma once
-// The texts of the assembly panel's explode-step and component-pattern rows. Pure functions of
+// The texts of an assembly's explode-step and component-pattern rows, as its panel lists them. Pure functions of
 // the assembly document, callable from any thread.
 
 #include <string>
@@ -9,7 +9,7 @@
 #include "cad_core/units.h"
 #include "document/assembly_doc.h"
 
-namespace cad::ui {
+namespace cad {
 
 // Two decimals rounded from the stored value, trailing zeros and point removed, "-0" as "0":
 // 25.4 -> "25.4", 10 -> "10", -0.001 -> "0", 1.005 -> "1". NaN and infinities keep their text.
@@ -18,10 +18,6 @@ std::string format_step_number(double value);
 // "+X", "-Y", ... when the normalised direction lies on an axis within 1e-9, otherwise
 // "(x, y, z)" of the normalised direction; a zero or non-finite direction gives "(0, 0, 0)".
 std::string explode_direction_text(const Vec3& direction);
-
-// A component's label: its instance label, "Assembly Origin" for the origin's id, "(missing)"
-// for an id no component carries.
-std::string component_label_or_origin(const AssemblyDoc& assembly, const ComponentId& id);
 
 struct ExplodeStepRow {
     std::string label;       // "{name} — {distance}{unit} along {direction}"
@@ -39,4 +35,4 @@ struct ComponentPatternRow {
 };
 ComponentPatternRow component_pattern_row(const AssemblyDoc& assembly, const ComponentPattern& pattern);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,5 +1,5 @@
-// Explode-step and component-pattern row texts (assembly_panel_rows.h).
-#include "ui/assembly/assembly_panel_rows.h"
+// Explode-step and component-pattern row texts (step_pattern_rows.h).
+#include "assembly/step_pattern_rows.h"
 
 #include <cmath>
 
@@ -7,11 +7,11 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
+#include "assembly/mate_texts.h"
 #include "assembly/placement.h"
-#include "ui/kit/page_text.h"
-#include "ui/state/status_texts.h"
+#include "cad_core/format.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -45,20 +45,14 @@ std::string explode_direction_text(const Vec3& d) {
     return fmt::format("({}, {}, {})", format_step_number(u[0]), format_step_number(u[1]), format_step_number(u[2]));
 }
 
-std::string component_label_or_origin(const AssemblyDoc& assembly, const ComponentId& id) {
-    if (id == ASSEMBLY_ORIGIN_ID) return "Assembly Origin";
-    if (std::optional<std::string> label = component_instance_label(assembly, id)) return std::move(*label);
-    return "(missing)";
-}
-
 ExplodeStepRow explode_step_row(const AssemblyDoc& assembly, const ExplodedStep& step, UnitSystem units) {
     ExplodeStepRow row;
     row.label = fmt::format("{} — {}{} along {}", step.name, format_step_number(step.distance / mm_per_unit(units)),
                             unit_suffix(units), explode_direction_text(step.direction));
     std::vector<std::string> labels;
     labels.reserve(step.components.size());
-    for (const ComponentId& id : step.components) labels.push_back(component_label_or_origin(assembly, id));
-    row.components = join_texts(labels, ", ");
+    for (const ComponentId& id : step.components) labels.push_back(component_display_name(assembly, id));
+    row.components = mate_name_list(labels);
     return row;
 }
 
@@ -84,4 +78,4 @@ ComponentPatternRow component_pattern_row(const AssemblyDoc& assembly, const Com
     return ComponentPatternRow{pattern.id, fmt::format("{} — {} of {}", pattern.name, kind, seed)};
 }
 
-}  // namespace cad::ui
+}  // namespace cad

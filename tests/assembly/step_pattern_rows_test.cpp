@@ -8,9 +8,9 @@
 
 #include <limits>
 
-#include "ui/assembly/assembly_panel_rows.h"
+#include "assembly/step_pattern_rows.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 ComponentInstance component(std::string name, std::string part) {
@@ -113,4 +113,4 @@ TEST(AssemblyPanelRows, ComponentPatternRows) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

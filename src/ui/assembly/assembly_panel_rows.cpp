@@ -8,8 +8,8 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_patterns.h"
 #include "assembly/placement.h"
+#include "document/rebuild_texts.h"
 #include "ui/kit/page_text.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

@@ -10,6 +10,7 @@
 #include "assembly/mate_texts.h"
 #include "assembly/placement.h"
 #include "cad_core/format.h"
+#include "document/rebuild_texts.h"
 
 namespace cad {
 

@@ -66,6 +66,15 @@ std::filesystem::path source_path_on_disk(const std::filesystem::path& recorded,
     return stored_path_on(base_folder_of(*drawing_file), recorded);
 }
 
+bool source_is_model_file(const DrawingSource& source, const std::optional<std::filesystem::path>& drawing_file,
+                          const std::filesystem::path& model_file) {
+    const auto recorded = absolute_path_lexically(source_path_on_disk(source_record_path(source), drawing_file));
+    const auto loaded = absolute_path_lexically(model_file);
+    if (!recorded && !loaded) return true;
+    if (!recorded || !loaded) return false;
+    return same_component_path(*recorded, *loaded);
+}
+
 std::vector<std::filesystem::path> resolved_component_part_paths(const std::vector<ComponentInstance>& components,
                                                                  const std::filesystem::path& assembly_folder) {
     std::vector<std::filesystem::path> out;

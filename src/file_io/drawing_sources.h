@@ -54,6 +54,12 @@ const std::string& source_record_fingerprint(const DrawingSource& source);
 std::filesystem::path source_path_on_disk(const std::filesystem::path& recorded,
                                           const std::optional<std::filesystem::path>& drawing_file);
 
+// The recorded source lies at `model_file` (source_path_on_disk against the drawing's own file),
+// compared as absolute paths by same_component_path. A path that cannot be made absolute only
+// matches another that cannot either. Only an absolute path's own text is read, never the disk.
+bool source_is_model_file(const DrawingSource& source, const std::optional<std::filesystem::path>& drawing_file,
+                          const std::filesystem::path& model_file);
+
 // The part file of every unsuppressed component, resolved against the assembly's folder, in
 // component order. Suppressed ones are left out: the source record of an assembly leaves them out
 // too, and counting them here would keep such a sheet stale for ever.

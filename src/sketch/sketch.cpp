@@ -82,6 +82,12 @@ Sketch new_sketch() {
     return s;
 }
 
+bool sketch_is_empty(const Sketch& sketch) {
+    for (const auto& [id, entity] : sketch.entities)
+        if (id != sketch.origin) return false;
+    return true;
+}
+
 std::optional<Vec2> entity_point_by_role(const EntityGeo& geo, const PointRole& role) {
     using K = PointRoleKind;
     const K k = role.kind();

@@ -356,6 +356,9 @@ struct Sketch {
 // A sketch holding only its origin: a fixed construction point at (0, 0).
 Sketch new_sketch();
 
+// The sketch holds nothing but its origin point.
+bool sketch_is_empty(const Sketch& sketch);
+
 // The point of `geo` that `role` names, or none when the kind has no such point.
 std::optional<Vec2> entity_point_by_role(const EntityGeo& geo, const PointRole& role);
 

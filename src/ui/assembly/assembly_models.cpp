@@ -18,6 +18,7 @@
 #include "document/materials.h"
 #include "document/rebuild.h"
 #include "document/rebuild_release.h"
+#include "document/rebuild_texts.h"
 #include "document/relative_paths.h"
 #include "document/undo.h"
 #include "file_io/assembly_file.h"
@@ -30,7 +31,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

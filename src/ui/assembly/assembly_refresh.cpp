@@ -9,6 +9,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/component_models.h"
+#include "document/rebuild_texts.h"
 #include "document/relative_paths.h"
 #include "document/undo.h"
 #include "features/evaluator.h"
@@ -26,7 +27,6 @@
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/keyed_searches.h"
 #include "ui/state/recent_files.h"
-#include "ui/state/status_texts.h"
 
 #include <chrono>
 

@@ -14,6 +14,7 @@
 #include "document/bodies.h"
 #include "document/history.h"
 #include "document/materials.h"
+#include "document/rebuild_texts.h"
 #include "file_io/file_kind.h"
 #include "file_io/mesh_glb_export.h"
 #include "file_io/step_conversion.h"
@@ -371,8 +372,8 @@ void write_step_assembly_export(AppState& state, const std::filesystem::path& pa
     std::set<std::string_view> keys;
     for (const StepAssemblyComponent& component : parts->components) keys.insert(component.part_key);
     state.status_text = fmt::format("Exported {} ({}, {})", path.string(),
-                                    count_label(parts->components.size(), "component", "components"),
-                                    count_label(keys.size(), "part file", "part files"));
+                                    count_phrase(parts->components.size(), "component", "components"),
+                                    count_phrase(keys.size(), "part file", "part files"));
 }
 
 void cmd_import_step_assembly(AppState& state) {

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "document/rebuild_texts.h"
 #include "drawing/dimension_auto.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_selection_rows.h"
@@ -28,7 +29,7 @@ std::expected<std::size_t, std::string> drawing_auto_dimension(DrawingModeState&
 std::string auto_dimension_command(DrawingModeState& state) {
     const auto added = drawing_auto_dimension(state);
     if (!added) return added.error();
-    return fmt::format("Auto-dimension added {}", count_label(*added, "dimension", "dimensions"));
+    return fmt::format("Auto-dimension added {}", count_phrase(*added, "dimension", "dimensions"));
 }
 
 std::expected<std::size_t, std::string> drawing_hole_callouts(DrawingModeState& state, const Document& model,
@@ -53,7 +54,7 @@ std::expected<std::size_t, std::string> drawing_hole_callouts(DrawingModeState& 
 std::string hole_callouts_command(DrawingModeState& state, const Document& model, const HoleCalloutLayout& layout) {
     const auto count = drawing_hole_callouts(state, model, layout);
     if (!count) return count.error();
-    return fmt::format("Generated {}", count_label(*count, "hole callout", "hole callouts"));
+    return fmt::format("Generated {}", count_phrase(*count, "hole callout", "hole callouts"));
 }
 
 }  // namespace cad::ui

@@ -21,7 +21,6 @@
 #include "ui/kit/widgets.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

@@ -23,6 +23,7 @@
 #include "document/document.h"
 #include "document/feature_refs.h"
 #include "drawing/drawing_ir.h"
+#include "drawing/placement_choice_texts.h"
 #include "drawing/view_place_points.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/state/drawing_context.h"
@@ -33,56 +34,24 @@ struct AppState;
 struct DocumentSession;
 class DrawingViewCommands;
 
-// ---- view choosers ("Projected parent", "Detail parent", "Break view")
-
-inline constexpr std::string_view kNoViewChosen = "Choose view";
-
-// The name of the first view with that id, or "Choose view" when no view has it. The options
-// are the views themselves, in sheet order, each shown by its name.
-std::string_view view_chooser_text(std::span<const DrawingView> views, ViewId chosen);
+// ---- view choosers ("Projected parent", "Detail parent", "Break view"; their texts and the
+// other choosers' are drawing/placement_choice_texts.h)
 
 // Writes the chosen view of the Detail or Break tool into `field`. Another view than before
 // starts the tool over on it: every pending pick and any reattach are dropped, while the active
 // tool and the selected note stay. True when the view changed.
 bool choose_tool_view(DrawingModeState& state, ViewId& field, ViewId chosen);
 
-// ---- detail
-
-inline constexpr std::array<double, 3> kDetailMagnifications{2.0, 4.0, 10.0};
-// "2x parent", "2.5x parent": the magnification in its shortest decimal form.
-std::string detail_magnification_text(double magnification);
-
 // ---- model view
 
-inline constexpr std::array<double, 11> kModelViewScales{10, 5, 4, 2, 1, 0.5, 0.25, 0.2, 0.1, 0.05, 0.02};
-
-// A standard orientation as "*" and its name ("*Front"); a named view by its own name.
-std::string model_view_orientation_label(const ModelViewOrientation& orientation);
-// The ten standard orientations (Front, Back, Left, Right, Top, Bottom, Isometric, Dimetric,
-// Trimetric, Current), then every named view of the map in its order.
-std::vector<ModelViewOrientation> model_view_orientation_choices(const std::map<std::string, NamedView>& named_views);
 // The same with the named views of the live source: the tab's assembly when drawing mode came
 // from the assembly, else its part.
 std::vector<ModelViewOrientation> model_view_orientation_choices(const DocumentSession& app);
 
-// "Use sheet scale (1:2)".
-std::string use_sheet_scale_text(std::string_view sheet_scale_text);
-// "Custom 1:20": the scale's ratio.
-std::string custom_scale_text(double scale);
-// The chooser's shown text: the custom scale when one is set, else the sheet scale's entry.
-std::string model_view_scale_text(const std::optional<double>& custom_scale, std::string_view sheet_scale_text);
-
 // ---- section
 
-// "XY", "YZ", "ZX" for the planes 0, 1, 2 (any other number reads as XY).
-std::string_view section_plane_text(RefPlane plane);
 // What the cutting-line row asks for next.
 std::string_view cutting_line_prompt_text(const SectionLineState& line);
-
-// ---- break
-
-std::string_view break_axis_text(BreakAxis axis);
-std::string_view break_style_text(BreakStyle style);
 
 // ---- Place to right
 

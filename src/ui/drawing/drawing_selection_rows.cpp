@@ -2,8 +2,6 @@
 
 #include "ui/drawing/drawing_selection_rows.h"
 
-#include <fmt/format.h>
-
 #include "cad_core/unicode.h"
 #include "document/history.h"
 #include "ui/state/app_state.h"
@@ -15,10 +13,6 @@ namespace cad::ui {
 std::optional<std::string> hover_status_text(const DocumentSession& app) {
     if (!app.hovered || app.hovered->kind == SelectionKind::None) return std::nullopt;
     return "Hover: " + selection_entity_label(app.part, app.rebuild_result().bodies, *app.hovered);
-}
-
-std::string count_label(std::uint64_t n, std::string_view singular, std::string_view plural) {
-    return fmt::format("{} {}", n, n == 1 ? singular : plural);
 }
 
 std::optional<std::string> working_view_name_upper(const DrawingModeState& state, ViewId view) {

@@ -27,9 +27,6 @@ struct DocumentSession;
 // "Hover: {item}" naming the hovered model item, or none while nothing is hovered.
 std::optional<std::string> hover_status_text(const DocumentSession& app);
 
-// "1 balloon" for one, "0 balloons" and "3 balloons" otherwise.
-std::string count_label(std::uint64_t n, std::string_view singular, std::string_view plural);
-
 // The name of the working copy's view `view` with a to z in capitals, or none when no view has
 // that id.
 std::optional<std::string> working_view_name_upper(const DrawingModeState& state, ViewId view);

@@ -60,17 +60,11 @@ bool live_source_ready(ConstDrawingContext state) {
                                                                    : model_ready_for_drawing(state);
 }
 
-// The sheet's recorded source is the model this tab has loaded, compared as absolute paths. A
-// path that cannot be made absolute only matches another that cannot either.
+// The sheet's recorded source is the model this tab has loaded.
 bool sheet_source_is_loaded_model(ConstDrawingContext state) {
-    const std::optional<DrawingSource>& source = drawing_mode_state(state.session).working.source;
-    if (!source || !state.session.file_path) return true;
-    const auto recorded = absolute_path_lexically(
-        source_path_on_disk(source_record_path(*source), drawing_mode_state(state.session).drawing_file_path));
-    const auto loaded = absolute_path_lexically(*state.session.file_path);
-    if (!recorded && !loaded) return true;
-    if (!recorded || !loaded) return false;
-    return same_component_path(*recorded, *loaded);
+    const DrawingModeState& mode = drawing_mode_state(state.session);
+    if (!mode.working.source || !state.session.file_path) return true;
+    return source_is_model_file(*mode.working.source, mode.drawing_file_path, *state.session.file_path);
 }
 
 // ---- Load source model --------------------------------------------------------------------------

@@ -13,7 +13,6 @@
 #include "document/bom.h"
 #include "document/history.h"
 #include "document/properties.h"
-#include "document/rebuild.h"
 #include "document/reference_geometry.h"
 #include "document/undo.h"
 #include "drawing/dimension_text.h"
@@ -21,7 +20,6 @@
 #include "drawing/drawing_sheet_builders.h"
 #include "drawing/drawing_sheets.h"
 #include "drawing/page_view_projection.h"
-#include "drawing/saved_part_pages.h"
 #include "drawing/sheet_composer.h"
 #include "drawing/source_reprojection.h"
 #include "drawing/standard_drawing.h"
@@ -29,7 +27,7 @@
 #include "drawing/view_reprojection.h"
 #include "file_io/drawing_component_sources.h"
 #include "file_io/drawing_sources.h"
-#include "file_io/part_file.h"
+#include "file_io/saved_part_rebuild.h"
 #include "geometry/owned_shape.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "ui/assembly/assembly_cache_queries.h"
@@ -51,10 +49,8 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/message_texts.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
-#include "ui/state/status_texts.h"
 #include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {
@@ -201,67 +197,11 @@ std::expected<std::string, std::string> refresh_from_live_source(DrawingContext 
 
 // ---- the saved part ----------------------------------------------------------------------------
 
-std::string debug_list(const std::vector<std::string>& entries) {
-    return fmt::format("[{}]", fmt::join(entries, ", "));
-}
-
-// The saved part rebuilt on the shared kernel; every shape it made goes back when it is dropped.
-struct SavedPart {
-    std::filesystem::path path;
-    Document document;
-    DrawingSource record;
-    ModelShapes shapes;
-    std::vector<ShapeHandle> visible;  // the visible rebuilt bodies, in body order
-    bool sections = true;
-};
-
 // Where the sheet's saved part is on disk.
 std::expected<std::filesystem::path, std::string> saved_part_path(ConstDrawingContext state) {
     const auto* recorded = std::get_if<drawing_source::Part>(&*drawing_mode_state(state.session).working.source);
     if (!recorded) return std::unexpected(std::string("This sheet has no saved part source"));
     return resolved_source_path(state, recorded->path, "Save the drawing before resolving its relative source path");
-}
-
-// The saved part at `path` read and rebuilt, on any thread: a stopped job's rebuild fails the
-// features still to build.
-std::expected<SavedPart, std::string> rebuild_saved_part(const std::shared_ptr<GeometryKernel>& kernel,
-                                                         const std::shared_ptr<const FeatureBuilder>& builder,
-                                                         const std::filesystem::path& found) {
-    const std::optional<std::filesystem::path> path(found);
-    auto document = load_part_file(*path);
-    if (!document)
-        return std::unexpected(fmt::format("Cannot load {}: {}", path->string(), document.error().to_string()));
-    auto record = make_drawing_source(*document, *path);
-    if (!record) return std::unexpected(record.error().to_string());
-
-    SavedPart saved{*path, std::move(*document), std::move(*record), ModelShapes(kernel), {}, true};
-    RebuildState& rebuild = saved.shapes.rebuild;
-    rebuild.part_folder = path->parent_path();
-    const JobFeatureBuilder job_builder(builder);
-    const RebuildReport report = rebuild_part(saved.document, *kernel, job_builder, rebuild);
-    if (job_cancelled()) return std::unexpected(std::string("Source rebuild stopped"));
-    if (!report.errors.empty() || !report.equation_errors.empty()) {
-        // The part's own names for its features, sketches and dimensions, never their ids.
-        std::vector<std::string> errors;
-        for (const FeatureError& error : report.errors)
-            errors.push_back(feature_problem_text(saved.document, error.feature, error.message));
-        return std::unexpected(fmt::format("Source rebuild has errors: {}; {}", debug_list(errors),
-                                           debug_list(named_rebuild_messages(saved.document, report.equation_errors))));
-    }
-    for (const BodyEntry& body : rebuild.bodies) {
-        if (!is_body_visible(saved.document, body.body)) continue;
-        saved.visible.push_back(body.shape);
-        const auto owner = feature_owning_body(rebuild, saved.document, body.body);
-        const FeatureNode* node = owner ? find_feature(saved.document, *owner) : nullptr;
-        if (node && std::holds_alternative<Sweep>(node->def)) saved.sections = false;
-    }
-    if (saved.visible.empty()) return std::unexpected(std::string("The saved source has no visible rebuilt bodies"));
-    return saved;
-}
-
-// The saved part as the pages made from it read it.
-RebuiltPart rebuilt_part(const SavedPart& saved) {
-    return RebuiltPart{saved.document, saved.shapes.rebuild, saved.visible, saved.sections};
 }
 
 // The tab whose model (or, for a tab showing a drawing, whose drawing file) is `path`, in tab
@@ -362,17 +302,6 @@ void enter_drawing_mode(AppState& state, std::string message) {
 
 namespace {
 
-// The active sheet re-projected from its saved part: the part read and rebuilt, the views
-// projected again and the sheet made from them, all of it kernel and file work for any thread.
-std::expected<DrawingSheetPage, std::string> saved_sheet_page(const std::shared_ptr<GeometryKernel>& kernel,
-                                                              const std::shared_ptr<const FeatureBuilder>& builder,
-                                                              const std::filesystem::path& path,
-                                                              const DrawingSheetPage& current) {
-    auto saved = rebuild_saved_part(kernel, builder, path);
-    if (!saved) return std::unexpected(std::move(saved.error()));
-    return page_reprojected_from_part(*kernel, rebuilt_part(*saved), std::move(saved->record), current);
-}
-
 // The checks of a sheet refresh on the interface thread, then its work: the finish puts the
 // refreshed sheet in place and makes the drawing a snapshot (answering an empty text).
 std::expected<DrawingProjectionWork, std::string> saved_sheet_refresh(DrawingContext state) {
@@ -387,7 +316,7 @@ std::expected<DrawingProjectionWork, std::string> saved_sheet_refresh(DrawingCon
     if (!path) return std::unexpected(std::move(path.error()));
     auto current = std::make_shared<const DrawingSheetPage>(collect_active_sheet(drawing_mode_state(state.session)));
     return [builder = state.services.builder, path = *path, current](const std::shared_ptr<GeometryKernel>& kernel) {
-        auto page = saved_sheet_page(kernel, builder, path, *current);
+        auto page = saved_part_reprojected_page(kernel, JobFeatureBuilder(builder), path, *current);
         if (!page) return projection_failure(std::move(page.error()));
         auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
         return DrawingProjectionFinish([made](DrawingContext app) -> ProjectionAnswer {
@@ -411,21 +340,6 @@ ProjectionAnswer saved_part_updated(AppState& state) {
 
 }  // namespace
 
-namespace {
-
-// The standard views of the saved part at `path` on a new page beside `current` (the active
-// sheet), with its title block, shading and flat-pattern view: kernel and file work for any thread.
-std::expected<DrawingSheetPage, std::string> saved_new_sheet_page(const std::shared_ptr<GeometryKernel>& kernel,
-                                                                  const std::shared_ptr<const FeatureBuilder>& builder,
-                                                                  const std::filesystem::path& path,
-                                                                  const DrawingSheetPage& current) {
-    auto saved = rebuild_saved_part(kernel, builder, path);
-    if (!saved) return std::unexpected(std::move(saved.error()));
-    return new_page_from_part(*kernel, rebuilt_part(*saved), std::move(saved->record), current);
-}
-
-}  // namespace
-
 SourceRefreshAnswer refresh_drawing_sheet(DrawingContext state) {
     auto work = saved_sheet_refresh(state);
     if (!work) return std::unexpected(std::move(work.error()));
@@ -439,7 +353,7 @@ SourceRefreshAnswer refresh_part_drawing_to_new_sheet(DrawingContext state) {
     auto current = std::make_shared<const DrawingSheetPage>(drawing_mode_state(state.session).working);
     auto work = [builder = state.services.builder, path = *path,
                  current](const std::shared_ptr<GeometryKernel>& kernel) -> DrawingProjectionFinish {
-        return appended_snapshot_sheet(saved_new_sheet_page(kernel, builder, path, *current));
+        return appended_snapshot_sheet(saved_part_new_page(kernel, JobFeatureBuilder(builder), path, *current));
     };
     return run_panel_projection(state, "Projecting the saved part to a new sheet\u2026", work);
 }

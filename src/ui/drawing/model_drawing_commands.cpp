@@ -12,6 +12,7 @@
 
 #include "cad_core/log.h"
 #include "cad_core/unicode.h"
+#include "document/rebuild_texts.h"
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/hole_callout_layout.h"
@@ -136,7 +137,7 @@ void cmd_drawing_hole_table(DrawingContext state) {
     mode.working.hole_table = std::move(*table);
     record_sheets_undo(mode, std::move(before));
     state.status_text =
-        fmt::format("Placed a hole table of {} tagged on {}", count_label(holes, "hole", "holes"),
+        fmt::format("Placed a hole table of {} tagged on {}", count_phrase(holes, "hole", "holes"),
                     view == mode.working.views.end() ? std::string("the sheet") : ascii_upper(view->name));
 }
 

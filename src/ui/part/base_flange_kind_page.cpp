@@ -7,6 +7,7 @@
 
 #include "document/feature_def.h"
 #include "document/open_flange.h"
+#include "document/sketch_facts.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/extrude_sections.h"
@@ -15,7 +16,6 @@
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
 #include "ui/state/feature_page_state.h"
-#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 
@@ -58,8 +58,9 @@ protected:
     void kind_sections(UiContext& ctx, PartContext state, KindPageFrame& frame, BaseFlange& flange) const override {
         const UnitSystem units = state.session.part.units;
         label(ctx, "Base Flange", kHeadingStyle);
-        frame.changed |= direction_thickness_section(ctx, sketch_is_open_flange_profile(state.session, flange.sketch),
-                                                     flange.direction, flange.open_profile, units);
+        frame.changed |=
+            direction_thickness_section(ctx, sketch_is_open_flange_profile(state.session.part, flange.sketch),
+                                        flange.direction, flange.open_profile, units);
         if (SheetParams* sheet = typed_sheet(state, frame))
             frame.changed |= sheet_metal_setup_section(ctx, *sheet, *frame.relief, units);
     }

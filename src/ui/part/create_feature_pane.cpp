@@ -7,6 +7,7 @@
 
 #include "document/feature_kind_traits.h"
 #include "document/history.h"
+#include "document/sketch_facts.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/page_rows.h"
@@ -27,7 +28,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 

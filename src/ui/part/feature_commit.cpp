@@ -22,7 +22,6 @@
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

@@ -32,7 +32,6 @@
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

@@ -41,7 +41,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/requests.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "document/sketch_facts.h"
 #include "features/hole_sizes.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/menu_items.h"
@@ -20,7 +21,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 

@@ -25,7 +25,6 @@
 #include "ui/part/profile_commands.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

@@ -29,7 +29,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

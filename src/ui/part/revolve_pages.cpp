@@ -20,6 +20,7 @@
 #include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/profile_axis.h"
+#include "document/rebuild_texts.h"
 #include "document/topology_labels.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/list_building.h"
@@ -40,7 +41,6 @@
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

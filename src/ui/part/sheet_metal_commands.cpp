@@ -9,6 +9,7 @@
 #include "document/history.h"
 #include "document/open_flange.h"
 #include "document/part_edits.h"
+#include "document/sketch_facts.h"
 #include "document/undo.h"
 #include "sheet_metal/flange_rules.h"
 #include "ui/part/feature_commit.h"
@@ -23,7 +24,6 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
-#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 

@@ -1,8 +1,8 @@
 #include "ui/part/sheet_metal_panes.h"
+#include "document/sketch_facts.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/sketch_facts.h"
 
 #include <imgui.h>
 
@@ -80,7 +80,7 @@ void sheet_params_pane(UiContext& ctx, PartContext state, const SketchId& sketch
     if (pane_build_button(ctx, "Set Sheet Params", mark).clicked && set_sheet_params(state.session, working))
         state.session.pending_sheet_params = {};
 
-    const bool suits = sketch_suits_base_flange(state.session, sketch);
+    const bool suits = sketch_suits_base_flange(state.session.part, sketch);
     const std::string_view hover = suits ? "Start a sheet-metal body from this sketch"
                                          : "Select a sketch with a closed profile, or one open chain of lines and arcs";
     if (button_with_hover(ctx, "Base Flange", suits, hover).clicked) base_flange_prompt(state, sketch);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cad_core/bounded_read.h"
+#include "document/message_texts.h"
 #include "document/part_edits.h"
 #include "document/sheet_tables.h"
 #include "document/undo.h"
@@ -19,7 +20,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_table_grids.h"
 #include "ui/state/app_state.h"
-#include "ui/state/message_texts.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"

@@ -5,6 +5,7 @@
 
 #include "cad_core/fatal.h"
 #include "cad_core/log.h"
+#include "document/rebuild_texts.h"
 #include "platform/dialog_request.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_gizmo_input.h"
@@ -41,7 +42,6 @@
 #include "ui/state/new_document_choice.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/requests.h"
-#include "ui/state/status_texts.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/viewport_panel.h"
 #include "ui/view3d/zoom_fit.h"

@@ -28,7 +28,6 @@
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

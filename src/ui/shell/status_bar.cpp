@@ -7,6 +7,8 @@
 
 #include "assembly/assembly_edits.h"
 #include "document/history.h"
+#include "document/rebuild_texts.h"
+#include "document/sketch_facts.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
@@ -20,7 +22,6 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
-#include "ui/state/sketch_facts.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {

@@ -13,7 +13,6 @@
 #include "ui/shell/frame_update.h"
 #include "ui/shell/status_bar.h"
 #include "ui/state/requests.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 

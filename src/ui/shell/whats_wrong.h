@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "document/problem_rows.h"
 #include "ui/kit/context.h"
 #include "ui/state/app_state.h"
-#include "ui/state/list_rows.h"
 
 namespace cad::ui {
 

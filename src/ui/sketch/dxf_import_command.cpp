@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "document/message_texts.h"
 #include "document/sketch_node_edits.h"
 #include "document/undo.h"
 #include "file_io/dxf_import.h"
@@ -19,7 +20,6 @@
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/dialog_paths.h"
-#include "ui/state/message_texts.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_mode_state.h"

@@ -8,6 +8,7 @@
 #include "document/feature_deps.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/sketch_facts.h"
 #include "document/undo.h"
 #include "sketch/solve_entry.h"
 #include "ui/sketch/sketch_commands.h"
@@ -17,7 +18,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_facts.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 

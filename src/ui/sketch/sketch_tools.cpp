@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "document/sketch_draw_edits.h"
+#include "document/sketch_facts.h"
 #include "document/sketch_node_edits.h"
 #include "document/undo.h"
 #include "sketch/chains.h"
@@ -19,7 +20,6 @@
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 

@@ -33,6 +33,7 @@
 #include "cad_core/job_control.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
+#include "document/problem_rows.h"
 #include "geometry/kernel_values.h"
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
@@ -152,12 +153,6 @@ struct PreviewSource {
     std::optional<std::string> error;
     FeatureDef definition;
     PreviewTarget target;
-};
-
-struct FeatureMessage {
-    FeatureId feature;
-    std::string message;
-    friend bool operator==(const FeatureMessage&, const FeatureMessage&) = default;
 };
 
 // The unfolded sheet shown in place of the folded part (flat_pattern_display.h).

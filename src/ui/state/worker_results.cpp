@@ -6,16 +6,16 @@
 #include "document/bodies.h"
 #include "document/failure_advice.h"
 #include "document/history.h"
+#include "document/message_texts.h"
 #include "document/rebuild_follow.h"
+#include "document/rebuild_texts.h"
 #include "geometry/reference_json.h"
 #include "json/same_value.h"
 #include "sketch/sketch_json.h"
-#include "ui/state/message_texts.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
 #include "ui/state/session_results.h"
-#include "ui/state/status_texts.h"
 #include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {

@@ -40,6 +40,7 @@
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/rebuild_texts.h"
 #include "document/undo.h"
 #include "file_io/part_file.h"
 #include "support/rebuilt_block.h"
@@ -57,7 +58,6 @@
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/status_texts.h"
 
 namespace cad::ui {
 namespace {

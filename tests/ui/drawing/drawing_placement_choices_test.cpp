@@ -1,8 +1,6 @@
 // The decisions of the view placement panels, headless:
-// - the view chooser's text ("Choose view" without a matching view), and the pick reset of the
-//   Detail and Break tools on another view but not on the same one;
-// - the chooser texts: detail magnification, orientation labels, model-view scales (presets as
-//   exact ratios, 1:50 included), section plane, cutting-line prompts, break axis and style;
+// - the pick reset of the Detail and Break tools on another view but not on the same one;
+// - the cutting-line prompts;
 // - the orientation list: ten standard orientations, then the live source's named views (the
 //   assembly's when the drawing came from the assembly);
 // - Place to right: the projected view asked for at its place point, the enlarged detail as the
@@ -39,12 +37,6 @@ ViewEdge edge(std::vector<Point2> points, bool visible = true) {
     return ViewEdge{std::move(points), visible, std::nullopt, std::nullopt};
 }
 
-DrawingView named_view(ViewId id, std::string name) {
-    DrawingView v = cad::test::box_view(id, {0, 0});
-    v.name = std::move(name);
-    return v;
-}
-
 std::vector<std::string> labels(const std::vector<ModelViewOrientation>& choices) {
     std::vector<std::string> out;
     for (const auto& c : choices) out.push_back(model_view_orientation_label(c));
@@ -66,14 +58,6 @@ void break_composition(DrawingModeState& s) {
     Dimension overall;
     overall.kind = dimension_kind::Overall{1, StandardViewOrientation::Front, OverallAxis::Width};
     s.working.dimensions.push_back(overall);
-}
-
-TEST(DrawingPlacementChoices, ViewChooserShowsTheChosenViewsName) {
-    const std::vector<DrawingView> views = {named_view(4, "Front"), named_view(7, "Top"), named_view(7, "Top again")};
-    EXPECT_EQ(view_chooser_text(views, 4), "Front");
-    EXPECT_EQ(view_chooser_text(views, 7), "Top") << "the first view with the id";
-    EXPECT_EQ(view_chooser_text(views, 5), "Choose view");
-    EXPECT_EQ(view_chooser_text({}, 0), "Choose view");
 }
 
 TEST(DrawingPlacementChoices, AnotherToolViewStartsThePicksOverTheSameOneKeepsThem) {
@@ -100,55 +84,17 @@ TEST(DrawingPlacementChoices, AnotherToolViewStartsThePicksOverTheSameOneKeepsTh
     EXPECT_FALSE(s.break_first_edge);
 }
 
-TEST(DrawingPlacementChoices, ChooserTexts) {
-    const struct {
-        double value;
-        const char* text;
-    } magnifications[] = {{2, "2x parent"}, {2.5, "2.5x parent"}, {4, "4x parent"}, {10, "10x parent"}};
-    for (const auto& m : magnifications) EXPECT_EQ(detail_magnification_text(m.value), m.text);
-
-    const struct {
-        ModelViewOrientation orientation;
-        const char* text;
-    } orientations[] = {{o::Front{}, "*Front"},
-                        {o::Trimetric{}, "*Trimetric"},
-                        {o::Current{}, "*Current"},
-                        {o::Named{"Front"}, "Front"},
-                        {o::Named{"*odd*"}, "*odd*"}};
-    for (const auto& c : orientations) EXPECT_EQ(model_view_orientation_label(c.orientation), c.text);
-
-    // Every preset reads as its exact ratio, the strongest reduction too.
-    const struct {
-        double scale;
-        const char* text;
-    } scales[] = {{10, "Custom 10:1"},  {2, "Custom 2:1"},     {1, "Custom 1:1"},    {0.5, "Custom 1:2"},
-                  {0.25, "Custom 1:4"}, {0.05, "Custom 1:20"}, {0.02, "Custom 1:50"}};
-    for (const auto& c : scales) EXPECT_EQ(custom_scale_text(c.scale), c.text);
-    EXPECT_EQ(model_view_scale_text(0.25, "1:2"), "Custom 1:4");
-    EXPECT_EQ(model_view_scale_text(std::nullopt, "1:2"), "Use sheet scale (1:2)");
-    EXPECT_EQ(use_sheet_scale_text("2:1"), "Use sheet scale (2:1)");
-
-    EXPECT_EQ(section_plane_text(static_cast<RefPlane>(0)), "XY");
-    EXPECT_EQ(section_plane_text(static_cast<RefPlane>(1)), "YZ");
-    EXPECT_EQ(section_plane_text(static_cast<RefPlane>(2)), "ZX");
-    EXPECT_EQ(section_plane_text(static_cast<RefPlane>(9)), "XY");
+TEST(DrawingPlacementChoices, CuttingLinePrompts) {
     EXPECT_EQ(cutting_line_prompt_text(section_line::None{}),
               "click two points on a view to draw it (it snaps to centres, ends and midpoints, and squares when "
               "nearly level or upright), then click beside it where the section goes");
     EXPECT_EQ(cutting_line_prompt_text(section_line::Started{}), "click the other end of the cutting line");
     EXPECT_EQ(cutting_line_prompt_text(section_line::Complete{}), "click beside the line where the section goes");
-
-    EXPECT_EQ(break_axis_text(BreakAxis::Horizontal), "Horizontal");
-    EXPECT_EQ(break_axis_text(BreakAxis::Vertical), "Vertical");
-    EXPECT_EQ(break_style_text(BreakStyle::Straight), "Straight");
-    EXPECT_EQ(break_style_text(BreakStyle::Zigzag), "Zigzag");
 }
 
 TEST(DrawingPlacementChoices, OrientationsAreTheTenStandardOnesThenTheSourcesNamedViews) {
     const std::vector<std::string> standard{"*Front",  "*Back",      "*Left",     "*Right",     "*Top",
                                             "*Bottom", "*Isometric", "*Dimetric", "*Trimetric", "*Current"};
-    EXPECT_EQ(labels(model_view_orientation_choices(std::map<std::string, NamedView>{})), standard);
-
     AppState app;
     app.active_session().part.named_views = {{"Zed", NamedView{}}, {"Aft", NamedView{}}};
     app.active_session().assembly().named_views = {{"Exploded", NamedView{}}};

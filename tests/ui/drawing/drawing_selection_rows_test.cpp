@@ -76,12 +76,6 @@ TEST(DrawingSelectionRows, SplitIdPrefix) {
     for (const Case& c : cases) EXPECT_EQ(split_id_prefix(c.text), c.split) << c.text;
 }
 
-TEST(DrawingSelectionRows, CountLabel) {
-    EXPECT_EQ(count_label(1, "balloon", "balloons"), "1 balloon");
-    EXPECT_EQ(count_label(0, "balloon", "balloons"), "0 balloons");
-    EXPECT_EQ(count_label(12, "sheet", "sheets"), "12 sheets");
-}
-
 TEST(DrawingSelectionRows, SheetFontsOnceInstalled) {
     TestUi ui;
     ui.frame();

@@ -23,7 +23,6 @@
 #include "ui/state/app_command.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/state/sketch_facts.h"
 
 namespace cad::ui {
 namespace {
@@ -102,21 +101,6 @@ TEST_F(SheetMetalCommands, OnlyStraightEdgesOfTheSheetCount) {
     // The same edge on a body that is not the part's sheet is refused.
     state->active_session().part.sheet_bodies.clear();
     EXPECT_FALSE(selected_sheet_edge(state->active_session()));
-}
-
-TEST_F(SheetMetalCommands, BendSketchesHoldOneLineOfLength) {
-    EXPECT_TRUE(is_bend_sketch(state->active_session().part, jog_sketch));
-    EXPECT_FALSE(is_bend_sketch(state->active_session().part, two_lines));
-    EXPECT_FALSE(is_bend_sketch(state->active_session().part, zero_line));
-    EXPECT_FALSE(is_bend_sketch(state->active_session().part, SketchId::new_id()));
-    // A construction line and a circle beside the bend line do not count.
-    auto& entities = state->active_session().part.sketches.at(two_lines).sketch.entities;
-    const auto first_line = std::ranges::find_if(
-        entities, [](const auto& entry) { return std::holds_alternative<sketch::Line>(entry.second.geo); });
-    ASSERT_NE(first_line, entities.end());
-    first_line->second.construction = true;
-    entities.emplace(SketchEntityId::new_id(), sketch::Entity{.geo = sketch::Circle{{5, 5}, 1}});
-    EXPECT_TRUE(is_bend_sketch(state->active_session().part, two_lines));
 }
 
 TEST_F(SheetMetalCommands, EdgeFlangeWaitsForAStraightEdgeThenOpensItsDefault) {

@@ -23,7 +23,6 @@
 #include "document/assembly_doc.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/sketch_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -193,25 +192,6 @@ TEST_F(PropertiesPanel, ASelectedSketchShowsItsStatusAndOpensForEditing) {
     state.active_session().selection = {SelectionItem::sketch(SketchId::new_id())};
     frames();
     EXPECT_TRUE(shows("3D sketch no longer exists."));
-}
-
-TEST_F(PropertiesPanel, BaseFlangeSketchTestsNeedTheSketch) {
-    const SketchId sketch = line_sketch();
-    EXPECT_TRUE(sketch_suits_base_flange(state.active_session(), sketch));
-    EXPECT_TRUE(sketch_is_open_flange_profile(state.active_session(), sketch));
-    EXPECT_FALSE(sketch_suits_base_flange(state.active_session(), SketchId::new_id()));
-    EXPECT_FALSE(sketch_is_open_flange_profile(state.active_session(), SketchId::new_id()));
-
-    // A closed rectangle suits a plate but is no open profile; a second, separate line breaks
-    // the chain and suits neither.
-    SketchNode rectangle{"Sketch8", sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true};
-    sketch::add_corner_rectangle(rectangle.sketch, {0, 0}, {10, 5});
-    const SketchId closed = add_sketch(state.active_session().part, std::move(rectangle));
-    EXPECT_TRUE(sketch_suits_base_flange(state.active_session(), closed));
-    EXPECT_FALSE(sketch_is_open_flange_profile(state.active_session(), closed));
-    state.active_session().part.sketches.at(sketch).sketch.entities.emplace(
-        SketchEntityId::new_id(), sketch::Entity{sketch::Line{{0, 5}, {10, 5}}});
-    EXPECT_FALSE(sketch_suits_base_flange(state.active_session(), sketch));
 }
 
 TEST_F(PropertiesPanel, TwoPointsMakeAReferenceAxis) {

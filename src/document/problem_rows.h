@@ -1,16 +1,22 @@
 #pragma once
-// Row builders of panel lists whose rows name features that may have gone since the list was
-// made: the rebuild problems as the What's Wrong window lists them (the status line words them
-// through worker_result_messages). Each takes the panel's data as it is now and returns plain rows; none changes the
-// document. Called on the user-interface thread, every frame the list is shown.
+// The rebuild problems a part keeps after its rebuild, and the rows the What's Wrong window lists
+// them in, whose features may have gone since (the status line words the same problems through
+// worker_result_messages). Plain rows from the problems as they are now; the document is only
+// read. Any thread.
 
 #include <string>
 #include <vector>
 
 #include "document/document.h"
-#include "ui/state/document_session.h"
 
-namespace cad::ui {
+namespace cad {
+
+// One feature's problem as a rebuild left it: its error, or its warning.
+struct FeatureMessage {
+    FeatureId feature;
+    std::string message;
+    friend bool operator==(const FeatureMessage&, const FeatureMessage&) = default;
+};
 
 // One rebuild problem of the What's Wrong list.
 struct ProblemRow {
@@ -24,4 +30,4 @@ struct ProblemRow {
 // One row per problem, in order.
 std::vector<ProblemRow> whats_wrong_rows(const Document& document, const std::vector<FeatureMessage>& problems);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -4,14 +4,14 @@
 //   an equation error gives a status line of that one entry;
 // - skipped DXF entries read "what (why)", none for an import that skipped nothing, and the import
 //   line joins them.
-#include "ui/state/message_texts.h"
+#include "document/message_texts.h"
 
 #include <gtest/gtest.h>
 
 #include "document/history.h"
-#include "ui/state/status_texts.h"
+#include "document/rebuild_texts.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 using Skipped = std::vector<std::pair<std::string, std::string>>;
@@ -66,4 +66,4 @@ TEST(DxfImportTexts, SkippedEntriesAndTheImportLine) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

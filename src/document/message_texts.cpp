@@ -1,12 +1,12 @@
-#include "ui/state/message_texts.h"
+#include "document/message_texts.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
-#include "ui/state/status_texts.h"
+#include "document/rebuild_texts.h"
 
-namespace cad::ui {
+namespace cad {
 
 std::vector<std::string> named_rebuild_messages(const Document& document, std::span<const std::string> messages) {
     std::vector<std::string> out;
@@ -51,4 +51,4 @@ std::string dxf_sketch_import_text(std::string_view sketch_name, std::size_t ent
                        skipped.size(), join_texts(entries, ", "));
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,8 +1,8 @@
-#include "ui/state/list_rows.h"
+#include "document/problem_rows.h"
 
 #include "document/history.h"
 
-namespace cad::ui {
+namespace cad {
 
 std::vector<ProblemRow> whats_wrong_rows(const Document& document, const std::vector<FeatureMessage>& problems) {
     std::vector<ProblemRow> rows;
@@ -14,4 +14,4 @@ std::vector<ProblemRow> whats_wrong_rows(const Document& document, const std::ve
     return rows;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

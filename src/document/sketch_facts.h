@@ -8,7 +8,7 @@
 #include "cad_core/ids.h"
 #include "document/document.h"
 
-namespace cad::ui {
+namespace cad {
 
 // The hole centres of a sketch: its points that are not construction geometry (0 for a missing
 // sketch).
@@ -17,11 +17,9 @@ std::size_t count_sketch_points(const Document& document, const SketchId& sketch
 // non-construction entities that are not lines do not count.
 bool is_bend_sketch(const Document& part, const SketchId& sketch);
 
-struct AppState;
-
 // The sketch exists and the open-flange analysis accepts it (closed or open, not an error).
-bool sketch_suits_base_flange(const DocumentSession& state, const SketchId& sketch);
+bool sketch_suits_base_flange(const Document& part, const SketchId& sketch);
 // The sketch exists and holds an open flange profile.
-bool sketch_is_open_flange_profile(const DocumentSession& state, const SketchId& sketch);
+bool sketch_is_open_flange_profile(const Document& part, const SketchId& sketch);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -13,7 +13,7 @@
 
 #include "document/document.h"
 
-namespace cad::ui {
+namespace cad {
 
 // Each message with the features, sketches and relations it names by identifier named by name,
 // in order.
@@ -41,4 +41,4 @@ inline constexpr std::size_t kNamedSkippedEntries = 100;
 std::string dxf_sketch_import_text(std::string_view sketch_name, std::size_t entity_count,
                                    std::span<const std::pair<std::string, std::string>> skipped);
 
-}  // namespace cad::ui
+}  // namespace cad

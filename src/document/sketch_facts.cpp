@@ -1,21 +1,20 @@
-#include "ui/state/sketch_facts.h"
+#include "document/sketch_facts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <variant>
 
 #include "document/open_flange.h"
-#include "ui/state/app_state.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
 // None when the sketch is missing; else the analysis: an error, closed (none) or the open chain.
 std::optional<std::expected<std::optional<std::vector<FlangeSegment>>, std::string>> open_flange_analysis(
-    const DocumentSession& state, const SketchId& sketch) {
-    const auto found = state.part.sketches.find(sketch);
-    if (found == state.part.sketches.end()) return std::nullopt;
+    const Document& part, const SketchId& sketch) {
+    const auto found = part.sketches.find(sketch);
+    if (found == part.sketches.end()) return std::nullopt;
     return open_flange_profile(found->second.sketch);
 }
 
@@ -45,14 +44,14 @@ bool is_bend_sketch(const Document& part, const SketchId& sketch) {
     return std::isfinite(dx) && std::isfinite(dy) && std::hypot(dx, dy) > 1e-7;
 }
 
-bool sketch_suits_base_flange(const DocumentSession& state, const SketchId& sketch) {
-    const auto analysis = open_flange_analysis(state, sketch);
+bool sketch_suits_base_flange(const Document& part, const SketchId& sketch) {
+    const auto analysis = open_flange_analysis(part, sketch);
     return analysis && analysis->has_value();
 }
 
-bool sketch_is_open_flange_profile(const DocumentSession& state, const SketchId& sketch) {
-    const auto analysis = open_flange_analysis(state, sketch);
+bool sketch_is_open_flange_profile(const Document& part, const SketchId& sketch) {
+    const auto analysis = open_flange_analysis(part, sketch);
     return analysis && analysis->has_value() && analysis->value().has_value();
 }
 
-}  // namespace cad::ui
+}  // namespace cad

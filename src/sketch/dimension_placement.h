@@ -66,8 +66,7 @@ inline constexpr std::string_view kDimensionConflicts =
 // for its label.
 DimensionPick dimension_pick(const sketch::Sketch& sketch, const DimensionPick& first_pick, bool target_waiting,
                              Vec2 pointer, double tolerance);
-std::optional<sketch::PointRef> nearest_dimension_point(const sketch::Sketch& sketch, Vec2 pointer,
-                                                        double tolerance);
+std::optional<sketch::PointRef> nearest_dimension_point(const sketch::Sketch& sketch, Vec2 pointer, double tolerance);
 // What a click on one entity measures: a length, a circle's size, an ellipse axis (the one the
 // pointer lies nearer to; the major one without a pointer), a text's height; none for a point.
 std::optional<DimensionTarget> entity_dimension_target(const sketch::Sketch& sketch, const SketchEntityId& id,
@@ -106,7 +105,8 @@ struct Refused {
     std::string_view reason;
 };
 }  // namespace dimension_landing
-using DimensionLanding = std::variant<dimension_landing::Existing, dimension_landing::Added, dimension_landing::Refused>;
+using DimensionLanding =
+    std::variant<dimension_landing::Existing, dimension_landing::Added, dimension_landing::Refused>;
 
 DimensionLanding land_dimension(const sketch::Sketch& sketch, const DimensionTarget& target, Vec2 label,
                                 DimensionOrientation orientation);

@@ -93,7 +93,8 @@ namespace {
 bool start_held_on_origin(const SnapResult& pick, const Sketch& sk, SnapAxis axis) {
     return std::any_of(pick.relations.begin(), pick.relations.end(), [&](const SnapRelation& rel) {
         if (!snap_ties_point(rel, PointRoleKind::Start)) return false;
-        if (auto* at = std::get_if<snap::AtPoint>(&rel)) return at->target == PointRef{sk.origin, PointRoleKind::Position};
+        if (auto* at = std::get_if<snap::AtPoint>(&rel))
+            return at->target == PointRef{sk.origin, PointRoleKind::Position};
         auto* o = std::get_if<snap::OriginAxis>(&rel);
         return o && o->axis == axis;
     });

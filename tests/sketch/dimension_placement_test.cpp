@@ -84,13 +84,11 @@ TEST_F(DimensionRules, HowADimensionLands) {
     const DimensionLanding spacing = land_dimension(s, dimension_target::ParallelLines{p, q}, {50, 52}, {});
     const auto* with_spacing = std::get_if<dimension_landing::Added>(&spacing);
     ASSERT_TRUE(with_spacing);
-    const auto parallels = std::count_if(with_spacing->sketch.constraints.begin(),
-                                         with_spacing->sketch.constraints.end(), [&](const auto& kv) {
-                                             return std::holds_alternative<sketch::Parallel>(kv.second);
-                                         });
+    const auto parallels =
+        std::count_if(with_spacing->sketch.constraints.begin(), with_spacing->sketch.constraints.end(),
+                      [&](const auto& kv) { return std::holds_alternative<sketch::Parallel>(kv.second); });
     EXPECT_EQ(parallels, 1);
-    EXPECT_NEAR(std::get<sketch::LineDistance>(with_spacing->sketch.constraints.at(with_spacing->id)).value, 5.0,
-                1e-9);
+    EXPECT_NEAR(std::get<sketch::LineDistance>(with_spacing->sketch.constraints.at(with_spacing->id)).value, 5.0, 1e-9);
 
     const DimensionLanding no_angle = land_dimension(s, dimension_target::LineAngle{p, q}, {50, 52}, {});
     ASSERT_TRUE(std::holds_alternative<dimension_landing::Refused>(no_angle));

@@ -67,10 +67,7 @@ TEST_F(ChainSnaps, APolylineSegmentTakesWhatItsNeighboursDoNotHold) {
     const SketchEntityId closing = add(line({0, 0}, {0, 0}));
     const std::size_t before = s.constraints.size();
     const SnapResult level_from_origin{
-        std::nullopt,
-        {snap::LineAxis{SnapAxis::Horizontal}, snap::AtPoint{pos(s.origin), kStart}},
-        {},
-        std::nullopt};
+        std::nullopt, {snap::LineAxis{SnapAxis::Horizontal}, snap::AtPoint{pos(s.origin), kStart}}, {}, std::nullopt};
     polyline_segment_inferences(s, closing, level_from_origin, &origin_start, false);
     EXPECT_EQ(s.constraints.size(), before);
 }

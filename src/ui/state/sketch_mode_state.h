@@ -18,6 +18,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "sketch/dimension_placement.h"
+#include "sketch/relation_commands.h"
 #include "sketch/sketch.h"
 #include "sketch/snap.h"
 #include "ui/kit/geometry.h"
@@ -32,9 +33,6 @@ using sketch::SnapResult;
 
 // A point in the sketch plane, in millimetres.
 using SketchPoint = Vec2;
-
-// One item of the sketch selection: a whole entity or one point of an entity.
-using SketchSelectionItem = std::variant<SketchEntityId, PointRef>;
 
 // What lies under the pointer: an entity or a point of one, with its distance in sketch units.
 struct SketchHoverHit {

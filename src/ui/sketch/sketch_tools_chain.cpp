@@ -12,6 +12,7 @@
 #include "sketch/arc_points.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
+#include "sketch/point_keys.h"
 #include "sketch/shapes.h"
 #include "ui/sketch/sketch_snap.h"
 #include "ui/sketch/sketch_tools.h"

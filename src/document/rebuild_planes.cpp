@@ -19,15 +19,6 @@ bool base_is_face_or_datum(const PlaneRef& ref) {
     return std::holds_alternative<plane_ref::Face>(root) || std::holds_alternative<plane_ref::Datum>(root);
 }
 
-Plane reference_frame(RefPlane plane) {
-    switch (plane) {
-        case RefPlane::XY: return Plane{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-        case RefPlane::YZ: return Plane{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-        case RefPlane::XZ: return Plane{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
-    }
-    return Plane{};
-}
-
 // v / |v|, or none when the length is not a positive finite number.
 std::optional<Vec3> unit(const Vec3& v) {
     const double n = norm(v);
@@ -63,6 +54,15 @@ std::expected<Plane, CadError> face_plane(const PlaneResolution& context, const 
 
 }  // namespace
 
+Plane standard_plane_frame(RefPlane plane) {
+    switch (plane) {
+        case RefPlane::XY: return Plane{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        case RefPlane::YZ: return Plane{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        case RefPlane::XZ: return Plane{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    }
+    return Plane{};
+}
+
 std::pair<Vec3, Vec3> frame_from_normal(const Vec3& n) {
     const Vec3 r = std::abs(dot(n, Vec3{0, 0, 1})) < 0.9 ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
     const Vec3 c = cross(r, n);
@@ -74,7 +74,7 @@ std::expected<Plane, CadError> resolve_plane_ref_depth(const PlaneResolution& co
                                                        std::size_t depth) {
     if (depth > kPlaneRefMaxLevel) return std::unexpected(CadError::other("plane reference nesting too deep (cycle?)"));
     const auto& v = plane.as_variant();
-    if (const auto* r = std::get_if<plane_ref::Reference>(&v)) return reference_frame(r->value);
+    if (const auto* r = std::get_if<plane_ref::Reference>(&v)) return standard_plane_frame(r->value);
     if (const auto* f = std::get_if<plane_ref::Face>(&v)) return face_plane(context, f->value);
     if (const auto* o = std::get_if<plane_ref::Offset>(&v)) {
         if (!std::isfinite(o->distance)) return std::unexpected(CadError::other("sketch plane offset must be finite"));

@@ -50,6 +50,10 @@ std::expected<Plane, CadError> resolve_plane_ref_depth(const PlaneResolution& co
                                                        std::size_t depth);
 std::expected<Plane, CadError> resolve_plane_ref(const PlaneResolution& context, const PlaneRef& plane);
 
+// The frame of a standard plane: at the origin, XY with axes X and Y, YZ with Y and Z, XZ with X
+// and Z (so its normal is -Y).
+Plane standard_plane_frame(RefPlane plane);
+
 // In-plane axes for a unit normal, with x x y = n.
 std::pair<Vec3, Vec3> frame_from_normal(const Vec3& n);
 

@@ -163,8 +163,7 @@ void undo_add_point(PartUndoStack& stack, Document& document, const SketchId& sk
 }
 
 void undo_add_polyline(PartUndoStack& stack, Document& document, const SketchId& sketch,
-                       const std::vector<Vec2>& points, const std::vector<sketch::SnapResult>& records, bool closed,
-                       const SegmentInferences& apply_segment_inferences) {
+                       const std::vector<Vec2>& points, const std::vector<sketch::SnapResult>& records, bool closed) {
     record_undo_and_apply(stack, "add polyline", document, [&](Document& d) {
         Sketch* s = find_sketch(d, sketch);
         if (!s) return;
@@ -178,7 +177,7 @@ void undo_add_polyline(PartUndoStack& stack, Document& document, const SketchId&
         const std::size_t n = lines.size();
         for (std::size_t i = 1; i <= n && i < records.size(); ++i) {
             const sketch::SnapResult* closing = closed && i == n && records.size() > 1 ? &records[1] : nullptr;
-            if (apply_segment_inferences) apply_segment_inferences(*s, lines[i - 1], records[i], closing, i == 1);
+            sketch::polyline_segment_inferences(*s, lines[i - 1], records[i], closing, i == 1);
         }
         solve(*s);
         invalidate_features_using_sketch(d, sketch);

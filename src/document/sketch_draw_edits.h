@@ -63,17 +63,12 @@ void undo_add_ellipse(PartUndoStack& stack, Document& document, const SketchId& 
 void undo_add_point(PartUndoStack& stack, Document& document, const SketchId& sketch, Vec2 position,
                     const SnapTemplate& relations);
 
-// Adds the relations of one polyline segment's inference record to its new line (sketch mode's
-// rule): the sketch, the line, the segment's record, the closing record of a closed polyline's
-// last segment, and whether this is the first segment.
-using SegmentInferences = std::function<void(sketch::Sketch&, const SketchEntityId&, const sketch::SnapResult&,
-                                             const sketch::SnapResult* closing, bool first)>;
 // Lines through the points with one inference record per clicked point (record 0: the start
-// point). A polyline that is not closed but ends on its start is joined at its turns only, never
-// shut. Nothing changes and nothing is marked when the points make no line.
+// point), each segment taking the relations of its record that its neighbours do not already hold.
+// A polyline that is not closed but ends on its start is joined at its turns only, never shut.
+// Nothing changes and nothing is marked when the points make no line.
 void undo_add_polyline(PartUndoStack& stack, Document& document, const SketchId& sketch,
-                       const std::vector<Vec2>& points, const std::vector<sketch::SnapResult>& records, bool closed,
-                       const SegmentInferences& apply_segment_inferences);
+                       const std::vector<Vec2>& points, const std::vector<sketch::SnapResult>& records, bool closed);
 
 // The two-point shapes of "add sketch geometry".
 enum class TwoPointShape : std::uint8_t { MidpointLine = 0, Rectangle = 1, CenterRectangle = 2, Circle = 3 };

@@ -86,11 +86,6 @@ void offer_circle(Best& best, const SnapCircle& circle) {
     best.offer(c + Vec2{r * std::cos(a), r * std::sin(a)}, SnapKind::NearestOnLine, 2);
 }
 
-bool ties_role(const SnapRelation& rel, PointRoleKind role) {
-    const auto who = snap_relation_point(rel);
-    return who && *who == NewPointRef::role(role);
-}
-
 }  // namespace
 
 std::vector<DefiningPoint> defining_points(const sketch::SnapContext& context, Vec2 position) {
@@ -130,6 +125,11 @@ std::optional<NewPointRef> snap_relation_point(const SnapRelation& rel) {
         rel);
 }
 
+bool snap_ties_point(const SnapRelation& rel, sketch::PointRole role) {
+    const auto who = snap_relation_point(rel);
+    return who && *who == NewPointRef::role(role);
+}
+
 // The relations of the sketch picker that still hold when the cursor moved onto a model point:
 // those on the tool's reference point (where the tool started), never direction or tangency.
 void keep_reference_relations(const sketch::SnapContext& context, std::vector<SnapRelation>& relations) {
@@ -140,7 +140,7 @@ void keep_reference_relations(const sketch::SnapContext& context, std::vector<Sn
     std::erase_if(relations, [&](const SnapRelation& rel) {
         if (std::holds_alternative<sketch::snap::LineAxis>(rel) || std::holds_alternative<sketch::snap::TangentTo>(rel))
             return true;
-        return std::none_of(kept.begin(), kept.end(), [&](PointRoleKind k) { return ties_role(rel, k); });
+        return std::none_of(kept.begin(), kept.end(), [&](PointRoleKind k) { return snap_ties_point(rel, k); });
     });
 }
 

@@ -81,6 +81,8 @@ std::vector<DefiningPoint> defining_points(const sketch::SnapContext& context, V
 
 // Which point of the new geometry a snap relation ties; none for a line direction.
 std::optional<sketch::NewPointRef> snap_relation_point(const sketch::SnapRelation& relation);
+// Whether the snap relation ties that point (by role) of the new geometry.
+bool snap_ties_point(const sketch::SnapRelation& relation, sketch::PointRole role);
 
 // Of the sketch picker's relations, those that still hold once the cursor moved onto a model
 // point: the ones on the point the tool started from; never a direction or a tangency.

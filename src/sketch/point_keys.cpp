@@ -70,4 +70,38 @@ std::optional<NearestPoint> nearest_sketch_point(const sketch::Sketch& sketch, c
     return best;
 }
 
+std::optional<sketch::PointRef> nearest_point_ref(const sketch::Sketch& sketch, Vec2 p, double tolerance) {
+    const auto hit = nearest_sketch_point(sketch, SketchId{}, p, tolerance, std::nullopt, PointCandidates::Basic);
+    if (!hit) return std::nullopt;
+    return sketch::PointRef{hit->entity, hit->role};
+}
+
+std::optional<sketch::PointRef> sketch_point_at(const sketch::Sketch& sketch, Vec2 p) {
+    if (auto origin = sketch.entities.find(sketch.origin); origin != sketch.entities.end()) {
+        auto at = sketch::entity_point_by_role(origin->second.geo, sketch::PointRoleKind::Position);
+        if (at && norm(*at - p) <= 1e-9) return sketch::PointRef{sketch.origin, sketch::PointRoleKind::Position};
+    }
+    for (const auto& [id, entity] : sketch.entities) {
+        for (sketch::PointRoleKind role : {sketch::PointRoleKind::Start, sketch::PointRoleKind::End,
+                                           sketch::PointRoleKind::Center, sketch::PointRoleKind::Position}) {
+            auto at = sketch::entity_point_by_role(entity.geo, role);
+            if (at && norm(*at - p) <= 1e-9) return sketch::PointRef{id, role};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<sketch::PointRole> endpoint_role_at(const sketch::Sketch& sketch, const SketchEntityId& entity, Vec2 p) {
+    auto it = sketch.entities.find(entity);
+    if (it == sketch.entities.end()) return std::nullopt;
+    const auto s = sketch::entity_point_by_role(it->second.geo, sketch::PointRoleKind::Start);
+    const auto e = sketch::entity_point_by_role(it->second.geo, sketch::PointRoleKind::End);
+    const double ds = s ? norm(*s - p) : std::numeric_limits<double>::infinity();
+    const double de = e ? norm(*e - p) : std::numeric_limits<double>::infinity();
+    if (ds <= 1e-6 && de <= 1e-6) return de < ds ? sketch::PointRoleKind::End : sketch::PointRoleKind::Start;
+    if (ds <= 1e-6) return sketch::PointRoleKind::Start;
+    if (de <= 1e-6) return sketch::PointRoleKind::End;
+    return std::nullopt;
+}
+
 }  // namespace cad

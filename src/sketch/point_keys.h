@@ -49,4 +49,12 @@ std::optional<NearestPoint> nearest_sketch_point(const sketch::Sketch& sketch, c
                                                  double radius, std::optional<NearestPoint> start = std::nullopt,
                                                  PointCandidates candidates = PointCandidates::All);
 
+// The Start, End, Center or Position point nearest p strictly within the tolerance; on equal
+// distance the first in entity order.
+std::optional<sketch::PointRef> nearest_point_ref(const sketch::Sketch& sketch, Vec2 p, double tolerance);
+// The origin, else the first entity point (Start, End, Center, Position) within 1e-9 of p.
+std::optional<sketch::PointRef> sketch_point_at(const sketch::Sketch& sketch, Vec2 p);
+// Which end of an entity lies within 1e-6 of p (the nearer; Start on a tie).
+std::optional<sketch::PointRole> endpoint_role_at(const sketch::Sketch& sketch, const SketchEntityId& entity, Vec2 p);
+
 }  // namespace cad

@@ -1,10 +1,13 @@
 #include "sketch/snap_relations.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "cad_core/variant.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "sketch/model_snap.h"
+#include "sketch/snap.h"
 
 namespace cad::sketch {
 
@@ -82,6 +85,50 @@ void apply_snap_relations(Sketch& sketch, const std::vector<SnapRelation>& relat
                                rel);
         if (made) add_constraint(sketch, std::move(*made));
     }
+}
+
+namespace {
+
+// Whether an item of the pick holds the line's Start on the origin along the axis.
+bool start_held_on_origin(const SnapResult& pick, const Sketch& sk, SnapAxis axis) {
+    return std::any_of(pick.relations.begin(), pick.relations.end(), [&](const SnapRelation& rel) {
+        if (!snap_ties_point(rel, PointRoleKind::Start)) return false;
+        if (auto* at = std::get_if<snap::AtPoint>(&rel))
+            return at->target == PointRef{sk.origin, PointRoleKind::Position};
+        auto* o = std::get_if<snap::OriginAxis>(&rel);
+        return o && o->axis == axis;
+    });
+}
+
+}  // namespace
+
+void drop_joined_end(std::vector<SnapRelation>& relations, PointRole role, bool tangency_too) {
+    std::erase_if(relations, [&](const SnapRelation& rel) {
+        if (!snap_ties_point(rel, role)) return false;
+        return std::holds_alternative<snap::AtPoint>(rel) || std::holds_alternative<snap::AtModelVertex>(rel) ||
+               (tangency_too && std::holds_alternative<snap::TangentTo>(rel));
+    });
+}
+
+void polyline_segment_inferences(Sketch& sketch, const SketchEntityId& line, const SnapResult& record,
+                                 const SnapResult* closing, bool first_line) {
+    std::vector<SnapRelation> relations;
+    for (const SnapRelation& rel : record.relations) {
+        if (std::holds_alternative<snap::TangentTo>(rel)) {
+            relations.push_back(rel);
+            continue;
+        }
+        if (snap_ties_point(rel, PointRoleKind::Start)) {
+            if (std::holds_alternative<snap::AtPoint>(rel) || !first_line) continue;
+        }
+        if (snap_ties_point(rel, PointRoleKind::End) && closing) continue;
+        const auto* axis = std::get_if<snap::LineAxis>(&rel);
+        if (axis && closing && start_held_on_origin(record, sketch, axis->axis) &&
+            start_held_on_origin(*closing, sketch, axis->axis))
+            continue;
+        relations.push_back(rel);
+    }
+    apply_snap_relations(sketch, relations, {line});
 }
 
 }  // namespace cad::sketch

@@ -75,4 +75,18 @@ using SnapRelation = std::variant<snap::LineAxis, snap::OriginAxis, snap::AtPoin
 void apply_snap_relations(Sketch& sketch, const std::vector<SnapRelation>& relations,
                           const std::vector<SketchEntityId>& new_entities);
 
+struct SnapResult;
+
+// Drops the relations that would tie a joined end of chained geometry a second time: its
+// coincidences, and its tangency when `tangency_too`.
+void drop_joined_end(std::vector<SnapRelation>& relations, PointRole role, bool tangency_too);
+
+// Adds the relations a polyline vertex's record gives the segment ending there. Its start is held
+// by the previous segment, so only the first segment keeps the start's snaps (never a
+// coincidence, which the first vertex's own record adds); the closing segment's end is held by the
+// first segment (`closing` is the first vertex's record); a closing segment level with a start
+// held on the origin would be level twice.
+void polyline_segment_inferences(Sketch& sketch, const SketchEntityId& line, const SnapResult& record,
+                                 const SnapResult* closing, bool first_line);
+
 }  // namespace cad::sketch

@@ -165,9 +165,9 @@ TEST(ExactFigures, BoundsMeasuresMassAndOverallDimensionsAreTheSolidsOwn) {
         ASSERT_TRUE(box);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(box->max[k] - box->min[k], body.size[k], 1e-6) << "axis " << k;
 
-        const ui::MeasureReport measured = ui::measure_panel(ui::ConstViewContext{*state});
+        const MeasureReport measured = ui::measure_panel(ui::ConstViewContext{*state});
         const auto row = [&](std::string_view label) -> std::string {
-            for (const ui::MeasureRow& r : measured.rows)
+            for (const MeasureRow& r : measured.rows)
                 if (r.label == label) return r.value + r.unit;
             return "(no row)";
         };

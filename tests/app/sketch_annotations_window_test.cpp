@@ -58,7 +58,7 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     for (const auto& [px, py] : rows) {
         move(x, *w, px, py);
         if (state.active_session().sketch_mode->hover &&
-            state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
+            state.active_session().sketch_mode->hover->item == SketchSelectionItem{line}) {
             row = py;
             break;
         }
@@ -77,7 +77,7 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     frames(2);
     x.button(*w, 700, *row, 1, false, Button1Mask);
     frames(3);
-    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
+    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector{SketchSelectionItem{line}}));
 
     // The toolbar stands beside the pointer; Fix is one of its buttons.
     const ui::AccessNode* fix = node("Fix");

@@ -136,7 +136,7 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     ASSERT_TRUE(at) << "the line shows in the view";
     move(x, *w, at->first, at->second);
     ASSERT_TRUE(state.active_session().sketch_mode->hover &&
-                state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line})
+                state.active_session().sketch_mode->hover->item == SketchSelectionItem{line})
         << "the tool finds the line under the pointer";
 
     press_and_release(x, *w, at->first, at->second);
@@ -192,7 +192,7 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     const auto [bx, by] = pixel(0, -25);
     move(x, *w, bx, by);
     ASSERT_TRUE(state.active_session().sketch_mode->hover &&
-                state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{bottom})
+                state.active_session().sketch_mode->hover->item == SketchSelectionItem{bottom})
         << "the tool finds the bottom where the camera shows it";
 
     click(pixel(0, -25));

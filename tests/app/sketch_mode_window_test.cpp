@@ -42,7 +42,7 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     for (const auto& [px, py] : rows) {
         move(x, *w, px, py);
         if (state.active_session().sketch_mode->hover &&
-            state.active_session().sketch_mode->hover->item == ui::SketchSelectionItem{line}) {
+            state.active_session().sketch_mode->hover->item == SketchSelectionItem{line}) {
             row = py;
             break;
         }
@@ -67,7 +67,7 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     frames(2);
     x.button(*w, 760, *row, 1, false, Button1Mask);
     frames(3);
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector{ui::SketchSelectionItem{line}}));
+    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector{SketchSelectionItem{line}}));
 }
 
 TEST_F(SketchModeWindow, UndoAndRedoWithNothingToStepOverKeepALinesFirstClick) {

@@ -68,11 +68,6 @@ Document content(Document doc) {
     return doc;
 }
 
-void apply_records(sketch::Sketch& s, const SketchEntityId& line, const sketch::SnapResult& record,
-                   const sketch::SnapResult*, bool) {
-    sketch::apply_snap_relations(s, record.relations, {line});
-}
-
 struct EditCase {
     std::string label;
     bool marks;
@@ -106,7 +101,7 @@ std::vector<EditCase> every_edit() {
          }},
         {"add polyline", true,
          [](S& s, F& f) {
-             undo_add_polyline(s, f.doc, f.s1, {{20, 0}, {25, 0}, {25, 5}}, {{}, {}, {}}, false, apply_records);
+             undo_add_polyline(s, f.doc, f.s1, {{20, 0}, {25, 0}, {25, 5}}, {{}, {}, {}}, false);
          }},
         {"add sketch geometry", false,
          [](S& s, F& f) {
@@ -275,7 +270,7 @@ TEST(SketchEdits, PolylineOfNoLinesChangesAndMarksNothingButIsAStep) {
     Fixture f;
     PartUndoStack stack;
     const Document before = f.doc;
-    undo_add_polyline(stack, f.doc, f.s1, {{1, 1}}, {{}}, false, apply_records);
+    undo_add_polyline(stack, f.doc, f.s1, {{1, 1}}, {{}}, false);
     EXPECT_EQ(f.doc, before);
     EXPECT_EQ(stack.undo_entries.size(), 1u);
 }
@@ -311,7 +306,7 @@ TEST(SketchEdits, PolylineBackOnItsStartIsJoinedAtItsTurnsOnly) {
         PartUndoStack stack;
         const Document before = f.doc;
         const std::vector<sketch::SnapResult> records(c.points.size());
-        undo_add_polyline(stack, f.doc, f.s1, c.points, records, c.closed, apply_records);
+        undo_add_polyline(stack, f.doc, f.s1, c.points, records, c.closed);
         EXPECT_EQ(f.sk().entities.size(), before.sketches.at(f.s1).sketch.entities.size() + c.lines);
         EXPECT_EQ(count_coincident(added_relations(before, f)), c.joins);
     }

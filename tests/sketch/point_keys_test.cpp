@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "sketch_test_util.h"
 #include "support/fixed_ids.h"
 
 namespace cad {
@@ -69,6 +70,31 @@ TEST(NearestSketchPoint, StrictlyWithinAndFirstOnTies) {
     s.entities[c] = {sketch::Spline{{{10, 0}, {12, 4}, {14, 0}}}};
     EXPECT_EQ(nearest_sketch_point(s, sid, {12, 4}, 1.0)->role, PointRole::control(1));
     EXPECT_FALSE(nearest_sketch_point(s, sid, {12, 4}, 1.0, std::nullopt, PointCandidates::Basic));
+}
+
+}  // namespace
+}  // namespace cad
+
+namespace cad {
+namespace {
+
+using namespace sketch::test;
+
+using PointAt = sketch::test::SketchFixture;
+
+// A point is found at the origin first, else at an entity's end; an end within a millionth of a
+// millimetre is joined, the nearer one when a short line has both.
+TEST_F(PointAt, ExactPointsAndJoinedEnds) {
+    s = sketch::new_sketch();
+    const SketchEntityId l = add(line({0, 0}, {10, 0}));
+    EXPECT_EQ(sketch_point_at(s, {0, 0}), (sketch::PointRef{s.origin, sketch::PointRoleKind::Position}));
+    EXPECT_EQ(sketch_point_at(s, {10, 0}), end(l));
+    EXPECT_EQ(sketch_point_at(s, {10, 1e-6}), std::nullopt);
+    EXPECT_EQ(endpoint_role_at(s, l, {10, 5e-7}), sketch::PointRole(sketch::PointRoleKind::End));
+    EXPECT_EQ(endpoint_role_at(s, l, {5, 0}), std::nullopt);
+    const SketchEntityId tiny = add(line({20, 0}, {20, 1e-6}));
+    EXPECT_EQ(endpoint_role_at(s, tiny, {20, 9e-7}), sketch::PointRole(sketch::PointRoleKind::End));
+    EXPECT_EQ(nearest_point_ref(s, {9.8, 0.1}, 0.5), end(l));
 }
 
 }  // namespace

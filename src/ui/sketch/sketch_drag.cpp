@@ -15,6 +15,7 @@
 #include "sketch/drag_solve.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
+#include "sketch/point_keys.h"
 #include "sketch/solve_entry.h"
 #include "ui/kit/context.h"
 #include "ui/kit/draw_list_painter.h"

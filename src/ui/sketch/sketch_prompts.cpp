@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sketch/chains.h"
+#include "sketch/modify_selection.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
@@ -72,11 +73,6 @@ std::string offset_prompt(ConstSketchContext state) {
     return fmt::format("Offset: drag {} selected entit{} to set distance", n, n == 1 ? "y" : "ies");
 }
 
-SketchEntityId item_entity(const SketchSelectionItem& item) {
-    if (const auto* e = std::get_if<SketchEntityId>(&item)) return *e;
-    return std::get<PointRef>(item).entity;
-}
-
 std::string corner_prompt(ConstSketchContext state) {
     const bool fillet = state.session.sketch_mode->active_tool == SketchTool::Fillet;
     const std::string_view op = fillet ? "Fillet" : "Chamfer";
@@ -88,7 +84,7 @@ std::string corner_prompt(ConstSketchContext state) {
             it != state.session.part.sketches.end()) {
             std::vector<SketchEntityId> entities;
             entities.reserve(selection.size());
-            for (const SketchSelectionItem& item : selection) entities.push_back(item_entity(item));
+            for (const SketchSelectionItem& item : selection) entities.push_back(selection_item_entity(item));
             problem = corner_selection_problem(it->second.sketch, entities);
         }
     }

@@ -13,6 +13,7 @@
 #include "sketch/chains.h"
 #include "sketch/curve_edit.h"
 #include "sketch/edit.h"
+#include "sketch/point_keys.h"
 #include "sketch/shapes.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_point_keys.h"
@@ -308,41 +309,6 @@ std::optional<std::string> edit_conic_weight(SketchContext state, const SketchId
     undo_edit_conic_weight(state.session.part_history(), state.session.part, sketch, conic, weight, refusal);
     if (!refusal) request_rebuild(state.session);
     return refusal;
-}
-
-std::optional<PointRef> nearest_point_ref(const sketch::Sketch& sketch, SketchPoint p, double tolerance) {
-    const auto hit = nearest_sketch_point(sketch, SketchId{}, p, tolerance, std::nullopt, PointCandidates::Basic);
-    if (!hit) return std::nullopt;
-    return PointRef{hit->entity, hit->role};
-}
-
-std::optional<PointRef> sketch_point_at(const sketch::Sketch& sketch, SketchPoint p) {
-    if (auto origin = sketch.entities.find(sketch.origin); origin != sketch.entities.end()) {
-        auto at = sketch::entity_point_by_role(origin->second.geo, PointRoleKind::Position);
-        if (at && norm(*at - p) <= 1e-9) return PointRef{sketch.origin, PointRoleKind::Position};
-    }
-    for (const auto& [id, entity] : sketch.entities) {
-        for (PointRoleKind role :
-             {PointRoleKind::Start, PointRoleKind::End, PointRoleKind::Center, PointRoleKind::Position}) {
-            auto at = sketch::entity_point_by_role(entity.geo, role);
-            if (at && norm(*at - p) <= 1e-9) return PointRef{id, role};
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<sketch::PointRole> endpoint_role_at(const sketch::Sketch& sketch, const SketchEntityId& entity,
-                                                  SketchPoint p) {
-    auto it = sketch.entities.find(entity);
-    if (it == sketch.entities.end()) return std::nullopt;
-    const auto s = sketch::entity_point_by_role(it->second.geo, PointRoleKind::Start);
-    const auto e = sketch::entity_point_by_role(it->second.geo, PointRoleKind::End);
-    const double ds = s ? norm(*s - p) : std::numeric_limits<double>::infinity();
-    const double de = e ? norm(*e - p) : std::numeric_limits<double>::infinity();
-    if (ds <= 1e-6 && de <= 1e-6) return de < ds ? PointRoleKind::End : PointRoleKind::Start;
-    if (ds <= 1e-6) return PointRoleKind::Start;
-    if (de <= 1e-6) return PointRoleKind::End;
-    return std::nullopt;
 }
 
 }  // namespace cad::ui

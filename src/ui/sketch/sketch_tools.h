@@ -30,15 +30,6 @@ bool commit_sketch_geometry(SketchContext state, const SketchId& sketch, SketchP
 std::optional<std::string> edit_conic_weight(SketchContext state, const SketchId& sketch, const SketchEntityId& conic,
                                              double weight);
 
-// The Start, End, Center or Position point nearest p strictly within the tolerance; on equal
-// distance the first in entity order.
-std::optional<PointRef> nearest_point_ref(const sketch::Sketch& sketch, SketchPoint p, double tolerance);
-// The origin, else the first entity point (Start, End, Center, Position) within 1e-9 of p.
-std::optional<PointRef> sketch_point_at(const sketch::Sketch& sketch, SketchPoint p);
-// Which end of an entity lies within 1e-6 of p (the nearer; Start on a tie).
-std::optional<sketch::PointRole> endpoint_role_at(const sketch::Sketch& sketch, const SketchEntityId& entity,
-                                                  SketchPoint p);
-
 // Commits the placed polyline (two points or more) as one step "add polyline".
 void finish_polyline(SketchContext state, const SketchId& sketch);
 // Drops the polyline in progress.

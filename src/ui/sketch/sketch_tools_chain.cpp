@@ -12,6 +12,7 @@
 #include "sketch/arc_points.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
+#include "sketch/point_keys.h"
 #include "sketch/shapes.h"
 #include "ui/sketch/sketch_snap.h"
 #include "ui/sketch/sketch_tools.h"
@@ -40,57 +41,6 @@ std::optional<SketchPoint> point_of(ConstSketchContext state, const SketchId& id
     auto it = sk->entities.find(entity);
     if (it == sk->entities.end()) return std::nullopt;
     return sketch::entity_point_by_role(it->second.geo, role);
-}
-
-bool ties(const SnapRelation& rel, sketch::PointRole role) {
-    const auto who = snap_relation_point(rel);
-    return who && *who == NewPointRef::role(role);
-}
-
-// Drops the relations that would tie a joined end a second time.
-void drop_joined_end(std::vector<SnapRelation>& relations, sketch::PointRole role, bool tangency_too) {
-    std::erase_if(relations, [&](const SnapRelation& rel) {
-        if (!ties(rel, role)) return false;
-        return std::holds_alternative<sketch::snap::AtPoint>(rel) ||
-               std::holds_alternative<sketch::snap::AtModelVertex>(rel) ||
-               (tangency_too && std::holds_alternative<sketch::snap::TangentTo>(rel));
-    });
-}
-
-// Whether an item of the pick holds the line's Start on the origin along the axis.
-bool start_held_on_origin(const sketch::SnapResult& pick, const sketch::Sketch& sk, sketch::SnapAxis axis) {
-    return std::any_of(pick.relations.begin(), pick.relations.end(), [&](const SnapRelation& rel) {
-        if (!ties(rel, PointRoleKind::Start)) return false;
-        if (auto* at = std::get_if<sketch::snap::AtPoint>(&rel))
-            return at->target == PointRef{sk.origin, PointRoleKind::Position};
-        auto* o = std::get_if<sketch::snap::OriginAxis>(&rel);
-        return o && o->axis == axis;
-    });
-}
-
-// The relations a polyline vertex adds to the segment ending there. Its start is held by the
-// previous segment, so only the first segment keeps the start's snaps (never a coincidence, which
-// the first vertex's own record adds); the closing segment's end is held by the first segment; a
-// closing segment level with a start held on the origin would be level twice.
-void polyline_segment_inferences(sketch::Sketch& s, const SketchEntityId& line, const sketch::SnapResult& record,
-                                 const sketch::SnapResult* closing, bool first_line) {
-    std::vector<SnapRelation> relations;
-    for (const SnapRelation& rel : record.relations) {
-        if (std::holds_alternative<sketch::snap::TangentTo>(rel)) {
-            relations.push_back(rel);
-            continue;
-        }
-        if (ties(rel, PointRoleKind::Start)) {
-            if (std::holds_alternative<sketch::snap::AtPoint>(rel) || !first_line) continue;
-        }
-        if (ties(rel, PointRoleKind::End) && closing) continue;
-        const auto* axis = std::get_if<sketch::snap::LineAxis>(&rel);
-        if (axis && closing && start_held_on_origin(record, s, axis->axis) &&
-            start_held_on_origin(*closing, s, axis->axis))
-            continue;
-        relations.push_back(rel);
-    }
-    sketch::apply_snap_relations(s, relations, {line});
 }
 
 }  // namespace
@@ -131,8 +81,8 @@ void line_tool_click(SketchContext state, const SketchId& id, const PointPick& p
         }
     }
     std::vector<SnapRelation> relations = pick.snap.relations;
-    if (start_join) drop_joined_end(relations, PointRoleKind::Start, false);
-    if (end_join) drop_joined_end(relations, PointRoleKind::End, false);
+    if (start_join) sketch::drop_joined_end(relations, PointRoleKind::Start, false);
+    if (end_join) sketch::drop_joined_end(relations, PointRoleKind::End, false);
     const DrawnPoint end = undo_add_sketch_geometry_3(state.session.part_history(), state.session.part, id, first,
                                                       click, centerline, relations, start_join, end_join);
     request_rebuild(state.session);
@@ -185,7 +135,7 @@ void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pi
     if (mode.arc_chain) {
         if (auto role = endpoint_role_at(*sk, mode.arc_chain->last_arc, p0)) {
             join = PointRef{mode.arc_chain->last_arc, *role};
-            drop_joined_end(relations, near, true);
+            sketch::drop_joined_end(relations, near, true);
         }
     }
     const DrawnPoint far_point = undo_add_arc(state.session.part_history(), state.session.part, id, arc->center,
@@ -247,8 +197,7 @@ void finish_polyline(SketchContext state, const SketchId& id) {
     // A sketch deleted under the tool leaves nothing to add to: no step.
     if (points.size() < 2 || !tool_sketch(state, id)) return;
     const bool closed = points.size() > 2 && norm(points.front() - points.back()) <= 1e-7;
-    undo_add_polyline(state.session.part_history(), state.session.part, id, points, picks, closed,
-                      polyline_segment_inferences);
+    undo_add_polyline(state.session.part_history(), state.session.part, id, points, picks, closed);
     request_rebuild(state.session);
 }
 

@@ -17,6 +17,8 @@
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "sketch/dimension_placement.h"
+#include "sketch/relation_commands.h"
 #include "sketch/sketch.h"
 #include "sketch/snap.h"
 #include "ui/kit/geometry.h"
@@ -31,9 +33,6 @@ using sketch::SnapResult;
 
 // A point in the sketch plane, in millimetres.
 using SketchPoint = Vec2;
-
-// One item of the sketch selection: a whole entity or one point of an entity.
-using SketchSelectionItem = std::variant<SketchEntityId, PointRef>;
 
 // What lies under the pointer: an entity or a point of one, with its distance in sketch units.
 struct SketchHoverHit {
@@ -82,31 +81,6 @@ struct ProjectGeometrySession {
     std::optional<SketchEntityId> projected;
     std::optional<std::string> message{};  // why the last Apply was refused, for the page
 };
-
-// What the Smart Dimension tool found under the pointer: nothing, an entity or a point.
-using DimensionPick = std::variant<std::monostate, SketchEntityId, PointRef>;
-
-// A measurement chosen by the Smart Dimension tool, waiting for the click that places its label.
-namespace dimension_target {
-struct Points {
-    PointRef a, b;
-    friend bool operator==(const Points&, const Points&) = default;
-};
-struct ParallelLines {
-    SketchEntityId a, b;
-    friend bool operator==(const ParallelLines&, const ParallelLines&) = default;
-};
-struct Circular {
-    SketchEntityId entity;
-    friend bool operator==(const Circular&, const Circular&) = default;
-};
-struct LineAngle {
-    SketchEntityId a, b;
-    friend bool operator==(const LineAngle&, const LineAngle&) = default;
-};
-}  // namespace dimension_target
-using DimensionTarget = std::variant<dimension_target::Points, dimension_target::ParallelLines,
-                                     dimension_target::Circular, dimension_target::LineAngle>;
 
 struct SketchModeState {
     // ---- the tool and its input under way

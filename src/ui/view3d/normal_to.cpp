@@ -21,12 +21,6 @@ namespace {
 constexpr std::string_view kSelectOne = "Select one planar face, reference plane, or sketch for Normal To";
 constexpr std::string_view kClickCurved = "Click the curved face directly, then press Space for Normal To";
 
-// The standard planes by their selection byte: 0 XY, 1 YZ, 2 XZ.
-Plane standard_plane(std::uint8_t index) {
-    const PlaneFrame f = standard_plane_at(index, 0.0);
-    return {f.origin, f.x_axis, f.y_axis};
-}
-
 bool turn_to_plane(DocumentSession& state, const Plane& plane, const Vec3& point) {
     return camera_view_normal_to(state.camera, point, normalized(cross(plane.x_axis, plane.y_axis)), plane.y_axis);
 }
@@ -66,7 +60,7 @@ std::optional<Plane> sketch_plane_frame(const DocumentSession& state, const Sket
 
 std::optional<Plane> reference_plane_frame(const DocumentSession& state, const PlaneRef& plane) {
     if (const auto* datum = std::get_if<plane_ref::Reference>(&plane)) {
-        return standard_plane(static_cast<std::uint8_t>(datum->value));
+        return standard_plane_frame(datum->value);
     }
     auto resolved = resolve_plane_ref(rebuild_plane_resolution(state), plane);
     if (!resolved) return std::nullopt;
@@ -112,7 +106,8 @@ bool normal_to_selection(ViewContext state) {
             break;
         }
         case SelectionKind::ReferencePlane:
-            if (item.plane <= 2) turned = view_normal_to_plane(state.session, standard_plane(item.plane));
+            if (item.plane <= 2)
+                turned = view_normal_to_plane(state.session, standard_plane_frame(static_cast<RefPlane>(item.plane)));
             break;
         case SelectionKind::Face: {
             const FaceTurn t = turn_to_face(state.session, item);

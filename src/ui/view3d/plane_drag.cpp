@@ -32,11 +32,6 @@ using cad::operator*;
 
 namespace {
 
-Plane standard_frame(std::uint8_t index) {
-    const PlaneFrame f = standard_plane_at(index, 0.0);
-    return {f.origin, f.x_axis, f.y_axis};
-}
-
 // A face's frame: at its sample point, x from world X unless the normal lies close to it.
 std::optional<Plane> face_frame(const FaceInfo& face) {
     if (face.surface != SurfaceKind::Plane || !finite(face.centroid) || !finite(face.normal)) return std::nullopt;
@@ -51,8 +46,7 @@ std::optional<Plane> face_frame(const FaceInfo& face) {
 std::optional<Plane> resolve_depth(const DocumentSession& state, const PlaneRef& plane, std::size_t depth) {
     if (depth > kPlaneRefMaxLevel) return std::nullopt;
     const auto& v = plane.as_variant();
-    if (const auto* r = std::get_if<plane_ref::Reference>(&v))
-        return standard_frame(static_cast<std::uint8_t>(r->value));
+    if (const auto* r = std::get_if<plane_ref::Reference>(&v)) return standard_plane_frame(r->value);
     if (const auto* f = std::get_if<plane_ref::Face>(&v)) {
         const auto found = state.rebuild_result().feature_results.find(f->value.owning_feature);
         if (found == state.rebuild_result().feature_results.end() || !found->second.topology) return std::nullopt;

@@ -6,8 +6,7 @@
 // - a length already dimensioned is not doubled: the existing one is selected and its label
 //   waits to move;
 // - two parallel lines get their spacing and a Parallel relation; two lines at 30 degrees an
-//   angle; the picks and refusals of the second click;
-// - where the label click lies decides horizontal, vertical or aligned.
+//   angle; the picks and refusals of the second click.
 #include "ui/sketch/sketch_dimension_placement.h"
 #include "ui/sketch/sketch_tool_switch.h"
 
@@ -185,40 +184,6 @@ TEST_F(DimensionPlacement, SecondClicksThatGiveNothingKeepTheFirstPick) {
     EXPECT_EQ(m().dimension_target, (std::optional<DimensionTarget>{dimension_target::Points{
                                         {p, PointRoleKind::Position}, {a, PointRoleKind::End}}}));
     EXPECT_EQ(steps(), 0u);
-}
-
-TEST_F(DimensionPlacement, TheLabelPositionChoosesTheOrientation) {
-    const SketchEntityId a = add(sketch::Point{{0, 0}});
-    const SketchEntityId b = add(sketch::Point{{3, 3}});
-    const DimensionTarget diagonal =
-        dimension_target::Points{{a, PointRoleKind::Position}, {b, PointRoleKind::Position}};
-    const SketchEntityId c = add(sketch::Point{{10, 0}});
-    const DimensionTarget level = dimension_target::Points{{a, PointRoleKind::Position}, {c, PointRoleKind::Position}};
-    struct Case {
-        const DimensionTarget* target;
-        Vec2 pointer;
-        DimensionModifiers keys;
-        bool horizontal, vertical;
-    };
-    const Case cases[] = {
-        {&diagonal, {1.5, 10}, {}, true, false},    // straight above, within the x range
-        {&diagonal, {10, 1.5}, {}, false, true},    // to the right, within the y range
-        {&diagonal, {1.5, 1.5}, {}, false, false},  // inside the box: aligned
-        {&diagonal, {10, 10}, {}, false, false},    // off a corner: aligned
-        {&level, {5, 10}, {}, false, false},        // level points: always aligned
-        {&level, {5, 10}, {.ctrl = true}, false, true},
-        {&level, {5, 10}, {.ctrl = true, .shift = true}, true, false},
-    };
-    for (const Case& k : cases) {
-        const DimensionOrientation o = dimension_orientation_flags(sk(), *k.target, k.pointer, k.keys);
-        EXPECT_EQ(o.horizontal, k.horizontal) << k.pointer[0] << "," << k.pointer[1];
-        EXPECT_EQ(o.vertical, k.vertical) << k.pointer[0] << "," << k.pointer[1];
-    }
-    const SketchEntityId circle = add(sketch::Circle{{0, 50}, 4});
-    const SketchEntityId arc = add(sketch::Arc{{0, 80}, {4, 80}, {0, 84}});
-    EXPECT_TRUE(dimension_orientation_flags(sk(), dimension_target::Circular{circle}, {}, {}).diameter);
-    EXPECT_FALSE(dimension_orientation_flags(sk(), dimension_target::Circular{circle}, {}, {.alt = true}).diameter);
-    EXPECT_FALSE(dimension_orientation_flags(sk(), dimension_target::Circular{arc}, {}, {}).diameter);
 }
 
 }  // namespace

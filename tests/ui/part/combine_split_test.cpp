@@ -23,20 +23,13 @@
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
 
+#include "support/numbered_bodies.h"
+
 namespace cad::ui {
 namespace {
 
-BodyId body_id(std::uint8_t n) {
-    UuidBytes bytes{};
-    bytes[0] = n;
-    return BodyId(bytes);
-}
-
-std::vector<BodyChoice> bodies_of(std::initializer_list<std::uint8_t> ns) {
-    std::vector<BodyChoice> out;
-    for (std::uint8_t n : ns) out.push_back({body_id(n), "Body" + std::to_string(n)});
-    return out;
-}
+using cad::test::bodies_of;
+using cad::test::body_id;
 
 TEST(CombineChoices, OperationHint) {
     EXPECT_EQ(combine_op_hint(CombineOp::Subtract), "Remove the tool bodies' material from the target.");

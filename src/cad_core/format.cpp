@@ -52,4 +52,10 @@ std::string format_degrees_trimmed(double radians, int decimals) {
     return format_number_trimmed(radians * 57.29577951308232, decimals) + "°";
 }
 
+std::string grouped_count(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 }  // namespace cad

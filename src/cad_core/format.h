@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <string>
 
 namespace cad {
@@ -31,6 +32,9 @@ struct Num {
     double value;
 };
 inline Num num(double v) { return Num{v}; }
+
+// A count with its thousands grouped by commas: 8388508 as "8,388,508".
+std::string grouped_count(std::size_t n);
 
 }  // namespace cad
 

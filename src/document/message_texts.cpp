@@ -36,12 +36,6 @@ std::vector<std::string> skipped_entry_texts(std::span<const std::pair<std::stri
     return out;
 }
 
-std::string grouped_count(std::size_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
-    return digits;
-}
-
 std::string dxf_sketch_import_text(std::string_view sketch_name, std::size_t entity_count,
                                    std::span<const std::pair<std::string, std::string>> skipped) {
     const std::size_t named = std::min(skipped.size(), kNamedSkippedEntries);

@@ -29,9 +29,6 @@ std::string rebuild_errors_line(std::span<const std::string> feature_lines,
 // Each skipped entry {what, why} as "{what} ({why})".
 std::vector<std::string> skipped_entry_texts(std::span<const std::pair<std::string, std::string>> skipped);
 
-// A count with its thousands grouped by commas: 8388508 as "8,388,508".
-std::string grouped_count(std::size_t n);
-
 // The first entries a status line names of a long list; the rest are counted.
 inline constexpr std::size_t kNamedSkippedEntries = 100;
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/format.h"
 #include "cad_core/unicode.h"
 #include "cad_core/units.h"
 #include "document/sheet_params.h"
@@ -399,6 +400,59 @@ std::expected<std::vector<Vec3>, std::string> parse_table_pattern_csv(std::strin
     }
     if (offsets.empty()) return std::unexpected(std::string("table pattern CSV has no rows"));
     return offsets;
+}
+
+namespace {
+
+// One line for a row error: a message that quotes a huge field is cut, at a
+// character boundary.
+std::string row_error_line(const CsvRowError& error) {
+    std::string text = error.to_string();
+    if (text.size() <= kSheetTableErrorLineBytes) return text;
+    std::size_t cut = kSheetTableErrorLineBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    return text + "\u2026";
+}
+
+// The lines for a read: the rows, or the first errors' lines and their count. A file of
+// millions of bad lines costs neither a text each nor their formatting, on any thread.
+template <class Row>
+void store_check(SheetTableParse& parse, CsvTableCheck<Row> read) {
+    if (read) {
+        parse.parsed = ParsedSheetTable(std::move(*read));
+        return;
+    }
+    const CsvRowErrorSample& errors = read.error();
+    parse.error_rows = errors.rows;
+    parse.error_lines.reserve(errors.first.size() + 1);
+    for (const CsvRowError& error : errors.first) parse.error_lines.push_back(row_error_line(error));
+    if (errors.rows > errors.first.size())
+        parse.error_lines.push_back(
+            fmt::format("\u2026 and {} more rows with errors", grouped_count(errors.rows - errors.first.size())));
+}
+
+}  // namespace
+
+SheetTableParse parse_sheet_table(SheetTableKind kind, std::string_view text) {
+    SheetTableParse parse;
+    switch (kind) {
+        case SheetTableKind::Gauge: store_check(parse, check_gauge_table_csv(text, kShownSheetTableErrors)); break;
+        case SheetTableKind::BendAllowance:
+            store_check(parse, check_bend_allowance_csv(text, kShownSheetTableErrors));
+            break;
+        case SheetTableKind::BendDeduction:
+            store_check(parse, check_bend_deduction_csv(text, kShownSheetTableErrors));
+            break;
+    }
+    return parse;
+}
+
+SheetTableParse failed_parse(const std::string& why) {
+    SheetTableParse parse;
+    parse.error_rows = 1;
+    parse.error_lines.push_back("CSV parse failed: " + why);
+    return parse;
 }
 
 }  // namespace cad

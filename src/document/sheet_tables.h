@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "cad_core/error.h"
@@ -57,5 +59,35 @@ std::expected<void, CadError> select_gauge(Document& document, std::uint32_t gau
 // lines starting with "#" are skipped, and a first line without a number is a header. Stops at
 // the first bad line with its message.
 std::expected<std::vector<Vec3>, std::string> parse_table_pattern_csv(std::string_view text);
+
+enum class SheetTableKind : std::uint8_t { Gauge = 0, BendAllowance = 1, BendDeduction = 2 };
+
+// The rows of the last successful parse, of the kind that was parsed.
+using ParsedSheetTable =
+    std::variant<std::vector<GaugeRow>, std::vector<BendAllowanceRow>, std::vector<BendDeductionRow>>;
+
+// A parse keeps the texts of this many row errors, then how many more there were.
+inline constexpr std::size_t kShownSheetTableErrors = 100;
+// A row error's text is kept to one line: cut to this many bytes (and an ellipsis).
+inline constexpr std::size_t kSheetTableErrorLineBytes = 200;
+
+// A parse of a table text, with what a load read: the rows, or the lines shown for the errors
+// and their count; for a load, the file's text, or why it could not be read.
+struct SheetTableParse {
+    std::optional<ParsedSheetTable> parsed;
+    std::size_t error_rows = 0;
+    std::vector<std::string> error_lines;
+    std::optional<std::string> loaded_text;
+    std::string loaded_from;
+    std::optional<std::string> load_failure;
+};
+
+// Reads the text with the reader of the kind: the rows, or the row errors' count and lines (the
+// first kShownSheetTableErrors, "CSV row {line}: {message}" each cut to one line, then "… and
+// {n} more rows with errors"). A text of millions of bad lines costs neither a text each nor
+// their formatting.
+SheetTableParse parse_sheet_table(SheetTableKind kind, std::string_view text);
+// A parse that could not run: one error line "CSV parse failed: {why}".
+SheetTableParse failed_parse(const std::string& why);
 
 }  // namespace cad

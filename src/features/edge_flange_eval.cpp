@@ -24,8 +24,8 @@ namespace {
 bool positive_finite(double v) { return std::isfinite(v) && v > 0; }
 
 // The kernel's new shape, held, or the kernel's refusal as the node's error.
-std::expected<OwnedShape, CadError> held(GeometryKernel& kernel, const FeatureNode& node,
-                                         KernelResult<ShapeHandle> made) {
+std::expected<OwnedShape, CadError> flange_held(GeometryKernel& kernel, const FeatureNode& node,
+                                                KernelResult<ShapeHandle> made) {
     if (!made) return std::unexpected(kernel_error_to_feature_error(node, std::move(made.error())));
     return OwnedShape(kernel, *made);
 }
@@ -142,25 +142,26 @@ FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const
     const Vec3 Q = p0 + (shift + R) * s - A * t;
     const double theta = dot(cross(s, d), t) < 0 ? -theta0 : theta0;
 
-    auto bend = held(kernel, node, kernel.revolve(rectangle_profile(Plane{Q, d, -s}, 0, L, R, R + T), Q, d, theta));
+    auto bend =
+        flange_held(kernel, node, kernel.revolve(rectangle_profile(Plane{Q, d, -s}, 0, L, R, R + T), Q, d, theta));
     if (!bend) return std::unexpected(std::move(bend.error()));
     const Vec3 y1 = rotate_about_axis(-s, d, theta);
     const Vec3 t1 = rotate_about_axis(t, d, theta);
-    auto wall = held(kernel, node,
-                     kernel.extrude(rectangle_profile(Plane{Q, d, y1}, -reliefs->near_extension,
-                                                      L + reliefs->far_extension, R, R + T),
-                                    ExtrudeParams{.distance = W, .reverse = dot(cross(d, y1), t1) < 0}));
+    auto wall = flange_held(kernel, node,
+                            kernel.extrude(rectangle_profile(Plane{Q, d, y1}, -reliefs->near_extension,
+                                                             L + reliefs->far_extension, R, R + T),
+                                           ExtrudeParams{.distance = W, .reverse = dot(cross(d, y1), t1) < 0}));
     if (!wall) return std::unexpected(std::move(wall.error()));
-    auto solid = held(kernel, node, kernel.boolean(bend->get(), wall->get(), BooleanOp::Union));
+    auto solid = flange_held(kernel, node, kernel.boolean(bend->get(), wall->get(), BooleanOp::Union));
     if (!solid) return std::unexpected(std::move(solid.error()));
     bend->reset();
     wall->reset();
 
     RunningShape current(kernel, *target);
     if (A > 1e-7) {
-        auto strip = held(kernel, node,
-                          kernel.extrude(rectangle_profile(Plane{p0, d, -t}, 0, L, 0, A),
-                                         ExtrudeParams{.distance = T, .reverse = dot(cross(t, d), u) > 0}));
+        auto strip = flange_held(kernel, node,
+                                 kernel.extrude(rectangle_profile(Plane{p0, d, -t}, 0, L, 0, A),
+                                                ExtrudeParams{.distance = T, .reverse = dot(cross(t, d), u) > 0}));
         if (!strip) return std::unexpected(std::move(strip.error()));
         auto cut = kernel.boolean(current.get(), strip->get(), BooleanOp::Cut);
         if (!cut) return kernel_failure(node, std::move(cut.error()));
@@ -174,8 +175,8 @@ FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const
     for (const ReliefTool& tool : reliefs->tools) {
         const Vec3 N = cross(tool.plane.x_axis, tool.plane.y_axis);
         for (const Profile& profile : relief_cut_profiles(tool)) {
-            auto cutter =
-                held(kernel, node, kernel.extrude(profile, ExtrudeParams{.distance = T, .reverse = dot(N, u) > 0}));
+            auto cutter = flange_held(kernel, node,
+                                      kernel.extrude(profile, ExtrudeParams{.distance = T, .reverse = dot(N, u) > 0}));
             if (!cutter) return std::unexpected(std::move(cutter.error()));
             auto cut = kernel.boolean(current.get(), cutter->get(), BooleanOp::Cut);
             if (!cut) return kernel_failure(node, std::move(cut.error()));

@@ -96,7 +96,7 @@ TEST_F(SheetWorkflowFixes, TheSheetMetalTablesShowTheirHeadingsWhole) {
     for (const char* heading : {"Gauge", "Thickness (mm)", "Active"})
         EXPECT_TRUE(shown_whole(ui::AccessRole::Label, heading));
     // The allowance grid while the part has no allowance rows.
-    ui::select_sheet_table_kind(cad::ui::PartContext{app->state}, ui::SheetTableKind::BendAllowance);
+    ui::select_sheet_table_kind(cad::ui::PartContext{app->state}, SheetTableKind::BendAllowance);
     frames(4);
     for (const char* heading : {"Thickness", "Radius", "Angle min", "Angle max", "Allowance", "Mode"})
         EXPECT_TRUE(shown_whole(ui::AccessRole::Label, heading));

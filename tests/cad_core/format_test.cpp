@@ -48,5 +48,12 @@ TEST(FormatNumber, FixedDecimalsAndPlaceholders) {
     EXPECT_EQ(fmt::format("{}", num(5e-7)), "0.0000005");
 }
 
+TEST(GroupedCount, ThousandsByCommas) {
+    EXPECT_EQ(grouped_count(0), "0");
+    EXPECT_EQ(grouped_count(999), "999");
+    EXPECT_EQ(grouped_count(1000), "1,000");
+    EXPECT_EQ(grouped_count(8388508), "8,388,508");
+}
+
 }  // namespace
 }  // namespace cad

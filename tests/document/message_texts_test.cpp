@@ -61,8 +61,6 @@ TEST(DxfImportTexts, SkippedEntriesAndTheImportLine) {
     EXPECT_TRUE(line.ends_with(", SPLINE (unsupported entity), \u2026 and 1234567 more)"))
         << line.substr(line.size() - 120);
     EXPECT_LT(line.size(), 3000u);
-    EXPECT_EQ(grouped_count(999), "999");
-    EXPECT_EQ(grouped_count(8388508), "8,388,508");
 }
 
 }  // namespace

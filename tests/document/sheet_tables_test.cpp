@@ -281,5 +281,34 @@ TEST(TablePatternCsv, OffsetsAndTheFirstBadLine) {
     EXPECT_EQ(*marked, (std::vector<Vec3>{{3, 4, 0}}));
 }
 
+// A parse keeps the rows, or the count of bad rows and the lines shown for the first of them:
+// one per row, a long message cut between characters, then how many more there were.
+TEST(SheetTableParse, RowsOrTheShownErrorLines) {
+    const SheetTableParse gauges = parse_sheet_table(SheetTableKind::Gauge, "16,1.519\n");
+    ASSERT_TRUE(gauges.parsed);
+    EXPECT_EQ(std::get<std::vector<GaugeRow>>(*gauges.parsed), (std::vector<GaugeRow>{{16, 1.519}}));
+    EXPECT_EQ(gauges.error_rows, 0u);
+    EXPECT_TRUE(parse_sheet_table(SheetTableKind::BendDeduction, "").parsed) << "an empty table is a table";
+
+    std::string bad;
+    for (std::size_t i = 0; i < kShownSheetTableErrors + 1234; ++i) bad += "x,y\n";
+    const SheetTableParse many = parse_sheet_table(SheetTableKind::Gauge, bad);
+    EXPECT_FALSE(many.parsed);
+    EXPECT_EQ(many.error_rows, kShownSheetTableErrors + 1234);
+    ASSERT_EQ(many.error_lines.size(), kShownSheetTableErrors + 1);
+    EXPECT_TRUE(many.error_lines.front().starts_with("CSV row 1: ")) << many.error_lines.front();
+    EXPECT_EQ(many.error_lines.back(), "\u2026 and 1,234 more rows with errors");
+
+    // A field of two-byte characters quoted in the message: cut before a character's second byte.
+    std::string wide = "1,";
+    for (int i = 0; i < 400; ++i) wide += "\u00e9";
+    const SheetTableParse cut = parse_sheet_table(SheetTableKind::Gauge, wide);
+    ASSERT_EQ(cut.error_lines.size(), 1u);
+    EXPECT_LE(cut.error_lines[0].size(), kSheetTableErrorLineBytes + std::string("\u2026").size());
+    EXPECT_TRUE(cut.error_lines[0].ends_with("\u00e9\u2026")) << cut.error_lines[0];
+
+    EXPECT_EQ(failed_parse("out of memory").error_lines, std::vector<std::string>{"CSV parse failed: out of memory"});
+}
+
 }  // namespace
 }  // namespace cad

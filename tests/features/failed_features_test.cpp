@@ -37,13 +37,14 @@
 #include "part_harness.h"
 #include "sketch/fillet_chamfer.h"
 #include "support/plane_sketches.h"
+#include "support/special_values.h"
 
 namespace cad {
 namespace {
 
 using namespace test;
 
-constexpr double kPi = std::numbers::pi;
+using cad::test::kPi;
 
 // The state a user reads in the tree: "ok", "suppressed", or the error's text.
 std::string state_of(const FeatureNode& node) {

@@ -14,7 +14,7 @@ namespace cad::test {
 
 // Sets the kind and the text, parses, and applies when the text is valid. False, with the
 // errors stored and the part untouched, otherwise.
-inline bool import_sheet_metal_table_from_text(ui::PartContext state, ui::SheetTableKind kind, std::string_view text) {
+inline bool import_sheet_metal_table_from_text(ui::PartContext state, SheetTableKind kind, std::string_view text) {
     ui::sheet_metal_tables_state(state).kind = kind;
     ui::sheet_metal_tables_state(state).csv_text = std::string(text);
     ui::import_sheet_metal_tables_csv(state);

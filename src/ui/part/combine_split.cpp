@@ -4,13 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <unordered_set>
 
 #include "document/bodies.h"
 #include "document/history.h"
-#include "geometry/kernel.h"
-#include "geometry/owned_shape.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/menu_items.h"
 #include "ui/kit/page_rows.h"
@@ -42,15 +38,6 @@ constexpr std::array<OpButton, 3> kOpButtons{
 constexpr std::array<std::string_view, 3> kPlaneLabels{"XY", "YZ", "XZ"};
 constexpr int kSplitIcon = 51;
 constexpr float kCombineSplitWidth = 380.0f;
-// Below this a combined body holds no material worth keeping (mm³).
-constexpr double kEmptyVolumeMm3 = 1e-9;
-
-void erase_all(std::vector<BodyId>& ids, const BodyId& id) { std::erase(ids, id); }
-
-bool contains(const std::vector<BodyId>& ids, const BodyId& id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 const BodyChoice* find_body(const std::vector<BodyChoice>& bodies, const std::optional<BodyId>& id) {
     if (!id) return nullptr;
     const auto it = std::find_if(bodies.begin(), bodies.end(), [&](const BodyChoice& b) { return b.id == *id; });
@@ -94,7 +81,7 @@ void combine_section(UiContext& ctx, const std::vector<BodyChoice>& bodies, Comb
         ImGui::PushID(body.id.to_string().c_str());
         // The target is no tool of its own combine: its box stays empty and cannot be ticked.
         const bool is_target = combine.target == body.id;
-        bool ticked = !is_target && contains(combine.tools, body.id);
+        bool ticked = !is_target && std::ranges::find(combine.tools, body.id) != combine.tools.end();
         if (checkbox(ctx, body.name, ticked, !is_target).changed) set_combine_tool(combine, body.id, ticked);
         ImGui::PopID();
     }
@@ -156,10 +143,6 @@ void add_named_feature(PartContext state, FeatureDef def, std::string_view prefi
 
 }  // namespace
 
-std::string combine_body_row_text(const BodyChoice& body) {
-    return body.made_by.empty() ? body.name : body.name + "  (" + body.made_by + ")";
-}
-
 std::string_view combine_op_hint(CombineOp op) {
     switch (op) {
         case CombineOp::Add: return "Unite the target with every tool body.";
@@ -169,56 +152,8 @@ std::string_view combine_op_hint(CombineOp op) {
     return {};
 }
 
-void prune_combine_state(CombinePaneState& state, const std::vector<BodyChoice>& bodies) {
-    std::unordered_set<BodyId> present;
-    for (const BodyChoice& body : bodies) present.insert(body.id);
-    if (state.target && !present.contains(*state.target)) state.target.reset();
-    std::erase_if(state.tools, [&](const BodyId& id) { return !present.contains(id); });
-    if (state.target) erase_all(state.tools, *state.target);
-}
-
-void choose_combine_target(CombinePaneState& state, const BodyId& body) {
-    state.target = body;
-    erase_all(state.tools, body);
-}
-
-void set_combine_tool(CombinePaneState& state, const BodyId& body, bool ticked) {
-    if (!ticked) {
-        erase_all(state.tools, body);
-        return;
-    }
-    if (state.target == body || contains(state.tools, body)) return;
-    state.tools.push_back(body);
-}
-
-std::optional<CombineRequest> combine_request_of(const CombinePaneState& state) {
-    if (!state.target) return std::nullopt;
-    CombineRequest request{.op = state.op, .target = *state.target, .tools = {}};
-    for (const BodyId& tool : state.tools)
-        if (tool != *state.target && !contains(request.tools, tool)) request.tools.push_back(tool);
-    if (request.tools.empty()) return std::nullopt;
-    return request;
-}
-
-std::optional<SplitRequest> split_request_of(const SplitPaneState& state) {
-    if (!state.target) return std::nullopt;
-    const auto plane = static_cast<RefPlane>(std::min<std::uint8_t>(state.plane, 2));
-    PlaneRef base(plane_ref::Reference{plane});
-    return SplitRequest{.body = *state.target,
-                        .plane = PlaneRef(plane_ref::Offset{Box<PlaneRef>(std::move(base)), state.offset_mm})};
-}
-
 std::vector<BodyChoice> combine_body_choices(const DocumentSession& state) {
-    const auto& bodies = state.rebuild_result().bodies;
-    std::vector<BodyChoice> out;
-    out.reserve(bodies.size());
-    for (const BodyEntry& entry : bodies) {
-        // A body can show up under several entries of one rebuild; it is one choice.
-        if (std::any_of(out.begin(), out.end(), [&](const BodyChoice& c) { return c.id == entry.body; })) continue;
-        const FeatureNode* owner = find_feature(state.part, FeatureId(entry.body.bytes()));
-        out.push_back({entry.body, result_body_name(state.part, bodies, entry.body), owner ? owner->name : ""});
-    }
-    return out;
+    return combine_body_choices(state.part, state.rebuild_result().bodies);
 }
 
 void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSystem units,
@@ -233,36 +168,7 @@ void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, U
 }
 
 std::optional<std::string> combine_result_problem(PartContext state, const CombineRequest& request) {
-    const auto shape_of = [&](const BodyId& id) -> std::optional<ShapeHandle> {
-        const auto& bodies = state.session.rebuild_result().bodies;
-        const auto it = std::find_if(bodies.begin(), bodies.end(), [&](const BodyEntry& b) { return b.body == id; });
-        if (it == bodies.end()) return std::nullopt;
-        return it->shape;
-    };
-    GeometryKernel& kernel = state.kernel();
-    if (kernel.kernel_name() == "null") return std::nullopt;
-    const std::optional<ShapeHandle> target = shape_of(request.target);
-    if (!target) return "the target body no longer exists";
-
-    BooleanOp op = BooleanOp::Union;
-    if (request.op == CombineOp::Subtract) op = BooleanOp::Cut;
-    if (request.op == CombineOp::Intersect) op = BooleanOp::Intersect;
-
-    // The running result belongs to this check; the bodies' own shapes are only borrowed.
-    OwnedShape current;
-    for (const BodyId& tool : request.tools) {
-        const std::optional<ShapeHandle> tool_shape = shape_of(tool);
-        if (!tool_shape) return "a tool body no longer exists";
-        auto result = kernel.boolean(current ? current.get() : *target, *tool_shape, op);
-        if (!result) return result.error().to_string();
-        current = OwnedShape(kernel, *result);
-    }
-    if (!current) return std::nullopt;
-    const auto solids = kernel.solid_count(current.get());
-    const auto mass = kernel.mass_properties(current.get());
-    if ((solids && *solids == 0) || (mass && std::abs(mass->volume) < kEmptyVolumeMm3))
-        return "the result has no material left";
-    return std::nullopt;
+    return combine_result_problem(state.kernel(), state.session.rebuild_result().bodies, request);
 }
 
 void apply_combine_split_answers(AppState& state, const CombineSplitAnswers& answers) {

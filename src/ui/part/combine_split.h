@@ -14,6 +14,7 @@
 #include "cad_core/units.h"
 #include "document/feature_body.h"
 #include "document/feature_refs.h"
+#include "features/combine_split_choices.h"
 #include "ui/part/combine_split_state.h"
 #include "ui/state/part_context.h"
 
@@ -23,27 +24,6 @@ struct AppState;
 struct DocumentSession;
 class UiContext;
 
-// One body offered by the window, in the part's body order.
-struct BodyChoice {
-    BodyId id;
-    std::string name;
-    std::string made_by{};  // the feature whose body it is, empty when the history has none
-    friend bool operator==(const BodyChoice&, const BodyChoice&) = default;
-};
-
-struct CombineRequest {
-    CombineOp op = CombineOp::Add;
-    BodyId target;
-    std::vector<BodyId> tools;
-    friend bool operator==(const CombineRequest&, const CombineRequest&) = default;
-};
-
-struct SplitRequest {
-    BodyId body;
-    PlaneRef plane;  // an offset of a standard plane
-    friend bool operator==(const SplitRequest&, const SplitRequest&) = default;
-};
-
 // What the pane answers in one frame; every slot starts empty.
 struct CombineSplitAnswers {
     std::optional<CombineRequest> combine;
@@ -51,37 +31,19 @@ struct CombineSplitAnswers {
     bool close = false;
 };
 
-// The line of the body list: "Body1  (Extrude1)", the feature the body comes from beside its
-// name (an identifier would tell the user nothing); the name alone when no feature is known.
-std::string combine_body_row_text(const BodyChoice& body);
 // The explanation of an operation shown under the operation buttons.
 std::string_view combine_op_hint(CombineOp op);
 
-// Drops from the choices what names a body that is gone: a missing target is cleared and missing
-// tools leave the list (the others keep their order). The target never stays among the tools: a
-// body combined with itself has nothing to combine.
-void prune_combine_state(CombinePaneState& state, const std::vector<BodyChoice>& bodies);
-// A body becomes the target and leaves the tools.
-void choose_combine_target(CombinePaneState& state, const BodyId& body);
-// Ticking a tool appends it (the target cannot be ticked); unticking removes every occurrence.
-void set_combine_tool(CombinePaneState& state, const BodyId& body, bool ticked);
-// The combine the state asks for, when it has a target and at least one tool besides it.
-std::optional<CombineRequest> combine_request_of(const CombinePaneState& state);
-// The split the state asks for, when it has a body: the chosen standard plane offset by the offset.
-std::optional<SplitRequest> split_request_of(const SplitPaneState& state);
+// Why the combine must not be added, or none (combine_result_problem on the session's kernel and
+// last rebuild).
+std::optional<std::string> combine_result_problem(PartContext state, const CombineRequest& request);
 
-// The part's bodies as the last rebuild left them, named as the rest of the program names them.
+// The part's bodies as the last rebuild left them.
 std::vector<BodyChoice> combine_body_choices(const DocumentSession& state);
 
 // Draws the pane into the current window and fills `answers`.
 void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSystem units,
                         CombinePaneState& combine, SplitPaneState& split, CombineSplitAnswers& answers);
-
-// Why the combine must not be added, or none: a body that is gone, a boolean the kernel refuses,
-// or a result with no material left. The last rebuild's bodies are combined on the kernel first
-// so that neither a failed nor an empty body reaches the history. The kernel without geometry
-// cannot tell, so it refuses nothing.
-std::optional<std::string> combine_result_problem(PartContext state, const CombineRequest& request);
 
 // Acts on the pane's answers: a combine becomes "Combine{n}", a split "Split{n}", each one undo
 // step "add feature" that closes the window; a refused combine says "Cannot combine: {}" and keeps

@@ -17,6 +17,7 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_handles.h"
+#include "ui/part/feature_kind_look.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/profile_commands.h"
@@ -52,14 +53,6 @@ std::optional<double> allowance_of(const std::string& text) {
 
 // The box shows a reversed extrusion's depth as the page does, without its sign; a typed depth
 // keeps the side, and a typed sign turns it over.
-double typed_handle_value(const FeatureDef& def, std::uint8_t dimension, double value_mm) {
-    if (dimension != 0) return value_mm;
-    const auto* boss = std::get_if<ExtrudeBoss>(&def);
-    const auto* cut = std::get_if<ExtrudeCut>(&def);
-    const bool reversed = (boss && boss->reverse) || (cut && cut->reverse);
-    return reversed ? -value_mm : value_mm;
-}
-
 std::string_view dimension_name(std::uint8_t dimension) {
     return dimension < kFeatureDimensionNames.size() ? kFeatureDimensionNames[dimension] : "dimension";
 }
@@ -198,7 +191,8 @@ void drag_feature_handle(PartContext state, double x, double y) {
         delta = ((dx / length) * (x - px) + (dy / length) * (y - py)) / scale;
     // Every move starts from the definition as the drag found it, so a pointer back at its start
     // restores the start value exactly.
-    std::optional<FeatureDef> moved = apply_handle_value(drag.initial, drag.dimension, start_value + delta);
+    std::optional<FeatureDef> moved =
+        apply_handle_value(drag.initial, feature_kind_look(drag.initial).handles, drag.dimension, start_value + delta);
     if (!moved) return;
     drag.working = *moved;
     if (drag.existing) {
@@ -236,8 +230,8 @@ void edit_feature_from_viewport(PartContext state) {
         const FeatureNode* node = find_feature(state.session.part, *box->target);
         if (!node) return;
         const FeatureDef shown = configured_definition(state.session.part, *node);
-        std::optional<FeatureDef> def =
-            apply_handle_value(shown, box->dimension, typed_handle_value(shown, box->dimension, value_mm));
+        std::optional<FeatureDef> def = apply_handle_value(shown, feature_kind_look(shown).handles, box->dimension,
+                                                           typed_handle_value(shown, box->dimension, value_mm));
         if (!def) return;
         if (text == trimmed(box->initial_text) || feature_defs_equal(*def, shown)) {
             state.status_text = "Dimension unchanged";
@@ -252,8 +246,8 @@ void edit_feature_from_viewport(PartContext state) {
     }
     if (!state.part_mode.draft()) return;
     const FeatureDef& drafted = state.part_mode.draft()->definition;
-    std::optional<FeatureDef> def =
-        apply_handle_value(drafted, box->dimension, typed_handle_value(drafted, box->dimension, value_mm));
+    std::optional<FeatureDef> def = apply_handle_value(drafted, feature_kind_look(drafted).handles, box->dimension,
+                                                       typed_handle_value(drafted, box->dimension, value_mm));
     if (!def) return;
     state.part_mode.draft()->definition = *def;
     preview_new_feature(state, std::move(*def));

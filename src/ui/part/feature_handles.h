@@ -1,8 +1,7 @@
 #pragma once
-// The drag handles of a feature's dimensions in the 3D view: where each arrow sits and which way
-// it points, computed from the definition and the latest rebuild's topology; the value a drag
-// writes back into a copy of the definition, clamped; and the screen hit test of the view's
-// overlay items. Also the session side: which definition the view shows handles for (cached by
+// The drag handles of a feature's dimensions in the 3D view, as the session shows them (where
+// they sit and the values they write are features/feature_handles.h): the screen hit test of the
+// view's overlay items, and the session side: which definition the view shows handles for (cached by
 // rebuild and definition, since the profile and topology lookups are too slow for every frame)
 // and the value box a double click on a handle opens.
 //
@@ -20,7 +19,7 @@
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
 #include "document/rebuild_outcome.h"
-#include "features/sheet_edges.h"  // rotate_about_axis
+#include "features/feature_handles.h"
 #include "ui/kit/geometry.h"
 #include "ui/part/feature_handles_state.h"
 #include "ui/state/part_context.h"
@@ -30,43 +29,13 @@ namespace cad::ui {
 struct AppState;
 struct SelectionItem;
 
-// Every handle value stays within these bounds; the first extrude depth may also go negative
-// (a reversed extrusion) down to -kHandleMax.
-inline constexpr double kHandleMin = 0.001;
-inline constexpr double kHandleMax = 1'000'000.0;
-
-// A copy of the definition with dimension `parameter` set to `value` millimetres: 0 and 1 the
-// two extrude depths (the sign of 0 is the reversed flag), 2 a flange length, 3 a hole's
-// depth, 4 a hole's counterbore depth, 5 a fillet radius (every radius of a variable fillet), 6 a chamfer
-// distance, 7 a shell thickness. Values are clamped to kHandleMin..kHandleMax, a value that is
-// not finite becomes kHandleMin. None when the dimension does not belong to the kind.
-std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, std::uint8_t parameter, double value);
-
-// A point of the model with a unit direction there.
-struct HandleAnchor {
-    Vec3 point{};
-    Vec3 direction{0, 0, 1};
-    friend bool operator==(const HandleAnchor&, const HandleAnchor&) = default;
-};
-
-// Where an edge or face reference sits: resolved in the topology of the reference's owning
-// feature, where it was picked (a fillet's edge or a shell's face is gone from the feature's own
-// result), else in that of `feature` when given; the result's first edge or face when the
-// reference resolves in neither. An edge gives its midpoint and the normal of its first face, a
-// face its sample point and normal. None without such a topology or with a degenerate direction.
-std::optional<HandleAnchor> edge_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
-                                        const GeometryRef* edge);
-std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
-                                        const GeometryRef* face);
-
 // Where a hole's handle sits: the first selected face, edge or vertex of the hole's latest
 // result, or point of its position sketch. None when nothing selected belongs to the hole.
 std::optional<Vec3> hole_placement(const DocumentSession& state, const FeatureId& hole, const SketchId& positions,
                                    std::span<const SelectionItem> selection);
 
 // The handles of a definition (of the history's `feature`, or a new feature's without one) as
-// the last applied rebuild places them. A hole needs its placement. Empty for kinds without
-// handles and whenever what a handle needs does not resolve.
+// the last applied rebuild places them, for the dimensions its kind's page drags.
 std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, const std::optional<FeatureId>& feature,
                                                 const FeatureDef& definition, const std::optional<Vec3>& hole);
 

@@ -9,8 +9,8 @@
 // Constant data; UI thread readers.
 
 #include <cstdint>
-#include <initializer_list>
 
+#include "features/handle_dimensions.h"
 #include "ui/part/tree_icons.h"
 
 namespace cad {
@@ -32,21 +32,11 @@ struct PageKind {
     bool edit_page = false;
 };
 
-// The dimensions of a kind the view's drag handles edit, one bit per handle parameter
-// (feature_handles.h: 0 and 1 the extrude depths, 2 a flange length, 3 and 4 a hole's depths,
-// 5 a fillet radius, 6 a chamfer distance, 7 a shell thickness).
-using HandleSet = std::uint8_t;
-constexpr HandleSet handle_set(std::initializer_list<std::uint8_t> parameters) {
-    HandleSet set = 0;
-    for (const std::uint8_t p : parameters) set = static_cast<HandleSet>(set | (1u << p));
-    return set;
-}
-constexpr bool has_handle(HandleSet set, std::uint8_t parameter) { return parameter < 8 && ((set >> parameter) & 1u); }
-
 struct FeatureKindLook {
     PageKind page;
     // The tree's icon; a cut Revolve shows Cut and a Combine the icon of its operation instead.
     TreeIcon icon = TreeIcon::Body;
+    // The dimensions the view's drag handles edit.
     HandleSet handles = 0;
 };
 

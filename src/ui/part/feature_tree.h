@@ -1,8 +1,7 @@
 #pragma once
-// The feature tree's rules over plain state: the filter, the natural name order, which rows the
-// tree lists and in which order, what a click on a row does to the selection, double clicks and
-// the starts of renames. The tree view and the keyboard (feature_tree_panel.h) call these; so do
-// tests, without a window. UI thread only.
+// The feature tree's rules over plain state: the filter, which rows the tree lists and in which order, what a click on
+// a row does to the selection, double clicks and the starts of renames. The tree view and the keyboard
+// (feature_tree_panel.h) call these; so do tests, without a window. UI thread only.
 #include <compare>
 #include <optional>
 #include <span>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/sketch_order.h"
 #include "ui/kit/keys.h"
 #include "ui/state/feature_tree_state.h"
 #include "ui/state/part_context.h"
@@ -25,22 +25,6 @@ struct DocumentSession;
 
 // The filter's characters appear in the label in order, ignoring case; a blank filter takes all.
 bool filter_text_matches(std::string_view filter, std::string_view label);
-
-// Digit runs by value, other runs without regard to case; equal runs fall back to the bytes.
-std::strong_ordering natural_name_order(std::string_view a, std::string_view b);
-
-// Sketches: those the history uses first (in history order), then the others by name.
-std::vector<SketchId> sketch_tree_order(const Document& document);
-std::vector<SketchId> sorted_3d_sketch_ids(const Document& document);
-// The sketches some feature of the history uses.
-std::unordered_set<SketchId> sketches_used_by_features(const Document& document);
-
-// The sketches no feature consumes, each with where it stands in the history list (the count of
-// features above it): just after the last feature its plane is built on (the owner of its face,
-// its datum plane, the features of a constructed plane), else at the rollback bar (the end of
-// the history when nothing is rolled back), where a sketch made there was made. By position,
-// then in sketch_tree_order.
-std::vector<std::pair<std::size_t, SketchId>> loose_sketches_in_place(const Document& document, std::size_t rollback);
 
 // A feature row also lights up for the body it created, whose id is the feature's.
 bool tree_item_selected(std::span<const SelectionItem> selection, TreeKeyKind kind, const UuidBytes& id);

@@ -39,59 +39,11 @@ using cad::operator*;
 
 namespace choice = revolve_axis_choice;
 
-// A line that can serve as an axis: finite end points and some length.
-bool usable_line(const sketch::Line& line) {
-    const Vec2 d = line.end - line.start;
-    return finite(line.start) && finite(line.end) && d[0] * d[0] + d[1] * d[1] > 1e-18;
-}
-
-const sketch::Entity* sketch_entity(const Document& document, const SketchId& sketch, const SketchEntityId& entity) {
-    const auto node = document.sketches.find(sketch);
-    if (node == document.sketches.end()) return nullptr;
-    const auto found = node->second.sketch.entities.find(entity);
-    return found == node->second.sketch.entities.end() ? nullptr : &found->second;
-}
-
 std::string sketch_label(const Document& document, const SketchId& sketch) { return tree_row_label(document, sketch); }
 
 bool is_reference_axis(const Document& document, const FeatureId& feature) {
     const FeatureNode* node = find_feature(document, feature);
     return node && std::holds_alternative<ReferenceAxis>(node->def);
-}
-
-// The axis the command picks for the user on a new profile, or none.
-std::optional<SketchEntityId> preselected_axis(const sketch::Sketch& sketch) {
-    if (sketch.revolve_axis) {
-        const auto marked = sketch.entities.find(*sketch.revolve_axis);
-        if (marked != sketch.entities.end() && marked->second.construction) {
-            const auto* line = std::get_if<sketch::Line>(&marked->second.geo);
-            if (line && usable_line(*line)) return marked->first;
-        }
-    }
-    struct Candidate {
-        SketchEntityId id;
-        sketch::Line line;
-        double length_sq = 0;
-    };
-    std::vector<Candidate> candidates;
-    for (const auto& [id, entity] : sketch.entities) {
-        const auto* line = std::get_if<sketch::Line>(&entity.geo);
-        if (!entity.construction || !line || !usable_line(*line)) continue;
-        const Vec2 d = line->end - line->start;
-        if (profile_straddles_axis(sketch, line->start[0], line->start[1], d[0], d[1])) continue;
-        candidates.push_back({id, *line, d[0] * d[0] + d[1] * d[1]});
-    }
-    if (candidates.empty()) return std::nullopt;
-    const auto before = [](const Candidate& a, const Candidate& b) {
-        if (a.length_sq != b.length_sq) return a.length_sq > b.length_sq;
-        for (auto [x, y] : {std::pair{a.line.start[0], b.line.start[0]}, std::pair{a.line.start[1], b.line.start[1]},
-                            std::pair{a.line.end[0], b.line.end[0]}, std::pair{a.line.end[1], b.line.end[1]}}) {
-            const auto order = std::strong_order(x, y);
-            if (order != 0) return order < 0;
-        }
-        return false;
-    };
-    return std::min_element(candidates.begin(), candidates.end(), before)->id;
 }
 
 }  // namespace
@@ -164,7 +116,7 @@ RevolveMessage set_revolve_profile(RevolvePm& state, const SketchId& sketch, con
         state.axis_box_active = false;
         return fmt::format("{}: profile {}", name, label);
     }
-    if (const auto axis = preselected_axis(node->second.sketch)) {
+    if (const auto axis = preselected_revolve_axis(node->second.sketch)) {
         state.axis = choice::SketchLine{sketch, *axis};
         state.axis_preselected = true;
         state.axis_box_active = false;
@@ -183,7 +135,7 @@ RevolveMessage revolve_pick(RevolvePm& state, const SelectionItem& item, const P
         case SelectionKind::SketchEntity: {
             const SketchId sketch(item.id);
             const SketchEntityId entity(item.entity);
-            const sketch::Entity* found = sketch_entity(document, sketch, entity);
+            const sketch::Entity* found = revolve_axis_entity(document, sketch, entity);
             if (!found || !std::holds_alternative<sketch::Line>(found->geo))
                 return std::unexpected(fmt::format("{}: the axis must be a straight line", name));
             return apply_revolve_axis(state, choice::SketchLine{sketch, entity}, context);
@@ -226,88 +178,7 @@ RevolveMessage apply_revolve_axis(RevolvePm& state, const RevolveAxisChoice& axi
 }
 
 std::string revolve_axis_label(const RevolveAxisChoice& axis, const PmPickContext& context) {
-    const Document& document = context.state.part;
-    return std::visit(
-        [&](const auto& a) -> std::string {
-            using T = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<T, choice::SketchLine>) {
-                const sketch::Entity* entity = sketch_entity(document, a.sketch, a.line);
-                if (!entity) return "(deleted line)";
-                const std::string word = entity->construction ? "Centerline" : "Line";
-                const auto* line = std::get_if<sketch::Line>(&entity->geo);
-                if (!line) return word;
-                std::string text = revolve_axis_description(line->start, line->end - line->start, context.units);
-                constexpr std::string_view kPrefix = "Axis: ";
-                if (text.starts_with(kPrefix)) text.erase(0, kPrefix.size());
-                return word + ": " + text;
-            } else if constexpr (std::is_same_v<T, choice::SketchAxis>) {
-                return a.y ? "Sketch Y axis" : "Sketch X axis";
-            } else if constexpr (std::is_same_v<T, choice::Edge>) {
-                return edge_item_label(document, context.results.feature_results, a.feature,
-                                       static_cast<std::uint32_t>(a.index));
-            } else if constexpr (std::is_same_v<T, choice::ReferenceAxis>) {
-                return feature_name_or_deleted(document, a.feature);
-            } else {
-                static_assert(sizeof(T) == 0, "every axis choice has a label");
-            }
-        },
-        axis);
-}
-
-std::expected<ProfileAxis, std::string> project_axis_to_profile_plane(const Document& document,
-                                                                      const FeatureOutcomes& results,
-                                                                      const SketchId& profile_sketch, const Vec3& point,
-                                                                      const Vec3& direction) {
-    const auto node = document.sketches.find(profile_sketch);
-    if (node == document.sketches.end()) return std::unexpected(std::string("the profile sketch no longer exists"));
-    const auto plane = plane_for_plane_ref(document, results, node->second.plane);
-    if (!plane)
-        return std::unexpected(
-            fmt::format("the profile's sketch plane does not resolve: {}", plane.error().to_string()));
-    const auto in_plane = axis_in_sketch_plane(point, direction, *plane);
-    if (!in_plane)
-        return std::unexpected(
-            std::string("the axis does not lie in the profile's sketch plane; pick one in that plane"));
-    return ProfileAxis{in_plane->origin, in_plane->direction};
-}
-
-std::expected<ProfileAxis, std::string> resolve_revolve_axis(const RevolveAxisChoice& axis,
-                                                             const SketchId& profile_sketch, const Document& document,
-                                                             const FeatureOutcomes& results) {
-    using Result = std::expected<ProfileAxis, std::string>;
-    const auto fail = [](std::string text) { return Result(std::unexpect, std::move(text)); };
-    return std::visit(
-        [&](const auto& a) -> Result {
-            using T = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<T, choice::SketchAxis>) {
-                return ProfileAxis{{0, 0}, a.y ? Vec2{0, 1} : Vec2{1, 0}};
-            } else if constexpr (std::is_same_v<T, choice::SketchLine>) {
-                const sketch::Entity* entity = sketch_entity(document, a.sketch, a.line);
-                if (!entity) return fail("the axis line no longer exists");
-                if (a.sketch != profile_sketch)
-                    return fail("that line belongs to another sketch; pick a line of the profile sketch");
-                const auto* line = std::get_if<sketch::Line>(&entity->geo);
-                if (!line) return fail("the axis must be a straight line");
-                if (!usable_line(*line)) return fail("the axis line has no length");
-                return ProfileAxis{line->start, line->end - line->start};
-            } else if constexpr (std::is_same_v<T, choice::Edge>) {
-                const auto edge = a.index < 0
-                                      ? std::nullopt
-                                      : straight_edge_axis(results, a.feature, static_cast<std::uint32_t>(a.index));
-                if (!edge) return fail("the edge is no longer a straight model edge");
-                return project_axis_to_profile_plane(document, results, profile_sketch, edge->point, edge->direction);
-            } else if constexpr (std::is_same_v<T, choice::ReferenceAxis>) {
-                const auto found = results.find(a.feature);
-                if (found == results.end() || !found->second.axis)
-                    return fail(fmt::format("{} has no resolved axis (it may have failed to rebuild)",
-                                            feature_name_or_deleted(document, a.feature)));
-                return project_axis_to_profile_plane(document, results, profile_sketch, found->second.axis->origin,
-                                                     found->second.axis->direction);
-            } else {
-                static_assert(sizeof(T) == 0, "every axis choice resolves");
-            }
-        },
-        axis);
+    return revolve_axis_label(axis, context.state.part, context.results.feature_results, context.units);
 }
 
 // ---- finishing, prompting, pruning
@@ -360,24 +231,7 @@ void prune_revolve_state(RevolvePm& state, const PmPickContext& context) {
         }
     }
     if (!state.axis) return;
-    const bool stays = std::visit(
-        [&](const auto& a) -> bool {
-            using T = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<T, choice::SketchLine>) {
-                const sketch::Entity* entity = sketch_entity(document, a.sketch, a.line);
-                return entity && std::holds_alternative<sketch::Line>(entity->geo);
-            } else if constexpr (std::is_same_v<T, choice::SketchAxis>) {
-                return true;
-            } else if constexpr (std::is_same_v<T, choice::Edge>) {
-                return a.index >= 0 && straight_edge_axis(context.results.feature_results, a.feature,
-                                                          static_cast<std::uint32_t>(a.index));
-            } else if constexpr (std::is_same_v<T, choice::ReferenceAxis>) {
-                return find_feature(document, a.feature) != nullptr;
-            } else {
-                static_assert(sizeof(T) == 0, "every axis choice is checked");
-            }
-        },
-        *state.axis);
+    const bool stays = revolve_axis_exists(*state.axis, document, context.results.feature_results);
     if (!stays) {
         state.axis.reset();
         state.axis_preselected = false;

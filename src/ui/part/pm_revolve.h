@@ -18,6 +18,7 @@
 #include "cad_core/vec.h"
 #include "document/feature_def.h"
 #include "document/rebuild_outcome.h"
+#include "features/revolve_axis.h"
 #include "ui/state/page_command.h"
 
 namespace cad {
@@ -28,32 +29,6 @@ namespace cad::ui {
 
 struct PartContext;
 struct PartModeState;
-
-// ---- the axis as it was chosen
-
-namespace revolve_axis_choice {
-struct SketchLine {
-    SketchId sketch;
-    SketchEntityId line;
-    friend bool operator==(const SketchLine&, const SketchLine&) = default;
-};
-struct SketchAxis {
-    bool y = false;  // false: the sketch's X axis
-    friend bool operator==(const SketchAxis&, const SketchAxis&) = default;
-};
-struct Edge {
-    FeatureId feature;  // the feature whose result holds the edge
-    std::int32_t index = 0;
-    friend bool operator==(const Edge&, const Edge&) = default;
-};
-struct ReferenceAxis {
-    FeatureId feature;
-    friend bool operator==(const ReferenceAxis&, const ReferenceAxis&) = default;
-};
-}  // namespace revolve_axis_choice
-
-using RevolveAxisChoice = std::variant<revolve_axis_choice::SketchLine, revolve_axis_choice::SketchAxis,
-                                       revolve_axis_choice::Edge, revolve_axis_choice::ReferenceAxis>;
 
 // The state of one open Revolve or Revolved Cut.
 struct RevolvePm {
@@ -69,13 +44,6 @@ struct RevolvePm {
     bool reverse = false;      // Blind only
     bool merge_result = true;  // Revolve only
     friend bool operator==(const RevolvePm&, const RevolvePm&) = default;
-};
-
-// An axis in the profile sketch's coordinates (millimetres).
-struct ProfileAxis {
-    Vec2 origin{};
-    Vec2 direction{};
-    friend bool operator==(const ProfileAxis&, const ProfileAxis&) = default;
 };
 
 // Ok and Err both carry a status-line message.
@@ -103,15 +71,6 @@ RevolveMessage revolve_pick(RevolvePm& state, const SelectionItem& item, const P
 // Sets the axis, first resolved against the profile when there is one.
 RevolveMessage apply_revolve_axis(RevolvePm& state, const RevolveAxisChoice& choice, const PmPickContext& context);
 std::string revolve_axis_label(const RevolveAxisChoice& choice, const PmPickContext& context);
-// The axis in the profile sketch's coordinates, or why it cannot be used there.
-std::expected<ProfileAxis, std::string> resolve_revolve_axis(const RevolveAxisChoice& choice,
-                                                             const SketchId& profile_sketch, const Document& document,
-                                                             const FeatureOutcomes& results);
-// A model-space axis in the profile sketch's plane.
-std::expected<ProfileAxis, std::string> project_axis_to_profile_plane(const Document& document,
-                                                                      const FeatureOutcomes& results,
-                                                                      const SketchId& profile_sketch, const Vec3& point,
-                                                                      const Vec3& direction);
 std::expected<Revolve, std::string> finish_revolve(const RevolvePm& state, const PmPickContext& context);
 std::string revolve_prompt(const RevolvePm& state);
 // Drops a profile whose sketch is gone (with a pre-selected axis) and an axis that no longer

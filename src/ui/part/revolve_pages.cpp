@@ -73,39 +73,6 @@ bool end_condition_combo(UiContext& ctx, std::uint8_t& end_condition) {
     return changed;
 }
 
-struct AxisCandidate {
-    std::string label;
-    RevolveAxisChoice axis;
-};
-
-// The "Axes:" list: the profile's lines (centerlines first, each group by label), the sketch's
-// own axes, then the reference axes that are not suppressed.
-std::vector<AxisCandidate> axis_candidates(const RevolvePm& pm, const PmPickContext& context) {
-    std::vector<AxisCandidate> out;
-    const Document& document = context.state.part;
-    if (pm.profile) {
-        if (const auto node = document.sketches.find(*pm.profile); node != document.sketches.end()) {
-            std::vector<AxisCandidate> construction, plain;
-            for (const auto& [id, entity] : node->second.sketch.entities) {
-                if (!std::holds_alternative<sketch::Line>(entity.geo)) continue;
-                const RevolveAxisChoice axis = choice::SketchLine{*pm.profile, id};
-                (entity.construction ? construction : plain).push_back({revolve_axis_label(axis, context), axis});
-            }
-            const auto by_label = [](const AxisCandidate& a, const AxisCandidate& b) { return a.label < b.label; };
-            std::stable_sort(construction.begin(), construction.end(), by_label);
-            std::stable_sort(plain.begin(), plain.end(), by_label);
-            out.insert(out.end(), construction.begin(), construction.end());
-            out.insert(out.end(), plain.begin(), plain.end());
-        }
-    }
-    out.push_back({"Sketch X axis", choice::SketchAxis{false}});
-    out.push_back({"Sketch Y axis", choice::SketchAxis{true}});
-    for (const FeatureNode& node : document.features)
-        if (std::holds_alternative<ReferenceAxis>(node.def) && !node.suppressed)
-            out.push_back({node.name, choice::ReferenceAxis{node.id}});
-    return out;
-}
-
 // The rows of the page that bind the direction fields of the command.
 void direction_rows(UiContext& ctx, RevolvePm& pm) {
     spaced_separator(6.0f);
@@ -170,10 +137,11 @@ void revolve_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>&
         ctx, "Axis of Revolution", "Select a centerline, line, straight model edge or reference axis.",
         pm.axis_box_active, axis_rows, false);
     if (pm.axis_box_active) {
-        const std::vector<AxisCandidate> candidates = axis_candidates(pm, context);
+        const std::vector<RevolveAxisCandidate> candidates =
+            revolve_axis_candidates(context.state.part, context.results.feature_results, context.units, pm.profile);
         std::vector<std::string> labels;
         labels.reserve(candidates.size());
-        for (const AxisCandidate& c : candidates) labels.push_back(c.label);
+        for (const RevolveAxisCandidate& c : candidates) labels.push_back(c.label);
         if (auto clicked = pm_choice_list(ctx, "Axes:", labels)) chosen_axis = candidates[*clicked].axis;
         weak_text(ctx, "Or pick a straight edge in the graphics area.");
     }

@@ -42,55 +42,6 @@ ImVec4 rgb(std::uint32_t c) {
                   static_cast<float>(c & 0xFF) / 255.0f, 1.0f);
 }
 
-// One line of the window for a row error: a message that quotes a huge field is cut, at a
-// character boundary.
-std::string error_line(const CsvRowError& error) {
-    std::string text = error.to_string();
-    if (text.size() <= kSheetTableErrorLineBytes) return text;
-    std::size_t cut = kSheetTableErrorLineBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
-    return text + "\u2026";
-}
-
-// The window's lines for a read: the rows, or the first errors' lines and their count. A file of
-// millions of bad lines costs neither a text each nor their formatting, on any thread.
-template <class Row>
-void store_check(SheetTableParse& parse, CsvTableCheck<Row> read) {
-    if (read) {
-        parse.parsed = ParsedSheetTable(std::move(*read));
-        return;
-    }
-    const CsvRowErrorSample& errors = read.error();
-    parse.error_rows = errors.rows;
-    parse.error_lines.reserve(errors.first.size() + 1);
-    for (const CsvRowError& error : errors.first) parse.error_lines.push_back(error_line(error));
-    if (errors.rows > errors.first.size())
-        parse.error_lines.push_back(
-            fmt::format("\u2026 and {} more rows with errors", grouped_count(errors.rows - errors.first.size())));
-}
-
-SheetTableParse parse_sheet_table(SheetTableKind kind, std::string_view text) {
-    SheetTableParse parse;
-    switch (kind) {
-        case SheetTableKind::Gauge: store_check(parse, check_gauge_table_csv(text, kShownSheetTableErrors)); break;
-        case SheetTableKind::BendAllowance:
-            store_check(parse, check_bend_allowance_csv(text, kShownSheetTableErrors));
-            break;
-        case SheetTableKind::BendDeduction:
-            store_check(parse, check_bend_deduction_csv(text, kShownSheetTableErrors));
-            break;
-    }
-    return parse;
-}
-
-SheetTableParse failed_parse(const std::string& why) {
-    SheetTableParse parse;
-    parse.error_rows = 1;
-    parse.error_lines.push_back("CSV parse failed: " + why);
-    return parse;
-}
-
 void clear_parse(SheetMetalTablesState& tables) {
     tables.error_rows = 0;
     tables.error_lines.clear();

@@ -29,17 +29,4 @@ std::optional<ReferenceFrameOverlay> reference_frame_overlay(const FeatureNode& 
     return ReferenceFrameOverlay{node.name, node.id, *result->frame, feature_selected(node.id, selection)};
 }
 
-std::vector<NameRun> name_runs(std::string_view text) {
-    std::vector<NameRun> runs;
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    for (std::size_t i = 0; i < text.size();) {
-        const bool digits = digit(text[i]);
-        std::size_t j = i;
-        while (j < text.size() && digit(text[j]) == digits) ++j;
-        runs.push_back({digits, text.substr(i, j - i)});
-        i = j;
-    }
-    return runs;
-}
-
 }  // namespace cad::ui

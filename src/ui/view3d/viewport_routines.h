@@ -1,6 +1,6 @@
 #pragma once
 // Small routines of the 3D view that the feature tree and the view's own overlays call: the
-// records of the reference points and frames shown in the view, and the digit runs of a name.
+// records of the reference points and frames shown in the view.
 // Plain functions over the values they are given; any thread.
 
 #include <expected>
@@ -47,16 +47,5 @@ std::optional<ReferencePointOverlay> reference_point_overlay(const FeatureNode& 
                                                              std::span<const SelectionItem> selection);
 std::optional<ReferenceFrameOverlay> reference_frame_overlay(const FeatureNode& node, const FeatureOutcomes& results,
                                                              std::span<const SelectionItem> selection);
-
-// ---- names -----------------------------------------------------------------------------------
-
-struct NameRun {
-    bool digits = false;
-    std::string_view text;  // a part of the text it was cut from
-    friend bool operator==(const NameRun&, const NameRun&) = default;
-};
-// The maximal runs of ASCII digits and of everything else, in order: "Body12a" is Body, 12, a.
-// The runs view `text`, which must outlive them.
-std::vector<NameRun> name_runs(std::string_view text);
 
 }  // namespace cad::ui

@@ -1,6 +1,6 @@
 // The feature tree's rules without a window:
 // - the filter (blanks take all, characters in order, case ignored, leading and trailing blanks
-//   count) and the natural name order;
+//   count);
 // - row hit targets in 4- and 10-point gaps, a row's first frame, a moved row; the hover colour;
 // - the icons' accessible names and the icon of each kind family;
 // - what the left panel edits: the derivation order, the feature just accepted, Enter-to-accept
@@ -8,7 +8,7 @@
 //   pick filter a cancelled plane pick gives back;
 // - clicks: Shift ranges over collapsed rows and without an anchor, Ctrl toggling the last item,
 //   a secondary click inside a multiple selection, double clicks by time and row; body ordinals;
-// - sketches no feature consumes, placed after what their plane is built on or at the rollback bar;
+// - the rows' order with sketches no feature consumes among the features;
 // - feature rows: status, menu reasons, suppress texts and their undo label, collapse, drop
 //   positions and the move refusal, rename outcomes, failed features with and without bodies;
 // - the sheet-metal summary in the display unit and the bend row text.
@@ -40,30 +40,6 @@ T with(F set) {
     return value;
 }
 
-// The tree's sketch lists: the sketches a feature consumes go under it (in history order), the
-// others are top-level rows by name; a consumer naming a sketch the map lacks lists nothing.
-TEST(TreeSketchLists, ConsumedUnderFeaturesTheOthersAtTopLevel) {
-    Document part = new_part_document("Part1");
-    const auto add = [&](std::string name) {
-        return add_sketch(part,
-                          SketchNode{std::move(name), sketch::new_sketch(), plane_ref::Reference{RefPlane::XY}, true});
-    };
-    const SketchId twin = add("Twin"), used = add("Used"), open = add("Open");
-    const SketchId missing = SketchId::new_id();
-    insert_feature_node(part, "Extrude1", ExtrudeBoss{.sketch = used});
-    insert_feature_node(part, "Extrude2", ExtrudeBoss{.sketch = missing});
-
-    const std::unordered_set<SketchId> consumed = sketches_used_by_features(part);
-    EXPECT_TRUE(consumed.contains(used));
-    EXPECT_FALSE(consumed.contains(twin) || consumed.contains(open));
-    EXPECT_EQ(sketch_tree_order(part), (std::vector<SketchId>{used, open, twin}))
-        << "the consumed sketch first, then the others by name; the missing one nowhere";
-
-    Document empty = part;
-    empty.sketches.clear();
-    EXPECT_TRUE(sketch_tree_order(empty).empty()) << "no sketch map, no sketch rows";
-}
-
 TEST(TreeFilter, MatchesCharactersInOrderIgnoringCase) {
     struct Case {
         std::string_view filter, label;
@@ -84,16 +60,6 @@ TEST(TreeFilter, MatchesCharactersInOrderIgnoringCase) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(filter_text_matches(c.filter, c.label), c.matches) << c.filter << " / " << c.label;
-}
-
-TEST(TreeFilter, NaturalNameOrder) {
-    const auto before = [](std::string_view a, std::string_view b) { return natural_name_order(a, b) < 0; };
-    EXPECT_TRUE(before("Sketch2", "Sketch10"));
-    EXPECT_TRUE(before("Sketch02", "Sketch10")) << "leading zeros are ignored";
-    EXPECT_TRUE(before("Sketch1", "sketch1")) << "equal runs fall back to the bytes";
-    EXPECT_FALSE(before("sketch1", "Sketch1"));
-    EXPECT_TRUE(before("Sketch", "Sketch1")) << "fewer runs first";
-    EXPECT_TRUE(natural_name_order("Fillet3", "Fillet3") == 0);
 }
 
 TEST(TreeRowHitTarget, GapsAreSplitOrLeftDeadAndMovedRowsAreNotClamped) {
@@ -297,9 +263,7 @@ TEST_F(TreeState, CancellingTheSketchPlanePickGivesTheFilterBack) {
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
 }
 
-// A sketch no feature consumes stands where it belongs among the features: after the feature
-// whose face (or datum) it lies on, else at the rollback bar, the end while nothing is rolled
-// back. The keyboard's row order follows the rows as drawn.
+// The keyboard's row order follows the rows as drawn, a loose sketch among the features.
 TEST_F(TreeState, LooseSketchesStandWhereTheyWereMade) {
     Document& part = state.active_session().part;
     const FeatureId f1 = add("Extrude1"), f2 = add("Fillet1"), f3 = add("Hole1");
@@ -308,11 +272,7 @@ TEST_F(TreeState, LooseSketchesStandWhereTheyWereMade) {
     };
     const SketchId on_top = sketch_on("OnTop", plane_ref::Reference{RefPlane::XY});
     const SketchId on_face = sketch_on("OnFace", plane_ref::Face{GeometryRef{.owning_feature = f1}});
-    using Placed = std::vector<std::pair<std::size_t, SketchId>>;
-    EXPECT_EQ(loose_sketches_in_place(part, 3), (Placed{{1, on_face}, {3, on_top}}));
-    // Rolled back to before Hole1: a sketch on a standard plane stands at the bar.
     part.rollback_index = 2;
-    EXPECT_EQ(loose_sketches_in_place(part, rollback_position(part)), (Placed{{1, on_face}, {2, on_top}}));
     EXPECT_EQ(visible_tree_keys(ConstPartContext{state}, ""),
               (std::vector<TreeKey>{TreeKey::feature(f1), TreeKey::sketch(on_face), TreeKey::feature(f2),
                                     TreeKey::sketch(on_top), TreeKey::feature(f3)}));

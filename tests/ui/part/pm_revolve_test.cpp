@@ -1,6 +1,6 @@
 // The Revolve and Revolved Cut command:
-// - the axis it picks for a new profile: the marked revolve axis even when it crosses (OK then
-//   refuses it), otherwise the longest construction line that does not cross, ties by start x;
+// - the axis it picks for a new profile, said on the status line: the marked revolve axis even
+//   when it crosses (OK then refuses it), none for a crossing centerline without a mark;
 // - a new profile keeps an axis the user chose and replaces one the command chose;
 // - sketch lines: a plain line of the profile serves, a line of another sketch is refused once a
 //   profile is set and dropped when the profile arrives after it;
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(RevolveCommandTest, TheAxisItPicksForANewProfile) {
-    SketchEntityId marked, outside, crossing, left, right, longest;
+    SketchEntityId marked, outside, crossing;
     const SketchId a = profile_sketch("Marked", [&](sketch::Sketch& s) {
         marked = add_line(s, {10, -5}, {10, 15}, true);
         outside = add_line(s, {0, -40}, {0, 40}, true);
@@ -79,16 +79,6 @@ TEST_F(RevolveCommandTest, TheAxisItPicksForANewProfile) {
     const SketchId b = profile_sketch("Unmarked", [&](sketch::Sketch& s) {
         crossing = add_line(s, {10, -50}, {10, 50}, true);
     });
-    const SketchId c = profile_sketch("Ties", [&](sketch::Sketch& s) {
-        right = add_line(s, {20, 0}, {20, 10}, true);
-        left = add_line(s, {0, 0}, {0, 10}, true);
-        add_line(s, {-5, 0}, {-5, 30}, false);  // long, but not a centerline
-    });
-    const SketchId d = profile_sketch("Longest", [&](sketch::Sketch& s) {
-        add_line(s, {0, 0}, {0, 10}, true);
-        longest = add_line(s, {20, -10}, {20, 20}, true);
-    });
-
     RevolvePm pm = fresh();
     auto said = set_revolve_profile(pm, a, context());
     ASSERT_TRUE(said);
@@ -108,15 +98,7 @@ TEST_F(RevolveCommandTest, TheAxisItPicksForANewProfile) {
     EXPECT_FALSE(pm.axis) << "a crossing centerline is never chosen without a mark";
     EXPECT_TRUE(pm.axis_box_active);
 
-    pm = fresh();
-    set_revolve_profile(pm, c, context());
-    EXPECT_EQ(pm.axis, RevolveAxisChoice(choice::SketchLine{c, left})) << "equal lengths: the smaller start x";
-
-    pm = fresh();
-    set_revolve_profile(pm, d, context());
-    EXPECT_EQ(pm.axis, RevolveAxisChoice(choice::SketchLine{d, longest}));
     (void)outside;
-    (void)right;
     (void)crossing;
 }
 

@@ -1,6 +1,6 @@
 // The small routines of the view: the reference point and frame records (the selected flag),
 // the alignment search (strictly within the tolerance, ties by x then y), face correspondence at
-// its tolerances, name runs, and the sketch entity lookups.
+// its tolerances and the sketch entity lookups.
 #include "ui/view3d/viewport_routines.h"
 #include "ui/state/selection.h"
 
@@ -101,16 +101,6 @@ TEST(SameFace, KindPlaceSizeAndFacing) {
     near_small.centroid = {9e-7, 0, 0};
     near_small.area = 0.5000009;
     EXPECT_TRUE(same_face(small, near_small)) << "near the origin the tolerance is 1e-6 absolute";
-}
-
-TEST(NameRuns, DigitAndOtherRuns) {
-    const std::vector<std::pair<std::string, std::vector<NameRun>>> cases{
-        {"Body12a", {{false, "Body"}, {true, "12"}, {false, "a"}}},
-        {"007", {{true, "007"}}},
-        {"Cut-Extrude3 2", {{false, "Cut-Extrude"}, {true, "3"}, {false, " "}, {true, "2"}}},
-        {"", {}},
-    };
-    for (const auto& [text, runs] : cases) EXPECT_EQ(name_runs(text), runs) << text;
 }
 
 TEST(SketchEntityLookups, CopyAndChangeTest) {

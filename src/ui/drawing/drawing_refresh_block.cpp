@@ -6,7 +6,7 @@
 
 #include <variant>
 
-#include "cad_core/unicode.h"
+#include "file_io/file_kind.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tab_state.h"
@@ -19,13 +19,6 @@ namespace cad::ui {
 
 namespace {
 
-bool native_part_path(const std::filesystem::path& path) {
-    constexpr std::string_view kSuffix = "cadpart";
-    const std::string text = path.string();
-    return text.size() >= kSuffix.size() &&
-           ascii_iequals(std::string_view(text).substr(text.size() - kSuffix.size()), kSuffix);
-}
-
 void wrapped_line(UiContext& ctx, std::string_view text) { wrapped_label(ctx, text); }
 
 }  // namespace
@@ -36,7 +29,7 @@ std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,
     if (source && std::holds_alternative<drawing_source::Assembly>(*source))
         return "Assembly refresh is not supported yet. Create a drawing from the rebuilt assembly.";
     const auto* part = source ? std::get_if<drawing_source::Part>(&*source) : nullptr;
-    if (!part || !native_part_path(part->path))
+    if (!part || !has_extension_ignore_case(part->path, "cadpart"))
         return "This sheet needs a saved native part source. Save the part and create a drawing from it.";
     return std::nullopt;
 }

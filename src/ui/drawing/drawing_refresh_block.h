@@ -24,7 +24,7 @@ class UiContext;
 
 // Why the part refresh cannot run: "Open a drawing first." outside drawing mode; "This sheet
 // needs a saved native part source. Save the part and create a drawing from it." without a
-// source or for a part path that does not end in "cadpart" (any case); "Assembly refresh is not
+// source or for a part path whose extension is not "cadpart" (any case); "Assembly refresh is not
 // supported yet. Create a drawing from the rebuilt assembly." for an assembly source. None when
 // it can run.
 std::optional<std::string> drawing_refresh_unavailable_reason(EditorMode mode,

@@ -42,6 +42,10 @@ TEST(DrawingRefreshBlock, UnavailableReasons) {
         {EditorMode::Drawing, part_source(""), needs_part},
         {EditorMode::Drawing, part_source("/p/bracket.cadpart"), std::nullopt},
         {EditorMode::Drawing, part_source("/p/BRACKET.CadPart"), std::nullopt},
+        // The extension is read, not the name's last letters.
+        {EditorMode::Drawing, part_source("/p/bracket.xcadpart"), needs_part},
+        {EditorMode::Drawing, part_source("/p/bracketcadpart"), needs_part},
+        {EditorMode::Drawing, part_source("/p/bracket.cadpart.bak"), needs_part},
         {EditorMode::Drawing, assembly_source(),
          "Assembly refresh is not supported yet. Create a drawing from the rebuilt assembly."},
     };

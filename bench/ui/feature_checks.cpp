@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "features/evaluator.h"
 #include "ui/part/feature_checks.h"
 
 namespace cad::ui {

@@ -1,8 +1,9 @@
 #pragma once
-// Whether the numbers and selections of one feature definition are fit to be built: the value
-// tests the kinds' rule chains are made of, the rules of every kind but the sheet-metal ones,
-// and two small services that read values only: the placeholder texts for references that no
-// longer resolve, and whether an edited hole still has the hole-wizard size it was made from.
+// The value tests the feature kinds' rule chains are made of (each kind's chain sits with its
+// evaluator, features/<family>_eval.h, reached through feature_value_refusal in
+// features/evaluator.h), and two small services that read values only: the placeholder texts for
+// references that no longer resolve, and whether an edited hole still has the hole-wizard size it
+// was made from.
 //
 // Every check is a pure function. Its result is a CheckMessage: none when every rule passes,
 // else the text of the first rule that fails, exactly as the user reads it. The chain stops at
@@ -14,7 +15,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "cad_core/ids.h"
@@ -52,51 +52,6 @@ CheckMessage check_pattern_skips(std::string_view word, std::uint32_t count, std
 bool topo_hint_eq(const TopoHint& a, const TopoHint& b);
 // Same owning feature, topology kind and hint.
 bool geometry_refs_same(const GeometryRef& a, const GeometryRef& b);
-
-// ---- the rules of each kind's values, the first failing one's text; the sheet-metal kinds' are
-// in sheet_metal/flange_value_checks.h, which also holds the one check of any definition
-// (feature_value_refusal)
-
-CheckMessage kind_value_rules(const ExtrudeBoss& boss);
-CheckMessage kind_value_rules(const ExtrudeCut& cut);
-CheckMessage kind_value_rules(const Revolve& revolve);
-CheckMessage kind_value_rules(const Sweep& sweep);
-CheckMessage kind_value_rules(const Loft& loft);
-CheckMessage kind_value_rules(const Hole& hole);
-CheckMessage kind_value_rules(const Fillet& fillet);
-CheckMessage kind_value_rules(const FaceFillet& fillet);
-CheckMessage kind_value_rules(const FullRoundFillet& fillet);
-CheckMessage kind_value_rules(const Chamfer& chamfer);
-CheckMessage kind_value_rules(const MoveFace& move);
-CheckMessage kind_value_rules(const Draft& draft);
-CheckMessage kind_value_rules(const Shell& shell);
-CheckMessage kind_value_rules(const LinearPattern& pattern);
-CheckMessage kind_value_rules(const CircularPattern& pattern);
-CheckMessage kind_value_rules(const Mirror& mirror);
-CheckMessage kind_value_rules(const ReferencePlane& plane);
-CheckMessage kind_value_rules(const Helix& helix);
-CheckMessage kind_value_rules(const OffsetSurface& surface);
-CheckMessage kind_value_rules(const TrimSurface& trim);
-CheckMessage kind_value_rules(const Rib& rib);
-
-// The chain of one hole form (an up-to-next hole is checked as the through hole it stands for).
-CheckMessage check_hole_kind(const HoleKind& kind);
-
-// The kinds whose values need no rule.
-template <class T>
-concept ValuesAlwaysPass = std::is_same_v<T, Weldment> || std::is_same_v<T, Dome> || std::is_same_v<T, WrapFeature> ||
-    std::is_same_v<T, CurvePattern> || std::is_same_v<T, FillPattern> || std::is_same_v<T, TablePattern> ||
-    std::is_same_v<T, ImportedBody> || std::is_same_v<T, EmbeddedStep> || std::is_same_v<T, DerivedBody> ||
-    std::is_same_v<T, Combine> || std::is_same_v<T, SplitBody> || std::is_same_v<T, SurfaceExtrude> ||
-    std::is_same_v<T, SurfaceRevolve> || std::is_same_v<T, Knit> || std::is_same_v<T, Thicken> ||
-    std::is_same_v<T, MoveCopyBody> || std::is_same_v<T, DeleteKeepBody> || std::is_same_v<T, ReferencePoint> ||
-    std::is_same_v<T, CoordinateSystem> || std::is_same_v<T, SplitLine> || std::is_same_v<T, SketchPattern> ||
-    std::is_same_v<T, ReferenceAxis> || std::is_same_v<T, BaseFlange>;
-
-template <ValuesAlwaysPass T>
-CheckMessage kind_value_rules(const T&) {
-    return std::nullopt;
-}
 
 // ---- placeholders for items that are gone
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_body.h"
 #include "document/rebuild_records.h"
@@ -68,5 +69,14 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
                                         const DeleteKeepBody& def) {
     return delete_keep_body_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+inline CheckMessage kind_value_rules(const Combine&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const SplitBody&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const Knit&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const MoveCopyBody&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const DeleteKeepBody&) { return std::nullopt; }
 
 }  // namespace cad

@@ -14,6 +14,7 @@
 #include "features/sheet_metal_eval.h"
 #include "features/weldment_eval.h"
 #include "sheet_metal/convert_sheet_feature.h"
+#include "sheet_metal/flange_value_checks.h"
 
 namespace cad {
 
@@ -251,5 +252,9 @@ FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const Featu
 FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const InsertBends&) {
     return convert_to_sheet_metal_feature(context, node);
 }
+
+CheckMessage kind_value_rules(const ConvertToSheetMetal& convert) { return check_rip_gap(convert.rip_gap_mm); }
+
+CheckMessage kind_value_rules(const InsertBends& bends) { return check_rip_gap(bends.rip_gap_mm); }
 
 }  // namespace cad

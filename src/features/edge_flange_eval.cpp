@@ -16,6 +16,7 @@
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
 #include "sheet_metal/flange_rules.h"
+#include "sheet_metal/flange_value_checks.h"
 
 namespace cad {
 
@@ -188,6 +189,10 @@ FeatureBuildResult edge_flange_feature(const FeatureBuildContext& context, const
 
 FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const EdgeFlange& def) {
     return edge_flange_feature(context, node, def);
+}
+
+CheckMessage kind_value_rules(const EdgeFlange& flange) {
+    return check_flange_values(flange.length_mm, flange.angle_deg, flange.options.radius_mm, flange.position);
 }
 
 }  // namespace cad

@@ -31,13 +31,26 @@ constexpr bool has_evaluation = requires {
     static_cast<FeatureBuildResult (*)(const FeatureBuildContext&, const FeatureNode&, const K&)>(&evaluate_kind);
 };
 
+// Whether the family header also declares the value rules of exactly K: a kind whose values need
+// no rule says so with an overload that passes, so none is forgotten.
+template <class K>
+constexpr bool has_value_rules = requires {
+    static_cast<CheckMessage (*)(const K&)>(&kind_value_rules);
+};
+
 template <std::size_t... I>
 constexpr bool every_kind_evaluated(std::index_sequence<I...>) {
     return (has_evaluation<std::variant_alternative_t<I, FeatureDef::Variant>> && ...);
 }
-// A kind added to FeatureDef without an evaluation stops the build here.
+template <std::size_t... I>
+constexpr bool every_kind_has_value_rules(std::index_sequence<I...>) {
+    return (has_value_rules<std::variant_alternative_t<I, FeatureDef::Variant>> && ...);
+}
+// A kind added to FeatureDef without an evaluation or without its value rules stops the build here.
 static_assert(every_kind_evaluated(std::make_index_sequence<std::variant_size_v<FeatureDef::Variant>>{}),
               "give the new feature kind an evaluate_kind overload in its family header");
+static_assert(every_kind_has_value_rules(std::make_index_sequence<std::variant_size_v<FeatureDef::Variant>>{}),
+              "give the new feature kind a kind_value_rules overload beside its evaluate_kind");
 
 }  // namespace
 
@@ -65,6 +78,10 @@ FeatureBuildResult FeatureEvaluator::evaluate_feature(const FeatureBuildContext&
 const FeatureBuilder& feature_evaluator() {
     static const FeatureEvaluator evaluator;
     return evaluator;
+}
+
+CheckMessage feature_value_refusal(const FeatureDef& def) {
+    return std::visit([](const auto& kind) { return kind_value_rules(kind); }, def);
 }
 
 }  // namespace cad

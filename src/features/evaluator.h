@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "document/check_message.h"
+#include "document/feature_def.h"
 #include "document/rebuild_records.h"
 
 namespace cad {
@@ -25,5 +27,10 @@ public:
 
 // The evaluator shared by the program's rebuilds.
 const FeatureBuilder& feature_evaluator();
+
+// The first failing value rule of the definition's kind, or none: the kind's own kind_value_rules,
+// declared with its evaluate_kind in its family header. Pure: it reads the definition alone, so it
+// serves every page, the preview and OK alike.
+CheckMessage feature_value_refusal(const FeatureDef& def);
 
 }  // namespace cad

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/rebuild_plan.h"
 #include "features/eval_utils.h"
@@ -82,6 +83,30 @@ std::expected<ShapeHandle, CadError> cut_tool(const FeatureBuildContext& context
     }
     if (!tool) return std::unexpected(kernel_error_to_feature_error(node, std::move(tool.error())));
     return *tool;
+}
+
+// The start offset, first distance and second distance of an extrusion or cut. `blind_needs`
+// tells whether a Blind end looks at its distance (a cut through all does not).
+CheckMessage extrude_value_rules(const std::optional<std::vector<ContourFingerprint>>& contours,
+                                 const ExtrudeStart& start, const ExtrudeEnd& end, double distance, bool direction_2,
+                                 const ExtrudeEnd& end_2, double distance_2, bool blind_needs,
+                                 std::string_view start_label, std::string_view distance_label,
+                                 std::string_view distance_2_label) {
+    if (contours && contours->empty()) return "Select at least one extrusion contour";
+    if (const auto* offset = std::get_if<extrude_start::Offset>(&start)) {
+        if (auto m = check_value_finite(start_label, offset->value)) return m;
+    }
+    const auto needs_distance = [&](const ExtrudeEnd& e) {
+        return std::holds_alternative<extrude_end::MidPlane>(e) ||
+               (blind_needs && std::holds_alternative<extrude_end::Blind>(e));
+    };
+    if (needs_distance(end)) {
+        if (auto m = check_positive(distance_label, distance)) return m;
+    }
+    if (direction_2 && needs_distance(end_2)) {
+        if (auto m = check_positive(distance_2_label, distance_2)) return m;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -344,6 +369,16 @@ FeatureBuildResult extrude_cut_feature(const FeatureBuildContext& context, const
     out.body = result->result;
     out.face_history = std::move(result->body);
     return out;
+}
+
+CheckMessage kind_value_rules(const ExtrudeBoss& e) {
+    return extrude_value_rules(e.selected_contours, e.start, e.end, e.distance, e.direction_2, e.end_2, e.distance_2,
+                               true, "Extrude start offset", "Extrude distance", "Extrude distance 2");
+}
+
+CheckMessage kind_value_rules(const ExtrudeCut& e) {
+    return extrude_value_rules(e.selected_contours, e.start, e.end, e.distance, e.direction_2, e.end_2, e.distance_2,
+                               !e.through_all, "Cut start offset", "Cut distance", "Cut distance 2");
 }
 
 }  // namespace cad

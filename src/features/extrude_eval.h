@@ -13,6 +13,7 @@
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_solid.h"
 #include "document/rebuild_records.h"
@@ -98,5 +99,11 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
                                         const ExtrudeCut& def) {
     return extrude_cut_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+CheckMessage kind_value_rules(const ExtrudeBoss& def);
+CheckMessage kind_value_rules(const ExtrudeCut& def);
 
 }  // namespace cad

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/vec_checks.h"
+#include "document/feature_value_checks.h"
 #include "features/draft_failure.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
@@ -86,6 +88,24 @@ FeatureBuildResult shell_feature(const FeatureBuildContext& context, const Featu
     auto shape = shell.outward ? context.kernel.shell_outward(*body, faces->faces, shell.thickness)
                                : context.kernel.shell_inward(*body, faces->faces, shell.thickness);
     return body_answer(node, std::move(shape), *faces, std::move(history));
+}
+
+CheckMessage kind_value_rules(const MoveFace& m) {
+    if (!(std::isfinite(m.offset) && std::abs(m.offset) >= 1e-9))
+        return "Move Face offset must be a finite non-zero distance";
+    return std::nullopt;
+}
+
+CheckMessage kind_value_rules(const Draft& d) {
+    if (!(std::isfinite(d.angle) && std::abs(d.angle * kRadToDeg) < 90)) {
+        return "Draft angle must be finite and between -90 and 90 degrees";
+    }
+    return std::nullopt;
+}
+
+CheckMessage kind_value_rules(const Shell& s) {
+    if (s.faces.empty()) return "Select at least one face to remove";
+    return check_positive("Shell thickness", s.thickness);
 }
 
 }  // namespace cad

@@ -5,6 +5,7 @@
 // one kernel call, so the store holds exactly the answer's body more on success and nothing more
 // on failure.
 
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_face.h"
 #include "document/rebuild_records.h"
@@ -29,5 +30,12 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
 inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Shell& def) {
     return shell_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+CheckMessage kind_value_rules(const MoveFace& def);
+CheckMessage kind_value_rules(const Draft& def);
+CheckMessage kind_value_rules(const Shell& def);
 
 }  // namespace cad

@@ -13,6 +13,8 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "cad_core/vec_checks.h"
+#include "document/feature_value_checks.h"
 #include "features/eval_utils.h"
 #include "features/list_orders.h"
 #include "features/reference_eval.h"
@@ -333,6 +335,44 @@ FeatureBuildResult chamfer_feature(const FeatureBuildContext& context, const Fea
         chamfer.angle ? context.kernel.chamfer_distance_angle(*body, resolved->edges, chamfer.distance, *chamfer.angle)
                       : context.kernel.chamfer(*body, resolved->edges, chamfer.distance);
     return body_answer(node, std::move(shape), std::move(history), resolved->direct, resolved->matched);
+}
+
+CheckMessage kind_value_rules(const Fillet& f) {
+    if (f.edges.empty()) return "Select at least one edge or face to fillet";
+    if (f.per_edge_radii) {
+        for (std::size_t i = 0; i < f.per_edge_radii->size(); ++i) {
+            if (auto m = check_positive(fmt::format("Fillet edge {} radius", i), (*f.per_edge_radii)[i])) return m;
+        }
+    } else if (auto m = check_positive("Fillet radius", f.radius)) {
+        return m;
+    }
+    if (f.end_radius) return check_positive("Fillet end radius", *f.end_radius);
+    return std::nullopt;
+}
+
+CheckMessage kind_value_rules(const FaceFillet& f) {
+    if (f.face_set1.empty()) return "Face fillet needs at least one face in set 1";
+    if (f.face_set2.empty()) return "Face fillet needs at least one face in set 2";
+    return check_positive("Face fillet radius", f.radius);
+}
+
+CheckMessage kind_value_rules(const FullRoundFillet& f) {
+    if (geometry_refs_same(f.side_face1, f.center_face) || geometry_refs_same(f.side_face1, f.side_face2) ||
+        geometry_refs_same(f.center_face, f.side_face2)) {
+        return "Full round fillet needs three distinct faces";
+    }
+    return std::nullopt;
+}
+
+CheckMessage kind_value_rules(const Chamfer& c) {
+    if (c.edges.empty()) return "Select at least one edge or face to chamfer";
+    if (auto m = check_positive("Chamfer distance", c.distance)) return m;
+    if (c.angle) {
+        const double deg = *c.angle * kRadToDeg;
+        if (!(std::isfinite(deg) && deg > 0 && deg < 90))
+            return "Chamfer angle must be finite and between 0 and 90 degrees";
+    }
+    return std::nullopt;
 }
 
 }  // namespace cad

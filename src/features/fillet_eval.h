@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cad_core/error.h"
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_face.h"
 #include "document/rebuild_records.h"
@@ -108,5 +109,13 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
                                         const Chamfer& def) {
     return chamfer_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+CheckMessage kind_value_rules(const Fillet& def);
+CheckMessage kind_value_rules(const FaceFillet& def);
+CheckMessage kind_value_rules(const FullRoundFillet& def);
+CheckMessage kind_value_rules(const Chamfer& def);
 
 }  // namespace cad

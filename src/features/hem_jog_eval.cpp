@@ -17,6 +17,7 @@
 #include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
 #include "geometry/owned_shape.h"
+#include "sheet_metal/flange_value_checks.h"
 #include "sheet_metal/hem_jog_rules.h"
 
 namespace cad {
@@ -98,6 +99,13 @@ HemBend hem_bend(const HemType& hem_type, double gap_mm) {
             else return {.radius = form.radius_mm, .angle = form.angle_deg * kDegToRad};
         },
         hem_type);
+}
+
+// The message with its first character upper-cased (ASCII letters; any other first character,
+// including the start of a multi-byte character, is left as it is).
+std::string capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
 }
 
 }  // namespace
@@ -237,6 +245,23 @@ FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const Featu
     auto made = jog_feature(context, node, def.edge, def.angle_deg, def.offset_mm, def.length_mm);
     if (!made) return std::unexpected(std::move(made.error()));
     return body_answer(*made);
+}
+
+CheckMessage kind_value_rules(const Hem& hem) {
+    if (auto m = check_positive("Hem return length", hem.length_mm)) return m;
+    if (!(std::isfinite(hem.gap_mm) && hem.gap_mm >= 0)) return "Hem opening must be finite and non-negative";
+    if (auto m = check_rolled_hem_angle(hem.hem_type)) return m;
+    if (auto length = hem_length(hem.hem_type, hem.length_mm); !length) return capitalised(length.error());
+    return std::nullopt;
+}
+
+CheckMessage kind_value_rules(const Jog& jog) {
+    if (auto m = check_positive("Jog offset", jog.offset_mm)) return m;
+    if (auto m = check_positive("Jog return length", jog.length_mm)) return m;
+    if (!(std::isfinite(jog.angle_deg) && std::abs(jog.angle_deg - 90) <= 1e-6)) {
+        return "Jog currently supports only 90 degree bends";
+    }
+    return std::nullopt;
 }
 
 }  // namespace cad

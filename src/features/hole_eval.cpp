@@ -14,6 +14,7 @@
 #include "cad_core/format.h"
 #include "cad_core/units.h"
 #include "document/feature_deps.h"
+#include "document/feature_value_checks.h"
 #include "features/combined_cuts.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
@@ -498,6 +499,24 @@ std::optional<HoleCut> cut_at_once(const FeatureBuildContext& context, const Fea
     return HoleCut{cut->body.take(), std::move(cut->history)};
 }
 
+// Finite, greater than zero and below pi: the open half turn of countersinks.
+bool open_half_turn(double angle) { return std::isfinite(angle) && angle > 0 && angle < std::numbers::pi; }
+
+// The counterbore or countersink of a slot, each wider than the slot.
+CheckMessage slot_recess_rules(double width, const HoleRecess& recess) {
+    if (const auto* cb = std::get_if<hole_recess::Counterbore>(&recess)) {
+        if (auto m = check_positive("Slot counterbore width", cb->diameter)) return m;
+        if (width >= cb->diameter) return "Slot counterbore width must exceed slot width";
+        return check_positive("Slot counterbore depth", cb->depth);
+    }
+    if (const auto* cs = std::get_if<hole_recess::Countersink>(&recess)) {
+        if (auto m = check_positive("Slot countersink width", cs->diameter)) return m;
+        if (width >= cs->diameter) return "Slot countersink width must exceed slot width";
+        if (!open_half_turn(cs->angle)) return "Slot countersink angle must be between 0 and 180 degrees";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Profile slot_outline_profile(const Plane& plane, double cx, double cy, double width, double length, double angle) {
@@ -712,5 +731,68 @@ FeatureBuildResult hole_feature(const FeatureBuildContext& context, const Featur
     out.face_history = std::move(cut->history);
     return out;
 }
+
+CheckMessage check_hole_kind(const HoleKind& kind) {
+    return std::visit(
+        [](const auto& h) -> CheckMessage {
+            using T = std::decay_t<decltype(h)>;
+            if constexpr (std::is_same_v<T, hole_kind::UpToNext>) {
+                return check_hole_kind(normalize_hole_kind(h));
+            } else if constexpr (std::is_same_v<T, hole_kind::Through>) {
+                return check_positive("Hole diameter", h.diameter);
+            } else if constexpr (std::is_same_v<T, hole_kind::Blind>) {
+                if (auto m = check_positive("Hole diameter", h.diameter)) return m;
+                return check_positive("Hole depth", h.depth);
+            } else if constexpr (std::is_same_v<T, hole_kind::Counterbore>) {
+                if (auto m = check_positive("Hole diameter", h.diameter)) return m;
+                if (h.depth_or_through) {
+                    if (auto m = check_positive("Hole depth", *h.depth_or_through)) return m;
+                }
+                if (auto m = check_positive("Counterbore diameter", h.cb_diameter)) return m;
+                if (h.cb_diameter <= h.diameter) return "Counterbore diameter must exceed hole diameter";
+                if (auto m = check_positive("Counterbore depth", h.cb_depth)) return m;
+                if (h.depth_or_through && *h.depth_or_through < h.cb_depth) {
+                    return "Counterbore depth must not exceed blind hole depth";
+                }
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, hole_kind::Countersink>) {
+                if (auto m = check_positive("Hole diameter", h.diameter)) return m;
+                if (h.depth_or_through) {
+                    if (auto m = check_positive("Hole depth", *h.depth_or_through)) return m;
+                }
+                if (auto m = check_positive("Countersink diameter", h.cs_diameter)) return m;
+                if (h.cs_diameter <= h.diameter) return "Countersink diameter must exceed hole diameter";
+                if (!open_half_turn(h.cs_angle))
+                    return "Countersink angle must be finite and between 0 and 180 degrees";
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, hole_kind::Tapped>) {
+                if (auto m = check_positive("Tap drill diameter", h.tap_drill)) return m;
+                if (auto m = check_positive("Thread major diameter", h.thread.major_diameter)) return m;
+                if (auto m = check_positive("Thread pitch", h.thread.pitch)) return m;
+                if (h.thread_depth) {
+                    if (auto m = check_positive("Thread depth", *h.thread_depth)) return m;
+                }
+                if (h.drill_depth) {
+                    if (auto m = check_positive("Drill depth", *h.drill_depth)) return m;
+                }
+                if (h.thread_depth && h.drill_depth && *h.thread_depth > *h.drill_depth) {
+                    return "Thread depth must not exceed drill depth";
+                }
+                return std::nullopt;
+            } else {
+                static_assert(std::is_same_v<T, hole_kind::Slot>, "every hole form has a chain");
+                if (auto m = check_positive("Slot width", h.width)) return m;
+                if (auto m = check_positive("Slot length", h.length)) return m;
+                if (!std::isfinite(h.angle)) return "Slot angle must be finite";
+                if (h.depth_or_through) {
+                    if (auto m = check_positive("Slot depth", *h.depth_or_through)) return m;
+                }
+                return slot_recess_rules(h.width, h.recess);
+            }
+        },
+        kind);
+}
+
+CheckMessage kind_value_rules(const Hole& hole) { return check_hole_kind(hole.kind); }
 
 }  // namespace cad

@@ -21,6 +21,7 @@
 #include "cad_core/error.h"
 #include "cad_core/vec.h"
 #include "document/box.h"
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_hole.h"
 #include "document/rebuild_records.h"
@@ -133,5 +134,12 @@ FeatureBuildResult hole_feature(const FeatureBuildContext& context, const Featur
 inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Hole& def) {
     return hole_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+CheckMessage kind_value_rules(const Hole& def);
+// The chain of one hole form (an up-to-next hole is checked as the through hole it stands for).
+CheckMessage check_hole_kind(const HoleKind& kind);
 
 }  // namespace cad

@@ -5,6 +5,7 @@
 #include <expected>
 #include <vector>
 
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_body.h"
 #include "document/rebuild_records.h"
@@ -38,5 +39,12 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
                                         const DerivedBody& def) {
     return derived_body_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+inline CheckMessage kind_value_rules(const ImportedBody&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const EmbeddedStep&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const DerivedBody&) { return std::nullopt; }
 
 }  // namespace cad

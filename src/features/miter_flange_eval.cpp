@@ -19,6 +19,7 @@
 #include "geometry/owned_shape.h"
 #include "geometry/profile.h"
 #include "sheet_metal/flange_rules.h"
+#include "sheet_metal/flange_value_checks.h"
 
 namespace cad {
 namespace {
@@ -303,6 +304,10 @@ FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const Featu
                                      def.relief, def.position, def.radius_mm);
     if (!body) return std::unexpected(std::move(body.error()));
     return body_answer(*body);
+}
+
+CheckMessage kind_value_rules(const MiterFlange& flange) {
+    return check_flange_values(flange.length_mm, flange.angle_deg, flange.radius_mm, flange.position);
 }
 
 }  // namespace cad

@@ -12,6 +12,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "cad_core/vec_checks.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/sheet_tables.h"
 #include "features/eval_utils.h"
@@ -396,6 +398,38 @@ FeatureBuildResult mirror_feature(const FeatureBuildContext& context, const Feat
         current.advance(copy.take());
     }
     return body_answer(current.take());
+}
+
+CheckMessage kind_value_rules(const LinearPattern& p) {
+    if (p.count < 2) return "Linear pattern needs at least two instances";
+    if (!is_nonzero_vector(p.direction)) return "Linear pattern direction must be finite and non-zero";
+    if (auto m = check_positive("Linear pattern spacing", p.spacing)) return m;
+    if (auto m = check_pattern_skips("Linear", p.count, p.skipped)) return m;
+    if (auto m = check_pattern_features(p.feature, p.extra_features)) return m;
+    if (p.direction_2) {
+        const PatternDirection2& d2 = *p.direction_2;
+        if (d2.count < 2) return "Linear pattern direction 2 needs at least two instances";
+        if (!is_nonzero_vector(d2.direction)) return "Linear pattern direction 2 must be finite and non-zero";
+        return check_positive("Linear pattern spacing 2", d2.spacing);
+    }
+    return std::nullopt;
+}
+
+CheckMessage kind_value_rules(const CircularPattern& p) {
+    if (auto m = check_pattern_features(p.feature, p.extra_features)) return m;
+    if (p.count < 2) return "Circular pattern needs at least two instances";
+    if (!finite(p.axis_origin)) return "Circular pattern axis point must be finite";
+    if (!is_nonzero_vector(p.axis_dir)) return "Circular pattern axis direction must be finite and non-zero";
+    if (!within_full_turn(p.total_angle)) {
+        return "Circular pattern angle must be finite and between 0 and 360 degrees";
+    }
+    return check_pattern_skips("Circular", p.count, p.skipped);
+}
+
+CheckMessage kind_value_rules(const Mirror& m) {
+    if (m.features.empty()) return "Mirror needs at least one feature to mirror";
+    if (has_repeated_feature(m.features)) return "Mirror lists the same feature twice";
+    return std::nullopt;
 }
 
 }  // namespace cad

@@ -36,6 +36,7 @@
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_pattern.h"
 #include "document/rebuild_records.h"
@@ -139,5 +140,16 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
                                         const TablePattern& def) {
     return table_pattern_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+CheckMessage kind_value_rules(const LinearPattern& def);
+CheckMessage kind_value_rules(const CircularPattern& def);
+CheckMessage kind_value_rules(const Mirror& def);
+inline CheckMessage kind_value_rules(const SketchPattern&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const CurvePattern&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const FillPattern&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const TablePattern&) { return std::nullopt; }
 
 }  // namespace cad

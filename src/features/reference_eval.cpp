@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/vec_checks.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "document/reference_geometry.h"
 #include "features/eval_utils.h"
@@ -484,6 +485,25 @@ std::expected<Plane, CadError> reference_plane_geometry(const FeatureBuildContex
     const FeatureNode node{
         .id = id, .name = {}, .def = ReferencePlane{.plane = plane}, .suppressed = false, .status = {}};
     return reference_plane_feature(context, node, plane);
+}
+
+CheckMessage kind_value_rules(const ReferencePlane& p) {
+    const PlaneRef* at = &p.plane;
+    double sum = 0;
+    while (true) {
+        if (const auto* offset = std::get_if<plane_ref::Offset>(at)) {
+            sum += offset->distance;
+            if (!std::isfinite(offset->distance) || !std::isfinite(sum)) {
+                return "Reference plane offset must be finite";
+            }
+            at = &*offset->base;
+            continue;
+        }
+        if (const auto* angled = std::get_if<plane_ref::AtAngle>(at)) {
+            if (!std::isfinite(angled->angle_deg)) return "Reference plane angle must be finite";
+        }
+        return std::nullopt;
+    }
 }
 
 }  // namespace cad

@@ -11,6 +11,7 @@
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/rebuild_records.h"
 #include "geometry/kernel_values.h"
@@ -115,5 +116,13 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
     return reference_answer(coordinate_system_feature(context, node, def.system),
                             &FeatureBuildOutput::coordinate_system);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+CheckMessage kind_value_rules(const ReferencePlane& def);
+inline CheckMessage kind_value_rules(const ReferenceAxis&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const ReferencePoint&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const CoordinateSystem&) { return std::nullopt; }
 
 }  // namespace cad

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "document/feature_def.h"
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
@@ -273,6 +274,32 @@ FeatureBuildResult helix_feature(const FeatureBuildContext& context, const Featu
                                       helix.handedness == Handedness::Left);
     if (!curve) return kernel_failure(node, std::move(curve.error()));
     return body_answer(*curve);
+}
+
+CheckMessage kind_value_rules(const Revolve& r) {
+    if (!within_full_turn(r.angle)) return "Revolve angle must be finite and between 0 and 360 degrees";
+    if (const auto* two = std::get_if<revolve_direction::TwoDirections>(&r.direction)) {
+        if (!within_full_turn(two->angle_2)) return "Revolve angle 2 must be finite and between 0 and 360 degrees";
+        // A hair of slack so that two halves typed as 180 and 180 are a full turn.
+        if (r.angle + two->angle_2 > 6.283185308179586) return "Revolve angles together must not exceed 360 degrees";
+    }
+    return std::nullopt;
+}
+
+CheckMessage kind_value_rules(const Sweep& s) {
+    if (s.path_sketch.has_value() == s.helix_path.has_value()) return "Sweep needs exactly one path source";
+    return std::nullopt;
+}
+
+CheckMessage kind_value_rules(const Loft& l) {
+    if (l.sketches.size() < 2) return "Loft needs at least two profile sketches";
+    return std::nullopt;
+}
+
+CheckMessage kind_value_rules(const Helix& h) {
+    if (auto m = check_positive("Helix radius", h.radius)) return m;
+    if (auto m = check_positive("Helix pitch", h.pitch)) return m;
+    return check_positive("Helix revolutions", h.revolutions);
 }
 
 }  // namespace cad

@@ -15,6 +15,7 @@
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_solid.h"
 #include "document/rebuild_records.h"
@@ -103,5 +104,13 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
 inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Helix& def) {
     return helix_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+CheckMessage kind_value_rules(const Revolve& def);
+CheckMessage kind_value_rules(const Loft& def);
+CheckMessage kind_value_rules(const Sweep& def);
+CheckMessage kind_value_rules(const Helix& def);
 
 }  // namespace cad

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad_core/vec_checks.h"
+#include "document/feature_value_checks.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/plane_eval.h"
@@ -165,6 +166,11 @@ FeatureBuildResult rib_feature(const FeatureBuildContext& context, const Feature
     out.body = result.take();
     out.face_history = std::move(merged->body);
     return out;
+}
+
+CheckMessage kind_value_rules(const Rib& r) {
+    if (auto m = check_positive("Rib thickness", r.thickness_mm)) return m;
+    return check_positive("Rib height", r.height_mm);
 }
 
 }  // namespace cad

@@ -6,6 +6,7 @@
 
 #include "cad_core/error.h"
 #include "cad_core/ids.h"
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_solid.h"
 #include "document/rebuild_records.h"
@@ -27,5 +28,10 @@ FeatureBuildResult rib_feature(const FeatureBuildContext& context, const Feature
 inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Rib& def) {
     return rib_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+CheckMessage kind_value_rules(const Rib& def);
 
 }  // namespace cad

@@ -16,6 +16,7 @@
 #include "geometry/owned_shape.h"
 #include "geometry/reference_resolve.h"
 #include "sheet_metal/convert_sheet_rip.h"
+#include "sheet_metal/flange_value_checks.h"
 
 namespace cad {
 
@@ -198,5 +199,7 @@ std::expected<std::size_t, std::string> rip_count_at(const Document& document, c
     if (!cuts) return std::unexpected(cuts.error().text());
     return cuts->size();
 }
+
+CheckMessage kind_value_rules(const Rip& rip) { return check_rip_gap(rip.gap_mm); }
 
 }  // namespace cad

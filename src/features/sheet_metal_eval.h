@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cad_core/error.h"
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_sheet_metal.h"
 #include "document/rebuild_records.h"
@@ -31,5 +32,19 @@ FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const Featu
                                  const ConvertToSheetMetal& def);
 FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const InsertBends& def);
 FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Rip& def);
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+CheckMessage kind_value_rules(const EdgeFlange& def);
+CheckMessage kind_value_rules(const MiterFlange& def);
+CheckMessage kind_value_rules(const Hem& def);
+CheckMessage kind_value_rules(const Jog& def);
+CheckMessage kind_value_rules(const SketchedJog& def);
+CheckMessage kind_value_rules(const SketchedBend& def);
+CheckMessage kind_value_rules(const ConvertToSheetMetal& def);
+CheckMessage kind_value_rules(const InsertBends& def);
+CheckMessage kind_value_rules(const Rip& def);
+inline CheckMessage kind_value_rules(const BaseFlange&) { return std::nullopt; }
 
 }  // namespace cad

@@ -20,6 +20,7 @@
 #include "features/sketched_jog_eval.h"
 #include "geometry/owned_shape.h"
 #include "sheet_metal/flange_rules.h"
+#include "sheet_metal/flange_value_checks.h"
 #include "sheet_metal/sketched_bend_checks.h"
 
 namespace cad {
@@ -170,6 +171,13 @@ FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const Featu
     auto made = sketched_bend_feature(context, node, def);
     if (!made) return std::unexpected(std::move(made.error()));
     return body_answer(*made);
+}
+
+CheckMessage kind_value_rules(const SketchedBend& bend) {
+    if (!(std::isfinite(bend.angle_deg) && bend.angle_deg > 0 && bend.angle_deg <= 180)) {
+        return "Sketched Bend angle must be greater than zero and at most 180 degrees";
+    }
+    return check_sketched_bend(bend.options, bend.angle_deg);
 }
 
 }  // namespace cad

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "cad_core/format.h"
 #include "cad_core/vec_checks.h"
 #include "document/sheet_params.h"
 #include "features/eval_utils.h"
@@ -15,6 +16,7 @@
 #include "features/plane_eval.h"
 #include "features/sheet_edges.h"
 #include "features/sheet_metal_eval.h"
+#include "sheet_metal/flange_value_checks.h"
 #include "sheet_metal/hem_jog_rules.h"
 
 namespace cad {
@@ -324,6 +326,14 @@ FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const Featu
     auto made = sketched_jog_feature(context, node, def);
     if (!made) return std::unexpected(std::move(made.error()));
     return body_answer(*made);
+}
+
+CheckMessage kind_value_rules(const SketchedJog& jog) {
+    if (auto m = check_positive("Jog offset", jog.offset_mm)) return m;
+    if (!(std::isfinite(jog.angle_deg) && jog.angle_deg > 0 && jog.angle_deg <= 90)) {
+        return fmt::format("Jog angle must be greater than zero and at most {} degrees", num(90));
+    }
+    return std::nullopt;
 }
 
 }  // namespace cad

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "document/bodies.h"
+#include "document/feature_value_checks.h"
 #include "features/eval_utils.h"
 #include "features/extrude_eval.h"
 #include "features/fillet_eval.h"
@@ -134,6 +135,21 @@ FeatureBuildResult thicken_feature(const FeatureBuildContext& context, const Fea
     auto body = require_existing_body(context.target_body, node);
     if (!body) return std::unexpected(std::move(body.error()));
     return body_answer(node, context.kernel.thicken(*body, def.thickness_mm, def.symmetric));
+}
+
+CheckMessage kind_value_rules(const OffsetSurface& s) {
+    if (!(std::isfinite(s.distance) && std::abs(s.distance) > 1e-9)) {
+        return "Offset surface distance must be finite and non-zero";
+    }
+    return std::nullopt;
+}
+
+CheckMessage kind_value_rules(const TrimSurface& t) {
+    // Only the plane's own level: deeper offsets are the plane resolution's business.
+    if (const auto* offset = std::get_if<plane_ref::Offset>(&t.plane)) {
+        if (!std::isfinite(offset->distance)) return "Trim plane offset must be finite";
+    }
+    return std::nullopt;
 }
 
 }  // namespace cad

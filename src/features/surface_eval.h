@@ -2,6 +2,7 @@
 // Surface bodies and what works on them: surface extrusions and revolutions, offset and trimmed
 // surfaces, split lines imprinted on faces, and a surface thickened into a solid.
 
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_body.h"
 #include "document/feature_face.h"
@@ -46,5 +47,15 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
                                         const Thicken& def) {
     return thicken_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+CheckMessage kind_value_rules(const OffsetSurface& def);
+CheckMessage kind_value_rules(const TrimSurface& def);
+inline CheckMessage kind_value_rules(const SurfaceExtrude&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const SurfaceRevolve&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const SplitLine&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const Thicken&) { return std::nullopt; }
 
 }  // namespace cad

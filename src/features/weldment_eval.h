@@ -6,6 +6,7 @@
 #include <span>
 
 #include "cad_core/vec.h"
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_solid.h"
 #include "document/rebuild_records.h"
@@ -28,5 +29,10 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
                                         const Weldment& def) {
     return weldment_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+inline CheckMessage kind_value_rules(const Weldment&) { return std::nullopt; }
 
 }  // namespace cad

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad_core/error.h"
+#include "document/check_message.h"
 #include "document/document.h"
 #include "document/feature_face.h"
 #include "document/rebuild_records.h"
@@ -43,5 +44,11 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
 inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, const FeatureNode& node, const Dome& def) {
     return dome_feature(context, node, def);
 }
+
+// The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
+// none when the values are fit to build, else the first failing rule's text; a kind whose values
+// need no rule passes.
+inline CheckMessage kind_value_rules(const WrapFeature&) { return std::nullopt; }
+inline CheckMessage kind_value_rules(const Dome&) { return std::nullopt; }
 
 }  // namespace cad

@@ -1,8 +1,8 @@
 #pragma once
-// The value rules of the sheet-metal kinds, and with them the one check of any definition's values
-// (feature_value_refusal, the other kinds' rules in document/feature_value_checks.h); the straight
-// wall a flange leaves and the sheet parameters a check goes by. The rules they are made of live
-// beside them (flange_rules.h, hem_jog_rules.h, sketched_bend_checks.h).
+// The value tests the sheet-metal kinds' rule chains share (a flange's length, angle, radius and
+// position; a rip's gap), the straight wall a flange leaves and the sheet parameters a check goes
+// by. The rules they are made of live beside them (flange_rules.h, hem_jog_rules.h,
+// sketched_bend_checks.h); each kind's chain sits with its evaluator (features/sheet_metal_eval.h).
 
 #include <optional>
 
@@ -22,21 +22,6 @@ CheckMessage check_flange_values(double length_mm, double angle_deg, const std::
 
 // The gap a rip opens, and the rip edges of a conversion: at least 0.001 mm.
 CheckMessage check_rip_gap(double gap_mm);
-
-// The rules of each sheet-metal kind's values, the first failing one's text.
-CheckMessage kind_value_rules(const EdgeFlange& flange);
-CheckMessage kind_value_rules(const MiterFlange& flange);
-CheckMessage kind_value_rules(const Hem& hem);
-CheckMessage kind_value_rules(const Jog& jog);
-CheckMessage kind_value_rules(const SketchedJog& jog);
-CheckMessage kind_value_rules(const SketchedBend& bend);
-CheckMessage kind_value_rules(const ConvertToSheetMetal& convert);
-CheckMessage kind_value_rules(const InsertBends& bends);
-CheckMessage kind_value_rules(const Rip& rip);
-
-// The first failing value rule of the definition's kind, or none; a kind without rules passes.
-// Pure: it reads the definition alone, so it serves every page, the preview and OK alike.
-CheckMessage feature_value_refusal(const FeatureDef& def);
 
 // The typed parameters, else the document's, else thickness 1, bend radius 1, K-factor 0.44,
 // relief 1 by 1, rectangular.

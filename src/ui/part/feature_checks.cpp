@@ -17,6 +17,7 @@
 #include "document/edge_refs.h"
 #include "document/model_lookups.h"
 #include "document/sheet_params.h"
+#include "features/evaluator.h"
 #include "geometry/contour.h"
 #include "sketch/profile_extract.h"
 #include "ui/part/feature_kind_page.h"

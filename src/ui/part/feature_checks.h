@@ -5,8 +5,8 @@
 // reference named twice, the sheet parameters allowing it, a conversion fitting its place in the
 // history. The feature pages and the commit call them several times per frame.
 //
-// Each check goes down once: the definition's values (feature_value_refusal, below the
-// interface), then the kind's page object looked up once, which runs the kind's rules in one
+// Each check goes down once: the definition's values (feature_value_refusal, features/evaluator.h,
+// each kind's rules beside its build), then the kind's page object looked up once, which runs the kind's rules in one
 // call (FeatureKindPage::draft_refusal, edit_refusal).
 //
 // Every check is pure and runs on the user-interface thread: it reads the document and the

@@ -3,7 +3,7 @@
 // page of one in the part: what the kind prepares when either opens, the kind's sections (one
 // function for both pages, branching on `KindPageFrame::edited` where the two differ), the rules
 // of its own selection boxes and its checks against the part before OK (its values are checked
-// below the interface, feature_value_refusal in sheet_metal/flange_value_checks.h). The
+// below the interface, feature_value_refusal in features/evaluator.h, beside its build). The
 // objects hold no state: the page's state stays in the open page's record (part_mode_state.h).
 //
 // Kinds reach their object through `feature_kind_page` (page_openers.h). A kind has a page when

@@ -11,7 +11,7 @@
 
 #include "document/feature_def.h"
 #include "document/feature_deps.h"
-#include "document/feature_value_checks.h"
+#include "features/evaluator.h"
 #include "features/hole_sizes.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
@@ -31,7 +31,7 @@ public:
     bool new_page_footer(UiContext& ctx, const FeatureDef& definition, bool show_failure) const override {
         ImGui::Dummy(ImVec2(0, 8));
         weak_text(ctx, "The graphics-area preview remains uncommitted until you press the green check.");
-        if (auto message = kind_value_rules(of(definition)); message && show_failure)
+        if (auto message = feature_value_refusal(definition); message && show_failure)
             weak_text(ctx, "Cannot create: " + *message);
         return true;
     }

@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/fixed_ids.h"
 #include "cad_core/vec_checks.h"
 #include "document/document.h"
 #include "document/feature_value_checks.h"
-#include "sheet_metal/flange_value_checks.h"
+#include "features/evaluator.h"
+#include "features/hole_eval.h"
+#include "support/fixed_ids.h"
 #include "support/special_values.h"
 
 namespace cad {

@@ -124,4 +124,48 @@ std::optional<std::string> export_name_refusal(const std::filesystem::path& path
     return std::string(format) + " export requires a " + wanted + " filename";
 }
 
+namespace {
+
+// The final extension without its dot, as the name's bytes.
+std::string extension_text(const std::filesystem::path& path) {
+    std::string ext = path.extension().native();
+    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+    return ext;
+}
+
+std::string_view kind_plural(DocumentKind kind) {
+    switch (kind) {
+        case DocumentKind::Part: return "parts";
+        case DocumentKind::Assembly: return "assemblies";
+        case DocumentKind::Drawing: return "drawings";
+    }
+    return "parts";
+}
+
+}  // namespace
+
+DocumentKind document_kind_of_path(const std::filesystem::path& path) {
+    // A name that is not valid UTF-8 is still read by its extension, so that such an assembly
+    // does not open as a part.
+    std::string name = path.filename().native();
+    constexpr std::string_view kBackup = ".autosave";
+    if (name.size() > 8 && name.ends_with(kBackup)) name.resize(name.size() - kBackup.size());
+    const std::string ext = extension_text(name);
+    if (is_drawing_extension(ext)) return DocumentKind::Drawing;
+    if (ascii_equal_ignore_case(ext, "cadasm")) return DocumentKind::Assembly;
+    return DocumentKind::Part;
+}
+
+bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignore_case(extension, "caddraw"); }
+
+std::optional<std::string> native_extension_refusal(DocumentKind kind, const std::filesystem::path& target) {
+    const std::string ext = extension_text(target);
+    if (ext.size() > 15 || valid_utf8_prefix(ext) != ext.size()) return std::nullopt;
+    const bool native = ascii_equal_ignore_case(ext, "cadpart") || ascii_equal_ignore_case(ext, "cadasm") ||
+                        ascii_equal_ignore_case(ext, "caddraw");
+    if (!native || ascii_equal_ignore_case(ext, document_extension(kind))) return std::nullopt;
+    return "Save " + std::string(kind_plural(kind)) + " with the ." + std::string(document_extension(kind)) +
+           " extension; the selected native extension belongs to a different document type";
+}
+
 }  // namespace cad

@@ -1,7 +1,8 @@
 #pragma once
 // Telling files apart: the sentence for a document file of the wrong kind (an assembly opened
 // as a part), the classification of files offered for conversion by extension and first bytes,
-// and the extension test of the loaders that pick a reader by extension.
+// the extension test of the loaders that pick a reader by extension, and a document's kind by its
+// file name.
 
 #include <expected>
 #include <filesystem>
@@ -42,5 +43,18 @@ bool has_extension_ignore_case(const std::filesystem::path& path, std::string_vi
 // case), else "{format} export requires a .{first} filename" ("... a .step or .stp filename").
 std::optional<std::string> export_name_refusal(const std::filesystem::path& path, std::string_view format,
                                                std::initializer_list<std::string_view> extensions);
+
+// By the extension alone (ASCII case ignored): caddraw a drawing, cadasm an assembly, anything
+// else (or none) a part. An autosave backup's name ("{name}.{ext}.autosave") counts by the
+// document's extension before its own.
+DocumentKind document_kind_of_path(const std::filesystem::path& path);
+// Exactly "caddraw" with ASCII letters compared without case.
+bool is_drawing_extension(std::string_view extension);
+
+// Why a document of `kind` may not be saved under `target`: its extension is the native one of
+// another kind, so the file would open as the wrong document ("Save {parts|assemblies|drawings}
+// with the .{ext} extension; the selected native extension belongs to a different document
+// type"). None for the kind's own extension and for any other name.
+std::optional<std::string> native_extension_refusal(DocumentKind kind, const std::filesystem::path& target);
 
 }  // namespace cad

@@ -235,6 +235,24 @@ std::expected<void, CadError> export_gltf(const std::vector<GltfBody>& bodies, c
     return write_file_atomically(*bytes, path);
 }
 
+std::shared_ptr<const BodyMesh> glb_ready_mesh(std::shared_ptr<const BodyMesh> mesh) {
+    const auto unit = [](const Vec3f& n) {
+        const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+        return std::abs(length - 1) <= 1e-5;
+    };
+    if (!mesh || std::ranges::all_of(mesh->normals, unit)) return mesh;
+    auto fixed = std::make_shared<BodyMesh>(*mesh);
+    for (Vec3f& n : fixed->normals) {
+        const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+        if (!std::isfinite(length) || length < 1e-12) {
+            fixed->normals.clear();
+            break;
+        }
+        for (float& c : n) c = static_cast<float>(c / length);
+    }
+    return fixed;
+}
+
 std::expected<void, CadError> export_part_gltf(const std::vector<GltfPartBody>& bodies,
                                                const std::filesystem::path& path) {
     if (bodies.empty()) return refuse("cannot export a part with no bodies");

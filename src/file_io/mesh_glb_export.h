@@ -45,6 +45,11 @@ struct GltfAssemblyBody {
     Appearance appearance;
 };
 
+// The mesh as a glTF file may hold it: normals of unit length, renormalised where rounding moved
+// them off it, and none at all where one has no direction (zero or not finite). The mesh itself
+// when it already is.
+std::shared_ptr<const BodyMesh> glb_ready_mesh(std::shared_ptr<const BodyMesh> mesh);
+
 // The GLB bytes of the bodies in order; the first body refused ends it with its message.
 std::expected<std::string, CadError> gltf_glb_bytes(const std::vector<GltfBody>& bodies);
 

@@ -10,7 +10,10 @@
 
 #include "cad_core/bounded_read.h"
 #include "document/assembly_doc.h"
+#include "document/bodies.h"
 #include "document/history.h"
+#include "document/materials.h"
+#include "document/rebuild_outcome.h"
 #include "file_io/assembly_file.h"
 #include "file_io/file_kind.h"
 #include "file_io/part_file.h"
@@ -212,6 +215,18 @@ std::expected<void, CadError> export_step_file_with_metadata(GeometryKernel& ker
     if (auto written = kernel.export_step_with_metadata(bodies, path); !written)
         return std::unexpected(written.error().to_cad_error());
     return {};
+}
+
+std::vector<StepExportBody> step_export_bodies(const Document& part, const std::vector<BodyEntry>& bodies) {
+    std::vector<StepExportBody> out;
+    out.reserve(bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const BodyEntry& body = bodies[i];
+        const Appearance look = body_display_color(part, body.body);
+        out.push_back(
+            {body.shape, body_name(part, body.body, i + 1), Rgb{look.color[0], look.color[1], look.color[2]}});
+    }
+    return out;
 }
 
 }  // namespace cad

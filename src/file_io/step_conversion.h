@@ -19,6 +19,8 @@
 
 namespace cad {
 
+struct BodyEntry;
+
 namespace conversion_outcome {
 
 // One part file was written.
@@ -59,6 +61,10 @@ std::string describe_step_conversion(const ConversionOutcome& outcome);
 
 // A new part named `name` holding one embedded STEP feature "Import1" labelled `name`.
 Document build_imported_part(std::string_view name, std::string step_text);
+
+// The STEP records of every rebuilt body of the part, hidden ones included, each named and
+// coloured as the part shows it.
+std::vector<StepExportBody> step_export_bodies(const Document& part, const std::vector<BodyEntry>& bodies);
 
 // The kernel's STEP export with names and colours; a kernel failure is a Kernel error with the
 // kernel's text.

@@ -135,5 +135,63 @@ TEST(Extension, AnExportRefusesANameOfAnotherFormat) {
     }
 }
 
+TEST(DocumentKindOfPath, ByTheExtensionAndABackupsOwn) {
+    struct Case {
+        const char* path;
+        DocumentKind kind;
+    } cases[] = {{"a.CADASM", DocumentKind::Assembly},
+                 {"a.CadDraw", DocumentKind::Drawing},
+                 {"a", DocumentKind::Part},
+                 {"a.step", DocumentKind::Part},
+                 {"a.cadpart", DocumentKind::Part},
+                 {"a.caddraw.bak", DocumentKind::Part},
+                 {"dir/a.cadasm.autosave", DocumentKind::Assembly},
+                 {"a.CADDRAW.autosave", DocumentKind::Drawing},
+                 // Only the lower-case ending is a backup's; "AUTOSAVE" is an unknown extension.
+                 {"a.caddraw.AUTOSAVE", DocumentKind::Part},
+                 {".autosave", DocumentKind::Part},
+                 {"notes.txt", DocumentKind::Part},
+                 {"/a/unsaved-12.cadasm", DocumentKind::Assembly},
+                 {"/w/sheet.CADDRAW.autosave", DocumentKind::Drawing},
+                 // A name that is not UTF-8 still goes by its extension: such an assembly, or its
+                 // backup, read as a part would not open.
+                 {"/w/fr\xe4me.cadasm", DocumentKind::Assembly},
+                 {"/w/fr\xe4me.cadasm.autosave", DocumentKind::Assembly}};
+    for (const Case& c : cases) EXPECT_EQ(document_kind_of_path(c.path), c.kind) << c.path;
+
+    EXPECT_TRUE(is_drawing_extension("CadDraw"));
+    EXPECT_FALSE(is_drawing_extension("caddraw "));
+    EXPECT_FALSE(is_drawing_extension("cadd"));
+}
+
+TEST(NativeExtensionRefusal, OnlyAnotherKindsNativeExtensionRefuses) {
+    struct Case {
+        DocumentKind kind;
+        const char* path;
+        const char* refusal;  // null: none
+    } cases[] = {
+        {DocumentKind::Part, "a.cadpart", nullptr},
+        {DocumentKind::Part, "a.CADPART", nullptr},
+        {DocumentKind::Part, "a.step", nullptr},
+        {DocumentKind::Part, "a", nullptr},
+        {DocumentKind::Part, "a.CadAsm",
+         "Save parts with the .cadpart extension; the selected native extension belongs to a different document "
+         "type"},
+        {DocumentKind::Assembly, "dir/a.cadpart",
+         "Save assemblies with the .cadasm extension; the selected native extension belongs to a different "
+         "document type"},
+        {DocumentKind::Drawing, "a.cadasm",
+         "Save drawings with the .caddraw extension; the selected native extension belongs to a different "
+         "document type"},
+        // Not a native extension, whatever it resembles.
+        {DocumentKind::Part, "a.cadasm ", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto refusal = native_extension_refusal(c.kind, c.path);
+        if (c.refusal) EXPECT_EQ(refusal, std::optional<std::string>(c.refusal)) << c.path;
+        else EXPECT_EQ(refusal, std::nullopt) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace cad

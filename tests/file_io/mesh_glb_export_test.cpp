@@ -166,6 +166,33 @@ TEST(GlbExport, RefusalsInBodyOrder) {
     EXPECT_FALSE(std::filesystem::exists(dir / "a.glb"));
 }
 
+// Rounding leaves normals a little off unit length, which a glTF file may not hold: they are
+// renormalised, and a normal without a direction drops them all (the reader then makes flat
+// ones). A mesh that is already fit is handed back as it is.
+TEST(GlbExport, MeshesAreMadeFitForTheFile) {
+    const auto fit = triangle({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+    EXPECT_EQ(glb_ready_mesh(fit), fit);
+    EXPECT_EQ(glb_ready_mesh(nullptr), nullptr);
+
+    const auto off = triangle({{0, 0, 1.01f}, {0, 2, 0}, {3, 0, 4}});
+    const auto ready = glb_ready_mesh(off);
+    ASSERT_NE(ready, off);
+    EXPECT_EQ(off->normals[1][1], 2) << "the mesh handed in is left alone";
+    const std::vector<Vec3f> unit{{0, 0, 1}, {0, 1, 0}, {0.6f, 0, 0.8f}};
+    ASSERT_EQ(ready->normals.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(ready->normals[i][k], unit[i][k], 1e-6) << i;
+    EXPECT_EQ(glb_error({GltfBody{std::nullopt, "p", ready, {}}}), "(written)");
+    EXPECT_EQ(glb_error({GltfBody{std::nullopt, "p", off, {}}}),
+              "tessellation for p has a normal that is not of unit length at vertex 0");
+
+    for (const Vec3f bad : {Vec3f{0, 0, 0}, Vec3f{kNaN, 0, 1}}) {
+        const auto dropped = glb_ready_mesh(triangle({{0, 0, 2}, bad, {0, 0, 1}}));
+        EXPECT_TRUE(dropped->normals.empty());
+        EXPECT_EQ(dropped->positions.size(), 3u);
+    }
+}
+
 // ---- other readers of our files ----
 
 class GlbReaders : public test::TempDirTest {

@@ -79,26 +79,6 @@ std::size_t triangle_total(const auto& meshes, const auto& mesh_of) {
     return total;
 }
 
-// The mesh as a glTF file may hold it: normals of unit length, renormalised where rounding moved
-// them off it, and none at all where one has no direction. The mesh itself when it already is.
-std::shared_ptr<const BodyMesh> glb_ready_mesh(std::shared_ptr<const BodyMesh> mesh) {
-    const auto unit = [](const Vec3f& n) {
-        const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
-        return std::abs(length - 1) <= 1e-5;
-    };
-    if (!mesh || std::ranges::all_of(mesh->normals, unit)) return mesh;
-    auto fixed = std::make_shared<BodyMesh>(*mesh);
-    for (Vec3f& n : fixed->normals) {
-        const double length = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
-        if (!std::isfinite(length) || length < 1e-12) {
-            fixed->normals.clear();
-            break;
-        }
-        for (float& c : n) c = static_cast<float>(c / length);
-    }
-    return fixed;
-}
-
 // The GLB nodes of the active part: its exportable bodies at the Normal quality, each named and
 // coloured as the part shows it.
 std::vector<GltfPartBody> part_glb_bodies(ConstPartContext state) {
@@ -129,20 +109,6 @@ std::expected<std::vector<GltfAssemblyBody>, std::string> assembly_glb_bodies(Co
             auto placed = std::make_shared<const BodyMesh>(placed_export_mesh(*body.mesh, body.placement));
             out.push_back({std::move(body.component), std::move(placed), Transform{}, body.look});
         }
-    }
-    return out;
-}
-
-// The STEP records of every body of the last rebuild, hidden ones included.
-std::vector<StepExportBody> step_records(const DocumentSession& state) {
-    std::vector<StepExportBody> out;
-    const std::vector<BodyEntry>& rebuilt = state.rebuild_result().bodies;
-    out.reserve(rebuilt.size());
-    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
-        const BodyEntry& body = rebuilt[i];
-        const Appearance look = body_display_color(state.part, body.body);
-        out.push_back(
-            {body.shape, body_name(state.part, body.body, i + 1), Rgb{look.color[0], look.color[1], look.color[2]}});
     }
     return out;
 }
@@ -326,7 +292,9 @@ void write_step_export(PartContext state, const std::filesystem::path& path) {
         state.status_text = "STEP export failed: " + *refusal;
         return;
     }
-    if (auto written = export_step_file_with_metadata(state.kernel(), step_records(state.session), path); !written) {
+    if (auto written = export_step_file_with_metadata(
+            state.kernel(), step_export_bodies(state.session.part, state.session.rebuild_result().bodies), path);
+        !written) {
         state.status_text = "STEP export failed: " + written.error().to_string();
         return;
     }

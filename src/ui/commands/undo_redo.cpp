@@ -1,11 +1,8 @@
 #include "ui/commands/undo_redo.h"
 
-#include <array>
 #include <set>
 #include <utility>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "assembly/assembly_undo.h"
 #include "document/feature_deps.h"
@@ -247,24 +244,6 @@ void cmd_redo(AppState& state) {
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return step_part_history(state, Direction::Redo);
     }
-}
-
-std::optional<std::string> command_block_text(std::string_view verb, const CommandBlockFacts& facts) {
-    static constexpr std::array<std::string_view, 7> kPickCommands = {
-        "Extruded Boss/Base", "Extruded Cut", "Hole Wizard", "Base Flange", "Revolve", "Revolved Cut", "Sketch"};
-    if (facts.waiting_pick) {
-        const std::size_t i = *facts.waiting_pick;
-        const std::string_view name = i < kPickCommands.size() ? kPickCommands[i] : kPickCommands.back();
-        return fmt::format(
-            "{} unavailable while {} is waiting for a plane or face; press Escape to cancel the command first", verb,
-            name);
-    }
-    if (facts.feature_edit_pending)
-        return fmt::format("{} unavailable during {}; accept or cancel the feature page first", verb, "feature edit");
-    if (facts.page_open)
-        return fmt::format("{} unavailable during {}; accept or cancel the feature page first", verb,
-                           "feature creation");
-    return std::nullopt;
 }
 
 bool command_blocks_operation(PartContext state, std::string_view verb) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cad_core/ids.h"
+#include "document/undo_refusal.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {
@@ -19,18 +20,6 @@ struct AppState;
 
 void cmd_undo(AppState& state);
 void cmd_redo(AppState& state);
-
-// What may hold the part's history back: a plane or face pick of the command with that index
-// (0 Extruded Boss/Base, 1 Extruded Cut, 2 Hole Wizard, 3 Base Flange, 4 Revolve, 5 Revolved Cut,
-// 6 Sketch), a pending feature edit, an open property-manager page.
-struct CommandBlockFacts {
-    std::optional<std::uint8_t> waiting_pick{};
-    bool feature_edit_pending = false;
-    bool page_open = false;
-};
-
-// The refusal of Undo or Redo (`verb`) for these facts; none when nothing blocks.
-std::optional<std::string> command_block_text(std::string_view verb, const CommandBlockFacts& facts);
 
 // Part mode only: shows the refusal on the status line and answers true when the verb must wait.
 bool command_blocks_operation(PartContext state, std::string_view verb);

@@ -29,11 +29,6 @@ namespace cad::ui {
 
 // The kind of document the tab edits: part, sketch and 3D-sketch modes edit the part.
 DocumentKind document_kind_of_mode(EditorMode mode);
-// By the extension alone (ASCII case ignored): caddraw a drawing, cadasm an assembly, anything
-// else (or none) a part.
-DocumentKind document_kind_of_path(const std::filesystem::path& path);
-// Exactly "caddraw" with ASCII letters compared without case.
-bool is_drawing_extension(std::string_view extension);
 // "Save As destination has no directory".
 CadError save_as_no_directory_error();
 

@@ -5,6 +5,7 @@
 #include "document/document_names.h"
 #include "document/undo.h"
 #include "file_io/assembly_file.h"
+#include "file_io/file_kind.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_refresh.h"

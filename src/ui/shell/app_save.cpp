@@ -12,6 +12,7 @@
 #include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
+#include "file_io/file_kind.h"
 #include "file_io/part_file.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_insert.h"
@@ -34,34 +35,7 @@ namespace cad::ui {
 
 namespace {
 
-std::string extension_text(const std::filesystem::path& path) {
-    std::string ext = path.extension().native();
-    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
-    return ext;
-}
-
-std::string_view kind_plural(DocumentKind kind) {
-    switch (kind) {
-        case DocumentKind::Part: return "parts";
-        case DocumentKind::Assembly: return "assemblies";
-        case DocumentKind::Drawing: return "drawings";
-    }
-    return "parts";
-}
-
 SaveError refusal(std::string text) { return SaveError{SaveError::Kind::Message, std::move(text)}; }
-
-// A native extension of another kind would give a file that opens as the wrong document.
-std::optional<SaveError> extension_refusal(DocumentKind kind, const std::filesystem::path& target) {
-    const std::string ext = extension_text(target);
-    if (ext.size() > 15 || valid_utf8_prefix(ext) != ext.size()) return std::nullopt;
-    const bool native = ascii_equal_ignore_case(ext, "cadpart") || ascii_equal_ignore_case(ext, "cadasm") ||
-                        ascii_equal_ignore_case(ext, "caddraw");
-    if (!native || ascii_equal_ignore_case(ext, document_extension(kind))) return std::nullopt;
-    return refusal(fmt::format(
-        "Save {} with the .{} extension; the selected native extension belongs to a different document type",
-        kind_plural(kind), document_extension(kind)));
-}
 
 // Another open tab holds `target`: its part or assembly file, its drawing's, or the part it edits
 // in its assembly. Two tabs on one file would each write over the other's work, and each save
@@ -142,8 +116,7 @@ void record_save_success(AppState& state, DocumentKind kind, const std::filesyst
 }
 
 std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std::filesystem::path& target) {
-    const std::string ext = extension_text(target);
-    if (valid_utf8_prefix(ext) != ext.size() || !is_drawing_extension(ext))
+    if (!has_extension_ignore_case(target, "caddraw"))
         return std::unexpected(refusal("Save drawings with the .caddraw extension; model files are saved separately"));
     if (auto refused = new_name_refusal(state, DocumentKind::Drawing, target))
         return std::unexpected(std::move(*refused));
@@ -256,20 +229,6 @@ DocumentKind document_kind_of_mode(EditorMode mode) {
     return DocumentKind::Part;
 }
 
-DocumentKind document_kind_of_path(const std::filesystem::path& path) {
-    // An autosave backup keeps its document's extension before its own. A name that is not valid
-    // UTF-8 is still read by its extension, so that such an assembly does not open as a part.
-    std::string name = path.filename().native();
-    constexpr std::string_view kBackup = ".autosave";
-    if (name.size() > 8 && name.ends_with(kBackup)) name.resize(name.size() - kBackup.size());
-    const std::string ext = extension_text(name);
-    if (is_drawing_extension(ext)) return DocumentKind::Drawing;
-    if (ascii_equal_ignore_case(ext, "cadasm")) return DocumentKind::Assembly;
-    return DocumentKind::Part;
-}
-
-bool is_drawing_extension(std::string_view extension) { return ascii_equal_ignore_case(extension, "caddraw"); }
-
 CadError save_as_no_directory_error() { return CadError::other("Save As destination has no directory"); }
 
 namespace {
@@ -296,7 +255,7 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
     const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
     if (ec) return std::unexpected(SaveError{SaveError::Kind::Io, ec.message()});
     if (kind == DocumentKind::Drawing) return write_drawing_to_path(state, absolute);
-    if (auto refused = extension_refusal(kind, absolute)) return std::unexpected(std::move(*refused));
+    if (auto refused = native_extension_refusal(kind, absolute)) return std::unexpected(refusal(std::move(*refused)));
     if (auto refused = new_name_refusal(state, kind, absolute)) return std::unexpected(std::move(*refused));
 
     // The document is named by its file, as the title bar is, and the file carries that name;

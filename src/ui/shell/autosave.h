@@ -3,7 +3,7 @@
 // that turns due, unsaved tabs into backups.
 //
 // Runs on the user-interface thread. The pass serialises the documents here and hands the bytes
-// to a writer thread (autosave_writer.h), so the frame never waits for the disk; the forced pass
+// to a writer thread (file_io/autosave_writer.h), so the frame never waits for the disk; the forced pass
 // waits for its writer and answers only once the files are written. Write failures reported by
 // writer threads reach the status line at the next tick as "Autosave failed: {}".
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/shell/autosave_writer.h"
+#include "ui/shell/autosave_jobs.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

@@ -13,6 +13,7 @@
 #include "file_io/assembly_file.h"
 #include "file_io/drawing_file.h"
 #include "file_io/drawing_sources.h"
+#include "file_io/file_kind.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -118,7 +119,7 @@ void install_recovered(AppState& state, RecoveredDocument recovered, std::option
 
 std::expected<RecoveredDocument, std::string> read_backup(const std::filesystem::path& backup) {
     RecoveredDocument out;
-    out.kind = backup_document_kind(backup);
+    out.kind = document_kind_of_path(backup);
     auto bytes = read_file_bounded(backup, kBackupReadLimit);
     if (!bytes) return std::unexpected(bytes.error().to_string());
     out.bytes = std::move(*bytes);
@@ -144,19 +145,6 @@ std::expected<RecoveredDocument, std::string> read_backup(const std::filesystem:
 }
 
 }  // namespace
-
-DocumentKind backup_document_kind(const std::filesystem::path& backup) {
-    const std::string name = backup.filename().native();
-    if (name.empty() || valid_utf8_prefix(name) != name.size()) return DocumentKind::Part;
-    std::string_view rest = name;
-    if (rest.ends_with(".autosave")) rest.remove_suffix(9);
-    const auto dot = rest.rfind('.');
-    if (dot == std::string_view::npos) return DocumentKind::Part;
-    const std::string ext = ascii_lower(std::string(rest.substr(dot + 1)));
-    if (ext == "cadasm") return DocumentKind::Assembly;
-    if (ext == "caddraw") return DocumentKind::Drawing;
-    return DocumentKind::Part;
-}
 
 std::string more_backups_text(std::size_t queued) {
     return fmt::format("{} more backup{} found after this one.", queued, queued == 1 ? "" : "s");

@@ -22,10 +22,6 @@ namespace cad::ui {
 // The answers of the window's button row.
 enum class RecoveryAnswer : std::uint8_t { Recover = 0, Discard = 1, RecoverAll = 2 };
 
-// The kind of document a backup holds, from its name: ".autosave" dropped, then the extension
-// without ASCII case: "cadasm" assembly, "caddraw" drawing, anything else part.
-DocumentKind backup_document_kind(const std::filesystem::path& backup);
-
 // Each frame: shows the candidate (taking the next queued one when none is shown) and acts on
 // the answer; closing the window skips the candidate, whose file stays.
 void crash_recovery_dialog(AppState& state, UiContext& ctx);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
+#include "assembly/solve_status.h"
 #include "document/history.h"
 #include "document/rebuild_texts.h"
 #include "document/sketch_facts.h"
@@ -45,25 +46,10 @@ constexpr StatusBarPalette kDarkPalette{
 
 bool has_error_status(const FeatureNode& node) { return std::holds_alternative<feature_status::Error>(node.status); }
 
-// The assembly's last mate solve; never solved and nothing solvable both read as idle.
-DocumentStatusValue assembly_solve_status(const DocumentSession& state) {
-    using S = DocumentStatus;
-    if (!state.assembly_mode || !assembly_tab_state(state).mate_solve_report) return {S::SolverIdle};
-    return std::visit(
-        [](const auto& outcome) -> DocumentStatusValue {
-            using O = std::decay_t<decltype(outcome)>;
-            if constexpr (std::is_same_v<O, solve_outcome::NothingSolvable>) {
-                return {S::SolverIdle};
-            } else if constexpr (std::is_same_v<O, solve_outcome::UnderConstrained>) {
-                return {S::UnderConstrained, outcome.remaining_dof};
-            } else if constexpr (std::is_same_v<O, solve_outcome::FullyConstrained>) {
-                return {S::FullyConstrained};
-            } else {
-                static_assert(std::is_same_v<O, solve_outcome::Inconsistent>);
-                return {S::Inconsistent};
-            }
-        },
-        assembly_tab_state(state).mate_solve_report->outcome);
+// The assembly's last mate solve; never solved reads as idle.
+DocumentStatusValue tab_assembly_solve_status(const DocumentSession& state) {
+    if (!state.assembly_mode || !assembly_tab_state(state).mate_solve_report) return {DocumentStatus::SolverIdle};
+    return assembly_solve_status(assembly_tab_state(state).mate_solve_report->outcome);
 }
 
 }  // namespace
@@ -82,45 +68,12 @@ DocumentStatusValue document_status(const DocumentSession& state) {
         case EditorMode::Part:
         case EditorMode::Drawing: return {S::Ready};
         case EditorMode::Sketch3d: return {S::SolverIdle};
-        case EditorMode::Assembly: return assembly_solve_status(state);
+        case EditorMode::Assembly: return tab_assembly_solve_status(state);
         case EditorMode::Sketch: break;
     }
     const auto it = state.active_sketch ? state.part.sketches.find(*state.active_sketch) : state.part.sketches.end();
     if (it == state.part.sketches.end()) return {S::SolverIdle};
-    const sketch::Sketch& sk = it->second.sketch;
-    if (sketch_is_empty(sk)) return {S::EmptySketch};
-    if (!sk.solve_state.state) return {S::SolverIdle};
-    return std::visit(
-        [](const auto& solved) -> DocumentStatusValue {
-            using T = std::decay_t<decltype(solved)>;
-            if constexpr (std::is_same_v<T, sketch::UnderConstrained>) {
-                return {S::UnderConstrained, solved.dof};
-            } else if constexpr (std::is_same_v<T, sketch::FullyConstrained>) {
-                return {S::FullyConstrained};
-            } else if constexpr (std::is_same_v<T, sketch::OverConstrained>) {
-                return {S::OverConstrained};
-            } else {
-                static_assert(std::is_same_v<T, sketch::Inconsistent>);
-                return {S::Inconsistent};
-            }
-        },
-        *sk.solve_state.state);
-}
-
-std::string model_status_text(const DocumentStatusValue& value) {
-    switch (value.status) {
-        case DocumentStatus::Rebuilding: return "Rebuilding";
-        case DocumentStatus::RebuildPending: return "Rebuild pending";
-        case DocumentStatus::RebuildError: return "Rebuild error";
-        case DocumentStatus::FullyConstrained: return "Fully constrained";
-        case DocumentStatus::UnderConstrained: return fmt::format("Under-constrained ({} DOF)", value.dof);
-        case DocumentStatus::EmptySketch: return "Under-constrained (empty sketch)";
-        case DocumentStatus::OverConstrained: return "Over-constrained";
-        case DocumentStatus::Inconsistent: return "Inconsistent";
-        case DocumentStatus::SolverIdle: return "Solver idle";
-        case DocumentStatus::Ready: return "Ready";
-    }
-    return "Ready";
+    return sketch_solve_status(it->second.sketch);
 }
 
 StatusBarSnapshot status_bar_snapshot(const AppState& state, SteadyTime now) {
@@ -336,29 +289,11 @@ std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const Statu
     return lines;
 }
 
-std::string error_button_text(std::uint32_t count, const std::optional<std::string>& first_problem) {
-    std::string text = count_phrase(count, "error", "errors");
-    if (first_problem) text += ": " + *first_problem;
-    return text;
-}
-
-std::string warning_text(std::uint32_t count) { return count_phrase(count, "warning", "warnings"); }
-
 std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& state) {
     if (state.editor_mode != EditorMode::Drawing) return std::nullopt;
     const DrawingSheetPage& page = drawing_mode_state(state).working;
     return DrawingStatusCounts{count_phrase(page.dimensions.size(), "dimension", "dimensions"),
                                count_phrase(page.annotations.annotations.size(), "annotation", "annotations")};
-}
-
-std::string units_label(UnitSystem units) { return fmt::format("Units: {}", unit_system_name(units)); }
-
-std::array<std::string, 5> units_menu_rows(UnitSystem current) {
-    std::array<std::string, 5> rows;
-    for (std::size_t i = 0; i < kUnitSystems.size(); ++i) {
-        rows[i] = (kUnitSystems[i] == current ? "\u2022 " : "  ") + std::string(unit_system_name(kUnitSystems[i]));
-    }
-    return rows;
 }
 
 float status_row_gap(float row_width, float selection_width, float middle_width) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model_status.h"
 #include "ui/kit/context.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/panels.h"
@@ -25,31 +26,10 @@ namespace cad::ui {
 
 // ---- the document status --------------------------------------------------------------------
 
-enum class DocumentStatus : std::uint8_t {
-    Rebuilding = 0,
-    RebuildPending = 1,
-    RebuildError = 2,
-    FullyConstrained = 3,
-    UnderConstrained = 4,
-    EmptySketch = 5,
-    OverConstrained = 6,
-    Inconsistent = 7,
-    SolverIdle = 8,
-    Ready = 9,
-};
-
-struct DocumentStatusValue {
-    DocumentStatus status = DocumentStatus::Ready;
-    std::uint64_t dof = 0;  // for UnderConstrained
-    friend bool operator==(const DocumentStatusValue&, const DocumentStatusValue&) = default;
-};
-
 // The first that applies: a rebuild in flight, one pending (or an assembly refresh waiting), a
 // failed last rebuild, then by the editor mode the active sketch's solve state or the assembly's
 // last mate solve ("Solver idle" while its mates were never solved).
 DocumentStatusValue document_status(const DocumentSession& state);
-// "Rebuilding", "Under-constrained (3 DOF)", "Ready", …
-std::string model_status_text(const DocumentStatusValue& value);
 
 // ---- the palette --------------------------------------------------------------------------
 
@@ -152,10 +132,6 @@ struct ModeStatusLine {
 };
 std::vector<ModeStatusLine> mode_status_lines(const AppState& state, const StatusBarSnapshot& snapshot);
 
-// "1 error: Boss-Extrude2", "3 errors"; "1 warning", "2 warnings".
-std::string error_button_text(std::uint32_t count, const std::optional<std::string>& first_problem);
-std::string warning_text(std::uint32_t count);
-
 // In drawing mode the active sheet's counts, "1 dimension" and "3 annotations"; none in every
 // other mode.
 struct DrawingStatusCounts {
@@ -164,11 +140,6 @@ struct DrawingStatusCounts {
     friend bool operator==(const DrawingStatusCounts&, const DrawingStatusCounts&) = default;
 };
 std::optional<DrawingStatusCounts> drawing_status_counts(const DocumentSession& state);
-
-// "Units: Millimeters".
-std::string units_label(UnitSystem units);
-// The units menu's rows: "• " before the current unit, two blanks before the others.
-std::array<std::string, 5> units_menu_rows(UnitSystem current);
 
 // The gap at the right edge of a row `row_width` wide that centres the middle group of estimated
 // width `middle_width` as far as the selection text of `selection_width` leaves room, in 1/32 pt.

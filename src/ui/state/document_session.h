@@ -34,6 +34,7 @@
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/problem_rows.h"
+#include "file_io/autosave_guard.h"
 #include "geometry/kernel_values.h"
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
@@ -109,15 +110,6 @@ struct RestoredFromBackup {
     DocumentKind kind = DocumentKind::Part;
     std::filesystem::path backup_path;
     friend bool operator==(const RestoredFromBackup&, const RestoredFromBackup&) = default;
-};
-
-// Shared with the autosave writer threads: a pass records the generation it serialised at,
-// a save raises it, and a writer writes only while it still holds the recorded value.
-// Writers also leave their failures here, under the mutex, for the tab to show.
-struct AutosaveGuard {
-    std::mutex mutex;
-    std::atomic<std::uint64_t> generation{0};
-    std::vector<std::string> write_failures;  // "Autosave failed: {}", oldest first
 };
 
 // The last values of tools, offered again when their pages open.

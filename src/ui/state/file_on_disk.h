@@ -34,13 +34,13 @@
 #include "platform/user_files.h"
 
 namespace cad {
+struct AutosaveGuard;
 struct DrawingDocument;
-}
+}  // namespace cad
 
 namespace cad::ui {
 
 struct AppState;
-struct AutosaveGuard;
 struct DocumentSession;
 
 // A document file as the tab last read or wrote it: its stamp, and the document it held then

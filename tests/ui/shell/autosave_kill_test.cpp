@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "file_io/autosave_writer.h"
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "platform/user_files.h"
 #include "ui/shell/autosave.h"
-#include "ui/shell/autosave_writer.h"
 #include "ui/shell/crash_recovery.h"
 #include "ui/state/document_tabs.h"
 

@@ -2,10 +2,9 @@
 // in the autosave folder, back into the backup a document was restored from), that the forced
 // pass answers only once its files are on disk and reports write failures, that a failed write
 // of the tick reaches the status line, that the tick backs up due dirty tabs only and restarts
-// clean background tabs, that a batch made stale by a discard writes nothing, and which backups
-// pruning keeps: five besides the protected ones, among them those another running instance
-// lists and those queued for recovery; that the temporaries of writes killed midway are swept
-// at start-up and after each pass, whatever their target.
+// clean background tabs, that a batch made stale by a discard writes nothing, that pruning spares
+// the backups queued for recovery and those of open tabs, and that the temporaries of writes
+// killed midway are swept at start-up and after each pass, whatever their target.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -17,7 +16,7 @@
 
 #include "app_fixture.h"
 #include "file_io/part_file.h"
-#include "support/log_capture.h"
+#include "support/unsaved_backups.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/state/document_tabs.h"
@@ -238,72 +237,7 @@ TEST_F(Autosave, TemporariesOfDeadWritersGoAtStartUpAndAfterEachPass) {
 
 // ---- pruning
 
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> out;
-    for (const auto& p : list_unsaved_autosaves(folder)) out.push_back(p.filename().string());
-    return out;
-}
-
-class Pruning : public cad::test::TempDirTest {
-protected:
-    fs::path folder = dir / "autosave";
-    void SetUp() override {
-        for (int id = 1; id <= 7; ++id) dir.write("autosave/unsaved-" + std::to_string(id) + ".cadpart", "x");
-    }
-};
-
-TEST_F(Pruning, KeepsFiveBesidesTheProtectedOnes) {
-    struct Case {
-        const char* what;
-        std::size_t keep;
-        std::vector<int> protect;
-        std::size_t removed;
-        std::vector<std::string> left;
-    };
-    const Case cases[] = {
-        {"five newest",
-         5,
-         {},
-         2,
-         {"unsaved-7.cadpart", "unsaved-6.cadpart", "unsaved-5.cadpart", "unsaved-4.cadpart", "unsaved-3.cadpart"}},
-        {"a protected one does not count",
-         5,
-         {5},
-         1,
-         {"unsaved-7.cadpart", "unsaved-6.cadpart", "unsaved-5.cadpart", "unsaved-4.cadpart", "unsaved-3.cadpart",
-          "unsaved-2.cadpart"}},
-        {"keep none", 0, {1}, 6, {"unsaved-1.cadpart"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SetUp();
-        std::vector<fs::path> protect;
-        for (int id : c.protect) protect.push_back(folder / ("unsaved-" + std::to_string(id) + ".cadpart"));
-        protect.push_back(dir / "elsewhere" / "unsaved-1.cadpart");  // same name, other folder
-        EXPECT_EQ(prune_unsaved_autosaves(folder, c.keep, protect), c.removed);
-        EXPECT_EQ(names_in(folder), c.left);
-    }
-}
-
-TEST_F(Pruning, HonoursTheListsOfLiveInstancesAndForgetsDeadOnes) {
-    // A live instance: its lock is held (here by this test) and its list names unsaved-1.
-    const fs::path lock = dir.write("autosave/instance-4242-live.lock", "");
-    dir.write("autosave/instance-4242-live.keep", "unsaved-1.cadpart\n");
-    const int fd = ::open(lock.c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    // A dead one: nobody holds its lock.
-    dir.write("autosave/instance-4343-dead.lock", "");
-    dir.write("autosave/instance-4343-dead.keep", "unsaved-2.cadpart\n");
-
-    EXPECT_EQ(prune_unsaved_autosaves(folder, 5, {}), 1u);
-    EXPECT_EQ(names_in(folder).back(), "unsaved-1.cadpart");
-    EXPECT_FALSE(fs::exists(folder / "unsaved-2.cadpart"));
-    EXPECT_FALSE(fs::exists(folder / "instance-4343-dead.keep"));
-    EXPECT_FALSE(fs::exists(folder / "instance-4343-dead.lock"));
-    EXPECT_TRUE(fs::exists(folder / "instance-4242-live.keep"));
-    ::close(fd);
-}
+using Pruning = cad::test::UnsavedBackupsTest;
 
 TEST_F(Pruning, BackupsQueuedForRecoveryAndOfOpenTabsAreProtected) {
     AppState state = ui::test::test_app_state(dir);
@@ -314,8 +248,9 @@ TEST_F(Pruning, BackupsQueuedForRecoveryAndOfOpenTabsAreProtected) {
     state.active_session().autosave_paths[DocumentKind::Part] = folder / "unsaved-4.cadpart";
     const auto protect = protected_backups(state);
     EXPECT_EQ(prune_unsaved_autosaves(folder, 0, protect), 3u);
-    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"unsaved-4.cadpart", "unsaved-3.cadpart", "unsaved-2.cadpart",
-                                                          "unsaved-1.cadpart"}));
+    EXPECT_EQ(
+        cad::test::unsaved_backup_names(folder),
+        (std::vector<std::string>{"unsaved-4.cadpart", "unsaved-3.cadpart", "unsaved-2.cadpart", "unsaved-1.cadpart"}));
 
     // The other instances learn of them from this instance's published list, before any pass.
     (void)start_autosave_writer({}, protect, folder).get();
@@ -323,16 +258,6 @@ TEST_F(Pruning, BackupsQueuedForRecoveryAndOfOpenTabsAreProtected) {
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().extension() == ".keep") published = cad::test::read_all(entry.path());
     EXPECT_EQ(published, "unsaved-3.cadpart\nunsaved-4.cadpart\nunsaved-1.cadpart\nunsaved-2.cadpart\n");
-}
-
-TEST_F(Pruning, WriterPrunesAfterAnUntitledWriteAndReportsIt) {
-    cad::test::LogCapture log("ui::app_state::session_autosave");
-    auto guard = std::make_shared<AutosaveGuard>();
-    AutosaveJob job{folder / "unsaved-8.cadpart", "bytes", folder, DocumentKind::Part, {}};
-    const WriterReport report = autosave_writer_thread_body({WriterItem{{job}, guard, 0}}, {job.target}, folder);
-    EXPECT_EQ(report.written, std::vector<fs::path>{job.target});
-    EXPECT_EQ(report.pruned, 2u) << "ids 1 and 2 go; the new backup is protected and 3 to 7 are the five";
-    EXPECT_EQ(log.starting_with("pruned old unsaved autosaves pruned=2").size(), 1u);
 }
 
 }  // namespace

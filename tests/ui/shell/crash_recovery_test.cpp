@@ -1,6 +1,6 @@
-// Crash recovery: the kind a backup's name gives; which backups are offered at start-up (untitled
-// ones, those beside documents unless older than the document, those the index knows beyond the
-// recent files) and in what order; recovering into the right tab (a pristine one, the clean tab
+// Crash recovery: which backups are offered at start-up (untitled ones, those beside documents
+// unless older than the document, those the index knows beyond the recent files) and in what
+// order; recovering into the right tab (a pristine one, the clean tab
 // of the document, a new untitled tab when the document's tab was edited since, so neither
 // version is lost); a failed recovery that changes no tab; Recover All stopping at a failure;
 // Discard; an untitled assembly backup recovered as an assembly; an assembly recovered after its
@@ -47,18 +47,7 @@ void set_age(const fs::path& p, std::chrono::seconds age) {
     fs::last_write_time(p, fs::file_time_type::clock::now() - age);
 }
 
-TEST(BackupKind, FromTheNameWithoutCase) {
-    const std::pair<const char*, DocumentKind> cases[] = {
-        {"/w/bracket.cadpart.autosave", DocumentKind::Part},
-        {"/w/frame.cadasm.autosave", DocumentKind::Assembly},
-        {"/w/sheet.CADDRAW.autosave", DocumentKind::Drawing},
-        {"/a/unsaved-12.cadasm", DocumentKind::Assembly},
-        {"/w/notes.txt", DocumentKind::Part},
-        {"/w/noextension", DocumentKind::Part},
-        {"/w/.autosave", DocumentKind::Part},
-        {"/w/x.caddraw.bak", DocumentKind::Part},
-    };
-    for (const auto& [path, kind] : cases) EXPECT_EQ(backup_document_kind(path), kind) << path;
+TEST(RecoveryTexts, MoreBackupsCounted) {
     EXPECT_EQ(more_backups_text(1), "1 more backup found after this one.");
     EXPECT_EQ(more_backups_text(2), "2 more backups found after this one.");
 }

@@ -167,9 +167,6 @@ TEST_F(StatusBar, SnapshotCountsProblemsAndShowsTheSavedLabelForFourSeconds) {
     EXPECT_EQ(s.problem_count, 3u) << "two features and one equation";
     EXPECT_EQ(s.warning_count, 1u);
     EXPECT_EQ(error_button_text(s.problem_count, s.first_problem), "3 errors: Boss-Extrude2");
-    EXPECT_EQ(error_button_text(1, std::nullopt), "1 error");
-    EXPECT_EQ(warning_text(1), "1 warning");
-    EXPECT_EQ(warning_text(3), "3 warnings");
 
     state.last_save = LastSave{dir.path() / "bracket.cadpart", t0};
     s = status_bar_snapshot(state, t0 + 3900ms);
@@ -305,7 +302,7 @@ TEST(StatusRowGap, CentresTheMiddleGroupClearOfTheSelection) {
             << c.width << " " << c.selection << " " << c.middle;
 }
 
-TEST_F(StatusBar, BannerTextsAndUnitRows) {
+TEST_F(StatusBar, BannerTexts) {
     EXPECT_EQ(editing_banner_text(state.active_session()), "Editing Part");
     const SketchId sk = add_sketch("Sketch7", sketch::new_sketch());
     state.active_session().editor_mode = EditorMode::Sketch;
@@ -324,10 +321,6 @@ TEST_F(StatusBar, BannerTextsAndUnitRows) {
     EXPECT_EQ(editing_banner_text(state.active_session()), "Editing Drawing");
     state.active_session().editor_mode = EditorMode::Assembly;
     EXPECT_EQ(editing_banner_text(state.active_session()), "Editing Assembly");
-
-    EXPECT_EQ(units_label(UnitSystem::Inches), "Units: Inches");
-    EXPECT_EQ(units_menu_rows(UnitSystem::Meters),
-              (std::array<std::string, 5>{"  Millimeters", "  Centimeters", "\u2022 Meters", "  Inches", "  Feet"}));
 }
 
 TEST_F(StatusBar, DrawingCountsNameTheActiveSheetsDimensionsAndAnnotations) {

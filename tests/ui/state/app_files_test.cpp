@@ -42,7 +42,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/part/part_tab_state.h"
-#include "ui/shell/autosave_writer.h"
+#include "ui/shell/autosave_jobs.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/shell/shell_tab_state.h"
 #include "ui/shell/templates.h"
@@ -931,27 +931,7 @@ TEST_F(OpenedAssemblyTest, OpeningSolvesTheMatesOnThePartsAsTheyAreNow) {
 
 // ---- small routines --------------------------------------------------------------------------
 
-TEST(AppFileRoutines, KindsByExtension) {
-    struct Case {
-        const char* path;
-        DocumentKind kind;
-    } cases[] = {{"a.CADASM", DocumentKind::Assembly},
-                 {"a.CadDraw", DocumentKind::Drawing},
-                 {"a", DocumentKind::Part},
-                 {"a.step", DocumentKind::Part},
-                 {"a.cadpart", DocumentKind::Part},
-                 {"a.caddraw.bak", DocumentKind::Part},
-                 {"dir/a.cadasm.autosave", DocumentKind::Assembly},
-                 {"a.CADDRAW.autosave", DocumentKind::Drawing},
-                 // Only the lower-case ending is a backup's; "AUTOSAVE" is an unknown extension.
-                 {"a.caddraw.AUTOSAVE", DocumentKind::Part},
-                 {".autosave", DocumentKind::Part},
-                 {"notes.txt", DocumentKind::Part}};
-    for (const Case& c : cases) EXPECT_EQ(document_kind_of_path(c.path), c.kind) << c.path;
-
-    EXPECT_TRUE(is_drawing_extension("CadDraw"));
-    EXPECT_FALSE(is_drawing_extension("caddraw "));
-    EXPECT_FALSE(is_drawing_extension("cadd"));
+TEST(AppFileRoutines, SaveAsWithoutADirectory) {
     EXPECT_EQ(save_as_no_directory_error().to_string(), "Save As destination has no directory");
 }
 

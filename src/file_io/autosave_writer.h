@@ -1,9 +1,9 @@
 #pragma once
-// The autosave writer: the documents of a due tab turned into backup jobs on the user-interface
-// thread, and the short-lived writer thread that writes them and prunes old untitled backups.
+// The autosave writer: the short-lived writer thread that writes finished backup bytes and prunes
+// old untitled backups.
 //
-// The UI thread serialises (serialize_autosave_jobs) and hands finished bytes to a writer thread
-// (start_autosave_writer); the thread never touches a document. For one tab, its AutosaveGuard
+// Whoever serialises the documents hands the bytes to a writer thread (start_autosave_writer);
+// the thread never touches a document. For one tab, its AutosaveGuard
 // orders the writers: a writer item whose generation is no longer the guard's (a newer pass, a
 // save or a discard came since) writes nothing. Every file goes through write_file_atomically,
 // so a backup on disk is always whole, also when the process dies mid-write. Write failures are
@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "file_io/autosave_guard.h"
 #include "platform/user_files.h"
-#include "ui/state/document_session.h"
 
-namespace cad::ui {
+namespace cad {
 
 // One backup to write.
 struct AutosaveJob {
@@ -41,23 +41,6 @@ struct AutosaveJob {
     // The document a backup beside it belongs to; recorded in the backup index.
     std::optional<std::filesystem::path> document;
 };
-
-struct SerializedAutosave {
-    std::vector<AutosaveJob> jobs;
-    std::vector<std::string> failures;  // "Autosave failed: {}", one per kind that did not serialise
-};
-
-using AutosaveIdSource = std::function<std::uint64_t()>;
-
-// The kinds of the tab's documents that have unsaved changes, in backup order; empty: clean.
-// A document restored from a backup counts as unsaved until it is saved.
-std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session);
-
-// The tab's unsaved documents as backup jobs: beside the document when it has a file, into the
-// backup it was restored from while it has none, else into the untitled backup it wrote before
-// in this autosave folder or a new "unsaved-{id}.{ext}" there. Changes nothing in the session.
-SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const std::filesystem::path& autosave_folder,
-                                           const AutosaveIdSource& next_id);
 
 // The work of one tab for a writer thread.
 struct WriterItem {
@@ -108,4 +91,4 @@ bool autosave_due(std::chrono::steady_clock::duration interval, bool enabled,
 // Test seam: called on the writer thread with each backup's target just before it is written.
 void set_autosave_write_gate(std::function<void(const std::filesystem::path&)> gate);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cad::ui {
+namespace cad {
 
 // Publishes the file names of the protected paths that lie directly in `folder` as this
 // instance's list; a list published by a later call of this process is never replaced by an
@@ -35,4 +35,4 @@ bool is_instance_lock_temporary(std::string_view file_name);
 // can be taken); answers how many went.
 std::size_t remove_dead_instance_lock_temporaries(const std::filesystem::path& folder);
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,4 +1,4 @@
-#include "ui/shell/autosave_instances.h"
+#include "file_io/autosave_instances.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/user_files.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -163,4 +163,4 @@ std::size_t remove_dead_instance_lock_temporaries(const std::filesystem::path& f
     return remove_unlocked_files(folder, is_instance_lock_temporary);
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "assembly/assembly_edits.h"
+#include "assembly/assembly_patterns.h"
+#include "assembly/placement.h"
+
 namespace cad {
 
 namespace {
@@ -31,6 +35,31 @@ Vec3 exploded_offset(const ExplodedView& view, const ComponentId& component) {
     const auto offsets = build_explode_offsets(view);
     const auto it = offsets.find(component);
     return it == offsets.end() ? Vec3{0, 0, 0} : it->second;
+}
+
+Matrix4 exploded_placement(const Matrix4& placement, const Vec3& offset) {
+    if (offset[0] == 0.0 && offset[1] == 0.0 && offset[2] == 0.0) return placement;
+    Matrix4 out = placement;
+    out.m[12] += offset[0];
+    out.m[13] += offset[1];
+    out.m[14] += offset[2];
+    return out;
+}
+
+Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId& component) {
+    const ComponentInstance* found = find_component(assembly, component);
+    if (!found) return Matrix4::identity();
+    return exploded_placement(transform_matrix(found->transform), exploded_offset(assembly.exploded_view, component));
+}
+
+std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, const ComponentId& component) {
+    std::vector<Matrix4> out{component_world_placement(assembly, component)};
+    for (const ComponentPattern& pattern : assembly.patterns) {
+        if (pattern.seed != component) continue;
+        const std::vector<Matrix4> instances = component_pattern_placements(assembly, pattern.id);
+        out.insert(out.end(), instances.begin(), instances.end());
+    }
+    return out;
 }
 
 void push_explode_step(ExplodedView& view, ExplodedStep step) { view.steps.push_back(std::move(step)); }

@@ -11,7 +11,10 @@
 #include <map>
 #include <string_view>
 
+#include <vector>
+
 #include "cad_core/ids.h"
+#include "cad_core/mat4.h"
 #include "cad_core/vec.h"
 #include "document/assembly_doc.h"
 
@@ -25,6 +28,17 @@ std::map<ComponentId, Vec3> build_explode_offsets(const ExplodedView& view);
 // `build_explode_offsets`. Builds the whole map on each call: callers that need many offsets
 // build it once.
 Vec3 exploded_offset(const ExplodedView& view, const ComponentId& component);
+
+// The placement pushed by an exploded-view offset; unchanged for a zero offset.
+Matrix4 exploded_placement(const Matrix4& placement, const Vec3& offset);
+// Where the assembly is drawn with a component: its placement, pushed by its exploded-view
+// offset while the view is exploded. The identity for a component that is not in the assembly.
+Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId& component);
+// Every place the assembly draws the component: its world placement first, then, for each
+// component pattern it seeds in pattern order, every placement that pattern reports. Pattern
+// instances are not pushed by the exploded view. Never empty. No rigid-motion test of these
+// matrices is kept: nothing asks for one, and each comes from a normalised rotation.
+std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, const ComponentId& component);
 
 // ---- edits --------------------------------------------------------------------------------------
 

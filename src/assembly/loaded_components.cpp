@@ -4,6 +4,7 @@
 
 #include "document/properties.h"
 #include "document/relative_paths.h"
+#include "platform/user_files.h"
 
 namespace cad {
 
@@ -36,6 +37,13 @@ ComponentModelKey component_model_key(const std::optional<std::filesystem::path>
                                       const ComponentInstance& component) {
     const std::filesystem::path base = assembly_file ? assembly_file->parent_path() : std::filesystem::path();
     return ComponentModelKey{resolve_relative_path(component.part_path.path.string(), base), component.configuration};
+}
+
+bool is_other_instance_of_part(const ComponentId& edited, const std::optional<std::string>& configuration,
+                               const std::optional<std::filesystem::path>& assembly_file,
+                               const std::filesystem::path& part_path, const ComponentInstance& instance) {
+    if (instance.id == edited || instance.suppressed || instance.configuration != configuration) return false;
+    return paths_equal(component_model_key(assembly_file, instance).path, part_path);
 }
 
 const ComponentModel* loaded_model(const LoadedComponents& loaded, const ComponentInstance& component) {

@@ -35,6 +35,12 @@ struct LoadedComponents {
 ComponentModelKey component_model_key(const std::optional<std::filesystem::path>& assembly_file,
                                       const ComponentInstance& component);
 
+// `instance` is another unsuppressed component than `edited` showing the same configuration of
+// the same file (`part_path`, resolved; `assembly_file` as for component_model_key).
+bool is_other_instance_of_part(const ComponentId& edited, const std::optional<std::string>& configuration,
+                               const std::optional<std::filesystem::path>& assembly_file,
+                               const std::filesystem::path& part_path, const ComponentInstance& instance);
+
 // The loaded model of the component; null when the cache holds none for it.
 const ComponentModel* loaded_model(const LoadedComponents& loaded, const ComponentInstance& component);
 

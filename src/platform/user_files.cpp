@@ -70,6 +70,12 @@ std::string lossy_path_text(const std::filesystem::path& p) {
     return out;
 }
 
+std::string path_display_name(const std::filesystem::path& path) {
+    const std::filesystem::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") return lossy_path_text(path);
+    return lossy_path_text(name);
+}
+
 std::string_view document_extension(DocumentKind kind) {
     switch (kind) {
         case DocumentKind::Part: return "cadpart";

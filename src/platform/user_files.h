@@ -83,6 +83,8 @@ bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b)
 bool same_path_lexically(const std::filesystem::path& a, const std::filesystem::path& b);
 // The path as text, each byte that is not part of UTF-8 shown as U+FFFD (listings, labels).
 std::string lossy_path_text(const std::filesystem::path& path);
+// The last component of the path as text (lossy_path_text), or the whole path when it has none.
+std::string path_display_name(const std::filesystem::path& path);
 // Equal texts when ASCII letters are compared without case (extensions, path texts).
 bool ascii_equal_ignore_case(std::string_view a, std::string_view b);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/measure_geometry.h"
+
 namespace cad {
 
 namespace {
@@ -320,6 +322,30 @@ double lod_deflection(double model_size, double pixels_per_unit) {
     double base = lod_base_deflection(model_size, p);
     double m = std::isnan(base) ? fine : std::min(fine, base);
     return std::min(1.0, std::max(0.001, m));
+}
+
+Camera camera_moved_by(const Camera& camera, const Matrix4& placement) {
+    const double cp = std::cos(camera.pitch);
+    const Vec3 eye{camera.target[0] + camera.distance * cp * std::cos(camera.yaw),
+                   camera.target[1] + camera.distance * cp * std::sin(camera.yaw),
+                   camera.target[2] + camera.distance * std::sin(camera.pitch)};
+    const Vec3 forward =
+        unit_or_zero({camera.target[0] - eye[0], camera.target[1] - eye[1], camera.target[2] - eye[2]});
+    Vec3 right = unit_or_zero(cross(forward, {0, 0, 1}));
+    if (right[0] * right[0] + right[1] * right[1] + right[2] * right[2] < 1e-12) {
+        right = {-std::sin(camera.yaw), std::cos(camera.yaw), 0};
+    }
+    const Vec3 up = unit_or_zero(cross(right, forward));
+    const Vec3 target2 = transform_point(placement, camera.target);
+    const Vec3 eye2 = transform_point(placement, eye);
+    const Vec3 up2 = transform_vector(placement, up);
+    Camera out = camera;
+    if (!camera_look_along(out, target2, eye2, up2, camera.projection, camera.fov_y)) return camera;
+    const auto angles =
+        camera_look_along_normal(Vec3{eye2[0] - target2[0], eye2[1] - target2[1], eye2[2] - target2[2]}, up2);
+    out.yaw = angles[0];
+    out.pitch = angles[1];
+    return out;
 }
 
 }  // namespace cad

@@ -96,6 +96,9 @@ bool camera_look_along(Camera& camera, const Vec3& target, const Vec3& eye, cons
 
 // (yaw, pitch) that put the eye on the side of the target the direction points to.
 std::array<double, 2> camera_look_along_normal(const Vec3& direction, const Vec3& hint);
+// The camera that shows the same picture after every point was moved by `placement` (its upper
+// 3 x 3 linear, its fourth column the translation). The input camera when it cannot be re-aimed.
+Camera camera_moved_by(const Camera& camera, const Matrix4& placement);
 // Looks at `point` from the side `direction` points to, orthographic, at the current distance (at
 // least 1), the field of view kept. Looking straight down or up, screen up is +Y (-Y looking up
 // from below). Refuses a non-finite point or up and a direction shorter than 1e-6.

@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/measure_geometry.h"
+
 namespace cad {
 
 namespace {
-
-bool finite3(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-// Normalised, or zero when the length is zero or not finite.
-Vec3 unit_or_zero(const Vec3& v) {
-    double n = norm(v);
-    if (!(n > 0) || !std::isfinite(n)) return {0, 0, 0};
-    Vec3 u = v * (1.0 / n);
-    return finite3(u) ? u : Vec3{0, 0, 0};
-}
 
 void put3(float* dst, const Vec3& v) {
     for (int i = 0; i < 3; ++i) dst[i] = static_cast<float>(v[static_cast<std::size_t>(i)]);

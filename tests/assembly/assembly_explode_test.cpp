@@ -1,6 +1,8 @@
 // Exploded views: offsets sum the pushes of every step that lists a component (twice when listed
 // twice), a degenerate direction or zero distance pushes by nothing but still makes an entry, a
-// collapsed view and an unlisted component get zero; removing, reordering and switching the view.
+// collapsed view and an unlisted component get zero; removing, reordering and switching the view;
+// where a component is drawn: its placement pushed while exploded, then its patterns' copies
+// unpushed, the identity for a component that is not there.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "assembly/assembly_explode.h"
+#include "assembly/placement.h"
 #include "support/fixed_ids.h"
 
 namespace cad {
@@ -106,6 +109,32 @@ TEST(ExplodeSteps, PushKeepsTheStepAsGivenAndTheSwitchNamesItsStep) {
     set_view_exploded(view, false);
     EXPECT_FALSE(view.exploded);
     EXPECT_EQ(explode_switch_label(false), "collapse view");
+}
+
+TEST(ExplodeSteps, WorldPlacementsPushTheComponentButNotItsPatternCopies) {
+    AssemblyDoc assembly;
+    ComponentInstance seed;
+    seed.id = kC;
+    seed.transform.translation = {1, 2, 3};
+    assembly.components.push_back(seed);
+    assembly.patterns.push_back(
+        ComponentPattern{fixed_id<PatternId>(0x51), "Pattern 1", kC, LinearPatternDef{{1, 0, 0}, 10, 3}});
+    push_explode_step(assembly.exploded_view, step("Lift", {kC}, {0, 0, 2}, 8));
+
+    // Collapsed: the stored placement; the two copies 10 and 20 mm along x.
+    std::vector<Matrix4> placed = component_world_transforms(assembly, kC);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0], transform_matrix(seed.transform));
+    EXPECT_NEAR(placed[1].m[12], 11.0, 1e-12);
+    EXPECT_NEAR(placed[2].m[12], 21.0, 1e-12);
+
+    set_view_exploded(assembly.exploded_view, true);
+    placed = component_world_transforms(assembly, kC);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_NEAR(placed[0].m[14], 11.0, 1e-12) << "3 mm up, pushed 8 more";
+    EXPECT_NEAR(placed[1].m[14], 3.0, 1e-12) << "pattern copies are not pushed";
+    EXPECT_EQ(component_world_placement(assembly, kE), Matrix4::identity());
+    EXPECT_EQ(exploded_placement(placed[1], {0, 0, 0}), placed[1]);
 }
 
 }  // namespace

@@ -178,5 +178,11 @@ TEST_F(UserFilesDir, DiskStampsChangeWithEveryChangeOfTheFile) {
     EXPECT_FALSE(disk_stamp(p));
 }
 
+TEST(UserFiles, PathDisplayName) {
+    EXPECT_EQ(path_display_name("/work/a/block.cadpart"), "block.cadpart");
+    EXPECT_EQ(path_display_name("/"), "/");
+    EXPECT_EQ(path_display_name("/work/.."), "/work/..");
+}
+
 }  // namespace
 }  // namespace cad

@@ -319,5 +319,43 @@ TEST(CameraDisplayMode, NamesAndParsing) {
     EXPECT_EQ(names[5], "wireframe");
 }
 
+TEST(CameraMovedBy, IdentityKeepsTheViewAndARoundTripReturnsIt) {
+    Camera camera;
+    camera.target = {3, -4, 5};
+    camera.distance = 80;
+    const Camera same = camera_moved_by(camera, Matrix4{});
+    EXPECT_NEAR(same.distance, 80, 1e-9);
+    EXPECT_NEAR(same.yaw, camera.yaw, 1e-9);
+    EXPECT_NEAR(same.pitch, camera.pitch, 1e-9);
+
+    Matrix4 turn;  // 90 degrees about Z, then moved
+    turn.m = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+    Matrix4 back;
+    back.m = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, -20, 10, -30, 1};
+    const Camera moved = camera_moved_by(camera, turn);
+    EXPECT_NEAR(moved.target[0], 14, 1e-9);
+    EXPECT_NEAR(moved.target[1], 23, 1e-9);
+    EXPECT_NEAR(moved.yaw, camera.yaw + kPi / 2, 1e-9);
+    const Camera returned = camera_moved_by(moved, back);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(returned.target[k], camera.target[k], 1e-9);
+    EXPECT_NEAR(returned.yaw, camera.yaw, 1e-9);
+}
+
+TEST(CameraMovedBy, LookingStraightDownStillHasAnUp) {
+    Camera camera;
+    camera.pitch = kPi / 2;
+    camera.yaw = 0.3;
+    Matrix4 shift;
+    shift.m[12] = 5;
+    const Camera moved = camera_moved_by(camera, shift);
+    EXPECT_NEAR(moved.target[0], 5, 1e-9);
+    EXPECT_NEAR(moved.pitch, kPi / 2, 1e-9);
+    EXPECT_TRUE(std::isfinite(moved.yaw));
+
+    Matrix4 broken;
+    broken.m[0] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(camera_moved_by(camera, broken), camera);
+}
+
 }  // namespace
 }  // namespace cad

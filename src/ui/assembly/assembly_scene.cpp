@@ -24,16 +24,6 @@ namespace cad::ui {
 
 namespace {
 
-Matrix4 translated(const Matrix4& m, const Vec3& offset) {
-    Matrix4 out = m;
-    out.m[12] += offset[0];
-    out.m[13] += offset[1];
-    out.m[14] += offset[2];
-    return out;
-}
-
-bool any_nonzero(const Vec3& v) { return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0; }
-
 // The component's display state settings, read once for all of its bodies.
 struct ComponentLook {
     std::optional<Appearance> appearance;
@@ -108,24 +98,6 @@ std::map<UuidBytes, Matrix4> shown_inside(const DocumentSession& state, const Co
 
 }  // namespace
 
-Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId& component) {
-    const ComponentInstance* found = find_component(assembly, component);
-    if (!found) return Matrix4::identity();
-    const Matrix4 placement = transform_matrix(found->transform);
-    const Vec3 offset = exploded_offset(assembly.exploded_view, component);
-    return any_nonzero(offset) ? translated(placement, offset) : placement;
-}
-
-std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, const ComponentId& component) {
-    std::vector<Matrix4> out{component_world_placement(assembly, component)};
-    for (const ComponentPattern& pattern : assembly.patterns) {
-        if (pattern.seed != component) continue;
-        const std::vector<Matrix4> instances = component_pattern_placements(assembly, pattern.id);
-        out.insert(out.end(), instances.begin(), instances.end());
-    }
-    return out;
-}
-
 std::set<ComponentId> interfering_components(const DocumentSession& state) {
     std::set<ComponentId> out;
     const InterferenceCheck& check = assembly_tab_state(state).interference;
@@ -174,8 +146,8 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
                 pose = moved->second;
         }
         Matrix4 placement = transform_matrix(pose);
-        if (auto offset = offsets.find(component.id); offset != offsets.end() && any_nonzero(offset->second))
-            placement = translated(placement, offset->second);
+        if (auto offset = offsets.find(component.id); offset != offsets.end())
+            placement = exploded_placement(placement, offset->second);
         const ComponentLook look = component_look(assembly, component.id);
         std::optional<Vec3f> tint;
         if (is_selected(state.session, component.id)) {

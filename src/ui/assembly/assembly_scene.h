@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "assembly/assembly_explode.h"
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
@@ -47,16 +48,6 @@ struct AssemblyScene {
     std::vector<SceneInstance> instances;
     std::vector<AssemblyInstanceOwner> owners;  // owners[i] is what instances[i] shows
 };
-
-// Where the scene draws a component: its placement, pushed by its exploded-view offset while
-// the view is exploded. The identity for a component that is not in the assembly.
-Matrix4 component_world_placement(const AssemblyDoc& assembly, const ComponentId& component);
-
-// Every place the assembly draws the component: its world placement first, then, for each
-// component pattern it seeds in pattern order, every placement that pattern reports. Pattern
-// instances are not pushed by the exploded view. Never empty. No rigid-motion test of these
-// matrices is kept: nothing asks for one, and each comes from a normalised rotation.
-std::vector<Matrix4> component_world_transforms(const AssemblyDoc& assembly, const ComponentId& component);
 
 // The scene of the active assembly, components in document order, then the pattern instances
 // in pattern order. Hidden components (under the active display state) are left out, and so are

@@ -12,6 +12,7 @@
 #include "assembly/assembly_undo.h"
 #include "assembly/assembly_values.h"
 #include "document/undo.h"
+#include "file_io/component_model_loading.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -114,8 +115,7 @@ bool component_visible_under_isolation(const DocumentSession& state, const Compo
 bool component_is_subassembly(const DocumentSession& state, const ComponentId& id) {
     const ComponentInstance* component = find_component(state.assembly(), id);
     if (!component) return false;
-    const std::string extension = component->part_path.path.extension().string();
-    return extension.size() == 7 && ascii_equal_ignore_case(std::string_view(extension).substr(1), "cadasm");
+    return is_assembly_file_path(component->part_path.path);
 }
 
 std::optional<ComponentPartTab> component_part_tab(const AppState& state, const ComponentId& id) {

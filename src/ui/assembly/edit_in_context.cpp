@@ -13,7 +13,9 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_explode.h"
+#include "assembly/loaded_components.h"
 #include "assembly/placement.h"
+#include "cad_core/mat4.h"
 #include "cad_core/vec.h"
 #include "document/configurations.h"
 #include "document/relative_paths.h"
@@ -40,43 +42,6 @@
 namespace cad::ui {
 
 namespace {
-
-Vec3 normalise_or_zero(const Vec3& v) {
-    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    const double inverse = 1.0 / length;
-    if (!std::isfinite(inverse)) return {0, 0, 0};
-    return {v[0] * inverse, v[1] * inverse, v[2] * inverse};
-}
-
-Vec3 cross3(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-// The inverse of an affine placement (linear part inverted by cofactors).
-Matrix4 invert_affine(const Matrix4& m) {
-    const double a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
-    const double d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
-    const double g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
-    const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-    const double inv = 1.0 / det;
-    const double r[3][3] = {{(e * i - f * h) * inv, (c * h - b * i) * inv, (b * f - c * e) * inv},
-                            {(f * g - d * i) * inv, (a * i - c * g) * inv, (c * d - a * f) * inv},
-                            {(d * h - e * g) * inv, (b * g - a * h) * inv, (a * e - b * d) * inv}};
-    Matrix4 out;
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) out.m[static_cast<std::size_t>(4 * col + row)] = r[row][col];
-        out.m[static_cast<std::size_t>(12 + row)] =
-            -(r[row][0] * m.at(0, 3) + r[row][1] * m.at(1, 3) + r[row][2] * m.at(2, 3));
-    }
-    return out;
-}
-
-Matrix4 translated(const Vec3& offset, const Matrix4& m) {
-    Matrix4 out = m;
-    for (int row = 0; row < 3; ++row)
-        out.m[static_cast<std::size_t>(12 + row)] += offset[static_cast<std::size_t>(row)];
-    return out;
-}
 
 bool shows_part(EditorMode mode) {
     return mode == EditorMode::Part || mode == EditorMode::Sketch || mode == EditorMode::Sketch3d;
@@ -107,46 +72,6 @@ void select_component(AssemblyContext state, const ComponentId& id) {
 }
 
 }  // namespace
-
-// ---- pure helpers ----------------------------------------------------------------------------
-
-Camera camera_for_in_context_edit(const Camera& camera, const Matrix4& placement) {
-    const double cp = std::cos(camera.pitch);
-    const Vec3 eye{camera.target[0] + camera.distance * cp * std::cos(camera.yaw),
-                   camera.target[1] + camera.distance * cp * std::sin(camera.yaw),
-                   camera.target[2] + camera.distance * std::sin(camera.pitch)};
-    const Vec3 forward =
-        normalise_or_zero({camera.target[0] - eye[0], camera.target[1] - eye[1], camera.target[2] - eye[2]});
-    Vec3 right = normalise_or_zero(cross3(forward, {0, 0, 1}));
-    if (right[0] * right[0] + right[1] * right[1] + right[2] * right[2] < 1e-12) {
-        right = {-std::sin(camera.yaw), std::cos(camera.yaw), 0};
-    }
-    const Vec3 up = normalise_or_zero(cross3(right, forward));
-    const Vec3 target2 = transform_point(placement, camera.target);
-    const Vec3 eye2 = transform_point(placement, eye);
-    const Vec3 up2 = transform_vector(placement, up);
-    Camera out = camera;
-    if (!camera_look_along(out, target2, eye2, up2, camera.projection, camera.fov_y)) return camera;
-    const auto angles =
-        camera_look_along_normal(Vec3{eye2[0] - target2[0], eye2[1] - target2[1], eye2[2] - target2[2]}, up2);
-    out.yaw = angles[0];
-    out.pitch = angles[1];
-    return out;
-}
-
-std::string path_display_name(const std::filesystem::path& path) {
-    const std::filesystem::path name = path.filename();
-    if (name.empty() || name == "." || name == "..") return lossy_path_text(path);
-    return lossy_path_text(name);
-}
-
-bool is_other_instance_of_part(const ComponentId& edited, const std::optional<std::string>& configuration,
-                               const std::optional<std::filesystem::path>& assembly_file,
-                               const std::filesystem::path& part_path, const ComponentInstance& instance) {
-    if (instance.id == edited || instance.suppressed || instance.configuration != configuration) return false;
-    const std::filesystem::path base = assembly_file ? assembly_file->parent_path() : std::filesystem::path();
-    return paths_equal(resolve_relative_path(instance.part_path.path.string(), base), part_path);
-}
 
 // ---- entering --------------------------------------------------------------------------------
 
@@ -214,8 +139,7 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
             return;
         }
     }
-    const Matrix4 placement = translated(exploded_offset(state.active_session().assembly().exploded_view, component.id),
-                                         transform_matrix(component.transform));
+    const Matrix4 placement = component_world_placement(state.active_session().assembly(), component.id);
     const std::string assembly = assembly_title(state.active_session());
 
     InContextEdit edit;
@@ -245,7 +169,9 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
     // part has no file of its own to know.
     remember_part_file(state.active_session(), part_path, stamp, std::move(as_read), KnownBy::Reading);
 
-    state.active_session().camera = camera_for_in_context_edit(state.active_session().camera, invert_affine(placement));
+    // Into the part's own frame; the view stays as it is for a placement with no inverse.
+    if (const std::optional<Matrix4> into_part = matrix_inverse(placement))
+        state.active_session().camera = camera_moved_by(state.active_session().camera, *into_part);
     state.active_session().editor_mode = EditorMode::Part;
     state.active_session().assembly_mode->in_context_edit = std::move(edit);
     state.status_text = fmt::format("Editing {} in context of {} \u2014 Exit Edit Part to return", label, assembly);
@@ -383,7 +309,7 @@ void finish_edit_part_in_context(AppState& state) {
     state.active_session().rebuild_pending = false;
     state.active_session().fit_view_after_rebuild = false;
 
-    state.active_session().camera = camera_for_in_context_edit(state.active_session().camera, edit.placement);
+    state.active_session().camera = camera_moved_by(state.active_session().camera, edit.placement);
     state.active_session().editor_mode = EditorMode::Assembly;
     if (find_component(state.active_session().assembly(), edit.component_id))
         select_component(AssemblyContext{state}, edit.component_id);

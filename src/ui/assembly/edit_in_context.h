@@ -27,18 +27,6 @@ namespace cad::ui {
 struct AppState;
 struct DocumentSession;
 
-// The camera that shows the same picture after every point was moved by `placement` (its upper
-// 3 x 3 linear, its fourth column the translation). The input camera when it cannot be re-aimed.
-Camera camera_for_in_context_edit(const Camera& camera, const Matrix4& placement);
-
-// The last component of the path as text, or the whole path when it has none.
-std::string path_display_name(const std::filesystem::path& path);
-
-// `instance` is another unsuppressed component showing the same configuration of the same file.
-bool is_other_instance_of_part(const ComponentId& edited, const std::optional<std::string>& configuration,
-                               const std::optional<std::filesystem::path>& assembly_file,
-                               const std::filesystem::path& part_path, const ComponentInstance& instance);
-
 // Why Edit Part cannot start on `selected` (the assembly's selected components in order); none
 // when it can, on selected[0].
 std::optional<std::string_view> edit_part_unavailable_reason(const DocumentSession& state,

@@ -432,13 +432,6 @@ TEST_F(AssemblyModelsTest, NestingStopsBelowEightAssemblyFiles) {
         << assembly_tab_state(state.active_session()).component_errors[0].message;
 }
 
-TEST(AssemblyFilePath, ExtensionDecidesTheLoader) {
-    const std::pair<const char*, bool> cases[] = {
-        {"a/b.cadasm", true}, {"b.CADASM", true}, {"b.cadasmx", false}, {"b", false}, {"b.cadpart", false},
-    };
-    for (const auto& [path, assembly] : cases) EXPECT_EQ(is_assembly_file_path(path), assembly) << path;
-}
-
 TEST_F(AssemblyModelsTest, ChangedFilesAreDroppedAndVanishedOnesKept) {
     const std::filesystem::path block = write_part("block.cadpart", block_part(10));
     const std::filesystem::path other = write_part("other.cadpart", block_part(5));

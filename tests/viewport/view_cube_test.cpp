@@ -8,26 +8,16 @@
 #include <cmath>
 #include <numbers>
 #include "support/special_values.h"
+#include "support/top_view_camera.h"
 
 namespace cad {
 namespace {
 
 using cad::test::kPi;
+using cad::test::looking;
+using cad::test::looking_from;
 // The cube of a view from (100, 50) to (900, 650).
 const CubePoint kCentre{840, 108};
-
-Camera looking(StandardView view) {
-    Camera c = default_camera();
-    camera_set_standard_view(c, view);
-    return c;
-}
-
-Camera looking_from(double yaw, double pitch) {
-    Camera c = default_camera();
-    c.yaw = yaw;
-    c.pitch = pitch;
-    return c;
-}
 
 CubePoint at(double x, double y) { return {x, y}; }
 

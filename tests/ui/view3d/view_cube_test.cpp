@@ -5,25 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "support/special_values.h"
+#include "support/top_view_camera.h"
 
 namespace cad::ui {
 namespace {
 
 using cad::test::kPi;
+using cad::test::looking;
+using cad::test::looking_from;
 const Rect kCubeView{{100, 50}, {900, 650}};
-
-Camera looking(StandardView view) {
-    Camera c = default_camera();
-    camera_set_standard_view(c, view);
-    return c;
-}
-
-Camera looking_from(double yaw, double pitch) {
-    Camera c = default_camera();
-    c.yaw = yaw;
-    c.pitch = pitch;
-    return c;
-}
 
 int texts_named(const RecordingPainter& painter, std::string_view label) {
     int n = 0;

@@ -248,19 +248,27 @@ std::string tree_row_label(const Document& document, const SketchId& sketch) {
     return "(deleted sketch)";
 }
 
-std::optional<FacePlane> planar_face_plane(const Document& document, const FeatureOutcomes& results,
-                                           const FeatureId& feature, std::uint32_t face) {
+std::optional<GeometryRef> planar_face_ref(const FeatureOutcomes& results, const FeatureId& feature,
+                                           std::uint32_t face) {
     const TopologyDescription* topology = topology_of(results, feature);
     if (!topology || face >= topology->faces.size()) return std::nullopt;
     const FaceInfo& f = topology->faces[face];
-    if (f.surface != SurfaceKind::Plane || !finite(f.normal) || dot(f.normal, f.normal) < 1e-18) return std::nullopt;
-    const Vec3 normal = normalized(f.normal);
+    if (f.surface != SurfaceKind::Plane) return std::nullopt;
+    return GeometryRef{
+        feature, TopoKind::Face,
+        TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area, .index_at_creation = face}};
+}
+
+std::optional<FacePlane> planar_face_plane(const Document& document, const FeatureOutcomes& results,
+                                           const FeatureId& feature, std::uint32_t face) {
+    std::optional<GeometryRef> ref = planar_face_ref(results, feature, face);
+    if (!ref) return std::nullopt;
+    const Vec3& n = *ref->hint.direction;
+    if (!finite(n) || dot(n, n) < 1e-18) return std::nullopt;
     FacePlane out;
-    out.face =
-        GeometryRef{feature, TopoKind::Face,
-                    TopoHint{.point = f.centroid, .direction = f.normal, .measure = f.area, .index_at_creation = face}};
+    out.normal = normalized(n);
+    out.face = std::move(*ref);
     out.label = topology_item_label(document, results, "Face", TopoKind::Face, feature, face);
-    out.normal = normal;
     return out;
 }
 

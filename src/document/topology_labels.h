@@ -50,6 +50,11 @@ struct PickAxis {
     Vec3 direction{0, 0, 1};  // unit
 };
 
+// A reference to a planar face of the feature's latest topology, with the face's sample point,
+// normal and area as hints; none when the feature has no topology, the index is out of range or
+// the face is not planar.
+std::optional<GeometryRef> planar_face_ref(const FeatureOutcomes& results, const FeatureId& feature,
+                                           std::uint32_t face);
 // None when the feature has no topology, the index is out of range, the face is not planar or
 // its normal is not usable.
 std::optional<FacePlane> planar_face_plane(const Document& document, const FeatureOutcomes& results,

@@ -333,4 +333,18 @@ std::vector<RelationCommand> applicable_relation_commands(const Sketch& sketch,
     return out;
 }
 
+std::optional<sketch::Constraint> replacement_relation(const sketch::Constraint& c) {
+    if (const auto* h = std::get_if<sketch::Horizontal>(&c)) return sketch::Vertical{h->a, h->b};
+    if (const auto* v = std::get_if<sketch::Vertical>(&c)) return sketch::Horizontal{v->a, v->b};
+    if (const auto* p = std::get_if<sketch::Parallel>(&c)) return sketch::Perpendicular{p->a, p->b};
+    if (const auto* q = std::get_if<sketch::Perpendicular>(&c)) return sketch::Parallel{q->a, q->b};
+    return std::nullopt;
+}
+
+std::string replacement_button_text(const sketch::Constraint& c) {
+    const auto r = replacement_relation(c);
+    if (!r) return {};
+    return "Replace with " + std::string(sketch::kConstraintNames[r->index()]);
+}
+
 }  // namespace cad

@@ -1,8 +1,8 @@
 #pragma once
 // The thirteen relation commands of a sketch: which relations each makes from a selection of
 // entities and points (consecutive pairs in selection order, nothing the sketch already states),
-// why one does not apply, and whether the relations collapse geometry. Pure functions over the
-// sketch, any thread.
+// why one does not apply, whether the relations collapse geometry, and the relation the relations
+// panel offers in place of one. Pure functions over the sketch, any thread.
 
 #include <array>
 #include <cstdint>
@@ -72,5 +72,11 @@ std::string relation_unavailable_text(const sketch::Sketch& sketch, const std::v
 // The commands that would add something to this selection, in command order.
 std::vector<RelationCommand> applicable_relation_commands(const sketch::Sketch& sketch,
                                                           const std::vector<SketchSelectionItem>& selection);
+
+// "Replace with Vertical" and its kin: Horizontal <-> Vertical, Parallel <-> Perpendicular on the
+// same subjects; none for every other kind.
+std::optional<sketch::Constraint> replacement_relation(const sketch::Constraint& c);
+// "Replace with Vertical", ...; empty for a kind without replacement.
+std::string replacement_button_text(const sketch::Constraint& c);
 
 }  // namespace cad

@@ -92,8 +92,8 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
         ui::explorer_panel_rect(view, ui::explorer_geometry(view.width(), shell->ui().input().pixels_per_point()),
                                 state.explorer().open != 0)
             .width();
-    const ui::CubePoint centre = ui::view_cube_centre(ui::Rect{view.min, {view.max.x - explorer, view.max.y}});
-    const ui::ViewCubeProjection cube = ui::project_view_cube(state.active_session().camera, centre[0], centre[1]);
+    const CubePoint centre = ui::view_cube_centre(ui::Rect{view.min, {view.max.x - explorer, view.max.y}});
+    const ViewCubeProjection cube = project_view_cube(state.active_session().camera, centre[0], centre[1]);
     ASSERT_TRUE(cube.face_visible[4]);
     ui::Pos2 top{0, 0};
     for (int k : {4, 5, 7, 6}) {

@@ -235,6 +235,14 @@ TEST(TopologyLabels, FacePlaneAndAxes) {
     EXPECT_FALSE(planar_face_plane(h.part, h.results, h.extrude, 3)) << "normal too short";
     EXPECT_FALSE(planar_face_plane(h.part, h.results, h.extrude, 4)) << "out of range";
     EXPECT_FALSE(planar_face_plane(h.part, h.results, h.fillet, 0)) << "no topology";
+    // The bare reference asks only for a planar face: a short normal still names the face.
+    const auto short_normal = planar_face_ref(h.results, h.extrude, 3);
+    ASSERT_TRUE(short_normal);
+    EXPECT_EQ(short_normal->hint.index_at_creation, 3u);
+    EXPECT_EQ(short_normal->hint.direction, (Vec3{0, 0, 1e-10}));
+    EXPECT_FALSE(planar_face_ref(h.results, h.extrude, 1)) << "not planar";
+    EXPECT_FALSE(planar_face_ref(h.results, h.extrude, 4)) << "out of range";
+    EXPECT_FALSE(planar_face_ref(h.results, h.fillet, 0)) << "no topology";
 
     const auto along_y = straight_edge_axis(h.results, h.extrude, 0);
     ASSERT_TRUE(along_y);

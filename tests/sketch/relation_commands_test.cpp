@@ -99,5 +99,25 @@ TEST_F(RelationCommands, UnavailableTextSaysWhatIsMissingOrAlreadyThere) {
               (std::vector{C::Horizontal, C::Vertical, C::Coincident}));
 }
 
+TEST_F(RelationCommands, ReplacementsSwapTheKindOnTheSameSubjects) {
+    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}}), b = add(sketch::Line{{0, 5}, {10, 6}});
+    struct Case {
+        sketch::Constraint relation;
+        std::optional<sketch::Constraint> replacement;
+        const char* text;
+    } cases[] = {
+        {sketch::Horizontal{start(a), end(a)}, sketch::Vertical{start(a), end(a)}, "Replace with Vertical"},
+        {sketch::Vertical{start(b), end(a)}, sketch::Horizontal{start(b), end(a)}, "Replace with Horizontal"},
+        {sketch::Parallel{a, b}, sketch::Perpendicular{a, b}, "Replace with Perpendicular"},
+        {sketch::Perpendicular{b, a}, sketch::Parallel{b, a}, "Replace with Parallel"},
+        {sketch::Equal{a, b}, std::nullopt, ""},
+        {sketch::Distance{start(a), end(b), 4}, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(replacement_relation(c.relation), c.replacement) << c.text;
+        EXPECT_EQ(replacement_button_text(c.relation), c.text);
+    }
+}
+
 }  // namespace
 }  // namespace cad

@@ -31,4 +31,17 @@ inline Camera orthographic_view(StandardView view, Vec3 target, double distance)
     return cam;
 }
 
+// The default camera turned to a standard view, or to a yaw and pitch (radians).
+inline Camera looking(StandardView view) {
+    Camera cam = default_camera();
+    camera_set_standard_view(cam, view);
+    return cam;
+}
+inline Camera looking_from(double yaw, double pitch) {
+    Camera cam = default_camera();
+    cam.yaw = yaw;
+    cam.pitch = pitch;
+    return cam;
+}
+
 }  // namespace cad::test

@@ -48,12 +48,6 @@ struct RelationsPanelRequests {
     std::optional<std::string> conic_weight_note;  // what became of a typed weight out of range
 };
 
-// "Replace with Vertical" and its kin: Horizontal <-> Vertical, Parallel <-> Perpendicular on the
-// same subjects; none for every other kind.
-std::optional<sketch::Constraint> replacement_relation(const sketch::Constraint& c);
-// "Replace with Vertical", ...; empty for a kind without replacement.
-std::string replacement_button_text(const sketch::Constraint& c);
-
 // Before the panel is drawn: keeps, reuses or drops the motion analysis of the edited sketch.
 void keep_motion_analysis(SketchContext state, const SketchId& sketch);
 // Whether the Fully Define preview may still be shown for the edited sketch.

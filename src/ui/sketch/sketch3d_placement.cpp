@@ -4,9 +4,9 @@
 #include <limits>
 #include <utility>
 
-#include "cad_core/vec_checks.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
+#include "sketch/sketch3d_points.h"
 #include "ui/sketch/sketch3d_overlay.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
@@ -47,40 +47,6 @@ private:
 
 }  // namespace
 
-Vec3 sketch3d_plane_normal(sketch::ActivePlane plane) {
-    switch (plane) {
-        case sketch::ActivePlane::XY: return {0, 0, 1};
-        case sketch::ActivePlane::YZ: return {1, 0, 0};
-        case sketch::ActivePlane::XZ: return {0, -1, 0};
-    }
-    return {0, 0, 1};
-}
-
-std::optional<Vec3> ray_plane_point(const Ray& ray, const Vec3& n) {
-    const double w = dot(n, ray.direction);
-    if (!std::isfinite(w) || std::abs(w) <= 1e-9) return std::nullopt;
-    const double t = -dot(n, ray.origin) / w;
-    if (!std::isfinite(t)) return std::nullopt;
-    const Vec3 p{ray.origin[0] + t * ray.direction[0], ray.origin[1] + t * ray.direction[1],
-                 ray.origin[2] + t * ray.direction[2]};
-    if (!finite(p)) return std::nullopt;
-    return p;
-}
-
-std::vector<Vec3> sketch3d_candidate_points(const std::map<SketchEntityId, sketch::Entity3d>& entities) {
-    std::vector<Vec3> points;
-    points.reserve(entities.size() * 2);
-    for (const auto& [id, entity] : entities) {
-        if (const auto* p = std::get_if<sketch::Point3d>(&entity)) {
-            points.push_back(p->position);
-        } else if (const auto* l = std::get_if<sketch::Line3d>(&entity)) {
-            points.push_back(l->start);
-            points.push_back(l->end);
-        }
-    }
-    return points;
-}
-
 std::optional<Vec3> sketch3d_snap_pick(const Camera& camera, const Rect& view, Pos2 pointer,
                                        const sketch::Sketch3d& sketch, float tolerance) {
     NearestScreenPoint nearest(camera, view, pointer, tolerance);
@@ -94,7 +60,7 @@ std::optional<Sketch3dHover> sketch3d_point_under_pointer(const Camera& camera, 
         return Sketch3dHover{*p, Sketch3dSnap::SketchPoint};
     if (!(view.width() > 0) || !(view.height() > 0)) return std::nullopt;
     const Ray ray = screen_ray(camera, pointer.x - view.min.x, pointer.y - view.min.y, view.width(), view.height());
-    if (auto p = ray_plane_point(ray, sketch3d_plane_normal(sketch.active_plane)))
+    if (auto p = ray_plane_point(ray.origin, ray.direction, sketch3d_plane_normal(sketch.active_plane)))
         return Sketch3dHover{*p, Sketch3dSnap::Plane};
     return std::nullopt;
 }

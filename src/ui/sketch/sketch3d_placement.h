@@ -3,7 +3,8 @@
 // existing 3D sketch point, or where the pointer ray meets the working plane),
 // what the tool panel's choices do, and what a click, Escape or a right click does. A click works
 // on sketch mode's context; the panel's Exit leaves the mode and so takes the application state.
-// The frame step (ui/sketch3d_input.h) feeds it. UI thread only.
+// The frame step (ui/sketch3d_input.h) feeds it. The working planes and where a line of sight
+// meets one are the sketch's (sketch/sketch3d_points.h). UI thread only.
 
 #include <map>
 #include <optional>
@@ -23,17 +24,6 @@ struct AppState;
 
 // The snap distance of the pointer to existing points, in screen points.
 inline constexpr float kSketch3dSnapPixels = 8.0f;
-
-// The working planes all pass through the origin: XY with normal +Z, YZ with +X, XZ with -Y.
-Vec3 sketch3d_plane_normal(sketch::ActivePlane plane);
-
-// Where the ray meets the plane through the origin with normal `n`; none when the ray runs along
-// the plane (|n·d| at most 1e-9) or the point is not finite.
-std::optional<Vec3> ray_plane_point(const Ray& ray, const Vec3& n);
-
-// The points a pick may land on: a point yields its position, a line its start and then its end;
-// entities in id order.
-std::vector<Vec3> sketch3d_candidate_points(const std::map<SketchEntityId, sketch::Entity3d>& entities);
 
 // The nearest point or line end of the sketch within `tolerance` screen points of the pointer.
 std::optional<Vec3> sketch3d_snap_pick(const Camera& camera, const Rect& view, Pos2 pointer,

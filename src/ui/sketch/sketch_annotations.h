@@ -2,7 +2,8 @@
 // Annotations drawn over the 3D view while a sketch is edited, beside the geometry and the
 // badges: the strip of relations the active tool's next click will add, the lines, arrows and
 // label box of a dimension, and the hole outlines of a hole-position sketch. Called by the
-// sketch frame and the dimension labels; UI thread; draws only, changes nothing.
+// sketch frame and the dimension labels; UI thread; draws only, changes nothing. Where each part
+// of a dimension lies in the sketch and a hole's outline are the sketch's (sketch/dimension_geometry.h).
 
 #include <optional>
 #include <span>
@@ -11,7 +12,7 @@
 
 #include "cad_core/vec.h"
 #include "geometry/profile.h"
-#include "sketch/angle_dimension_arc.h"
+#include "sketch/dimension_geometry.h"
 #include "sketch/sketch.h"
 #include "sketch/snap_relations.h"
 #include "ui/kit/fonts.h"
@@ -28,12 +29,6 @@ void paint_inferred_relation_strip(Painter& painter, Pos2 pointer, std::span<con
 
 // ---- dimensions
 
-// The two points a linear dimension measures: for a LineDistance the foot on the first line and
-// the second line's midpoint, else its two point references. None for other relations and for
-// missing entities.
-std::optional<std::pair<Vec2, Vec2>> dimension_measure_points(const sketch::Sketch& sketch,
-                                                              const sketch::Constraint& dimension);
-
 // How one dimension is drawn: the label's laid-out size in screen points, the arrow length and
 // one screen point in sketch units, and the stroke of its lines.
 struct DimensionLook {
@@ -42,17 +37,6 @@ struct DimensionLook {
     double px = 1.0;
     Stroke stroke;
 };
-
-// The arc of an angle dimension between its two lines for a label position (angle_dimension_arc
-// of the lines and the dimension's value). None when a line is missing or the arc has none.
-std::optional<AngleDimensionArc> dimension_angle_arc(const sketch::Sketch& sketch, const sketch::Angle& angle,
-                                                     Vec2 label);
-
-// Where the label of a dimension goes for a label position: the middle of a linear dimension's
-// line, the position itself for a radius or diameter, the middle of an angle's arc. None when
-// the entities are missing or of the wrong kind.
-std::optional<Vec2> dimension_label_center(const sketch::Sketch& sketch, const sketch::Constraint& dimension,
-                                           Vec2 label);
 
 // Paints the extension lines, dimension line or leader and arrows of one dimension (not its
 // label) and returns the label's centre, as `dimension_label_center` gives it.
@@ -68,16 +52,6 @@ void paint_dimension_label_box(Painter& painter, Pos2 centre, std::string_view t
 
 // ---- hole positions
 
-// The hole a hole-position sketch previews at each of its points: a circle of the diameter, or a
-// slot of that width, length and angle (radians) when `slot_length` is set.
-struct HolePreviewShape {
-    double diameter = 0.0;
-    std::optional<double> slot_length;
-    double slot_angle = 0.0;
-};
-// The outline of one hole around a centre, in sketch coordinates: 32 points of a circle, or the
-// 34 points of a slot's two half circles; empty when the diameter gives no hole.
-std::vector<Vec2> hole_preview_outline(const HolePreviewShape& shape, Vec2 centre);
 // Every point of the sketch that is not construction geometry gets the outline, filled lightly;
 // the one under the pointer is drawn again in orange.
 void paint_hole_outlines(Painter& painter, const Rect& view, ConstSketchContext state, const Plane& frame,

@@ -46,116 +46,6 @@ constexpr BadgeTheme kLightBadge{{250, 250, 252, 235}, Color32::opaque(168, 174,
 constexpr std::array<int, kRelationGlyphKindCount> kGlyphIcons{18, 19, 20, 21, 22, 23, 12, 16, 17, 13, 15, 15, 14, 24};
 constexpr int kFixedIcon = 25;
 
-struct Place {
-    G kind;
-    Vec2 position;
-    std::optional<Vec2> tangent;
-};
-
-using SpotKey = std::array<std::int64_t, 2>;
-struct SpotHash {
-    std::size_t operator()(const SpotKey& k) const {
-        return std::hash<std::int64_t>{}(k[0]) * 0x9E3779B97F4A7C15ull ^ std::hash<std::int64_t>{}(k[1]);
-    }
-};
-struct KindSpotKey {
-    SpotKey spot;
-    G kind;
-    bool operator==(const KindSpotKey&) const = default;
-};
-struct KindSpotHash {
-    std::size_t operator()(const KindSpotKey& k) const {
-        return SpotHash{}(k.spot) * 31u + static_cast<unsigned>(k.kind);
-    }
-};
-
-std::optional<SpotKey> spot_of(Vec2 p) {
-    // Beyond this the key is pinned at the end of its range; such a spot is as good as unknown.
-    if (!(std::abs(p[0] * 1e6) < 9e18) || !(std::abs(p[1] * 1e6) < 9e18)) return std::nullopt;
-    const PointKey key = point_key(p);
-    return SpotKey{key.first, key.second};
-}
-
-std::optional<Vec2> point_of(const sketch::Sketch& sketch, const PointRef& ref) {
-    const auto it = sketch.entities.find(ref.entity);
-    if (it == sketch.entities.end()) return std::nullopt;
-    return sketch::entity_point_by_role(it->second.geo, ref.role);
-}
-
-bool is_end(const PointRef& p) {
-    const sketch::PointRoleKind k = p.role.kind();
-    return k == sketch::PointRoleKind::Start || k == sketch::PointRoleKind::End;
-}
-
-void add_point_place(const sketch::Sketch& sketch, G kind, const PointRef& ref, std::vector<Place>& out) {
-    if (auto p = point_of(sketch, ref)) out.push_back({kind, *p, std::nullopt});
-}
-
-void add_anchor_place(const sketch::Sketch& sketch, G kind, const SketchEntityId& entity, std::vector<Place>& out) {
-    if (auto p = entity_anchor_point(sketch, entity)) out.push_back({kind, *p, entity_anchor_tangent(sketch, entity)});
-}
-
-// The two-point relations that level or plumb one entity sit on that entity; between points of
-// different entities they mark each point.
-template <class R>
-void level_places(const sketch::Sketch& sketch, G kind, const R& r, std::vector<Place>& out) {
-    if (r.a.entity == r.b.entity && is_end(r.a) && is_end(r.b)) {
-        add_anchor_place(sketch, kind, r.a.entity, out);
-        return;
-    }
-    add_point_place(sketch, kind, r.a, out);
-    add_point_place(sketch, kind, r.b, out);
-}
-
-void places_of(const sketch::Sketch& sketch, const sketch::Constraint& c, std::vector<Place>& out) {
-    const auto on_entities = [&](G kind) {
-        for (const SketchEntityId& e : sketch::constraint_entity_ids(c)) add_anchor_place(sketch, kind, e, out);
-    };
-    std::visit(
-        [&](const auto& r) {
-            using T = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<T, sketch::Horizontal>) {
-                level_places(sketch, G::Horizontal, r, out);
-            } else if constexpr (std::is_same_v<T, sketch::Vertical>) {
-                level_places(sketch, G::Vertical, r, out);
-            } else if constexpr (std::is_same_v<T, sketch::Coincident>) {
-                // Two ends of different entities joined is an ordinary corner: not worth a badge.
-                if (is_end(r.a) && is_end(r.b) && r.a.entity != r.b.entity) return;
-                add_point_place(sketch, G::Coincident, r.a, out);
-            } else if constexpr (std::is_same_v<T, sketch::Parallel>) {
-                on_entities(G::Parallel);
-            } else if constexpr (std::is_same_v<T, sketch::Perpendicular>) {
-                on_entities(G::Perpendicular);
-            } else if constexpr (std::is_same_v<T, sketch::Tangent>) {
-                on_entities(G::Tangent);
-            } else if constexpr (std::is_same_v<T, sketch::Equal>) {
-                on_entities(G::Equal);
-            } else if constexpr (std::is_same_v<T, sketch::Concentric>) {
-                on_entities(G::Concentric);
-            } else if constexpr (std::is_same_v<T, sketch::Collinear>) {
-                on_entities(G::Collinear);
-            } else if constexpr (std::is_same_v<T, sketch::Symmetric>) {
-                on_entities(G::Symmetric);
-            } else if constexpr (std::is_same_v<T, sketch::Midpoint>) {
-                add_point_place(sketch, G::Midpoint, r.point, out);
-            } else if constexpr (std::is_same_v<T, sketch::PointOnCircle>) {
-                add_point_place(sketch, G::PointOnCircle, r.point, out);
-            } else if constexpr (std::is_same_v<T, sketch::PointOnCurve>) {
-                add_point_place(sketch, G::OnCurve, r.point, out);
-            } else if constexpr (std::is_same_v<T, sketch::PointOnLine>) {
-                add_point_place(sketch, G::OnLine, r.point, out);
-            } else if constexpr (std::is_same_v<T, sketch::LineDistance> || std::is_same_v<T, sketch::Distance> ||
-                                 std::is_same_v<T, sketch::HorizontalDistance> ||
-                                 std::is_same_v<T, sketch::VerticalDistance> || std::is_same_v<T, sketch::Radius> ||
-                                 std::is_same_v<T, sketch::Diameter> || std::is_same_v<T, sketch::Angle>) {
-                // Dimensions show as labels, not badges.
-            } else {
-                static_assert(sizeof(T) == 0, "every relation kind decides its badges");
-            }
-        },
-        c);
-}
-
 const BadgeTheme& badge_theme(ConstSketchContext state) {
     return state.theme == ThemeMode::dark ? kDarkBadge : kLightBadge;
 }
@@ -245,53 +135,6 @@ void paint_glyph_strokes(Painter& painter, Pos2 c, float half, Color32 colour, G
     }
 }
 
-BadgeLayout relation_badge_layout(const sketch::Sketch& sketch) {
-    BadgeLayout layout;
-    std::unordered_map<KindSpotKey, std::size_t, KindSpotHash> group_of;
-    group_of.reserve(2 * sketch.constraints.size());
-    layout.groups.reserve(2 * sketch.constraints.size());
-    std::vector<Place> places;
-    for (const auto& [id, relation] : sketch.constraints) {
-        places.clear();
-        places_of(sketch, relation, places);
-        for (const Place& place : places) {
-            const std::optional<SpotKey> spot = spot_of(place.position);
-            if (!spot) continue;
-            const auto [it, fresh] = group_of.try_emplace(KindSpotKey{*spot, place.kind}, layout.groups.size());
-            if (fresh) {
-                BadgeGroup g;
-                g.key = *spot;
-                g.kind = place.kind;
-                g.position = place.position;
-                g.tangent = place.tangent;
-                layout.groups.push_back(std::move(g));
-            }
-            BadgeGroup& g = layout.groups[it->second];
-            ++g.places;
-            if (g.relations.empty() || g.relations.back() != id) g.relations.push_back(id);
-        }
-    }
-    for (const auto& [id, entity] : sketch.entities) {
-        // The origin is the sketch's own reference point, not geometry the user fixed.
-        if (!entity.fixed || id == sketch.origin) continue;
-        const std::optional<Vec2> at = entity_anchor_point(sketch, id);
-        if (!at || !spot_of(*at)) continue;
-        layout.fixed.push_back({id, *at, entity_anchor_tangent(sketch, id)});
-    }
-
-    // The badges of one spot stand side by side: each takes its place in the stack of its spot.
-    std::vector<Vec2> positions;
-    positions.reserve(layout.groups.size() + layout.fixed.size());
-    for (const BadgeGroup& g : layout.groups) positions.push_back(g.position);
-    for (const FixedBadge& f : layout.fixed) positions.push_back(f.position);
-    const auto stacks = glyph_stack_positions(positions);
-    for (std::size_t i = 0; i < layout.groups.size(); ++i)
-        std::tie(layout.groups[i].slot, layout.groups[i].stack) = stacks[i];
-    for (std::size_t i = 0; i < layout.fixed.size(); ++i)
-        std::tie(layout.fixed[i].slot, layout.fixed[i].stack) = stacks[layout.groups.size() + i];
-    return layout;
-}
-
 Pos2 badge_centre(Pos2 at, std::optional<Pos2> direction, std::size_t slot, std::size_t stack) {
     const float k = static_cast<float>(slot);
     const float m = static_cast<float>(std::max<std::size_t>(stack, 1));
@@ -336,24 +179,6 @@ std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, ConstSketchCont
     return out;
 }
 
-ConstraintId next_badge_relation(const BadgeGroup& group, const std::optional<ConstraintId>& selected) {
-    if (selected) {
-        const auto it = std::ranges::find(group.relations, *selected);
-        if (it != group.relations.end())
-            return std::next(it) == group.relations.end() ? group.relations.front() : *std::next(it);
-    }
-    return group.relations.front();
-}
-
-std::string_view relation_explanation(const sketch::Constraint& relation) {
-    // By the relation's own kind: the variant order of Constraint, geometric relations only.
-    static constexpr std::array<G, 14> kByVariant{
-        G::Coincident, G::Horizontal,    G::Vertical, G::Parallel, G::Perpendicular, G::Tangent,   G::Equal,
-        G::Concentric, G::PointOnCircle, G::OnCurve,  G::OnLine,   G::Midpoint,      G::Collinear, G::Symmetric};
-    if (relation.index() >= kByVariant.size()) return {};
-    return relation_glyph_explanation(kByVariant[relation.index()]);
-}
-
 void select_badge_relation(SketchContext state, const sketch::Sketch& sketch, const BadgeGroup& group) {
     if (group.relations.empty()) return;
     SketchModeState& m = state.sketch_mode;
@@ -371,19 +196,6 @@ void select_badge_relation(SketchContext state, const sketch::Sketch& sketch, co
                            group.relations.size());
     }
     state.status_text = std::move(text);
-}
-
-std::string badge_hover_text(const sketch::Sketch& sketch, const BadgeGroup& group, bool select_tool) {
-    if (group.relations.size() <= 1) {
-        const std::string_view name = relation_glyph_name(group.kind);
-        const std::string_view explanation = relation_glyph_explanation(group.kind);
-        if (select_tool) return relation_glyph_hover_text(group.kind);
-        return fmt::format("{} relation\n{}", name, explanation);
-    }
-    const std::string list =
-        relation_cluster_tooltip(sketch, static_cast<std::uint8_t>(group.kind), group.relations).value_or("");
-    if (!select_tool) return list;
-    return fmt::format("{}\n\nClick to select one; click again for the next. Delete removes the selected one.", list);
 }
 
 std::optional<TextureId> relation_glyph_atlas(UiContext& ctx, const Painter& painter, float size, bool dark) {

@@ -1,9 +1,9 @@
 #pragma once
-// The relation and fixed-geometry badges of the sketch being edited: which badges a sketch gives
-// (relations that land on the same spot with the same kind share one badge, badges on one spot
-// stack along the curve), where each badge stands on the screen, and what hovering and clicking
-// one does. The sketch frame runs `relation_badges_step` after the sketch is painted. Rebuilt
-// every frame from the sketch; the only state kept is the selected relation. UI thread.
+// The relation and fixed-geometry badges of the sketch being edited as the view shows them: where
+// each badge stands on the screen, and what hovering and clicking one does. Which badges a sketch
+// gives and their texts are the sketch's (`sketch/relation_badges.h`). The sketch frame runs `relation_badges_step`
+// after the sketch is painted. Rebuilt every frame from the sketch; the only state kept is the selected relation. UI
+// thread.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "geometry/profile.h"
+#include "sketch/relation_badges.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
@@ -22,37 +23,6 @@
 namespace cad::ui {
 
 class UiContext;
-
-// The relations that share one spot (a millionth of a millimetre) and one kind.
-struct BadgeGroup {
-    std::array<std::int64_t, 2> key{};  // the spot in millionths of a millimetre
-    RelationGlyphKind kind = RelationGlyphKind::Horizontal;
-    std::vector<ConstraintId> relations;  // each once, in the sketch's relation order
-    std::size_t places = 0;               // how many badge places were merged into it
-    Vec2 position{};                      // of its first place
-    std::optional<Vec2> tangent;          // of its first place
-    std::size_t slot = 0;                 // its number among the badges on its spot
-    std::size_t stack = 1;                // how many badges share its spot
-};
-
-struct FixedBadge {
-    SketchEntityId entity;
-    Vec2 position{};
-    std::optional<Vec2> tangent;
-    std::size_t slot = 0;  // after the relation groups on the same spot
-    std::size_t stack = 1;
-};
-
-struct BadgeLayout {
-    std::vector<BadgeGroup> groups;
-    std::vector<FixedBadge> fixed;
-};
-
-// Every badge of the sketch. Dimensions give none, nor does a Coincident that joins an end of
-// one entity to an end of another (an ordinary corner), nor a place whose point is unknown; the
-// sketch's origin is not offered as fixed geometry. Stack sizes count the relation and the
-// fixed badges of a spot together, so that the whole stack is spread around the anchor.
-BadgeLayout relation_badge_layout(const sketch::Sketch& sketch);
 
 // The centre of a badge on the screen from its anchor `at`: with a screen direction of the
 // anchor tangent it stands off the curve and its stack runs along it, centred on the anchor;
@@ -70,17 +40,9 @@ struct PlacedBadge {
 std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, ConstSketchContext state, const Rect& view,
                                       const Plane& frame);
 
-// The relation a click on the group picks: the one after the selected relation when that is one
-// of the group's (round to the first), else the first.
-ConstraintId next_badge_relation(const BadgeGroup& group, const std::optional<ConstraintId>& selected);
 // A click on a relation badge: the relation becomes the selected one and the status line says
 // what it is (and where it stands on a shared badge).
 void select_badge_relation(SketchContext state, const sketch::Sketch& sketch, const BadgeGroup& group);
-// The explanation of a relation by its own kind; empty for the dimensions.
-std::string_view relation_explanation(const sketch::Constraint& relation);
-// The hover text of a group for the active tool.
-std::string badge_hover_text(const sketch::Sketch& sketch, const BadgeGroup& group, bool select_tool);
-
 // The symbol atlas for glyphs painted `size` across, looked up once for any number of them;
 // none while the atlas has no image.
 std::optional<TextureId> relation_glyph_atlas(UiContext& ctx, const Painter& painter, float size, bool dark);

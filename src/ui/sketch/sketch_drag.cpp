@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <imgui.h>
 
-#include "cad_core/log.h"
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
 #include "document/undo.h"
 #include "sketch/constraint_refs.h"
-#include "sketch/curve_edit.h"
-#include "sketch/drag_solve.h"
+#include "sketch/drag_moves.h"
 #include "sketch/edit.h"
 #include "sketch/intersect.h"
-#include "sketch/point_keys.h"
 #include "sketch/solve_entry.h"
 #include "ui/kit/context.h"
 #include "ui/kit/draw_list_painter.h"
@@ -41,68 +37,6 @@ sketch::Sketch* find_sketch(SketchContext state, const SketchId& id) {
     return it == state.session.part.sketches.end() ? nullptr : &it->second.sketch;
 }
 
-// The nearest of a series of candidates strictly below the tolerance; a later one replaces the
-// current only when strictly nearer, so the first in id order wins ties.
-template <class T>
-class Nearest {
-public:
-    explicit Nearest(double tolerance) : best_(tolerance) {}
-    void offer(double distance, T value) {
-        if (distance < best_) {
-            best_ = distance;
-            found_.emplace(std::move(value));
-        }
-    }
-    std::optional<T>& found() { return found_; }
-
-private:
-    double best_;
-    std::optional<T> found_;
-};
-
-// A quarter turn anticlockwise of the major axis, at the minor radius; zero when the axis has
-// no finite length.
-Vec2 ellipse_minor_handle(const sketch::Ellipse& e) {
-    const double l = norm(e.major_axis);
-    if (!(l > 0.0) || !std::isfinite(l)) return e.center;
-    return e.center + (e.minor_radius / l) * Vec2{-e.major_axis[1], e.major_axis[0]};
-}
-
-void translate(sketch::EntityGeo& geo, Vec2 d) {
-    std::visit(
-        [&](auto& g) {
-            using T = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<T, sketch::Point>) {
-                g.pos = g.pos + d;
-            } else if constexpr (std::is_same_v<T, sketch::Text>) {
-                g.position = g.position + d;
-            } else if constexpr (std::is_same_v<T, sketch::Line>) {
-                g.start = g.start + d;
-                g.end = g.end + d;
-            } else if constexpr (std::is_same_v<T, sketch::Circle> || std::is_same_v<T, sketch::Ellipse>) {
-                g.center = g.center + d;
-            } else if constexpr (std::is_same_v<T, sketch::Arc>) {
-                g.center = g.center + d;
-                g.start = g.start + d;
-                g.end = g.end + d;
-            } else if constexpr (std::is_same_v<T, sketch::Conic>) {
-                g.start = g.start + d;
-                g.control = g.control + d;
-                g.end = g.end + d;
-            } else if constexpr (std::is_same_v<T, sketch::Spline>) {
-                for (Vec2& p : g.control) p = p + d;
-            } else {
-                static_assert(sizeof(T) == 0, "every entity kind moves with the drag");
-            }
-        },
-        geo);
-}
-
-bool can_move(const sketch::Sketch& sketch, const SketchEntityId& id) {
-    auto it = sketch.entities.find(id);
-    return it != sketch.entities.end() && !it->second.fixed && sketch::entity_is_free(sketch, id);
-}
-
 }  // namespace
 
 std::optional<SketchPoint> pointer_to_sketch_ray(ConstSketchContext state, const Rect& view, const Plane& frame,
@@ -118,29 +52,6 @@ std::optional<SketchPoint> pointer_to_sketch_ray(ConstSketchContext state, const
     return SketchPoint{dot(h, frame.x_axis), dot(h, frame.y_axis)};
 }
 
-std::optional<SketchDrag> sketch_handle_at(const sketch::Sketch& sketch, Vec2 p, double tolerance) {
-    // Only the handle kinds are candidates here; held without the drag kinds that own a list.
-    using HandleDrag = std::variant<DragSplineControl, DragEllipseMajor, DragEllipseMinor, DragConicControl>;
-    Nearest<HandleDrag> spline(tolerance);
-    Nearest<HandleDrag> ellipse(tolerance);
-    Nearest<HandleDrag> conic(tolerance);
-    for (const auto& [id, entity] : sketch.entities) {
-        if (const auto* s = std::get_if<sketch::Spline>(&entity.geo); s && !entity.fixed) {
-            for (std::size_t i = 0; i < s->control.size(); ++i)
-                spline.offer(distance(s->control[i], p), DragSplineControl{id, i});
-        } else if (const auto* e = std::get_if<sketch::Ellipse>(&entity.geo)) {
-            ellipse.offer(distance(e->center + e->major_axis, p), DragEllipseMajor{id});
-            ellipse.offer(distance(ellipse_minor_handle(*e), p), DragEllipseMinor{id});
-        } else if (const auto* c = std::get_if<sketch::Conic>(&entity.geo)) {
-            conic.offer(distance(c->control, p), DragConicControl{id});
-        }
-    }
-    for (Nearest<HandleDrag>* n : {&spline, &ellipse, &conic})
-        if (n->found()) return std::visit([](const auto& drag) { return SketchDrag(drag); }, *n->found());
-    if (auto ref = nearest_point_ref(sketch, p, tolerance)) return DragPoint{*ref};
-    return std::nullopt;
-}
-
 void begin_sketch_drag(SketchContext state, const SketchId& sketch_id, SketchDrag drag) {
     SketchModeState& mode = state.sketch_mode;
     if (const sketch::Sketch* sketch = find_sketch(state, sketch_id)) mode.sketch_snapshot.emplace(sketch_id, *sketch);
@@ -150,56 +61,6 @@ void begin_sketch_drag(SketchContext state, const SketchId& sketch_id, SketchDra
 }
 
 namespace {
-
-// Where the handle a drag holds is; none for whole entities.
-std::optional<Vec2> handle_position(const sketch::Sketch& sketch, const SketchDrag& drag) {
-    return std::visit(
-        [&](const auto& d) -> std::optional<Vec2> {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, DragEntities>) {
-                return std::nullopt;
-            } else {
-                const SketchEntityId& id = [&]() -> const SketchEntityId& {
-                    if constexpr (std::is_same_v<T, DragPoint>) return d.point.entity;
-                    else return d.entity;
-                }();
-                auto it = sketch.entities.find(id);
-                if (it == sketch.entities.end()) return std::nullopt;
-                const sketch::EntityGeo& geo = it->second.geo;
-                if constexpr (std::is_same_v<T, DragPoint>) {
-                    return sketch::entity_point_by_role(geo, d.point.role);
-                } else if constexpr (std::is_same_v<T, DragSplineControl>) {
-                    return sketch::entity_point_by_role(
-                        geo, sketch::PointRole::control(static_cast<std::uint32_t>(d.index)));
-                } else if constexpr (std::is_same_v<T, DragEllipseMajor>) {
-                    const auto* e = std::get_if<sketch::Ellipse>(&geo);
-                    return e ? std::optional<Vec2>(e->center + e->major_axis) : std::nullopt;
-                } else if constexpr (std::is_same_v<T, DragEllipseMinor>) {
-                    const auto* e = std::get_if<sketch::Ellipse>(&geo);
-                    return e ? std::optional<Vec2>(ellipse_minor_handle(*e)) : std::nullopt;
-                } else {
-                    static_assert(std::is_same_v<T, DragConicControl>);
-                    const auto* c = std::get_if<sketch::Conic>(&geo);
-                    return c ? std::optional<Vec2>(c->control) : std::nullopt;
-                }
-            }
-        },
-        drag);
-}
-
-bool handle_of_fixed(const sketch::Sketch& sketch, const SketchDrag& drag) {
-    const SketchEntityId* id = std::visit(
-        [](const auto& d) -> const SketchEntityId* {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, DragEntities>) return nullptr;
-            else if constexpr (std::is_same_v<T, DragPoint>) return &d.point.entity;
-            else return &d.entity;
-        },
-        drag);
-    if (!id) return false;
-    const auto it = sketch.entities.find(*id);
-    return it != sketch.entities.end() && it->second.fixed;
-}
 
 void start_drag(SketchContext state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                 const SketchId& sketch_id, double tolerance) {
@@ -213,7 +74,7 @@ void start_drag(SketchContext state, const Rect& view, const SketchPointerFrame&
     std::optional<SketchDrag> drag;
     if (filter == PickFilter::All || filter == PickFilter::Vertices) drag = sketch_handle_at(*sketch, *grab, tolerance);
     // A handle of fixed geometry holds still, and says why, as the fixed curve itself does.
-    bool held_still = drag && handle_of_fixed(*sketch, *drag);
+    bool held_still = drag && drag_holds_fixed_handle(*sketch, *drag);
     if (held_still) state.status_text = "This geometry is fixed and cannot be dragged";
     if (!drag) {
         std::vector<SketchEntityId> selected;
@@ -235,64 +96,17 @@ void start_drag(SketchContext state, const Rect& view, const SketchPointerFrame&
     select_item_under_pointer(state, sketch_id, *grab, tolerance, frame.add, frame.toggle);
 }
 
-// Logged rather than shown: a refused frame keeps the handle where the last good frame left it,
-// and the next pointer move tries again, so a status line would only flicker while dragging.
-void log_rejected(std::string_view what, const CadError& error) {
-    log_target("ui::sketch_drag")->debug("{} error={}", what, error.to_string());
-}
-
 }  // namespace
 
 void move_sketch_drag(SketchContext state, const SketchId& sketch_id, Vec2 pointer) {
     SketchModeState& mode = state.sketch_mode;
     sketch::Sketch* sketch = find_sketch(state, sketch_id);
     if (!sketch || !mode.drag_entities) return;
-    const sketch::EntityMap before = sketch->entities;
-    // The pointer's point carries the rounding of the screen and the ray: within a nanometre of
-    // where the handle started it is that start, so that a drag back there changes nothing.
-    Vec2 target = pointer;
-    if (mode.sketch_snapshot && mode.sketch_snapshot->first == sketch_id) {
-        if (auto start = handle_position(mode.sketch_snapshot->second, *mode.drag_entities))
-            if (norm(target - *start) <= 1e-9 * std::max(1.0, norm(*start))) target = *start;
-    }
-    std::visit(
-        [&](auto& d) {
-            using T = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<T, DragPoint>) {
-                sketch::solve_sketch_drag(*sketch, sketch::DragTarget{d.point, target}, {});
-            } else if constexpr (std::is_same_v<T, DragSplineControl>) {
-                auto r = sketch::drag_spline_control(*sketch, d.entity, static_cast<std::uint32_t>(d.index), target);
-                if (!r) state.status_text = r.error().to_string();
-            } else if constexpr (std::is_same_v<T, DragEllipseMajor>) {
-                if (auto r = sketch::drag_ellipse_major_axis(*sketch, d.entity, target); !r)
-                    log_rejected("ellipse major-axis drag rejected", r.error());
-            } else if constexpr (std::is_same_v<T, DragEllipseMinor>) {
-                if (auto r = sketch::drag_ellipse_minor_radius(*sketch, d.entity, target); !r)
-                    log_rejected("ellipse minor-radius drag rejected", r.error());
-            } else if constexpr (std::is_same_v<T, DragConicControl>) {
-                if (auto r = sketch::drag_conic_control(*sketch, d.entity, target); !r)
-                    log_rejected("conic control drag rejected", r.error());
-            } else if constexpr (std::is_same_v<T, DragEntities>) {
-                const Vec2 delta = pointer - d.last;
-                d.last = pointer;
-                const bool movable = std::any_of(d.entities.begin(), d.entities.end(),
-                                                 [&](const SketchEntityId& id) { return can_move(*sketch, id); });
-                if (!movable) return;
-                std::vector<SketchEntityId> moved;
-                for (const SketchEntityId& id : d.entities) {
-                    auto it = sketch->entities.find(id);
-                    if (it == sketch->entities.end() || it->second.fixed) continue;
-                    translate(it->second.geo, delta);
-                    moved.push_back(id);
-                }
-                // Relations that cannot follow put the geometry back where this frame found it.
-                if (!sketch::solve_sketch_drag(*sketch, std::nullopt, moved).solved) sketch->entities = before;
-            } else {
-                static_assert(sizeof(T) == 0, "every drag kind moves something");
-            }
-        },
-        *mode.drag_entities);
-    if (sketch->entities != before) mode.drag_moved = true;
+    const sketch::Sketch* at_start =
+        mode.sketch_snapshot && mode.sketch_snapshot->first == sketch_id ? &mode.sketch_snapshot->second : nullptr;
+    SketchDragFrame moved = move_sketch_drag_frame(*sketch, *mode.drag_entities, pointer, at_start);
+    if (moved.status) state.status_text = std::move(*moved.status);
+    if (moved.changed) mode.drag_moved = true;
 }
 
 void finish_sketch_drag(SketchContext state) {

@@ -4,7 +4,8 @@
 // of the sketch in place, and the release that turns the whole drag into one "edit sketch" undo
 // step. The sketch as it stood before the drag waits in `sketch_snapshot` until the release or a
 // cancel puts it back. The entry points the frame calls (`sketch_drag_entity`,
-// `begin_sketch_drag`, `pointer_to_sketch_ray`) are declared in ui/sketch_paint.h. UI thread.
+// `begin_sketch_drag`, `pointer_to_sketch_ray`) are declared in ui/sketch_paint.h; what a press
+// grabs and how a frame moves the sketch are the sketch's own rules (`sketch/drag_moves.h`). UI thread.
 
 #include <optional>
 
@@ -40,11 +41,6 @@ SketchPointerFrame sketch_pointer_frame(const UiContext& ctx, const Response& re
 // click and box branches of the selection.
 void sketch_drag_step(SketchContext state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                       const SketchId& sketch, double tolerance, bool keep);
-
-// The handle under a sketch point, tried in order: spline control points of splines that are
-// not fixed, ellipse axis handles, conic control points, then entity points; within each the
-// nearest strictly below the tolerance, the first in id order on ties.
-std::optional<SketchDrag> sketch_handle_at(const sketch::Sketch& sketch, Vec2 p, double tolerance);
 
 // Moves what the drag under way holds to the pointer at the sketch point `pointer` (whole
 // entities by the pointer's motion) and re-solves; sets `drag_moved` when the entities changed.

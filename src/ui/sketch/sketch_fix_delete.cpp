@@ -24,21 +24,9 @@ using cad::operator+;
 using cad::operator-;
 using cad::operator*;
 
-// A spline's display polyline: eight segments per span between control points.
-std::vector<Vec2> spline_display_points(const sketch::Spline& s) {
-    if (s.control.size() < 2) return {};
-    return sketch::spline_polyline(s.control, 8 * (s.control.size() - 1) + 1);
-}
-
 const sketch::Entity* find_entity(const sketch::Sketch& sketch, const SketchEntityId& id) {
     const auto it = sketch.entities.find(id);
     return it == sketch.entities.end() ? nullptr : &it->second;
-}
-
-std::optional<Vec2> unit(Vec2 v) {
-    const double inverse = 1.0 / norm(v);
-    if (!(inverse > 0.0) || !std::isfinite(inverse)) return std::nullopt;
-    return v * inverse;
 }
 
 const SketchEntityId& item_entity(const SketchSelectionItem& item) {
@@ -94,73 +82,6 @@ void delete_sketch_entities(SketchContext state, const SketchId& sketch) {
     undo_delete_sketch_entities(state.session.part_history(), state.session.part, sketch, ids);
     state.sketch_mode.sketch_selection.clear();
     request_rebuild(state.session);
-}
-
-std::optional<Vec2> entity_anchor_point(const sketch::Sketch& sketch, const SketchEntityId& entity) {
-    const sketch::Entity* e = find_entity(sketch, entity);
-    if (!e) return std::nullopt;
-    return std::visit(
-        [](const auto& g) -> std::optional<Vec2> {
-            using T = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<T, sketch::Line>) {
-                return (g.start + g.end) * 0.5;
-            } else if constexpr (std::is_same_v<T, sketch::Circle>) {
-                return g.center + Vec2{0.0, g.radius};
-            } else if constexpr (std::is_same_v<T, sketch::Arc>) {
-                const auto [start, end] = sketch::arc_angle_range(g.center, g.start, g.end);
-                const double mid = (start + end) * 0.5;
-                const double r = norm(g.start - g.center);
-                return g.center + Vec2{r * std::cos(mid), r * std::sin(mid)};
-            } else if constexpr (std::is_same_v<T, sketch::Ellipse>) {
-                return g.center + g.major_axis;
-            } else if constexpr (std::is_same_v<T, sketch::Conic>) {
-                return g.control;
-            } else if constexpr (std::is_same_v<T, sketch::Spline>) {
-                const std::vector<Vec2> points = spline_display_points(g);
-                if (!points.empty()) return points[points.size() / 2];
-                if (!g.control.empty()) return g.control.front();
-                return std::nullopt;
-            } else if constexpr (std::is_same_v<T, sketch::Point>) {
-                return g.pos;
-            } else if constexpr (std::is_same_v<T, sketch::Text>) {
-                return g.position;
-            } else {
-                static_assert(sizeof(T) == 0, "every entity kind has an anchor");
-            }
-        },
-        e->geo);
-}
-
-std::optional<Vec2> entity_anchor_tangent(const sketch::Sketch& sketch, const SketchEntityId& entity) {
-    const sketch::Entity* e = find_entity(sketch, entity);
-    if (!e) return std::nullopt;
-    const std::optional<Vec2> anchor = entity_anchor_point(sketch, entity);
-    return std::visit(
-        [&](const auto& g) -> std::optional<Vec2> {
-            using T = std::decay_t<decltype(g)>;
-            if constexpr (std::is_same_v<T, sketch::Line>) {
-                return unit(g.end - g.start);
-            } else if constexpr (std::is_same_v<T, sketch::Circle>) {
-                return Vec2{1.0, 0.0};
-            } else if constexpr (std::is_same_v<T, sketch::Arc>) {
-                if (!anchor) return std::nullopt;
-                const Vec2 r = *anchor - g.center;
-                return unit(Vec2{-r[1], r[0]});
-            } else if constexpr (std::is_same_v<T, sketch::Ellipse>) {
-                return unit(Vec2{-g.major_axis[1], g.major_axis[0]});
-            } else if constexpr (std::is_same_v<T, sketch::Spline>) {
-                const std::vector<Vec2> points = spline_display_points(g);
-                const std::size_t mid = points.size() / 2;
-                if (mid == 0 || mid + 1 >= points.size()) return std::nullopt;
-                return unit(points[mid + 1] - points[mid - 1]);
-            } else if constexpr (std::is_same_v<T, sketch::Point> || std::is_same_v<T, sketch::Text> ||
-                                 std::is_same_v<T, sketch::Conic>) {
-                return std::nullopt;
-            } else {
-                static_assert(sizeof(T) == 0, "every entity kind decides its anchor direction");
-            }
-        },
-        e->geo);
 }
 
 void sketch_steps::prune_constraint_references(SketchContext state, const SketchId& sketch) {

@@ -1,7 +1,6 @@
 #pragma once
 // The sketch-mode commands that act on the sketch selection as a whole (fix or release, toggle
-// construction, delete), each one undo step; where marks attach to an entity (its anchor point
-// and the direction there); and the clean-up of sketch-mode references after the sketch changed
+// construction, delete), each one undo step, and the clean-up of sketch-mode references after the sketch changed
 // under them. Called by the sketch frame's keys, the badges, the context toolbar, the Delete
 // command and undo and redo. UI thread; edits go through the part history.
 
@@ -32,14 +31,6 @@ void toggle_construction_of_selection(SketchContext state, const SketchId& sketc
 // Removes the selected entities with everything that refers to them ("delete sketch entities")
 // and empties the selection; nothing for an empty selection.
 void delete_sketch_entities(SketchContext state, const SketchId& sketch);
-
-// Where badges and other marks attach: a line's midpoint, the top of a circle, an arc's middle,
-// the end of an ellipse's major axis, a conic's control point, the middle of a spline's display
-// polyline, a point's or text's position.
-std::optional<Vec2> entity_anchor_point(const sketch::Sketch& sketch, const SketchEntityId& entity);
-// The unit direction of the entity at its anchor; none for points, texts and conics, and where
-// the direction has no length.
-std::optional<Vec2> entity_anchor_tangent(const sketch::Sketch& sketch, const SketchEntityId& entity);
 
 // After undo, redo and other history changes: `prune_constraint_references` (the frame's step,
 // sketch_input_steps.h), then the sketch selection, the application selection and the viewport's

@@ -11,30 +11,6 @@
 
 namespace cad::ui {
 
-std::optional<std::string> relation_cluster_tooltip(const sketch::Sketch& sketch, std::uint8_t kind,
-                                                    std::span<const ConstraintId> relations) {
-    if (relations.size() < 2) return std::nullopt;
-    return relation_group_text(sketch, kind, {relations.begin(), relations.end()});
-}
-
-std::vector<std::pair<std::uint64_t, std::uint64_t>> glyph_stack_positions(std::span<const Vec2> positions) {
-    // One count per spot; each glyph keeps where its spot's count stands (the map's values stay
-    // put as it grows), so the totals are read back without hashing again.
-    std::unordered_map<PointKey, std::uint64_t, PointKeyHash> sizes;
-    sizes.reserve(positions.size());
-    std::vector<const std::uint64_t*> totals;
-    totals.reserve(positions.size());
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
-    out.reserve(positions.size());
-    for (const Vec2& p : positions) {
-        std::uint64_t& size = sizes[point_key(p)];
-        out.emplace_back(size++, 0);
-        totals.push_back(&size);
-    }
-    for (std::size_t i = 0; i < out.size(); ++i) out[i].second = *totals[i];
-    return out;
-}
-
 RelationButtonGrid relation_button_cells(std::size_t count, float scale_factor) {
     float f = std::isfinite(scale_factor) ? scale_factor : 1.0f;
     if (f < 0.25f) f = 0.25f;

@@ -20,15 +20,6 @@
 
 namespace cad::ui {
 
-// None for fewer than two relations; else "{n} {kind} relations here:" and a "- {label}" line
-// per relation, in order.
-std::optional<std::string> relation_cluster_tooltip(const sketch::Sketch& sketch, std::uint8_t kind,
-                                                    std::span<const ConstraintId> relations);
-
-// Per glyph, in order: (how many earlier glyphs share its spot, how many glyphs are there in all).
-// Spots are compared at a millionth of a millimetre.
-std::vector<std::pair<std::uint64_t, std::uint64_t>> glyph_stack_positions(std::span<const Vec2> positions);
-
 struct RelationButtonGrid {
     std::vector<Rect> buttons;  // relative to the popup's top-left corner
     Pos2 size;                  // of the popup

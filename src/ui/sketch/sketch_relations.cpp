@@ -27,13 +27,6 @@ namespace cad::ui {
 using sketch::Constraint;
 using sketch::Sketch;
 
-std::string relation_group_text(const Sketch& sketch, std::uint8_t group, const std::vector<ConstraintId>& ids) {
-    std::string out =
-        fmt::format("{} {} relations here:", ids.size(), relation_glyph_name(static_cast<RelationGlyphKind>(group)));
-    for (const ConstraintId& id : ids) out += "\n- " + sketch::constraint_label(sketch, id);
-    return out;
-}
-
 void add_sketch_relation(SketchContext state, const SketchId& sketch_id, RelationCommand command) {
     const Sketch* live = tool_sketch(state, sketch_id);
     if (!live) return;

@@ -21,10 +21,6 @@
 
 namespace cad::ui {
 
-// "{n} {group} relations here:" and one "- {label}" line per relation, for stacked badges;
-// `group` is a relation glyph kind (0 Horizontal ... 13 Symmetric).
-std::string relation_group_text(const sketch::Sketch& sketch, std::uint8_t group, const std::vector<ConstraintId>& ids);
-
 // Runs one relation command on the current sketch selection; the outcome is the status line.
 void add_sketch_relation(SketchContext state, const SketchId& sketch, RelationCommand command);
 // One undo step "delete relation" when the sketch and the relation exist; sketch mode then

@@ -166,41 +166,4 @@ void push_unique_click_point(std::vector<SketchPoint>& points, SketchPoint p) {
     points.push_back(p);
 }
 
-namespace {
-struct Glyph {
-    std::string_view name, description;
-};
-constexpr std::array<Glyph, kRelationGlyphKindCount> kGlyphs = {{
-    {"Horizontal", "the line stays level with the sketch X axis"},
-    {"Vertical", "the line stays parallel to the sketch Y axis"},
-    {"Parallel", "the two lines keep the same direction"},
-    {"Perpendicular", "the two lines stay at 90 degrees"},
-    {"Tangent", "the two meet smoothly, with no corner"},
-    {"Equal", "the two keep the same length or radius"},
-    {"Coincident", "the two points stay joined, so the corner cannot come apart"},
-    {"Concentric", "the two share one centre point"},
-    {"Collinear", "the two lines lie on one straight line"},
-    {"Midpoint", "the point stays halfway along the line"},
-    {"Point on circle", "the point stays on the circle"},
-    {"On curve", "the point stays on the ellipse or conic, free to slide along it"},
-    {"On line", "the point stays on the line, free to slide along it"},
-    {"Symmetric", "the two stay mirror images about the centreline"},
-}};
-}  // namespace
-
-std::string_view relation_glyph_name(RelationGlyphKind kind) {
-    const auto i = static_cast<std::size_t>(kind);
-    return i < kGlyphs.size() ? kGlyphs[i].name : std::string_view{};
-}
-
-std::string relation_glyph_hover_text(RelationGlyphKind kind) {
-    const Glyph& g = kGlyphs.at(static_cast<std::size_t>(kind));
-    return fmt::format("{} relation\n{}\n\nClick to select it; Delete removes it.", g.name, g.description);
-}
-
-std::string_view relation_glyph_explanation(RelationGlyphKind kind) {
-    const auto i = static_cast<std::size_t>(kind);
-    return i < kGlyphs.size() ? kGlyphs[i].description : std::string_view{};
-}
-
 }  // namespace cad::ui

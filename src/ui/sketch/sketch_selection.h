@@ -1,9 +1,8 @@
 #pragma once
 // The sketch selection of sketch mode: what one click or a selection box picks, how a list of
 // picked items replaces, extends or toggles the selection (Shift adds, Ctrl toggles, as in the
-// part view), forgetting a deleted relation, the clicked points the cursor snapping remembers,
-// and the hover texts of relation glyphs. The Select tool's press-drag-release handling calls the
-// click and box steps here. UI thread; nothing here edits the document.
+// part view), forgetting a deleted relation and the clicked points the cursor snapping remembers. The Select tool's
+// press-drag-release handling calls the click and box steps here. UI thread; nothing here edits the document.
 
 #include <cstdint>
 #include <optional>
@@ -63,29 +62,5 @@ void relation_delete_lookup(SketchContext state, const SketchId& sketch, const C
 
 // Remembers a clicked point: nothing when one within 1e-9 is there, the oldest dropped beyond 4.
 void push_unique_click_point(std::vector<SketchPoint>& points, SketchPoint p);
-
-// The glyphs drawn beside constrained geometry, in this order.
-enum class RelationGlyphKind : std::uint8_t {
-    Horizontal = 0,
-    Vertical = 1,
-    Parallel = 2,
-    Perpendicular = 3,
-    Tangent = 4,
-    Equal = 5,
-    Coincident = 6,
-    Concentric = 7,
-    Collinear = 8,
-    Midpoint = 9,
-    PointOnCircle = 10,
-    OnCurve = 11,
-    OnLine = 12,
-    Symmetric = 13,
-};
-inline constexpr std::size_t kRelationGlyphKindCount = 14;
-// "Horizontal", "Point on circle", ...; empty past the last kind.
-std::string_view relation_glyph_name(RelationGlyphKind kind);
-std::string relation_glyph_hover_text(RelationGlyphKind kind);
-// "the line stays level with the sketch X axis", ...; empty past the last kind.
-std::string_view relation_glyph_explanation(RelationGlyphKind kind);
 
 }  // namespace cad::ui

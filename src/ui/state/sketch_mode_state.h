@@ -18,6 +18,7 @@
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "sketch/dimension_placement.h"
+#include "sketch/drag_moves.h"
 #include "sketch/relation_commands.h"
 #include "sketch/sketch.h"
 #include "sketch/snap.h"
@@ -39,30 +40,6 @@ struct SketchHoverHit {
     SketchSelectionItem item;
     double distance = 0.0;
 };
-
-// What a drag moves.
-struct DragPoint {
-    PointRef point;
-};
-struct DragSplineControl {
-    SketchEntityId entity;
-    std::size_t index = 0;
-};
-struct DragEllipseMajor {
-    SketchEntityId entity;
-};
-struct DragEllipseMinor {
-    SketchEntityId entity;
-};
-struct DragConicControl {
-    SketchEntityId entity;
-};
-struct DragEntities {
-    std::vector<SketchEntityId> entities;
-    SketchPoint last{};  // the pointer's last sketch point
-};
-using SketchDrag =
-    std::variant<DragPoint, DragSplineControl, DragEllipseMajor, DragEllipseMinor, DragConicControl, DragEntities>;
 
 struct ArcChain {
     SketchPoint start{};

@@ -10,6 +10,7 @@
 #include "document/part_edits.h"
 #include "document/rebuild_planes.h"
 #include "document/reference_geometry.h"
+#include "document/topology_labels.h"
 #include "geometry/profile.h"
 #include "geometry/reference_resolve.h"
 #include "ui/state/app_state.h"
@@ -105,16 +106,7 @@ SelectionItem candidate_item(const PlaneCandidate& c) {
 
 std::optional<GeometryRef> selected_face_plane(const DocumentSession& state, const FeatureId& body_key,
                                                std::uint32_t face) {
-    const auto found = state.rebuild_result().feature_results.find(body_key);
-    if (found == state.rebuild_result().feature_results.end() || !found->second.topology) return std::nullopt;
-    const auto& faces = found->second.topology->faces;
-    if (face >= faces.size() || faces[face].surface != SurfaceKind::Plane) return std::nullopt;
-    const FaceInfo& info = faces[face];
-    return GeometryRef{
-        .owning_feature = body_key,
-        .kind = TopoKind::Face,
-        .hint = TopoHint{
-            .point = info.centroid, .direction = info.normal, .measure = info.area, .index_at_creation = face}};
+    return planar_face_ref(state.rebuild_result().feature_results, body_key, face);
 }
 
 PlaneResolution rebuild_plane_resolution(const DocumentSession& state) {

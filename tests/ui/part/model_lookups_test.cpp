@@ -1,10 +1,8 @@
 // The model lookups: the plane frames of loft profiles (standard planes, offset chains up to
 // the limit, non-finite distances, planes that need a rebuild) and the same-plane refusal of a
-// loft that uses them; body placements of a nested source; fresh ids of moved components; the
-// candidate points of 3D sketch entities; stale cache keys; non-finite vertices; the first new
-// id after a Redo.
+// loft that uses them; body placements of a nested source; fresh ids of moved components; stale
+// cache keys; non-finite vertices; the first new id after a Redo.
 #include "document/model_lookups.h"
-#include "ui/sketch/sketch3d_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -115,22 +113,6 @@ TEST(MovedComponents, AFreshIdPerCachedBodyAndTheLaterRecordWins) {
     EXPECT_EQ(fresh.at(a).size(), 3u);
     EXPECT_TRUE(fresh.at(c).empty());
     EXPECT_NE(fresh.at(a)[0], fresh.at(a)[1]);
-}
-
-TEST(Sketch3dCandidates, PointsInIdOrderWithLineStartsBeforeEnds) {
-    const double nan = std::nan("");
-    std::map<SketchEntityId, sketch::Entity3d> entities;
-    SketchEntityId first{}, second{};
-    first = SketchEntityId::new_id();
-    second = SketchEntityId::new_id();
-    if (second < first) std::swap(first, second);
-    entities[first] = sketch::Line3d{{1, 2, 3}, {nan, 0, 0}};
-    entities[second] = sketch::Point3d{{7, 8, 9}};
-    const std::vector<Vec3> points = sketch3d_candidate_points(entities);
-    ASSERT_EQ(points.size(), 3u);
-    EXPECT_EQ(points[0], (Vec3{1, 2, 3}));
-    EXPECT_TRUE(std::isnan(points[1][0]));
-    EXPECT_EQ(points[2], (Vec3{7, 8, 9}));
 }
 
 TEST(CachesAndMeshes, StaleKeysNonFiniteVerticesAndTheFirstNewId) {

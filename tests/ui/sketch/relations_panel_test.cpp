@@ -92,8 +92,6 @@ TEST_F(RelationsPanel, ReplaceKeepsTheRelationsIdOrRefuses) {
     solve();
     state.active_session().sketch_mode->selected_relation = h;
     const sketch::Constraint vertical = sketch::Vertical{pp, qq};
-    ASSERT_EQ(replacement_relation(sk().constraints.at(h)), vertical);
-    EXPECT_EQ(replacement_button_text(sk().constraints.at(h)), "Replace with Vertical");
     replace_relation(SketchContext{state}, id, {h, vertical});
     EXPECT_EQ(state.status_text, "Relation replaced");
     EXPECT_EQ(sk().constraints.at(h), vertical);

@@ -1,5 +1,5 @@
 // 3D sketch placement in the view: the point under the pointer (a 3D sketch point, the working
-// plane, nothing for a ray along the plane), the tool panel's choices and the
+// plane), the tool panel's choices and the
 // clicks that place points and lines with their undo steps and texts, the frame's painting, the
 // overlay and label drawing, and the panel's sizing.
 #include <gtest/gtest.h>
@@ -37,35 +37,6 @@ const Rect kView{{0, 0}, {200, 200}};
 void expect_point(const std::optional<Vec3>& got, const Vec3& want, const char* what) {
     ASSERT_TRUE(got) << what;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR((*got)[i], want[i], 1e-9) << what << " coordinate " << i;
-}
-
-TEST(Sketch3dPlacement, TheRayMeetsEachWorkingPlaneOrRunsAlongIt) {
-    struct Case {
-        const char* what;
-        Ray ray;
-        ActivePlane plane;
-        std::optional<Vec3> point;
-    };
-    const double r = 1 / std::sqrt(2.0);
-    const Case cases[] = {
-        {"down onto XY", {{3, 4, 10}, {0, 0, -1}}, ActivePlane::XY, Vec3{3, 4, 0}},
-        {"slanted onto XY", {{0, 0, 5}, {r, 0, -r}}, ActivePlane::XY, Vec3{5, 0, 0}},
-        {"along -X onto YZ", {{8, 2, 3}, {-1, 0, 0}}, ActivePlane::YZ, Vec3{0, 2, 3}},
-        {"along +Y onto XZ", {{1, -6, 2}, {0, 1, 0}}, ActivePlane::XZ, Vec3{1, 0, 2}},
-        {"parallel to XY", {{0, 0, 5}, {1, 0, 0}}, ActivePlane::XY, std::nullopt},
-        {"parallel to XZ", {{0, 3, 0}, {0, 0, 1}}, ActivePlane::XZ, std::nullopt},
-        {"down, parallel to YZ", {{1, 2, 10}, {0, 0, -1}}, ActivePlane::YZ, std::nullopt},
-        {"along -Y onto XZ", {{3, 5, 4}, {0, -1, 0}}, ActivePlane::XZ, Vec3{3, 0, 4}},
-        {"from infinity", {{std::numeric_limits<double>::infinity(), 0, 1}, {0, 0, -1}}, ActivePlane::XY, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const auto got = ray_plane_point(c.ray, sketch3d_plane_normal(c.plane));
-        if (!c.point) {
-            EXPECT_FALSE(got) << c.what;
-            continue;
-        }
-        expect_point(got, *c.point, c.what);
-    }
 }
 
 // A sketch point or line end within 8 points wins over the plane, with its own height.

@@ -1,15 +1,11 @@
-// The relation and fixed-geometry badges:
-// - which relations give badges where: none for a joined corner or a dimension, one on the
-//   point for a Coincident onto a line's middle, one per named entity for two-entity relations;
+// The relation and fixed-geometry badges in the view:
 // - relations of one kind on one spot share a badge that counts its places; clicking it picks
 //   them in turn and the status says which of how many;
 // - badges on one spot stack along the curve (a fixed badge after the relation badges) and never
 //   overlap; without a tangent they stack to the right; outside the view there is none;
-// - the hover texts of the Select tool and of the other tools;
 // - in a frame: hovering a badge with the Select tool says what it is, a click selects its
 //   relation (or, on a fixed-geometry badge, releases the entity in one "unfix" step); with
 //   another tool hovering sets no status; assistive input clicks a badge by its name;
-// - a sketch of 2,000 entities and 1,000 relations is laid out with one lookup per badge;
 // - a badge draws its glyph as the relation list does: the atlas icon once the atlas is there,
 //   the vector drawing before.
 #include "ui/sketch/sketch_badges.h"
@@ -37,42 +33,6 @@ protected:
         return place_badges(layout(), ConstSketchContext{state}, test::kSketchView, Plane::xy());
     }
 };
-
-TEST_F(BadgeTest, WhichRelationsGiveBadges) {
-    const SketchEntityId a = add(sketch::Line{{0, 0}, {40, 0}});
-    const SketchEntityId b = add(sketch::Line{{40, 0}, {40, 30}});
-    const SketchEntityId p = add(sketch::Point{{20, 0}});
-    relate(sketch::Coincident{{a, PointRoleKind::End}, {b, PointRoleKind::Start}});  // a corner
-    const ConstraintId on_middle = relate(sketch::Coincident{{p, PointRoleKind::Position}, {a, PointRoleKind::Start}});
-    relate(sketch::Distance{{a, PointRoleKind::Start}, {a, PointRoleKind::End}, 40});
-    const ConstraintId square = relate(sketch::Perpendicular{a, b});
-
-    const BadgeLayout l = layout();
-    ASSERT_EQ(l.groups.size(), 3u);
-    const auto at = [&](RelationGlyphKind kind, Vec2 p) -> const BadgeGroup& {
-        const auto it = std::ranges::find_if(
-            l.groups, [&](const BadgeGroup& g) { return g.kind == kind && norm(g.position - p) < 1e-12; });
-        EXPECT_NE(it, l.groups.end());
-        return *it;
-    };
-    const BadgeGroup& point = at(RelationGlyphKind::Coincident, {20, 0});
-    EXPECT_EQ(point.relations, std::vector{on_middle});
-    EXPECT_FALSE(point.tangent.has_value());
-    // Perpendicular marks both lines at their middles, along them.
-    const BadgeGroup& on_a = at(RelationGlyphKind::Perpendicular, {20, 0});
-    const BadgeGroup& on_b = at(RelationGlyphKind::Perpendicular, {40, 15});
-    EXPECT_EQ(on_a.relations, std::vector{square});
-    EXPECT_EQ(on_b.relations, std::vector{square});
-    EXPECT_LT(norm(*on_a.tangent - Vec2{1, 0}), 1e-12);
-    EXPECT_LT(norm(*on_b.tangent - Vec2{0, 1}), 1e-12);
-    // The coincident badge and the line's perpendicular badge share the spot and stack.
-    EXPECT_EQ(point.stack, 2u);
-    EXPECT_EQ(on_a.stack, 2u);
-    EXPECT_NE(point.slot, on_a.slot);
-    EXPECT_EQ(on_b.stack, 1u);
-    // The origin is fixed, but it is the sketch's own point.
-    EXPECT_TRUE(l.fixed.empty());
-}
 
 TEST_F(BadgeTest, SameKindOnOneSpotSharesABadgeAndClicksCycleThroughIt) {
     const SketchEntityId line = add(sketch::Line{{0, 0}, {40, 0}});
@@ -166,38 +126,6 @@ TEST_F(BadgeTest, BadgesOutsideTheViewAreLeftOut) {
     relate(sketch::Horizontal{{outside, PointRoleKind::Start}, {outside, PointRoleKind::End}});
     EXPECT_EQ(layout().groups.size(), 2u);
     EXPECT_EQ(placed().size(), 1u);
-}
-
-TEST_F(BadgeTest, HoverTextsByTool) {
-    const SketchEntityId a = add(sketch::Line{{0, 0}, {40, 0}});
-    const SketchEntityId b = add(sketch::Line{{0, 10}, {40, 10}});
-    const SketchEntityId c = add(sketch::Line{{0, 20}, {40, 30}});
-    relate(sketch::Horizontal{{a, PointRoleKind::Start}, {a, PointRoleKind::End}});
-    relate(sketch::Equal{a, b});
-    relate(sketch::Equal{a, c});
-    const BadgeLayout l = layout();
-    const BadgeGroup& one =
-        *std::ranges::find_if(l.groups, [](const BadgeGroup& g) { return g.kind == RelationGlyphKind::Horizontal; });
-    EXPECT_EQ(
-        badge_hover_text(sk(), one, true),
-        "Horizontal relation\nthe line stays level with the sketch X axis\n\nClick to select it; Delete removes it.");
-    EXPECT_EQ(badge_hover_text(sk(), one, false), "Horizontal relation\nthe line stays level with the sketch X axis");
-    const auto shared = std::ranges::find_if(l.groups, [](const BadgeGroup& g) { return g.relations.size() == 2; });
-    ASSERT_NE(shared, l.groups.end());
-    const std::string list = badge_hover_text(sk(), *shared, false);
-    EXPECT_EQ(list.rfind("2 Equal relations here:", 0), 0u) << list;
-    EXPECT_EQ(badge_hover_text(sk(), *shared, true),
-              list + "\n\nClick to select one; click again for the next. Delete removes the selected one.");
-}
-
-TEST_F(BadgeTest, ALargeSketchGivesOneBadgePerRelationSpot) {
-    std::vector<SketchEntityId> lines;
-    for (int i = 0; i < 2000; ++i) lines.push_back(add(sketch::Line{{0.0, i * 1.0}, {10.0 + i % 7, i * 1.0}}));
-    for (int i = 0; i < 1000; ++i)
-        relate(sketch::Horizontal{{lines[i], PointRoleKind::Start}, {lines[i], PointRoleKind::End}});
-    const BadgeLayout l = layout();
-    EXPECT_EQ(l.groups.size(), 1000u);
-    for (const BadgeGroup& g : l.groups) EXPECT_EQ(g.stack, 1u);
 }
 
 TEST_F(BadgeTest, ABadgeDrawsItsGlyphAsTheRelationListDoes) {

@@ -1,9 +1,8 @@
 // Dragging sketch geometry with the Select tool, frame by frame through the pointer step:
 // - the pointer on the sketch plane: the view centre is the sketch origin, a ray along the plane
 //   or a plane behind the eye gives no point;
-// - what a press grabs: a spline control point before an entity point under it, the nearer of
-//   two handles and the smaller id on equal distance, an entity body, or (Vertices filter, or
-//   nothing there) a selection box;
+// - what a press grabs beside the handles: an entity body, or (Vertices filter, or nothing
+//   there) a selection box;
 // - a point drag moves the point and what is coupled to it while the button is held, and the
 //   release records exactly one "edit sketch" step that undo takes back in one go;
 // - a drag that moved nothing, or came back to its start, records nothing; fixed geometry says
@@ -69,28 +68,6 @@ TEST_F(SketchDragTest, PointerOnTheSketchPlane) {
     EXPECT_FALSE(
         pointer_to_sketch_ray(ConstSketchContext{state}, kView, Plane{{0, 0, 1000}, {1, 0, 0}, {0, 1, 0}}, {200, 100}))
         << "a plane behind the eye";
-}
-
-TEST_F(SketchDragTest, WhatAPressGrabs) {
-    const SketchEntityId l = add(sketch::Line{{20, 0}, {40, 0}});
-    const SketchEntityId sp = add(sketch::Spline{{{40, 0}, {60, 20}, {80, 0}}});
-    const auto handle = sketch_handle_at(sk(), {40, 1}, kTolerance);
-    ASSERT_TRUE(handle);
-    ASSERT_TRUE(std::holds_alternative<DragSplineControl>(*handle)) << "handles come before points";
-    EXPECT_EQ(std::get<DragSplineControl>(*handle).entity, sp);
-    EXPECT_EQ(std::get<DragSplineControl>(*handle).index, 0u);
-    const auto point = sketch_handle_at(sk(), {21, 1}, kTolerance);
-    ASSERT_TRUE(point && std::holds_alternative<DragPoint>(*point));
-    EXPECT_EQ(std::get<DragPoint>(*point).point, (PointRef{l, PointRoleKind::Start}));
-
-    // Two ellipse handles at the same distance: the ellipse with the smaller id.
-    sk() = sketch::new_sketch();
-    const SketchEntityId e1 = add(sketch::Ellipse{{0, 0}, {10, 0}, 5});
-    const SketchEntityId e2 = add(sketch::Ellipse{{20, 0}, {-10, 0}, 5});
-    const auto tie = sketch_handle_at(sk(), {10, 0}, kTolerance);
-    ASSERT_TRUE(tie && std::holds_alternative<DragEllipseMajor>(*tie));
-    EXPECT_EQ(std::get<DragEllipseMajor>(*tie).entity, std::min(e1, e2));
-    EXPECT_FALSE(sketch_handle_at(sk(), {100, 100}, kTolerance));
 }
 
 TEST_F(SketchDragTest, PointDragRecordsOneEditStep) {

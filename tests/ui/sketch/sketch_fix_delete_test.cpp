@@ -6,7 +6,6 @@
 // - delete takes the relations, dimensions, label offsets and revolve axis that name the entity,
 //   keeps everything else, empties the selection; the Delete command in sketch mode does the
 //   same without asking, and is available only with something selected;
-// - the anchor point and tangent of each kind;
 // - after undo takes a selected line away, the sketch selection, the application selection and
 //   the hovered item no longer name it; a selected relation that is gone is dropped.
 #include "ui/sketch/sketch_fix_delete.h"
@@ -140,46 +139,6 @@ TEST_F(FixDeleteTest, TheDeleteCommandDeletesTheSketchSelectionWithoutAsking) {
     EXPECT_FALSE(sk().entities.contains(line));
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "delete sketch entities");
-}
-
-TEST_F(FixDeleteTest, AnchorsAndTangentsByKind) {
-    const double h = std::numbers::sqrt2 / 2;
-    struct Case {
-        const char* name;
-        sketch::EntityGeo geo;
-        std::optional<Vec2> anchor;
-        std::optional<Vec2> tangent;
-    };
-    const std::vector<Case> cases{
-        {"line", sketch::Line{{0, 0}, {4, 2}}, Vec2{2, 1}, Vec2{2 / std::sqrt(5.0), 1 / std::sqrt(5.0)}},
-        {"circle", sketch::Circle{{1, 1}, 3}, Vec2{1, 4}, Vec2{1, 0}},
-        {"small circle", sketch::Circle{{0, 0}, 0.001}, Vec2{0, 0.001}, Vec2{1, 0}},
-        {"quarter arc", sketch::Arc{{0, 0}, {1, 0}, {0, 1}}, Vec2{h, h}, Vec2{-h, h}},
-        {"ellipse", sketch::Ellipse{{0, 0}, {3, 0}, 1}, Vec2{3, 0}, Vec2{0, 1}},
-        {"conic", sketch::Conic{{0, 0}, {2, 3}, {4, 0}, 1}, Vec2{2, 3}, std::nullopt},
-        {"point", sketch::Point{{5, 6}}, Vec2{5, 6}, std::nullopt},
-        {"one-point spline", sketch::Spline{{{7, 8}}}, Vec2{7, 8}, std::nullopt},
-        {"empty spline", sketch::Spline{}, std::nullopt, std::nullopt},
-        {"zero line", sketch::Line{{1, 1}, {1, 1}}, Vec2{1, 1}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const SketchEntityId e = add(c.geo);
-        const auto anchor = entity_anchor_point(sk(), e);
-        const auto tangent = entity_anchor_tangent(sk(), e);
-        ASSERT_EQ(anchor.has_value(), c.anchor.has_value()) << c.name;
-        if (anchor) {
-            EXPECT_LT(norm(*anchor - *c.anchor), 1e-9) << c.name;
-        }
-        ASSERT_EQ(tangent.has_value(), c.tangent.has_value()) << c.name;
-        if (tangent) {
-            EXPECT_LT(norm(*tangent - *c.tangent), 1e-9) << c.name;
-        }
-    }
-    // A straight three-point spline: its anchor is the middle of the display polyline, along it.
-    const SketchEntityId spline = add(sketch::Spline{{{0, 0}, {5, 0}, {10, 0}}});
-    EXPECT_LT(norm(*entity_anchor_point(sk(), spline) - Vec2{5, 0}), 1e-9);
-    EXPECT_LT(norm(*entity_anchor_tangent(sk(), spline) - Vec2{1, 0}), 1e-9);
-    EXPECT_FALSE(entity_anchor_point(sk(), SketchEntityId::new_id()).has_value());
 }
 
 TEST_F(FixDeleteTest, UndoForgetsTheEntitiesItTookAway) {

@@ -15,8 +15,7 @@
 //   (until selected), point markers of selected and hovered points;
 // - spline control polygons and markers, a spline of one point only its square;
 // - previews in the translucent preview stroke, snap markers by snap kind;
-// - relation glyphs: stacks at a millionth of a millimetre (halves away from zero), the hover
-//   text of a cluster (none for one relation), the grid of relation buttons at two scales.
+// - the grid of relation buttons at two scales.
 #include "ui/sketch/sketch_paint.h"
 
 #include <gtest/gtest.h>
@@ -313,37 +312,6 @@ TEST(SnapMarkers, ShapeByKind) {
     paint_snap_marker(p, {50, 50}, K::Endpoint, false);
     EXPECT_EQ(p.all<R::RectStroke>()[0].rect, (Rect{{46, 46}, {54, 54}}));
     EXPECT_EQ(p.all<R::RectStroke>()[0].stroke, thin);
-}
-
-TEST(RelationGlyphs, StacksAndTooltips) {
-    const std::vector<Vec2> spots{{1, 1}, {1, 1}, {5, 5}, {1, 1}};
-    EXPECT_EQ(glyph_stack_positions(spots),
-              (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 3}, {1, 3}, {0, 1}, {2, 3}}));
-    struct Case {
-        double a, b;
-        bool same;
-    } keys[] = {{0.0000001, 0.0000004, true},
-                {0.0000004, 0.0000006, false},
-                {0.0000005, 0.000001, true},
-                {-0.0000005, -0.000001, true},
-                {std::nan(""), 0.0, true}};
-    for (const Case& c : keys) {
-        const std::vector<Vec2> two{{c.a, 0}, {c.b, 0}};
-        EXPECT_EQ(glyph_stack_positions(two)[1].second == 2, c.same) << c.a << " and " << c.b;
-    }
-
-    sketch::Sketch s = sketch::new_sketch();
-    const SketchEntityId a = sketch::add_entity(s, {sketch::Line{{0, 0}, {1, 0}}, false, false});
-    const SketchEntityId b = sketch::add_entity(s, {sketch::Line{{1, 0}, {1, 1}}, false, false});
-    const ConstraintId c1 = sketch::add_constraint(
-        s, sketch::Coincident{{a, sketch::PointRoleKind::End}, {b, sketch::PointRoleKind::Start}});
-    const ConstraintId c2 = sketch::add_constraint(
-        s, sketch::Coincident{{a, sketch::PointRoleKind::Start}, {s.origin, sketch::PointRoleKind::Position}});
-    const std::vector<ConstraintId> pair{c1, c2};
-    EXPECT_EQ(relation_cluster_tooltip(s, 6, pair), "2 Coincident relations here:\n- " +
-                                                        sketch::constraint_label(s, c1) + "\n- " +
-                                                        sketch::constraint_label(s, c2));
-    EXPECT_FALSE(relation_cluster_tooltip(s, 6, std::span(pair).first(1)));
 }
 
 TEST(RelationGlyphs, ButtonGrid) {

@@ -3,7 +3,6 @@
 // - the status texts of the command: added (singular, plural), does not apply, the geometry's
 //   refusal with an ellipse, a conflict and a flattened profile, each refusal leaving neither an
 //   undo step nor a wiped redo list;
-// - the text of stacked relations;
 // - Delete with a selected dimension or relation, and delete_relation's answer.
 #include <gtest/gtest.h>
 
@@ -90,15 +89,6 @@ TEST_F(SketchRelations, RefusalsChangeNothingAndKeepRedo) {
         EXPECT_EQ(undo_steps(), 0u) << c.message;
         EXPECT_EQ(state.active_session().part_history().redo_entries.size(), 1u) << c.message;
     }
-}
-
-TEST_F(SketchRelations, StackedRelationsText) {
-    const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}}), b = add(sketch::Line{{0, 5}, {10, 6}});
-    const ConstraintId r1 = sketch::add_constraint(sk(), sketch::Parallel{a, b});
-    const ConstraintId r2 = sketch::add_constraint(sk(), sketch::Equal{a, b});
-    EXPECT_EQ(relation_group_text(sk(), 2, {r1, r2}), "2 Parallel relations here:\n- " +
-                                                          sketch::constraint_label(sk(), r1) + "\n- " +
-                                                          sketch::constraint_label(sk(), r2));
 }
 
 TEST_F(SketchRelations, DeleteKeyRemovesTheSelectedDimensionThenTheSelectedRelation) {

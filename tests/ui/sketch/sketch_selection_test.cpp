@@ -6,7 +6,7 @@
 // - the drag start that keeps an already selected item's companions;
 // - box selection in a top view: a whole line gives its two ends then the line, a circle cut by
 //   the box gives only its centre; a NaN corner falls back to the start; the box outline;
-// - forgetting a deleted relation, the four remembered click points, the glyph hover texts.
+// - forgetting a deleted relation, the four remembered click points.
 #include "ui/sketch/sketch_selection.h"
 
 #include <gtest/gtest.h>
@@ -148,14 +148,6 @@ TEST_F(SketchSelection_, DeletedRelationAndClickPoints) {
         push_unique_click_point(points, p);
     EXPECT_EQ(points, (std::vector<SketchPoint>{{1, 0}, {2, 0}, {3, 0}, {4, 0}}))
         << "a repeat within 1e-9 is dropped; beyond four the oldest goes";
-}
-
-TEST(RelationGlyphHoverText, NameDescriptionAndInstruction) {
-    EXPECT_EQ(relation_glyph_hover_text(RelationGlyphKind::Tangent),
-              "Tangent relation\nthe two meet smoothly, with no corner\n\nClick to select it; Delete removes it.");
-    EXPECT_EQ(relation_glyph_hover_text(RelationGlyphKind::OnLine),
-              "On line relation\nthe point stays on the line, free to slide along it\n\nClick to select it; Delete "
-              "removes it.");
 }
 
 }  // namespace

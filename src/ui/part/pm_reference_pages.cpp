@@ -63,7 +63,7 @@ public:
     [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
         return finish_reference_axis(state, context);
     }
-    void prune_references(PmPickContext& context) override { prune_axis_picks(state, context); }
+    void prune_references(PmPickContext& context) override { prune_axis_picks(state, context.state.part); }
     // What the way the axis is made takes: an edge, or faces for two planes or a cylinder; points
     // (and the first pick that chooses the way) may be anything.
     [[nodiscard]] std::optional<PickFilter> pick_filter() const override {

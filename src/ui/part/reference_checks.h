@@ -1,7 +1,8 @@
 #pragma once
 // Whether the references of an open Plane or Axis page build a plane or an axis in the document
 // as it was last rebuilt, and the message the page shows when they do not. The pages call these
-// for their preview and before they hand a definition to the frame. The check evaluates the
+// for their preview and before they hand a definition to the frame (the axis's check and the
+// message are features/axis_picks.h). The check evaluates the
 // feature on the null kernel, so it reads only the document and the rebuilt results and never
 // starts a kernel operation. UI thread.
 
@@ -17,17 +18,7 @@
 
 namespace cad::ui {
 
-// "The {what} cannot be built: {reason}" where the reason is the error's display text without a
-// leading "reference plane: " or, failing that, "reference axis: ". A feature error is shown by
-// its message alone: the feature being checked does not exist yet, so its id names nothing.
-std::string reference_build_message(std::string_view what, const CadError& error);
-
 // The plane the page's references define, or the page's own prompt or the build message.
 std::expected<Plane, std::string> check_reference_plane(const PlaneCommandState& state, const Document& document,
                                                         const FeatureOutcomes& results);
-// The axis the page's picks define, or the page's own prompt or the build message.
-std::expected<ReferenceAxisValue, std::string> check_reference_axis(const AxisCommandState& state,
-                                                                    const Document& document,
-                                                                    const FeatureOutcomes& results);
-
 }  // namespace cad::ui

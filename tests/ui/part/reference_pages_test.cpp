@@ -484,7 +484,7 @@ TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest
     // Deleting the sketch drops its point at the next prune; the kind stays.
     state.active_session().part.sketches.erase(sketch);
     PmPickContext context = pm_pick_context(state.active_session());
-    prune_axis_picks(axis, context);
+    prune_axis_picks(axis, context.state.part);
     EXPECT_TRUE(axis.picks.empty());
     EXPECT_EQ(axis.kind, AxisKind::TwoPoints);
 }

@@ -22,6 +22,7 @@
 #include "document/feature_refs.h"
 #include "document/history.h"
 #include "features/axis_picks.h"
+#include "features/plane_picks.h"
 #include "geometry/profile.h"
 #include "ui/state/overlay_hooks.h"
 #include "ui/state/page_command.h"
@@ -32,13 +33,6 @@ struct ConstPartContext;
 struct PartContext;
 
 // ---- shared conversions -------------------------------------------------------------------------
-
-// A reference the Plane page holds in one of its boxes, with the label the box shows.
-struct PickedReference {
-    std::variant<PlaneRef, LineRef, ModelPointRef> ref;  // Plane, Line, Point
-    std::string label;
-    friend bool operator==(const PickedReference&, const PickedReference&) = default;
-};
 
 // "Top Plane", "Right Plane", "Front Plane" for the standard planes 0, 1, 2.
 std::string standard_plane_label(std::uint8_t index);
@@ -65,38 +59,12 @@ std::pair<std::vector<SelectionItem>, std::vector<SelectionItem>> split_face_ite
 
 // ---- the Plane command --------------------------------------------------------------------------
 
-enum class PlaneConstraint : std::uint8_t { OffsetDistance = 0, Parallel = 1, AtAngle = 2, MidPlane = 3 };
-
-inline constexpr std::array<std::string_view, 4> kPlaneConstraintLabels{"Offset Distance", "Parallel", "At Angle",
-                                                                        "Mid Plane"};
-inline constexpr std::array<std::string_view, 3> kPlaneBoxTitles{"First Reference", "Second Reference",
-                                                                 "Third Reference"};
-
-struct PlaneCommandState {
-    std::array<std::optional<PickedReference>, 3> references;
-    double offset_mm = 20.0;
-    double angle_deg = 45.0;
-    std::size_t active_box = 0;
-    bool flip_offset = false;
-    bool flip_angle = false;
-    PlaneConstraint constraint = PlaneConstraint::OffsetDistance;
-};
-
-// Filled boxes first in their order; three boxes only for two or three points alone; the first
-// empty shown box (else the last shown) active. True when two boxes are shown.
-bool normalise_plane_references(PlaneCommandState& state);
-// The number of boxes the page shows (2 or 3).
-std::size_t plane_boxes_shown(const PlaneCommandState& state);
+// Makes the item a reference and hands it to add_plane_reference; none for an item to ignore
+// silently.
 std::optional<std::string> apply_plane_pick(PlaneCommandState& state, const SelectionItem& item,
                                             PmPickContext& context);
-// Empties the references the new constraint does not use, then normalises.
-void set_plane_constraint(PlaneCommandState& state, PlaneConstraint constraint);
-// The plane the references define, or what is still missing or wrong.
-std::expected<PlaneRef, std::string> build_plane_ref(const PlaneCommandState& state);
-std::string reference_plane_hint(const PlaneCommandState& state);
 std::expected<FeatureDef, std::string> finish_reference_plane(const PlaneCommandState& state,
                                                               const PmPickContext& context);
-void prune_plane_references(PlaneCommandState& state, PmPickContext& context);
 // Draws the page; the choices of its list go to `picks`, which reach the command once the page is
 // drawn (KindPageFrame::queued_picks).
 void plane_command_page(UiContext& ctx, PartContext state, PlaneCommandState& plane, std::vector<SelectionItem>& picks);

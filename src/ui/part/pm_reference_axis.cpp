@@ -15,7 +15,6 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/pm_reference.h"
-#include "ui/part/reference_checks.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
 

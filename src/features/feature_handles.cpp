@@ -205,6 +205,35 @@ std::optional<FeatureDef> apply_handle_value(const FeatureDef& definition, Handl
     return def;
 }
 
+std::optional<Vec3> hole_handle_placement(const Document& part, const FeatureOutcomes& outcomes, const FeatureId& hole,
+                                          const SketchId& positions, std::span<const ModelPick> picks) {
+    using Kind = ModelPick::Kind;
+    const auto result = outcomes.find(hole);
+    const TopologyDescription* topology = result == outcomes.end() ? nullptr : result->second.topology.get();
+    const auto sketch = part.sketches.find(positions);
+    for (const ModelPick& pick : picks) {
+        if (topology && FeatureId(pick.id) == hole) {
+            if (pick.kind == Kind::Face && pick.index < topology->faces.size())
+                return topology->faces[pick.index].centroid;
+            if (pick.kind == Kind::Edge && pick.index < topology->edges.size())
+                return topology->edges[pick.index].midpoint;
+            if (pick.kind == Kind::Vertex && pick.index < topology->vertices.size())
+                return topology->vertices[pick.index];
+        }
+        if (pick.kind != Kind::SketchEntity || sketch == part.sketches.end() || SketchId(pick.id) != positions)
+            continue;
+        const auto entity = sketch->second.sketch.entities.find(SketchEntityId(pick.entity));
+        if (entity == sketch->second.sketch.entities.end()) continue;
+        std::optional<Vec2> at;
+        if (const auto* p = std::get_if<sketch::Point>(&entity->second.geo)) at = p->pos;
+        if (const auto* c = std::get_if<sketch::Circle>(&entity->second.geo)) at = c->center;
+        if (!at) continue;
+        const auto plane = resolve_sketch_plane_spec(reference_plane_resolution(outcomes), sketch->second);
+        if (plane) return plane->to_3d(*at);
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // Where a reference lies: first in the result of the feature that owns it, where the user picked

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "cad_core/ids.h"
 #include "cad_core/vec.h"
 #include "document/document.h"
 #include "document/feature_def.h"
+#include "document/model_pick.h"
 #include "document/rebuild_outcome.h"
 #include "features/handle_dimensions.h"
 
@@ -46,6 +48,12 @@ std::optional<HandleAnchor> edge_anchor(const FeatureOutcomes& outcomes, const s
                                         const GeometryRef* edge);
 std::optional<HandleAnchor> face_anchor(const FeatureOutcomes& outcomes, const std::optional<FeatureId>& feature,
                                         const GeometryRef* face);
+
+// Where a hole's handle sits: the first picked face, edge or vertex of `hole`'s result in these
+// outcomes, or point or circle centre of its positions sketch, in the model. None when nothing
+// picked belongs to the hole.
+std::optional<Vec3> hole_handle_placement(const Document& part, const FeatureOutcomes& outcomes, const FeatureId& hole,
+                                          const SketchId& positions, std::span<const ModelPick> picks);
 
 // The handles of a definition (of the history's `feature`, or a new feature's without one) as
 // the rebuild with these outcomes places them, for the dimensions in `handles`. A hole needs its

@@ -1,6 +1,6 @@
 // The handles of a feature's dimensions: the values a drag writes back (clamps, the reversed
 // extrusion, variable fillet radii, a hole's depths, dimensions a kind or its page does not have)
-// and where the handles of a part rebuilt by the real kernel sit.
+// and where the handles of a part rebuilt by the real kernel sit, a hole's placed by the picks.
 #include "features/feature_handles.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "features/evaluator.h"
 #include "features/sheet_edges.h"
 #include "geometry/occt/occt_kernel.h"
+#include "sketch/edit.h"
 #include "support/block_feature.h"
 #include "support/sheet_part.h"
 #include "support/special_values.h"
@@ -281,6 +282,56 @@ TEST_F(RebuiltBlock, AHoleHasHandlesOnlyAtAPlacement) {
     const auto lone = handles_of(std::nullopt, unplaced, Vec3{1, 2, 3});
     ASSERT_EQ(lone.size(), 1u);
     expect_near(lone[0].direction, {0, 0, 1});
+}
+
+TEST_F(RebuiltBlock, AHoleIsPlacedByTheFirstPickOfItsOwn) {
+    // The block stands in for a hole feature here: what counts is whose result a pick is on.
+    const TopologyDescription& topology = *outcomes.at(block).topology;
+    sketch::Sketch drawn = sketch::new_sketch();
+    const SketchEntityId point = sketch::add_entity(drawn, {.geo = sketch::Point{{3, 4}}});
+    const SketchEntityId circle = sketch::add_entity(drawn, {.geo = sketch::Circle{{-2, 1}, 1}});
+    const SketchEntityId line = sketch::add_entity(drawn, {.geo = sketch::Line{{0, 0}, {1, 0}}});
+    const SketchId positions =
+        add_sketch(part, SketchNode{"Sketch2", std::move(drawn),
+                                    plane_ref::Offset{PlaneRef{plane_ref::Reference{RefPlane::XY}}, 10}, true});
+    using K = ModelPick::Kind;
+    const auto element = [&](K kind, std::uint32_t index, const FeatureId& owner) {
+        return ModelPick{kind, owner.bytes(), {}, index, 0};
+    };
+    const auto entity = [&](const SketchEntityId& e, const SketchId& sketch) {
+        return ModelPick{K::SketchEntity, sketch.bytes(), e.bytes(), 0, 0};
+    };
+    const FeatureId stranger = FeatureId::new_id();
+    struct Case {
+        const char* what;
+        std::vector<ModelPick> picks;
+        std::optional<Vec3> at;
+    };
+    const Case cases[] = {
+        {"nothing picked", {}, std::nullopt},
+        {"a face: its centroid", {element(K::Face, 2, block)}, topology.faces[2].centroid},
+        {"an edge: its midpoint", {element(K::Edge, 3, block)}, topology.edges[3].midpoint},
+        {"a vertex", {element(K::Vertex, 1, block)}, topology.vertices[1]},
+        {"an element beyond the result, then another feature's",
+         {element(K::Face, 999, block), element(K::Face, 0, stranger)},
+         std::nullopt},
+        {"a point of the positions sketch, on its plane", {entity(point, positions)}, Vec3{3, 4, 10}},
+        {"a line is skipped for the circle's centre",
+         {entity(line, positions), entity(circle, positions)},
+         Vec3{-2, 1, 10}},
+        {"a point of another sketch", {entity(point, boss().sketch)}, std::nullopt},
+        {"the first that places it wins", {entity(point, positions), element(K::Face, 2, block)}, Vec3{3, 4, 10}},
+        {"a standard plane places nothing", {ModelPick{K::ReferencePlane, {}, {}, 0, 1}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<Vec3> at = hole_handle_placement(part, outcomes, block, positions, c.picks);
+        ASSERT_EQ(at.has_value(), c.at.has_value());
+        if (at) expect_near(*at, *c.at);
+    }
+    EXPECT_FALSE(hole_handle_placement(part, outcomes, FeatureId::new_id(), SketchId::new_id(),
+                                       std::vector{element(K::Face, 0, block)}))
+        << "a pick on some other feature's result";
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "document/history.h"
-#include "document/rebuild_planes.h"
 #include "document/undo.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_kind_look.h"
@@ -18,43 +17,8 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
-
-using cad::operator+;
-using cad::operator-;
-using cad::operator*;
-
-std::optional<Vec3> hole_placement(const DocumentSession& state, const FeatureId& hole, const SketchId& positions,
-                                   std::span<const SelectionItem> selection) {
-    const FeatureOutcomes& outcomes = state.rebuild_result().feature_results;
-    const auto result = outcomes.find(hole);
-    const TopologyDescription* topology = result == outcomes.end() ? nullptr : result->second.topology.get();
-    const auto sketch = state.part.sketches.find(positions);
-    for (const SelectionItem& item : selection) {
-        if (topology && FeatureId(item.id) == hole) {
-            if (item.kind == SelectionKind::Face && item.index < topology->faces.size())
-                return topology->faces[item.index].centroid;
-            if (item.kind == SelectionKind::Edge && item.index < topology->edges.size())
-                return topology->edges[item.index].midpoint;
-            if (item.kind == SelectionKind::Vertex && item.index < topology->vertices.size())
-                return topology->vertices[item.index];
-        }
-        if (item.kind != SelectionKind::SketchEntity || sketch == state.part.sketches.end() ||
-            SketchId(item.id) != positions)
-            continue;
-        const auto entity = sketch->second.sketch.entities.find(SketchEntityId(item.entity));
-        if (entity == sketch->second.sketch.entities.end()) continue;
-        std::optional<Vec2> at;
-        if (const auto* p = std::get_if<sketch::Point>(&entity->second.geo)) at = p->pos;
-        if (const auto* c = std::get_if<sketch::Circle>(&entity->second.geo)) at = c->center;
-        if (!at) continue;
-        const auto plane = resolve_sketch_plane_spec(rebuild_plane_resolution(state), sketch->second);
-        if (plane) return plane->to_3d(*at);
-    }
-    return std::nullopt;
-}
 
 std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, const std::optional<FeatureId>& feature,
                                                 const FeatureDef& definition, const std::optional<Vec3>& hole) {
@@ -142,8 +106,9 @@ const std::vector<FeatureHandle>& feature_handles(PartContext state) {
     std::optional<Vec3> hole;
     // A new hole has no result yet: only a selected point of its positions sketch places it.
     if (const auto* h = std::get_if<Hole>(&subject->definition))
-        hole = hole_placement(state.session, subject->existing ? subject->feature : FeatureId{}, h->sketch,
-                              state.session.selection);
+        hole = hole_handle_placement(state.session.part, state.session.rebuild_result().feature_results,
+                                     subject->existing ? subject->feature : FeatureId{}, h->sketch,
+                                     model_picks(state.session.selection));
     cache.handles = feature_drag_handles(state.session,
                                          subject->existing ? std::optional<FeatureId>(subject->feature) : std::nullopt,
                                          subject->definition, hole);

@@ -29,11 +29,6 @@ namespace cad::ui {
 struct AppState;
 struct SelectionItem;
 
-// Where a hole's handle sits: the first selected face, edge or vertex of the hole's latest
-// result, or point of its position sketch. None when nothing selected belongs to the hole.
-std::optional<Vec3> hole_placement(const DocumentSession& state, const FeatureId& hole, const SketchId& positions,
-                                   std::span<const SelectionItem> selection);
-
 // The handles of a definition (of the history's `feature`, or a new feature's without one) as
 // the last applied rebuild places them, for the dimensions its kind's page drags.
 std::vector<FeatureHandle> feature_drag_handles(const DocumentSession& state, const std::optional<FeatureId>& feature,

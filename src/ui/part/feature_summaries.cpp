@@ -1,16 +1,11 @@
 #include "ui/part/feature_summaries.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
-#include <numbers>
+#include <iterator>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "cad_core/format.h"
-#include "document/feature_deps.h"
 #include "document/history.h"
+#include "document/sketch_projection.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/part_tab_state.h"
@@ -22,29 +17,14 @@
 namespace cad::ui {
 
 void fillet_chamfer_from_selection(PartContext state, std::span<const SelectionItem> edges, bool chamfer) {
-    // The picked edge indices per body, in pick order.
-    std::vector<std::pair<FeatureId, std::vector<std::uint32_t>>> bodies;
-    for (const SelectionItem& item : edges) {
-        if (item.kind != SelectionKind::Edge) continue;
-        const FeatureId owner(item.id);
-        auto group = std::ranges::find_if(bodies, [&](const auto& b) { return b.first == owner; });
-        if (group == bodies.end()) group = bodies.insert(bodies.end(), {owner, {}});
-        // An edge picked twice is one edge of the feature.
-        if (std::ranges::find(group->second, item.index) == group->second.end()) group->second.push_back(item.index);
-    }
     std::vector<GeometryRef> refs;
-    for (auto& [owner, picked] : bodies) {
-        const auto outcome = state.session.rebuild_result().feature_results.find(owner);
-        if (outcome == state.session.rebuild_result().feature_results.end() || !outcome->second.topology) continue;
-        const TopologyDescription& topology = *outcome->second.topology;
-        for (std::uint32_t e : picked) {
-            if (e >= topology.edges.size()) continue;
-            const EdgeInfo& edge = topology.edges[e];
-            refs.push_back(GeometryRef{owner, TopoKind::Edge, {edge.midpoint, std::nullopt, edge.length, e}});
-        }
+    const FeatureOutcomes& outcomes = state.session.rebuild_result().feature_results;
+    for (const PickedEdgeGroup& group : picked_edge_groups(model_picks(edges))) {
+        const TopologyDescription* topology = feature_topology(outcomes, group.owner);
+        if (!topology) continue;
+        std::ranges::move(picked_edge_refs(*topology, group), std::back_inserter(refs));
         if (part_tab_state(state.session).tangent_propagation)
-            for (GeometryRef& chained : tangent_chain_refs(state.session, owner, picked))
-                refs.push_back(std::move(chained));
+            std::ranges::move(tangent_chain_refs(state.session, group.owner, group.edges), std::back_inserter(refs));
     }
     if (refs.empty()) {
         state.status_text = "No valid edges selected";

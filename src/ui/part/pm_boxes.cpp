@@ -5,7 +5,6 @@
 #include "ui/part/pm_boxes.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <fmt/format.h>
 
@@ -27,10 +26,6 @@
 
 namespace cad::ui {
 
-// The vector arithmetic of model points, hidden here by the interface's own point operators.
-using cad::operator*;
-using cad::operator-;
-
 namespace {
 
 // The definition's kind's object, which knows the kind's boxes and what they hold.
@@ -39,8 +34,6 @@ const FeatureKindPage* boxes_owner(const FeatureDef& def) { return feature_kind_
 }  // namespace
 
 // ---- references held by the boxes -------------------------------------------------------------
-
-bool geometry_ref_is_set(const GeometryRef& ref) { return ref.owning_feature != FeatureId{}; }
 
 GeometryRef* end_reference(FeatureDef& def, SelectionBox box) {
     if (box != SelectionBox::EndFace && box != SelectionBox::EndFace2) return nullptr;
@@ -110,18 +103,6 @@ BoxClass selection_box_class(const FeatureDef& def, SelectionBox box) {
         case SelectionBox::None: break;
     }
     return BoxClass::StraightEdges;
-}
-
-std::string_view box_class_prompt(BoxClass cls) {
-    switch (cls) {
-        case BoxClass::EdgesOrFaces: return "Select edges or faces in the graphics area";
-        case BoxClass::Faces: return "Select faces in the graphics area";
-        case BoxClass::Plane: return "Select a plane or a planar face";
-        case BoxClass::PlanarFace: return "Select a planar face in the graphics area";
-        case BoxClass::Vertex: return "Select a vertex in the graphics area";
-        case BoxClass::StraightEdges: return "Select edges in the graphics area";
-    }
-    return {};
 }
 
 bool is_single_entry_box(SelectionBox box) {
@@ -238,31 +219,6 @@ std::optional<PickFilter> active_box_pick_filter(const DocumentSession& session,
 std::optional<std::string> missing_selection_prompt(const FeatureDef& def) {
     const FeatureKindPage* kind = boxes_owner(def);
     return kind ? kind->missing_selection(def) : std::nullopt;
-}
-
-bool is_selection_prompt(std::string_view text) {
-    return text.starts_with("Select ") || text.find(": select ") != std::string_view::npos;
-}
-
-PlaneRef plane_ref_from_direction(const Vec3& normal, const Vec3& origin) {
-    const double length = norm(normal);
-    const Vec3 n = std::isfinite(length) && length > 0 ? normal * (1.0 / length) : Vec3{0, 0, 0};
-    const auto along = [&](const Vec3& axis) { return norm(cross(n, axis)) < 1e-9; };
-    RefPlane base = RefPlane::XY;
-    double off = 0;
-    if (along({0, 0, 1})) {
-        off = origin[2];
-    } else if (along({0, 1, 0})) {
-        base = RefPlane::XZ;
-        off = -origin[1];
-    } else if (along({1, 0, 0})) {
-        base = RefPlane::YZ;
-        off = origin[0];
-    } else {
-        return PlaneRef(plane_ref::Reference{RefPlane::XY});
-    }
-    if (std::abs(off) < 1e-9) return PlaneRef(plane_ref::Reference{base});
-    return PlaneRef(plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Reference{base})), off});
 }
 
 // ---- rows ---------------------------------------------------------------------------------------

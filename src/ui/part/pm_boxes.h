@@ -25,6 +25,7 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
+#include "features/box_entries.h"
 #include "ui/state/pm_box_ids.h"
 #include "ui/state/selection_item.h"
 
@@ -34,16 +35,6 @@ struct ConstPartContext;
 struct PartContext;
 struct DocumentSession;
 class UiContext;
-
-// What a box accepts, which also decides its prompt and its refusals.
-enum class BoxClass : std::uint8_t {
-    EdgesOrFaces = 0,
-    Faces = 1,
-    Plane = 2,
-    PlanarFace = 3,
-    Vertex = 4,
-    StraightEdges = 5
-};
 
 // One entry of a box: a face, edge or vertex of a feature's rebuilt result with its hints, or,
 // in the Neutral Plane, a plane reference.
@@ -69,13 +60,8 @@ std::vector<SelectionBox> selection_boxes_of(const FeatureDef& def);
 // end boxes' form.
 std::string selection_box_title(const FeatureDef& def, SelectionBox box);
 BoxClass selection_box_class(const FeatureDef& def, SelectionBox box);
-// The prompt of a box class, shown in the empty box and used in refusals.
-std::string_view box_class_prompt(BoxClass cls);
 // Neutral Plane, the end references and Fixed Face hold one entry.
 bool is_single_entry_box(SelectionBox box);
-
-// A reference that names nothing (cleared end references and fixed faces).
-bool geometry_ref_is_set(const GeometryRef& ref);
 
 // The box's entries, in order (the Neutral Plane shows its implied plane when none was set).
 std::vector<BoxItem> selection_box_items(const FeatureDef& def, SelectionBox box);
@@ -101,32 +87,20 @@ std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& stat
 bool toggle_box_item(ConstPartContext state, const BoxTarget& target, SelectionBox box, const BoxItem& item);
 // The entry at `index` (and its per-edge radius); an index beyond the list does nothing.
 void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index);
-// The edges tangent propagation adds to `seeds` (edge indices of the body `owner` last rebuilt):
-// every edge of their chains but the seeds themselves, ascending, as references with their hints.
-// None without a rebuilt topology and mesh of `owner`.
+// cad::tangent_chain_refs on the last rebuild of `owner`; none without its topology and mesh.
 std::vector<GeometryRef> tangent_chain_refs(const DocumentSession& state, const FeatureId& owner,
                                             std::span<const std::uint32_t> seeds);
 void clear_selection_box(FeatureDef& def, SelectionBox box);
 // Feeds the picks to the active box; false when no box takes them (the view handles them).
 bool apply_picks_to_selection_boxes(PartContext state, std::span<const SelectionItem> picks);
 
-// Two entries name the same element: same kind and feature with hints within 1e-9; of two
-// features of one body, the same element of the body the page's feature receives (`edited`,
-// or the model as it stands), as the rebuild follows each; or both resolving to places within
-// 1e-6 and measures within 1e-6.
+// same_box_entry and box_entry_is_stale (features/box_entries.h) on the last rebuild.
 bool same_box_item(const DocumentSession& state, const GeometryRef& a, const GeometryRef& b,
                    const std::optional<FeatureId>& edited = std::nullopt);
-// The entry no longer names current geometry (or, while a feature is edited, a feature between
-// its own and the edited one removed it, as the rebuild's trace of the reference finds it).
 bool box_item_is_stale(const DocumentSession& state, const BoxTarget& target, const GeometryRef& ref);
 
 // What is still to be selected before the page can be accepted, or none.
 std::optional<std::string> missing_selection_prompt(const FeatureDef& def);
-// The status text is a prompt: it starts with "Select " or contains ": select ".
-bool is_selection_prompt(std::string_view text);
-
-// The implied neutral plane of a Draft that never had one set.
-PlaneRef plane_ref_from_direction(const Vec3& normal, const Vec3& origin);
 
 // One row of a box: the text and whether the entry is stale.
 struct BoxRow {

@@ -2,17 +2,11 @@
 // toggled, replaced, removed and cleared, and the picks of the graphics area fed to the active
 // box with the status line's report.
 #include <algorithm>
-#include <cmath>
 
 #include <fmt/format.h>
 
-#include "cad_core/format.h"
-#include "cad_core/vec_checks.h"
 #include "document/history.h"
-#include "document/topology_labels.h"
-#include "features/reference_eval.h"
-#include "geometry/reference_resolve.h"
-#include "geometry/tangent_chain.h"
+#include "document/sketch_projection.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_tab_state.h"
@@ -21,25 +15,17 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/view3d/plane_drag.h"
 
 namespace cad::ui {
-
-// The vector arithmetic of model points, hidden here by the interface's own point operators.
-using cad::operator*;
-using cad::operator-;
 
 // ---- the rebuilt-result cache -------------------------------------------------------------------
 
 const FeatureOutcome* cached_outcome(const DocumentSession& state, const FeatureId& feature) {
-    const auto& results = state.rebuild_result().feature_results;
-    auto it = results.find(feature);
-    return it == results.end() ? nullptr : &it->second;
+    return feature_outcome(state.rebuild_result().feature_results, feature);
 }
 
 const TopologyDescription* cached_topology(const DocumentSession& state, const FeatureId& feature) {
-    const FeatureOutcome* outcome = cached_outcome(state, feature);
-    return outcome ? outcome->topology.get() : nullptr;
+    return feature_topology(state.rebuild_result().feature_results, feature);
 }
 
 std::optional<std::size_t> history_position(const DocumentSession& state, const FeatureId& feature) {
@@ -50,55 +36,18 @@ std::optional<std::size_t> history_position(const DocumentSession& state, const 
 }
 
 std::optional<BodyId> recorded_body(const DocumentSession& state, const FeatureId& feature) {
-    const FeatureOutcome* outcome = cached_outcome(state, feature);
-    return outcome ? outcome->body_id : std::nullopt;
+    return feature_body(state.rebuild_result().feature_results, feature);
 }
 
 // ---- equal and stale entries --------------------------------------------------------------------
 
-namespace {
-
-// Where an entry stands in the body the page's feature receives (the model as it stands for a
-// feature not made yet), followed through the later features' histories exactly as the rebuild
-// follows the feature's references: what the page shows held is what the feature will act on.
-TracedReference traced_entry(const DocumentSession& state, const std::optional<FeatureId>& edited,
-                             const GeometryRef& ref) {
-    const auto& results = state.rebuild_result().feature_results;
-    return edited ? trace_geometry_ref(state.part, results, *edited, ref)
-                  : classify_reference(state.part, results, ref);
-}
-
-}  // namespace
-
 bool same_box_item(const DocumentSession& state, const GeometryRef& a, const GeometryRef& b,
                    const std::optional<FeatureId>& edited) {
-    if (a.kind != b.kind) return false;
-    if (a.owning_feature == b.owning_feature && distance(a.hint.point, b.hint.point) <= 1e-9 &&
-        std::abs(a.hint.measure - b.hint.measure) <= 1e-9)
-        return true;
-    // An entry taken before a later feature moved its element (a draft tapering the wall under
-    // a rounded edge) and a pick of the element where it is now name one element.
-    if (a.owning_feature != b.owning_feature) {
-        const std::optional<BodyId> body_a = recorded_body(state, a.owning_feature);
-        if (body_a && body_a == recorded_body(state, b.owning_feature)) {
-            const TracedReference ta = traced_entry(state, edited, a), tb = traced_entry(state, edited, b);
-            if (ta.kind == TracedReference::Kind::IndexValid && tb.kind == TracedReference::Kind::IndexValid)
-                return ta.index == tb.index;
-        }
-    }
-    const auto& results = state.rebuild_result().feature_results;
-    const auto ra = resolve_selection_item(results, a), rb = resolve_selection_item(results, b);
-    return ra && rb && distance(ra->point, rb->point) <= 1e-6 && std::abs(ra->measure - rb->measure) <= 1e-6;
+    return same_box_entry(state.part, state.rebuild_result().feature_results, a, b, edited);
 }
 
 bool box_item_is_stale(const DocumentSession& state, const BoxTarget& target, const GeometryRef& ref) {
-    const TopologyDescription* topology = cached_topology(state, ref.owning_feature);
-    if (!topology) return true;
-    if (!resolve_geometry_ref(ref, *topology)) return true;
-    if (!target.edited || ref.kind == TopoKind::Vertex) return false;
-    // While an existing feature is edited the model shows the history up to it: an entity that a
-    // feature between the entry's own and the edited one took away is gone from what the user sees.
-    return traced_entry(state, target.edited, ref).kind == TracedReference::Kind::GeometryRemoved;
+    return box_entry_is_stale(state.part, state.rebuild_result().feature_results, target.edited, ref);
 }
 
 bool is_topology_pick(const SelectionItem& item) {
@@ -107,82 +56,24 @@ bool is_topology_pick(const SelectionItem& item) {
 
 // ---- checking a pick ----------------------------------------------------------------------------
 
-namespace {
-
-bool kind_fits(BoxClass cls, const SelectionItem& item) {
-    switch (cls) {
-        case BoxClass::EdgesOrFaces: return item.kind == SelectionKind::Face || item.kind == SelectionKind::Edge;
-        case BoxClass::Faces:
-        case BoxClass::PlanarFace: return item.kind == SelectionKind::Face;
-        case BoxClass::Plane:
-            return item.kind == SelectionKind::Face || (item.kind == SelectionKind::ReferencePlane && item.plane <= 2);
-        case BoxClass::Vertex: return item.kind == SelectionKind::Vertex;
-        case BoxClass::StraightEdges: return item.kind == SelectionKind::Edge;
-    }
-    return false;
-}
-
-}  // namespace
-
 std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& state, const BoxTarget& target,
                                                      SelectionBox box, const SelectionItem& item) {
     const FeatureDef& def = *target.definition;
     const std::string title = selection_box_title(def, box);
     const BoxClass cls = selection_box_class(def, box);
     const auto refuse = [&](std::string_view reason) { return std::unexpected(fmt::format("{}: {}", title, reason)); };
-    const FeatureId picked(item.id);
-
     const FeatureKindPage* kind = feature_kind_page(def);
     if (kind)
         if (auto reason = kind->refuse_pick(state, target, box, item, PickCheckStep::BeforeClass))
             return refuse(*reason);
-    if (!kind_fits(cls, item)) return refuse(box_class_prompt(cls));
-    if (item.kind == SelectionKind::ReferencePlane)
-        return BoxItem{PlaneRef(plane_ref::Reference{static_cast<RefPlane>(item.plane)})};
-
-    const TopologyDescription* topology = cached_topology(state, picked);
-    const std::size_t count = !topology                          ? 0
-                              : item.kind == SelectionKind::Face ? topology->faces.size()
-                              : item.kind == SelectionKind::Edge ? topology->edges.size()
-                                                                 : topology->vertices.size();
-    if (item.index >= count) return refuse("that element is not rebuilt yet");
-
-    GeometryRef ref{picked, TopoKind::Face, {}};
-    ref.hint.index_at_creation = item.index;
-    if (item.kind == SelectionKind::Face) {
-        const FaceInfo& face = topology->faces[item.index];
-        const bool planar = face.surface == SurfaceKind::Plane;
-        if (cls == BoxClass::Plane && !planar) return refuse("select a plane or a planar face");
-        if (cls == BoxClass::PlanarFace && !planar) return refuse("select a planar face");
-        ref.hint.point = face.centroid;
-        ref.hint.direction = face.normal;
-        ref.hint.measure = face.area;
-    } else if (item.kind == SelectionKind::Edge) {
-        const EdgeInfo& edge = topology->edges[item.index];
-        if (cls == BoxClass::StraightEdges && edge.curve != CurveKind::Line) return refuse("select a straight edge");
-        ref.kind = TopoKind::Edge;
-        ref.hint.point = edge.midpoint;
-        ref.hint.measure = edge.length;
-    } else {
-        ref.kind = TopoKind::Vertex;
-        ref.hint.point = topology->vertices[item.index];
-    }
-    if (cls == BoxClass::Plane) return BoxItem{PlaneRef(plane_ref::Face{ref})};
-
-    if (cls == BoxClass::EdgesOrFaces || cls == BoxClass::Faces || cls == BoxClass::StraightEdges) {
-        if (const auto* list = box_item_list(def, box)) {
-            for (const GeometryRef& listed : *list) {
-                const std::optional<BodyId> body = recorded_body(state, listed.owning_feature);
-                if (!body) continue;
-                const std::optional<BodyId> mine = recorded_body(state, picked);
-                if (!mine || *mine != *body) return refuse("that element is on a different body");
-                break;
-            }
-        }
-    }
+    const std::vector<GeometryRef>* listed = box_item_list(def, box);
+    auto entry = box_pick_entry(state.rebuild_result().feature_results, cls, model_pick(item),
+                                listed ? std::span<const GeometryRef>(*listed) : std::span<const GeometryRef>{});
+    if (!entry) return refuse(entry.error());
+    if (const PlaneRef* plane = std::get_if<PlaneRef>(&*entry)) return BoxItem{*plane};
     if (kind)
         if (auto reason = kind->refuse_pick(state, target, box, item, PickCheckStep::Resolved)) return refuse(*reason);
-    return BoxItem{ref};
+    return BoxItem{std::get<GeometryRef>(*entry)};
 }
 
 // ---- editing entries ----------------------------------------------------------------------------
@@ -251,13 +142,7 @@ std::vector<GeometryRef> tangent_chain_refs(const DocumentSession& state, const 
     const auto& meshes = state.rebuild_result().meshes_by_feature;
     const auto mesh = meshes.find(owner);
     if (!topology || mesh == meshes.end()) return {};
-    std::vector<GeometryRef> out;
-    for (std::uint32_t e : tangent_edge_chain(*topology, mesh->second, seeds, kTangentChainTolerance)) {
-        if (e >= topology->edges.size() || std::ranges::find(seeds, e) != seeds.end()) continue;
-        const EdgeInfo& edge = topology->edges[e];
-        out.push_back(GeometryRef{owner, TopoKind::Edge, {edge.midpoint, std::nullopt, edge.length, e}});
-    }
-    return out;
+    return cad::tangent_chain_refs(*topology, mesh->second, owner, seeds);
 }
 
 void remove_box_item(FeatureDef& def, SelectionBox box, std::size_t index) {

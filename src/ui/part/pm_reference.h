@@ -21,6 +21,8 @@
 #include "document/feature_body.h"
 #include "document/feature_refs.h"
 #include "document/history.h"
+#include "features/axis_picks.h"
+#include "features/plane_picks.h"
 #include "geometry/profile.h"
 #include "ui/state/overlay_hooks.h"
 #include "ui/state/page_command.h"
@@ -32,23 +34,9 @@ struct PartContext;
 
 // ---- shared conversions -------------------------------------------------------------------------
 
-// A reference the Plane page holds in one of its boxes, with the label the box shows.
-struct PickedReference {
-    std::variant<PlaneRef, LineRef, ModelPointRef> ref;  // Plane, Line, Point
-    std::string label;
-    friend bool operator==(const PickedReference&, const PickedReference&) = default;
-};
-
 // "Top Plane", "Right Plane", "Front Plane" for the standard planes 0, 1, 2.
 std::string standard_plane_label(std::uint8_t index);
 
-// Whether the part holds a feature of that id: a picked reference whose feature went away is dropped.
-inline bool part_has_feature(const Document& document, const FeatureId& id) {
-    return find_feature(document, id) != nullptr;
-}
-
-// The text with its first character lower-cased.
-std::string lowercase_first(std::string_view text);
 // Among x, y, z the first component whose magnitude is within 1e-9 of the vector's length of the
 // largest decides the sign: the direction is reversed when it is negative. Two picks of the same
 // edge from either end thus store the same direction.
@@ -71,38 +59,12 @@ std::pair<std::vector<SelectionItem>, std::vector<SelectionItem>> split_face_ite
 
 // ---- the Plane command --------------------------------------------------------------------------
 
-enum class PlaneConstraint : std::uint8_t { OffsetDistance = 0, Parallel = 1, AtAngle = 2, MidPlane = 3 };
-
-inline constexpr std::array<std::string_view, 4> kPlaneConstraintLabels{"Offset Distance", "Parallel", "At Angle",
-                                                                        "Mid Plane"};
-inline constexpr std::array<std::string_view, 3> kPlaneBoxTitles{"First Reference", "Second Reference",
-                                                                 "Third Reference"};
-
-struct PlaneCommandState {
-    std::array<std::optional<PickedReference>, 3> references;
-    double offset_mm = 20.0;
-    double angle_deg = 45.0;
-    std::size_t active_box = 0;
-    bool flip_offset = false;
-    bool flip_angle = false;
-    PlaneConstraint constraint = PlaneConstraint::OffsetDistance;
-};
-
-// Filled boxes first in their order; three boxes only for two or three points alone; the first
-// empty shown box (else the last shown) active. True when two boxes are shown.
-bool normalise_plane_references(PlaneCommandState& state);
-// The number of boxes the page shows (2 or 3).
-std::size_t plane_boxes_shown(const PlaneCommandState& state);
+// Makes the item a reference and hands it to add_plane_reference; none for an item to ignore
+// silently.
 std::optional<std::string> apply_plane_pick(PlaneCommandState& state, const SelectionItem& item,
                                             PmPickContext& context);
-// Empties the references the new constraint does not use, then normalises.
-void set_plane_constraint(PlaneCommandState& state, PlaneConstraint constraint);
-// The plane the references define, or what is still missing or wrong.
-std::expected<PlaneRef, std::string> build_plane_ref(const PlaneCommandState& state);
-std::string reference_plane_hint(const PlaneCommandState& state);
 std::expected<FeatureDef, std::string> finish_reference_plane(const PlaneCommandState& state,
                                                               const PmPickContext& context);
-void prune_plane_references(PlaneCommandState& state, PmPickContext& context);
 // Draws the page; the choices of its list go to `picks`, which reach the command once the page is
 // drawn (KindPageFrame::queued_picks).
 void plane_command_page(UiContext& ctx, PartContext state, PlaneCommandState& plane, std::vector<SelectionItem>& picks);
@@ -112,34 +74,10 @@ bool begin_reference_plane(PartContext state);
 
 // ---- the Axis command ---------------------------------------------------------------------------
 
-enum class AxisKind : std::uint8_t { OneLineEdge = 0, TwoPlanes = 1, TwoPoints = 2, CylindricalFace = 3 };
-
-inline constexpr std::array<std::string_view, 4> kAxisKindLabels{"One Line/Edge", "Two Planes", "Two Points/Vertices",
-                                                                 "Cylindrical Face"};
-
-// One row of the Selections box. The alternative's index is the pick's class, which equals the
-// AxisKind that accepts it: a line, a plane, a point, a cylindrical face.
-struct AxisPick {
-    std::variant<LineRef, PlaneRef, AxisPoint, GeometryRef> data;
-    std::string label;
-    friend bool operator==(const AxisPick&, const AxisPick&) = default;
-};
-
-struct AxisCommandState {
-    std::vector<AxisPick> picks;
-    std::optional<AxisKind> kind;
-};
-
-std::size_t axis_picks_needed(AxisKind kind);
-std::string axis_prompt(AxisKind kind, std::size_t held);
+// Makes the item an axis pick and hands it to add_axis_pick; none for an item to ignore silently.
 std::optional<std::string> apply_axis_pick(AxisCommandState& state, const SelectionItem& item, PmPickContext& context);
-// Chooses the kind on the page: picks of other classes go, and the rest is cut to what it needs.
-void set_axis_kind(AxisCommandState& state, AxisKind kind);
-std::expected<AxisSource, std::string> build_axis_source(const AxisCommandState& state);
-std::string reference_axis_hint(const AxisCommandState& state);
 std::expected<FeatureDef, std::string> finish_reference_axis(const AxisCommandState& state,
                                                              const PmPickContext& context);
-void prune_axis_picks(AxisCommandState& state, PmPickContext& context);
 // Draws the page; its choices go to `picks`, as the Plane command's page does.
 void axis_command_page(UiContext& ctx, PartContext state, AxisCommandState& axis, std::vector<SelectionItem>& picks);
 

@@ -1,6 +1,5 @@
-// The Axis command's decisions: how a pick becomes a row of its Selections box and sets the way
-// the axis is defined, what the rows build, its prompts and the pruning of deleted references; and the kind's page
-// object.
+// The Axis command's picks from the selection (what the rows then do, build and prompt is
+// features/axis_picks.h), and the kind's page object.
 #include <fmt/format.h>
 
 #include <type_traits>
@@ -16,7 +15,6 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/pm_reference.h"
-#include "ui/part/reference_checks.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
 
@@ -77,56 +75,7 @@ PickResult other_pick(const SelectionItem& item, const PmPickContext& context) {
     }
 }
 
-bool pick_targets_exist(const Document& document, const AxisPick& pick) {
-    return std::visit(
-        [&](const auto& data) {
-            using D = std::decay_t<decltype(data)>;
-            if constexpr (std::is_same_v<D, LineRef>) {
-                if (const auto* edge = std::get_if<line_ref::Edge>(&data))
-                    return part_has_feature(document, edge->value.owning_feature);
-                return part_has_feature(document, std::get<line_ref::ReferenceAxis>(data).value);
-            } else if constexpr (std::is_same_v<D, PlaneRef>) {
-                for (const FeatureId& id : plane_ref_ids(data))
-                    if (!part_has_feature(document, id)) return false;
-                return true;
-            } else if constexpr (std::is_same_v<D, AxisPoint>) {
-                if (const auto* vertex = std::get_if<axis_point::Vertex>(&data))
-                    return part_has_feature(document, vertex->value.owning_feature);
-                const auto& sketch_point = std::get<axis_point::SketchPoint>(data);
-                const auto sketch = document.sketches.find(sketch_point.sketch);
-                return sketch != document.sketches.end() &&
-                       sketch->second.sketch.entities.contains(sketch_point.entity);
-            } else {
-                static_assert(std::is_same_v<D, GeometryRef>, "every axis pick is checked");
-                return part_has_feature(document, data.owning_feature);
-            }
-        },
-        pick.data);
-}
-
-// A pick's alternative is the number of the axis kind that takes it.
-static_assert(std::variant_size_v<decltype(AxisPick::data)> == kAxisKindLabels.size());
-AxisKind class_of(const AxisPick& pick) { return static_cast<AxisKind>(pick.data.index()); }
-
-std::string_view kind_label(AxisKind kind) { return kAxisKindLabels[static_cast<std::size_t>(kind)]; }
-
 }  // namespace
-
-std::size_t axis_picks_needed(AxisKind kind) {
-    return kind == AxisKind::TwoPlanes || kind == AxisKind::TwoPoints ? 2 : 1;
-}
-
-std::string axis_prompt(AxisKind kind, std::size_t held) {
-    switch (kind) {
-        case AxisKind::OneLineEdge: return "Select a straight edge";
-        case AxisKind::TwoPlanes:
-            return held == 0 ? "Select two planes or planar faces" : "Select a second plane or planar face";
-        case AxisKind::TwoPoints:
-            return held == 0 ? "Select two vertices or sketch points" : "Select a second vertex or sketch point";
-        case AxisKind::CylindricalFace: return "Select a cylindrical face";
-    }
-    return "Select a straight edge";
-}
 
 std::optional<std::string> apply_axis_pick(AxisCommandState& state, const SelectionItem& item, PmPickContext& context) {
     PickResult made;
@@ -140,66 +89,7 @@ std::optional<std::string> apply_axis_pick(AxisCommandState& state, const Select
     if (!made) made = other_pick(item, context);
     if (!made) return std::nullopt;
     if (!*made) return fmt::format("Axis: {}", made->error());
-    AxisPick pick = std::move(**made);
-
-    for (auto at = state.picks.begin(); at != state.picks.end(); ++at) {
-        if (*at == pick) {
-            state.picks.erase(at);
-            return fmt::format("Axis: removed {}", pick.label);
-        }
-    }
-    if (state.picks.empty()) {
-        state.kind = class_of(pick);
-    } else {
-        if (!state.kind) state.kind = class_of(pick);
-        if (class_of(pick) != *state.kind)
-            return fmt::format("Axis: {}: {}", kind_label(*state.kind),
-                               lowercase_first(axis_prompt(*state.kind, state.picks.size())));
-    }
-    if (state.picks.size() >= axis_picks_needed(*state.kind)) state.picks.pop_back();
-    std::string message = fmt::format("Axis: {} {}", kind_label(*state.kind), pick.label);
-    state.picks.push_back(std::move(pick));
-    return message;
-}
-
-void set_axis_kind(AxisCommandState& state, AxisKind kind) {
-    if (state.kind == kind) return;
-    state.kind = kind;
-    std::erase_if(state.picks, [&](const AxisPick& pick) { return class_of(pick) != kind; });
-    if (state.picks.size() > axis_picks_needed(kind)) state.picks.resize(axis_picks_needed(kind));
-}
-
-std::expected<AxisSource, std::string> build_axis_source(const AxisCommandState& state) {
-    if (!state.kind)
-        return std::unexpected(std::string("Select a straight edge, two planes, two points or a cylindrical face"));
-    const AxisKind kind = *state.kind;
-    const std::size_t needed = axis_picks_needed(kind);
-    if (state.picks.size() < needed) return std::unexpected(axis_prompt(kind, state.picks.size()));
-    const bool all_of_kind = std::ranges::all_of(state.picks, [&](const AxisPick& p) { return class_of(p) == kind; });
-    if (state.picks.size() != needed || !all_of_kind) return std::unexpected(axis_prompt(kind, 0));
-    switch (kind) {
-        case AxisKind::OneLineEdge: {
-            const auto& line = std::get<LineRef>(state.picks[0].data);
-            if (const auto* edge = std::get_if<line_ref::Edge>(&line))
-                return AxisSource(axis_source::Edge{edge->value});
-            return std::unexpected(axis_prompt(kind, 0));
-        }
-        case AxisKind::TwoPlanes:
-            return AxisSource(axis_source::TwoPlanes{std::get<PlaneRef>(state.picks[0].data),
-                                                     std::get<PlaneRef>(state.picks[1].data)});
-        case AxisKind::TwoPoints:
-            return AxisSource(axis_source::TwoPoints{std::get<AxisPoint>(state.picks[0].data),
-                                                     std::get<AxisPoint>(state.picks[1].data)});
-        case AxisKind::CylindricalFace:
-            return AxisSource(axis_source::CylindricalFace{std::get<GeometryRef>(state.picks[0].data)});
-    }
-    return std::unexpected(axis_prompt(kind, 0));
-}
-
-std::string reference_axis_hint(const AxisCommandState& state) {
-    std::expected<AxisSource, std::string> source = build_axis_source(state);
-    if (!source) return fmt::format("Axis: {}", lowercase_first(source.error()));
-    return "Axis: check the preview, then OK";
+    return add_axis_pick(state, std::move(**made));
 }
 
 std::expected<FeatureDef, std::string> finish_reference_axis(const AxisCommandState& state,
@@ -207,10 +97,6 @@ std::expected<FeatureDef, std::string> finish_reference_axis(const AxisCommandSt
     auto checked = check_reference_axis(state, context.state.part, context.results.feature_results);
     if (!checked) return std::unexpected(std::move(checked.error()));
     return FeatureDef(ReferenceAxis{*build_axis_source(state)});
-}
-
-void prune_axis_picks(AxisCommandState& state, PmPickContext& context) {
-    std::erase_if(state.picks, [&](const AxisPick& pick) { return !pick_targets_exist(context.state.part, pick); });
 }
 
 // ---- the page object: the kind's value rules and checks

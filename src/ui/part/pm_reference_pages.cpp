@@ -19,7 +19,6 @@
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/pm_reference.h"
-#include "ui/part/reference_checks.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -46,7 +45,7 @@ public:
     [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
         return finish_reference_plane(state, context);
     }
-    void prune_references(PmPickContext& context) override { prune_plane_references(state, context); }
+    void prune_references(PmPickContext& context) override { prune_plane_references(state, context.state.part); }
 };
 
 class AxisCommand final : public PmCommand {
@@ -63,7 +62,7 @@ public:
     [[nodiscard]] std::expected<FeatureDef, std::string> finish(const PmPickContext& context) const override {
         return finish_reference_axis(state, context);
     }
-    void prune_references(PmPickContext& context) override { prune_axis_picks(state, context); }
+    void prune_references(PmPickContext& context) override { prune_axis_picks(state, context.state.part); }
     // What the way the axis is made takes: an edge, or faces for two planes or a cylinder; points
     // (and the first pick that chooses the way) may be anything.
     [[nodiscard]] std::optional<PickFilter> pick_filter() const override {

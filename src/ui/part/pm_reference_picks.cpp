@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "document/history.h"
@@ -27,12 +26,6 @@ const TopologyDescription* topology_of(const PmPickContext& context, const Featu
 std::string standard_plane_label(std::uint8_t index) {
     static constexpr std::array<std::string_view, 3> kNames{"Top", "Right", "Front"};
     return fmt::format("{} Plane", kNames[std::min<std::size_t>(index, 2)]);
-}
-
-std::string lowercase_first(std::string_view text) {
-    std::string out(text);
-    if (!out.empty()) out[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[0])));
-    return out;
 }
 
 Vec3 canonical_edge_direction(Vec3 direction) {

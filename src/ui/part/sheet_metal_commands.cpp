@@ -1,8 +1,6 @@
 #include "ui/part/sheet_metal_commands.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include <fmt/format.h>
 
@@ -11,12 +9,11 @@
 #include "document/part_edits.h"
 #include "document/sketch_facts.h"
 #include "document/undo.h"
-#include "sheet_metal/flange_rules.h"
+#include "sheet_metal/new_sheet_features.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/profile_commands.h"
-#include "ui/part/reference_from_selection.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
@@ -43,18 +40,6 @@ bool refused_on_flat_pattern(PartContext state, std::string_view title) {
 }
 
 bool has_sheet_body(const DocumentSession& state) { return !state.part.sheet_bodies.empty(); }
-
-// The edge of a sheet-metal body the item names, when it is straight.
-std::optional<GeometryRef> sheet_edge_of(const DocumentSession& state, const SelectionItem& item) {
-    if (item.kind != SelectionKind::Edge) return std::nullopt;
-    const auto found = state.rebuild_result().feature_results.find(FeatureId(item.id));
-    if (found == state.rebuild_result().feature_results.end()) return std::nullopt;
-    const FeatureOutcome& owner = found->second;
-    if (!owner.topology || item.index >= owner.topology->edges.size()) return std::nullopt;
-    if (owner.topology->edges[item.index].curve != CurveKind::Line) return std::nullopt;
-    if (!owner.body_id || !state.part.sheet_bodies.contains(*owner.body_id)) return std::nullopt;
-    return geometry_ref_for_item(state, item);
-}
 
 std::optional<SketchId> tree_sketch(ConstPartContext state) {
     const auto& key = state.part_mode.tree.current_key;
@@ -106,26 +91,12 @@ void open_page(PartContext state, FeatureDef def, std::string_view prefix, std::
 }
 
 void open_miter_flange(PartContext state, std::vector<GeometryRef> edges) {
-    MiterFlange def;
-    def.edges = std::move(edges);
-    def.angle_deg = 90;
-    def.length_mm = default_flange_length(state.session.part);
-    def.position = EdgeFlangePosition::MaterialInside;
-    def.length_reference = FlangeLengthReference::OuterVirtualSharp;
-    def.relief = FlangeRelief::FromSheet;
-    def.radius_mm.reset();
-    open_page(state, std::move(def), "MiterFlange",
+    open_page(state, new_miter_flange(state.session.part, std::move(edges)), "MiterFlange",
               "Miter Flange: add connected edges, set length and angle, then accept");
 }
 
 void open_hem(PartContext state, GeometryRef edge) {
-    Hem def;
-    def.edge = std::move(edge);
-    def.length_mm = 5;
-    def.gap_mm = 0.5;
-    def.hem_type = hem_type::Open{};
-    def.position = HemPosition::MaterialInside;
-    open_page(state, std::move(def), "Hem", "Hem: pick the type and size, then accept");
+    open_page(state, new_hem(std::move(edge)), "Hem", "Hem: pick the type and size, then accept");
 }
 
 // Jog or Sketched Bend run from inside a sketch: the page opens on that sketch once it is left,
@@ -146,43 +117,19 @@ void open_on_active_sketch(AppState& state, std::string_view title, std::string_
 }  // namespace
 
 void open_edge_flange(PartContext state, GeometryRef edge) {
-    EdgeFlange def;
-    def.edge = std::move(edge);
-    def.angle_deg = 90;
-    def.length_mm = default_flange_length(state.session.part);
-    def.position = EdgeFlangePosition::MaterialInside;
-    def.length_reference = FlangeLengthReference::OuterVirtualSharp;
-    def.relief = FlangeRelief::None;
-    def.options = FlangeOptions{};
-    open_page(state, std::move(def), "EdgeFlange", "Edge Flange: drag the arrow or set length and angle, then accept");
-}
-
-double default_flange_length(const Document& part) {
-    const double thickness = part.sheet_params ? part.sheet_params->thickness_mm : 1.0;
-    const double radius = part_sheet_bend_radius(part);
-    const auto offset =
-        flange_length_offset(FlangeLengthReference::OuterVirtualSharp, std::numbers::pi / 2, radius, thickness);
-    const double x = thickness + offset.value_or(0.0);
-    return std::isfinite(x) && x > 10 ? std::ceil(x) : 10.0;
-}
-
-double default_jog_offset(const Document& part) {
-    if (!part.sheet_params) return 10;
-    const double offset = 2 * part.sheet_params->bend_radius_mm + part.sheet_params->thickness_mm + 2;
-    return std::isfinite(offset) && offset > 0 ? offset : 10;
+    open_page(state, new_edge_flange(state.session.part, std::move(edge)), "EdgeFlange",
+              "Edge Flange: drag the arrow or set length and angle, then accept");
 }
 
 std::optional<GeometryRef> selected_sheet_edge(const DocumentSession& state) {
     for (const SelectionItem& item : state.selection)
-        if (auto ref = sheet_edge_of(state, item)) return ref;
+        if (auto ref = straight_sheet_edge(state.part, state.rebuild_result().feature_results, model_pick(item)))
+            return ref;
     return std::nullopt;
 }
 
 std::vector<GeometryRef> selected_sheet_edges(const DocumentSession& state) {
-    std::vector<GeometryRef> edges;
-    for (const SelectionItem& item : state.selection)
-        if (auto ref = sheet_edge_of(state, item)) edges.push_back(std::move(*ref));
-    return edges;
+    return straight_sheet_edges(state.part, state.rebuild_result().feature_results, model_picks(state.selection));
 }
 
 bool continue_pending_sheet_metal_command(PartContext state) {
@@ -279,10 +226,7 @@ void base_flange_prompt(PartContext state, const SketchId& sketch) {
     if (found == state.session.part.sketches.end()) return;
     const auto profile = open_flange_profile(found->second.sketch);
     const bool open_chain = profile && profile->has_value();
-    BaseFlange def;
-    def.sketch = sketch;
-    if (open_chain) def.open_profile = OpenProfileFlange{.depth_mm = 20.0, .reverse_thickness = false};
-    open_page(state, std::move(def), "BaseFlange",
+    open_page(state, new_base_flange(sketch, open_chain), "BaseFlange",
               open_chain ? "Base Flange: open profile; set the depth, thickness side and sheet parameters, then accept"
                          : "Base Flange: set the sheet parameters, then accept");
 }
@@ -356,29 +300,12 @@ void cmd_begin_sketched_bend(AppState& state) {
 }
 
 void begin_jog_feature(PartContext state, const SketchId& sketch) {
-    SketchedJog def;
-    def.sketch = sketch;
-    def.fixed_side = JogFixedSide::Right;
-    def.offset_mm = default_jog_offset(state.session.part);
-    def.offset_measure = JogOffsetMeasure::Outside;
-    def.position = JogPosition::BendCenterline;
-    def.angle_deg = 90;
-    def.reverse_direction = false;
-    def.fix_projected_length = true;
-    open_page(state, std::move(def), "Jog",
+    open_page(state, new_sketched_jog(state.session.part, sketch), "Jog",
               "Jog: click the sheet on the side that stays fixed, set the offset, then accept");
 }
 
 void begin_sketched_bend_side(PartContext state, const SketchId& sketch) {
-    SketchedBend def;
-    def.sketch = sketch;
-    def.angle_deg = 90;
-    def.relief = FlangeRelief::None;
-    def.options = SketchedBendOptions{.fixed_side = JogFixedSide::Right,
-                                      .position = JogPosition::BendCenterline,
-                                      .reverse_direction = false,
-                                      .radius_mm = std::nullopt};
-    open_page(state, std::move(def), "SketchedBend",
+    open_page(state, new_sketched_bend(sketch), "SketchedBend",
               "Sketched Bend: click the sheet on the side that stays fixed, set the angle, then accept");
 }
 

@@ -1,32 +1,20 @@
 #pragma once
 // The sheet-metal commands that work on an existing sheet body: Edge Flange, Miter Flange, Hem,
 // Jog and Sketched Bend wait for a straight boundary edge or a sketch with one bend line, then open
-// their page with default values; Base Flange opens its page on a profile sketch. Also the
-// bend-allowance override edit. UI thread only; refusals only write the status line and leave a
-// waiting command waiting.
+// their page with default values (what each starts as is sheet_metal/new_sheet_features.h); Base
+// Flange opens its page on a profile sketch. Also the bend-allowance override edit. UI thread
+// only; refusals only write the status line and leave a waiting command waiting.
 #include <optional>
 #include <vector>
 
 #include "cad_core/ids.h"
 #include "geometry/reference.h"
 
-namespace cad {
-struct Document;
-}
-
 namespace cad::ui {
 
 struct AppState;
 struct PartContext;
 struct DocumentSession;
-
-// The flange length a new Edge or Miter Flange starts with: the part's thickness plus the bend's
-// share of an outer-virtual-sharp length at 90 degrees, rounded up to whole millimetres, at
-// least 10 mm.
-double default_flange_length(const Document& part);
-// The sheet's Jog offset to start with: twice the bend radius plus the thickness plus 2 mm, or
-// 10 mm without sheet parameters.
-double default_jog_offset(const Document& part);
 
 // The first selected straight edge of a sheet-metal body, as a reference; all of them in
 // selection order.

@@ -6,6 +6,27 @@ namespace cad::ui {
 
 // ---- the selection ---------------------------------------------------------------------------
 
+ModelPick model_pick(const SelectionItem& item) {
+    const auto kind = [&] {
+        switch (item.kind) {
+            case SelectionKind::Face: return ModelPick::Kind::Face;
+            case SelectionKind::Edge: return ModelPick::Kind::Edge;
+            case SelectionKind::Vertex: return ModelPick::Kind::Vertex;
+            case SelectionKind::SketchEntity: return ModelPick::Kind::SketchEntity;
+            case SelectionKind::ReferencePlane: return ModelPick::Kind::ReferencePlane;
+            default: return ModelPick::Kind::Other;
+        }
+    }();
+    return ModelPick{kind, item.id, item.entity, item.index, item.plane};
+}
+
+std::vector<ModelPick> model_picks(std::span<const SelectionItem> items) {
+    std::vector<ModelPick> picks;
+    picks.reserve(items.size());
+    for (const SelectionItem& item : items) picks.push_back(model_pick(item));
+    return picks;
+}
+
 bool same_selection_item(const SelectionItem& a, const SelectionItem& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "cad_core/ids.h"
+#include "document/model_pick.h"
 #include "viewport/scene.h"
 
 namespace cad::ui {
@@ -62,6 +64,11 @@ struct SelectionItem {
 bool same_selection_item(const SelectionItem& a, const SelectionItem& b);
 // The list holds an item equal to `item`.
 bool selection_contains(const SelectionItem& item, std::span<const SelectionItem> list);
+
+// The item as the model's rules read a pick; bodies, sketches and features are Other.
+ModelPick model_pick(const SelectionItem& item);
+// The same for each item, in order.
+std::vector<ModelPick> model_picks(std::span<const SelectionItem> items);
 
 // ---- the pick filter -------------------------------------------------------------------------
 

@@ -9,7 +9,7 @@
 // - the split line's body taken from its first face;
 // - per-edge radii kept one per entry through additions, removals and Clear;
 // - stale entries shown as missing and replaced in place;
-// - the missing-selection prompts and the implied neutral plane as tables;
+// - the missing-selection prompts as a table;
 // - the view's pick handler offering picks to the active box first.
 #include "ui/part/pm_boxes.h"
 
@@ -531,25 +531,6 @@ TEST(BoxTexts, MissingSelectionPromptsByKind) {
         }
     }
     EXPECT_FALSE(is_selection_prompt("Selected 2 faces"));
-}
-
-TEST(BoxTexts, TheImpliedNeutralPlaneFollowsTheStoredNormal) {
-    const auto top = PlaneRef(plane_ref::Reference{RefPlane::XY});
-    const auto offset = [](RefPlane base, double d) {
-        return PlaneRef(plane_ref::Offset{Box<PlaneRef>(PlaneRef(plane_ref::Reference{base})), d});
-    };
-    const struct {
-        Vec3 normal, origin;
-        PlaneRef plane;
-    } cases[] = {
-        {{0, 0, 0}, {0, 0, 4}, offset(RefPlane::XY, 4)},
-        {{0, 0, -3}, {1, 1, 0}, top},
-        {{0, 2, 0}, {0, 5, 0}, offset(RefPlane::XZ, -5)},
-        {{-1, 0, 0}, {2, 0, 0}, offset(RefPlane::YZ, 2)},
-        {{1, 1, 0}, {7, 7, 7}, top},
-        {{std::nan(""), 0, 0}, {0, 0, 0}, top},
-    };
-    for (const auto& c : cases) EXPECT_EQ(plane_ref_from_direction(c.normal, c.origin), c.plane);
 }
 
 }  // namespace

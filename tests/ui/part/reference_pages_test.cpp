@@ -25,7 +25,6 @@
 #include "support/temp_dir.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_commit.h"
-#include "ui/part/reference_checks.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -264,7 +263,7 @@ TEST_F(ReferencePages, DatumPlanesAreRefusedWhenUnusableAndPrunedWhenDeleted) {
 
     state.active_session().part.features.erase(state.active_session().part.features.begin() + 1);
     PmPickContext context = pm_pick_context(state.active_session());
-    prune_plane_references(*open_plane_command(*state.part_mode), context);
+    prune_plane_references(*open_plane_command(*state.part_mode), context.state.part);
     EXPECT_EQ(filled(*open_plane_command(*state.part_mode)), 0u);
     // A feature that no longer exists is ignored without a word.
     EXPECT_EQ(plane_pick(SelectionItem::feature(datum)), std::nullopt);
@@ -484,7 +483,7 @@ TEST_F(ReferencePages, AxisTakesCylindricalFacesAndSketchPointsAndRefusesTheRest
     // Deleting the sketch drops its point at the next prune; the kind stays.
     state.active_session().part.sketches.erase(sketch);
     PmPickContext context = pm_pick_context(state.active_session());
-    prune_axis_picks(axis, context);
+    prune_axis_picks(axis, context.state.part);
     EXPECT_TRUE(axis.picks.empty());
     EXPECT_EQ(axis.kind, AxisKind::TwoPoints);
 }

@@ -1,6 +1,5 @@
 // The sheet-metal commands that wait for a pick, on a plate with a round hole folded by the real
 // kernel:
-// - the default flange length and Jog offset from the sheet parameters;
 // - which edges and sketches a command takes, what it waits for and what resumes it;
 // - the page each one opens, its default values and status line;
 // - the allowance override's refusals leave the history alone.
@@ -70,25 +69,6 @@ protected:
     std::set<std::uint32_t> line_edges;
     std::optional<std::uint32_t> round_edge;
 };
-
-TEST(SheetMetalDefaults, FlangeLengthAndJogOffsetFollowTheSheet) {
-    struct Case {
-        std::optional<SheetParams> params;
-        double flange_length, jog_offset;
-    };
-    const Case cases[] = {
-        {std::nullopt, 10, 10},
-        {cad::test::sheet_params(1, 1), 10, 5},
-        {cad::test::sheet_params(5, 5), 15, 17},  // 5 + the 10 mm the bend takes of a 90-degree length
-        {cad::test::sheet_params(1.5, 2), 10, 7.5},
-    };
-    for (const Case& c : cases) {
-        Document part;
-        part.sheet_params = c.params;
-        EXPECT_DOUBLE_EQ(default_flange_length(part), c.flange_length);
-        EXPECT_DOUBLE_EQ(default_jog_offset(part), c.jog_offset);
-    }
-}
 
 TEST_F(SheetMetalCommands, OnlyStraightEdgesOfTheSheetCount) {
     state->active_session().selection = {edge(*round_edge), edge(line_edge(1)), edge(line_edge(0))};

@@ -1,5 +1,5 @@
 // The handles of a feature's dimensions as the session shows them: the overlay hit test's
-// priorities, where a hole's handle is placed, the handle cache, the value box a handle opens in
+// priorities, a new hole's handle placed by the selection, the handle cache, the value box a handle opens in
 // the display unit and a drag.
 #include "ui/part/feature_handles.h"
 #include "ui/part/part_tab_state.h"
@@ -68,19 +68,6 @@ protected:
 
 void expect_near(const Vec3& got, const Vec3& want) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
-}
-
-TEST_F(BlockHandles, AHoleIsPlacedOnlyBySomethingOfItsOwnSelected) {
-    EXPECT_FALSE(hole_placement(state().active_session(), block, boss().sketch, state().active_session().selection))
-        << "only the feature is selected";
-    // A face of the block's own result selected after the feature places a handle of the block's
-    // own "hole" (the block stands in for a hole feature here: what counts is whose result it is).
-    state().active_session().selection.push_back(SelectionItem::face(block.bytes(), 0));
-    const auto at = hole_placement(state().active_session(), block, boss().sketch, state().active_session().selection);
-    ASSERT_TRUE(at);
-    expect_near(*at, state().active_session().rebuild_result().feature_results.at(block).topology->faces[0].centroid);
-    EXPECT_FALSE(hole_placement(state().active_session(), FeatureId::new_id(), SketchId::new_id(),
-                                state().active_session().selection));
 }
 
 TEST_F(BlockHandles, ANewHoleIsPlacedAtASelectedPointOfItsPositionsSketch) {

@@ -10,17 +10,41 @@
 // state through a pointer, never null, so that only the units that work in assembly mode include
 // this header. UI thread only.
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "assembly/component_models.h"
 #include "cad_core/ids.h"
-#include "ui/state/assembly_check_state.h"
+#include "cad_core/vec.h"
+#include "document/document.h"
+#include "document/undo.h"
+#include "geometry/kernel_values.h"
 
 namespace cad::ui {
+
+// A component's part being edited inside the assembly's tab: what the tab set aside for it.
+struct InContextEdit {
+    Document host_part;
+    std::string component_label;
+    std::filesystem::path part_path;  // absolute and normalised
+    PartUndoStack host_undo;
+    std::vector<ComponentId> sibling_instances;
+    std::optional<std::string> component_configuration;
+    std::optional<std::string> part_configuration;  // active in the file when it was loaded
+    std::map<std::pair<ComponentId, UuidBytes>, UuidBytes> sibling_body_ids;
+    ComponentId component_id;
+    Matrix4 placement;  // the component's transform with its exploded offset added
+    std::uint64_t host_saved_revision = 0;
+    bool prompt_open = false;
+    bool part_saved = false;
+};
 
 struct AssemblyModeState {
     // The meshes drawn per component, derived from the assembly by the refresh

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench_app_state.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/state/assembly_mode_state.h"
 
@@ -30,7 +31,7 @@ AppState bench_state(std::size_t components, std::size_t mates, std::size_t cand
     std::vector<ComponentId> ids;
     for (std::size_t i = 0; i < components; ++i) {
         ids.push_back(new_component_instance(app.active_session().assembly(), "Part", RelativePath{"part.cadpart"}));
-        std::vector<MateEntityGeometry>& list = app.active_session().assembly_mode->mate_candidates[ids.back()];
+        std::vector<MateEntityGeometry>& list = assembly_tab_state(app.active_session()).mate_candidates[ids.back()];
         for (std::size_t k = 0; k < candidates; ++k) list.push_back(plane_candidate(k));
     }
     for (std::size_t m = 0; m < mates; ++m) {

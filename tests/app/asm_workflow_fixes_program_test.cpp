@@ -49,9 +49,9 @@ TEST_F(AssemblyPagesFit, TheNewConfigurationRow) {
 TEST_F(AssemblyPagesFit, TheMateEditorsAlignmentChoicesAndSlotHeading) {
     ui::cmd_begin_mate(ui::AssemblyContext{app->state});
     frames(4);
-    ASSERT_TRUE(app->state.active_session().assembly_mode->mate_editor.open);
+    ASSERT_TRUE(ui::assembly_tab_state(app->state.active_session()).mate_editor.open);
     for (std::string_view choice : {"Closest", "Aligned", "Anti-aligned"}) expect_shown_whole(choice);
-    app->state.active_session().assembly_mode->mate_editor.kind = mate_kind::Slot{};
+    ui::assembly_tab_state(app->state.active_session()).mate_editor.kind = mate_kind::Slot{};
     frames(4);
     expect_shown_whole("Slot centerline (component B local frame)");
 }

@@ -136,7 +136,7 @@ TEST_F(AssemblyGestures, ADragMateSaysDragMateAndHoldsTheFacesItWasDroppedOn) {
 TEST_F(AssemblyGestures, TheLimitFieldsAreNamedByTheirBoxesAndShownWhole) {
     show_plates();
     ui::cmd_begin_mate(ui::AssemblyContext{app->state});
-    ui::MateEditorState& draft = app->state.active_session().assembly_mode->mate_editor;
+    ui::MateEditorState& draft = ui::assembly_tab_state(app->state.active_session()).mate_editor;
     draft.kind = mate_kind::Distance{10};
     frames(3);
     ASSERT_TRUE(shell->ui().access().find_by_label("Limits"));

@@ -29,6 +29,7 @@
 #include "program_test.h"
 #include "qa_part_checks.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/app_state.h"
@@ -215,11 +216,11 @@ TEST_F(MainWindow, EscapeClosesTheMateEditor) {
     ui::AppState& state = app->state;
     OPEN_WINDOW_FOR_KEYS(x, found);
     state.active_session().editor_mode = ui::EditorMode::Assembly;
-    state.active_session().assembly_mode->mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
     frames(3);
     x.tap(*found, XK_Escape);
     frames(3);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.open);
     EXPECT_EQ(state.status_text, "Mate draft cancelled");
 }
 

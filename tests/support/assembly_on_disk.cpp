@@ -1,6 +1,7 @@
 #include "support/assembly_on_disk.h"
 
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 
 #include <cmath>
@@ -75,7 +76,7 @@ void AssemblyOnDisk::show(AssemblyDoc assembly, const std::string& file) {
 MateDef AssemblyOnDisk::coincident_planes(const std::string& name, const ComponentId& a, double a_z, double a_nz,
                                           const ComponentId& b, double b_z, double b_nz) {
     const auto face = [&](const ComponentId& id, double z, double nz) -> std::string {
-        for (const MateEntityGeometry& e : state.active_session().assembly_mode->mate_candidates[id])
+        for (const MateEntityGeometry& e : assembly_tab_state(state.active_session()).mate_candidates[id])
             if (e.kind == MateEntityKind::Plane && e.plane && std::abs(e.plane->normal[2] - nz) < 1e-9 &&
                 std::abs(e.plane->origin[2] - z) < 1e-6)
                 return e.signature;

@@ -80,11 +80,11 @@ protected:
     void draft(const MateKind& kind, const MateSide& a, const MateSide& b) {
         assembly_tab_state(state.active_session()).mate_entity_picks = {a, b};
         cmd_begin_mate(AssemblyContext{state});
-        state.active_session().assembly_mode->mate_editor.kind = kind;
+        assembly_tab_state(state.active_session()).mate_editor.kind = kind;
         if (const auto* d = std::get_if<mate_kind::Distance>(&kind))
-            state.active_session().assembly_mode->mate_editor.value = d->value;
+            assembly_tab_state(state.active_session()).mate_editor.value = d->value;
         if (const auto* g = std::get_if<mate_kind::Angle>(&kind))
-            state.active_session().assembly_mode->mate_editor.value = g->value;
+            assembly_tab_state(state.active_session()).mate_editor.value = g->value;
     }
 
     // Adds the lid-on-base coincident mate through Apply.

@@ -76,7 +76,7 @@ bool offer_is_wanted(const DocumentSession& state, const ComponentId& component,
                      const std::vector<MateEntityGeometry>& candidates, std::span<const MateSide> wanted,
                      bool kind_decides) {
     const std::optional<MateEntityGeometry> offered =
-        kind_decides ? face_entity_for_kind(state.assembly_mode->mate_editor.kind, candidates)
+        kind_decides ? face_entity_for_kind(assembly_tab_state(state).mate_editor.kind, candidates)
                      : preferred_face_entity(candidates);
     if (!offered) return false;
     return std::any_of(wanted.begin(), wanted.end(), [&](const MateSide& side) {
@@ -111,8 +111,8 @@ std::optional<FaceMateEntity> mate_entity_at_face(const DocumentSession& state, 
             // face's entities came from that list.
             if (offer->component != component)
                 return FaceMateEntity{offer->component, preferred->signature, preferred->kind};
-            auto list = state.assembly_mode->mate_candidates.find(component);
-            if (list == state.assembly_mode->mate_candidates.end()) return std::nullopt;
+            auto list = assembly_tab_state(state).mate_candidates.find(component);
+            if (list == assembly_tab_state(state).mate_candidates.end()) return std::nullopt;
             const bool offered =
                 std::any_of(list->second.begin(), list->second.end(), [&](const MateEntityGeometry& e) {
                     return e.kind == preferred->kind && e.signature == preferred->signature;
@@ -134,7 +134,7 @@ bool face_matches_wanted_entity(const DocumentSession& state, const ComponentId&
 
 std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, const ComponentId& pick_id) {
     std::vector<MateSide> wanted;
-    const MateEditorState& editor = state.assembly_mode->mate_editor;
+    const MateEditorState& editor = assembly_tab_state(state).mate_editor;
     const bool kind_decides = editor.open;
     if (editor.open) {
         if (highlights_nothing(editor.kind)) return {};
@@ -147,8 +147,8 @@ std::vector<std::uint32_t> mate_highlight_faces(const DocumentSession& state, co
     // A side found again under a key its part no longer gives is drawn on the element that
     // stands there now.
     for (MateSide& side : wanted) {
-        const auto list = state.assembly_mode->mate_candidates.find(side.first);
-        if (list != state.assembly_mode->mate_candidates.end())
+        const auto list = assembly_tab_state(state).mate_candidates.find(side.first);
+        if (list != assembly_tab_state(state).mate_candidates.end())
             side.second = current_entity_ref(list->second, side.second);
     }
     const std::optional<DrawnBody> drawn = drawn_body(state, pick_id);

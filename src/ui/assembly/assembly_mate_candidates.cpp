@@ -34,7 +34,7 @@ std::string joined_or_none(const std::vector<std::string>& names) {
 // The sides the open mate editor has picked: what it names may lie beyond what a model lists.
 std::vector<MateSide> editor_sides(const DocumentSession& state) {
     std::vector<MateSide> sides;
-    const MateEditorState& editor = state.assembly_mode->mate_editor;
+    const MateEditorState& editor = assembly_tab_state(state).mate_editor;
     if (!editor.open) return sides;
     const auto add = [&](const std::optional<ComponentId>& owner, const std::optional<EntityRef>& entity) {
         if (owner && entity) sides.emplace_back(*owner, *entity);
@@ -60,12 +60,12 @@ MateCandidates build_mate_candidates(const DocumentSession& state, const Assembl
 }
 
 void refresh_mate_candidates(DocumentSession& state) {
-    state.assembly_mode->mate_candidates = build_mate_candidates(state, state.assembly());
+    assembly_tab_state(state).mate_candidates = build_mate_candidates(state, state.assembly());
 }
 
 void refresh_mates_and_placements(AssemblyContext state) {
     AssemblySolveReport report =
-        solve_cached_mates(state.session.assembly(), state.session.assembly_mode->mate_candidates,
+        solve_cached_mates(state.session.assembly(), assembly_tab_state(state.session).mate_candidates,
                            flexible_subassembly_records(state.session, state.session.assembly()));
     const int status = mate_solve_status(report);
     if (!assembly_tab_state(state.session).component_errors.empty() || !report.unresolved_names.empty() ||
@@ -90,7 +90,7 @@ void refresh_mates_and_placements(AssemblyContext state) {
 std::optional<AssemblySolveReport> mates_need_solve_message(AssemblyContext state) {
     const AssemblyDoc& assembly = state.session.assembly();
     if (!assembly_tab_state(state.session).component_errors.empty() || assembly.mates.empty()) return std::nullopt;
-    AssemblySolveReport report = solve_cached_mates(assembly, state.session.assembly_mode->mate_candidates,
+    AssemblySolveReport report = solve_cached_mates(assembly, assembly_tab_state(state.session).mate_candidates,
                                                     flexible_subassembly_records(state.session, assembly));
     const int status = mate_solve_status(report);
     if (status == 0 || status == 1) {

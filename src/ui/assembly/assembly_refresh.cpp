@@ -243,7 +243,7 @@ void cmd_rebuild_now(AppState& state) {
     ComponentModelCache old = std::exchange(assembly_tab_state(doc).component_model_cache, {});
     old.clear();  // every model's shapes go back before anything is rebuilt
     doc.assembly_mode->component_meshes.clear();
-    doc.assembly_mode->mate_candidates.clear();
+    assembly_tab_state(doc).mate_candidates.clear();
     mark_assembly_changed(doc);
     refresh_assembly(state);
     cmd_refresh_assembly(AssemblyContext{state});
@@ -254,7 +254,7 @@ void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
     assembly_tab_state(state).component_model_cache.clear();
     state.assembly_mode->component_meshes.clear();
     assembly_tab_state(state).component_errors.clear();
-    state.assembly_mode->mate_candidates.clear();
+    assembly_tab_state(state).mate_candidates.clear();
     assembly_tab_state(state).mate_solve_report.reset();
     assembly_tab_state(state).selected_component.reset();
     assembly_tab_state(state).selected_components.clear();

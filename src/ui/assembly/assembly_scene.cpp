@@ -122,8 +122,8 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
     };
     const std::set<ComponentId> interfering = interfering_components(state.session);
     // While the mate editor waits for faces the hover tint would hide the picked faces.
-    const bool picking_faces =
-        state.session.assembly_mode->mate_editor.open && !picks_no_faces(state.session.assembly_mode->mate_editor.kind);
+    const bool picking_faces = assembly_tab_state(state.session).mate_editor.open &&
+                               !picks_no_faces(assembly_tab_state(state.session).mate_editor.kind);
     const std::map<ComponentId, Vec3> offsets =
         assembly.exploded_view.exploded ? build_explode_offsets(assembly.exploded_view) : std::map<ComponentId, Vec3>{};
     const auto add = [&](SceneInstance instance, AssemblyInstanceOwner owner) {
@@ -131,10 +131,10 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
         scene.owners.push_back(owner);
     };
 
-    const bool highlights_mate_faces =
-        state.session.assembly_mode->mate_editor.open || !assembly_tab_state(state.session).mate_entity_picks.empty();
+    const bool highlights_mate_faces = assembly_tab_state(state.session).mate_editor.open ||
+                                       !assembly_tab_state(state.session).mate_entity_picks.empty();
     const std::optional<LiveMatePreview>& live = component_session(state.session).live_mate_preview;
-    const LiveMatePreview* preview = state.session.assembly_mode->mate_editor.open && live ? &*live : nullptr;
+    const LiveMatePreview* preview = assembly_tab_state(state.session).mate_editor.open && live ? &*live : nullptr;
     for (const ComponentInstance& component : assembly.components) {
         auto meshes = state.session.assembly_mode->component_meshes.find(component.id);
         if (meshes == state.session.assembly_mode->component_meshes.end()) continue;

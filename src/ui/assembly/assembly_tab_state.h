@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "assembly/component_models.h"
+#include "assembly/interference_check.h"
+#include "assembly/mate_entities.h"
 #include "assembly/solve_driver.h"
 #include "assembly/solver_model.h"
 #include "cad_core/ids.h"
@@ -22,7 +24,7 @@
 #include "ui/assembly/component_state.h"
 #include "ui/assembly/display_states_panel_state.h"
 #include "ui/assembly/interference_state.h"
-#include "ui/state/mate_editor_state.h"
+#include "ui/assembly/mate_editor_state.h"
 
 namespace cad::ui {
 
@@ -47,9 +49,12 @@ struct AssemblyTabState {
     // said so on the status line (said again only once they came back and went again).
     std::chrono::steady_clock::time_point sources_looked_at{};
     std::set<std::filesystem::path> sources_said_missing;
-    // The mates being set up (mate_commands.h, mate_picks.h) beside the editor's draft: its last
-    // refusal, the report of the last solve a mate command ran, and the picks the view collected
-    // before the Mate command opened the editor.
+    // The mate being set up (mate_commands.h, mate_picks.h), what mates can attach to
+    // (assembly_mate_candidates.h: per component, per pattern instance by its packed id, and for
+    // the assembly origin), the editor's last refusal, the report of the last solve a mate command
+    // ran, and the picks the view collected before the Mate command opened the editor.
+    MateEditorState mate_editor;
+    std::unordered_map<ComponentId, std::vector<MateEntityGeometry>> mate_candidates;
     std::optional<MateRejection> mate_rejection;
     std::optional<AssemblySolveReport> mate_solve_report;
     std::vector<MateSide> mate_entity_picks;
@@ -59,8 +64,10 @@ struct AssemblyTabState {
     std::set<ComponentId> selected_components;
     bool solve_after_edit = false;
     std::optional<ComponentId> hovered_component;
-    // The last interference check (interference_commands.h) and the clearance's text.
+    // The last interference check and clearance measurement (interference_commands.h), and the
+    // clearance's text.
     InterferenceCheck interference;
+    std::optional<ClearanceMeasurement> clearance_result;
     std::optional<std::string> clearance_text;
     // The component records: the live mate preview, insertion, colour previews, the panel's names,
     // the way back after Open Part (component_state.h).

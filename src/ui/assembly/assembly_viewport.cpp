@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ui/assembly/assembly_mass.h"
+#include "ui/assembly/assembly_overlays.h"
 #include "ui/assembly/assembly_scene.h"
 #include "ui/assembly/assembly_selection.h"
 #include "ui/assembly/assembly_tab_state.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/input_queries.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/view3d/assembly_overlays.h"
 #include "ui/view3d/viewport_mode.h"
 #include "viewport/pick.h"
 #include "viewport/view_math.h"
@@ -98,7 +98,7 @@ public:
         if (!blocked)
             mate_vertex_ =
                 hovered_mate_vertex(ConstViewContext{state}, assembly_scene.instances, frame.hover, rect.size());
-        if (state.active_session().assembly_mode->mate_editor.open) {
+        if (assembly_tab_state(state.active_session()).mate_editor.open) {
             // While the mate editor waits for entities, a click picks them on the components.
             if (response.clicked && response.pointer && !blocked) {
                 const Pos2 at{response.pointer->x - rect.min.x, response.pointer->y - rect.min.y};
@@ -121,7 +121,7 @@ public:
         }
         // A right-click on a component opens its menu; the menu acts after it was drawn.
         if (response.secondary_clicked && assembly_tab_state(state.active_session()).hovered_component && !blocked &&
-            !state.active_session().assembly_mode->mate_editor.open)
+            !assembly_tab_state(state.active_session()).mate_editor.open)
             menu_component_ = assembly_tab_state(state.active_session()).hovered_component;
         return gizmo_holds || drag_holds;
     }

@@ -93,7 +93,7 @@ void clear_assembly_measurements(DocumentSession& state) {
 }
 
 void clear_clearance_measurement(DocumentSession& state) {
-    state.assembly_mode->clearance_result.reset();
+    assembly_tab_state(state).clearance_result.reset();
     assembly_tab_state(state).clearance_text.reset();
 }
 

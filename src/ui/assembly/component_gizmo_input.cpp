@@ -85,7 +85,8 @@ bool component_drag_step(AssemblyContext state, const AssemblyScene& scene, Pos2
         return true;
     }
     if (input.blocked || !input.drag_started || !input.press) return false;
-    if (state.session.assembly_mode->mate_editor.open || component_session(state.session).placing_part) return false;
+    if (assembly_tab_state(state.session).mate_editor.open || component_session(state.session).placing_part)
+        return false;
     const auto under = component_at_point(state.session, scene, *input.press, view_size);
     if (!under || under->owner.pattern_instance) return false;
     // The drag plane faces the viewer through the grabbed point.

@@ -7,7 +7,7 @@
 // and the question which other components show the same part. What the view draws around the
 // part, and its refusal of a pick on another component, are in_context_scene.h.
 //
-// UI thread. The record of the edit is the tab's `in_context_edit` (assembly_check_state.h).
+// UI thread. The record of the edit is the tab's `in_context_edit` (assembly_mode_state.h).
 
 #include <cstdint>
 #include <filesystem>

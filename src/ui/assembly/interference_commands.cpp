@@ -45,7 +45,7 @@ bool assembly_dialog_open(const DocumentSession& state) {
 bool assembly_edit_in_progress(const DocumentSession& state) {
     const ComponentSessionState& components = component_session(state);
     return components.appearance_preview || components.placing_part || component_move_in_progress(state) ||
-           state.assembly_mode->mate_editor.open || assembly_dialog_open(state);
+           assembly_tab_state(state).mate_editor.open || assembly_dialog_open(state);
 }
 
 // ---- Check Interference --------------------------------------------------------------------------
@@ -65,7 +65,7 @@ void cmd_check_interferences(AssemblyContext state) {
 // ---- Measure Clearance ---------------------------------------------------------------------------
 
 void measure_clearance(AssemblyContext state, std::span<const ComponentId> selected) {
-    state.session.assembly_mode->clearance_result.reset();
+    assembly_tab_state(state.session).clearance_result.reset();
     assembly_tab_state(state.session).clearance_text.reset();
     const auto fail = [&](std::string text) { assembly_tab_state(state.session).clearance_text = std::move(text); };
     if (selected.size() != 2) return fail("Select exactly two components");
@@ -76,7 +76,7 @@ void measure_clearance(AssemblyContext state, std::span<const ComponentId> selec
         assembly_tab_state(state.session).interference, selected[0], selected[1]);
     if (!outcome) return fail(std::move(outcome.error()));
     assembly_tab_state(state.session).clearance_text = std::move(outcome->text);
-    state.session.assembly_mode->clearance_result = outcome->measurement;
+    assembly_tab_state(state.session).clearance_result = outcome->measurement;
 }
 
 // ---- results and the selection ------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // Clearance (the closest distance between two selected components). Both turn components,
 // their pattern instances and the bodies of nested sub-assemblies into world-placed kernel
 // bodies through one collector, then hand them to the kernel; the outcome is text and records
-// on the tab (assembly_check_state.h), never a document edit or an undo step.
+// on the tab (assembly_tab_state.h), never a document edit or an undo step.
 //
 // UI thread only. The bodies' shapes belong to the component model cache; the shapes placed
 // here for the clearance are released before each call returns.

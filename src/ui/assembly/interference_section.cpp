@@ -57,8 +57,9 @@ InterferenceSectionView interference_section_view(const DocumentSession& state) 
     const std::vector<ComponentId> selected = selected_component_ids(state);
     view.can_measure = selected.size() == 2;
     if (assembly_tab_state(state).clearance_text) {
-        view.clearance = ReportLine{*assembly_tab_state(state).clearance_text,
-                                    state.assembly_mode->clearance_result ? ReportTone::Success : ReportTone::Warning};
+        view.clearance =
+            ReportLine{*assembly_tab_state(state).clearance_text,
+                       assembly_tab_state(state).clearance_result ? ReportTone::Success : ReportTone::Warning};
     }
     const InterferenceCheck& check = assembly_tab_state(state).interference;
     if (check.report) view.interference = ReportLine{*check.report, interference_tone(check)};

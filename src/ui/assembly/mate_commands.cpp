@@ -20,6 +20,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
+#include "assembly/mate_draft.h"
 #include "assembly/mate_resolution.h"
 #include "assembly/placement.h"
 #include "document/rebuild_records.h"
@@ -49,12 +50,6 @@ MateKind default_kind_of(MateEntityKind kind) {
     return Coincident{};
 }
 
-// The value field validate_mate_limits reads for the kind.
-double editor_validated_value(const MateEditorState& editor) {
-    if (std::holds_alternative<Slot>(editor.kind)) return editor.slot_centerline.length;
-    return editor.value;
-}
-
 const char* slot_label(int slot) {
     static constexpr const char* labels[] = {"Entity A", "Entity B", "Entity A2", "Entity B2", "Mirror Plane"};
     return labels[slot];
@@ -81,10 +76,6 @@ Transform pose_of(const DocumentSession& state, const AssemblyDoc& assembly, con
     return mate_side_pose(loaded_components(state, assembly), id).value_or(Transform{});
 }
 
-CapturedMotion captured_motion(const MateEditorState& editor) {
-    return {editor.captured_gear, editor.captured_hinge, editor.captured_rack_pinion, editor.captured_screw};
-}
-
 bool lists_mate(const std::vector<MateId>& ids, const MateId& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -99,72 +90,14 @@ void set_endpoint(const DocumentSession& state, MateEditorState& editor, bool si
     (side_a ? editor.label_a : editor.label_b) = entity_label(state, pick.first, pick.second);
 }
 
-// The editor's value fields set from the kind's parameters.
-void take_kind_parameters(MateEditorState& editor, const MateKind& kind) {
-    std::visit(
-        [&](const auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, Distance> || std::is_same_v<K, Angle>) editor.value = k.value;
-            if constexpr (std::is_same_v<K, Gear>) {
-                editor.gear_ratio = k.ratio;
-                editor.gear_reverse = k.reverse;
-            }
-            if constexpr (std::is_same_v<K, RackPinion>) {
-                editor.pitch_radius = k.pitch_radius;
-                editor.rack_reverse = k.reverse;
-            }
-            if constexpr (std::is_same_v<K, Screw>) {
-                editor.screw_pitch = k.pitch;
-                editor.left_hand = k.left_hand;
-            }
-        },
-        kind);
-}
-
-// The editor filled from a mate (kind marked chosen).
+// The editor open on a mate, its sides named as the tab's models name them.
 void load_mate_into_editor(DocumentSession& state, const MateDef& mate) {
     MateEditorState editor;
+    static_cast<MateDraft&>(editor) = mate_draft_of(mate);
     editor.open = true;
-    editor.editing = true;
-    editor.edited_mate = mate.id;
-    editor.kind = mate.kind;
-    editor.kind_chosen = true;
-    take_kind_parameters(editor, mate.kind);
-    if (std::holds_alternative<Slot>(mate.kind)) {
-        editor.value = mate.slot ? mate.slot->length : kDefaultSlotLength;
-        if (mate.slot) editor.slot_centerline = *mate.slot;
-    }
-    editor.minimum = mate.min;
-    editor.maximum = mate.max;
     set_endpoint(state, editor, true, mate.a);
     set_endpoint(state, editor, false, mate.b);
-    editor.entity_a2 = mate.a2;
-    editor.entity_b2 = mate.b2;
-    if (mate.mirror_plane) {
-        editor.mirror_component = mate.mirror_plane->first;
-        editor.mirror_plane = mate.mirror_plane->second;
-    }
-    editor.captured_lock_pose = mate.lock_transform;
-    editor.captured_gear = mate.gear_reference;
-    editor.captured_rack_pinion = mate.rack_pinion_reference;
-    editor.captured_screw = mate.screw_reference;
-    editor.captured_hinge = mate.hinge_reference;
-    editor.alignment = mate.alignment;
-    editor.lock_rotation = mate.lock_rotation.has_value();
-    state.assembly_mode->mate_editor = std::move(editor);
-}
-
-// The mate the editor's draft describes, for the flip action; sides as drafted.
-MateDef draft_mate(const MateEditorState& editor) {
-    MateDef mate;
-    mate.id = MateId::new_id();
-    mate.kind = mate_draft_kind(editor);
-    if (editor.component_a && editor.entity_a) mate.a = {*editor.component_a, *editor.entity_a};
-    if (editor.component_b && editor.entity_b) mate.b = {*editor.component_b, *editor.entity_b};
-    mate.min = editor.minimum;
-    mate.max = editor.maximum;
-    mate.alignment = editor.alignment;
-    return mate;
+    assembly_tab_state(state).mate_editor = std::move(editor);
 }
 
 std::optional<Transform> solved_pose(const AssemblySolveReport& report, const ComponentId& id) {
@@ -176,17 +109,6 @@ std::optional<Transform> solved_pose(const AssemblySolveReport& report, const Co
 }  // namespace
 
 // ---- seams ---------------------------------------------------------------------------------------
-
-MateKind mate_draft_kind(const MateEditorState& editor) { return with_draft_values(editor.kind, editor); }
-
-MateKind with_draft_values(MateKind kind, const MateEditorState& editor) {
-    if (auto* d = std::get_if<Distance>(&kind)) d->value = editor.value;
-    if (auto* a = std::get_if<Angle>(&kind)) a->value = editor.value;
-    if (auto* g = std::get_if<Gear>(&kind)) *g = Gear{editor.gear_ratio, editor.gear_reverse};
-    if (auto* r = std::get_if<RackPinion>(&kind)) *r = RackPinion{editor.pitch_radius, editor.rack_reverse};
-    if (auto* s = std::get_if<Screw>(&kind)) *s = Screw{editor.screw_pitch, editor.left_hand};
-    return kind;
-}
 
 // The selected component; without a selection, an assembly's sole component.
 std::optional<ComponentId> mate_origin_target(const DocumentSession& state) {
@@ -227,7 +149,7 @@ void cmd_begin_mate(AssemblyContext state) {
     }
     const bool has_a = editor.component_a.has_value();
     const bool has_b = editor.component_b.has_value();
-    state.session.assembly_mode->mate_editor = std::move(editor);
+    assembly_tab_state(state.session).mate_editor = std::move(editor);
     if (!has_a) {
         state.status_text = "Click a face, edge or vertex on each of two components to mate them";
         return;
@@ -255,13 +177,13 @@ std::optional<std::string> turn_screw_sides(const DocumentSession& state, MateEd
 void add_or_edit_mate(AssemblyContext state) {
     commit_pending_component_move(state);
     // The mate is built with the part that can turn as its B, however the sides were chosen.
-    (void)turn_screw_sides(state.session, state.session.assembly_mode->mate_editor);
-    const MateEditorState& editor = state.session.assembly_mode->mate_editor;
+    (void)turn_screw_sides(state.session, assembly_tab_state(state.session).mate_editor);
+    const MateEditorState& editor = assembly_tab_state(state.session).mate_editor;
     const auto refuse = [&](std::string text) { state.status_text = std::move(text); };
 
     // The draft holds the value from before a text its field refused: nothing is built from it.
     if (editor.field_refusal) return refuse(*editor.field_refusal);
-    if (auto valid = validate_mate_limits(editor.kind, editor_validated_value(editor), editor.minimum, editor.maximum);
+    if (auto valid = validate_mate_limits(editor.kind, draft_limited_value(editor), editor.minimum, editor.maximum);
         !valid) {
         return refuse(valid.error());
     }
@@ -313,7 +235,7 @@ void add_or_edit_mate(AssemblyContext state) {
                 return refuse("Choose the mirror plane for the symmetric mate");
             mate.mirror_plane = MateSide{*editor.mirror_component, *editor.mirror_plane};
         }
-        capture_motion_reference(mate_side_models(state.session), mate, captured_motion(editor));
+        capture_motion_reference(mate_side_models(state.session), mate, draft_captured_motion(editor));
         if (std::holds_alternative<Slot>(kind)) mate.slot = editor.slot_centerline;
     } else {
         const std::optional<Transform> pa = mate_side_pose(loaded_components(state.session), a);
@@ -388,13 +310,13 @@ void add_or_edit_mate(AssemblyContext state) {
             state.status_text = "Mate rejected - no active constraint could be solved";
         }
         assembly_tab_state(state.session).mate_rejection =
-            MateRejection{state.session.assembly_mode->mate_editor, std::move(report), name};
+            MateRejection{assembly_tab_state(state.session).mate_editor, std::move(report), name};
         return;
     }
 
     const bool moved = update_component_transforms(copy, report);
     undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), label, std::move(copy));
-    state.session.assembly_mode->mate_editor = MateEditorState{};
+    assembly_tab_state(state.session).mate_editor = MateEditorState{};
     assembly_tab_state(state.session).mate_rejection.reset();
     assembly_tab_state(state.session).mate_solve_report = std::move(report);
     if (moved) mark_assembly_changed(state.session);
@@ -402,17 +324,17 @@ void add_or_edit_mate(AssemblyContext state) {
 }
 
 void apply_mate_with_kind(AssemblyContext state, const MateKind& kind) {
-    if (!state.session.assembly_mode->mate_editor.open) cmd_begin_mate(state);
-    state.session.assembly_mode->mate_editor.kind = kind;
-    take_kind_parameters(state.session.assembly_mode->mate_editor, kind);
-    state.session.assembly_mode->mate_editor.kind_chosen = true;
+    if (!assembly_tab_state(state.session).mate_editor.open) cmd_begin_mate(state);
+    assembly_tab_state(state.session).mate_editor.kind = kind;
+    take_kind_parameters(assembly_tab_state(state.session).mate_editor, kind);
+    assembly_tab_state(state.session).mate_editor.kind_chosen = true;
     add_or_edit_mate(state);
 }
 
 void reset_mate_editor(AssemblyContext state) {
-    if (!state.session.assembly_mode->mate_editor.open) return;
-    const bool editing = state.session.assembly_mode->mate_editor.editing;
-    state.session.assembly_mode->mate_editor = MateEditorState{};
+    if (!assembly_tab_state(state.session).mate_editor.open) return;
+    const bool editing = assembly_tab_state(state.session).mate_editor.editing;
+    assembly_tab_state(state.session).mate_editor = MateEditorState{};
     assembly_tab_state(state.session).mate_rejection.reset();
     state.status_text = editing ? "Mate edit cancelled" : "Mate draft cancelled";
     // The mates panel goes back to the status of the mates as they stand.
@@ -420,10 +342,10 @@ void reset_mate_editor(AssemblyContext state) {
 }
 
 const MateRejection* current_mate_rejection(const DocumentSession& state) {
-    if (!state.assembly_mode->mate_editor.open || !assembly_tab_state(state).mate_rejection) return nullptr;
+    if (!assembly_tab_state(state).mate_editor.open || !assembly_tab_state(state).mate_rejection) return nullptr;
     // The draft as the user sees it; the labels follow the picks and are not compared.
     MateEditorState stored = assembly_tab_state(state).mate_rejection->editor;
-    MateEditorState now = state.assembly_mode->mate_editor;
+    MateEditorState now = assembly_tab_state(state).mate_editor;
     stored.label_a = now.label_a;
     stored.label_b = now.label_b;
     stored.pick_a = now.pick_a;
@@ -482,7 +404,7 @@ std::optional<std::string> mate_draft_refusal(const DocumentSession& state, cons
     if (!d.component_a || !d.component_b || !d.entity_a || !d.entity_b) return std::nullopt;
     const MateDef* edited = d.editing ? find_mate(state.assembly(), d.edited_mate) : nullptr;
     const std::string name = edited ? edited->name : unique_mate_name(state.assembly().mates, mate_draft_kind(d));
-    return unparallel_distance_refusal(mate_side_models(state), state.assembly_mode->mate_candidates, name,
+    return unparallel_distance_refusal(mate_side_models(state), assembly_tab_state(state).mate_candidates, name,
                                        {*d.component_a, *d.entity_a}, {*d.component_b, *d.entity_b});
 }
 
@@ -500,7 +422,7 @@ namespace {
 // The draft mate the live preview solves; none while the draft is incomplete or of a kind the
 // preview leaves out.
 std::optional<MateDef> preview_mate(const DocumentSession& state) {
-    const MateEditorState& editor = state.assembly_mode->mate_editor;
+    const MateEditorState& editor = assembly_tab_state(state).mate_editor;
     if (!editor.open || !editor.component_a || !editor.component_b || !editor.entity_a || !editor.entity_b)
         return std::nullopt;
     const MateKind kind = mate_draft_kind(editor);
@@ -528,11 +450,12 @@ std::string preview_key(const DocumentSession& state, const MateDef& mate) {
     const auto side = [](const MateSide& s) {
         return fmt::format("{}:{}:{}", s.first.to_string(), static_cast<int>(s.second.kind), s.second.signature);
     };
-    return fmt::format(
-        "{}|{}|{}|{}|{}|{}|{}|{}", mate_display_label(mate.kind), side(mate.a), side(mate.b), optional_text(mate.min),
-        optional_text(mate.max), static_cast<int>(mate.alignment),
-        state.assembly_mode->mate_editor.editing ? state.assembly_mode->mate_editor.edited_mate.to_string() : "none",
-        state.assembly_history().change_counter);
+    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", mate_display_label(mate.kind), side(mate.a), side(mate.b),
+                       optional_text(mate.min), optional_text(mate.max), static_cast<int>(mate.alignment),
+                       assembly_tab_state(state).mate_editor.editing
+                           ? assembly_tab_state(state).mate_editor.edited_mate.to_string()
+                           : "none",
+                       state.assembly_history().change_counter);
 }
 
 }  // namespace
@@ -599,7 +522,7 @@ std::optional<MatePreview> current_mate_preview(const DocumentSession& state) {
 // ---- existing mates ------------------------------------------------------------------------------
 
 MateSense mate_current_sense(const DocumentSession& state, const MateKind& kind, const MateSide& a, const MateSide& b) {
-    return mate_sides_sense(mate_side_models(state), state.assembly_mode->mate_candidates, kind, a, b);
+    return mate_sides_sense(mate_side_models(state), assembly_tab_state(state).mate_candidates, kind, a, b);
 }
 
 std::optional<std::string> flip_mate_direction(const DocumentSession& state, const MateId& id) {
@@ -653,8 +576,8 @@ void flip_mate_command(AssemblyContext state, const MateId& id) {
     }
     const bool moved = update_component_transforms(copy, report);
     undo_assembly_edit(state.session.assembly_history(), state.session.assembly(), kFlipMateLabel, std::move(copy));
-    if (state.session.assembly_mode->mate_editor.open && state.session.assembly_mode->mate_editor.editing &&
-        state.session.assembly_mode->mate_editor.edited_mate == id) {
+    if (assembly_tab_state(state.session).mate_editor.open && assembly_tab_state(state.session).mate_editor.editing &&
+        assembly_tab_state(state.session).mate_editor.edited_mate == id) {
         if (const MateDef* reloaded = find_mate(state.session.assembly(), id))
             load_mate_into_editor(state.session, MateDef(*reloaded));
     }

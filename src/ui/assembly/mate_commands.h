@@ -23,9 +23,9 @@
 #include "assembly/solve_driver.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
+#include "ui/assembly/mate_editor_state.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/mate_editor_state.h"
 
 namespace cad::ui {
 
@@ -60,9 +60,6 @@ AssemblySolveReport solve_mates_interactive(const DocumentSession& state, const 
 
 // ---- the editor ------------------------------------------------------------------------------
 
-// The draft's kind with its parameters taken from the value fields, and any kind with them.
-MateKind mate_draft_kind(const MateEditorState& draft);
-MateKind with_draft_values(MateKind kind, const MateEditorState& draft);
 // Opens a fresh editor on the picks collected in the view (`mate_entity_picks`, emptied).
 void cmd_begin_mate(AssemblyContext state);
 // Apply: the draft solved at once and committed, or refused (status line and `mate_rejection`).

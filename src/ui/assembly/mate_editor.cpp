@@ -11,6 +11,7 @@
 #include "assembly/mate_rules.h"
 #include "ui/assembly/assembly_fields.h"
 #include "ui/assembly/assembly_panel_sections.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
@@ -215,7 +216,7 @@ void entity_rows(UiContext& ctx, const DocumentSession& state, MateEditorState& 
     const std::optional<ComponentId>& component = side_a ? d.component_a : d.component_b;
     for (const MateEntitySlotRow& row : mate_side_rows(d.kind, side_a)) {
         unavailable_line(ctx, unavailable, row.slot);
-        mate_entity_row(ctx, row.label, component, state.assembly_mode->mate_candidates, row.filter,
+        mate_entity_row(ctx, row.label, component, assembly_tab_state(state).mate_candidates, row.filter,
                         d.*slot_member(row.slot));
     }
 }
@@ -238,7 +239,7 @@ void sides(UiContext& ctx, AssemblyContext state, MateEditorState& d) {
         if (auto text = mate_component_lookup(state.session, d.component_a, d.entity_a)) label(ctx, "A: " + *text);
         if (auto text = mate_component_lookup(state.session, d.component_b, d.entity_b)) label(ctx, "B: " + *text);
     }
-    const std::vector<int> unavailable = unavailable_mate_picks(state.session.assembly_mode->mate_candidates, d);
+    const std::vector<int> unavailable = unavailable_mate_picks(assembly_tab_state(state.session).mate_candidates, d);
     if (mate_component_row(ctx, "Component A", d.component_a, state.session)) {
         clear_side_a(d);
         clear_captured(d);
@@ -252,7 +253,7 @@ void sides(UiContext& ctx, AssemblyContext state, MateEditorState& d) {
     if (std::holds_alternative<Symmetric>(kind)) {
         if (mate_component_row(ctx, "Mirror Component", d.mirror_component, state.session)) d.mirror_plane.reset();
         unavailable_line(ctx, unavailable, kSlotMirrorPlane);
-        mate_entity_row(ctx, "Mirror Plane", d.mirror_component, state.session.assembly_mode->mate_candidates,
+        mate_entity_row(ctx, "Mirror Plane", d.mirror_component, assembly_tab_state(state.session).mate_candidates,
                         EntityFilter::only(E::Plane), d.mirror_plane);
     }
     if (lock) weak_label(ctx, "Locks B to A's current relative pose (captured on Apply).");
@@ -488,7 +489,7 @@ MateApplyState mate_apply_state(const DocumentSession& state, const MateEditorSt
     const std::vector<MateRequirement> requirements = mate_requirements(d);
     const auto missing =
         std::find_if(requirements.begin(), requirements.end(), [](const MateRequirement& r) { return !r.done; });
-    const std::vector<int> unavailable = unavailable_mate_picks(state.assembly_mode->mate_candidates, d);
+    const std::vector<int> unavailable = unavailable_mate_picks(assembly_tab_state(state).mate_candidates, d);
     if (d.field_refusal) return {false, *d.field_refusal};
     if (missing != requirements.end()) return {false, "Choose " + missing->text};
     if (!unavailable.empty())
@@ -525,9 +526,9 @@ std::optional<std::string> mate_preview_refusal_text(const DocumentSession& stat
 // ---- the form ------------------------------------------------------------------------------------
 
 void mate_editor(UiContext& ctx, AssemblyContext state) {
-    if (!state.session.assembly_mode->mate_editor.open) return;
+    if (!assembly_tab_state(state.session).mate_editor.open) return;
     // Every widget edits this copy; it is written back at the end of the frame.
-    MateEditorState d = state.session.assembly_mode->mate_editor;
+    MateEditorState d = assembly_tab_state(state.session).mate_editor;
     ImGui::PushID("assembly_mate_editor");
 
     label(ctx, d.editing ? "Edit Mate" : "Add Mate", kHeadingStyle);
@@ -595,16 +596,17 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
         if (item.done) tinted_label(ctx, line, kGreen);
         else weak_label(ctx, line);
     }
-    if (const std::vector<int> unavailable = unavailable_mate_picks(state.session.assembly_mode->mate_candidates, d);
+    if (const std::vector<int> unavailable =
+            unavailable_mate_picks(assembly_tab_state(state.session).mate_candidates, d);
         !unavailable.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
         for (int slot : unavailable)
             tinted_label(ctx, fmt::format("⚠ {} is unavailable", mate_slot_name(slot)), kAmber);
     }
     // The preview is compared with the draft as the user sees it now: write the copy back first.
-    const MateEditorState before = std::exchange(state.session.assembly_mode->mate_editor, d);
+    const MateEditorState before = std::exchange(assembly_tab_state(state.session).mate_editor, d);
     if (auto refusal = mate_preview_refusal_text(state.session)) tinted_label(ctx, *refusal, kRed);
-    state.session.assembly_mode->mate_editor = before;
+    assembly_tab_state(state.session).mate_editor = before;
 
     const MateApplyState apply = mate_apply_state(state.session, d);
     // A list of the form left open (the user chose nothing from it) holds the pointer: the press
@@ -638,7 +640,7 @@ void mate_editor(UiContext& ctx, AssemblyContext state) {
         reset_mate_editor(state);
         return;
     }
-    state.session.assembly_mode->mate_editor = std::move(d);
+    assembly_tab_state(state.session).mate_editor = std::move(d);
     if (apply_clicked) add_or_edit_mate(state);
 }
 

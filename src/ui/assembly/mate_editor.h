@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "document/assembly_doc.h"
+#include "ui/assembly/mate_editor_state.h"
 #include "ui/assembly/mate_pickers.h"
-#include "ui/state/mate_editor_state.h"
 
 namespace cad::ui {
 

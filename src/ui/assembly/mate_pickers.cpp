@@ -9,6 +9,7 @@
 
 #include "assembly/assembly_edits.h"
 #include "assembly/mate_refind.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_combo.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/assembly/subassembly_face_picks.h"
@@ -106,7 +107,7 @@ std::optional<std::string> mate_component_lookup(const DocumentSession& state,
         return std::nullopt;
     }
     return fmt::format("{} · {}", name,
-                       describe_mate_entity(state.assembly_mode->mate_candidates, *component, *entity));
+                       describe_mate_entity(assembly_tab_state(state).mate_candidates, *component, *entity));
 }
 
 std::vector<int> unavailable_mate_picks(const MateCandidateMap& candidates, const MateEditorState& draft) {

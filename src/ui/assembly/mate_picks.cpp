@@ -74,7 +74,7 @@ void say_mate_pick(AssemblyContext state, std::string text) {
 }  // namespace
 
 void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
-    MateEditorState& editor = state.session.assembly_mode->mate_editor;
+    MateEditorState& editor = assembly_tab_state(state.session).mate_editor;
     if (!editor.open || !mate_kind_traits(editor.kind).takes_picks || picked.kind == PickTargetKind::None) return;
     const auto hint = [&](std::string text) { say_mate_pick(state, std::move(text)); };
 
@@ -218,7 +218,7 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
     // A side whose entity no longer resolves (a part edit moved its face) takes a pick on its own
     // component in its place and keeps the other side: starting over would also drop the side
     // that still holds, whose face the edit may have buried out of reach.
-    for (const int slot : unavailable_mate_picks(state.session.assembly_mode->mate_candidates, editor)) {
+    for (const int slot : unavailable_mate_picks(assembly_tab_state(state.session).mate_candidates, editor)) {
         if (slot != kSlotA && slot != kSlotB) continue;
         const bool side_a = slot == kSlotA;
         if ((side_a ? editor.component_a : editor.component_b) != owner) continue;
@@ -311,7 +311,7 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
 }
 
 void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instances) {
-    const MateEditorState& editor = state.session.assembly_mode->mate_editor;
+    const MateEditorState& editor = assembly_tab_state(state.session).mate_editor;
     if (!editor.open) return;
     // Selected ids first, then the one hovered id (none here).
     const auto select = [](std::vector<std::uint32_t>& ids, std::uint32_t id) {
@@ -353,8 +353,8 @@ void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instan
         if (!component_id || !entity) return;
         // A side found again under a key its part no longer gives is marked on the element that
         // stands there now.
-        if (const auto list = state.session.assembly_mode->mate_candidates.find(*component_id);
-            list != state.session.assembly_mode->mate_candidates.end())
+        if (const auto list = assembly_tab_state(state.session).mate_candidates.find(*component_id);
+            list != assembly_tab_state(state.session).mate_candidates.end())
             entity = current_entity_ref(list->second, *entity);
         const ComponentInstance* component = find_component(state.session.assembly(), *component_id);
         if (!component) return mark_inside(*component_id, *entity);

@@ -17,8 +17,8 @@
 #include "assembly/mate_pick_rules.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
+#include "ui/assembly/mate_editor_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/mate_editor_state.h"
 #include "ui/view3d/pick_candidates.h"
 #include "viewport/scene.h"
 

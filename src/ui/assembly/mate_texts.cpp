@@ -25,7 +25,7 @@ std::string component_display_name(const DocumentSession& state, const Component
 }
 
 MateTextIndex::MateTextIndex(const DocumentSession& state)
-    : cad::MateTextIndex(loaded_components(state), state.assembly_mode->mate_candidates,
+    : cad::MateTextIndex(loaded_components(state), assembly_tab_state(state).mate_candidates,
                          assembly_tab_state(state).mate_solve_report),
       state_(state) {}
 

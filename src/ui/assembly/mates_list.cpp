@@ -32,7 +32,7 @@ constexpr std::string_view kEllipsis = "…";
 
 std::size_t candidate_count(const DocumentSession& state) {
     std::size_t n = 0;
-    for (const auto& [component, entities] : state.assembly_mode->mate_candidates) n += entities.size();
+    for (const auto& [component, entities] : assembly_tab_state(state).mate_candidates) n += entities.size();
     return n;
 }
 
@@ -222,7 +222,7 @@ float mate_row_buttons_width(UiContext&) {
 
 std::string_view mate_edit_block_reason(const DocumentSession& state, const MateId& mate, bool suppressed) {
     if (suppressed) return "Unsuppress this mate before editing it";
-    const MateEditorState& editor = state.assembly_mode->mate_editor;
+    const MateEditorState& editor = assembly_tab_state(state).mate_editor;
     if (editor.open && editor.editing && editor.edited_mate == mate) return "This mate is already being edited";
     return {};
 }
@@ -311,7 +311,7 @@ void mate_list_toolbar(UiContext& ctx, AssemblyContext state) {
 void mates_list(UiContext& ctx, AssemblyContext state) {
     mate_list_toolbar(ctx, state);
     for (const MateSolveLine& line : mate_solve_lines(state.session)) coloured_label(ctx, line.text, line.colour);
-    if (state.session.assembly_mode->mate_editor.open) {
+    if (assembly_tab_state(state.session).mate_editor.open) {
         mate_editor(ctx, state);
         spaced_separator(6.0f);
     }

@@ -15,7 +15,7 @@
 namespace cad::ui {
 
 std::vector<MateKind> quick_mate_suggestions(const DocumentSession& state) {
-    const MateEditorState& editor = state.assembly_mode->mate_editor;
+    const MateEditorState& editor = assembly_tab_state(state).mate_editor;
     std::optional<MateSide> a, b;
     double value = kDefaultMateValue;
     if (editor.open) {

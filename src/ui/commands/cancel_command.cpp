@@ -1,5 +1,6 @@
 #include "ui/commands/cancel_command.h"
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tab_state.h"
@@ -46,7 +47,7 @@ void cancel_active_command(AppState& state) {
             return;
         }
         // The mate editor comes next, as its Cancel button would close it.
-        if (state.active_session().assembly_mode->mate_editor.open) {
+        if (assembly_tab_state(state.active_session()).mate_editor.open) {
             reset_mate_editor(AssemblyContext{state});
             return;
         }

@@ -165,7 +165,7 @@ std::string diagnostics_text(const DocumentSession& state) {
 }
 
 json::JsonValue mate_draft_json(ConstAssemblyContext state) {
-    const MateEditorState& d = state.session.assembly_mode->mate_editor;
+    const MateEditorState& d = assembly_tab_state(state.session).mate_editor;
     if (!d.open) return nullptr;
     json::JsonValue out = json::JsonValue::object();
     const auto side = [&](const std::optional<ComponentId>& component, const std::optional<EntityRef>& entity) {
@@ -270,7 +270,7 @@ json::JsonValue qa_assembly_json(ConstAssemblyContext state) {
                                  : json::JsonValue(nullptr);
     out["interference"] = std::move(interference);
     out["mate_draft"] = mate_draft_json(state);
-    out["mate_form_open"] = state.session.assembly_mode->mate_editor.open;
+    out["mate_form_open"] = assembly_tab_state(state.session).mate_editor.open;
     json::JsonValue mates = json::JsonValue::array();
     for (const MateDef& mate : state.session.assembly().mates) mates.push_back(mate_json(mate));
     out["mates"] = std::move(mates);

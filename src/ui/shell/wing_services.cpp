@@ -26,6 +26,7 @@
 #include "ui/state/file_services.h"
 #include "ui/state/session_services.h"
 #include "ui/view3d/view3d_command_handlers.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
@@ -33,7 +34,7 @@ namespace cad::ui {
 namespace {
 
 // The state floor's questions about a session's documents, answered by the drawing and assembly
-// wings.
+// wings, and the view wing's part in clearing the selection.
 class WingSessionServices final : public SessionServices {
 public:
     [[nodiscard]] TabDrawingFacts drawing_facts(const DocumentSession& session) const override {
@@ -53,6 +54,7 @@ public:
     }
     void drop_drawing_jobs(std::uint64_t session) override { drop_session_drawing_jobs(session); }
     bool check_part_cache_sources(AppState& state) override { return cad::ui::check_part_cache_sources(state); }
+    void selection_cleared(WingSlots& live_tab_wings) override { drop_selection_toolbar(live_tab_wings); }
 };
 
 // The shell's files, for the commands and the modes below it.

@@ -182,8 +182,8 @@ struct AppState : AppHeld {
     WingSlots wings;
     WingSlots live_tab_wings;
     // ---- part mode's shared state (part_mode_state.h): the feature tree, the left panel's edit,
-    // the open feature page, the Hole Wizard's step, the selection toolbar's request; what else
-    // the part wing keeps is in the tab's slot for the wing. Never null.
+    // the open feature page, the Hole Wizard's step; what else the part wing keeps is in the
+    // tab's slot for the wing. Never null.
     std::unique_ptr<PartModeState> part_mode;
 
     // ---- tabs, each slot holding its session: the one at `active_tab` is live, the others parked

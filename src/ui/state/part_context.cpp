@@ -25,6 +25,7 @@ BasicPartContext<Const>::BasicPartContext(Ref<AppState> state)
       equations_dialog_open(state.equations_dialog_open),
       pick_filter(state.pick_filter),
       face_menu_item(state.face_menu_item),
+      live_tab_wings(state.live_tab_wings),
       end_profile_step(profile_step_end(state)) {}
 
 template struct BasicPartContext<false>;

@@ -35,6 +35,7 @@ struct DocumentSession;                // document_session.h
 struct PartModeState;                  // part_mode_state.h
 struct PendingCommandState;            // sketch_entry_state.h
 struct SelectionItem;                  // selection_item.h
+struct WingSlots;                      // wing_slot.h
 enum class PickFilter : std::uint8_t;  // selection_item.h
 enum class ThemeMode : std::uint8_t;   // ui_settings.h
 
@@ -55,6 +56,9 @@ struct BasicPartContext {
     Ref<bool> equations_dialog_open;                   // the part's Equations window, AppState::equations_dialog_open
     Ref<PickFilter> pick_filter;                       // AppState::pick_filter
     Ref<std::optional<SelectionItem>> face_menu_item;  // AppState::face_menu_item
+    // The wings' slots of the live tab, AppState::live_tab_wings: opaque here, handed to what a
+    // wing above installs (the selection's hook, session_services.h).
+    Ref<WingSlots> live_tab_wings;
     [[no_unique_address]] WriterOnly<Const, ProfileStepEnd> end_profile_step;  // ends the panel's profile step
 
     GeometryKernel& kernel() const { return *services.kernel; }
@@ -74,7 +78,8 @@ struct BasicPartContext {
           pending_commands(context.pending_commands),
           equations_dialog_open(context.equations_dialog_open),
           pick_filter(context.pick_filter),
-          face_menu_item(context.face_menu_item) {}
+          face_menu_item(context.face_menu_item),
+          live_tab_wings(context.live_tab_wings) {}
 };
 
 // Classes rather than aliases, so that a header can declare them ahead.

@@ -4,11 +4,10 @@
 // while it holds the keys), what the left panel edits (the profile step a sketch or a plane pick
 // ends, the edit target), the one open feature page (a page command, the draft of a new feature or
 // the open edit of an existing one: the rebuild previews it, the sketch modes and the view ask
-// whether one is open), the Hole Wizard's step (its positions sketch), and the view's selection
-// toolbar. The rest of what the part wing keeps is its own, in its slot of the tab
-// (ui/part/part_tab_state.h). The application state holds this through a pointer, never null, so
-// that only the units that work on a part include this header; a tab switch parks it with its tab
-// (parked_tab_commands.h). UI thread only.
+// whether one is open), and the Hole Wizard's step (its positions sketch). The rest of what the
+// part wing keeps is its own, in its slot of the tab (ui/part/part_tab_state.h). The application
+// state holds this through a pointer, never null, so that only the units that work on a part
+// include this header; a tab switch parks it with its tab (parked_tab_commands.h). UI thread only.
 
 #include <optional>
 #include <variant>
@@ -18,7 +17,6 @@
 #include "ui/state/feature_page_state.h"
 #include "ui/state/feature_tree_state.h"
 #include "ui/state/page_command.h"
-#include "ui/state/selection_toolbar_state.h"
 
 namespace cad::ui {
 
@@ -34,8 +32,6 @@ struct RecordPage {
 using OpenFeaturePage = std::variant<ActivePmCommand, RecordPage>;
 
 struct PartModeState {
-    // ---- the view's selection toolbar, from one click to the next (none: no bar)
-    std::optional<SelectionToolbarRequest> selection_toolbar;
     // ---- the feature tree and what the left panel edits (feature_tree_state.h, edit_target.h)
     FeatureTreeState tree;
     PanelEditState panel_edit;

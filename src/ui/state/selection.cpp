@@ -8,8 +8,8 @@
 
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
+#include "ui/state/session_services.h"
 #include "ui/worker/worker_jobs.h"
 
 namespace cad::ui {
@@ -52,7 +52,7 @@ bool clear_selection(PartContext state) {
     state.session.selection.clear();
     state.session.hovered.reset();
     state.session.last_face_pick.reset();
-    state.part_mode.selection_toolbar.reset();
+    session_services().selection_cleared(state.live_tab_wings);
     if (had_something) state.status_text = "Selection cleared";
     return had_something;
 }

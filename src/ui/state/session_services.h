@@ -3,10 +3,10 @@
 // drawing is (its file, names, prompt and sheet, whether it holds work, the document it would
 // write, making it a snapshot, dropping its jobs with the tab; the drawing wing, which keeps it),
 // and whether the models behind an assembly's components still match the documents they were made
-// from (the assembly wing). The shell installs the one implementation at start-up, before the
-// first frame; reached before then it is a missing service (ui/state/missing_service.h), and where
-// that goes on a tab holds a new drawing and no model is stale. User-interface thread, except
-// drop_drawing_jobs, which a session dropped on a job's thread calls there.
+// from (the assembly wing); and what a wing drops when the selection is cleared (the view wing). The shell installs the
+// one implementation at start-up, before the first frame; reached before then it is a missing service
+// (ui/state/missing_service.h), and where that goes on a tab holds a new drawing and no model is stale. User-interface
+// thread, except drop_drawing_jobs, which a session dropped on a job's thread calls there.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +22,7 @@ namespace cad::ui {
 struct AppState;
 struct DocumentSession;
 struct TabDrawingFacts;  // tab_drawing.h
+struct WingSlots;        // wing_slot.h
 
 class SessionServices {
 public:
@@ -43,6 +44,9 @@ public:
     // A tab became the active one: drops the models of its assembly whose part was edited or saved
     // while it was away; true when one was dropped.
     virtual bool check_part_cache_sources(AppState& /*state*/) { return false; }
+    // The live tab's selection was cleared: what a wing kept for the selection goes with it (the
+    // view's selection toolbar, which would come back over the next pick of the same face).
+    virtual void selection_cleared(WingSlots& /*live_tab_wings*/) {}
 };
 
 // Installs the implementation, replacing an earlier one.

@@ -7,6 +7,7 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/overlays.h"
 #include "ui/view3d/selection_toolbar.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
@@ -52,7 +53,7 @@ bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport) {
         case FloatingBar::None:
             // A bar asked for by a click the state no longer allows (a page opened, the sketch
             // entered) is withdrawn; a dialog over the window only hides it.
-            if (!selection_toolbar_allowed(state)) state.part_mode->selection_toolbar.reset();
+            if (!selection_toolbar_allowed(state)) view3d_live_tab(state).selection_toolbar.reset();
             return false;
         case FloatingBar::SelectionToolbar: return show_selection_toolbar(ctx, state, viewport);
         case FloatingBar::QuickMate:

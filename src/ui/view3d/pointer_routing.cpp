@@ -66,7 +66,7 @@ void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at
     // clicks through to the model.
     if (!in.shift && !in.ctrl) {
         if (const std::optional<CommandKind> command = selection_toolbar_button_at(state, at)) {
-            state.part_mode->selection_toolbar.reset();
+            view3d_live_tab(state).selection_toolbar.reset();
             dispatch_app_command(state, AppCommand(*command));
             return;
         }

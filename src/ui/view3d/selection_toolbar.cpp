@@ -12,6 +12,7 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection_item.h"
 #include "ui/view3d/overlays.h"
+#include "ui/view3d/view3d_kept_state.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -79,7 +80,7 @@ Pos2 selection_toolbar_corner(const Rect& view, Pos2 clicked, Pos2 bar_size) {
 
 void request_selection_toolbar(AppState& state, Pos2 at, const std::optional<SelectionItem>& picked, bool from_marker,
                                bool modifier) {
-    std::optional<SelectionToolbarRequest>& request = state.part_mode->selection_toolbar;
+    std::optional<SelectionToolbarRequest>& request = view3d_live_tab(state).selection_toolbar;
     request.reset();
     if (from_marker || modifier || !picked) return;
     if (picked->kind != SelectionKind::Face && picked->kind != SelectionKind::Edge) return;
@@ -95,7 +96,7 @@ void request_selection_toolbar(AppState& state, Pos2 at, const std::optional<Sel
 
 std::optional<CommandKind> selection_toolbar_button_at(const AppState& state, Pos2 at) {
     if (!selection_toolbar_shown(state)) return std::nullopt;
-    for (const SelectionToolbarButton& button : state.part_mode->selection_toolbar->buttons)
+    for (const SelectionToolbarButton& button : view3d_live_tab(state).selection_toolbar->buttons)
         if (button.rect.contains(at)) return button.command;
     return std::nullopt;
 }
@@ -103,7 +104,7 @@ std::optional<CommandKind> selection_toolbar_button_at(const AppState& state, Po
 bool selection_toolbar_allowed(const AppState& state) { return plain_part_mode(state); }
 
 bool selection_toolbar_shown(const AppState& state) {
-    const std::optional<SelectionToolbarRequest>& request = state.part_mode->selection_toolbar;
+    const std::optional<SelectionToolbarRequest>& request = view3d_live_tab(state).selection_toolbar;
     if (!request || !plain_part_mode(state)) return false;
     const DocumentSession& tab = state.active_session();
     return tab.camera == request->camera && tab.selection.size() == 1 &&
@@ -112,10 +113,10 @@ bool selection_toolbar_shown(const AppState& state) {
 
 bool show_selection_toolbar(UiContext& ctx, AppState& state, const Rect& view) {
     if (!selection_toolbar_shown(state)) {
-        state.part_mode->selection_toolbar.reset();
+        view3d_live_tab(state).selection_toolbar.reset();
         return false;
     }
-    SelectionToolbarRequest& request = *state.part_mode->selection_toolbar;
+    SelectionToolbarRequest& request = *view3d_live_tab(state).selection_toolbar;
     const auto& face = state.hooks.overlays.command_icon_square;
     if (!face) return false;
     const float side = selection_toolbar_button_side(ctx.input().pixels_per_point());

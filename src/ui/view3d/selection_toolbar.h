@@ -13,7 +13,7 @@
 #include "ui/kit/context.h"
 #include "ui/kit/geometry.h"
 #include "ui/state/app_command.h"
-#include "ui/state/selection_toolbar_state.h"
+#include "ui/view3d/selection_toolbar_state.h"
 
 namespace cad::ui {
 

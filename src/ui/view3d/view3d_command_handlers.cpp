@@ -13,6 +13,8 @@ namespace cad::ui {
 
 namespace {
 
+using K = CommandKind;
+
 void show_standard_view(ViewContext state, StandardView view) {
     state.session.camera.projection = Projection::Orthographic;
     camera_set_standard_view(state.session.camera, view);
@@ -53,7 +55,6 @@ constexpr std::array<CommandSpec, 13> kView3dOffers{{
 }  // namespace
 
 void register_view3d_commands(CommandTable& table) {
-    using K = CommandKind;
     table.add({K::StandardView,
                "StandardView",
                {command_icon::Isometric, kStandardViewIcon},

@@ -16,4 +16,8 @@ const View3dLiveTabState& view3d_live_tab(const AppState& state) {
     return state.live_tab_wings[Wing::View3d].get<View3dLiveTabState>();
 }
 
+void drop_selection_toolbar(WingSlots& live_tab_wings) {
+    live_tab_wings[Wing::View3d].get<View3dLiveTabState>().selection_toolbar.reset();
+}
+
 }  // namespace cad::ui

@@ -9,12 +9,14 @@
 #include <optional>
 
 #include "ui/view3d/measure_state.h"
+#include "ui/view3d/selection_toolbar_state.h"
 #include "ui/view3d/view_drag_state.h"
 
 namespace cad::ui {
 
 struct AppState;
 struct ViewContext;
+struct WingSlots;
 
 struct View3dAppState {
     BoxSelection box_selection;
@@ -23,6 +25,9 @@ struct View3dAppState {
 
 struct View3dLiveTabState {
     std::optional<PlaneDragState> plane_drag;
+    // The selection toolbar the last plain click asked for, from one click to the next (none: no
+    // bar).
+    std::optional<SelectionToolbarRequest> selection_toolbar;
 };
 
 View3dAppState& view3d_app_state(ViewContext view);
@@ -31,5 +36,8 @@ View3dAppState& view3d_app_state(AppState& state);
 View3dLiveTabState& view3d_live_tab(ViewContext view);
 View3dLiveTabState& view3d_live_tab(AppState& state);
 const View3dLiveTabState& view3d_live_tab(const AppState& state);
+
+// Takes down the live tab's selection toolbar: the selection it stood for was cleared.
+void drop_selection_toolbar(WingSlots& live_tab_wings);
 
 }  // namespace cad::ui

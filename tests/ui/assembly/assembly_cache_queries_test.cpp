@@ -114,9 +114,9 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
     assembly_tab_state(state.active_session()).mate_entity_picks.clear();
 
     // Editor open: its sides are wanted and the kind says which entity a face stands for.
-    state.active_session().assembly_mode->mate_editor.open = true;
-    state.active_session().assembly_mode->mate_editor.component_a = a;
-    state.active_session().assembly_mode->mate_editor.entity_a = top_of_a.second;
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.component_a = a;
+    assembly_tab_state(state.active_session()).mate_editor.entity_a = top_of_a.second;
     struct Case {
         MateKind kind;
         bool highlighted;
@@ -128,11 +128,11 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
         {mate_kind::Hinge{}, false},
     };
     for (const Case& c : cases) {
-        state.active_session().assembly_mode->mate_editor.kind = c.kind;
+        assembly_tab_state(state.active_session()).mate_editor.kind = c.kind;
         EXPECT_EQ(mate_highlight_faces(state.active_session(), pick).size(), c.highlighted ? 1u : 0u)
             << mate_kind_name(c.kind);
     }
-    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
+    assembly_tab_state(state.active_session()).mate_editor.kind = mate_kind::Coincident{};
     EXPECT_FALSE(face_matches_wanted_entity(state.active_session(), pick, std::span<const MateSide>(&top_of_a, 1), true,
                                             static_cast<std::uint32_t>(topology->faces.size())))
         << "a face past the end";

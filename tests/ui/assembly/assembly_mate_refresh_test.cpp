@@ -92,7 +92,7 @@ protected:
     }
 
     std::size_t count_with_prefix(const ComponentId& id, std::string_view prefix) const {
-        const auto& list = state.active_session().assembly_mode->mate_candidates.at(id);
+        const auto& list = assembly_tab_state(state.active_session()).mate_candidates.at(id);
         return static_cast<std::size_t>(std::count_if(
             list.begin(), list.end(), [&](const MateEntityGeometry& e) { return e.signature.starts_with(prefix); }));
     }
@@ -111,23 +111,24 @@ TEST_F(AssemblyMateRefreshTest, CandidatesOfComponentsPatternsAndTheOrigin) {
 
     const std::size_t origin_count = component_origin_entities().size();
     for (const ComponentId& id : {a, b}) {
-        const auto& list = state.active_session().assembly_mode->mate_candidates.at(id);
+        const auto& list = assembly_tab_state(state.active_session()).mate_candidates.at(id);
         const std::size_t planes = static_cast<std::size_t>(std::count_if(
             list.begin(), list.end(), [](const MateEntityGeometry& e) { return e.kind == MateEntityKind::Plane; }));
         EXPECT_EQ(planes, 6u + 3u) << "six block faces and the three origin planes";
         EXPECT_EQ(count_with_prefix(id, kComponentOriginPrefix), origin_count);
     }
-    EXPECT_EQ(state.active_session().assembly_mode->mate_candidates.at(a),
-              state.active_session().assembly_mode->mate_candidates.at(b));
-    EXPECT_EQ(state.active_session().assembly_mode->mate_candidates.at(missing).size(), origin_count)
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_candidates.at(a),
+              assembly_tab_state(state.active_session()).mate_candidates.at(b));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_candidates.at(missing).size(), origin_count)
         << "only the origin of an unloaded component";
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_candidates.contains(suppressed));
-    EXPECT_EQ(state.active_session().assembly_mode->mate_candidates.at(ASSEMBLY_ORIGIN_ID), assembly_origin_entities());
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_candidates.contains(suppressed));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_candidates.at(ASSEMBLY_ORIGIN_ID),
+              assembly_origin_entities());
 
     // The pattern instance carries the seed's planes and axes 100 mm along x.
     const ComponentId instance =
         pack_ref_key(pattern_instance_indices(state.active_session().assembly().patterns[0])[0]);
-    const auto& carried = state.active_session().assembly_mode->mate_candidates.at(instance);
+    const auto& carried = assembly_tab_state(state.active_session()).mate_candidates.at(instance);
     ASSERT_FALSE(carried.empty());
     const auto top = std::find_if(carried.begin(), carried.end(), [](const MateEntityGeometry& e) {
         return e.plane && e.signature.find("origin:top") != std::string::npos;
@@ -310,7 +311,7 @@ TEST_F(AssemblyMateRefreshTest, AClickedFaceOffersItsPlane) {
     EXPECT_FALSE(mate_entity_at_face(state.active_session(), mesh.pick_id, count));
     EXPECT_FALSE(mate_entity_at_face(state.active_session(), ComponentId::new_id(), top));
     // The component no longer offers that plane: the click selects nothing.
-    std::erase_if(state.active_session().assembly_mode->mate_candidates.at(a),
+    std::erase_if(assembly_tab_state(state.active_session()).mate_candidates.at(a),
                   [&](const MateEntityGeometry& e) { return e.signature == picked->key; });
     EXPECT_FALSE(mate_entity_at_face(state.active_session(), mesh.pick_id, top));
 }
@@ -322,17 +323,18 @@ TEST_F(AssemblyMateRefreshTest, CommandsDragsAndTheRefreshSolveOverOneList) {
     const ComponentId b = add(assembly, {0, 60, 40});
     add_component_pattern(assembly, "Row", a, LinearPatternDef{{1, 0, 0}, 100, 2});
     show(std::move(assembly));
-    EXPECT_EQ(component_entity_cache(state.active_session()), state.active_session().assembly_mode->mate_candidates);
+    EXPECT_EQ(component_entity_cache(state.active_session()),
+              assembly_tab_state(state.active_session()).mate_candidates);
 
     // B's bottom onto the top face of A's pattern instance, 100 mm along x.
     const ComponentId instance =
         pack_ref_key(pattern_instance_indices(state.active_session().assembly().patterns[0])[0]);
-    const auto& carried = state.active_session().assembly_mode->mate_candidates.at(instance);
+    const auto& carried = assembly_tab_state(state.active_session()).mate_candidates.at(instance);
     const auto top = std::find_if(carried.begin(), carried.end(), [](const MateEntityGeometry& e) {
         return e.plane && e.plane->normal[2] > 0.5 && std::abs(e.plane->origin[2] - 10) < 1e-9;
     });
     ASSERT_NE(top, carried.end());
-    const auto& own = state.active_session().assembly_mode->mate_candidates.at(b);
+    const auto& own = assembly_tab_state(state.active_session()).mate_candidates.at(b);
     const auto bottom = std::find_if(own.begin(), own.end(), [](const MateEntityGeometry& e) {
         return e.plane && e.signature.starts_with("plane:") && e.plane->normal[2] < -0.5;
     });

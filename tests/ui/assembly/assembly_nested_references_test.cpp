@@ -58,7 +58,7 @@ protected:
 
     std::vector<MateEntityGeometry> nested_of(const ComponentId& id) const {
         std::vector<MateEntityGeometry> out;
-        for (const MateEntityGeometry& e : state.active_session().assembly_mode->mate_candidates.at(id))
+        for (const MateEntityGeometry& e : assembly_tab_state(state.active_session()).mate_candidates.at(id))
             if (e.signature.starts_with("nested-")) out.push_back(e);
         return out;
     }
@@ -105,17 +105,17 @@ TEST_F(NestedReferencesTest, AMateOntoANestedFaceIsSolved) {
                                        [](const MateEntityGeometry& e) { return e.plane && e.plane->normal[2] > 0.5; });
     ASSERT_NE(top_face, nested.end());
     const auto bottom = std::find_if(
-        state.active_session().assembly_mode->mate_candidates.at(lid).begin(),
-        state.active_session().assembly_mode->mate_candidates.at(lid).end(), [](const MateEntityGeometry& e) {
+        assembly_tab_state(state.active_session()).mate_candidates.at(lid).begin(),
+        assembly_tab_state(state.active_session()).mate_candidates.at(lid).end(), [](const MateEntityGeometry& e) {
             return e.plane && e.signature.starts_with("plane:") && e.plane->normal[2] < -0.5;
         });
-    ASSERT_NE(bottom, state.active_session().assembly_mode->mate_candidates.at(lid).end());
+    ASSERT_NE(bottom, assembly_tab_state(state.active_session()).mate_candidates.at(lid).end());
 
     assembly_tab_state(state.active_session()).mate_entity_picks = {
         {mid, EntityRef{MateEntityKind::Plane, top_face->signature}},
         {lid, EntityRef{MateEntityKind::Plane, bottom->signature}}};
     cmd_begin_mate(AssemblyContext{state});
-    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
+    assembly_tab_state(state.active_session()).mate_editor.kind = mate_kind::Coincident{};
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_NEAR(find_component(state.active_session().assembly(), lid)->transform.translation[2], 15, 1e-6)

@@ -318,11 +318,11 @@ TEST_F(AssemblySceneTest, TheFacesOfTheMateToComeAreDrawnSelected) {
     // The same pair in the open editor: a Coincident mate takes the two planes, a Width mate
     // takes its references from the form, so nothing is drawn selected.
     cmd_begin_mate(AssemblyContext{state});
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_editor.open);
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_editor.entity_b);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_editor.open);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_editor.entity_b);
     EXPECT_EQ(instance_of(build_assembly_scene(ConstAssemblyContext{state}), a)->face_highlight, top_of_a);
     EXPECT_EQ(instance_of(build_assembly_scene(ConstAssemblyContext{state}), b)->face_highlight, top_of_b);
-    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Width{};
+    assembly_tab_state(state.active_session()).mate_editor.kind = mate_kind::Width{};
     EXPECT_TRUE(instance_of(build_assembly_scene(ConstAssemblyContext{state}), a)->face_highlight.empty());
     reset_mate_editor(AssemblyContext{state});
     // A plain click on nothing forgets the picks.
@@ -373,13 +373,12 @@ TEST(AssemblySelection, AdditiveAndPlainClickRules) {
     };
     for (const Case& c : cases) {
         AppState state;
-        AssemblyModeState& mode = *state.active_session().assembly_mode;
         AssemblyTabState& tab = assembly_tab_state(state.active_session());
         tab.selected_component = c.primary;
         tab.selected_components = c.further;
         // A clearance taken between the components selected before the click, and an interference
         // check of the whole assembly.
-        mode.clearance_result = ClearanceMeasurement{c1, c2, 4.0, {0, 0, 0}, {4, 0, 0}};
+        tab.clearance_result = ClearanceMeasurement{c1, c2, 4.0, {0, 0, 0}, {4, 0, 0}};
         tab.clearance_text = "Clearance: A to B = 4.000 mm";
         tab.interference.report = "No interferences found";
         select_picked_component(AssemblyContext{state}, c.picked, c.additive);
@@ -388,7 +387,7 @@ TEST(AssemblySelection, AdditiveAndPlainClickRules) {
         // The clearance names the pair selected when it was measured: it goes with that selection,
         // and stays while the selection stays. The interference check does not hang on the selection.
         const bool changed = c.want_primary != c.primary || c.want_further != c.further;
-        EXPECT_EQ(mode.clearance_result.has_value(), !changed) << c.what;
+        EXPECT_EQ(tab.clearance_result.has_value(), !changed) << c.what;
         EXPECT_EQ(tab.clearance_text.has_value(), !changed) << c.what;
         EXPECT_EQ(tab.interference.report, std::optional<std::string>("No interferences found")) << c.what;
     }
@@ -396,13 +395,12 @@ TEST(AssemblySelection, AdditiveAndPlainClickRules) {
     // Making one component the selection from its context menu (Isolate, Edit Part) is the same
     // change of selection.
     AppState state;
-    AssemblyModeState& mode = *state.active_session().assembly_mode;
     AssemblyTabState& tab = assembly_tab_state(state.active_session());
-    mode.clearance_result = ClearanceMeasurement{c1, c2, 4.0, {0, 0, 0}, {4, 0, 0}};
+    tab.clearance_result = ClearanceMeasurement{c1, c2, 4.0, {0, 0, 0}, {4, 0, 0}};
     tab.clearance_text = "Clearance: A to B = 4.000 mm";
     tab.interference.report = "No interferences found";
     select_component(AssemblyContext{state}, c3);
-    EXPECT_FALSE(mode.clearance_result);
+    EXPECT_FALSE(tab.clearance_result);
     EXPECT_FALSE(tab.clearance_text);
     EXPECT_EQ(tab.interference.report, std::optional<std::string>("No interferences found"));
 }
@@ -450,10 +448,10 @@ TEST_F(AssemblySceneTest, SelectionReadOutsAndADeletedComponent) {
     const ComponentId a = add(assembly, {1, 2, 3});
     const ComponentId b = add(assembly, {50, 0, 0});
     show(std::move(assembly));
-    EXPECT_FALSE(test::selected_component_origin(state.active_session()));
+    EXPECT_FALSE(cad::test::selected_component_origin(state.active_session()));
     select_component(AssemblyContext{state}, a);
     select_picked_component(AssemblyContext{state}, b, true);
-    EXPECT_EQ(test::selected_component_origin(state.active_session()), (Vec3{1, 2, 3}));
+    EXPECT_EQ(cad::test::selected_component_origin(state.active_session()), (Vec3{1, 2, 3}));
     assembly_tab_state(state.active_session()).hovered_component = a;
 
     ASSERT_TRUE(delete_component(state.active_session().assembly(), a));
@@ -590,7 +588,7 @@ TEST_F(AssemblySceneTest, DragsInTheViewMoveAComponentOrMateItsFace) {
 
     // Nothing under the press, or the mate editor waiting for picks: no drag.
     EXPECT_FALSE(frame(screen({30, 60, 10}), screen({30, 60, 10}), true, false));
-    state.active_session().assembly_mode->mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
     EXPECT_FALSE(frame(on_a, on_a, true, false));
 }
 

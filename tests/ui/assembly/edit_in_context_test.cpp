@@ -359,7 +359,7 @@ TEST_F(EditInContextTest, SavingRebuildsEveryInstanceFromTheSavedPart) {
 // mates again, so the panel names the mate whose face moved instead of repeating the old solve.
 TEST_F(EditInContextTest, SavingSolvesTheMatesAgainOnTheSavedPart) {
     const auto top_face = [&](const ComponentId& id, double z) -> std::string {
-        for (const MateEntityGeometry& e : state.active_session().assembly_mode->mate_candidates[id])
+        for (const MateEntityGeometry& e : assembly_tab_state(state.active_session()).mate_candidates[id])
             if (e.kind == MateEntityKind::Plane && e.plane && e.plane->normal[2] > 0.5 &&
                 std::abs(e.plane->origin[2] - z) < 1e-6)
                 return e.signature;

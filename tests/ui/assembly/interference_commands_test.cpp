@@ -240,11 +240,11 @@ TEST_F(InterferenceCommandsTest, ClearanceIsTheSmallestDistanceBetweenTheBodies)
     const std::size_t shapes_before = kernel->stored_shape_count();
     measure_clearance(AssemblyContext{state}, ids);
     EXPECT_EQ(assembly_tab_state(state.active_session()).clearance_text, "Clearance: Block1 \u2194 Block2 = 40.000 mm");
-    ASSERT_TRUE(state.active_session().assembly_mode->clearance_result);
-    EXPECT_NEAR(state.active_session().assembly_mode->clearance_result->distance, 40.0, 1e-9);
-    EXPECT_NEAR(state.active_session().assembly_mode->clearance_result->point_a[0], 10.0, 1e-9);
-    EXPECT_NEAR(state.active_session().assembly_mode->clearance_result->point_b[0], 50.0, 1e-9);
-    EXPECT_EQ(state.active_session().assembly_mode->clearance_result->component_a, ids[0]);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).clearance_result);
+    EXPECT_NEAR(assembly_tab_state(state.active_session()).clearance_result->distance, 40.0, 1e-9);
+    EXPECT_NEAR(assembly_tab_state(state.active_session()).clearance_result->point_a[0], 10.0, 1e-9);
+    EXPECT_NEAR(assembly_tab_state(state.active_session()).clearance_result->point_b[0], 50.0, 1e-9);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).clearance_result->component_a, ids[0]);
     EXPECT_EQ(kernel->stored_shape_count(), shapes_before);  // every placed copy went back
 }
 
@@ -262,8 +262,8 @@ TEST_F(InterferenceCommandsTest, MeasureClearanceCommandMeasuresTheSelectedPair)
     assembly_tab_state(state.active_session()).selected_components = {ids[1]};
     execute_app_command(state, AppCommand(CommandKind::MeasureClearance));
     EXPECT_EQ(state.status_text, "Clearance: Block1 \u2194 Block2 = 5.000 mm");
-    ASSERT_TRUE(state.active_session().assembly_mode->clearance_result);
-    EXPECT_NEAR(state.active_session().assembly_mode->clearance_result->distance, 5.0, 1e-6);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).clearance_result);
+    EXPECT_NEAR(assembly_tab_state(state.active_session()).clearance_result->distance, 5.0, 1e-6);
 }
 
 TEST_F(InterferenceCommandsTest, ClearanceRefusals) {
@@ -273,7 +273,7 @@ TEST_F(InterferenceCommandsTest, ClearanceRefusals) {
     EXPECT_EQ(assembly_tab_state(state.active_session()).clearance_text, "Select exactly two components");
     measure_clearance(AssemblyContext{state}, ids);
     EXPECT_EQ(assembly_tab_state(state.active_session()).clearance_text, "Select exactly two components");
-    EXPECT_FALSE(state.active_session().assembly_mode->clearance_result);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).clearance_result);
 
     const std::vector<ComponentId> gone{ids[0], ComponentId::new_id()};
     measure_clearance(AssemblyContext{state}, gone);
@@ -289,7 +289,7 @@ TEST_F(InterferenceCommandsTest, ClearanceRefusals) {
     measure_clearance(AssemblyContext{state}, bad);
     EXPECT_EQ(assembly_tab_state(state.active_session()).clearance_text,
               "Clearance unavailable: finish the active edit and Rebuild first");
-    EXPECT_FALSE(state.active_session().assembly_mode->clearance_result);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).clearance_result);
 }
 
 }  // namespace

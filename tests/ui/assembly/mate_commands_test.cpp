@@ -39,8 +39,8 @@ TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
     assembly_tab_state(state.active_session()).mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_editor.open);
-    EXPECT_TRUE(std::holds_alternative<Coincident>(state.active_session().assembly_mode->mate_editor.kind));
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_editor.open);
+    EXPECT_TRUE(std::holds_alternative<Coincident>(assembly_tab_state(state.active_session()).mate_editor.kind));
     EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_entity_picks.empty());
 
     const AssemblyDoc before = state.active_session().assembly();
@@ -57,8 +57,8 @@ TEST_F(MateFixture, CoincidentFacesAreSolvedAtOnceAndCommittedAsOneUndoStep) {
     EXPECT_NEAR(normal_z, 1.0, 1e-6);                       // upright: the closer of the two senses
     EXPECT_EQ(pose(base), before.components[0].transform);  // grounded
     EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor, MateEditorState{});
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.open);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor, MateEditorState{});
     ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_solve_report);
     EXPECT_EQ(mate_solve_status(*assembly_tab_state(state.active_session()).mate_solve_report),
               0);  // the lid still slides on the face
@@ -89,24 +89,24 @@ TEST_F(MateFixture, RefusedDraftsRecordNothingAndKeepTheEditor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const AssemblyDoc before = state.active_session().assembly();
-        state.active_session().assembly_mode->mate_editor = MateEditorState{};
-        state.active_session().assembly_mode->mate_editor.open = true;
-        state.active_session().assembly_mode->mate_editor.kind = c.kind;
-        state.active_session().assembly_mode->mate_editor.value = c.value;
+        assembly_tab_state(state.active_session()).mate_editor = MateEditorState{};
+        assembly_tab_state(state.active_session()).mate_editor.open = true;
+        assembly_tab_state(state.active_session()).mate_editor.kind = c.kind;
+        assembly_tab_state(state.active_session()).mate_editor.value = c.value;
         if (c.a) {
-            state.active_session().assembly_mode->mate_editor.component_a = c.a->first;
-            state.active_session().assembly_mode->mate_editor.entity_a = c.a->second;
+            assembly_tab_state(state.active_session()).mate_editor.component_a = c.a->first;
+            assembly_tab_state(state.active_session()).mate_editor.entity_a = c.a->second;
         }
         if (c.b) {
-            state.active_session().assembly_mode->mate_editor.component_b = c.b->first;
-            state.active_session().assembly_mode->mate_editor.entity_b = c.b->second;
+            assembly_tab_state(state.active_session()).mate_editor.component_b = c.b->first;
+            assembly_tab_state(state.active_session()).mate_editor.entity_b = c.b->second;
         }
-        const MateEditorState draft = state.active_session().assembly_mode->mate_editor;
+        const MateEditorState draft = assembly_tab_state(state.active_session()).mate_editor;
         add_or_edit_mate(AssemblyContext{state});
         EXPECT_EQ(state.status_text, c.text);
         EXPECT_EQ(state.active_session().assembly(), before);
         EXPECT_EQ(undo_steps(), 0u);
-        EXPECT_EQ(state.active_session().assembly_mode->mate_editor, draft);
+        EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor, draft);
         EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_rejection);
     }
 }
@@ -124,16 +124,16 @@ TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     EXPECT_EQ(state.status_text, "Mate rejected - entity unavailable: Parallel1");
     EXPECT_EQ(state.active_session().assembly(), before);
     EXPECT_EQ(undo_steps(), steps);
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.open);
     ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_rejection);
     EXPECT_EQ(assembly_tab_state(state.active_session()).mate_rejection->mate_name, "Parallel1");
     EXPECT_EQ(mate_solve_status(assembly_tab_state(state.active_session()).mate_rejection->report), 0);
     EXPECT_NE(current_mate_rejection(state.active_session()), nullptr);
 
     // Any change to the draft means the stored refusal no longer describes it.
-    state.active_session().assembly_mode->mate_editor.alignment = MateAlignment::Aligned;
+    assembly_tab_state(state.active_session()).mate_editor.alignment = MateAlignment::Aligned;
     EXPECT_EQ(current_mate_rejection(state.active_session()), nullptr);
-    state.active_session().assembly_mode->mate_editor.alignment = MateAlignment::Closest;
+    assembly_tab_state(state.active_session()).mate_editor.alignment = MateAlignment::Closest;
     EXPECT_NE(current_mate_rejection(state.active_session()), nullptr);
 
     // Cancel: the mates panel reports the mates as they stand again, not the refused solve.
@@ -142,7 +142,7 @@ TEST_F(MateFixture, AMateTheSolveLeftOutIsRefusedEvenWhenTheOthersSolve) {
     reset_mate_editor(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate draft cancelled");
     EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_rejection);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.open);
     const std::optional<AssemblySolveReport>& shown = assembly_tab_state(state.active_session()).mate_solve_report;
     const std::optional<AssemblySolveReport> standing = mates_need_solve_message(AssemblyContext{state});
     ASSERT_EQ(shown.has_value(), standing.has_value());
@@ -203,7 +203,7 @@ TEST_F(MateFixture, ALockedConcentricMateHoldsTheTurnOfTheSolvedPoses) {
         if (e.label == "Z Axis") z = {e.kind, e.signature};
     ASSERT_FALSE(z.signature.empty());
     draft(Concentric{}, {base, z}, {lid, z});
-    state.active_session().assembly_mode->mate_editor.lock_rotation = true;
+    assembly_tab_state(state.active_session()).mate_editor.lock_rotation = true;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
@@ -332,7 +332,7 @@ TEST_F(MateFixture, ADistanceBetweenFacesThatAreNotParallelCannotHold) {
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     draft(Distance{10}, {base, top(base)}, {lid, top(lid)});
-    MateEditorState& d = state.active_session().assembly_mode->mate_editor;
+    MateEditorState& d = assembly_tab_state(state.active_session()).mate_editor;
     const std::optional<std::string> refusal = mate_draft_refusal(state.active_session(), d);
     ASSERT_TRUE(refusal);
     EXPECT_TRUE(refusal->starts_with("Distance1 (Base \u00b7 ")) << *refusal;
@@ -470,8 +470,8 @@ TEST_F(MateFixture, AMateToAPatternCopyHasASenseAndFlips) {
     refresh_assembly(state);
     const ComponentId copy =
         pack_ref_key(pattern_instance_indices(*find_component_pattern(state.active_session().assembly(), row))[0]);
-    const auto listed = state.active_session().assembly_mode->mate_candidates.find(copy);
-    ASSERT_NE(listed, state.active_session().assembly_mode->mate_candidates.end());
+    const auto listed = assembly_tab_state(state.active_session()).mate_candidates.find(copy);
+    ASSERT_NE(listed, assembly_tab_state(state.active_session()).mate_candidates.end());
     const auto up = std::find_if(listed->second.begin(), listed->second.end(),
                                  [](const MateEntityGeometry& e) { return e.plane && e.plane->normal[2] > 0.5; });
     ASSERT_NE(up, listed->second.end());
@@ -512,8 +512,8 @@ TEST_F(MateFixture, ATangentPairsSenseIsItsContactSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state.active_session().assembly_mode->mate_candidates[base] = {cylinder("cylinder:base", 5.0)};
-        state.active_session().assembly_mode->mate_candidates[lid] = {cylinder("cylinder:lid", c.lid_radius)};
+        assembly_tab_state(state.active_session()).mate_candidates[base] = {cylinder("cylinder:base", 5.0)};
+        assembly_tab_state(state.active_session()).mate_candidates[lid] = {cylinder("cylinder:lid", c.lid_radius)};
         EXPECT_EQ(mate_current_sense(state.active_session(), mate_kind::Tangent{}, {base, on_base}, {lid, on_lid}),
                   c.sense);
 
@@ -537,14 +537,14 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
 
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, id));
     EXPECT_EQ(state.viewport_hint, "Editing Coincident1");
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.editing);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.edited_mate, id);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.value, kDefaultMateValue);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid));
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.open);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.editing);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.edited_mate, id);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.value, kDefaultMateValue);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid));
 
-    state.active_session().assembly_mode->mate_editor.kind = Distance{};
-    state.active_session().assembly_mode->mate_editor.value = 5;
+    assembly_tab_state(state.active_session()).mate_editor.kind = Distance{};
+    assembly_tab_state(state.active_session()).mate_editor.value = 5;
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
     ASSERT_EQ(state.active_session().assembly().mates.size(), 1u);
@@ -555,13 +555,13 @@ TEST_F(MateFixture, EditingAMateFillsTheEditorAndApplyReplacesIt) {
     EXPECT_NEAR(std::abs(lid_bottom_in_world().second - 10.0), 5.0, 1e-6);
 
     // Gone or suppressed mates do not open the editor.
-    state.active_session().assembly_mode->mate_editor = MateEditorState{};
+    assembly_tab_state(state.active_session()).mate_editor = MateEditorState{};
     ASSERT_TRUE(set_mate_suppressed(state.active_session().assembly(), id, true));
     EXPECT_FALSE(edit_existing_mate(AssemblyContext{state}, id));
     EXPECT_EQ(state.viewport_hint, "Unsuppress the mate before editing it");
     EXPECT_FALSE(edit_existing_mate(AssemblyContext{state}, MateId::new_id()));
     EXPECT_EQ(state.viewport_hint, "That mate no longer exists");
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.open);
 }
 
 TEST_F(MateFixture, ApplyingAnEditOfAMateThatWentAwayOrIsSuppressedIsRefused) {
@@ -582,45 +582,46 @@ TEST_F(MateFixture, ApplyingAnEditOfAMateThatWentAwayOrIsSuppressedIsRefused) {
 TEST_F(MateFixture, AnEditWhoseEntityNoLongerResolvesNamesTheFirstUnavailableSlot) {
     add_stacking_mate();
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly().mates[0].id));
-    state.active_session().assembly_mode->mate_editor.entity_b = EntityRef{MateEntityKind::Plane, "plane:1,1,1;0,0,1"};
+    assembly_tab_state(state.active_session()).mate_editor.entity_b =
+        EntityRef{MateEntityKind::Plane, "plane:1,1,1;0,0,1"};
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Apply refused - Entity B entity unavailable: pick a replacement before applying");
     EXPECT_EQ(undo_steps(), 1u);
 }
 
 TEST_F(MateFixture, FlippingTheDraftInTheEditor) {
-    state.active_session().assembly_mode->mate_editor.open = true;
-    state.active_session().assembly_mode->mate_editor.kind = Gear{};
-    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.kind = Gear{};
+    EXPECT_EQ(flip_mate_reason(state.active_session(), assembly_tab_state(state.active_session()).mate_editor),
               std::nullopt);
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.gear_reverse);
-    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.gear_reverse);
+    EXPECT_EQ(flip_mate_reason(state.active_session(), assembly_tab_state(state.active_session()).mate_editor),
               std::nullopt);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.gear_reverse);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.gear_reverse);
 
-    state.active_session().assembly_mode->mate_editor.kind = Perpendicular{};
-    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+    assembly_tab_state(state.active_session()).mate_editor.kind = Perpendicular{};
+    EXPECT_EQ(flip_mate_reason(state.active_session(), assembly_tab_state(state.active_session()).mate_editor),
               "Perpendicular has no direction to flip — both senses are 90°");
 
-    state.active_session().assembly_mode->mate_editor.kind = Angle{};
-    state.active_session().assembly_mode->mate_editor.value = 30;
-    state.active_session().assembly_mode->mate_editor.minimum = 10;
-    state.active_session().assembly_mode->mate_editor.maximum = 50;
-    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+    assembly_tab_state(state.active_session()).mate_editor.kind = Angle{};
+    assembly_tab_state(state.active_session()).mate_editor.value = 30;
+    assembly_tab_state(state.active_session()).mate_editor.minimum = 10;
+    assembly_tab_state(state.active_session()).mate_editor.maximum = 50;
+    EXPECT_EQ(flip_mate_reason(state.active_session(), assembly_tab_state(state.active_session()).mate_editor),
               std::nullopt);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.value, 150);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, 130);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.maximum, 170);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.value, 150);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.minimum, 130);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.maximum, 170);
 
     // A coincident draft between the base's top and the lid's bottom (opposite normals now).
-    state.active_session().assembly_mode->mate_editor.kind = Coincident{};
-    state.active_session().assembly_mode->mate_editor.component_a = base;
-    state.active_session().assembly_mode->mate_editor.entity_a = top(base);
-    state.active_session().assembly_mode->mate_editor.component_b = lid;
-    state.active_session().assembly_mode->mate_editor.entity_b = bottom(lid);
-    EXPECT_EQ(flip_mate_reason(state.active_session(), state.active_session().assembly_mode->mate_editor),
+    assembly_tab_state(state.active_session()).mate_editor.kind = Coincident{};
+    assembly_tab_state(state.active_session()).mate_editor.component_a = base;
+    assembly_tab_state(state.active_session()).mate_editor.entity_a = top(base);
+    assembly_tab_state(state.active_session()).mate_editor.component_b = lid;
+    assembly_tab_state(state.active_session()).mate_editor.entity_b = bottom(lid);
+    EXPECT_EQ(flip_mate_reason(state.active_session(), assembly_tab_state(state.active_session()).mate_editor),
               std::nullopt);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.alignment, MateAlignment::Aligned);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.alignment, MateAlignment::Aligned);
 }
 
 TEST_F(MateFixture, MateToOriginAddsTheMissingOriginPlaneMatesOnce) {
@@ -657,25 +658,25 @@ TEST_F(MateFixture, TheMateCommandStartsFromThePicksInTheView) {
     const EntityRef axis{MateEntityKind::Axis, "origin:z"};
     assembly_tab_state(state.active_session()).mate_entity_picks = {{base, axis}, {lid, point}};
     cmd_begin_mate(AssemblyContext{state});
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, lid);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, point);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.component_b);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, lid);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, point);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.component_b);
     EXPECT_EQ(state.status_text, "Mate face A selected; choose a face on another component");
 
     // One picked cylinder starts a tangent mate, one axis a concentric one.
     assembly_tab_state(state.active_session()).mate_entity_picks = {
         {base, EntityRef{MateEntityKind::Cylinder, "cylinder:x"}}};
     cmd_begin_mate(AssemblyContext{state});
-    EXPECT_TRUE(std::holds_alternative<Tangent>(state.active_session().assembly_mode->mate_editor.kind));
+    EXPECT_TRUE(std::holds_alternative<Tangent>(assembly_tab_state(state.active_session()).mate_editor.kind));
     assembly_tab_state(state.active_session()).mate_entity_picks = {{base, axis}};
     cmd_begin_mate(AssemblyContext{state});
-    EXPECT_TRUE(std::holds_alternative<Concentric>(state.active_session().assembly_mode->mate_editor.kind));
+    EXPECT_TRUE(std::holds_alternative<Concentric>(assembly_tab_state(state.active_session()).mate_editor.kind));
 
     // Picks on a component that went away are dropped.
     assembly_tab_state(state.active_session()).mate_entity_picks = {{ComponentId::new_id(), axis}};
     cmd_begin_mate(AssemblyContext{state});
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.component_a);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.component_a);
     EXPECT_EQ(state.status_text, "Click a face, edge or vertex on each of two components to mate them");
 }
 
@@ -701,11 +702,11 @@ TEST_F(MateFixture, FacesClickedInTheViewStartTheMateCommand) {
 
     cmd_begin_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Mate references ready; click Apply");
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base));
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid));
 
     // A plain click on empty space forgets the picks.
-    state.active_session().assembly_mode->mate_editor = {};
+    assembly_tab_state(state.active_session()).mate_editor = {};
     assembly_tab_state(state.active_session()).mate_entity_picks = {{base, top(base)}};
     look_at(StandardView::Top, {500, 500, 0});
     component_selection_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}), centre, view,
@@ -745,7 +746,7 @@ TEST_F(MateFixture, TheLiveSolveOfTheDraftShowsWhereApplyWouldPutTheParts) {
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->status, live->status);
 
-    state.active_session().assembly_mode->mate_editor.kind = Lock{};
+    assembly_tab_state(state.active_session()).mate_editor.kind = Lock{};
     update_mate_preview(state.active_session());
     EXPECT_FALSE(component_session(state.active_session()).live_mate_preview);
     reset_mate_editor(AssemblyContext{state});

@@ -120,13 +120,13 @@ TEST_F(MateEditorFixture, TheKindListShowsTheFifteenKindsWithTheDraftsNumbers) {
     frame();
     ASSERT_TRUE(ui.request_set_value("Distance (mm)", "25"));
     frame();
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.kind, MateKind(Distance{25}));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.kind, MateKind(Distance{25}));
     choose("Kind", "Angle (25°)");
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.kind, MateKind(Angle{25}));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.kind, MateKind(Angle{25}));
     EXPECT_EQ(node(AccessRole::ComboBox, "Kind")->value, "Angle (25°)");
     ASSERT_TRUE(field("Angle (deg)"));
     EXPECT_EQ(field("Angle (deg)")->value, "25°");
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.kind_chosen);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.kind_chosen);
 }
 
 TEST_F(MateEditorFixture, ChoosingAKindKeepsThePicksItTakesSaysWhatToPickAndOnlyAnotherKindDropsTheReferences) {
@@ -267,26 +267,26 @@ TEST_F(MateEditorFixture, ApplyIsDisabledWithTheFirstReasonUntilTheDraftIsComple
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state.active_session().assembly_mode->mate_editor = MateEditorState{};
-        state.active_session().assembly_mode->mate_editor.open = true;
-        state.active_session().assembly_mode->mate_editor.kind = c.kind;
-        state.active_session().assembly_mode->mate_editor.value = c.value;
-        state.active_session().assembly_mode->mate_editor.component_a = c.a;
-        state.active_session().assembly_mode->mate_editor.component_b = c.b;
-        state.active_session().assembly_mode->mate_editor.entity_a = c.ea;
-        state.active_session().assembly_mode->mate_editor.entity_b = c.eb;
+        assembly_tab_state(state.active_session()).mate_editor = MateEditorState{};
+        assembly_tab_state(state.active_session()).mate_editor.open = true;
+        assembly_tab_state(state.active_session()).mate_editor.kind = c.kind;
+        assembly_tab_state(state.active_session()).mate_editor.value = c.value;
+        assembly_tab_state(state.active_session()).mate_editor.component_a = c.a;
+        assembly_tab_state(state.active_session()).mate_editor.component_b = c.b;
+        assembly_tab_state(state.active_session()).mate_editor.entity_a = c.ea;
+        assembly_tab_state(state.active_session()).mate_editor.entity_b = c.eb;
         frames(2);
         EXPECT_EQ(apply().disabled, !c.reason.empty());
         if (!c.reason.empty()) {
             EXPECT_EQ(apply().description, c.reason);
         }
         const MateApplyState check =
-            mate_apply_state(state.active_session(), state.active_session().assembly_mode->mate_editor);
+            mate_apply_state(state.active_session(), assembly_tab_state(state.active_session()).mate_editor);
         EXPECT_EQ(check.enabled, c.reason.empty());
     }
     // The limits message is also shown in place.
-    state.active_session().assembly_mode->mate_editor.kind = Angle{200};
-    state.active_session().assembly_mode->mate_editor.value = 200;
+    assembly_tab_state(state.active_session()).mate_editor.kind = Angle{200};
+    assembly_tab_state(state.active_session()).mate_editor.value = 200;
     frames(2);
     EXPECT_TRUE(node(AccessRole::Label, "Angle mate value must be between 0 and 180 degrees"));
     EXPECT_TRUE(node(AccessRole::Label, "✔ Component A"));
@@ -304,9 +304,9 @@ TEST_F(MateEditorFixture, ALockListsOnlyTheComponentRows) {
     EXPECT_EQ(apply().description, "Choose Component A");
 
     choose("Component A", "Assembly Origin");
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, ASSEMBLY_ORIGIN_ID);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, ASSEMBLY_ORIGIN_ID);
     choose("Component B", "Lid");
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_b, lid);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_b, lid);
     EXPECT_FALSE(apply().disabled);
 }
 
@@ -317,13 +317,13 @@ TEST_F(MateEditorFixture, EntityRowsListTheComponentsCandidatesOfTheRequiredKind
     click(AccessRole::ComboBox, "Entity A");
     // A block's axes are its straight edges and its standard axes, in the candidates' order.
     std::vector<std::string> axes;
-    for (const MateEntityGeometry& e : state.active_session().assembly_mode->mate_candidates.at(base))
+    for (const MateEntityGeometry& e : assembly_tab_state(state.active_session()).mate_candidates.at(base))
         if (e.kind == MateEntityKind::Axis) axes.push_back(e.label);
     ASSERT_EQ(axes.size(), 15u);
     EXPECT_EQ(popup_entries(), axes);
     click(AccessRole::SelectableLabel, "Z Axis");
     frame();
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a,
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a,
               (EntityRef{MateEntityKind::Axis, "origin:z"}));
     EXPECT_EQ(node(AccessRole::ComboBox, "Entity A")->value, "Z Axis");
     EXPECT_TRUE(node(AccessRole::Label, "A: Base · Z Axis"));
@@ -331,11 +331,12 @@ TEST_F(MateEditorFixture, EntityRowsListTheComponentsCandidatesOfTheRequiredKind
     // A component without an entity of the kind offers one disabled entry.
     choose("Kind", "Tangent");
     choose("Component B", "Lid");
-    state.active_session().assembly_mode->mate_candidates[lid].erase(
-        std::remove_if(state.active_session().assembly_mode->mate_candidates[lid].begin(),
-                       state.active_session().assembly_mode->mate_candidates[lid].end(),
-                       [](const MateEntityGeometry& e) { return e.kind == MateEntityKind::Plane; }),
-        state.active_session().assembly_mode->mate_candidates[lid].end());
+    assembly_tab_state(state.active_session())
+        .mate_candidates[lid]
+        .erase(std::remove_if(assembly_tab_state(state.active_session()).mate_candidates[lid].begin(),
+                              assembly_tab_state(state.active_session()).mate_candidates[lid].end(),
+                              [](const MateEntityGeometry& e) { return e.kind == MateEntityKind::Plane; }),
+               assembly_tab_state(state.active_session()).mate_candidates[lid].end());
     frame();
     click(AccessRole::ComboBox, "Entity B");
     EXPECT_EQ(popup_entries(), std::vector<std::string>{"(no matching entities)"});
@@ -349,7 +350,7 @@ TEST_F(MateEditorFixture, EntityRowsListTheComponentsCandidatesOfTheRequiredKind
 // What the refresh adds for a key a mate still holds from before its part was edited: the
 // element's entry again under that key. The list shows the element once, as the side's pick.
 TEST_F(MateEditorFixture, AnEntityFoundAgainUnderAnOldKeyIsTheRowOfItsElement) {
-    std::vector<MateEntityGeometry>& list = state.active_session().assembly_mode->mate_candidates.at(base);
+    std::vector<MateEntityGeometry>& list = assembly_tab_state(state.active_session()).mate_candidates.at(base);
     const auto edge =
         std::find_if(list.begin(), list.end(), [](const auto& e) { return e.label.starts_with("Edge "); });
     ASSERT_NE(edge, list.end());
@@ -359,7 +360,8 @@ TEST_F(MateEditorFixture, AnEntityFoundAgainUnderAnOldKeyIsTheRowOfItsElement) {
     open_new();
     choose("Kind", "Concentric");
     choose("Component A", "Base");
-    state.active_session().assembly_mode->mate_editor.entity_a = EntityRef{found_again.kind, found_again.signature};
+    assembly_tab_state(state.active_session()).mate_editor.entity_a =
+        EntityRef{found_again.kind, found_again.signature};
     frame();
     EXPECT_EQ(node(AccessRole::ComboBox, "Entity A")->value, found_again.label);
     click(AccessRole::ComboBox, "Entity A");
@@ -390,7 +392,7 @@ TEST_F(MateEditorFixture, UnavailablePicksAreFoundPerSlot) {
     };
     for (const auto& [kind, slots] : cases) {
         d.kind = kind;
-        EXPECT_EQ(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, d), slots)
+        EXPECT_EQ(unavailable_mate_picks(assembly_tab_state(state.active_session()).mate_candidates, d), slots)
             << mate_display_label(kind);
     }
     // A component the assembly no longer has: nothing to choose, no summary, and its pick is lost.
@@ -400,20 +402,22 @@ TEST_F(MateEditorFixture, UnavailablePicksAreFoundPerSlot) {
     d.entity_a = top(base);
     EXPECT_EQ(mate_component_closed_text(state.active_session().assembly(), d.component_a), "— choose —");
     EXPECT_EQ(mate_component_lookup(state.active_session(), d.component_a, d.entity_a), std::nullopt);
-    EXPECT_EQ(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates, d).front(), kSlotA);
-    EXPECT_EQ(mate_entity_closed_text(
-                  mate_entity_choices(state.active_session().assembly_mode->mate_candidates, base, EntityFilter::any()),
-                  gone),
+    EXPECT_EQ(unavailable_mate_picks(assembly_tab_state(state.active_session()).mate_candidates, d).front(), kSlotA);
+    EXPECT_EQ(mate_entity_closed_text(mate_entity_choices(assembly_tab_state(state.active_session()).mate_candidates,
+                                                          base, EntityFilter::any()),
+                                      gone),
               "— choose —");
-    EXPECT_EQ(describe_mate_entity(state.active_session().assembly_mode->mate_candidates, base, gone), "(unresolved)");
+    EXPECT_EQ(describe_mate_entity(assembly_tab_state(state.active_session()).mate_candidates, base, gone),
+              "(unresolved)");
 }
 
 TEST_F(MateEditorFixture, UnavailableEntitiesAreShownInPlace) {
     open_new();
-    state.active_session().assembly_mode->mate_editor.component_a = base;
-    state.active_session().assembly_mode->mate_editor.component_b = lid;
-    state.active_session().assembly_mode->mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:9,9,9;0,0,1"};
-    state.active_session().assembly_mode->mate_editor.entity_b = bottom(lid);
+    assembly_tab_state(state.active_session()).mate_editor.component_a = base;
+    assembly_tab_state(state.active_session()).mate_editor.component_b = lid;
+    assembly_tab_state(state.active_session()).mate_editor.entity_a =
+        EntityRef{MateEntityKind::Plane, "plane:9,9,9;0,0,1"};
+    assembly_tab_state(state.active_session()).mate_editor.entity_b = bottom(lid);
     frames(2);
     EXPECT_TRUE(node(AccessRole::Label,
                      "Entity A is unavailable — its source face no longer exists. Pick a replacement below."));
@@ -433,21 +437,21 @@ TEST_F(MateEditorFixture, FlipIsRefusedForKindsWithoutADirectionAndTogglesAGear)
     open_new();
     for (const auto& [kind, reason] : refused) {
         SCOPED_TRACE(reason);
-        state.active_session().assembly_mode->mate_editor.kind = kind;
+        assembly_tab_state(state.active_session()).mate_editor.kind = kind;
         frames(2);
         const AccessNode* flip = node(AccessRole::Button, "Flip");
         ASSERT_TRUE(flip);
         EXPECT_TRUE(flip->disabled);
         EXPECT_EQ(flip->description, reason);
     }
-    state.active_session().assembly_mode->mate_editor.kind = Gear{1, false};
+    assembly_tab_state(state.active_session()).mate_editor.kind = Gear{1, false};
     frames(2);
     ASSERT_FALSE(node(AccessRole::Button, "Flip")->disabled);
     EXPECT_EQ(node(AccessRole::Button, "Flip")->description, "Reverse this mate's direction (the preview follows)");
     click(AccessRole::Button, "Flip");
     frame();
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.gear_reverse);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.kind, MateKind(Gear{1, true}));
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.gear_reverse);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.kind, MateKind(Gear{1, true}));
     EXPECT_EQ(node(AccessRole::CheckBox, "Reverse")->toggled, true);
 }
 
@@ -462,7 +466,7 @@ TEST_F(MateEditorFixture, ApplyAddsOneMateInOneUndoStepAndClosesTheForm) {
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(last_label(), "add mate");
     EXPECT_EQ(state.status_text, "Added mate");
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.open);
     EXPECT_FALSE(node(AccessRole::Button, "Apply")) << "the form is gone with the draft";
 }
 
@@ -472,16 +476,16 @@ TEST_F(MateEditorFixture, ARefusedApplyKeepsTheFormAndShowsTheRefusal) {
     assembly_tab_state(state.active_session()).mate_entity_picks = {{base, top(base)}, {lid, bottom(lid)}};
     open_new();
     choose("Kind", "Distance (10 mm)");
-    state.active_session().assembly_mode->mate_editor.component_a = base;
-    state.active_session().assembly_mode->mate_editor.component_b = lid;
-    state.active_session().assembly_mode->mate_editor.entity_a = top(base);
-    state.active_session().assembly_mode->mate_editor.entity_b = bottom(lid);
+    assembly_tab_state(state.active_session()).mate_editor.component_a = base;
+    assembly_tab_state(state.active_session()).mate_editor.component_b = lid;
+    assembly_tab_state(state.active_session()).mate_editor.entity_a = top(base);
+    assembly_tab_state(state.active_session()).mate_editor.entity_b = bottom(lid);
     frame();
     click(AccessRole::Button, "Apply");
     frame();
     EXPECT_EQ(state.active_session().assembly().mates.size(), 1u);
     EXPECT_EQ(undo_steps(), 1u);
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.open);
     EXPECT_EQ(state.status_text, "Mate rejected - inconsistent with Coincident1 (Base ↔ Lid)");
     EXPECT_TRUE(node(AccessRole::Label, "Refused - conflicts with: Coincident1"));
     // A changed draft is no longer the refused one.
@@ -494,7 +498,7 @@ TEST_F(MateEditorFixture, CancelSaysWhetherADraftOrAnEditWasCancelled) {
     open_new();
     click(AccessRole::Button, "Cancel");
     EXPECT_EQ(state.status_text, "Mate draft cancelled");
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.open);
 
     add_stacking_mate();
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly().mates[0].id));
@@ -513,14 +517,14 @@ TEST_F(MateEditorFixture, LimitsAreEditedInTheirSection) {
     click(AccessRole::TreeItem, "Limits");
     frame();
     click(AccessRole::CheckBox, "Min (mm)");
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, 0.0) << "a new limit starts at 0";
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.minimum, 0.0) << "a new limit starts at 0";
     ASSERT_TRUE(field("Min (mm)")) << "the box names its field";
     ASSERT_TRUE(ui.request_set_value("Min (mm)", "-4"));
     frames(2);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, -4.0);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.minimum, -4.0);
     EXPECT_EQ(apply().description, "Choose Component A") << "missing items come before the limits";
     click(AccessRole::CheckBox, "Min (mm)");
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.minimum, std::nullopt);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.minimum, std::nullopt);
 }
 
 TEST_F(MateEditorFixture, EachOpeningOfAComboGetsAFreshPopup) {
@@ -550,12 +554,12 @@ TEST_F(MateEditorFixture, EachOpeningOfAComboGetsAFreshPopup) {
 TEST_F(MateEditorFixture, QuickMateAppliesTheClickedSuggestionThroughTheEditor) {
     EXPECT_TRUE(quick_mate_suggestions(state.active_session()).empty());
     cmd_begin_mate(AssemblyContext{state});
-    state.active_session().assembly_mode->mate_editor.pick_a = MatePickRecord{"Base · face", {}, 0, false};
-    state.active_session().assembly_mode->mate_editor.pick_b = MatePickRecord{"Lid · face", {}, 0, false};
-    state.active_session().assembly_mode->mate_editor.component_a = base;
-    state.active_session().assembly_mode->mate_editor.entity_a = top(base);
-    state.active_session().assembly_mode->mate_editor.component_b = lid;
-    state.active_session().assembly_mode->mate_editor.entity_b = bottom(lid);
+    assembly_tab_state(state.active_session()).mate_editor.pick_a = MatePickRecord{"Base · face", {}, 0, false};
+    assembly_tab_state(state.active_session()).mate_editor.pick_b = MatePickRecord{"Lid · face", {}, 0, false};
+    assembly_tab_state(state.active_session()).mate_editor.component_a = base;
+    assembly_tab_state(state.active_session()).mate_editor.entity_a = top(base);
+    assembly_tab_state(state.active_session()).mate_editor.component_b = lid;
+    assembly_tab_state(state.active_session()).mate_editor.entity_b = bottom(lid);
     const std::vector<MateKind> suggestions = quick_mate_suggestions(state.active_session());
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions.front(), MateKind(Coincident{}));

@@ -8,6 +8,7 @@
 #include "mate_test_fixture.h"
 #include "support/top_view_camera.h"
 #include "ui/assembly/assembly_scene.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/mate_picks.h"
 #include "ui/state/assembly_mode_state.h"
@@ -34,7 +35,7 @@ class MatePicks : public test::MateFixture {
 protected:
     void SetUp() override {
         MateFixture::SetUp();
-        state.active_session().assembly_mode->mate_editor.open = true;
+        assembly_tab_state(state.active_session()).mate_editor.open = true;
     }
 
     InstanceKey key_of(const ComponentId& id) {
@@ -77,26 +78,26 @@ TEST_F(MatePicks, TwoFacePicksFillTheEditorAndApplySolvesThem) {
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: Base · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; choose an entity on another component"));
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, base);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, base);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base));
 
     // A second pick on the same component is refused; entity A stays.
     pick_mate_entity(AssemblyContext{state}, bottom_face(base));
     EXPECT_EQ(state.viewport_hint, "Mate entity B must belong to another component");
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base));
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_b);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base));
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.entity_b);
 
     pick_mate_entity(AssemblyContext{state}, bottom_face(lid));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply"));
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid));
     EXPECT_EQ(state.status_text, state.viewport_hint) << "the status line no longer asks for a face";
 
     // A third pick starts over.
     pick_mate_entity(AssemblyContext{state}, top_face(lid));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Lid · ")) << state.viewport_hint;
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, lid);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.component_b);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, lid);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.component_b);
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Added mate");
@@ -104,25 +105,25 @@ TEST_F(MatePicks, TwoFacePicksFillTheEditorAndApplySolvesThem) {
 }
 
 TEST_F(MatePicks, AVertexAfterAFlatFaceTriesCoincidentFirstUnlessTheKindIsFixed) {
-    state.active_session().assembly_mode->mate_editor.kind = Parallel{};
+    assembly_tab_state(state.active_session()).mate_editor.kind = Parallel{};
     pick_mate_entity(AssemblyContext{state}, top_face(base));
-    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.component_a, base);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, base);
     pick_mate_entity(AssemblyContext{state}, vertex_at(lid, {0, 0, 0}));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate B: Lid · Vertex ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; Coincident inferred — click Apply")) << state.viewport_hint;
-    EXPECT_TRUE(std::holds_alternative<Coincident>(state.active_session().assembly_mode->mate_editor.kind));
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b->kind, E::Point);
+    EXPECT_TRUE(std::holds_alternative<Coincident>(assembly_tab_state(state.active_session()).mate_editor.kind));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b->kind, E::Point);
 
     // With the kind fixed only Parallel is tried, and a point has no direction.
-    state.active_session().assembly_mode->mate_editor = MateEditorState{};
-    state.active_session().assembly_mode->mate_editor.open = true;
-    state.active_session().assembly_mode->mate_editor.kind = Parallel{};
-    state.active_session().assembly_mode->mate_editor.kind_chosen = true;
+    assembly_tab_state(state.active_session()).mate_editor = MateEditorState{};
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.kind = Parallel{};
+    assembly_tab_state(state.active_session()).mate_editor.kind_chosen = true;
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     pick_mate_entity(AssemblyContext{state}, vertex_at(lid, {0, 0, 0}));
     EXPECT_TRUE(state.viewport_hint.starts_with("Lid · Vertex ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.find("can't be mated to Base · Plane") != std::string::npos);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_b);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.entity_b);
 }
 
 // A part edit that moves a mated face leaves the mate's side unresolved; in Edit Mate a pick on
@@ -132,8 +133,8 @@ TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
     state.active_session().assembly().mates[0].a.second.signature =
         "plane:0,0,1,12";  // the face as it was before an edit
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, state.active_session().assembly().mates[0].id));
-    ASSERT_FALSE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates,
-                                        state.active_session().assembly_mode->mate_editor)
+    ASSERT_FALSE(unavailable_mate_picks(assembly_tab_state(state.active_session()).mate_candidates,
+                                        assembly_tab_state(state.active_session()).mate_editor)
                      .empty());
 
     pick_mate_entity(AssemblyContext{state},
@@ -144,11 +145,11 @@ TEST_F(MatePicks, APickOnAnUnavailableSidesComponentReplacesOnlyThatSide) {
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A replaced: Base · Plane ")) << state.viewport_hint;
     EXPECT_TRUE(state.viewport_hint.ends_with("; click Apply")) << state.viewport_hint;
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base));
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid))
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid))
         << "the side that still holds stays";
-    EXPECT_TRUE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates,
-                                       state.active_session().assembly_mode->mate_editor)
+    EXPECT_TRUE(unavailable_mate_picks(assembly_tab_state(state.active_session()).mate_candidates,
+                                       assembly_tab_state(state.active_session()).mate_editor)
                     .empty());
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");
@@ -179,7 +180,7 @@ TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     ASSERT_EQ(drawn.size(), 3u) << "base, lid, and the lid's one copy";
     pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Face, 0, drawn.back().key});
     EXPECT_EQ(state.viewport_hint, "Pattern instances can't be mated — pick the same face on the seed component");
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_a);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.entity_a);
     state.active_session().assembly().patterns.clear();
 
     // A body whose component left the assembly.
@@ -192,10 +193,10 @@ TEST_F(MatePicks, PicksThatCannotTakePartExplainWhy) {
     pick_mate_entity(AssemblyContext{state}, {PickTargetKind::Edge, 9999, key_of(base)});
     EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
     state.viewport_hint.clear();
-    state.active_session().assembly_mode->mate_editor.kind = Width{};
+    assembly_tab_state(state.active_session()).mate_editor.kind = Width{};
     pick_mate_entity(AssemblyContext{state}, top_face(base));
     EXPECT_EQ(state.viewport_hint, "");
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_a);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.entity_a);
 }
 
 TEST_F(MatePicks, ReferencedEdgesBeyondAFullListAreAddedOnce) {
@@ -242,13 +243,13 @@ TEST_F(MatePicks, AVertexClickedInTheViewIsTheCornerUnderThePointer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at[0]);
-        state.active_session().assembly_mode->mate_editor = {};
-        state.active_session().assembly_mode->mate_editor.open = true;
+        assembly_tab_state(state.active_session()).mate_editor = {};
+        assembly_tab_state(state.active_session()).mate_editor.open = true;
         state.active_session().camera.target = c.at;
         mate_pick_click(AssemblyContext{state}, build_assembly_scene(ConstAssemblyContext{state}).instances, 400, 300,
                         800, 600);
-        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a
-                      ? std::optional(state.active_session().assembly_mode->mate_editor.entity_a->signature)
+        EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a
+                      ? std::optional(assembly_tab_state(state.active_session()).mate_editor.entity_a->signature)
                       : std::nullopt,
                   c.picked)
             << state.viewport_hint;
@@ -263,7 +264,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     };
     look_at(StandardView::Top, {5, 10, 10});
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base)) << state.viewport_hint;
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base)) << state.viewport_hint;
 
     // While the editor waits, the picked face is shown selected on its body and nothing else is.
     const auto marked = [&] {
@@ -280,7 +281,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
 
     look_at(StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     {
         const std::vector<SceneInstance> drawn = marked();
         EXPECT_EQ(drawn[0].face_highlight.size(), 2u);
@@ -293,7 +294,7 @@ TEST_F(MatePicks, TwoFacesMatedByClicksInTheView) {
     EXPECT_NEAR(lid_bottom_in_world().second, 10.0, 1e-6);
 
     // An empty spot says what to pick, naming the filter when one is set.
-    state.active_session().assembly_mode->mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
     look_at(StandardView::Top, {500, 500, 0});
     state.status_text = "Ready";
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);

@@ -67,7 +67,7 @@ TEST_F(MateTextFixture, ComponentsAndSidesAreNamedEvenWhenGoneOrSuppressed) {
 
     const EntityRef front{MateEntityKind::Plane, "origin:front"};
     const EntityRef unknown{MateEntityKind::Plane, "plane:9,9,9;0,0,1"};
-    const auto& listed = state.active_session().assembly_mode->mate_candidates.at(base);
+    const auto& listed = assembly_tab_state(state.active_session()).mate_candidates.at(base);
     const auto top_face = std::find_if(listed.begin(), listed.end(),
                                        [&](const MateEntityGeometry& e) { return e.signature == top(base).signature; });
     ASSERT_NE(top_face, listed.end());

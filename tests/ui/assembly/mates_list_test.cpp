@@ -193,8 +193,9 @@ TEST_F(MatesList, WithoutMatesTheToolbarAndTheEmptyText) {
     click("Solve after edit");
     EXPECT_TRUE(assembly_tab_state(state.active_session()).solve_after_edit);
     click("Add Mate…");
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open) << "Add Mate… opens the editor on a new mate";
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.editing);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.open)
+        << "Add Mate… opens the editor on a new mate";
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.editing);
 }
 
 TEST_F(MatesList, TheCheckBoxSuppressesWithOneUndoStepAndTheTitleKeepsThePlainName) {
@@ -258,9 +259,9 @@ TEST_F(MatesList, EditLoadsTheMateAndDeleteAsksFirst) {
     frame();
     frame();
     click("Edit");
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.open &&
-                state.active_session().assembly_mode->mate_editor.editing);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.edited_mate, only_mate().id);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.open &&
+                assembly_tab_state(state.active_session()).mate_editor.editing);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.edited_mate, only_mate().id);
     EXPECT_EQ(state.status_text, "Editing " + only_mate().name);
 
     click("Delete");

@@ -247,10 +247,10 @@ TEST_F(SubassemblyFacePicks, MakingItFlexibleSolvesItsOwnMatesWhenTheAssemblyHas
 }
 
 TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart) {
-    state.active_session().assembly_mode->mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
     pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, 1}));
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner);
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a, top(base))
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, inner);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a, top(base))
         << "the part's own key, in the part's frame";
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · Plane ")) << state.viewport_hint;
 
@@ -273,7 +273,7 @@ TEST_F(SubassemblyFacePicks, AFaceInsideAFlexibleSubassemblyIsPickedOnItsOwnPart
     const ComponentMesh& peg_mesh = mesh_of(peg);
     pick_mate_entity(AssemblyContext{state},
                      {PickTargetKind::Face, face_facing(*peg_mesh.mesh, {1, 0, 0}), peg_mesh.pick_id.bytes()});
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_b, peg) << state.viewport_hint;
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_b, peg) << state.viewport_hint;
 }
 
 // An edge or a vertex inside a flexible sub-assembly is the own part's, with the part's own key;
@@ -323,11 +323,11 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     for (const auto& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.kind));
         ASSERT_TRUE(k.entity);
-        state.active_session().assembly_mode->mate_editor = {};
-        state.active_session().assembly_mode->mate_editor.open = true;
+        assembly_tab_state(state.active_session()).mate_editor = {};
+        assembly_tab_state(state.active_session()).mate_editor.open = true;
         pick_mate_entity(AssemblyContext{state}, {k.kind, k.index, drawn.pick_id.bytes()});
-        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
-        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.entity_a,
+        EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, inner) << state.viewport_hint;
+        EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_a,
                   (EntityRef{k.entity->kind, k.entity->signature}));
         EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S / Inner · ")) << state.viewport_hint;
     }
@@ -347,7 +347,7 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
     EXPECT_EQ(state.viewport_hint, "That edge no longer exists");
 
     pick_mate_entity(AssemblyContext{state}, lid_bottom_face());
-    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_EQ(state.active_session().assembly().mates.back().a.first, inner);
@@ -364,23 +364,23 @@ TEST_F(SubassemblyFacePicks, AnEdgeOrVertexInsideAFlexibleSubassemblyIsPickedOnI
 
 TEST_F(SubassemblyFacePicks, ARigidSubassemblyOffersTheNestedKeyOnItself) {
     make_rigid();
-    state.active_session().assembly_mode->mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
     // Its published keys name faces and axes only.
     for (const PickTargetKind kind : {PickTargetKind::Edge, PickTargetKind::Vertex}) {
         pick_mate_entity(AssemblyContext{state}, {kind, 0, mesh_of(inner).pick_id.bytes()});
         EXPECT_EQ(state.viewport_hint, "Edges and vertices of a subassembly can't be mated yet — pick a face");
-        EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.entity_a);
+        EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.entity_a);
     }
     pick_mate_entity(AssemblyContext{state}, inner_face({0, 0, 1}));
-    EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, sub);
-    ASSERT_TRUE(state.active_session().assembly_mode->mate_editor.entity_a);
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.entity_a->signature.starts_with(
-        "nested-plane-v1:path=" + inner.to_string() + ";"))
-        << state.active_session().assembly_mode->mate_editor.entity_a->signature;
+    EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, sub);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).mate_editor.entity_a);
+    EXPECT_TRUE(assembly_tab_state(state.active_session())
+                    .mate_editor.entity_a->signature.starts_with("nested-plane-v1:path=" + inner.to_string() + ";"))
+        << assembly_tab_state(state.active_session()).mate_editor.entity_a->signature;
     EXPECT_TRUE(state.viewport_hint.starts_with("Mate A: S · Inner / Plane ")) << state.viewport_hint;
 
     pick_mate_entity(AssemblyContext{state}, lid_bottom_face());
-    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     EXPECT_NEAR(lid_bottom_in_world().second, 40.0, 1e-6) << "the face where the file places it";
@@ -401,11 +401,12 @@ TEST_F(SubassemblyFacePicks, TheMateCommandKeepsPicksOnTheInsideOfAFlexibleSubas
         if (!c.flexible) make_rigid();
         assembly_tab_state(state.active_session()).mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
         cmd_begin_mate(AssemblyContext{state});
-        EXPECT_EQ(state.active_session().assembly_mode->mate_editor.component_a, c.a);
+        EXPECT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, c.a);
         EXPECT_EQ(state.status_text, c.status);
         if (c.flexible) {
-            EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
-                << *state.active_session().assembly_mode->mate_editor.label_a;
+            EXPECT_TRUE(
+                assembly_tab_state(state.active_session()).mate_editor.label_a->starts_with("S / Inner · Plane "))
+                << *assembly_tab_state(state.active_session()).mate_editor.label_a;
         }
     }
 }
@@ -413,7 +414,7 @@ TEST_F(SubassemblyFacePicks, TheMateCommandKeepsPicksOnTheInsideOfAFlexibleSubas
 TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
     assembly_tab_state(state.active_session()).mate_entity_picks = {{inner, top(base)}, {lid, bottom(lid)}};
     cmd_begin_mate(AssemblyContext{state});
-    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Lock{};
+    assembly_tab_state(state.active_session()).mate_editor.kind = mate_kind::Lock{};
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
     const MateDef& lock = state.active_session().assembly().mates.back();
@@ -425,15 +426,15 @@ TEST_F(SubassemblyFacePicks, ALockToAnInnerPartCapturesThePoseItIsDrawnAt) {
 }
 
 TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDrawn) {
-    state.active_session().assembly_mode->mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
     // The view's own scene, which draws the inner block on the peg (z 10..20), not at z 30..40.
     const std::vector<SceneInstance> instances = build_assembly_scene(ConstAssemblyContext{state}).instances;
     look_at(state, StandardView::Top, {65, 10, 20});
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.component_a, inner) << state.viewport_hint;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.component_a, inner) << state.viewport_hint;
     look_at(state, StandardView::Bottom, transform_point(lid_start, {5, 10, 0}));
     mate_pick_click(AssemblyContext{state}, instances, 400, 300, 800, 600);
-    ASSERT_EQ(state.active_session().assembly_mode->mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
+    ASSERT_EQ(assembly_tab_state(state.active_session()).mate_editor.entity_b, bottom(lid)) << state.viewport_hint;
 
     add_or_edit_mate(AssemblyContext{state});
     ASSERT_EQ(state.status_text, "Added mate");
@@ -452,13 +453,13 @@ TEST_F(SubassemblyFacePicks, AMatePickedInTheViewSolvesAgainstTheFaceWhereItIsDr
     EXPECT_TRUE(mate_row_text(MateTextIndex(state.active_session()), mate).sides.starts_with("S / Inner · Plane "))
         << mate_row_text(MateTextIndex(state.active_session()), mate).sides;
     ASSERT_TRUE(edit_existing_mate(AssemblyContext{state}, mate.id)) << state.viewport_hint;
-    EXPECT_TRUE(state.active_session().assembly_mode->mate_editor.label_a->starts_with("S / Inner · Plane "))
-        << *state.active_session().assembly_mode->mate_editor.label_a;
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_editor.label_a->starts_with("S / Inner · Plane "))
+        << *assembly_tab_state(state.active_session()).mate_editor.label_a;
     EXPECT_TRUE(mate_component_lookup(state.active_session(), inner, mate.a.second)
                     .value_or("")
                     .starts_with("S / Inner · Plane "));
-    EXPECT_TRUE(unavailable_mate_picks(state.active_session().assembly_mode->mate_candidates,
-                                       state.active_session().assembly_mode->mate_editor)
+    EXPECT_TRUE(unavailable_mate_picks(assembly_tab_state(state.active_session()).mate_candidates,
+                                       assembly_tab_state(state.active_session()).mate_editor)
                     .empty());
     add_or_edit_mate(AssemblyContext{state});
     EXPECT_EQ(state.status_text, "Edited mate");

@@ -157,9 +157,9 @@ AssemblyFigures figures_of(DocumentSession& session) {
     for (const ComponentInstance& c : assembly.components) {
         components.push_back(fmt::format("{} {}{}{}", c.name, placement_text(c.transform),
                                          c.suppressed ? ", suppressed" : "", c.fixed ? ", fixed" : ""));
-        const auto offered = session.assembly_mode->mate_candidates.find(c.id);
+        const auto offered = assembly_tab_state(session).mate_candidates.find(c.id);
         std::vector<std::string> signatures;
-        if (offered != session.assembly_mode->mate_candidates.end())
+        if (offered != assembly_tab_state(session).mate_candidates.end())
             for (const MateEntityGeometry& e : offered->second) signatures.push_back(e.signature);
         std::ranges::sort(signatures);
         entities.emplace_back(c.name, std::move(signatures));
@@ -167,7 +167,7 @@ AssemblyFigures figures_of(DocumentSession& session) {
     for (const MateDef& mate : assembly.mates) mates.push_back(mate.name + (mate.suppressed ? " suppressed" : ""));
     for (const auto& error : assembly_tab_state(session).component_errors) errors.push_back(error.message);
 
-    const AssemblySolveReport report = solve_cached_mates(assembly, session.assembly_mode->mate_candidates,
+    const AssemblySolveReport report = solve_cached_mates(assembly, assembly_tab_state(session).mate_candidates,
                                                           flexible_subassembly_records(session, assembly));
     solve.push_back(fmt::format("status {}", mate_solve_status(report)));
     solve.push_back(fmt::format("unresolved [{}]", fmt::join(report.unresolved_names, ", ")));
@@ -415,8 +415,8 @@ private:
 
     template <class Test>
     static EntityRef entity(const DocumentSession& session, const ComponentId& id, Test test) {
-        const auto offered = session.assembly_mode->mate_candidates.find(id);
-        if (offered != session.assembly_mode->mate_candidates.end())
+        const auto offered = assembly_tab_state(session).mate_candidates.find(id);
+        if (offered != assembly_tab_state(session).mate_candidates.end())
             for (const MateEntityGeometry& e : offered->second)
                 if (test(e)) return EntityRef{e.kind, e.signature};
         ADD_FAILURE() << "no such entity on " << component_name(session.assembly(), id);

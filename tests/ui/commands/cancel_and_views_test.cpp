@@ -15,6 +15,7 @@
 #include "app_fixture.h"
 #include "document/undo.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/edit_target.h"
@@ -87,14 +88,14 @@ TEST_F(CancelAndViews, EscapeCancelsASheetMetalCommandWaitingForItsEdge) {
 
 TEST_F(CancelAndViews, EscapeClosesTheMateEditor) {
     state.active_session().editor_mode = EditorMode::Assembly;
-    state.active_session().assembly_mode->mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
     cancel_active_command(state);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.open);
     EXPECT_EQ(state.status_text, "Mate draft cancelled");
-    state.active_session().assembly_mode->mate_editor.open = true;
-    state.active_session().assembly_mode->mate_editor.editing = true;
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.editing = true;
     cancel_active_command(state);
-    EXPECT_FALSE(state.active_session().assembly_mode->mate_editor.open);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_editor.open);
     EXPECT_EQ(state.status_text, "Mate edit cancelled");
 }
 

@@ -202,7 +202,7 @@ TEST_F(Availability, RebuildWaitsForTheRebuildInFlightInEveryMode) {
 // assembly mode the same leftovers do not count.
 TEST_F(Availability, RebuildWaitsForTheOpenAssemblyEditors) {
     const std::vector<std::pair<std::string, std::function<void(AppState&)>>> editors{
-        {"mate editor", [](AppState& s) { s.active_session().assembly_mode->mate_editor.open = true; }},
+        {"mate editor", [](AppState& s) { assembly_tab_state(s.active_session()).mate_editor.open = true; }},
         {"pattern dialog", [](AppState& s) { cmd_begin_component_pattern(s.active_session()); }},
         {"exploded view editor", [](AppState& s) { cmd_begin_exploded_view(s.active_session()); }},
         {"component placement",

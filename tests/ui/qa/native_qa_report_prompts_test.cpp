@@ -282,10 +282,10 @@ TEST(QaStateReport, TheAssemblyMemberDescribesComponentsMatesTheDraftAndHits) {
     solved.outcome = solve_outcome::UnderConstrained{2};
     solved.unresolved_names = {"Mate3"};
     assembly_tab_state(state.active_session()).mate_solve_report = solved;
-    state.active_session().assembly_mode->mate_editor.open = true;
-    state.active_session().assembly_mode->mate_editor.component_a = first;
-    state.active_session().assembly_mode->mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:a"};
-    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Coincident{};
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
+    assembly_tab_state(state.active_session()).mate_editor.component_a = first;
+    assembly_tab_state(state.active_session()).mate_editor.entity_a = EntityRef{MateEntityKind::Plane, "plane:a"};
+    assembly_tab_state(state.active_session()).mate_editor.kind = mate_kind::Coincident{};
     const ComponentId gone = ComponentId::new_id();
     const ComponentId nested = ComponentId::new_id();
     assembly_tab_state(state.active_session()).interference.nested_owners[nested] = "Row / Seed";

@@ -14,6 +14,7 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/selection_item.h"
+#include "ui/view3d/view3d_kept_state.h"
 
 namespace cad::ui {
 namespace {
@@ -64,12 +65,12 @@ TEST_F(SelectionToolbarRequests, APlainFaceOrEdgeClickWithNoPageAsksForTheBar) {
         {"a feature marker", SelectionItem::feature(FeatureId::new_id()), true, false, std::nullopt},
     };
     for (const Case& c : cases) {
-        state.part_mode->selection_toolbar = SelectionToolbarRequest{};
+        view3d_live_tab(state).selection_toolbar = SelectionToolbarRequest{};
         // The selection the click left, as the view's pick makes it before asking.
         state.active_session().selection.clear();
         if (c.picked) state.active_session().selection = {*c.picked};
         request_selection_toolbar(state, {40, 30}, c.picked, c.from_marker, c.modifier);
-        const auto& request = state.part_mode->selection_toolbar;
+        const auto& request = view3d_live_tab(state).selection_toolbar;
         EXPECT_EQ(request.has_value(), c.want.has_value()) << c.what;
         if (request && c.want) {
             EXPECT_EQ(request->kind, *c.want) << c.what;
@@ -82,7 +83,7 @@ TEST_F(SelectionToolbarRequests, APlainFaceOrEdgeClickWithNoPageAsksForTheBar) {
     state.active_session().selection = {face};
     request_selection_toolbar(state, {40, 30}, face, false, false);
     clear_selection(PartContext{state});
-    EXPECT_FALSE(state.part_mode->selection_toolbar);
+    EXPECT_FALSE(view3d_live_tab(state).selection_toolbar);
 
     // The bar follows its face: another selection (a feature picked in the tree) or another view
     // hides it.
@@ -101,7 +102,7 @@ TEST_F(SelectionToolbarRequests, APlainFaceOrEdgeClickWithNoPageAsksForTheBar) {
     state.part_mode->set_draft(FeatureDraft{.name = "Extrude1"});
     EXPECT_FALSE(selection_toolbar_shown(state));
     request_selection_toolbar(state, {40, 30}, face, false, false);
-    EXPECT_FALSE(state.part_mode->selection_toolbar) << "a face the open page took";
+    EXPECT_FALSE(view3d_live_tab(state).selection_toolbar) << "a face the open page took";
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 //   list lacks, a component the assembly lacks, a closed editor or the kinds that pick otherwise;
 // - the vertex under the pointer while the editor picks: its world point from the drawn instance
 //   (its listed vertex points, else its mesh positions, placed), a light dot in a ring.
-#include "ui/view3d/assembly_overlays.h"
+#include "ui/assembly/assembly_overlays.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/pick_candidates.h"
 
@@ -26,7 +27,7 @@ namespace cad::ui {
 namespace {
 
 using R = RecordingPainter;
-const Rect kView{{0, 0}, {400, 200}};
+const Rect kOverlayView{{0, 0}, {400, 200}};
 constexpr Color32 kYellow = Color32::opaque(255, 210, 60);
 
 // 2 mm per pixel looking down on the origin: world (x, y) is pixel (200 + x / 2, 100 - y / 2).
@@ -36,7 +37,8 @@ ClearanceMeasurement gap(Vec3 a, Vec3 b) { return {ComponentId::new_id(), Compon
 
 TEST(ClearanceOverlay, LineDotsAndTheDistanceBesideTheMiddle) {
     R painter;
-    paint_clearance_overlay(painter, top_camera(), kView, gap({-40, 0, 0}, {20, 80, 0}), UnitSystem::Millimeters);
+    paint_clearance_overlay(painter, top_camera(), kOverlayView, gap({-40, 0, 0}, {20, 80, 0}),
+                            UnitSystem::Millimeters);
     const auto lines = painter.all<R::Line>();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(lines[0].a.x, 180, 1e-3);
@@ -78,7 +80,7 @@ TEST(ClearanceOverlay, APointBehindTheEyePaintsNothing) {
     Camera camera = default_camera();
     camera.projection = Projection::Perspective;
     const Vec3 behind = camera_eye(camera) + (camera_eye(camera) - camera.target);
-    paint_clearance_overlay(painter, camera, kView, gap({0, 0, 0}, behind), UnitSystem::Millimeters);
+    paint_clearance_overlay(painter, camera, kOverlayView, gap({0, 0, 0}, behind), UnitSystem::Millimeters);
     EXPECT_TRUE(painter.commands().empty());
 }
 
@@ -92,16 +94,16 @@ TEST_F(AssemblyClearance, PaintedInAnAssemblyWhileAResultIsHeld) {
     state.active_session().camera = top_camera();
     R painter;
     state.active_session().editor_mode = EditorMode::Assembly;
-    paint_assembly_overlays(painter, state.active_session(), kView);
+    paint_assembly_overlays(painter, state.active_session(), kOverlayView);
     EXPECT_TRUE(painter.commands().empty()) << "no result yet";
 
-    state.active_session().assembly_mode->clearance_result = gap({0, 0, 0}, {10, 0, 0});
-    paint_assembly_overlays(painter, state.active_session(), kView);
+    assembly_tab_state(state.active_session()).clearance_result = gap({0, 0, 0}, {10, 0, 0});
+    paint_assembly_overlays(painter, state.active_session(), kOverlayView);
     EXPECT_EQ(painter.all<R::Line>().size(), 1u);
 
     painter.clear();
     state.active_session().editor_mode = EditorMode::Part;
-    paint_assembly_overlays(painter, state.active_session(), kView);
+    paint_assembly_overlays(painter, state.active_session(), kOverlayView);
     EXPECT_TRUE(painter.commands().empty()) << "a part tab shows no clearance";
 }
 
@@ -149,7 +151,7 @@ TEST(MateMarkers, PickedPointEntitiesPlacedByTheirComponents) {
 
 TEST(MateMarkers, ADotInARingAtEachProjectedPoint) {
     R painter;
-    paint_mate_markers(painter, top_camera(), kView, {{0, 0, 0}, {40, -20, 0}});
+    paint_mate_markers(painter, top_camera(), kOverlayView, {{0, 0, 0}, {40, -20, 0}});
     const auto dots = painter.all<R::CircleFilled>();
     const auto rings = painter.all<R::CircleStroke>();
     ASSERT_EQ(dots.size(), 2u);
@@ -204,11 +206,11 @@ protected:
 
 TEST_F(HoveredVertexPaint, MarkedWhileTheEditorPicksEntitiesOnly) {
     R painter;
-    paint_assembly_overlays(painter, state.active_session(), kView, hovered);
+    paint_assembly_overlays(painter, state.active_session(), kOverlayView, hovered);
     EXPECT_TRUE(painter.commands().empty()) << "the editor is closed";
 
-    state.active_session().assembly_mode->mate_editor.open = true;
-    paint_assembly_overlays(painter, state.active_session(), kView, hovered);
+    assembly_tab_state(state.active_session()).mate_editor.open = true;
+    paint_assembly_overlays(painter, state.active_session(), kOverlayView, hovered);
     const auto dots = painter.all<R::CircleFilled>();
     const auto rings = painter.all<R::CircleStroke>();
     ASSERT_EQ(dots.size(), 1u);
@@ -222,8 +224,8 @@ TEST_F(HoveredVertexPaint, MarkedWhileTheEditorPicksEntitiesOnly) {
     EXPECT_EQ(rings[0].stroke.color, Color32::opaque(255, 191, 114));
 
     painter.clear();
-    state.active_session().assembly_mode->mate_editor.kind = mate_kind::Lock{};
-    paint_assembly_overlays(painter, state.active_session(), kView, hovered);
+    assembly_tab_state(state.active_session()).mate_editor.kind = mate_kind::Lock{};
+    paint_assembly_overlays(painter, state.active_session(), kOverlayView, hovered);
     EXPECT_TRUE(painter.commands().empty()) << "a Lock mate picks no entities";
 }
 

@@ -1,4 +1,4 @@
-#include "ui/view3d/assembly_overlays.h"
+#include "ui/assembly/assembly_overlays.h"
 
 #include <fmt/format.h>
 
@@ -6,6 +6,7 @@
 
 #include "assembly/placement.h"
 #include "cad_core/mat4.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/hover.h"
@@ -106,7 +107,7 @@ std::optional<Vec3> picked_vertex_world_point(std::span<const SceneInstance> ins
 
 std::optional<Vec3> hovered_mate_vertex(ConstViewContext state, std::span<const SceneInstance> instances,
                                         std::optional<Pos2> pointer, Pos2 view_size) {
-    if (!pointer || !mate_picking(state.session.assembly_mode->mate_editor)) return std::nullopt;
+    if (!pointer || !mate_picking(assembly_tab_state(state.session).mate_editor)) return std::nullopt;
     const PickTarget target = pick_at_cursor(instances, state.session.camera, state.pick_filter, pointer->x, pointer->y,
                                              view_size.x, view_size.y);
     return picked_vertex_world_point(instances, target);
@@ -122,13 +123,13 @@ void paint_hovered_vertex_marker(Painter& painter, const Camera& camera, const R
 void paint_assembly_overlays(Painter& painter, const DocumentSession& state, const Rect& viewport,
                              const std::optional<Vec3>& hovered_vertex) {
     if (state.editor_mode != EditorMode::Assembly) return;
-    if (state.assembly_mode->clearance_result)
-        paint_clearance_overlay(painter, state.camera, viewport, *state.assembly_mode->clearance_result,
+    if (assembly_tab_state(state).clearance_result)
+        paint_clearance_overlay(painter, state.camera, viewport, *assembly_tab_state(state).clearance_result,
                                 state.part.units);
-    paint_mate_markers(
-        painter, state.camera, viewport,
-        picked_mate_points(state.assembly(), state.assembly_mode->mate_editor, state.assembly_mode->mate_candidates));
-    if (hovered_vertex && mate_picking(state.assembly_mode->mate_editor))
+    paint_mate_markers(painter, state.camera, viewport,
+                       picked_mate_points(state.assembly(), assembly_tab_state(state).mate_editor,
+                                          assembly_tab_state(state).mate_candidates));
+    if (hovered_vertex && mate_picking(assembly_tab_state(state).mate_editor))
         paint_hovered_vertex_marker(painter, state.camera, viewport, *hovered_vertex);
 }
 

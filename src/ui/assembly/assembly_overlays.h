@@ -11,13 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembly/interference_check.h"
 #include "assembly/mate_entities.h"
 #include "cad_core/units.h"
 #include "document/assembly_doc.h"
+#include "ui/assembly/mate_editor_state.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
-#include "ui/state/assembly_check_state.h"
-#include "ui/state/mate_editor_state.h"
 #include "ui/state/view_context.h"
 #include "ui/view3d/pick_candidates.h"
 #include "viewport/camera.h"

@@ -1,8 +1,8 @@
 #pragma once
-// The mate being drafted or edited in an assembly tab, whose picks the view marks while it picks
-// (the refusal of its last Apply is the assembly wing's, ui/assembly/assembly_tab_state.h). Plain
-// values, held by the tab's session (document_session.h) and changed by mate_commands.h and
-// mate_picks.h on the UI thread.
+// A mate as it is being drafted or edited, before it is a mate of the assembly: its kind, the
+// values typed for the kind's parameters, the sides picked so far and the motion references
+// captured for the coupled kinds. Plain values; the mate editor keeps one and builds the mate from
+// it on Apply.
 
 #include <cstdint>
 #include <optional>
@@ -14,9 +14,11 @@
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 
-namespace cad::ui {
+namespace cad {
 
-// The editor's value fields start here and return here after every Apply or Cancel.
+struct CapturedMotion;  // mate_sides.h
+
+// The draft's value fields start here and return here after every Apply or Cancel.
 inline constexpr double kDefaultMateValue = 10.0;  // mm or degrees, by kind
 inline constexpr double kDefaultGearRatio = 1.0;
 inline constexpr double kDefaultPitchRadius = 10.0;  // mm
@@ -35,8 +37,7 @@ struct MatePickRecord {
     friend bool operator==(const MatePickRecord&, const MatePickRecord&) = default;
 };
 
-struct MateEditorState {
-    bool open = false;
+struct MateDraft {
     bool editing = false;  // the draft edits `edited_mate`; else it drafts a new mate
     MateId edited_mate;
     // The kind's own parameters are taken from the value fields below when the mate is built.
@@ -72,11 +73,31 @@ struct MateEditorState {
     SlotDef slot_centerline{{0, 0, 0}, {1, 0, 0}, kDefaultSlotLength, {0, 0, 1}};
     MateAlignment alignment = MateAlignment::Closest;
     bool lock_rotation = false;  // a concentric mate also holds the spin it has now
-    // What one of the form's typed fields refuses ("Distance (mm): 'abc' is not a number"), as
-    // the form noted it in the last frame: Apply waits until the field reads again, since the
-    // draft still holds the value from before the refused text.
-    std::optional<std::string> field_refusal;
-    friend bool operator==(const MateEditorState&, const MateEditorState&) = default;
+    friend bool operator==(const MateDraft&, const MateDraft&) = default;
 };
 
-}  // namespace cad::ui
+// The draft's value fields set from the kind's parameters (a Distance's or an Angle's value, a
+// Gear's ratio and sense, a Rack Pinion's radius and sense, a Screw's pitch and hand); the other
+// kinds leave them as they are.
+void take_kind_parameters(MateDraft& draft, const MateKind& kind);
+
+// `kind` with its parameters taken from the draft's value fields.
+MateKind with_draft_values(MateKind kind, const MateDraft& draft);
+// The draft's own kind with its value fields.
+MateKind mate_draft_kind(const MateDraft& draft);
+
+// The value the limits are checked against: a Slot's length, else the value field.
+double draft_limited_value(const MateDraft& draft);
+
+// The motion references the draft captured for the coupled kinds.
+CapturedMotion draft_captured_motion(const MateDraft& draft);
+
+// The draft of an edit of `mate`: its kind (marked chosen) and values, its sides and limits, the
+// references it captured. The sides' labels are left for the caller, which knows the models.
+MateDraft mate_draft_of(const MateDef& mate);
+
+// The mate the draft describes, under a new id, with its sides as drafted (a side not yet picked
+// is left empty), its limits and alignment.
+MateDef draft_mate(const MateDraft& draft);
+
+}  // namespace cad

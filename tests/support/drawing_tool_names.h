@@ -1,7 +1,7 @@
 #pragma once
 // The names of drawing tools as diagnostics show them.
 
-#include "ui/drawing/drawing_tools.h"
+#include "drawing/drawing_tools.h"
 
 namespace cad::ui {
 

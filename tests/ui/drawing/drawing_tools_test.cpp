@@ -2,12 +2,14 @@
 // tool's defaults, and the label proposed for a new section view.
 #include <gtest/gtest.h>
 
+#include "ui/drawing/drawing_mode_state.h"
+
 #include <fmt/format.h>
 
 #include <string>
 
+#include "drawing/drawing_tools.h"
 #include "support/drawing_tool_names.h"
-#include "ui/drawing/drawing_tools.h"
 
 namespace cad::ui {
 namespace {

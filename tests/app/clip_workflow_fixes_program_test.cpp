@@ -181,7 +181,7 @@ TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
         for (const auto& [w, h] : {std::pair{1024.0f, 768.0f}, std::pair{1600.0f, 900.0f}}) {
             shell->ui().request_inner_size(w, h);
             frames(6);
-            const std::string where = fmt::format("{} at {}x{}", ui::drawing_tool_name(tool), w, h);
+            const std::string where = fmt::format("{} at {}x{}", drawing_tool_name(tool), w, h);
             const ui::AccessNode* canvas = node("Drawing canvas");
             ASSERT_TRUE(canvas && canvas->bounds) << where;
             ASSERT_TRUE(node(shown)) << where << " shows no " << shown;

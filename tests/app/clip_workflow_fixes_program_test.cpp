@@ -19,10 +19,10 @@
 
 #include <fmt/format.h>
 
+#include "drawing/drawing_tools.h"
 #include "sketch/sketch.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/pm_reference.h"
 #include "ui/state/app_command_dispatch.h"
@@ -172,16 +172,16 @@ TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
         frames(1);
     ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Drawing) << state.status_text;
 
-    for (const auto& [tool, shown] : {std::pair{ui::DrawingToolKind::Section, "Place section to right"},
-                                      std::pair{ui::DrawingToolKind::Detail, "Cancel detail"},
-                                      std::pair{ui::DrawingToolKind::Projected, "Place to the right"},
-                                      std::pair{ui::DrawingToolKind::ModelView, "Cancel model view"},
-                                      std::pair{ui::DrawingToolKind::Break, "Cancel break"}}) {
-        ui::set_drawing_tool(drawing_mode_state(state.active_session()), tool);
+    for (const auto& [tool, shown] : {std::pair{DrawingToolKind::Section, "Place section to right"},
+                                      std::pair{DrawingToolKind::Detail, "Cancel detail"},
+                                      std::pair{DrawingToolKind::Projected, "Place to the right"},
+                                      std::pair{DrawingToolKind::ModelView, "Cancel model view"},
+                                      std::pair{DrawingToolKind::Break, "Cancel break"}}) {
+        set_drawing_tool(drawing_mode_state(state.active_session()), tool);
         for (const auto& [w, h] : {std::pair{1024.0f, 768.0f}, std::pair{1600.0f, 900.0f}}) {
             shell->ui().request_inner_size(w, h);
             frames(6);
-            const std::string where = fmt::format("{} at {}x{}", ui::drawing_tool_name(tool), w, h);
+            const std::string where = fmt::format("{} at {}x{}", drawing_tool_name(tool), w, h);
             const ui::AccessNode* canvas = node("Drawing canvas");
             ASSERT_TRUE(canvas && canvas->bounds) << where;
             ASSERT_TRUE(node(shown)) << where << " shows no " << shown;
@@ -197,7 +197,7 @@ TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
                               << what_is_at((c.left + c.right) / 2, c.top + 2) << ")";
         }
     }
-    ui::set_drawing_tool(drawing_mode_state(state.active_session()), ui::DrawingToolKind::Select);
+    set_drawing_tool(drawing_mode_state(state.active_session()), DrawingToolKind::Select);
     frames(3);
 }
 

@@ -1,9 +1,9 @@
 #include "support/drawing_tool_names.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 
-namespace cad::ui {
+namespace cad {
 
 const char* drawing_tool_name(DrawingToolKind kind) {
     static constexpr std::array<const char*, kDrawingToolKindCount> names{
@@ -15,4 +15,4 @@ const char* drawing_tool_name(DrawingToolKind kind) {
     return i < names.size() ? names[i] : "Unknown";
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -46,7 +46,7 @@ public:
     std::optional<std::string> section_unavailable_reason(ui::ConstDrawingContext) override {
         return section_unavailable;
     }
-    std::string refresh_section_views(ui::DrawingContext, ui::SectionEditFields& fields) override {
+    std::string refresh_section_views(ui::DrawingContext, SectionEditFields& fields) override {
         section_fields = fields;
         return record({"refresh_section_views", 0, 0, 0});
     }
@@ -74,7 +74,7 @@ public:
     std::optional<std::string> not_ready_message;
     // What a new section is refused with; none lets the section tool cut.
     std::optional<std::string> section_unavailable = std::string("A new section needs a live source model.");
-    std::optional<ui::SectionEditFields> section_fields;  // as the last section re-cut received them
+    std::optional<SectionEditFields> section_fields;  // as the last section re-cut received them
 
 private:
     // The answer names the command, so a test sees which one reached the status line.

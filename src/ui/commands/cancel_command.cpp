@@ -1,10 +1,10 @@
 #include "ui/commands/cancel_command.h"
 
+#include "drawing/drawing_tools.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/part/edit_target_actions.h"
 #include "ui/part/feature_commit.h"

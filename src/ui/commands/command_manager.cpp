@@ -5,12 +5,12 @@
 #include <array>
 #include <cmath>
 
+#include "drawing/drawing_tools.h"
 #include "ui/assembly/component_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_tabs.h"
 #include "ui/commands/shortcut_bars.h"
 #include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
 #include "ui/state/assembly_mode_state.h"

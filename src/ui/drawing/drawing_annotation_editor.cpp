@@ -7,9 +7,9 @@
 #include <utility>
 #include <variant>
 
+#include "drawing/drawing_symbol_edit.h"
 #include "ui/drawing/drawing_annotation_edits.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_symbol_edit.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 

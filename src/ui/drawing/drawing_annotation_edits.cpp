@@ -12,8 +12,8 @@
 #include <variant>
 
 #include "cad_core/unicode.h"
+#include "drawing/drawing_tools.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/length_entry.h"
 

@@ -9,10 +9,10 @@
 #include <variant>
 
 #include "document/undo.h"
+#include "drawing/drawing_tools.h"
 #include "ui/drawing/drawing_canvas_frame.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/kit/dialog_rows.h"

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "drawing/drawing_tools.h"
 #include "drawing/section_cut_text.h"
 #include "drawing/view_components.h"
 #include "ui/drawing/drawing_annotation_editor.h"
@@ -22,7 +23,6 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_sheet_view.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/kit/access_descriptions.h"

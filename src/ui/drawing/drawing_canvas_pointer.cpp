@@ -13,6 +13,7 @@
 
 #include "cad_core/unicode.h"
 #include "drawing/drawing_dimension_picks.h"
+#include "drawing/drawing_dimension_tool.h"
 #include "drawing/drawing_edge_geometry.h"
 #include "drawing/drawing_edge_picks.h"
 #include "drawing/drawing_layout.h"
@@ -21,7 +22,6 @@
 #include "drawing/view_edit.h"
 #include "drawing/view_placement.h"
 #include "drawing/view_section.h"
-#include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_section_line.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_tool_click.h"

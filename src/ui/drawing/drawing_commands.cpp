@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "drawing/drawing_tools.h"
 #include "ui/drawing/drawing_auto_dimension.h"
 #include "ui/drawing/drawing_bom_balloons.h"
 #include "ui/drawing/drawing_delete.h"
@@ -10,7 +11,6 @@
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/file_services.h"

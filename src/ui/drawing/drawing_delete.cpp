@@ -10,10 +10,10 @@
 
 #include "cad_core/unicode.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/drawing_symbol_edit.h"
+#include "drawing/drawing_tools.h"
 #include "drawing/view_edit.h"
 #include "ui/drawing/drawing_annotation_edits.h"
-#include "ui/drawing/drawing_symbol_edit.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {

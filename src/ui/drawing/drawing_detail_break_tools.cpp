@@ -11,8 +11,8 @@
 
 #include "drawing/detail_break_placement.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/drawing_tools.h"
 #include "ui/drawing/drawing_sheet_commands.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {

@@ -6,11 +6,11 @@
 #include "document/assembly_doc.h"
 #include "drawing/drawing_sheet_queries.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/drawing_tools.h"
 #include "drawing/view_place_points.h"
 #include "ui/drawing/drawing_active_sheet.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/state/app_state.h"
 

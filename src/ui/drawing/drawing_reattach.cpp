@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "drawing/dimension_reattach.h"
+#include "drawing/drawing_dimension_tool.h"
 #include "drawing/drawing_edge_picks.h"
-#include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_working_copy.h"
 
 namespace cad::ui {

@@ -7,8 +7,8 @@
 //
 // UI thread; the state is the caller's, passed by reference for one call.
 
+#include "drawing/sheet_tool_click.h"
 #include "ui/drawing/drawing_mode_state.h"
-#include "ui/drawing/drawing_tool_click.h"
 
 namespace cad::ui {
 

@@ -15,10 +15,13 @@
 #include "drawing/view_placement.h"
 #include "ui/state/drawing_context.h"
 
+namespace cad {
+struct SectionEditFields;
+}  // namespace cad
+
 namespace cad::ui {
 
 struct AppState;
-struct SectionEditFields;
 
 // Why the source holds geometry a section cannot be trusted on: a part body built by a Sweep;
 // for an assembly, a drawn component whose model is not loaded, a sub-assembly whose geometry

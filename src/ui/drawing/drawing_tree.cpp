@@ -12,9 +12,9 @@
 #include <utility>
 #include <variant>
 
+#include "drawing/drawing_dimension_tool.h"
 #include "drawing/drawing_sheets.h"
 #include "ui/drawing/drawing_delete.h"
-#include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_sheet_commands.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"

@@ -15,10 +15,13 @@
 #include "drawing/drawing_ir.h"
 #include "ui/state/drawing_context.h"
 
+namespace cad {
+struct SectionEditFields;
+}  // namespace cad
+
 namespace cad::ui {
 
 struct AppState;
-struct SectionEditFields;
 
 // The projected view's answer: its report, or a refusal with the failure flag set. The canvas
 // shows the text whatever the flag.

@@ -10,6 +10,7 @@
 
 #include "drawing/drawing_layout.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/drawing_tools.h"
 #include "drawing/new_view_placement.h"
 #include "drawing/page_view_projection.h"
 #include "drawing/view_labels.h"
@@ -20,7 +21,6 @@
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_source_shapes.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_projection.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/live_drawing_view_commands.h"

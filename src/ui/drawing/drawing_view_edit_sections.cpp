@@ -9,6 +9,7 @@
 #include <expected>
 #include <string_view>
 
+#include "drawing/drawing_layout.h"
 #include "drawing/view_broken.h"
 #include "drawing/view_detail.h"
 #include "drawing/view_section.h"
@@ -34,18 +35,6 @@ struct KeptViewEditFields {
 
 // The storage key of the kept fields; the storage also keys by type, so no widget id collides.
 constexpr std::uint32_t kKeptFieldsKey = 0x76656466;
-
-const DrawingView* find_working_view(const DrawingModeState& state, ViewId id) {
-    const auto it = std::ranges::find(state.working.views, id, &DrawingView::id);
-    return it == state.working.views.end() ? nullptr : &*it;
-}
-
-template <class Note>
-std::vector<ViewEditCandidate> candidates_of(const std::vector<ViewChoice>& views, Note note) {
-    std::vector<ViewEditCandidate> out;
-    for (const ViewChoice& v : views) out.push_back({v.name, v.view, note(v.view)});
-    return out;
-}
 
 const ViewEditCandidate* candidate_for(const std::vector<ViewEditCandidate>& candidates, std::optional<ViewId> target) {
     if (!target) return nullptr;
@@ -108,8 +97,8 @@ void view_edit_section(UiContext& ctx, const ChooserLook& look, const std::vecto
 // any, is the line below them.
 template <class Edited, class Body>
 void in_place_edit_section(UiContext& ctx, DrawingModeState& dm, ViewEditFields& fields, const ChooserLook& look,
-                           std::vector<ViewEditCandidate> (*candidates)(const DrawingModeState&),
-                           std::optional<ViewId>& target, void (*sync)(DrawingModeState&, ViewEditFields&),
+                           std::vector<ViewEditCandidate> (*candidates)(const SheetEditState&),
+                           std::optional<ViewId>& target, void (*sync)(SheetEditState&, ViewEditFields&),
                            std::optional<Edited>& edited, Body body) {
     sync(dm, fields);
     view_edit_section(
@@ -121,7 +110,7 @@ void in_place_edit_section(UiContext& ctx, DrawingModeState& dm, ViewEditFields&
         },
         [&](const ViewEditCandidate& candidate) {
             if (!edited) return;
-            body(*edited, find_working_view(dm, candidate.view), !candidate.message);
+            body(*edited, find_view(dm.working.views, candidate.view), !candidate.message);
             if (candidate.message) wrapped_line(ctx, *candidate.message);
         });
 }
@@ -209,51 +198,6 @@ void projected_section(UiContext& ctx, DrawingContext state, ViewEditFields& fie
 }
 
 }  // namespace
-
-std::vector<ViewEditCandidate> detail_edit_candidates(const DrawingModeState& state) {
-    const DrawingSheetPage& page = state.working;
-    return candidates_of(detail_views(state),
-                         [&](ViewId id) { return detail_edit_blocker(page.views, page.dimensions, id); });
-}
-
-std::vector<ViewEditCandidate> section_edit_candidates(const DrawingModeState& state) {
-    const DrawingSheetPage& page = state.working;
-    return candidates_of(section_views(state), [&](ViewId id) -> std::optional<std::string> {
-        auto editable = check_section_view_editable(page.views, page.dimensions, id);
-        if (editable) return std::nullopt;
-        return std::move(editable.error());
-    });
-}
-
-std::vector<ViewEditCandidate> broken_edit_candidates(const DrawingModeState& state) {
-    const DrawingSheetPage& page = state.working;
-    return candidates_of(broken_views(state),
-                         [&](ViewId id) { return break_edit_blocker(page.views, page.dimensions, id); });
-}
-
-std::vector<ViewEditCandidate> projected_edit_candidates(const DrawingModeState& state) {
-    return candidates_of(projected_views(state), [&](ViewId id) -> std::optional<std::string> {
-        const DrawingView* view = find_working_view(state, id);
-        const DrawingView* parent =
-            view && view->projected ? find_working_view(state, view->projected->parent) : nullptr;
-        if (!parent) return std::nullopt;
-        return parent->name;
-    });
-}
-
-bool detail_edit_changed(const DrawingView& view, const DetailEditFields& fields) {
-    return !view.detail || fields.scale != view.detail->scale || fields.radius != view.detail->radius;
-}
-
-bool section_edit_changed(const DrawingView& view, const SectionEditFields& fields) {
-    if (!view.section) return true;
-    return section_plane_from_fields(fields.plane, fields.offset, fields.flip) != view.section->plane ||
-           fields.hatch_spacing != view.section->hatch_spacing || fields.label != view.name;
-}
-
-bool break_edit_changed(const DrawingView& view, const BreakEditFields& fields) {
-    return !view.broken || fields.edited.gap != view.broken->gap || fields.edited.style != view.broken->style;
-}
 
 ViewEditFields& view_edit_fields(UiContext& ctx, const DocumentSession& state) {
     KeptViewEditFields& kept = ctx.storage().get_or_insert<KeptViewEditFields>(kKeptFieldsKey);

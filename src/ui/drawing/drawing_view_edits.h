@@ -1,86 +1,16 @@
 #pragma once
-// Changes to views already on the sheet: a view dragged to a new place (its aligned views
-// following across their alignment), and the edits the properties panel applies to detail,
-// broken and projected views, with the edit fields the panel shows and keeps in step with the
-// view each block targets. The geometry is rebuilt by the drawing views of src/file_io; these
-// operations pick the target, pass the edited values, put the result into the working copy and
-// word the status line.
-//
-// The canvas calls `move_drawing_view` when a view drag ends; the properties panel calls the
-// sync operations every frame before it draws a block and the apply operations from its
-// buttons. Each answers a status text: the confirmation, or the refusal as the error. UI
-// thread; the state and the edit fields are the caller's, passed by reference for one call. A
-// refusal leaves the working copy as it was. Only the move records its own undo
-// step; the panel's frame records the others.
+// A view dragged to a new place on the sheet, its aligned views following across their
+// alignment, as one undo step of the drawing; the properties panel's view edits are
+// drawing/view_edit_fields.h. The canvas calls this when a view drag ends. UI thread; the state
+// is the caller's, passed by reference for one call.
 
-#include <cstdint>
 #include <expected>
-#include <optional>
-#include <span>
 #include <string>
-#include <vector>
 
-#include "drawing/drawing_ir.h"
-#include "drawing/view_placement.h"
+#include "drawing/view_edit_fields.h"
 #include "ui/drawing/drawing_mode_state.h"
 
 namespace cad::ui {
-
-// ---- the edit fields of the properties panel's view blocks ----
-// Each block is aimed at a view by its target in DrawingModeState (`detail_edit_target`,
-// `section_edit_target`, `break_edit_target`, `projected_move_target`); the fields below hold
-// what the block edits, loaded from that view.
-
-struct DetailEditFields {
-    ViewId view = 0;     // the view the fields were loaded from
-    double scale = 2.0;  // a multiple of the parent view's scale
-    double radius = 0;   // of the circle on the parent, mm
-    // The view's definition as loaded; none for a view that only carries a detail's name.
-    std::optional<DetailViewSpec> loaded;
-};
-
-struct SectionEditFields {
-    ViewId view = 0;
-    std::uint8_t plane = 0;  // 0 XY, 1 YZ, 2 ZX
-    double offset = 0;       // mm along the plane's reference normal
-    bool flip = false;
-    double hatch_spacing = 1.0;
-    std::string label;         // as edited
-    std::string loaded_label;  // as loaded, to tell an edit from the view's own
-    std::optional<SectionViewSpec> loaded;
-};
-
-struct BreakEditFields {
-    ViewId view = 0;
-    BrokenViewSpec edited;  // intervals, gap, axis and style as edited
-    // The view's break as loaded; none for a view without one.
-    std::optional<BrokenViewSpec> loaded;
-};
-
-struct ProjectedMoveFields {
-    double distance = 0;  // mm beyond the standard 20 mm gutter, as typed
-    // The view the distance belongs to and its distance as last measured. The typed value is
-    // replaced only when the measurement itself changes (the view was moved, undone, re-laid),
-    // so a value typed before "Apply move" survives the frames until it is applied.
-    std::optional<ViewId> view;
-    std::optional<double> measured;
-};
-
-struct ViewEditFields {
-    std::optional<DetailEditFields> detail;
-    std::optional<SectionEditFields> section;
-    std::optional<BreakEditFields> broken;
-    ProjectedMoveFields projected;
-};
-
-// A view as the block's target chooser lists it.
-struct ViewChoice {
-    ViewId view = 0;
-    std::string name;
-    friend bool operator==(const ViewChoice&, const ViewChoice&) = default;
-};
-
-// ---- moving ----
 
 // Moves the view by (dx, dy), an aligned view only along its alignment, and the views aligned
 // with it across theirs; records the undo step. "Moved FRONT", "Moved FRONT and 1 aligned
@@ -88,64 +18,5 @@ struct ViewChoice {
 // the alignment leaves nothing to move (nothing changes); "That view no longer exists" for an
 // id the working copy does not hold. The selected view stays selected while it exists.
 std::expected<std::string, std::string> move_drawing_view(DrawingModeState& state, ViewId view, double dx, double dy);
-
-// ---- the blocks' views ----
-
-// In view order: views with a detail definition or a name beginning "DETAIL "; with a section
-// definition or a name beginning "SECTION "; with a break; with a projection.
-std::vector<ViewChoice> detail_views(const DrawingModeState& state);
-std::vector<ViewChoice> section_views(const DrawingModeState& state);
-std::vector<ViewChoice> broken_views(const DrawingModeState& state);
-std::vector<ViewChoice> projected_views(const DrawingModeState& state);
-
-// ---- keeping the fields in step ----
-// Each drops its target when the view is gone, and reloads every field from the view when the
-// fields were loaded from another view or the view's definition no longer equals the copy
-// loaded with them (numbers compared exactly, a NaN never equal), so an undo or an edit
-// elsewhere shows up while values the user is typing survive.
-
-void sync_detail_edit(DrawingModeState& state, ViewEditFields& fields);
-void sync_section_edit(DrawingModeState& state, ViewEditFields& fields);
-void sync_break_edit(DrawingModeState& state, ViewEditFields& fields);
-
-// The section fields of a view: for a view without a section definition, plane XY, offset 0,
-// no flip and hatch spacing 1; otherwise the plane across which the definition's normal mostly
-// runs (XY when |z| is not below the others, else YZ when |y| < |x|, else ZX), the offset of
-// its origin along that plane's reference normal (XY +Z, YZ +X, ZX -Y), flipped when the normal
-// points against it, and its hatch spacing. The label is kept twice, as edited and as loaded.
-SectionEditFields section_edit_from_view(ViewId view, const std::string& label,
-                                         const std::optional<SectionViewSpec>& section_def);
-
-// The projected block's step before it lists its views: measures the targeted view; drops the
-// target when nothing can be measured; otherwise takes the measurement into the typed distance
-// when the fields were loaded for another view or the measurement moved by more than 1e-6 since
-// the last frame, and leaves a typed distance alone while it does not.
-void sync_projected_move(DrawingModeState& state, ViewEditFields& fields);
-// The user picked `view` in the projected block: unless it is already the target, it becomes
-// the target with its measured distance (0 when none can be measured).
-void pick_projected_target(DrawingModeState& state, ViewEditFields& fields, ViewId view);
-
-// ---- applying ----
-
-// Rebuilds the targeted detail view with the edited scale and radius: "{name} updated: {scale}x
-// parent, radius {radius} mm" (three decimals each), the fields reloaded. "Choose a detail view
-// to edit" without a target (or fields loaded for another view), "Detail view edit failed:
-// {reason}", "Detail view edit failed: view disappeared".
-std::expected<std::string, std::string> apply_detail_edit(DrawingModeState& state, ViewEditFields& fields);
-
-// Applies the edited break to the targeted broken view, the annotations following:
-// "{NAME} updated". "Choose a broken view to edit", "This view has no break to edit",
-// "Break edit failed: {reason}", "Break edit failed: view disappeared".
-std::expected<std::string, std::string> apply_break_edit(DrawingModeState& state, ViewEditFields& fields);
-
-// Takes the targeted view's break away, the annotations following: "Break removed".
-// "Choose a broken view to remove", "Remove break failed: {reason}".
-std::expected<std::string, std::string> remove_break_edit(DrawingModeState& state);
-
-// Moves the targeted projected view to the edited distance from its parent: "{name} moved", or
-// "{name} is already at that distance" when the placement left it where it was. "Choose a
-// projected view to move", the placement's own refusal, "Projected view move failed: view
-// disappeared".
-std::expected<std::string, std::string> apply_projected_move(DrawingModeState& state, const ViewEditFields& fields);
 
 }  // namespace cad::ui

@@ -3,7 +3,7 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/drawing_tab_files.h"
 
-#include "ui/drawing/drawing_tools.h"
+#include "drawing/drawing_tools.h"
 
 #include <algorithm>
 #include <utility>
@@ -127,11 +127,5 @@ void append_refreshed_sheet(DrawingModeState& state, DrawingSheetPage page) {
     load_drawing_sheets(state, std::move(changed));
     record_sheets_undo(state, std::move(before));
 }
-
-double active_sheet_scale(const DrawingModeState& state) {
-    return require_paper_scale(state.working.pdf_options.scale);
-}
-
-double scaled_pick_radius(const DrawingModeState& state) { return std::max(4.0 / active_sheet_scale(state), 4.0); }
 
 }  // namespace cad::ui

@@ -59,10 +59,4 @@ void replace_active_sheet(DrawingModeState& state, DrawingSheetPage page);
 // active sheet; one undo step.
 void append_refreshed_sheet(DrawingModeState& state, DrawingSheetPage page);
 
-// The working copy's sheet scale, or 1 when it is not finite and positive.
-double active_sheet_scale(const DrawingModeState& state);
-
-// The pick reach that must stay usable at small sheet scales: 4 / sheet scale, at least 4 mm.
-double scaled_pick_radius(const DrawingModeState& state);
-
 }  // namespace cad::ui

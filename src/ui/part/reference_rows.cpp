@@ -8,7 +8,7 @@
 #include <fmt/ranges.h>
 #include <imgui.h>
 
-#include "ui/kit/list_entries.h"
+#include "cad_core/list_entries.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/create_page.h"
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <variant>
 
+#include "drawing/drawing_tools.h"
 #include "drawing/view_bounds.h"
 #include "support/bracket_part.h"
 #include "support/rebuilt_block.h"
@@ -32,7 +33,6 @@
 #include "ui/drawing/drawing_section_commands.h"
 #include "ui/drawing/drawing_sheet_view.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/kit/painter.h"
 #include "ui/shell/app_files.h"

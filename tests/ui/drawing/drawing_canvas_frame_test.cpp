@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "drawing/drawing_sheets.h"
+#include "drawing/drawing_tools.h"
 #include "file_io/drawing_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/generated_drawing_mode.h"
@@ -29,7 +30,6 @@
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"

@@ -16,12 +16,12 @@
 
 #include <string>
 
+#include "drawing/drawing_symbol_edit.h"
 #include "support/annotated_drawing.h"
 #include "support/box_view.h"
 #include "support/view_selection.h"
 #include "ui/commands/confirm_delete.h"
 #include "ui/drawing/drawing_annotation_edits.h"
-#include "ui/drawing/drawing_symbol_edit.h"
 #include "ui/drawing/drawing_undo.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/state/delete_targets.h"

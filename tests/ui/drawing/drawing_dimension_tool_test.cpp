@@ -4,10 +4,12 @@
 // values); the dimension and annotation hit tests with equally near candidates settled by list
 // order; and the start of a reattach with its prompts.
 
-#include "ui/drawing/drawing_dimension_tool.h"
+#include "drawing/drawing_dimension_tool.h"
 #include "support/view_edges.h"
 
 #include <gtest/gtest.h>
+
+#include "ui/drawing/drawing_mode_state.h"
 
 #include <cmath>
 #include <numbers>
@@ -15,7 +17,7 @@
 #include <vector>
 
 #include "drawing/dimension_render.h"
-#include "ui/drawing/drawing_tools.h"
+#include "drawing/drawing_tools.h"
 
 namespace cad::ui {
 namespace {

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "document/assembly_doc.h"
+#include "drawing/drawing_tools.h"
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
 #include "support/special_values.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

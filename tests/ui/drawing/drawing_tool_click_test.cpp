@@ -17,10 +17,10 @@
 #include <variant>
 
 #include "drawing/dimension_render.h"
+#include "drawing/drawing_tools.h"
 #include "support/drawing_tool_names.h"
 #include "support/drawing_tool_sheet.h"
 #include "support/special_values.h"
-#include "ui/drawing/drawing_tools.h"
 
 namespace cad::ui {
 namespace {

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "drawing/drawing_dimension_tool.h"
 #include "drawing/drawing_sheets.h"
 #include "support/temp_dir.h"
 #include "ui/commands/delete_routing.h"
-#include "ui/drawing/drawing_dimension_tool.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "drawing/drawing_tools.h"
 #include "drawing/view_edit.h"
 #include "drawing/view_labels.h"
 #include "support/box_view.h"
 #include "support/recording_view_commands.h"
 #include "ui/drawing/drawing_detail_break_tools.h"
 #include "ui/drawing/drawing_properties_panel.h"
-#include "ui/drawing/drawing_tools.h"
 #include "ui/drawing/drawing_view_commands.h"
 #include "ui/kit/test_context.h"
 #include "ui/state/app_state.h"

@@ -1,10 +1,10 @@
-#include "ui/kit/list_entries.h"
+#include "cad_core/list_entries.h"
 
 #include <fmt/format.h>
 
 #include "cad_core/unicode.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::expected<std::vector<std::string>, std::string> parse_feature_control_frame
     return cells;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -4,9 +4,9 @@
 // frame without cells.
 #include <gtest/gtest.h>
 
-#include "ui/kit/list_entries.h"
+#include "cad_core/list_entries.h"
 
-using namespace cad::ui;
+using namespace cad;
 
 TEST(ListEntries, InstanceNumbers) {
     using Numbers = std::vector<std::uint32_t>;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cad::ui {
+namespace cad {
 
 // The numbers in typed order (duplicates kept), cut at every white-space character and comma;
 // empty pieces are passed over. Each piece is an optional '+' and decimal digits up to
@@ -23,4 +23,4 @@ std::optional<std::string_view> next_frame_cell(std::string_view& rest);
 // Every cell in order, or "Feature control frame: enter one or more cells separated by |".
 std::expected<std::vector<std::string>, std::string> parse_feature_control_frame(std::string_view text);
 
-}  // namespace cad::ui
+}  // namespace cad

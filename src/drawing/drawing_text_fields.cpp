@@ -1,13 +1,13 @@
-#include "ui/drawing/drawing_text_fields.h"
+#include "drawing/drawing_text_fields.h"
 
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "cad_core/decimal_number.h"
 #include "cad_core/unicode.h"
-#include "ui/kit/length_entry.h"
 
-namespace cad::ui {
+namespace cad {
 
 std::expected<std::optional<double>, std::string> parse_optional_number(std::string_view label, std::string_view text) {
     const std::string_view trimmed = trim_unicode_whitespace(text);
@@ -19,4 +19,4 @@ std::expected<std::optional<double>, std::string> parse_optional_number(std::str
 
 std::string_view precision_suffix(bool has_decimals) { return has_decimals ? " decimals" : " decimals (whole number)"; }
 
-}  // namespace cad::ui
+}  // namespace cad

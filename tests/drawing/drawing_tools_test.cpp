@@ -6,10 +6,11 @@
 
 #include <string>
 
+#include "drawing/drawing_sheets.h"
+#include "drawing/drawing_tools.h"
 #include "support/drawing_tool_names.h"
-#include "ui/drawing/drawing_tools.h"
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 DrawingView view_named(ViewId id, std::string name) {
@@ -19,8 +20,15 @@ DrawingView view_named(ViewId id, std::string name) {
     return view;
 }
 
-DrawingModeState with_every_pick() {
-    DrawingModeState s = default_drawing_mode_state();
+// The editing state of a new drawing's first sheet.
+SheetEditState new_sheet() {
+    SheetEditState s;
+    s.working = new_drawing_document().sheets.front();
+    return s;
+}
+
+SheetEditState with_every_pick() {
+    SheetEditState s = new_sheet();
     s.dimension_first_pick = DrawingPick{DrawingPickKind::Edge, 1, 2, 0};
     s.dimension_second_pick = DrawingPick{};
     s.detail_stage = detail_stage::CentrePicked{{1, 2}};
@@ -63,7 +71,7 @@ TEST(DrawingTools, ToolChangeClearsEveryPickAndKeepsTheNoteOnlyForAnnotationTool
                           {K::FlatPattern, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(drawing_tool_name(c.kind));
-        DrawingModeState s = with_every_pick();
+        SheetEditState s = with_every_pick();
         set_drawing_tool(s, c.kind);
         EXPECT_EQ(s.active_tool, c.kind);
         EXPECT_FALSE(s.dimension_first_pick || s.dimension_second_pick || s.centerline_first_edge ||
@@ -81,7 +89,7 @@ TEST(DrawingTools, ToolChangeClearsEveryPickAndKeepsTheNoteOnlyForAnnotationTool
 }
 
 TEST(DrawingTools, DefaultsOfTheViewTools) {
-    DrawingModeState s = default_drawing_mode_state();
+    SheetEditState s = new_sheet();
     s.detail_parent_view = 77;
     s.detail_scale = 5;
     set_drawing_tool(s, DrawingToolKind::Detail);  // no views: the parent stays
@@ -120,7 +128,7 @@ TEST(DrawingTools, DefaultsOfTheViewTools) {
 }
 
 TEST(DrawingTools, SymbolTextsAreFilledOnlyWhenBlank) {
-    DrawingModeState s = default_drawing_mode_state();
+    SheetEditState s = new_sheet();
     s.frame_cells_text = "   ";
     set_drawing_tool(s, DrawingToolKind::FeatureControlFrame);
     EXPECT_EQ(s.frame_cells_text, "POSITION|0.1|A");
@@ -135,7 +143,7 @@ TEST(DrawingTools, SymbolTextsAreFilledOnlyWhenBlank) {
 }
 
 TEST(DrawingTools, FirstFreeSectionLabel) {
-    DrawingModeState s = default_drawing_mode_state();
+    SheetEditState s = new_sheet();
     s.working.views = {view_named(1, "SECTION A-A"), view_named(2, "SECTION B-B")};
     EXPECT_EQ(first_free_section_label(s), "SECTION C-C");
 
@@ -150,4 +158,4 @@ TEST(DrawingTools, FirstFreeSectionLabel) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cad::ui {
+namespace cad {
 
 // The trimmed text as a number: none when it is empty, "{label} must be a finite number" when
 // it is not a decimal number or does not fit a finite double.
@@ -20,4 +20,4 @@ std::expected<std::optional<double>, std::string> parse_optional_number(std::str
 // (whole number)" when it shows none.
 std::string_view precision_suffix(bool has_decimals);
 
-}  // namespace cad::ui
+}  // namespace cad

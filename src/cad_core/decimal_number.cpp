@@ -1,9 +1,9 @@
-#include "ui/kit/length_entry.h"
+#include "cad_core/decimal_number.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace cad::ui {
+namespace cad {
 
 std::optional<double> parse_decimal_number(std::string_view text) {
     // from_chars takes no '+' and, besides the decimal syntax, "inf" and "nan": check the shape
@@ -36,4 +36,4 @@ std::optional<double> parse_decimal_number(std::string_view text) {
     return text.front() == '-' ? -v : v;
 }
 
-}  // namespace cad::ui
+}  // namespace cad

@@ -1,4 +1,4 @@
-#include "ui/drawing/drawing_dimension_tool.h"
+#include "drawing/drawing_dimension_tool.h"
 
 #include <fmt/format.h>
 
@@ -13,10 +13,9 @@
 #include "drawing/drawing_edge_geometry.h"
 #include "drawing/drawing_pick_utils.h"
 #include "drawing/drawing_sheets.h"
-#include "ui/drawing/drawing_tools.h"
-#include "ui/drawing/drawing_working_copy.h"
+#include "drawing/drawing_tools.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -24,7 +23,7 @@ namespace {
 // the same item.
 constexpr double kTieBand = 0.01;
 
-std::span<const DrawingView> views_of(const DrawingModeState& state) { return state.working.views; }
+std::span<const DrawingView> views_of(const SheetEditState& state) { return state.working.views; }
 
 // The attachment a pick stands for: an edge end, the middle of a straight edge, a circle's centre.
 EdgeAttachment pick_attachment(const DrawingPick& pick) {
@@ -36,7 +35,7 @@ EdgeAttachment pick_attachment(const DrawingPick& pick) {
     return edge_attachment::Point{EdgePoint{pick.view, pick.edge, pick.point}};
 }
 
-std::string first_pick_prompt(const DrawingModeState& state, const DrawingPick& pick) {
+std::string first_pick_prompt(const SheetEditState& state, const DrawingPick& pick) {
     switch (pick.kind) {
         case DrawingPickKind::Vertex: return "Dimension: pick the second endpoint";
         case DrawingPickKind::Edge: return "Dimension: click to place the length, or pick a second item";
@@ -81,7 +80,7 @@ std::optional<std::size_t> nearest_hit(const List& list, Distance distance) {
 
 }  // namespace
 
-std::expected<std::string, std::string> commit_dimension_from_picks(DrawingModeState& state, const DrawingPick& first,
+std::expected<std::string, std::string> commit_dimension_from_picks(SheetEditState& state, const DrawingPick& first,
                                                                     const std::optional<DrawingPick>& second, double x,
                                                                     double y) {
     auto dimension = dimension_from_picks(views_of(state), first, second, Point2{x, y});
@@ -95,7 +94,7 @@ std::expected<std::string, std::string> commit_dimension_from_picks(DrawingModeS
     return text;
 }
 
-std::expected<std::string, std::string> dimension_tool_click(DrawingModeState& state, double x, double y) {
+std::expected<std::string, std::string> dimension_tool_click(SheetEditState& state, double x, double y) {
     if (state.dimension_first_pick && state.dimension_second_pick) {
         const DrawingPick first = *state.dimension_first_pick;
         const DrawingPick second = *state.dimension_second_pick;
@@ -132,7 +131,7 @@ std::expected<std::string, std::string> dimension_tool_click(DrawingModeState& s
     return "Dimension: click to place the label";
 }
 
-std::optional<std::size_t> dimension_at_point(const DrawingModeState& state, double x, double y) {
+std::optional<std::size_t> dimension_at_point(const SheetEditState& state, double x, double y) {
     const double scale = active_sheet_scale(state);
     const Point2 query{x, y};
     return nearest_hit(state.working.dimensions, [&](std::size_t i, const Dimension& dimension) {
@@ -140,7 +139,7 @@ std::optional<std::size_t> dimension_at_point(const DrawingModeState& state, dou
     });
 }
 
-std::optional<std::size_t> annotation_at_point(const DrawingModeState& state, double x, double y) {
+std::optional<std::size_t> annotation_at_point(const SheetEditState& state, double x, double y) {
     const Point2 query{x, y};
     return nearest_hit(state.working.annotations.annotations, [&](std::size_t i, const DrawingAnnotation& annotation) {
         return annotation_anchor_distance(views_of(state), query, i, annotation);
@@ -149,7 +148,7 @@ std::optional<std::size_t> annotation_at_point(const DrawingModeState& state, do
 
 namespace {
 
-void start_reattach(DrawingModeState& state, ReattachKind kind, std::size_t target,
+void start_reattach(SheetEditState& state, ReattachKind kind, std::size_t target,
                     std::vector<std::uint32_t> picks_required) {
     clear_pending_picks(state);
     state.active_tool = DrawingToolKind::Select;
@@ -158,7 +157,7 @@ void start_reattach(DrawingModeState& state, ReattachKind kind, std::size_t targ
 
 }  // namespace
 
-void begin_dimension_reattach(DrawingModeState& state, std::size_t index) {
+void begin_dimension_reattach(SheetEditState& state, std::size_t index) {
     std::vector<std::uint32_t> slots;
     if (index < state.working.dimensions.size()) {
         for (std::uint64_t slot : unresolved_endpoint_indices(state.working.dimensions[index]))
@@ -167,7 +166,7 @@ void begin_dimension_reattach(DrawingModeState& state, std::size_t index) {
     start_reattach(state, ReattachKind::Dimension, index, std::move(slots));
 }
 
-void begin_annotation_reattach(DrawingModeState& state, std::size_t index) {
+void begin_annotation_reattach(SheetEditState& state, std::size_t index) {
     const auto& annotations = state.working.annotations.annotations;
     const bool centerline =
         index < annotations.size() && std::holds_alternative<drawing_annotation::Centerline>(annotations[index]);
@@ -175,7 +174,7 @@ void begin_annotation_reattach(DrawingModeState& state, std::size_t index) {
                    centerline ? std::vector<std::uint32_t>{0, 1} : std::vector<std::uint32_t>{0});
 }
 
-std::optional<std::string> reattach_prompt(const DrawingModeState& state) {
+std::optional<std::string> reattach_prompt(const SheetEditState& state) {
     const ReattachState& r = state.reattach;
     if (r.kind == ReattachKind::None) return std::nullopt;
     const std::size_t required = r.picks_required.size();
@@ -187,4 +186,4 @@ std::optional<std::string> reattach_prompt(const DrawingModeState& state) {
     return "Reattach: click an edge on the drawing";
 }
 
-}  // namespace cad::ui
+}  // namespace cad

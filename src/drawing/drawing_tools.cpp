@@ -1,12 +1,11 @@
-#include "ui/drawing/drawing_tools.h"
+#include "drawing/drawing_tools.h"
 
 #include <fmt/format.h>
 #include <array>
 
 #include "cad_core/unicode.h"
-#include "ui/state/app_command.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -31,7 +30,7 @@ bool keeps_selected_note(DrawingToolKind kind) {
 
 }  // namespace
 
-void clear_pending_picks(DrawingModeState& state) {
+void clear_pending_picks(SheetEditState& state) {
     state.dimension_first_pick.reset();
     state.dimension_second_pick.reset();
     state.detail_stage = detail_stage::Idle{};
@@ -49,7 +48,7 @@ void clear_pending_picks(DrawingModeState& state) {
     state.reattach = ReattachState{};
 }
 
-void set_drawing_tool(DrawingModeState& state, DrawingToolKind kind) {
+void set_drawing_tool(SheetEditState& state, DrawingToolKind kind) {
     clear_pending_picks(state);
     if (!keeps_selected_note(kind)) state.selected_note.reset();
     state.active_tool = kind;
@@ -88,9 +87,9 @@ void set_drawing_tool(DrawingModeState& state, DrawingToolKind kind) {
     }
 }
 
-void reset_drawing_tool_state(DrawingModeState& state) { set_drawing_tool(state, DrawingToolKind::Select); }
+void reset_drawing_tool_state(SheetEditState& state) { set_drawing_tool(state, DrawingToolKind::Select); }
 
-std::string first_free_section_label(const DrawingModeState& state) {
+std::string first_free_section_label(const SheetEditState& state) {
     const auto& views = state.working.views;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         if (letter == 'I' || letter == 'O') continue;
@@ -107,4 +106,4 @@ std::string first_free_section_label(const DrawingModeState& state) {
     return fmt::format("SECTION {}", views.size() + 1);
 }
 
-}  // namespace cad::ui
+}  // namespace cad

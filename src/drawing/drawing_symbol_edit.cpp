@@ -1,7 +1,7 @@
 // Selecting placed GD&T symbols and centre annotations into the edit fields, and rebuilding a
 // symbol from them.
 
-#include "ui/drawing/drawing_symbol_edit.h"
+#include "drawing/drawing_symbol_edit.h"
 
 #include <cmath>
 #include <type_traits>
@@ -9,13 +9,13 @@
 #include <variant>
 
 #include "cad_core/format.h"
+#include "cad_core/list_entries.h"
 #include "cad_core/unicode.h"
 #include "drawing/drawing_annotations.h"
-#include "ui/drawing/drawing_text_fields.h"
-#include "ui/drawing/drawing_tools.h"
-#include "ui/kit/list_entries.h"
+#include "drawing/drawing_text_fields.h"
+#include "drawing/drawing_tools.h"
 
-namespace cad::ui {
+namespace cad {
 
 namespace {
 
@@ -35,7 +35,7 @@ std::string number_or_empty(const std::optional<double>& value) {
 }
 
 // The symbol's own tool, without the defaults a fresh tool fills in: the fields show the symbol.
-void activate_symbol_tool(DrawingModeState& state, DrawingToolKind kind) {
+void activate_symbol_tool(SheetEditState& state, DrawingToolKind kind) {
     clear_pending_picks(state);
     state.active_tool = kind;
 }
@@ -44,7 +44,7 @@ void activate_symbol_tool(DrawingModeState& state, DrawingToolKind kind) {
 
 bool is_gdt_annotation(const DrawingAnnotation& annotation) { return gdt_symbol_position(annotation).has_value(); }
 
-std::optional<std::size_t> pick_gdt_annotation_at(DrawingModeState& state, double x, double y) {
+std::optional<std::size_t> pick_gdt_annotation_at(SheetEditState& state, double x, double y) {
     std::optional<std::size_t> best;
     double best_distance = 0;
     const auto& annotations = state.working.annotations.annotations;
@@ -62,7 +62,7 @@ std::optional<std::size_t> pick_gdt_annotation_at(DrawingModeState& state, doubl
     return best;
 }
 
-void select_gdt_annotation(DrawingModeState& state, std::optional<std::size_t> index) {
+void select_gdt_annotation(SheetEditState& state, std::optional<std::size_t> index) {
     state.selected_gdt_symbol = index;
     state.frame_cells_text.clear();
     state.datum_letter.clear();
@@ -98,7 +98,7 @@ void select_gdt_annotation(DrawingModeState& state, std::optional<std::size_t> i
     }
 }
 
-std::expected<SurfaceFinishRequirement, std::string> surface_finish_from_fields(const DrawingModeState& state) {
+std::expected<SurfaceFinishRequirement, std::string> surface_finish_from_fields(const SheetEditState& state) {
     auto roughness = parse_optional_number("roughness", state.finish_roughness);
     if (!roughness) return std::unexpected(std::move(roughness.error()));
     SurfaceFinishRequirement r;
@@ -109,7 +109,7 @@ std::expected<SurfaceFinishRequirement, std::string> surface_finish_from_fields(
     return r;
 }
 
-std::expected<WeldSymbolData, std::string> weld_symbol_from_fields(const DrawingModeState& state) {
+std::expected<WeldSymbolData, std::string> weld_symbol_from_fields(const SheetEditState& state) {
     auto size = parse_optional_number("weld size", state.weld_size);
     if (!size) return std::unexpected(std::move(size.error()));
     auto length = parse_optional_number("weld length", state.weld_length);
@@ -127,7 +127,7 @@ std::expected<WeldSymbolData, std::string> weld_symbol_from_fields(const Drawing
     return w;
 }
 
-bool apply_gdt_annotation_edit(DrawingModeState& state) {
+bool apply_gdt_annotation_edit(SheetEditState& state) {
     if (!state.selected_gdt_symbol) return false;
     auto& annotations = state.working.annotations.annotations;
     const std::size_t index = *state.selected_gdt_symbol;
@@ -164,7 +164,7 @@ bool apply_gdt_annotation_edit(DrawingModeState& state) {
     return false;
 }
 
-void select_center_annotation(DrawingModeState& state, std::optional<std::size_t> index) {
+void select_center_annotation(SheetEditState& state, std::optional<std::size_t> index) {
     state.center_edit_target = index;
     state.center_mark_size_text.clear();
     state.center_mark_suppressed = false;
@@ -184,4 +184,4 @@ void select_center_annotation(DrawingModeState& state, std::optional<std::size_t
     state.center_edit_target.reset();
 }
 
-}  // namespace cad::ui
+}  // namespace cad

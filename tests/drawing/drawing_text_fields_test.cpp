@@ -2,11 +2,11 @@
 // meaning none and anything not a finite decimal refused with the field's label; and the two
 // precision suffixes.
 
-#include "ui/drawing/drawing_text_fields.h"
+#include "drawing/drawing_text_fields.h"
 
 #include <gtest/gtest.h>
 
-namespace cad::ui {
+namespace cad {
 namespace {
 
 TEST(DrawingTextFields, OptionalNumbers) {
@@ -38,4 +38,4 @@ TEST(DrawingTextFields, PrecisionSuffix) {
 }
 
 }  // namespace
-}  // namespace cad::ui
+}  // namespace cad

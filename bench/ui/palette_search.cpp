@@ -13,7 +13,7 @@
 
 #include "bench_app_state.h"
 #include "ui/commands/command_palette.h"
-#include "ui/state/command_palette_state.h"
+#include "ui/commands/command_palette_state.h"
 
 namespace cad::ui {
 namespace {
@@ -23,7 +23,7 @@ AppState bench_state() {
     for (int i = 0; i < 50; ++i) app.template_files.push_back(fmt::format("/t/template-{:02}.cadpart", i));
     for (int i = 0; i < 20; ++i) app.active_session().part.configurations[fmt::format("Config {:02}", i)] = {};
     app.active_session().part.active_config = "Config 03";
-    app.command_palette().recent_commands = {CommandKind::BeginExtrude, CommandKind::Undo, CommandKind::ZoomToFit};
+    command_palette(app).recent_commands = {CommandKind::BeginExtrude, CommandKind::Undo, CommandKind::ZoomToFit};
     return app;
 }
 

@@ -23,10 +23,10 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/cancel_command.h"
 #include "ui/commands/command_executor.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_palette_state.h"
 
 namespace cad {
 namespace {
@@ -156,13 +156,13 @@ TEST_F(AccessNames, APartsWindows) {
     command(CommandKind::DocumentProperties, "the Document Properties window");
     state().document_properties_open = false;
     command(CommandKind::OpenCommandPalette, "the command palette");
-    state().command_palette().open = false;
+    state().command_palette_open = false;
     command(CommandKind::ToggleMeasure, "the Measure panel");
     ui::dispatch_app_command(state(), CommandKind::ToggleMeasure);
     command(CommandKind::NewDocument, "the New Document window");
     state().new_document_open = false;
     command(CommandKind::Customize, "the shortcut bar customiser");
-    state().customize().open = false;
+    state().bar_customiser_open = false;
 }
 
 TEST_F(AccessNames, APartsFeaturePages) {

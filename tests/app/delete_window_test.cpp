@@ -14,7 +14,7 @@
 // The X11 headers come last: they define macros such as None.
 #include "document/undo.h"
 #include "main_window_fixture.h"
-#include "ui/state/command_palette_state.h"
+#include "ui/commands/command_palette_state.h"
 
 #include <X11/keysym.h>
 
@@ -55,7 +55,7 @@ TEST_F(MainWindow, DeleteAsksConfirmDeleteAndUndoBringsTheFeatureBack) {
     EXPECT_EQ(feature_names(state.active_session().part), (std::vector<std::string>{"Plane1", "Plane2"}));
     x.tap(*found, XK_s);
     frames(2);
-    EXPECT_FALSE(state.command_palette().open) << "the open question holds the S key";
+    EXPECT_FALSE(state.command_palette_open) << "the open question holds the S key";
 
     x.tap(*found, XK_Return);
     frames(3);

@@ -11,7 +11,7 @@
 
 // The X11 headers come last: they define macros such as None.
 #include "main_window_fixture.h"
-#include "ui/state/command_palette_state.h"
+#include "ui/commands/command_palette_state.h"
 
 #include <X11/keysym.h>
 
@@ -25,20 +25,20 @@ TEST_F(MainWindow, CtrlKTypedQueryAndEnterRunWireframe) {
 
     x.tap_with_ctrl(*found, XK_k);
     frames(3);
-    ASSERT_TRUE(state.command_palette().open) << "Ctrl+K opens the palette";
-    EXPECT_EQ(state.command_palette().kind, ui::PaletteKind::Palette);
+    ASSERT_TRUE(state.command_palette_open) << "Ctrl+K opens the palette";
+    EXPECT_EQ(command_palette(state).kind, ui::PaletteKind::Palette);
 
     for (KeySym k : {XK_w, XK_i, XK_r, XK_e}) {
         x.tap(*found, k);
         frames(2);
     }
-    EXPECT_EQ(state.command_palette().query, "wire");
+    EXPECT_EQ(command_palette(state).query, "wire");
     x.tap(*found, XK_Return);
     frames(3);
     EXPECT_EQ(state.active_session().display_mode, DisplayMode::Wireframe);
-    EXPECT_FALSE(state.command_palette().open) << "a pick closes the palette";
-    ASSERT_FALSE(state.command_palette().recent_commands.empty());
-    EXPECT_EQ(state.command_palette().recent_commands.front(), ui::command::display_mode(DisplayMode::Wireframe));
+    EXPECT_FALSE(state.command_palette_open) << "a pick closes the palette";
+    ASSERT_FALSE(command_palette(state).recent_commands.empty());
+    EXPECT_EQ(command_palette(state).recent_commands.front(), ui::command::display_mode(DisplayMode::Wireframe));
 }
 
 TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
@@ -48,10 +48,10 @@ TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
 
     x.tap(*found, XK_s);
     frames(3);
-    ASSERT_TRUE(state.command_palette().open) << "S opens the bar";
-    EXPECT_EQ(state.command_palette().kind, ui::PaletteKind::PartBar);
-    ASSERT_TRUE(state.command_palette().anchor);
-    EXPECT_EQ(*state.command_palette().anchor, (ui::Pos2{840, 490})) << "the bar stands at the pointer";
+    ASSERT_TRUE(state.command_palette_open) << "S opens the bar";
+    EXPECT_EQ(command_palette(state).kind, ui::PaletteKind::PartBar);
+    ASSERT_TRUE(command_palette(state).anchor);
+    EXPECT_EQ(*command_palette(state).anchor, (ui::Pos2{840, 490})) << "the bar stands at the pointer";
 
     // The popup's command buttons, as a test mode would find them.
     const ImGuiID popup = ImHashStr("part_shortcut_palette");
@@ -69,16 +69,16 @@ TEST_F(MainWindow, SShowsThePartBarAndEscapeClosesIt) {
 
     x.tap(*found, XK_Escape);
     frames(3);
-    EXPECT_FALSE(state.command_palette().open) << "Escape closes the bar";
+    EXPECT_FALSE(state.command_palette_open) << "Escape closes the bar";
     EXPECT_EQ(state.status_text, "Ready") << "and cancels nothing else";
 
     // A bar belongs to its kind of work: it closes when the mode changes under it.
     x.tap(*found, XK_s);
     frames(3);
-    ASSERT_TRUE(state.command_palette().open);
+    ASSERT_TRUE(state.command_palette_open);
     app->state.active_session().editor_mode = ui::EditorMode::Sketch;
     frames(1);
-    EXPECT_FALSE(state.command_palette().open);
+    EXPECT_FALSE(state.command_palette_open);
 }
 
 TEST_F(MainWindow, TheBarsRightClickMenuOpensTheCustomiser) {
@@ -88,18 +88,18 @@ TEST_F(MainWindow, TheBarsRightClickMenuOpensTheCustomiser) {
 
     x.tap(*found, XK_s);
     frames(3);
-    ASSERT_TRUE(state.command_palette().open);
+    ASSERT_TRUE(state.command_palette_open);
     ASSERT_TRUE(click(x, *found, "More commands\u2026", Button3));
-    EXPECT_TRUE(state.command_palette().open) << "a right click is no press outside";
-    EXPECT_FALSE(state.customize().open);
+    EXPECT_TRUE(state.command_palette_open) << "a right click is no press outside";
+    EXPECT_FALSE(state.bar_customiser_open);
     const ui::AccessNode* entry = nullptr;
     for (const ui::AccessNode& n : shell->ui().access().nodes())
         if (n.role == ui::AccessRole::MenuItem && n.label == "Customize\u2026") entry = &n;
     ASSERT_TRUE(entry) << "the menu's one entry";
     ASSERT_TRUE(click(x, *found, entry));
-    EXPECT_TRUE(state.customize().open);
-    EXPECT_EQ(state.customize().bar, static_cast<std::uint8_t>(ui::ShortcutBar::Part));
-    EXPECT_FALSE(state.command_palette().open) << "the bar gives way to the customiser";
+    EXPECT_TRUE(state.bar_customiser_open);
+    EXPECT_EQ(bar_customiser(app->state).bar, static_cast<std::uint8_t>(ui::ShortcutBar::Part));
+    EXPECT_FALSE(state.command_palette_open) << "the bar gives way to the customiser";
 }
 
 }  // namespace

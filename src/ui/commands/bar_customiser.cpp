@@ -10,6 +10,7 @@
 
 #include "cad_core/unicode.h"
 #include "ui/commands/command_availability.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_registry.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/choice_lists.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 
@@ -136,7 +136,7 @@ struct CustomizerFrame {
 };
 
 void bar_selector(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    BarCustomizerState& c = state.customize();
+    BarCustomizerState& c = bar_customiser(state);
     std::array<std::string, kShortcutBarCount> texts;
     std::array<std::string_view, kShortcutBarCount> labels;
     for (std::uint8_t b = 0; b < kShortcutBarCount; ++b) {
@@ -169,7 +169,7 @@ void paint_icon(UiContext& ctx, const Rect& rect, const AppCommand& command, boo
 }
 
 void bar_rows(UiContext& ctx, AppState& state, const CustomizerFrame& f) {
-    BarCustomizerState& c = state.customize();
+    BarCustomizerState& c = bar_customiser(state);
     const auto bar = static_cast<ShortcutBar>(c.bar);
     if (f.rows.empty()) {
         label(ctx, fmt::format("The {} shortcut bar is empty: the S key opens command search there. Add commands "
@@ -198,7 +198,7 @@ void bar_rows(UiContext& ctx, AppState& state, const CustomizerFrame& f) {
 }
 
 void reorder_buttons(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    const BarCustomizerState& c = state.customize();
+    const BarCustomizerState& c = bar_customiser(state);
     struct MoveButton {
         std::string_view text;
         std::optional<MoveDirection> direction;  // none: remove
@@ -227,7 +227,7 @@ void reorder_buttons(UiContext& ctx, AppState& state, CustomizerFrame& f) {
 }
 
 void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    BarCustomizerState& c = state.customize();
+    BarCustomizerState& c = bar_customiser(state);
     label(ctx, "Add commands", kHeadingStyle);
     label(ctx, "Find command");
     ImGui::SameLine();
@@ -290,7 +290,7 @@ void add_commands(UiContext& ctx, AppState& state, CustomizerFrame& f) {
 }
 
 void reset_and_close(UiContext& ctx, AppState& state, CustomizerFrame& f) {
-    const auto bar = static_cast<ShortcutBar>(state.customize().bar);
+    const auto bar = static_cast<ShortcutBar>(bar_customiser(state).bar);
     if (button(ctx, "Reset to Defaults", f.customised).clicked) f.reset = true;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         if (f.customised) {
@@ -306,17 +306,18 @@ void reset_and_close(UiContext& ctx, AppState& state, CustomizerFrame& f) {
 
 }  // namespace
 
-void open_customize_bar(BarCustomizerState& c, const ShortcutBarSettings& bars, ShortcutBar bar) {
+void open_customize_bar(AppState& state, ShortcutBar bar) {
+    BarCustomizerState& c = bar_customiser(state);
     c.bar = static_cast<std::uint8_t>(bar);
-    c.target_row = last_row(current_shortcut_bar(bars, bar));
+    c.target_row = last_row(current_shortcut_bar(state.shortcut_bars, bar));
     c.filter.clear();
     c.picked.reset();
-    c.open = true;
+    state.bar_customiser_open = true;
 }
 
 void customize_window(UiContext& ctx, AppState& state) {
-    BarCustomizerState& c = state.customize();
-    if (!c.open) return;
+    BarCustomizerState& c = bar_customiser(state);
+    if (!state.bar_customiser_open) return;
     const bool escape = ctx.input().key_pressed(Key::Escape);
     const bool focus_held = ImGui::GetIO().WantTextInput;
 
@@ -357,7 +358,7 @@ void customize_window(UiContext& ctx, AppState& state) {
             set_shortcut_bar_rows(state, bar, std::move(edited));
         }
     }
-    if ((escape && !focus_held) || f.close || !window_open) c.open = false;
+    if ((escape && !focus_held) || f.close || !window_open) state.bar_customiser_open = false;
 }
 
 }  // namespace cad::ui

@@ -6,7 +6,7 @@
 
 #include "cad_core/unicode.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/command_palette_state.h"
+#include "ui/commands/command_palette_state.h"
 
 namespace cad::ui {
 
@@ -127,7 +127,7 @@ PaletteContext palette_ranking_context(const AppState& state) {
     context.preferred_tabs.push_back(state.command_manager_tab);
     if (const CommandTab home = home_tab(state.active_session()); home != state.command_manager_tab)
         context.preferred_tabs.push_back(home);
-    context.recent_commands = state.command_palette().recent_commands;
+    context.recent_commands = command_palette(state).recent_commands;
     return context;
 }
 
@@ -247,8 +247,9 @@ PaletteOutcome palette_enter(const AppState& state, std::span<const PaletteEntry
     return outcome;
 }
 
-void open_command_palette(CommandPaletteState& p, std::optional<std::uint32_t> focused_widget) {
-    p.open = true;
+void open_command_palette(AppState& state, std::optional<std::uint32_t> focused_widget) {
+    CommandPaletteState& p = command_palette(state);
+    state.command_palette_open = true;
     p.kind = PaletteKind::Palette;
     p.anchor.reset();
     p.query.clear();
@@ -258,15 +259,16 @@ void open_command_palette(CommandPaletteState& p, std::optional<std::uint32_t> f
     p.first_frame = true;
 }
 
-std::optional<std::uint32_t> close_command_palette(CommandPaletteState& p) {
-    p.open = false;
+std::optional<std::uint32_t> close_command_palette(AppState& state) {
+    CommandPaletteState& p = command_palette(state);
+    state.command_palette_open = false;
     p.anchor.reset();
     p.first_frame = false;
     return std::exchange(p.restore_focus, std::nullopt);
 }
 
 void run_picked_command(AppState& state, const AppCommand& command) {
-    remember_picked_command(state.command_palette().recent_commands, command);
+    remember_picked_command(command_palette(state).recent_commands, command);
     dispatch_app_command(state, command);
 }
 

@@ -77,9 +77,9 @@ struct PaletteOutcome {
 PaletteOutcome palette_enter(const AppState& state, std::span<const PaletteEntry> rows, std::size_t highlight);
 
 // Opening and closing, shared by Ctrl+K, the OpenCommandPalette command and the bar popups.
-void open_command_palette(CommandPaletteState& palette, std::optional<std::uint32_t> focused_widget);
+void open_command_palette(AppState& state, std::optional<std::uint32_t> focused_widget);
 // Clears the open flag and the anchor; answers the widget to give the keyboard focus back to.
-std::optional<std::uint32_t> close_command_palette(CommandPaletteState& palette);
+std::optional<std::uint32_t> close_command_palette(AppState& state);
 // A command picked in the palette or on a bar: remembered, then run through the dispatcher.
 void run_picked_command(AppState& state, const AppCommand& command);
 

@@ -9,6 +9,7 @@
 #include "ui/commands/bar_customiser.h"
 #include "ui/commands/command_manager_buttons.h"
 #include "ui/commands/command_palette.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/shortcut_bars.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/command_icons.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/view3d/viewport_menus.h"
 
 namespace cad::ui {
@@ -31,8 +31,7 @@ constexpr ImGuiWindowFlags kPopupFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
 constexpr float kPaletteIconSide = 16.0f;  // the command icon of a palette row
 
 void close_and_restore_focus(UiContext& ctx, AppState& state) {
-    if (auto back = close_command_palette(state.command_palette()))
-        ctx.access().push_request({*back, AccessAction::Focus, {}});
+    if (auto back = close_command_palette(state)) ctx.access().push_request({*back, AccessAction::Focus, {}});
 }
 
 bool primary_pressed_outside(UiContext& ctx, const Rect& rect) {
@@ -97,7 +96,7 @@ std::optional<std::size_t> palette_result_rows(UiContext& ctx, const std::vector
 }
 
 void command_palette_window(UiContext& ctx, AppState& state) {
-    CommandPaletteState& p = state.command_palette();
+    CommandPaletteState& p = command_palette(state);
     const std::vector<PaletteEntry> entries = build_palette_entries(state);
     const PaletteContext context = palette_ranking_context(state);
     const Pos2 screen = ctx.input().screen_size();
@@ -153,7 +152,7 @@ void command_palette_window(UiContext& ctx, AppState& state) {
 void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
     CommandRows groups = current_shortcut_bar(state.shortcut_bars, bar);
     if (bar == ShortcutBar::Sketch) groups.push_back({CommandKind::ExitSketch});
-    const Rect rect = shortcut_bar_popup_rect(state.command_palette().anchor, ctx.input().screen_size(), groups);
+    const Rect rect = shortcut_bar_popup_rect(command_palette(state).anchor, ctx.input().screen_size(), groups);
 
     std::optional<AppCommand> picked;
     bool customize = false, more = false, menu_open = false;
@@ -190,10 +189,10 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
         run_picked_command(state, *picked);
     } else if (customize) {
         close_and_restore_focus(ctx, state);
-        open_customize_bar(state.customize(), state.shortcut_bars, bar);
+        open_customize_bar(state, bar);
     } else if (more) {
-        const auto focus = state.command_palette().restore_focus;
-        open_command_palette(state.command_palette(), focus);
+        const auto focus = command_palette(state).restore_focus;
+        open_command_palette(state, focus);
     } else if (!menu_open && primary_pressed_outside(ctx, rect)) {
         // A press on the right-click menu, which may reach past the bar, is not a press outside.
         close_and_restore_focus(ctx, state);
@@ -203,8 +202,8 @@ void shortcut_bar_popup(UiContext& ctx, AppState& state, ShortcutBar bar) {
 }  // namespace
 
 void command_palette_controller(UiContext& ctx, AppState& state) {
-    if (!state.command_palette().open) return;
-    if (auto bar = bar_of_popup_kind(state.command_palette().kind)) {
+    if (!state.command_palette_open) return;
+    if (auto bar = bar_of_popup_kind(command_palette(state).kind)) {
         // The mode changed under the bar: it belongs to another kind of work now.
         if (*bar != shortcut_bar_for_mode(state.active_session().editor_mode))
             return close_and_restore_focus(ctx, state);

@@ -9,12 +9,12 @@
 
 #include "cad_core/unicode.h"
 #include "ui/commands/command_palette.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/kit/access_writers.h"
 #include "ui/kit/dialog_rows.h"
 #include "ui/kit/keys.h"
 #include "ui/kit/tip_row.h"
 #include "ui/kit/widgets.h"
-#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 
@@ -47,7 +47,7 @@ bool show_results(UiContext& ctx, const Rect& field, std::span<const PaletteEntr
 }  // namespace
 
 void command_search_field(UiContext& ctx, AppState& state, PendingCommand& slot) {
-    CommandSearchState& search = state.command_search();
+    CommandSearchState& search = command_search(state);
     std::string query = search.query;
     const Response field = text_field(ctx, "##command_search", query, kFieldHint, kFieldWidth);
     // Named for what it is, not for its hint, so a screen reader and the test mode find it.

@@ -2,7 +2,7 @@
 // The command search field of the top bar and the two small bodies it shares with the start-up
 // hints: the command finder's result list and the content of a getting-started guide.
 //
-// The field keeps its query and highlight in the application state (`state.command_search()`),
+// The field keeps its query and highlight in the application state (`command_search(state)`),
 // lists the matching commands of the registry in a popup under itself while it has the keyboard
 // and writes the chosen command into the top bar's pending-command slot, so it runs like a menu
 // command. User-interface thread, inside a toolkit window.

@@ -6,6 +6,7 @@
 #include "ui/assembly/interference_commands.h"
 #include "ui/commands/bar_customiser.h"
 #include "ui/commands/command_palette.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/delete_routing.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/commands/flat_pattern_exports.h"
@@ -16,7 +17,6 @@
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/part_command_handlers.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/command_poll.h"
 #include "ui/state/part_context.h"
 #include "ui/state/requests.h"
@@ -185,7 +185,7 @@ void register_commands_wing_commands(CommandTable& table) {
     table.add({K::OpenCommandPalette,
                "OpenCommandPalette",
                {command_icon::CommandPalette},
-               [](AppState& state, const AppCommand&) { open_command_palette(state.command_palette(), std::nullopt); },
+               [](AppState& state, const AppCommand&) { open_command_palette(state, std::nullopt); },
                nullptr,
                offers_of(kCommandsOffers, K::OpenCommandPalette),
                nullptr,
@@ -194,8 +194,7 @@ void register_commands_wing_commands(CommandTable& table) {
                "Customize",
                {command_icon::Options},
                [](AppState& state, const AppCommand&) {
-                   open_customize_bar(state.customize(), state.shortcut_bars,
-                                      shortcut_bar_for_mode(state.active_session().editor_mode));
+                   open_customize_bar(state, shortcut_bar_for_mode(state.active_session().editor_mode));
                },
                nullptr,
                offers_of(kCommandsOffers, K::Customize),

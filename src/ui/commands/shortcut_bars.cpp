@@ -11,13 +11,13 @@
 
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/command_palette.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_registry.h"
 #include "ui/commands/command_tabs.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"
@@ -256,10 +256,10 @@ ShortcutKeyAction shortcut_key_action(const ShortcutKeyInput& in, bool palette_o
 
 void open_shortcut_bar(AppState& state, std::optional<Pos2> pointer, std::optional<std::uint32_t> focused_widget) {
     const ShortcutBar bar = shortcut_bar_for_mode(state.active_session().editor_mode);
-    open_command_palette(state.command_palette(), focused_widget);
+    open_command_palette(state, focused_widget);
     if (current_shortcut_bar(state.shortcut_bars, bar).empty()) return;  // nothing on the bar: the full palette
-    state.command_palette().kind = popup_kind(bar);
-    state.command_palette().anchor = pointer;
+    command_palette(state).kind = popup_kind(bar);
+    command_palette(state).anchor = pointer;
 }
 
 namespace {
@@ -284,18 +284,17 @@ void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
         .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
         .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),
-        .keys_held = state.customize().open || state.pending_delete().has_value(),
+        .keys_held = state.bar_customiser_open || state.pending_delete().has_value(),
     };
-    const ShortcutKeyAction action = shortcut_key_action(keys, state.command_palette().open);
+    const ShortcutKeyAction action = shortcut_key_action(keys, state.command_palette_open);
     const ImGuiID active = ImGui::GetActiveID();
     const std::optional<std::uint32_t> focused = active ? std::optional<std::uint32_t>(active) : std::nullopt;
     switch (action) {
         case ShortcutKeyAction::Nothing: return;
-        case ShortcutKeyAction::OpenPalette: open_command_palette(state.command_palette(), focused); break;
+        case ShortcutKeyAction::OpenPalette: open_command_palette(state, focused); break;
         case ShortcutKeyAction::OpenBar: open_shortcut_bar(state, in.hover_pos(), focused); break;
         case ShortcutKeyAction::Close:
-            if (auto back = close_command_palette(state.command_palette()))
-                ctx.access().push_request({*back, AccessAction::Focus, {}});
+            if (auto back = close_command_palette(state)) ctx.access().push_request({*back, AccessAction::Focus, {}});
             break;
     }
     // The key is spent: Escape must not also cancel the active command.
@@ -322,11 +321,11 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .new_document_dialog = new_document_window_open(state),
         .tool_window = state.pending_commands.offset_plane_window_open || state.combine_split_open ||
                        state.equations_dialog_open || part_tab_state(state.active_session()).design_table.open ||
-                       part_tab_state(state.active_session()).sheet_metal_tables_open || state.command_palette().open ||
+                       part_tab_state(state.active_session()).sheet_metal_tables_open || state.command_palette_open ||
                        assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open ||
                        state.pending_delete().has_value(),
         .modal = modal_open || open_prompt_title(state).has_value(),
-        .customize_window = state.customize().open,
+        .customize_window = state.bar_customiser_open,
         .toolkit_wants_text = wants_text,
     };
 }

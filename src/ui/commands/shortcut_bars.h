@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_registry.h"
 #include "ui/kit/context.h"
 #include "ui/kit/geometry.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 

@@ -32,7 +32,6 @@
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/edit_target.h"
@@ -257,7 +256,7 @@ bool frame_window_open(const AppState& state) {
     return state.pending_delete() || state.combine_split_open || state.options_open || state.equations_dialog_open ||
            part_tab_state(state.active_session()).design_table.open || state.close_prompt_open ||
            state.new_document_open || state.document_properties_open || state.save_part_changes_prompt ||
-           state.command_palette().open;
+           state.command_palette_open;
 }
 
 // The arrows, Ctrl+F, Shift+F10, Left and Right while the tree owns the keyboard.

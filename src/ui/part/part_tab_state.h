@@ -16,11 +16,11 @@
 #include "ui/part/create_feature_pane_state.h"
 #include "ui/part/feature_handles_state.h"
 #include "ui/part/part_command_state.h"
+#include "ui/part/sheet_metal_panes_state.h"
 #include "ui/part/sheet_metal_tables_state.h"
 #include "ui/part/table_edit_state.h"
 #include "ui/state/feature_page_state.h"
 #include "ui/state/pm_box_ids.h"
-#include "ui/state/sheet_metal_panes_state.h"
 
 namespace cad::ui {
 
@@ -45,6 +45,8 @@ struct PartTabState {
     double offset_surface_distance_mm = 1.0;
     double move_face_offset_mm = 1.0;
     TrimPaneSettings trim_pane;  // the Trim Surface section of a surface body's page
+    // The Properties panel's sheet parameters typed but not yet set on this part.
+    PendingSheetParams pending_sheet_params;
 
     // ---- the in-view handle drag and dimension box of a feature's dimension (feature_edit.h)
     std::optional<HandleDragState> feature_drag;

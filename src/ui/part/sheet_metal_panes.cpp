@@ -62,7 +62,8 @@ bool relief_size_rows(UiContext& ctx, SheetParams& params, UnitSystem units) {
 
 void sheet_params_pane(UiContext& ctx, PartContext state, const SketchId& sketch) {
     const UnitSystem units = state.session.part.units;
-    SheetParams working = working_sheet_params(state.session.pending_sheet_params, state.session.part.sheet_params);
+    SheetParams working =
+        working_sheet_params(part_tab_state(state.session).pending_sheet_params, state.session.part.sheet_params);
 
     const std::uint64_t mark = ctx.field_refusals().mark();
     const double thickness_before = working.thickness_mm;
@@ -73,12 +74,13 @@ void sheet_params_pane(UiContext& ctx, PartContext state, const SketchId& sketch
     relief_kind_row(ctx, working.relief);
     relief_size_rows(ctx, working, units);
 
-    state.session.pending_sheet_params = {.working = working, .remembered = state.session.part.sheet_params};
+    part_tab_state(state.session).pending_sheet_params = {.working = working,
+                                                          .remembered = state.session.part.sheet_params};
 
     // The parameters are set only as the fields read them; one that refuses its text keeps the
     // button unavailable with its reason.
     if (pane_build_button(ctx, "Set Sheet Params", mark).clicked && set_sheet_params(state.session, working))
-        state.session.pending_sheet_params = {};
+        part_tab_state(state.session).pending_sheet_params = {};
 
     const bool suits = sketch_suits_base_flange(state.session.part, sketch);
     const std::string_view hover = suits ? "Start a sheet-metal body from this sketch"

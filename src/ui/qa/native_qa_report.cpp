@@ -16,6 +16,7 @@
 #include "document/feature_value.h"
 #include "json/debug_text.h"
 #include "json/value.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
@@ -24,7 +25,6 @@
 #include "ui/qa/native_qa_assembly_report.h"
 #include "ui/qa/native_qa_drawing_report.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
@@ -285,10 +285,10 @@ std::vector<std::string> qa_modal_flags(const AppState& state) {
         {"equations", state.equations_dialog_open},
         {"design_table", part_tab_state(state.active_session()).design_table.open},
         {"sheet_metal_tables", part_tab_state(state.active_session()).sheet_metal_tables_open},
-        {"command_palette", state.command_palette().open && state.command_palette().kind == PaletteKind::Palette},
+        {"command_palette", state.command_palette_open && command_palette(state).kind == PaletteKind::Palette},
         {"fastener", false},
         {"delete_confirmation", state.pending_delete().has_value()},
-        {"customize", state.customize().open},
+        {"customize", state.bar_customiser_open},
         {"named_view",
          !std::holds_alternative<std::monostate>(viewport_windows(state.active_session()).named_view_dialog)},
         {"whats_wrong", state.whats_wrong_open},

@@ -7,6 +7,7 @@
 #include "cad_core/log.h"
 #include "ui/commands/bar_customiser.h"
 #include "ui/commands/command_executor.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_palette_window.h"
 #include "ui/commands/command_tabs.h"
 #include "ui/commands/shortcut_bars.h"
@@ -21,7 +22,6 @@
 #include "ui/shell/close_prompts.h"
 #include "ui/shell/window_title.h"
 #include "ui/sketch/dxf_import_command.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
@@ -108,7 +108,7 @@ void call_if(const F& f, Args&&... args) {
 
 // A prompt, modal window or pending confirmation that holds the keyboard.
 bool prompt_or_window_open(const AppState& state, const FrameServices& services) {
-    if (state.close_prompt_open || state.equations_dialog_open || state.command_palette().open) return true;
+    if (state.close_prompt_open || state.equations_dialog_open || state.command_palette_open) return true;
     if (part_tab_state(state.active_session()).design_table.open) return true;
     if (state.combine_split_open) return true;  // its window closes on Escape
     if (state.pending_delete()) return true;    // "Confirm Delete" reads Escape and Enter itself

@@ -4,7 +4,6 @@
 #include "ui/sketch/sketch3d_panel.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/viewport_panel.h"
 
@@ -54,7 +53,7 @@ void sketch3d_frame(AppState& state, Painter& painter, const Rect& view, const S
     }
     paint_sketch3d(painter, view, ConstSketchContext{state}, node->sketch);
 
-    if (in.escape || (in.secondary_clicked && !state.command_palette().open)) sketch3d_forget_input(input);
+    if (in.escape || (in.secondary_clicked && !state.command_palette_open)) sketch3d_forget_input(input);
     if (in.clicked && !over_panel && input.hover) sketch3d_click(SketchContext{state}, id);
 }
 

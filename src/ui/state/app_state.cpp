@@ -13,7 +13,6 @@
 #include "document/materials.h"
 #include "document/part_edits.h"
 #include "document/undo.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
@@ -44,9 +43,6 @@ struct AppHeap {
     std::optional<RecoveryCandidate> recovery_candidate;
     std::deque<RecoveryCandidate> recovery_queue;
     RecentFileStore recent_files;
-    CommandPaletteState command_palette;
-    CommandSearchState command_search;
-    BarCustomizerState customize;
     ExplorerState explorer;
     std::optional<PendingDelete> pending_delete;
 };
@@ -56,9 +52,6 @@ AppHeld::AppHeld(std::unique_ptr<AppHeap> heap)
       recovery_candidate_(&heap_->recovery_candidate),
       recovery_queue_(&heap_->recovery_queue),
       recent_files_(&heap_->recent_files),
-      command_palette_(&heap_->command_palette),
-      command_search_(&heap_->command_search),
-      customize_(&heap_->customize),
       explorer_(&heap_->explorer),
       pending_delete_(&heap_->pending_delete) {}
 AppHeld::AppHeld() : AppHeld(std::make_unique<AppHeap>()) {}

@@ -104,13 +104,10 @@ enum class HelpTopic : std::uint8_t { FirstPart = 0, SketchAndConstrain = 1, Una
 // How an STL export writes its triangles.
 enum class StlExportFormat : std::uint8_t { Binary = 0, Ascii = 1 };
 
-struct CommandPaletteState;  // ui/state/command_palette_state.h
-struct CommandSearchState;   // ui/state/command_palette_state.h
-struct BarCustomizerState;   // ui/state/command_palette_state.h
-struct ExplorerState;        // ui/state/explorer_state.h
-struct PendingDelete;        // ui/state/delete_targets.h
-struct RecentFileStore;      // ui/state/recent_files.h
-struct AppHeap;              // app_state.cpp
+struct ExplorerState;    // ui/state/explorer_state.h
+struct PendingDelete;    // ui/state/delete_targets.h
+struct RecentFileStore;  // ui/state/recent_files.h
+struct AppHeap;          // app_state.cpp
 
 // The application's panels and lists that only their own units read, held on the heap so that
 // this header, which nearly every interface unit reads, carries neither their definitions nor
@@ -131,13 +128,6 @@ struct AppHeld {
     const std::deque<RecoveryCandidate>& recovery_queue() const { return *recovery_queue_; }
     RecentFileStore& recent_files() { return *recent_files_; }
     const RecentFileStore& recent_files() const { return *recent_files_; }
-    // The palette and the shortcut-bar popups, the top bar's search field, the shortcut-bar customiser.
-    CommandPaletteState& command_palette() { return *command_palette_; }
-    const CommandPaletteState& command_palette() const { return *command_palette_; }
-    CommandSearchState& command_search() { return *command_search_; }
-    const CommandSearchState& command_search() const { return *command_search_; }
-    BarCustomizerState& customize() { return *customize_; }
-    const BarCustomizerState& customize() const { return *customize_; }
     // The explorer at the right edge of the view.
     ExplorerState& explorer() { return *explorer_; }
     const ExplorerState& explorer() const { return *explorer_; }
@@ -152,9 +142,6 @@ private:
     std::optional<RecoveryCandidate>* recovery_candidate_;
     std::deque<RecoveryCandidate>* recovery_queue_;
     RecentFileStore* recent_files_;
-    CommandPaletteState* command_palette_;
-    CommandSearchState* command_search_;
-    BarCustomizerState* customize_;
     ExplorerState* explorer_;
     std::optional<PendingDelete>* pending_delete_;
 };
@@ -246,7 +233,11 @@ struct AppState : AppHeld {
     MiddleLatch middle_drag_latch = MiddleLatch::Unset;
     std::uint8_t command_manager_context = 1;
     CommandTab command_manager_tab = CommandTab::Features;
-    // The palette, the top bar's search field and the shortcut-bar customiser: AppHeld.
+    // Whether the palette (or a shortcut-bar popup) and the shortcut-bar customiser are open:
+    // the view and the modes hold back their keys and menus while one is. What else they keep is
+    // the commands wing's (ui/commands/command_palette_state.h).
+    bool command_palette_open = false;
+    bool bar_customiser_open = false;
 
     // ---- the chrome's windows: New Document, Document Properties, Options
     bool new_document_open = false;

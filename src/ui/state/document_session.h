@@ -39,7 +39,6 @@
 #include "platform/user_files.h"
 #include "ui/state/app_command.h"
 #include "ui/state/selection_item.h"
-#include "ui/state/sheet_metal_panes_state.h"
 #include "ui/state/wing_slot.h"
 #include "ui/worker/worker_types.h"
 #include "viewport/camera.h"
@@ -327,8 +326,6 @@ struct DocumentSession : SessionHeld {
     FeatureId preview_feature_id;
     // Sheet-metal parameters of the last sheet-metal page, used by previews of sheet features.
     std::optional<SheetParams> last_sheet_params;
-    // The Properties panel's sheet parameters typed but not yet set on this part.
-    PendingSheetParams pending_sheet_params;
 
     // ---- flat pattern
     FlatPatternDisplay flat_pattern;

@@ -1,7 +1,6 @@
 #include "ui/state/sketch_context.h"
 
 #include "ui/state/app_state.h"
-#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 
@@ -14,7 +13,7 @@ BasicSketchContext<Const>::BasicSketchContext(Ref<AppState> state)
       pick_filter(state.pick_filter),
       theme(state.theme),
       edit_hooks(state.edit_hooks),
-      command_palette_open(state.command_palette().open),
+      command_palette_open(state.command_palette_open),
       show_sketches(state.show_sketches),
       pending_commands(state.pending_commands),
       viewport_aspect(state.viewport_aspect) {}

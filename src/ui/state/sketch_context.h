@@ -45,7 +45,7 @@ struct BasicSketchContext {
     Ref<PickFilter> pick_filter;   // AppState::pick_filter
     const ThemeMode& theme;
     const EditTargetHooks& edit_hooks;
-    const bool& command_palette_open;           // AppState::command_palette.open
+    const bool& command_palette_open;           // AppState::command_palette_open
     const bool& show_sketches;                  // AppState::show_sketches
     Ref<PendingCommandState> pending_commands;  // AppState::pending_commands
     const double& viewport_aspect;              // AppState::viewport_aspect

@@ -2,7 +2,6 @@
 
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/view3d/overlays.h"
@@ -14,8 +13,8 @@ namespace cad::ui {
 
 bool floating_bars_blocked(const AppState& s) {
     return s.close_prompt_open || s.save_part_changes_prompt.has_value() || s.new_document_open ||
-           s.combine_split_open || s.equations_dialog_open || s.command_palette().open ||
-           s.pending_delete().has_value() || s.customize().open ||
+           s.combine_split_open || s.equations_dialog_open || s.command_palette_open ||
+           s.pending_delete().has_value() || s.bar_customiser_open ||
            viewport_mode(EditorMode::Part).window_over_view(s.active_session());
 }
 

@@ -14,7 +14,6 @@
 #include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -189,7 +188,7 @@ bool viewport_busy(const AppState& state, bool click_closed_menu) {
     const bool face_menu = mode == EditorMode::Part && state.face_menu_item.has_value();
     const bool component_menu =
         mode == EditorMode::Assembly && viewport_windows(state.active_session()).component_menu.has_value();
-    return state.command_palette().open || face_menu || component_menu || click_closed_menu;
+    return state.command_palette_open || face_menu || component_menu || click_closed_menu;
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include "app_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_registry.h"
 #include "ui/commands/shortcut_bars.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 namespace {
@@ -79,30 +79,30 @@ TEST(BarEdit, FilterIsTrimmedCaseInsensitiveOverTitleAndKeywords) {
 TEST(BarCustomiser, OpensOnTheBarWithItsLastRowAsTarget) {
     cad::test::TempDir dir;
     AppState state = test::test_app_state(dir);
-    state.customize().filter = "left over";
-    state.customize().picked = AppCommand(K::Undo);
-    open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Part);
-    EXPECT_TRUE(state.customize().open);
-    EXPECT_EQ(state.customize().bar, 0);
-    EXPECT_EQ(state.customize().target_row, std::optional<std::size_t>(1));
-    EXPECT_EQ(state.customize().filter, "");
-    EXPECT_FALSE(state.customize().picked);
-    open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Assembly);
-    EXPECT_FALSE(state.customize().target_row) << "an empty bar adds to a new row";
+    bar_customiser(state).filter = "left over";
+    bar_customiser(state).picked = AppCommand(K::Undo);
+    open_customize_bar(state, ShortcutBar::Part);
+    EXPECT_TRUE(state.bar_customiser_open);
+    EXPECT_EQ(bar_customiser(state).bar, 0);
+    EXPECT_EQ(bar_customiser(state).target_row, std::optional<std::size_t>(1));
+    EXPECT_EQ(bar_customiser(state).filter, "");
+    EXPECT_FALSE(bar_customiser(state).picked);
+    open_customize_bar(state, ShortcutBar::Assembly);
+    EXPECT_FALSE(bar_customiser(state).target_row) << "an empty bar adds to a new row";
 
     // The Customize command opens the bar of the editing mode.
-    state.customize().open = false;
+    state.bar_customiser_open = false;
     state.active_session().editor_mode = EditorMode::Sketch3d;
     execute_app_command(state, K::Customize);
-    EXPECT_TRUE(state.customize().open);
-    EXPECT_EQ(state.customize().bar, static_cast<std::uint8_t>(ShortcutBar::Sketch));
+    EXPECT_TRUE(state.bar_customiser_open);
+    EXPECT_EQ(bar_customiser(state).bar, static_cast<std::uint8_t>(ShortcutBar::Sketch));
 }
 
 // The Customize window open on the Part bar, drawn twice so that its layout has settled.
 class CustomizeWindow : public ::testing::Test {
 protected:
     CustomizeWindow() {
-        open_customize_bar(state.customize(), state.shortcut_bars, ShortcutBar::Part);
+        open_customize_bar(state, ShortcutBar::Part);
         ui.frame(body);
         ui.frame(body);
     }
@@ -121,7 +121,7 @@ TEST_F(CustomizeWindow, ChipsAreTheBarsIconsAndPickTheirCommand) {
     EXPECT_LE(chip->bounds->right - chip->bounds->left, 24.0) << "an icon, not the title";
     ASSERT_TRUE(ui.request_click(name));
     ui.frame(body);
-    EXPECT_EQ(state.customize().picked, first);
+    EXPECT_EQ(bar_customiser(state).picked, first);
 }
 
 TEST_F(CustomizeWindow, EachBarButtonIsAsWideAsItsTextAndTakesItsOwnClicks) {
@@ -133,7 +133,7 @@ TEST_F(CustomizeWindow, EachBarButtonIsAsWideAsItsTextAndTakesItsOwnClicks) {
     ui.click({static_cast<float>((drawing->bounds->left + drawing->bounds->right) / 2),
               static_cast<float>((drawing->bounds->top + drawing->bounds->bottom) / 2)},
              body);
-    EXPECT_EQ(state.customize().bar, static_cast<std::uint8_t>(ShortcutBar::Drawing));
+    EXPECT_EQ(bar_customiser(state).bar, static_cast<std::uint8_t>(ShortcutBar::Drawing));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "app_fixture.h"
 #include "support/registry_search.h"
 #include "support/temp_dir.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_registry.h"
-#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 namespace {
@@ -194,7 +194,7 @@ TEST_F(PaletteOnState, SketchRanksAbove3DSketchAndWireFindsWireframe) {
 }
 
 TEST_F(PaletteOnState, BlankQueryPutsRecentCommandsFirstAndViewsAfterTheirGroup) {
-    state.command_palette().recent_commands = {CommandKind::ZoomToFit, command::standard_view(StandardView::Top)};
+    command_palette(state).recent_commands = {CommandKind::ZoomToFit, command::standard_view(StandardView::Top)};
     const auto rows = command_palette_rows("", state);
     ASSERT_GE(rows.size(), kCommandRowCount);
     EXPECT_EQ(rows[0].command, AppCommand(K::ZoomToFit));
@@ -238,8 +238,8 @@ TEST_F(PaletteOnState, RankingContextPrefersTheCurrentTabThenTheModesHomeTab) {
         EXPECT_EQ(palette_ranking_context(state).preferred_tabs, c.expected) << static_cast<int>(c.mode);
     }
     EXPECT_TRUE(palette_ranking_context(state).recent_commands.empty());
-    state.command_palette().recent_commands = {K::Undo, K::Redo, K::Save, K::Open, K::Rebuild};
-    EXPECT_EQ(palette_ranking_context(state).recent_commands, state.command_palette().recent_commands);
+    command_palette(state).recent_commands = {K::Undo, K::Redo, K::Save, K::Open, K::Rebuild};
+    EXPECT_EQ(palette_ranking_context(state).recent_commands, command_palette(state).recent_commands);
 }
 
 TEST(RecentCommands, MostRecentFirstNoRepeatsFiveKeptListCommandsSkipped) {
@@ -305,19 +305,19 @@ TEST_F(PaletteOnState, EnterPicksAnAvailableRowAndExplainsAnUnavailableOne) {
 }
 
 TEST_F(PaletteOnState, PickedCommandsAreRememberedAndRun) {
-    open_command_palette(state.command_palette(), 7u);
-    EXPECT_TRUE(state.command_palette().open);
-    EXPECT_EQ(close_command_palette(state.command_palette()), std::optional<std::uint32_t>(7u));
-    EXPECT_FALSE(state.command_palette().open);
-    EXPECT_FALSE(close_command_palette(state.command_palette())) << "the focus goes back once";
+    open_command_palette(state, 7u);
+    EXPECT_TRUE(state.command_palette_open);
+    EXPECT_EQ(close_command_palette(state), std::optional<std::uint32_t>(7u));
+    EXPECT_FALSE(state.command_palette_open);
+    EXPECT_FALSE(close_command_palette(state)) << "the focus goes back once";
 
     run_picked_command(state, command::display_mode(DisplayMode::Wireframe));
     EXPECT_EQ(state.active_session().display_mode, DisplayMode::Wireframe);
-    EXPECT_EQ(state.command_palette().recent_commands.front(), command::display_mode(DisplayMode::Wireframe));
+    EXPECT_EQ(command_palette(state).recent_commands.front(), command::display_mode(DisplayMode::Wireframe));
     // The OpenCommandPalette command opens it like Ctrl+K.
     run_picked_command(state, K::OpenCommandPalette);
-    EXPECT_TRUE(state.command_palette().open);
-    EXPECT_EQ(state.command_palette().kind, PaletteKind::Palette);
+    EXPECT_TRUE(state.command_palette_open);
+    EXPECT_EQ(command_palette(state).kind, PaletteKind::Palette);
 }
 
 }  // namespace

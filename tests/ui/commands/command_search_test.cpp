@@ -11,10 +11,10 @@
 
 #include "app_fixture.h"
 #include "ui/commands/command_palette.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_palette_window.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 namespace {
@@ -57,20 +57,20 @@ protected:
 
 TEST_F(CommandSearch, TypingHighlightsTheFirstAvailableRowAndEnterChoosesIt) {
     type("sk");
-    ASSERT_EQ(state.command_search().query, "sk");
+    ASSERT_EQ(command_search(state).query, "sk");
     const auto rows = command_palette_rows("sk", state);
     ASSERT_FALSE(rows.empty());
     std::size_t first_available = 0;
     while (!rows[first_available].available) ++first_available;
-    EXPECT_EQ(state.command_search().highlighted, first_available);
+    EXPECT_EQ(command_search(state).highlighted, first_available);
     EXPECT_TRUE(results_shown()) << "the results stand under the field while it has the keyboard";
 
     ui.key(Key::Enter);
     frame();
     ASSERT_TRUE(slot.has_value());
     EXPECT_EQ(*slot, rows[first_available].command);
-    EXPECT_EQ(state.command_search().query, "") << "a chosen command empties the field";
-    EXPECT_EQ(state.command_search().highlighted, 0u);
+    EXPECT_EQ(command_search(state).query, "") << "a chosen command empties the field";
+    EXPECT_EQ(command_search(state).highlighted, 0u);
     frame();
     ui.ctx().make_current();
     EXPECT_EQ(ImGui::GetActiveID(), 0u) << "and the field gives up the keyboard";
@@ -82,11 +82,11 @@ TEST_F(CommandSearch, EnterOnAnUnavailableRowExplainsAndKeepsTheQuery) {
     type("Edge Flange");
     const auto rows = command_palette_rows("Edge Flange", state);
     ASSERT_FALSE(rows.empty());
-    ASSERT_FALSE(rows[state.command_search().highlighted].available);
+    ASSERT_FALSE(rows[command_search(state).highlighted].available);
     ui.key(Key::Enter);
     frame();
     EXPECT_FALSE(slot.has_value());
-    EXPECT_EQ(state.command_search().query, "Edge Flange");
+    EXPECT_EQ(command_search(state).query, "Edge Flange");
     EXPECT_EQ(state.status_text,
               "Edge Flange is unavailable: " + std::string(command_unavailable_reason(state, K::BeginEdgeFlange)));
 }
@@ -97,13 +97,13 @@ TEST_F(CommandSearch, ABlankQueryOpensNoResultsAndArrowsSkipUnavailableRows) {
 
     type("sk");
     const auto rows = command_palette_rows("sk", state);
-    const std::size_t start = state.command_search().highlighted;
+    const std::size_t start = command_search(state).highlighted;
     ui.key(Key::ArrowDown);
     frame();
-    EXPECT_EQ(state.command_search().highlighted, stepped_highlight(rows, start, true));
+    EXPECT_EQ(command_search(state).highlighted, stepped_highlight(rows, start, true));
     ui.key(Key::ArrowUp);
     frame();
-    EXPECT_EQ(state.command_search().highlighted, start);
+    EXPECT_EQ(command_search(state).highlighted, start);
 }
 
 TEST_F(CommandSearch, FinderShowsEightResultsAndAClickHighlightsAndQueues) {
@@ -148,9 +148,9 @@ TEST_F(CommandSearch, TheSearchFieldAndThePaletteQueryHaveAccessibleNames) {
     ui.access().push_request({search->id, AccessAction::SetValue, std::string("zoom")});
     frame();
     frame();
-    EXPECT_EQ(state.command_search().query, "zoom");
+    EXPECT_EQ(command_search(state).query, "zoom");
 
-    open_command_palette(state.command_palette(), std::nullopt);
+    open_command_palette(state, std::nullopt);
     const auto palette = [&](UiContext& ctx) { command_palette_controller(ctx, state); };
     ui.frame(palette);
     const AccessNode* query = nullptr;
@@ -160,7 +160,7 @@ TEST_F(CommandSearch, TheSearchFieldAndThePaletteQueryHaveAccessibleNames) {
     ui.access().push_request({query->id, AccessAction::SetValue, std::string("wire")});
     ui.frame(palette);
     ui.frame(palette);
-    EXPECT_EQ(state.command_palette().query, "wire");
+    EXPECT_EQ(command_palette(state).query, "wire");
 }
 
 TEST_F(CommandSearch, GuideButtonQueuesItsCommandOnlyWhileEnabled) {

@@ -18,6 +18,7 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/command_palette.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_palette_window.h"
 #include "ui/commands/command_registry.h"
 #include "ui/commands/command_tabs.h"
@@ -25,7 +26,6 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -129,7 +129,7 @@ TEST_F(BarsOnState, StoredBarsRoundTripThroughTheSettingsFile) {
     AppState restarted = test::test_app_state(dir);
     EXPECT_EQ(restarted.shortcut_bars, state.shortcut_bars);
     open_shortcut_bar(restarted, Pos2{10, 10}, std::nullopt);
-    EXPECT_EQ(restarted.command_palette().kind, PaletteKind::Palette);
+    EXPECT_EQ(command_palette(restarted).kind, PaletteKind::Palette);
 
     set_shortcut_bar_rows(state, ShortcutBar::Part, std::nullopt);
     EXPECT_FALSE(load_ui_settings(state.settings_path).shortcut_bars.part);
@@ -219,24 +219,24 @@ TEST_F(BarsOnState, SOpensTheBarOfTheModeOrThePaletteWhenTheBarIsEmpty) {
     };
     for (const Case& c : cases) {
         state.active_session().editor_mode = c.mode;
-        state.command_palette().query = "left over";
-        state.command_palette().highlighted = 4;
+        command_palette(state).query = "left over";
+        command_palette(state).highlighted = 4;
         open_shortcut_bar(state, Pos2{300, 200}, 42u);
-        const CommandPaletteState& p = state.command_palette();
-        EXPECT_TRUE(p.open);
+        const CommandPaletteState& p = command_palette(state);
+        EXPECT_TRUE(state.command_palette_open);
         EXPECT_EQ(p.kind, c.kind) << static_cast<int>(c.mode);
         EXPECT_EQ(p.anchor.has_value(), c.anchored);
         EXPECT_EQ(p.query, "");
         EXPECT_EQ(p.highlighted, 0u);
-        EXPECT_EQ(close_command_palette(state.command_palette()), std::optional<std::uint32_t>(42u));
-        EXPECT_FALSE(state.command_palette().anchor);
+        EXPECT_EQ(close_command_palette(state), std::optional<std::uint32_t>(42u));
+        EXPECT_FALSE(command_palette(state).anchor);
     }
     // A drawing bar the user filled opens as a bar.
     state.shortcut_bars.drawing = ShortcutBarRows{{"Note"}};
     state.active_session().editor_mode = EditorMode::Drawing;
     open_shortcut_bar(state, std::nullopt, std::nullopt);
-    EXPECT_EQ(state.command_palette().kind, PaletteKind::DrawingBar);
-    EXPECT_EQ(popup_window_id(*bar_of_popup_kind(state.command_palette().kind)), "drawing_shortcut_palette");
+    EXPECT_EQ(command_palette(state).kind, PaletteKind::DrawingBar);
+    EXPECT_EQ(popup_window_id(*bar_of_popup_kind(command_palette(state).kind)), "drawing_shortcut_palette");
 }
 
 // A screen reader and the test mode know a bar's buttons by their names: each is its command's
@@ -263,7 +263,7 @@ TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
         SCOPED_TRACE(std::string(popup_window_id(c.bar)));
         state.active_session().editor_mode = c.mode;
         open_shortcut_bar(state, Pos2{600, 400}, std::nullopt);
-        ASSERT_EQ(bar_of_popup_kind(state.command_palette().kind), c.bar);
+        ASSERT_EQ(bar_of_popup_kind(command_palette(state).kind), c.bar);
         ui.frame(frame);
         std::vector<std::string> expected;
         for (const auto& row : current_shortcut_bar(state.shortcut_bars, c.bar))
@@ -275,7 +275,7 @@ TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
         for (const AccessNode& n : ui.access().nodes())
             if (n.role == AccessRole::Button) named.push_back(n.label);
         EXPECT_EQ(named, expected);
-        close_command_palette(state.command_palette());
+        close_command_palette(state);
     }
 
     state.active_session().editor_mode = EditorMode::Assembly;
@@ -283,9 +283,9 @@ TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
     ui.frame(frame);
     ASSERT_TRUE(ui.request_click("Top"));
     ui.frame(frame);
-    EXPECT_FALSE(state.command_palette().open) << "a picked command closes its bar";
-    ASSERT_FALSE(state.command_palette().recent_commands.empty());
-    EXPECT_EQ(state.command_palette().recent_commands.front(), command::standard_view(StandardView::Top));
+    EXPECT_FALSE(state.command_palette_open) << "a picked command closes its bar";
+    ASSERT_FALSE(command_palette(state).recent_commands.empty());
+    EXPECT_EQ(command_palette(state).recent_commands.front(), command::standard_view(StandardView::Top));
 }
 
 // A bar emptied while open says so in the weak text colour of a hint, not as a
@@ -293,7 +293,7 @@ TEST_F(BarsOnState, ABarPopupNamesEachButtonByItsCommandsTitle) {
 TEST_F(BarsOnState, AnEmptiedBarSaysSoInWeakTextAndKeepsItsBottomRow) {
     state.active_session().editor_mode = EditorMode::Part;
     open_shortcut_bar(state, Pos2{600, 400}, std::nullopt);
-    ASSERT_EQ(bar_of_popup_kind(state.command_palette().kind), ShortcutBar::Part);
+    ASSERT_EQ(bar_of_popup_kind(command_palette(state).kind), ShortcutBar::Part);
     // Emptied while it is open (an empty bar opens the palette instead).
     set_shortcut_bar_rows(state, ShortcutBar::Part, CommandRows{});
     TestUi ui(true, {1440, 900});
@@ -401,9 +401,9 @@ TEST_F(BarsOnState, UndoKeysAreHeldByTheStateAndByAFocusedTextField) {
     state.close_prompt_open = true;
     EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << "the Save Changes prompt";
     state.close_prompt_open = false;
-    open_command_palette(state.command_palette(), std::nullopt);
+    open_command_palette(state, std::nullopt);
     EXPECT_TRUE(shortcut_keys_blocked(ui.ctx(), state, false)) << "the palette";
-    close_command_palette(state.command_palette());
+    close_command_palette(state);
     // The tool windows without a focused field hold the keys too.
     const std::pair<const char*, bool*> windows[] = {
         {"New Sketch on Offset Plane", &state.pending_commands.offset_plane_window_open},

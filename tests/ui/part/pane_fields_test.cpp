@@ -43,6 +43,7 @@
 #include "ui/part/feature_page.h"
 #include "ui/part/offset_plane_window.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_panes.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/sketch/sketch_tool_panels.h"
@@ -179,7 +180,7 @@ protected:
     std::function<void(UiContext&)> k_factor_pane = [this](UiContext& ctx) { k_factor_row(ctx, k_factor); };
 
     double working_thickness() const {
-        return working_sheet_params(state.active_session().pending_sheet_params,
+        return working_sheet_params(part_tab_state(state.active_session()).pending_sheet_params,
                                     state.active_session().part.sheet_params)
             .thickness_mm;
     }

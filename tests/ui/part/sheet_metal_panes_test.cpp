@@ -117,7 +117,8 @@ TEST_F(SheetParamsPane, TypedValuesWaitForTheCommitAndFollowTheThickness) {
     ASSERT_TRUE(state.active_session().part.sheet_params);
     EXPECT_EQ(*state.active_session().part.sheet_params,
               cad::test::sheet_params(2.0, 2.0, 0.44, Relief::Obround, 2.0, 0.5));
-    EXPECT_FALSE(state.active_session().pending_sheet_params.working) << "the commit discards the typed copy";
+    EXPECT_FALSE(part_tab_state(state.active_session()).pending_sheet_params.working)
+        << "the commit discards the typed copy";
 }
 
 TEST_F(SheetParamsPane, ValuesAreTypedInTheDisplayUnitAndStoredInMillimetres) {

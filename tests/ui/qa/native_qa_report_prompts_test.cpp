@@ -15,12 +15,12 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_tab_state.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/assembly_mode_state.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/part_mode_state.h"
 namespace cad::ui {
 namespace {
@@ -42,7 +42,7 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     state.close_prompt_open = true;
     state.whats_wrong_open = true;
     state.parked_command = command::open_recent(2);
-    state.command_palette().open = true;
+    state.command_palette_open = true;
     state.equations_dialog_open = true;
     part_tab_state(state.active_session()).sheet_metal_tables_open = true;
     state.recovery_candidate() =
@@ -75,7 +75,7 @@ TEST(QaStateReport, PromptsWindowsAndModalFlags) {
     EXPECT_TRUE(report["viewport"]["overlays"]["whats_wrong"].get<bool>());
 
     // A shortcut-bar popup is not the palette.
-    state.command_palette().kind = PaletteKind::PartBar;
+    command_palette(state).kind = PaletteKind::PartBar;
     EXPECT_EQ(qa_modal_flags(state),
               (std::vector<std::string>{"recovery_prompt", "close_prompt", "unsaved_changes_prompt", "equations",
                                         "sheet_metal_tables", "whats_wrong", "measure"}));

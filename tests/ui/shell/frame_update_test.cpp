@@ -13,11 +13,11 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "sketch/edit.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_tabs.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/window_title.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/sketch_mode_state.h"
@@ -426,11 +426,11 @@ TEST_F(FrameKeys, SOpensTheShortcutBarUnlessTheTreeHasTheKeyboard) {
     app.state.part_mode->tree.has_keyboard_focus = true;
     ui.key(Key::S);
     frame();
-    EXPECT_FALSE(app.state.command_palette().open) << "the feature tree has the keyboard";
+    EXPECT_FALSE(app.state.command_palette_open) << "the feature tree has the keyboard";
     app.state.part_mode->tree.has_keyboard_focus = false;
     ui.key(Key::S);
     frame();
-    EXPECT_TRUE(app.state.command_palette().open);
+    EXPECT_TRUE(app.state.command_palette_open);
 }
 
 TEST_F(FrameKeys, NewDocumentWindowSwallowsCtrlNAndEscape) {

@@ -19,11 +19,11 @@
 #include "document/undo.h"
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_paint_glyphs.h"
 #include "ui/sketch/sketch_project_geometry.h"
-#include "ui/state/command_palette_state.h"
 
 namespace cad::ui {
 namespace {
@@ -162,9 +162,9 @@ TEST_F(ContextToolbarTest, ShownOnlyWithTheSelectToolAndNothingUnderWay) {
     state.active_session().sketch_mode->active_tool = SketchTool::Line;
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
     state.active_session().sketch_mode->active_tool = SketchTool::Select;
-    state.command_palette().open = true;
+    state.command_palette_open = true;
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
-    state.command_palette().open = false;
+    state.command_palette_open = false;
     begin_convert_entities(SketchContext{state}, id);
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state})) << "the Project Geometry page is open";
 }

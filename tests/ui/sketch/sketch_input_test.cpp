@@ -21,10 +21,10 @@
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/state/app_state.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
@@ -94,7 +94,7 @@ TEST_F(SketchInput_, EscapeInLayers) {
 TEST_F(SketchInput_, ThePaletteKeepsTheKeys) {
     state.active_session().sketch_mode->active_tool = SketchTool::Circle;
     state.active_session().sketch_mode->first_point = SketchPoint{1, 1};
-    state.command_palette().open = true;
+    state.command_palette_open = true;
     escape();
     EXPECT_TRUE(state.active_session().sketch_mode->first_point);
     response.secondary_clicked = true;

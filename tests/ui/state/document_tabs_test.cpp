@@ -16,6 +16,7 @@
 #include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
@@ -219,11 +220,10 @@ using ReaderState = const AppState&;
 static_assert(gives_const<decltype(std::declval<ReaderState>().recovery_candidate())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().recovery_queue())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().recent_files())>);
-static_assert(gives_const<decltype(std::declval<ReaderState>().command_palette())>);
-static_assert(gives_const<decltype(std::declval<ReaderState>().command_search())>);
-static_assert(gives_const<decltype(std::declval<ReaderState>().customize())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().explorer())>);
-// The view wing's state of the live tab, through its accessor.
+// The commands wing's state of the application and the view wing's of the live tab, through
+// their accessors.
+static_assert(gives_const<decltype(command_palette(std::declval<ReaderState>()))>);
 static_assert(gives_const<decltype((view3d_live_tab(std::declval<ReaderState>()).plane_drag))>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().pending_delete())>);
 

@@ -24,10 +24,10 @@
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/sketch/sketch_overlays.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/explorer_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
@@ -244,11 +244,12 @@ TEST_F(OverlayState, WhichFloatingBarShows) {
          [](AppState& s) { s.combine_split_open = false; }},
         {"Equations", [](AppState& s) { s.equations_dialog_open = true; },
          [](AppState& s) { s.equations_dialog_open = false; }},
-        {"palette", [](AppState& s) { s.command_palette().open = true; },
-         [](AppState& s) { s.command_palette().open = false; }},
+        {"palette", [](AppState& s) { s.command_palette_open = true; },
+         [](AppState& s) { s.command_palette_open = false; }},
         {"Confirm Delete", [](AppState& s) { s.pending_delete() = PendingDelete{}; },
          [](AppState& s) { s.pending_delete().reset(); }},
-        {"customiser", [](AppState& s) { s.customize().open = true; }, [](AppState& s) { s.customize().open = false; }},
+        {"customiser", [](AppState& s) { s.bar_customiser_open = true; },
+         [](AppState& s) { s.bar_customiser_open = false; }},
         {"save part changes", [](AppState& s) { s.save_part_changes_prompt = SavePartChangesPrompt{}; },
          [](AppState& s) { s.save_part_changes_prompt.reset(); }},
         {"sheet-metal tables", [](AppState& s) { part_tab_state(s.active_session()).sheet_metal_tables_open = true; },

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "app_fixture.h"
+#include "ui/commands/command_palette_state.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/command_palette_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -280,7 +280,7 @@ TEST_F(ViewportPanelFrames, MiddleDragOrbitsWheelZoomsStatusFollows) {
 TEST_F(ViewportPanelFrames, ThePaletteKeepsTheViewStill) {
     Camera& camera = app.state.active_session().camera;
     const Camera start = camera;
-    app.state.command_palette().open = true;
+    app.state.command_palette_open = true;
     const Pos2 p{880, 640};
     ui.move(p);
     frame();

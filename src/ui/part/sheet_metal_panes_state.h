@@ -1,7 +1,8 @@
 #pragma once
 // What the sheet-parameter and Trim Surface panes keep between frames: the sheet parameters
 // being typed with the part's parameters they were last compared with, and the trim's plane,
-// offset and side. Edited by the panes (sheet_metal_panes.h); UI thread only.
+// offset and side, kept in the part wing's slot of the tab (part_tab_state.h). Edited by the panes
+// (sheet_metal_panes.h); UI thread only.
 
 #include <cstdint>
 #include <optional>

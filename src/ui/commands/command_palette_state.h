@@ -1,8 +1,11 @@
 #pragma once
-// The state that the command palette, the shortcut-bar popups and the bar customiser keep in the
-// application state between frames. Plain values only: the palette code (command_palette.h),
-// the shortcut bars (shortcut_bars.h) and the customiser (bar_customiser.h) own the rules that
-// change them. User-interface thread only.
+// The state that the command palette, the shortcut-bar popups and the bar customiser keep between
+// frames, in the commands wing's slot of the application (ui/state/wing_slot.h): only this wing and
+// those above it read it. Whether the palette and the customiser are open is the application
+// state's (`AppState::command_palette_open`, `bar_customiser_open`), since the view and the modes
+// below this wing hold back while one is. Plain values only: the palette code
+// (command_palette.h), the shortcut bars (shortcut_bars.h) and the customiser (bar_customiser.h)
+// own the rules that change them. User-interface thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include "ui/state/app_command.h"
 
 namespace cad::ui {
+
+struct AppState;
 
 // What the palette window shows while open: the palette itself or one of the four bar popups.
 enum class PaletteKind : std::uint8_t { Palette = 0, SketchBar = 1, PartBar = 2, AssemblyBar = 3, DrawingBar = 4 };
@@ -29,7 +34,6 @@ struct CommandPaletteState {
     std::size_t highlighted = 0;
     std::optional<std::uint32_t> restore_focus;  // the WidgetId that gets the keyboard focus back on close
     std::optional<Pos2> anchor;                  // a bar popup's centre; none: the window's centre
-    bool open = false;
     PaletteKind kind = PaletteKind::Palette;
     bool first_frame = false;  // the palette has not been drawn since it opened
 };
@@ -46,8 +50,18 @@ struct BarCustomizerState {
     std::optional<std::size_t> target_row;  // the row "Add" appends to; none: a new row
     std::string filter;
     std::optional<AppCommand> picked;
-    bool open = false;
     std::uint8_t bar = 0;  // 0 part, 1 assembly, 2 drawing, 3 sketch
 };
+
+struct CommandsAppState {
+    CommandPaletteState palette;
+    CommandSearchState search;
+    BarCustomizerState customize;
+};
+
+CommandPaletteState& command_palette(AppState& state);
+const CommandPaletteState& command_palette(const AppState& state);
+CommandSearchState& command_search(AppState& state);
+BarCustomizerState& bar_customiser(AppState& state);
 
 }  // namespace cad::ui

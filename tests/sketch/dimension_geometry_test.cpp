@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "sketch_test_util.h"
+#include "support/unplaceable_dimensions.h"
 
 namespace cad {
 namespace {
@@ -62,15 +63,7 @@ TEST_F(DimensionGeometry, RadialDimensionsAndMissingEntities) {
     const SketchEntityId line = add(sketch::test::line({0, 0}, {10, 0}));
     const SketchEntityId point = add(sketch::test::point({5, 5}));
     const SketchEntityId gone = SketchEntityId::new_id();
-    const sketch::Constraint cases[] = {
-        sketch::Radius{line, 5},
-        sketch::Diameter{gone, 5},
-        sketch::Angle{line, point, 1},
-        sketch::Angle{line, line, 0},
-        sketch::Distance{{line, PointRoleKind::Start}, {gone, PointRoleKind::Start}, 1},
-        sketch::LineDistance{line, gone, 1},
-        sketch::Parallel{line, line},
-    };
+    const auto cases = cad::test::unplaceable_dimensions(line, point, gone);
     for (const sketch::Constraint& c : cases) EXPECT_FALSE(dimension_label_center(s, c, {20, 20})) << c.index();
 }
 

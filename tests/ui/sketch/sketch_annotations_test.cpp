@@ -19,6 +19,7 @@
 #include "sketch/edit.h"
 #include "sketch_fixture.h"
 #include "support/angle_arc_point.h"
+#include "support/unplaceable_dimensions.h"
 
 namespace cad::ui {
 namespace {
@@ -149,15 +150,7 @@ TEST_F(AnnotationTest, MissingOrWrongEntitiesDrawNothing) {
     const SketchEntityId line = add(sketch::Line{{0, 0}, {10, 0}});
     const SketchEntityId point = add(sketch::Point{{5, 5}});
     const SketchEntityId gone = SketchEntityId::new_id();
-    const sketch::Constraint cases[] = {
-        sketch::Radius{line, 5},
-        sketch::Diameter{gone, 5},
-        sketch::Angle{line, point, 1},
-        sketch::Angle{line, line, 0},
-        sketch::Distance{{line, PointRoleKind::Start}, {gone, PointRoleKind::Start}, 1},
-        sketch::LineDistance{line, gone, 1},
-        sketch::Parallel{line, line},
-    };
+    const auto cases = cad::test::unplaceable_dimensions(line, point, gone);
     for (const sketch::Constraint& c : cases) {
         EXPECT_FALSE(paint(c, {20, 20})) << c.index();
         EXPECT_TRUE(painter.commands().empty()) << c.index();

@@ -31,22 +31,8 @@ namespace cad {
 CheckMessage check_positive(std::string_view label, double value);
 // Neither infinite nor NaN, else "{label} must be finite".
 CheckMessage check_value_finite(std::string_view label, double value);
-// All components finite and the squared length above 1e-18.
-bool is_nonzero_vector(const Vec3& v);
 // A turn in (0, 2 pi], as revolves and circular patterns allow.
 bool within_full_turn(double angle);
-// Some feature listed more than once.
-bool has_repeated_feature(std::span<const FeatureId> features);
-// The seed and the extra features of a pattern all different, else "The pattern lists the same
-// feature twice".
-CheckMessage check_pattern_features(const FeatureId& seed, const std::vector<FeatureId>& extra);
-
-// The skipped instances of a pattern of `count` instances (the seed is instance 0), with the
-// pattern word "Linear" or "Circular" in the texts:
-//   "{} pattern cannot skip instance 0: it is the seed feature"
-//   "{} pattern skip index {} is out of range: instances are numbered 1 to {}"
-//   "{} pattern skips instance {} more than once"
-CheckMessage check_pattern_skips(std::string_view word, std::uint32_t count, std::span<const std::uint32_t> skipped);
 
 // Every member equal by value (NaN never equals; optional members by presence and value).
 bool topo_hint_eq(const TopoHint& a, const TopoHint& b);

@@ -141,6 +141,23 @@ inline FeatureBuildResult evaluate_kind(const FeatureBuildContext& context, cons
     return table_pattern_feature(context, node, def);
 }
 
+// ---- the value tests the pattern kinds' rules share
+
+// All components finite and the squared length above 1e-18.
+bool is_nonzero_vector(const Vec3& v);
+// Some feature listed more than once.
+bool has_repeated_feature(std::span<const FeatureId> features);
+// The seed and the extra features of a pattern all different, else "The pattern lists the same
+// feature twice".
+CheckMessage check_pattern_features(const FeatureId& seed, const std::vector<FeatureId>& extra);
+
+// The skipped instances of a pattern of `count` instances (the seed is instance 0), with the
+// pattern word "Linear" or "Circular" in the texts:
+//   "{} pattern cannot skip instance 0: it is the seed feature"
+//   "{} pattern skip index {} is out of range: instances are numbered 1 to {}"
+//   "{} pattern skips instance {} more than once"
+CheckMessage check_pattern_skips(std::string_view word, std::uint32_t count, std::span<const std::uint32_t> skipped);
+
 // The value rules of each kind built here, which feature_value_refusal (evaluator.h) reaches:
 // none when the values are fit to build, else the first failing rule's text; a kind whose values
 // need no rule passes.

@@ -18,6 +18,7 @@
 #include "document/feature_value_checks.h"
 #include "features/evaluator.h"
 #include "features/hole_eval.h"
+#include "features/pattern_eval.h"
 #include "support/fixed_ids.h"
 #include "support/special_values.h"
 

@@ -10,13 +10,13 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/shell/explorer_panel.h"
-#include "ui/state/explorer_state.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/recent_files.h"
 
 namespace cad::ui {
 namespace {
 
-AppState explorer_state() {
+AppState explorer_bench_state() {
     AppState state = bench_app_state();
     for (int i = 0; i < 50; ++i) {
         state.recent_files().paths.push_back("/nonexistent/korvex-bench/folder" + std::to_string(i % 7) + "/part" +
@@ -30,9 +30,9 @@ AppState explorer_state() {
 }
 
 void run(benchmark::State& bench, std::uint8_t open, std::uint8_t tab) {
-    AppState state = explorer_state();
-    state.explorer().open = open;
-    state.explorer().tab = tab;
+    AppState state = explorer_bench_state();
+    explorer_state(state).open = open;
+    explorer_state(state).tab = tab;
     TestUi ui(false, {1440, 900});
     install_fonts(ui.ctx());
     const Rect central{{300, 100}, {1300, 900}};

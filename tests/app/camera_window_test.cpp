@@ -16,7 +16,7 @@
 // The X11 headers come last: they define macros such as None.
 #include "document/undo.h"
 #include "main_window_fixture.h"
-#include "ui/state/explorer_state.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/session_results.h"
 
 #include <X11/keysym.h>
@@ -90,7 +90,7 @@ TEST_F(CameraWindow, ZoomToFitTheViewCubeAndNormalTo) {
     // The cube stands in the corner the explorer leaves free.
     const float explorer =
         ui::explorer_panel_rect(view, ui::explorer_geometry(view.width(), shell->ui().input().pixels_per_point()),
-                                state.explorer().open != 0)
+                                ui::explorer_state(state).open != 0)
             .width();
     const CubePoint centre = ui::view_cube_centre(ui::Rect{view.min, {view.max.x - explorer, view.max.y}});
     const ViewCubeProjection cube = project_view_cube(state.active_session().camera, centre[0], centre[1]);

@@ -17,6 +17,7 @@
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
 #include "ui/part/part_tab_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/file_services.h"
@@ -319,7 +320,7 @@ ShortcutBlockers shortcut_blockers(const AppState& state, bool modal_open) {
         .widget_focus = wants_text,
         .save_changes_prompt = state.close_prompt_open,
         .new_document_dialog = new_document_window_open(state),
-        .tool_window = state.pending_commands.offset_plane_window_open || state.combine_split_open ||
+        .tool_window = sketch_live_tab(state).offset_plane_window_open || state.combine_split_open ||
                        state.equations_dialog_open || part_tab_state(state.active_session()).design_table.open ||
                        part_tab_state(state.active_session()).sheet_metal_tables_open || state.command_palette_open ||
                        assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open ||

@@ -9,6 +9,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_ref_lists.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {
@@ -34,14 +35,14 @@ bool create_offset_plane_sketch(AppState& state, std::uint8_t base, double dista
         state.status_text = "Select a planar face first";
         return false;
     }
-    state.pending_commands.offset_plane_window_open = false;
+    sketch_live_tab(state).offset_plane_window_open = false;
     state.active_session().tool_memory.offset_plane_distance_mm = distance_mm;
     new_sketch_from_panel(SketchContext{state}, std::move(*plane), distance_mm);
     return true;
 }
 
 void offset_plane_body(UiContext& ctx, AppState& state) {
-    PendingCommandState& pending = state.pending_commands;
+    SketchLiveTabState& pending = sketch_live_tab(state);
     double& distance = state.active_session().tool_memory.offset_plane_distance_mm;
     const bool face_usable = offset_plane_base_ref(state.active_session(), kOffsetBaseFace).has_value();
     label(ctx, "Base plane:");

@@ -3,7 +3,8 @@
 // face when it is planar) and a distance in the display unit, and Create Sketch, which starts a
 // sketch on the plane that far from the base. The command opens it
 // (cmd_new_sketch_on_offset_plane); offset_plane_dialog (document_tab_strip.h) hosts this body
-// in its window each frame while `pending_commands.offset_plane_window_open` is set. UI thread
+// in its window each frame while the sketch wing's `offset_plane_window_open` is set
+// (sketch_live_tab_state.h). UI thread
 // only.
 
 #include <cstdint>

@@ -18,7 +18,7 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
-#include "ui/state/sketch_entry_state.h"
+#include "ui/state/profile_command_kind.h"
 
 namespace cad {
 struct Document;

@@ -11,9 +11,9 @@
 #include "ui/kit/context.h"
 #include "ui/qa/native_qa_channel.h"
 #include "ui/qa/native_qa_report.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {
@@ -39,7 +39,7 @@ json::JsonValue state_object(UiContext& ui, AppState& state, const QaAccessSourc
     json::JsonValue object = qa_with_session_report(qa_state_snapshot(state, nodes, viewport), state);
     const auto it = object.find("viewport");
     if (viewport && it != object.end() && it->is_object())
-        (*it)["layout"] = qa_viewport_layout(*viewport, state.explorer().open != 0, ui.input().pixels_per_point());
+        (*it)["layout"] = qa_viewport_layout(*viewport, explorer_state(state).open != 0, ui.input().pixels_per_point());
     return object;
 }
 

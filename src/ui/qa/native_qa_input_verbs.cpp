@@ -17,8 +17,8 @@
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/qa/qa_probes.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/open_prompt.h"
 #include "ui/state/session_summaries.h"
 
@@ -265,7 +265,7 @@ std::expected<QaStep, std::string> qa_click_viewport_in(QaVerbContext& cx, const
     // Without an accessibility table no control of a bar or panel is known to lie there.
     const std::optional<UiAccessTree> tree = cx.access ? cx.access() : std::nullopt;
     const bool blank =
-        qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), cx.state.explorer().open != 0,
+        qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), explorer_state(cx.state).open != 0,
                                    cx.state.active_session().camera, *pos) &&
         !(tree && qa_view_control_at(cx.state, *tree, viewport, *pos));
     cx.command.outcome.data = json::JsonValue::object({{"blank", blank}});
@@ -283,7 +283,7 @@ std::expected<QaStep, std::string> qa_pick_world_in(QaVerbContext& cx, const UiQ
     const std::optional<UiAccessTree> tree = cx.access ? cx.access() : std::nullopt;
     std::optional<std::string> control = tree ? qa_view_control_at(cx.state, *tree, viewport, p->pos) : std::nullopt;
     if (!control &&
-        !qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), cx.state.explorer().open != 0,
+        !qa_viewport_point_is_blank(viewport, cx.ui.input().pixels_per_point(), explorer_state(cx.state).open != 0,
                                     cx.state.active_session().camera, p->pos))
         control = "view cube or the strip along its right edge";
     if (control)

@@ -24,9 +24,9 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_assembly_report.h"
 #include "ui/qa/native_qa_drawing_report.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/delete_targets.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/viewport_windows_state.h"
@@ -181,7 +181,7 @@ json::JsonValue viewport_json(const AppState& state, const std::optional<UiQaBou
     overlays["section_view"] = state.active_session().section_view_enabled;
     overlays["sketches"] = state.show_sketches;
     overlays["standard_planes"] = std::move(planes);
-    overlays["task_pane_expanded"] = state.explorer().open != 0;
+    overlays["task_pane_expanded"] = explorer_state(state).open != 0;
     overlays["whats_wrong"] = state.whats_wrong_open;
 
     json::JsonValue out = json::JsonValue::object();

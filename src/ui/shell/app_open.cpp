@@ -13,9 +13,9 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/file_on_disk.h"
 #include "ui/state/parked_tab_commands.h"
 #include "ui/state/recent_files.h"
@@ -125,7 +125,7 @@ void reset_to_new_part(AppState& state) {
     state.active_session().file_path.reset();
     mark_session_clean(state.active_session(), state.recovery_candidate());
     // The explorer it may have been made from goes with the old document too.
-    state.explorer().open = 0;
+    explorer_state(state).open = 0;
     state.status_text = "New part";
 }
 
@@ -147,7 +147,7 @@ void start_new_assembly(AppState& state) {
     install_assembly(state, new_assembly_document(name));
     state.active_session().file_path.reset();
     mark_session_clean(state.active_session(), state.recovery_candidate());
-    state.explorer().open = 0;
+    explorer_state(state).open = 0;
     state.status_text = "New assembly";
 }
 
@@ -194,7 +194,7 @@ void open_drawing_document(AppState& state, const std::filesystem::path& path) {
     state.status_text = std::move(status);
     save_recent_files(state.recent_files(), state.status_text, path);
     find_newer_autosave_backup(state, path);
-    state.explorer().open = 0;
+    explorer_state(state).open = 0;
 }
 
 }  // namespace
@@ -236,7 +236,7 @@ void open_document_file(AppState& state, const std::filesystem::path& path, bool
     mark_session_clean(state.active_session(), state.recovery_candidate());
     save_recent_files(state.recent_files(), state.status_text, path);
     find_newer_autosave_backup(state, path);
-    state.explorer().open = 0;  // the document asked for is in view
+    explorer_state(state).open = 0;  // the document asked for is in view
     // An assembly is rebuilt from its part files as they are now and its mates solved on them, so
     // it opens following parts edited since it was saved, and its mates report what they find.
     if (state.active_session().editor_mode == EditorMode::Assembly) {
@@ -256,21 +256,21 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         if (i != state.active_tab) switch_to_tab(state, i);
         const std::string name = path.has_filename() ? path.filename().string() : path.string();
         state.status_text = name + " is being edited in context here; Exit Edit Part to open it on its own";
-        state.explorer().open = 0;
+        explorer_state(state).open = 0;
         return;
     }
     if (state.active_session().assembly_mode->in_context_edit) {
         const std::optional<std::filesystem::path> own = tab_primary_path(state.active_session());
         if (own && paths_equal(*own, path)) {
             state.status_text = "Exit Edit Part before reopening the assembly";
-            state.explorer().open = 0;
+            explorer_state(state).open = 0;
             return;
         }
     }
     if (auto index = tab_index_for_path(state, path)) {
         if (*index != state.active_tab) switch_to_tab(state, *index);
         state.status_text = "Switched to " + path.string();
-        state.explorer().open = 0;
+        explorer_state(state).open = 0;
         // The tab shows the file as it read or wrote it: when another program changed it since,
         // the user is asked whether to read it again.
         const DocumentKind kind = document_kind_of_mode(state.active_session().editor_mode);

@@ -18,6 +18,7 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/shell/windows_and_dialogs.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
@@ -153,14 +154,14 @@ bool frame_window_closes(bool open_after_frame, bool escape_pressed, bool widget
 }
 
 void offset_plane_dialog(AppState& state, UiContext& ctx) {
-    if (!state.pending_commands.offset_plane_window_open) return;
+    if (!sketch_live_tab(state).offset_plane_window_open) return;
     const bool focus_held = keyboard_held_by_widget();
     bool open = true;
     if (begin_chrome_window(ctx, "New Sketch on Offset Plane", kOffsetPlaneWindowWidth, open))
         offset_plane_body(ctx, state);
     end_chrome_window();
     if (frame_window_closes(open, ctx.input().key_pressed(Key::Escape), focus_held))
-        state.pending_commands.offset_plane_window_open = false;
+        sketch_live_tab(state).offset_plane_window_open = false;
 }
 
 void sheet_metal_tables_window(AppState& state, UiContext& ctx) {

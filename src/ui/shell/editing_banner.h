@@ -13,7 +13,7 @@
 #include "ui/kit/context.h"
 #include "ui/shell/status_bar.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_entry_state.h"
+#include "ui/state/profile_command_kind.h"
 
 namespace cad::ui {
 

@@ -18,7 +18,6 @@
 #include "ui/commands/history_change.h"
 #include "ui/commands/recent_menu.h"
 #include "ui/shell/shell_app_state.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

@@ -19,7 +19,6 @@
 #include "ui/shell/explorer_actions.h"
 #include "ui/shell/shell_app_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/recent_files.h"
 
 namespace cad::ui {
@@ -241,7 +240,7 @@ void task_pane_card(UiContext& ctx, const TreePalette& palette, ExplorerState& s
 // ---- the frame --------------------------------------------------------------------------------
 
 void explorer_panel(UiContext& ctx, AppState& state, const Rect& central) {
-    ExplorerState& ex = state.explorer();
+    ExplorerState& ex = explorer_state(state);
     const bool assembly = state.active_session().editor_mode == EditorMode::Assembly;
     explorer_edit_latch(ex, assembly, !assembly && current_edit_target(ConstSketchContext{state}).has_value());
     take_open_folder_reports(PartContext{state});

@@ -7,8 +7,8 @@
 // prompt apply.
 //
 // The frame calls `explorer_panel` once per frame after the central panel, on the UI thread. The
-// state between frames is `AppState::explorer`; the recent documents and folders as found on disk
-// are `AppState::explorer_lists`, looked up only while the body is open. The decisions (tab
+// state between frames and the recent documents and folders as found on disk, looked up only
+// while the body is open, are the shell's (`explorer_state`, `shell_app_state`, shell_app_state.h). The decisions (tab
 // clicks, the edit latch, a click outside, and the geometry of explorer_geometry.h, which the 3D
 // view shares) are plain functions so that tests need no window.
 

@@ -20,7 +20,6 @@
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/shell_app_state.h"
-#include "ui/state/explorer_state.h"
 
 namespace cad::ui {
 

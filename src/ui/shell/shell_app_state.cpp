@@ -5,5 +5,6 @@
 namespace cad::ui {
 
 ShellAppState& shell_app_state(AppState& state) { return state.wings[Wing::Shell].get<ShellAppState>(); }
+const ShellAppState& shell_app_state(const AppState& state) { return state.wings[Wing::Shell].get<ShellAppState>(); }
 
 }  // namespace cad::ui

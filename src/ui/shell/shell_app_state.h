@@ -1,8 +1,12 @@
 #pragma once
 // What the shell keeps for the whole application, in the application's slot for the wing
-// (ui/state/wing_slot.h): only this wing reads it. The recent documents and folders the explorer
-// lists, as last looked up on disk, refreshed only while its body is open.
+// (ui/state/wing_slot.h): only this wing reads it. The explorer's state between frames (whether
+// its body is open or pinned, the page shown, the Home page's view, the edit latch), and the
+// recent documents and folders it lists, as last looked up on disk, refreshed only while its body
+// is open. The 3D view, below the shell, makes room for an open body: it asks whether the body is
+// open through the session services (`SessionServices::explorer_open`), which the shell answers.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +14,15 @@
 namespace cad::ui {
 
 struct AppState;
+
+struct ExplorerState {
+    std::uint8_t open = 0;
+    std::uint8_t pinned = 0;
+    std::uint8_t home_view = 0;  // 0 full home, 1 recent list only
+    std::uint8_t editing_seen = 0;
+    std::uint8_t tab = 0;  // 0 Home, 1 Templates, 2 History
+    friend bool operator==(const ExplorerState&, const ExplorerState&) = default;
+};
 
 struct ExplorerRecentDocument {
     std::filesystem::path path;
@@ -26,9 +39,14 @@ struct ExplorerDiskLists {
 };
 
 struct ShellAppState {
+    ExplorerState explorer;
     ExplorerDiskLists explorer_lists;
 };
 
 ShellAppState& shell_app_state(AppState& state);
+const ShellAppState& shell_app_state(const AppState& state);
+// The explorer at the right edge of the view.
+inline ExplorerState& explorer_state(AppState& state) { return shell_app_state(state).explorer; }
+inline const ExplorerState& explorer_state(const AppState& state) { return shell_app_state(state).explorer; }
 
 }  // namespace cad::ui

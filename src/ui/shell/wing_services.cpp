@@ -19,6 +19,7 @@
 #include "ui/part/part_services.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/shell/shell_command_handlers.h"
 #include "ui/sketch/sketch_command_handlers.h"
 #include "ui/sketch/sketch_viewport.h"
@@ -34,7 +35,7 @@ namespace cad::ui {
 namespace {
 
 // The state floor's questions about a session's documents, answered by the drawing and assembly
-// wings, and the view wing's part in clearing the selection.
+// wings, the view wing's part in clearing the selection, and the shell's explorer for the view.
 class WingSessionServices final : public SessionServices {
 public:
     [[nodiscard]] TabDrawingFacts drawing_facts(const DocumentSession& session) const override {
@@ -55,6 +56,7 @@ public:
     void drop_drawing_jobs(std::uint64_t session) override { drop_session_drawing_jobs(session); }
     bool check_part_cache_sources(AppState& state) override { return cad::ui::check_part_cache_sources(state); }
     void selection_cleared(WingSlots& live_tab_wings) override { drop_selection_toolbar(live_tab_wings); }
+    [[nodiscard]] bool explorer_open(const AppState& state) const override { return explorer_state(state).open != 0; }
 };
 
 // The shell's files, for the commands and the modes below it.

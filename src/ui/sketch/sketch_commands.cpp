@@ -13,6 +13,7 @@
 #include "document/sketch_node_edits.h"
 #include "document/undo.h"
 #include "features/plane_eval.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
@@ -185,8 +186,8 @@ void cmd_new_sketch_on_selected_face(SketchContext state) {
 void cmd_new_sketch_on_offset_plane(SketchContext state) {
     if (!sketch_command_blocked_reason(state, "Sketch")) return;
     const SelectionItem* face = first_face_item(state);
-    state.pending_commands.offset_plane_base = face && face_item_plane(state.session, *face) ? 3 : 0;
-    state.pending_commands.offset_plane_window_open = true;
+    sketch_live_tab(state).offset_plane_base = face && face_item_plane(state.session, *face) ? 3 : 0;
+    sketch_live_tab(state).offset_plane_window_open = true;
 }
 
 void new_sketch_from_panel(SketchContext state, PlaneRef base, double offset_mm) {

@@ -13,9 +13,9 @@
 #include "document/document.h"
 #include "sketch/sketch.h"
 #include "ui/sketch/sketch_entry_session.h"
+#include "ui/state/profile_command_kind.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_entry_state.h"
 
 namespace cad::ui {
 

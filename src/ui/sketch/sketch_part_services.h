@@ -13,8 +13,8 @@
 #include "cad_core/ids.h"
 #include "ui/sketch/sketch_annotations.h"
 #include "ui/state/feature_tree_state.h"
+#include "ui/state/profile_command_kind.h"
 #include "ui/state/selection_item.h"
-#include "ui/state/sketch_entry_state.h"
 
 namespace cad::ui {
 

@@ -14,7 +14,6 @@
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "ui/state/delete_targets.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/requests.h"
@@ -43,7 +42,6 @@ struct AppHeap {
     std::optional<RecoveryCandidate> recovery_candidate;
     std::deque<RecoveryCandidate> recovery_queue;
     RecentFileStore recent_files;
-    ExplorerState explorer;
     std::optional<PendingDelete> pending_delete;
 };
 
@@ -52,7 +50,6 @@ AppHeld::AppHeld(std::unique_ptr<AppHeap> heap)
       recovery_candidate_(&heap_->recovery_candidate),
       recovery_queue_(&heap_->recovery_queue),
       recent_files_(&heap_->recent_files),
-      explorer_(&heap_->explorer),
       pending_delete_(&heap_->pending_delete) {}
 AppHeld::AppHeld() : AppHeld(std::make_unique<AppHeap>()) {}
 AppHeld::~AppHeld() = default;

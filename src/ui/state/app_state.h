@@ -37,7 +37,6 @@
 #include "ui/state/overlay_hooks.h"
 #include "ui/state/past_status.h"
 #include "ui/state/selection_item.h"
-#include "ui/state/sketch_entry_state.h"
 #include "ui/state/ui_settings.h"
 #include "ui/worker/worker_types.h"
 
@@ -104,7 +103,6 @@ enum class HelpTopic : std::uint8_t { FirstPart = 0, SketchAndConstrain = 1, Una
 // How an STL export writes its triangles.
 enum class StlExportFormat : std::uint8_t { Binary = 0, Ascii = 1 };
 
-struct ExplorerState;    // ui/state/explorer_state.h
 struct PendingDelete;    // ui/state/delete_targets.h
 struct RecentFileStore;  // ui/state/recent_files.h
 struct AppHeap;          // app_state.cpp
@@ -128,9 +126,6 @@ struct AppHeld {
     const std::deque<RecoveryCandidate>& recovery_queue() const { return *recovery_queue_; }
     RecentFileStore& recent_files() { return *recent_files_; }
     const RecentFileStore& recent_files() const { return *recent_files_; }
-    // The explorer at the right edge of the view.
-    ExplorerState& explorer() { return *explorer_; }
-    const ExplorerState& explorer() const { return *explorer_; }
     // The open "Confirm Delete".
     std::optional<PendingDelete>& pending_delete() { return *pending_delete_; }
     const std::optional<PendingDelete>& pending_delete() const { return *pending_delete_; }
@@ -142,7 +137,6 @@ private:
     std::optional<RecoveryCandidate>* recovery_candidate_;
     std::deque<RecoveryCandidate>* recovery_queue_;
     RecentFileStore* recent_files_;
-    ExplorerState* explorer_;
     std::optional<PendingDelete>* pending_delete_;
 };
 
@@ -249,7 +243,6 @@ struct AppState : AppHeld {
     // ---- the Properties panel: shown in part mode even with nothing selected or edited until
     // "Hide panel" clears it; the quick features' values of its face, edge and helix sections
     bool panel_shown = true;
-    // ---- the explorer at the right edge of the view: AppHeld
     // ---- picking in the 3D view: what clicks, hover and window drags may pick (the window
     // selection under way is the view's, in its slot of `wings`)
     PickFilter pick_filter = PickFilter::All;
@@ -270,9 +263,6 @@ struct AppState : AppHeld {
     std::uint8_t open_heads_up_menu = 255;
     double pointer_moved_at = 0.0;  // seconds, the frame input's clock
     EditTargetHooks edit_hooks;
-    // ---- commands waiting for a sketch or picks, the open page's pick facts, the offset-plane
-    // window (sketch_entry_state.h)
-    PendingCommandState pending_commands;
     std::optional<SelectionItem> face_menu_item;  // the face the viewport's right-click menu is open for
 };
 

@@ -17,9 +17,9 @@
 #include "ui/state/edit_target_hooks.h"
 #include "ui/state/feature_tree_state.h"
 #include "ui/state/part_context.h"
+#include "ui/state/profile_command_kind.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_entry_state.h"
 
 namespace cad::ui {
 

@@ -26,7 +26,6 @@ std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& state) {
     parked->pick_filter = state.pick_filter;
     if (const std::optional<PickFilter>* users = set_aside_filter(*state.part_mode)) state.pick_filter = **users;
     parked->part_mode = take(*state.part_mode);
-    parked->pending_commands = take(state.pending_commands);
     parked->equations_dialog_open = take(state.equations_dialog_open);
     parked->whats_wrong_open = take(state.whats_wrong_open);
     parked->combine_split_open = take(state.combine_split_open);
@@ -48,7 +47,6 @@ void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> par
         state.pick_filter = parked->pick_filter;
     }
     *state.part_mode = std::move(parked->part_mode);
-    state.pending_commands = parked->pending_commands;
     state.equations_dialog_open = parked->equations_dialog_open;
     state.whats_wrong_open = parked->whats_wrong_open;
     state.combine_split_open = parked->combine_split_open;

@@ -2,11 +2,12 @@
 // What the application state holds for the live tab's document beside its session: part mode's
 // kept state (the open feature page, the picks a command waits for, the feature tree's edits, the
 // part's windows), the windows over the part (Equations, What's Wrong, Combine / Split, Confirm
-// Delete, New Sketch on Offset Plane), the view's prompt, the drags and menus under way in the view,
-// and what the status line keeps for the tab's rebuild. They belong to that document: a tab that
-// goes to the background takes them along in its session, gets them back when it is live again,
-// and drops them with its session when it is closed; a document that replaces the tab's own drops
-// them too. The tab switches of document_tabs.h do this; nothing else parks a tab. UI thread only.
+// Delete), the view's prompt, the drags and menus under way in the view, what the status line
+// keeps for the tab's rebuild, and the wings' slots of the live tab (the New Sketch on Offset
+// Plane window among them). They belong to that document: a tab that goes to the background
+// takes them along in its session, gets them back when it is live again, and drops them with its
+// session when it is closed; a document that replaces the tab's own drops them too. The tab
+// switches of document_tabs.h do this; nothing else parks a tab. UI thread only.
 
 #include <memory>
 #include <optional>
@@ -20,7 +21,6 @@ namespace cad::ui {
 
 struct ParkedTabCommands {
     PartModeState part_mode;
-    PendingCommandState pending_commands;
     bool equations_dialog_open = false;
     bool whats_wrong_open = false;
     bool combine_split_open = false;

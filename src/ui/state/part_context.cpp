@@ -21,7 +21,6 @@ BasicPartContext<Const>::BasicPartContext(Ref<AppState> state)
       repaint_context(state.repaint_context),
       last_closed_command_key(state.last_closed_command_key),
       services(state.services),
-      pending_commands(state.pending_commands),
       equations_dialog_open(state.equations_dialog_open),
       pick_filter(state.pick_filter),
       face_menu_item(state.face_menu_item),

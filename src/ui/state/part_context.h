@@ -33,7 +33,6 @@ struct AppState;                       // app_state.h
 struct PastStatus;                     // past_status.h
 struct DocumentSession;                // document_session.h
 struct PartModeState;                  // part_mode_state.h
-struct PendingCommandState;            // sketch_entry_state.h
 struct SelectionItem;                  // selection_item.h
 struct WingSlots;                      // wing_slot.h
 enum class PickFilter : std::uint8_t;  // selection_item.h
@@ -52,7 +51,6 @@ struct BasicPartContext {
     const RepaintHandle& repaint_context;
     Ref<std::optional<std::string>> last_closed_command_key;  // AppState::last_closed_command_key
     const WorkerServices& services;
-    Ref<PendingCommandState> pending_commands;         // AppState::pending_commands
     Ref<bool> equations_dialog_open;                   // the part's Equations window, AppState::equations_dialog_open
     Ref<PickFilter> pick_filter;                       // AppState::pick_filter
     Ref<std::optional<SelectionItem>> face_menu_item;  // AppState::face_menu_item
@@ -75,7 +73,6 @@ struct BasicPartContext {
           repaint_context(context.repaint_context),
           last_closed_command_key(context.last_closed_command_key),
           services(context.services),
-          pending_commands(context.pending_commands),
           equations_dialog_open(context.equations_dialog_open),
           pick_filter(context.pick_filter),
           face_menu_item(context.face_menu_item),

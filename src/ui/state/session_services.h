@@ -3,7 +3,8 @@
 // drawing is (its file, names, prompt and sheet, whether it holds work, the document it would
 // write, making it a snapshot, dropping its jobs with the tab; the drawing wing, which keeps it),
 // and whether the models behind an assembly's components still match the documents they were made
-// from (the assembly wing); and what a wing drops when the selection is cleared (the view wing). The shell installs the
+// from (the assembly wing); what a wing drops when the selection is cleared (the view wing); and
+// whether the explorer's body is open over the view (the shell, which keeps it). The shell installs the
 // one implementation at start-up, before the first frame; reached before then it is a missing service
 // (ui/state/missing_service.h), and where that goes on a tab holds a new drawing and no model is stale. User-interface
 // thread, except drop_drawing_jobs, which a session dropped on a job's thread calls there.
@@ -47,6 +48,8 @@ public:
     // The live tab's selection was cleared: what a wing kept for the selection goes with it (the
     // view's selection toolbar, which would come back over the next pick of the same face).
     virtual void selection_cleared(WingSlots& /*live_tab_wings*/) {}
+    // The explorer's body is open: the view makes room for it at its right edge.
+    [[nodiscard]] virtual bool explorer_open(const AppState& /*state*/) const { return false; }
 };
 
 // Installs the implementation, replacing an earlier one.

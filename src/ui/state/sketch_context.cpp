@@ -15,7 +15,7 @@ BasicSketchContext<Const>::BasicSketchContext(Ref<AppState> state)
       edit_hooks(state.edit_hooks),
       command_palette_open(state.command_palette_open),
       show_sketches(state.show_sketches),
-      pending_commands(state.pending_commands),
+      live_tab_slot(state.live_tab_wings[Wing::Sketch]),
       viewport_aspect(state.viewport_aspect) {}
 
 template struct BasicSketchContext<false>;

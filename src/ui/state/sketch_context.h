@@ -4,7 +4,8 @@
 // pick filter the user chose, the theme its panels are drawn in, part mode's shared state (the open
 // page's profile step and Hole Wizard step that wait on the sketch, the tree's current row), the hooks
 // that tell whether a page is open, the two view facts it reads (the command palette is open,
-// sketches are shown) and the New Sketch on Offset Plane window it opens; nothing else of the
+// sketches are shown) and the sketch wing's slot of the live tab (the New Sketch on Offset Plane
+// window it opens, ui/sketch/sketch_live_tab_state.h); nothing else of the
 // application: the other tabs, the settings, the chrome's other windows and prompts and the other
 // modes' state stay out of reach.
 //
@@ -28,8 +29,8 @@ struct AppState;                       // app_state.h
 struct DocumentSession;                // document_session.h
 struct EditTargetHooks;                // edit_target_hooks.h
 struct PartModeState;                  // part_mode_state.h
-struct PendingCommandState;            // sketch_entry_state.h
 struct SketchModeState;                // sketch_mode_state.h
+class WingSlot;                        // wing_slot.h
 enum class PickFilter : std::uint8_t;  // selection_item.h
 enum class ThemeMode : std::uint8_t;   // ui_settings.h
 
@@ -45,10 +46,10 @@ struct BasicSketchContext {
     Ref<PickFilter> pick_filter;   // AppState::pick_filter
     const ThemeMode& theme;
     const EditTargetHooks& edit_hooks;
-    const bool& command_palette_open;           // AppState::command_palette_open
-    const bool& show_sketches;                  // AppState::show_sketches
-    Ref<PendingCommandState> pending_commands;  // AppState::pending_commands
-    const double& viewport_aspect;              // AppState::viewport_aspect
+    const bool& command_palette_open;  // AppState::command_palette_open
+    const bool& show_sketches;         // AppState::show_sketches
+    Ref<WingSlot> live_tab_slot;       // the sketch wing's slot of the live tab
+    const double& viewport_aspect;     // AppState::viewport_aspect
 
     explicit BasicSketchContext(Ref<AppState> state);
     template <bool Writer>
@@ -63,7 +64,7 @@ struct BasicSketchContext {
           edit_hooks(context.edit_hooks),
           command_palette_open(context.command_palette_open),
           show_sketches(context.show_sketches),
-          pending_commands(context.pending_commands),
+          live_tab_slot(context.live_tab_slot),
           viewport_aspect(context.viewport_aspect) {}
 };
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "ui/state/explorer_state.h"
 #include "ui/state/missing_service.h"
+#include "ui/state/session_services.h"
 #include "ui/view3d/reference_overlays.h"
 #include "ui/view3d/reference_planes.h"
 
@@ -96,7 +96,7 @@ ViewOverlayState view_overlays_early(AppState& state, const Rect& viewport, std:
     s.cube_area = uncovered.value_or(viewport);
     // An open explorer's panel pushes the cube left, under where the toolbar stands at the top
     // centre of the whole view: then the toolbar keeps to what the panel leaves of the view too.
-    s.toolbar_area = state.explorer().open != 0 ? s.cube_area : viewport;
+    s.toolbar_area = session_services().explorer_open(state) ? s.cube_area : viewport;
     const ViewToolbar& hooks = view_toolbar();
     if (!hooks.early || !hooks.show) missing_service("the heads-up view toolbar (install_heads_up_toolbar)");
     const HeadsUpEarly toolbar =

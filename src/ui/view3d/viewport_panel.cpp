@@ -14,11 +14,11 @@
 #include "ui/kit/widget_records.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
 #include "ui/state/session_results.h"
+#include "ui/state/session_services.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/box_selection.h"
 #include "ui/view3d/explorer_geometry.h"
@@ -458,7 +458,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     if (response.hovered) {
         if (auto p = in.hover_pos()) hover = *p - rect.min;
     }
-    const bool explorer_open = state.explorer().open != 0;
+    const bool explorer_open = session_services().explorer_open(state);
     const float explorer_width =
         explorer_panel_rect(rect, explorer_geometry(rect.width(), in.pixels_per_point()), explorer_open).width();
     const bool over_explorer =

@@ -5,6 +5,7 @@
 // and the bars, opening the bar of each mode, where a bar popup stands and what its buttons are
 // called.
 #include "ui/commands/shortcut_bars.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 
 #include <gtest/gtest.h>
 
@@ -406,7 +407,7 @@ TEST_F(BarsOnState, UndoKeysAreHeldByTheStateAndByAFocusedTextField) {
     close_command_palette(state);
     // The tool windows without a focused field hold the keys too.
     const std::pair<const char*, bool*> windows[] = {
-        {"New Sketch on Offset Plane", &state.pending_commands.offset_plane_window_open},
+        {"New Sketch on Offset Plane", &sketch_live_tab(state).offset_plane_window_open},
         {"Sheet Metal Tables", &part_tab_state(state.active_session()).sheet_metal_tables_open},
         {"Toolbox Fastener", &assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open},
     };

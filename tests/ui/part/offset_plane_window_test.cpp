@@ -4,6 +4,7 @@
 // refuses a face that is gone, Cancel changes nothing, and Escape closes the window only while no
 // field holds the keyboard.
 #include "ui/part/offset_plane_window.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -41,7 +42,7 @@ protected:
     }
     void open() {
         cmd_new_sketch_on_offset_plane(SketchContext{state});
-        ASSERT_TRUE(state.pending_commands.offset_plane_window_open);
+        ASSERT_TRUE(sketch_live_tab(state).offset_plane_window_open);
         frame();
         frame();
     }
@@ -68,23 +69,23 @@ TEST_F(OffsetPlaneWindow, OnlyTheFirstSelectedFaceCounts) {
     // A curved face first: the planar one after it does not make the face choice usable.
     state.active_session().selection = {face(1), face(0)};
     open();
-    EXPECT_EQ(state.pending_commands.offset_plane_base, 0);
+    EXPECT_EQ(sketch_live_tab(state).offset_plane_base, 0);
     const AccessNode* choice = node("Selected planar face");
     ASSERT_TRUE(choice);
     EXPECT_TRUE(choice->disabled);
     click("Selected planar face");
-    EXPECT_EQ(state.pending_commands.offset_plane_base, 0) << "a disabled choice cannot be chosen";
+    EXPECT_EQ(sketch_live_tab(state).offset_plane_base, 0) << "a disabled choice cannot be chosen";
 
     // The planar face first: chosen by the command, and Create Sketch offsets from it.
     state.active_session().selection = {face(0), face(1)};
     open();
-    EXPECT_EQ(state.pending_commands.offset_plane_base, kOffsetBaseFace);
+    EXPECT_EQ(sketch_live_tab(state).offset_plane_base, kOffsetBaseFace);
     EXPECT_FALSE(node("Selected planar face")->disabled);
     EXPECT_FALSE(node("Create Sketch")->disabled);
     state.active_session().tool_memory.offset_plane_distance_mm = 12.5;
     frame();
     click("Create Sketch");
-    EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
+    EXPECT_FALSE(sketch_live_tab(state).offset_plane_window_open);
     const plane_ref::Offset* plane = new_sketch_plane();
     ASSERT_TRUE(plane) << state.status_text;
     EXPECT_EQ(plane->distance, 12.5);
@@ -98,7 +99,7 @@ TEST_F(OffsetPlaneWindow, AFaceGoneByTheClickIsRefusedAndTheWindowStays) {
     state.active_session().selection = {face(1)};
     EXPECT_FALSE(create_offset_plane_sketch(state, kOffsetBaseFace, 5.0));
     EXPECT_EQ(state.status_text, "Select a planar face first");
-    EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
+    EXPECT_TRUE(sketch_live_tab(state).offset_plane_window_open);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
     frame();
@@ -121,7 +122,7 @@ TEST_F(OffsetPlaneWindow, AStandardPlaneIgnoresTheSelectionAndTakesANegativeDist
     state.active_session().selection = {face(0)};
     open();
     click("YZ");
-    EXPECT_EQ(state.pending_commands.offset_plane_base, 1);
+    EXPECT_EQ(sketch_live_tab(state).offset_plane_base, 1);
     ASSERT_TRUE(ui.request_set_value("Offset distance", "-30"));
     frame();
     click("Create Sketch");
@@ -136,10 +137,10 @@ TEST_F(OffsetPlaneWindow, CancelClosesAndChangesNothing) {
     open();
     click("XZ");
     click("Cancel");
-    EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
+    EXPECT_FALSE(sketch_live_tab(state).offset_plane_window_open);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(state.active_session().part.sketches.size(), 1u) << "only the profile sketch";
-    EXPECT_EQ(state.pending_commands.offset_plane_base, 2) << "the choice is left as it was";
+    EXPECT_EQ(sketch_live_tab(state).offset_plane_base, 2) << "the choice is left as it was";
 }
 
 TEST_F(OffsetPlaneWindow, EscapeClosesOnlyWhenNoFieldHoldsTheKeyboard) {
@@ -155,10 +156,10 @@ TEST_F(OffsetPlaneWindow, EscapeClosesOnlyWhenNoFieldHoldsTheKeyboard) {
 
     ui.key(Key::Escape);
     frame();
-    EXPECT_TRUE(state.pending_commands.offset_plane_window_open) << "the field's Escape leaves the field only";
+    EXPECT_TRUE(sketch_live_tab(state).offset_plane_window_open) << "the field's Escape leaves the field only";
     ui.key(Key::Escape);
     frame();
-    EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
+    EXPECT_FALSE(sketch_live_tab(state).offset_plane_window_open);
     EXPECT_EQ(state.active_session().part.sketches.size(), 1u) << "no sketch was started";
 }
 

@@ -33,7 +33,6 @@
 #include "ui/shell/home_page.h"
 #include "ui/shell/shell_app_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/recent_files.h"
 #include "ui/view3d/viewport_panel.h"
 
@@ -369,7 +368,7 @@ TEST_F(ExplorerFrame, HistoryPageAfterThreeEditsAndOneUndoAndAJumpBack) {
     cmd_undo(app.state);
     frame();
     click(AccessRole::Button, "History");
-    ASSERT_EQ(app.state.explorer().open, 1);
+    ASSERT_EQ(explorer_state(app.state).open, 1);
     EXPECT_NE(node(AccessRole::Label, "Undo History"), nullptr);
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, bool>>{
                                   {"edit three", false}, {"edit two", true}, {"edit one", false}}));
@@ -378,7 +377,7 @@ TEST_F(ExplorerFrame, HistoryPageAfterThreeEditsAndOneUndoAndAJumpBack) {
     EXPECT_EQ(app.state.active_session().part.globals.at("w"), "1");
     EXPECT_EQ(app.state.active_session().part_history().undo_entries.size(), 1u);
     EXPECT_EQ(app.state.active_session().part_history().redo_entries.size(), 2u);
-    EXPECT_EQ(app.state.explorer().open, 1) << "a click on the body is no click outside";
+    EXPECT_EQ(explorer_state(app.state).open, 1) << "a click on the body is no click outside";
     EXPECT_EQ(history_rows(), (std::vector<std::pair<std::string, bool>>{
                                   {"edit three", false}, {"edit two", false}, {"edit one", true}}));
 
@@ -400,18 +399,29 @@ TEST_F(ExplorerFrame, TabsAsDrawnAndTheDiskListsOnlyWhileOpen) {
     EXPECT_NE(node(AccessRole::Button, "a.cadpart"), nullptr);
     // Pin twice gives the pane back unpinned.
     click(AccessRole::Button, "Pin");
-    EXPECT_EQ(app.state.explorer().pinned, 1);
+    EXPECT_EQ(explorer_state(app.state).pinned, 1);
     EXPECT_NE(node(AccessRole::Button, "Pinned"), nullptr);
     click(AccessRole::Button, "Pinned");
-    EXPECT_EQ(app.state.explorer().pinned, 0);
+    EXPECT_EQ(explorer_state(app.state).pinned, 0);
     click(AccessRole::Button, "Close task pane");
-    EXPECT_EQ(app.state.explorer().open, 0);
+    EXPECT_EQ(explorer_state(app.state).open, 0);
     EXPECT_FALSE(shell_app_state(app.state).explorer_lists.built);
     for (const char* tab : {"Home", "Templates", "History"}) {
         const AccessNode* n = node(AccessRole::Button, tab);
         ASSERT_NE(n, nullptr) << tab;
         EXPECT_FALSE(n->selected.value_or(false)) << tab << " shown selected while closed";
     }
+}
+
+TEST_F(ExplorerFrame, TheViewFitsToWhatTheOpenBodyLeavesOfIt) {
+    // The view below the shell only asks whether the body is open: the frame's own answer must
+    // reach it, or a fit would run under the open body.
+    const double closed = app.state.viewport_aspect;
+    click(AccessRole::Button, "Home");
+    ASSERT_EQ(explorer_state(app.state).open, 1);
+    EXPECT_LT(app.state.viewport_aspect, closed - 0.1);
+    click(AccessRole::Button, "Close task pane");
+    EXPECT_DOUBLE_EQ(app.state.viewport_aspect, closed);
 }
 
 TEST(ExplorerFrameScale, TabsAtTwoPixelsPerPoint) {
@@ -432,9 +442,9 @@ TEST(ExplorerFrameScale, TabsAtTwoPixelsPerPoint) {
 
 TEST_F(ExplorerFrame, AClickOutsideClosesTheBody) {
     click(AccessRole::Button, "Templates");
-    ASSERT_EQ(app.state.explorer().open, 1);
+    ASSERT_EQ(explorer_state(app.state).open, 1);
     ui.click({400, 500}, [&](UiContext& ctx) { cad_app_update(app, ctx, window); });
-    EXPECT_EQ(app.state.explorer().open, 0);
+    EXPECT_EQ(explorer_state(app.state).open, 0);
 }
 
 // ---- the actions ------------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "ui/part/offset_plane_window.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_command.h"
@@ -220,17 +221,17 @@ TEST_F(SketchCommands, SketchOnAnOffsetPlaneFromItsWindow) {
     const FeatureId boss = add_boss(add_sketch_named("Sketch1"));
     state.active_session().tool_memory.offset_plane_distance_mm = 7.5;
     cmd_new_sketch_on_offset_plane(SketchContext{state});
-    EXPECT_TRUE(state.pending_commands.offset_plane_window_open);
-    EXPECT_EQ(state.pending_commands.offset_plane_base, 0);
+    EXPECT_TRUE(sketch_live_tab(state).offset_plane_window_open);
+    EXPECT_EQ(sketch_live_tab(state).offset_plane_base, 0);
     EXPECT_EQ(state.active_session().tool_memory.offset_plane_distance_mm, 7.5) << "the distance is left as it was";
     EXPECT_FALSE(offset_plane_base_ref(state.active_session(), kOffsetBaseFace)) << "no face selected";
 
     state.active_session().selection = {SelectionItem::edge(boss.bytes(), 0), face(boss, 0)};
     cmd_new_sketch_on_offset_plane(SketchContext{state});
-    EXPECT_EQ(state.pending_commands.offset_plane_base, kOffsetBaseFace);
+    EXPECT_EQ(sketch_live_tab(state).offset_plane_base, kOffsetBaseFace);
 
     create_offset_plane_sketch(state, kOffsetBaseFace, 12.5);
-    EXPECT_FALSE(state.pending_commands.offset_plane_window_open);
+    EXPECT_FALSE(sketch_live_tab(state).offset_plane_window_open);
     EXPECT_EQ(state.active_session().tool_memory.offset_plane_distance_mm, 12.5);
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << state.status_text;
     const auto* offset = std::get_if<plane_ref::Offset>(

@@ -44,13 +44,13 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/shell/autosave_jobs.h"
 #include "ui/shell/close_prompts.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/shell/shell_tab_state.h"
 #include "ui/shell/templates.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/recent_files.h"
 #include "ui/state/session_summaries.h"
@@ -330,14 +330,14 @@ TEST_F(AppFilesTest, SaveAsRemovesTheBackupsTheSavedFileMakesObsolete) {
 
 TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
     const fs::path p = part_file("flange");
-    state.explorer().open = 1;
+    explorer_state(state).open = 1;
     // What was open over the blank part, and what the line said of it, go with it.
     state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Sketch};
     state.equations_dialog_open = true;
     state.status_text = "New part";
     open(p);
     ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
-    EXPECT_EQ(state.explorer().open, 0) << "the explorer a file is opened from closes";
+    EXPECT_EQ(explorer_state(state).open, 0) << "the explorer a file is opened from closes";
     EXPECT_FALSE(state.part_mode->panel_edit.profile_step) << "the old part's plane pick";
     EXPECT_FALSE(state.equations_dialog_open);
     EXPECT_EQ(state.status_text, "Ready") << "the rebuild's report comes next";
@@ -353,12 +353,12 @@ TEST_F(AppFilesTest, OpenLoadsThePartCleanAndTitledIntoTheBlankTab) {
     open(q);
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.active_session().file_path, q);
-    state.explorer().open = 1;
+    explorer_state(state).open = 1;
     open(p);
     EXPECT_EQ(state.tabs.size(), 2u);
     EXPECT_EQ(state.active_session().file_path, p);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
-    EXPECT_EQ(state.explorer().open, 0);
+    EXPECT_EQ(explorer_state(state).open, 0);
 }
 
 TEST_F(AppFilesTest, RefusedOpensChangeNoTab) {
@@ -488,11 +488,11 @@ TEST_F(AppFilesTest, NewPartReusesABlankTabAndOtherwiseOpensANumberedOne) {
 
     // The reset of a tab removes the backups written for its untitled documents.
     state.active_session().autosave_paths[DocumentKind::Part] = backup;
-    state.explorer().open = 1;
+    explorer_state(state).open = 1;
     part_tab_state(state.active_session()).sheet_metal_tables_open = true;
     reset_to_new_part(state);
     EXPECT_FALSE(fs::exists(backup));
-    EXPECT_EQ(state.explorer().open, 0);
+    EXPECT_EQ(explorer_state(state).open, 0);
     EXPECT_FALSE(part_tab_state(state.active_session()).sheet_metal_tables_open);
 }
 
@@ -744,7 +744,7 @@ TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
 
     edit();  // the part tab holds work: the assembly needs a tab of its own
     state.active_session().fit_view_after_rebuild = true;
-    state.explorer().open = 1;
+    explorer_state(state).open = 1;
     open(p);
     ASSERT_EQ(state.active_session().file_path, p) << state.status_text;
     EXPECT_EQ(state.tabs.size(), 2u);
@@ -757,7 +757,7 @@ TEST_F(AppFilesTest, OpenReadsAnAssemblyIntoAnAssemblyTab) {
     EXPECT_FALSE(session_has_unsaved_changes(state.active_session()));
     EXPECT_EQ(window_title(state.active_session()), "gearbox.CADASM - Korvex CAD");
     EXPECT_EQ(state.recent_files().paths, std::vector<fs::path>{p});
-    EXPECT_EQ(state.explorer().open, 0);
+    EXPECT_EQ(explorer_state(state).open, 0);
 
     // Opening a part from the assembly tab gives the part its own tab in part mode.
     const fs::path q = part_file("shaft");

@@ -18,6 +18,8 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_palette_state.h"
 #include "ui/drawing/drawing_mode_state.h"
+#include "ui/shell/shell_app_state.h"
+#include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
@@ -220,9 +222,9 @@ using ReaderState = const AppState&;
 static_assert(gives_const<decltype(std::declval<ReaderState>().recovery_candidate())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().recovery_queue())>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().recent_files())>);
-static_assert(gives_const<decltype(std::declval<ReaderState>().explorer())>);
-// The commands wing's state of the application and the view wing's of the live tab, through
-// their accessors.
+// The commands wing's and the shell's state of the application and the view wing's of the live
+// tab, through their accessors.
+static_assert(gives_const<decltype(explorer_state(std::declval<ReaderState>()))>);
 static_assert(gives_const<decltype(command_palette(std::declval<ReaderState>()))>);
 static_assert(gives_const<decltype((view3d_live_tab(std::declval<ReaderState>()).plane_drag))>);
 static_assert(gives_const<decltype(std::declval<ReaderState>().pending_delete())>);
@@ -443,12 +445,12 @@ TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
         state.equations_dialog_open = true;
         state.whats_wrong_open = true;
         state.pending_delete() = PendingDelete{};
-        state.pending_commands.offset_plane_window_open = true;
+        sketch_live_tab(state).offset_plane_window_open = true;
         state.rebuild_keeps_status = true;  // the sentence of the edit whose rebuild runs
     };
     const auto nothing_open = [](const AppState& state) {
         return !state.part_mode->panel_edit.profile_step && !state.equations_dialog_open && !state.whats_wrong_open &&
-               !state.pending_delete() && !state.pending_commands.offset_plane_window_open &&
+               !state.pending_delete() && !sketch_live_tab(state).offset_plane_window_open &&
                !state.rebuild_keeps_status;
     };
 
@@ -466,7 +468,7 @@ TEST_F(AppStateTest, ATabsOpenPageAndWindowsTravelWithItAndGoWhenItCloses) {
     EXPECT_EQ(state.part_mode->panel_edit.profile_step->saved_pick_filter, PickFilter::Vertices);
     EXPECT_EQ(state.pick_filter, PickFilter::Faces);
     EXPECT_TRUE(state.equations_dialog_open && state.whats_wrong_open && state.pending_delete());
-    EXPECT_TRUE(state.pending_commands.offset_plane_window_open && state.rebuild_keeps_status);
+    EXPECT_TRUE(sketch_live_tab(state).offset_plane_window_open && state.rebuild_keeps_status);
 
     collect_session_summaries(state);
     EXPECT_TRUE(state.part_mode->panel_edit.profile_step) << "a summary makes each tab live for a moment only";

@@ -26,9 +26,9 @@
 #include "support/top_view_camera.h"
 #include "ui/commands/command_palette_state.h"
 #include "ui/commands/heads_up_toolbar.h"
+#include "ui/shell/shell_app_state.h"
 #include "ui/sketch/sketch_overlays.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/explorer_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -311,13 +311,13 @@ TEST_F(OverlayState, WithTheExplorerOpenTheToolbarLeavesTheCubeInSight) {
     const Rect centred = heads_up_layout(view, HeadsUpMenu::None, 0).bar_rect;
     const Pos2 top{static_cast<float>(c[0]), centred.max.y - 2};
     ASSERT_TRUE(centred.contains(top) && top.y > cube.min.y + 8) << "a point the centred toolbar would cover";
-    state.explorer().open = 1;
+    explorer_state(state).open = 1;
     const ViewOverlayState early = view_overlays_early(state, view, top, false, false, uncovered);
     EXPECT_TRUE(early.cube.takes_pointer());
     EXPECT_FALSE(early.over_heads_up);
     // With the explorer closed only its rail lies along the edge: the toolbar stays at the top
     // centre of the whole view.
-    state.explorer().open = 0;
+    explorer_state(state).open = 0;
     EXPECT_EQ(view_overlays_early(state, view, std::nullopt, false, false, uncovered).toolbar_area, view);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-// The commands that wait for a sketch, and the New Sketch on Offset Plane window the application
-// state keeps beside the panel's edit facts (`PendingCommandState`, parked with the tab). A profile
-// command's own wait lives in `PanelEditState::ProfileStep` (edit_target.h), whose kinds are named
-// here, so this floor reads them. What entering and leaving a sketch remembers for a tab is the
-// sketch wing's (`SketchEntrySession`, ui/sketch/sketch_entry_session.h). UI thread only.
+// The commands that wait for a sketch before their page can open, and the names they report
+// under. A profile command's wait is `PanelEditState::ProfileStep` (edit_target.h), which this
+// floor reads to tell which plane a pick offers; the part wing starts and ends the wait, the
+// sketch wing resumes it when the sketch is left. UI thread only.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,12 +31,5 @@ inline std::string_view profile_command_name(ProfileCommandKind kind) {
     const auto i = static_cast<std::size_t>(kind);
     return i < kProfileCommandNames.size() ? kProfileCommandNames[i] : kProfileCommandNames.back();
 }
-
-struct PendingCommandState {
-    // The New Sketch on Offset Plane window: shown, and its base (0 XY, 1 YZ, 2 XZ, 3 the selected
-    // planar face); its distance is the tool memory's.
-    bool offset_plane_window_open = false;
-    std::uint8_t offset_plane_base = 0;
-};
 
 }  // namespace cad::ui

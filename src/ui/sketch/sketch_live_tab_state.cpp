@@ -1,0 +1,16 @@
+#include "ui/sketch/sketch_live_tab_state.h"
+
+#include "ui/state/app_state.h"
+#include "ui/state/sketch_context.h"
+
+namespace cad::ui {
+
+SketchLiveTabState& sketch_live_tab(SketchContext state) { return state.live_tab_slot.get<SketchLiveTabState>(); }
+SketchLiveTabState& sketch_live_tab(AppState& state) {
+    return state.live_tab_wings[Wing::Sketch].get<SketchLiveTabState>();
+}
+const SketchLiveTabState& sketch_live_tab(const AppState& state) {
+    return state.live_tab_wings[Wing::Sketch].get<SketchLiveTabState>();
+}
+
+}  // namespace cad::ui

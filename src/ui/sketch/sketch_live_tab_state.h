@@ -1,0 +1,24 @@
+#pragma once
+// What the sketch wing keeps for the live tab, in the live tab's slot for the wing
+// (`AppState::live_tab_wings`, ui/state/wing_slot.h): only this wing and those above it read it.
+// A tab switch parks it with the tab, and a document replacing the tab's own drops it. The New
+// Sketch on Offset Plane window: whether it is shown and the base it offers to offset from; its
+// distance is the tool memory's. UI thread only.
+
+#include <cstdint>
+
+namespace cad::ui {
+
+struct AppState;
+struct SketchContext;
+
+struct SketchLiveTabState {
+    bool offset_plane_window_open = false;
+    std::uint8_t offset_plane_base = 0;  // 0 XY, 1 YZ, 2 XZ, 3 the selected planar face
+};
+
+SketchLiveTabState& sketch_live_tab(SketchContext state);
+SketchLiveTabState& sketch_live_tab(AppState& state);
+const SketchLiveTabState& sketch_live_tab(const AppState& state);
+
+}  // namespace cad::ui

@@ -23,7 +23,6 @@
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {
@@ -74,12 +73,8 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
 // not bring back what the user deleted for the first hole, which the old views already showed.
 TEST_F(DrawingSourceRefresh, UpdateViewsKeepsDeletedHoleAnnotationsDeleted) {
     namespace ann = drawing_annotation;
-    state.reset();
-    auto rebuilt = test::rebuilt_state(dir / "appdata", drilled_block(4));
-    ASSERT_TRUE(rebuilt);
-    state.emplace(std::move(*rebuilt));
-    DrawingModeState mode = standard_drawing(
-        visible_body_cylinders(s().kernel(), s().active_session().part, s().active_session().rebuild_result().bodies));
+    ASSERT_NO_FATAL_FAILURE(open_drilled_block(4));
+    DrawingModeState mode = standard_drawing(part_cylinders());
     ASSERT_EQ(annotations_of<ann::CenterMark>(mode.working).size(), 1u);
     ASSERT_EQ(annotations_of<ann::HoleCallout>(mode.working).size(), 1u);
     const std::size_t lines = annotations_of<ann::Centerline>(mode.working).size();

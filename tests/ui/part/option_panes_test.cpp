@@ -188,23 +188,22 @@ TEST_F(OptionPanes, ListsReportAChangeOnlyWhenTheValueChanges) {
 // The closed box names the value as the open list does: the entry the list marks is the one
 // whose label the box shows, for every position and measure.
 TEST_F(OptionPanes, ClosedBoxesNameTheEntryTheListMarks) {
-    for (JogPosition value : {JogPosition::BendCenterline, JogPosition::MaterialInside, JogPosition::MaterialOutside,
-                              JogPosition::BendOutside}) {
-        JogPosition position = value;
-        frame([&](UiContext& ctx) { bend_position_list(ctx, position); });
-        const std::string name(bend_position_name(value));
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(node(name));
-        EXPECT_EQ(node(name)->selected, std::optional(true));
-    }
-    for (JogOffsetMeasure value : {JogOffsetMeasure::Outside, JogOffsetMeasure::Inside, JogOffsetMeasure::Overall}) {
-        JogOffsetMeasure measure = value;
-        frame([&](UiContext& ctx) { jog_offset_measure_list(ctx, measure); });
-        const std::string name(offset_measure_name(value));
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(node(name));
-        EXPECT_EQ(node(name)->selected, std::optional(true));
-    }
+    const auto each_marks_its_name = [&]<class T>(bool (*list)(UiContext&, T&), std::string_view (*name_of)(T),
+                                                  std::initializer_list<T> values) {
+        for (T value : values) {
+            T variable = value;
+            frame([&](UiContext& ctx) { list(ctx, variable); });
+            const std::string name(name_of(value));
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(node(name));
+            EXPECT_EQ(node(name)->selected, std::optional(true));
+        }
+    };
+    each_marks_its_name(&bend_position_list, &bend_position_name,
+                        {JogPosition::BendCenterline, JogPosition::MaterialInside, JogPosition::MaterialOutside,
+                         JogPosition::BendOutside});
+    each_marks_its_name(&jog_offset_measure_list, &offset_measure_name,
+                        {JogOffsetMeasure::Outside, JogOffsetMeasure::Inside, JogOffsetMeasure::Overall});
 }
 
 }  // namespace

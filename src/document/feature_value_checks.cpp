@@ -10,6 +10,7 @@
 #include "cad_core/format.h"
 #include "cad_core/vec_checks.h"
 #include "document/history.h"
+#include "document/rebuild_texts.h"
 
 namespace cad {
 namespace {
@@ -54,8 +55,7 @@ std::string sketch_name_or_placeholder(const Document& document, const SketchId&
 }
 
 std::string feature_name_or_placeholder(const Document& document, const FeatureId& feature, MissingItem placeholder) {
-    if (const FeatureNode* node = find_feature(document, feature)) return node->name;
-    return std::string(missing_item_placeholder(placeholder));
+    return feature_name_or(document, feature, missing_item_placeholder(placeholder));
 }
 
 bool hole_left_wizard_size(const HoleKind& edited, const HoleWizardSpec& wizard, const HoleKindBuilder& builder) {

@@ -2,14 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "document/feature_value_checks.h"
 #include "document/history.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {
 
 std::string feature_name_or_deleted(const Document& document, const FeatureId& feature) {
-    const FeatureNode* node = find_feature(document, feature);
-    return node ? node->name : std::string("(deleted feature)");
+    return feature_name_or_placeholder(document, feature, MissingItem::DeletedFeature);
 }
 
 std::vector<std::string> feature_names_or_deleted(const Document& document, std::span<const FeatureId> features) {

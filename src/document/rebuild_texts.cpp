@@ -8,6 +8,7 @@
 
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "document/item_labels.h"
 #include "document/message_texts.h"
 
 namespace cad {
@@ -181,7 +182,7 @@ std::optional<std::string> sources_read_again_text(const Document& document, con
     std::vector<std::string> parts;
     for (const SourceReadAgain& again : report.sources_read_again) {
         parts.push_back(fmt::format("{} changed on disk: {} read again", again.path.string(),
-                                    feature_name_or(document, again.feature, "(deleted feature)")));
+                                    feature_name_or_deleted(document, again.feature)));
     }
     return join_texts(parts, "; ");
 }
@@ -240,8 +241,7 @@ std::string replace_id_tokens(const Document& document, std::string_view text) {
 }
 
 std::string feature_problem_text(const Document& document, const FeatureId& feature, std::string_view message) {
-    return fmt::format("{}: {}", feature_name_or(document, feature, "(deleted feature)"),
-                       replace_id_tokens(document, message));
+    return fmt::format("{}: {}", feature_name_or_deleted(document, feature), replace_id_tokens(document, message));
 }
 
 }  // namespace cad

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "document/history.h"
+#include "document/item_labels.h"
 #include "geometry/reference_resolve.h"
 
 namespace cad {
@@ -15,10 +16,9 @@ std::uint32_t reference_index_in_owner(const FeatureOutcomes& results, const Geo
 }
 
 std::string reference_label(const Document& document, const FeatureOutcomes& results, const GeometryRef& ref) {
-    const FeatureNode* owner = find_feature(document, ref.owning_feature);
     return fmt::format("{} {} of {}", topo_kind_name(ref.kind),
                        std::uint64_t{reference_index_in_owner(results, ref)} + 1,
-                       owner ? owner->name : std::string("(deleted feature)"));
+                       feature_name_or_deleted(document, ref.owning_feature));
 }
 
 }  // namespace cad

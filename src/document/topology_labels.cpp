@@ -232,9 +232,8 @@ LabelOrigin label_origin(const Document& document, const FeatureOutcomes& result
 std::string topology_item_label(const Document& document, const FeatureOutcomes& results, std::string_view word,
                                 TopoKind kind, const FeatureId& feature, std::uint32_t index) {
     const LabelOrigin origin = label_origin(document, results, kind, feature, index);
-    const FeatureNode* owner = find_feature(document, origin.feature);
     return fmt::format("{} {} of {}", word, std::uint64_t{origin.index} + 1,
-                       owner ? owner->name : std::string("(deleted feature)"));
+                       feature_name_or_deleted(document, origin.feature));
 }
 
 std::string edge_item_label(const Document& document, const FeatureOutcomes& results, const FeatureId& feature,

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -325,9 +326,19 @@ std::uint64_t refresh_cylinder_annotations(const DrawingSheetPage& before, Drawi
             ++found_again;
         }
     // What New Drawing would give the model as it is now and nothing on the sheet stands for: a
-    // hole the edit added gets its centre mark, centerline and callout.
+    // hole the edit added gets its centre mark, centerline and callout. A cylinder the old views
+    // already showed is not new: when nothing stands for it, the user deleted its annotations,
+    // and a refresh must not bring them back.
+    std::vector<ModelCylinder> added;
+    for (const ModelCylinder& cylinder : cylinders)
+        if (!before.standard_views || standard_cylinder_annotations(before, std::span(&cylinder, 1),
+                                                                    require_paper_scale(before.pdf_options.scale))
+                                          .empty())
+            added.push_back(cylinder);
+    const std::vector<DrawingAnnotation> for_added = standard_cylinder_annotations(page, added, s);
     for (std::size_t j = 0; j < fresh.size(); ++j)
-        if (!used[j]) annotations.push_back(std::move(fresh[j]));
+        if (!used[j] && std::ranges::find(for_added, fresh[j]) != for_added.end())
+            annotations.push_back(std::move(fresh[j]));
     return found_again;
 }
 

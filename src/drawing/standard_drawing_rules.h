@@ -33,9 +33,10 @@ std::vector<DrawingAnnotation> standard_cylinder_annotations(const DrawingSheetP
 // `page` the refreshed one): the centre marks, centerlines and hole callouts are made again from
 // the model's cylinders on the new views. A callout takes its hole's new text and anchor and keeps
 // its offset from it; a centre mark or centerline whose edge the refresh lost takes the new edges
-// of the cylinder it stood for, nearest first; a cylinder that none of them stands for (a hole
-// the edit added) gets the annotations New Drawing would give it, after the others. Nothing
-// changes on a page without standard views. Answers how many lost attachments it found again.
+// of the cylinder it stood for, nearest first; a cylinder the old views did not show (a hole the
+// edit added) gets the annotations New Drawing would give it, after the others, while one they
+// showed that nothing stands for keeps the deletion of its annotations. Nothing changes on a page
+// without standard views. Answers how many lost attachments it found again.
 std::uint64_t refresh_cylinder_annotations(const DrawingSheetPage& before, DrawingSheetPage& page,
                                            std::span<const ModelCylinder> cylinders);
 

@@ -8,7 +8,8 @@
 //   outline's 39.98, in the state report, the exported PDF (pdftotext) and the DXF, and the 270
 //   degree shaft's bounds read ±20;
 // - a hole added to the saved plate under its drawing: Update views gives it its centre mark and
-//   its "Ø6 THRU" callout, which the PDF prints, and keeps those of the other holes;
+//   its "Ø6 THRU" callout, which the PDF prints, keeps those of the other holes and does not
+//   bring back the one the user deleted;
 // - an assembly drawing with its bill of materials placed, updated after a tall component is
 //   added: the views that the front view grew into move clear of it and of the table, the status
 //   names them, the sheet panel says nothing of retained geometry, and the PDF prints the new
@@ -285,19 +286,25 @@ TEST_F(ExactFiguresProgram, AHoleTheModelGainedGetsItsCentreMarkAndCalloutOnUpda
     add_small_hole(plate.part);
     fs::create_directory(dir / "start");
     START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
-    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
+    ok(qa, "resize", {{"width", 1900}, {"height", 1000}});
     ok(qa, "open", {{"path", plate.drawing.string()}});
     const Json opened = test::settled_state(qa)["data"]["drawing"];
     ASSERT_TRUE(opened.is_object()) << "the drawing opens in drawing mode";
     const std::size_t marks = centre_marks(opened);
     EXPECT_EQ(marks, static_cast<std::size_t>(test::kPlateHoles));
+    // One old hole's centre mark deleted from the centre-marks panel stays deleted.
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "center_annotation_edit_target"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Center mark 1"}});
+    EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Delete center annotation"}})),
+              "Center mark deleted");
+    EXPECT_EQ(centre_marks(test::settled_state(qa)["data"]["drawing"]), marks - 1);
 
     ok(qa, "click", {{"role", "Button"}, {"name", "Update views"}});
     const std::string updated =
         test::status_when(qa, [](const std::string& s) { return s.starts_with("Views updated"); });
     EXPECT_TRUE(updated.starts_with("Views updated from the saved part")) << updated;
     const Json drawing = test::settled_state(qa)["data"]["drawing"];
-    EXPECT_EQ(centre_marks(drawing), marks + 1) << "the new hole's, the others kept";
+    EXPECT_EQ(centre_marks(drawing), marks) << "the new hole's, the others kept, the deleted one not back";
     std::vector<std::string> callouts = callout_texts(drawing);
     EXPECT_EQ(std::ranges::count(callouts, "\u00d86 THRU"), 1) << drawing["annotations"].dump(1);
     EXPECT_EQ(std::ranges::count(callouts, "\u00d810 THRU"),

@@ -10,7 +10,9 @@
 // - Export STL refuses a ".glb" name and writes nothing; two new drawings in two tabs are named
 //   apart on the quit prompt; Draft opens on the faces to draft, so the side face picked first is
 //   drafted about the top plane (the volume of the frustum); a click on a box is a click the test
-//   mode sees.
+//   mode sees;
+// - Fillet: a second pick of the listed rim takes it out of Items to Fillet, a third puts it back,
+//   and the rounded rim takes its hand-computed volume off the cylinder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,6 +230,27 @@ TEST_F(PickWorkflowProgram, SketchClicksAndTypedValuesReachTheSketch) {
     EXPECT_EQ(status_of(ok(*qa, "click_viewport", {{"x", 0.05}, {"y", 0.9}})), "Project Geometry: selection cleared");
     EXPECT_EQ(status_of(pick(kRadius, 0, kHeight)), "Project Geometry: source selected; Apply when ready");
     EXPECT_EQ(status_of(ok(*qa, "click_viewport", {{"x", 0.05}, {"y", 0.9}})), "Project Geometry: selection cleared");
+    ok(*qa, "quit", {{"discard", true}});
+}
+
+// A pick on an edge Items to Fillet already lists takes it out again, and a third pick puts it
+// back: the list the page accepts is what the clicks left, the top rim rounded by the default 3.
+TEST_F(PickWorkflowProgram, APickedEdgeTogglesInAndOutOfItemsToFillet) {
+    ok(*qa, "standard_view", {{"name", "isometric"}});
+    ok(*qa, "click_viewport", {{"x", 0.05}, {"y", 0.9}});
+    EXPECT_EQ(status_of(ok(*qa, "command", {{"name", "Fillet"}})), "Fillet: select edges or faces to fillet");
+    // On the rim in front, away from its seam's vertex at (R, 0, H).
+    const auto rim = [&] { return status_of(pick(kRadius / 2, -kRadius * std::sqrt(3.0) / 2, kHeight)); };
+    EXPECT_EQ(rim(), "Items to Fillet: 1 listed");
+    EXPECT_EQ(rim(), "Items to Fillet: removed (0 listed)");
+    EXPECT_EQ(rim(), "Items to Fillet: 1 listed");
+    ok(*qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    // The rim's spandrel, r² (1 − π/4) in area, swept round at its centroid's radius
+    // R − r + 2r / (3 (4 − π)): 113.22 mm³ off the cylinder.
+    constexpr double r = 3;
+    const double spandrel = r * r * (1 - std::numbers::pi / 4);
+    const double centroid = kRadius - r + 2 * r / (3 * (4 - std::numbers::pi));
+    EXPECT_NEAR(volume(settled_state(*qa)), kCylinderVolume - 2 * std::numbers::pi * centroid * spandrel, 0.5);
     ok(*qa, "quit", {{"discard", true}});
 }
 

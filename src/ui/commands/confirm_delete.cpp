@@ -10,6 +10,7 @@
 #include "document/deletion_plan.h"
 #include "document/feature_deps.h"
 #include "document/history.h"
+#include "document/item_labels.h"
 #include "drawing/drawing_panel_texts.h"
 #include "drawing/view_edit.h"
 #include "ui/commands/command_executor.h"
@@ -33,11 +34,6 @@ constexpr float kGap = 6.0f;
 constexpr std::array<std::string_view, 9> kKindLabels = {"Feature",      "Sketch", "3D Sketch",
                                                          "Component",    "Mate",   "Component Pattern",
                                                          "Drawing View", "Sheet",  "Reference Mesh"};
-
-std::string feature_name_for_delete(const Document& part, const FeatureId& id) {
-    const FeatureNode* node = find_feature(part, id);
-    return node ? node->name : std::string("(deleted feature)");
-}
 
 void consequence(std::vector<ConfirmDeleteRow>& rows, std::string name, std::string_view note) {
     rows.push_back({fmt::format("{} \u2014 {}", name, note), false, true});
@@ -72,7 +68,7 @@ void part_consequences(const Document& part, const FeatureOutcomes& outcomes, co
     }
     for (const FeatureId& id : plan.features) {
         if (item.kind == DeleteTargetKind::Feature && id == FeatureId(item.id)) continue;
-        consequence(rows, feature_name_for_delete(part, id), "child feature, deleted");
+        consequence(rows, feature_name_or_deleted(part, id), "child feature, deleted");
     }
     for (const std::vector<SketchId>* deleted : {&plan.sketches, &plan.sketches_3d}) {
         for (const SketchId& id : *deleted) {
@@ -82,7 +78,7 @@ void part_consequences(const Document& part, const FeatureOutcomes& outcomes, co
         }
     }
     for (const FeatureId& id : plan.failing_features)
-        consequence(rows, feature_name_for_delete(part, id), "child feature, fails to rebuild");
+        consequence(rows, feature_name_or_deleted(part, id), "child feature, fails to rebuild");
 }
 
 // A component takes the mates that name it and the patterns it seeds with it.

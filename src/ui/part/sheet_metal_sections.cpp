@@ -113,25 +113,6 @@ bool combo_row(UiContext& ctx, std::string_view id, std::string_view label_text,
     return changed;
 }
 
-std::string_view bend_position_name(JogPosition p) {
-    switch (p) {
-        case JogPosition::BendCenterline: return "Bend centerline";
-        case JogPosition::MaterialInside: return "Material inside";
-        case JogPosition::MaterialOutside: return "Material outside";
-        case JogPosition::BendOutside: return "Bend outside";
-    }
-    return "Bend centerline";
-}
-
-std::string_view offset_measure_name(JogOffsetMeasure m) {
-    switch (m) {
-        case JogOffsetMeasure::Outside: return "Outside offset";
-        case JogOffsetMeasure::Inside: return "Inside offset";
-        case JogOffsetMeasure::Overall: return "Overall dimension";
-    }
-    return "Outside offset";
-}
-
 // The thickness of an Insert Bends is the walls': measured behind the fixed face once it is set.
 bool sync_measured_thickness(const DocumentSession& state, const FeatureDef& definition, SheetParams& params,
                              std::size_t position, SheetEdgeCache& cache) {

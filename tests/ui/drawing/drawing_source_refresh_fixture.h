@@ -35,6 +35,7 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/document_tabs.h"
+#include "ui/state/session_results.h"
 
 #include "ui/drawing/drawing_source_refresh.h"
 
@@ -116,6 +117,23 @@ public:
     }
 
     AppState& s() { return *state; }
+
+    // The tab's part replaced by the block drilled with a hole of `diameter`, rebuilt and saved
+    // as the part's file.
+    void open_drilled_block(double diameter) {
+        state.reset();
+        auto rebuilt = test::rebuilt_state(dir / "appdata", drilled_block(diameter));
+        ASSERT_TRUE(rebuilt);
+        state.emplace(std::move(*rebuilt));
+        ASSERT_TRUE(save_part_file(s().active_session().part, part_path));
+        s().active_session().file_path = part_path;
+    }
+
+    // The cylinders of the rebuilt part's visible bodies, as New Drawing marks them.
+    std::vector<ModelCylinder> part_cylinders() {
+        return visible_body_cylinders(s().kernel(), s().active_session().part,
+                                      s().active_session().rebuild_result().bodies);
+    }
 
     // The standard drawing of the rebuilt part as New Drawing makes it, live on the part; the
     // centre marks, centerlines and callouts of `cylinders`.

@@ -3,6 +3,8 @@
 // - Update views on a live part drawing after the part grew: the standard views follow the new
 //   solid, the default dimensions stay attached, the views count as in sync again, and no shape
 //   is left in the kernel; a failing projection leaves the drawing as it was and leaks nothing;
+// - Update views after a hole was added: the new hole gets its centre mark, centerlines and
+//   callout, while those the user deleted for a hole the old views showed stay deleted;
 // - entering the drawing: an unchanged fingerprint shows only the entry message without any
 //   projection, a part still rebuilding leaves the views and says why, a changed part is
 //   re-projected and the status says so;
@@ -16,6 +18,8 @@
 
 #include "document/undo.h"
 #include "drawing_source_refresh_fixture.h"
+#include "ui/drawing/drawing_annotation_edits.h"
+#include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
@@ -62,6 +66,62 @@ TEST_F(DrawingSourceRefresh, UpdateViewsFollowsTheGrownPartAndKeepsDimensions) {
     EXPECT_EQ(drawing_mode_state(s().active_session()).undo_stack.size(), 1u);
     EXPECT_GT(counting->calls("hlr_project_many"), 0u);
     EXPECT_EQ(counting->live_shapes(), 0u);
+}
+
+// The hole's centre mark and callout deleted from the sheet, then a second hole drilled in the
+// live part: Update views gives the new hole its centre mark, centerlines and callout, and does
+// not bring back what the user deleted for the first hole, which the old views already showed.
+TEST_F(DrawingSourceRefresh, UpdateViewsKeepsDeletedHoleAnnotationsDeleted) {
+    namespace ann = drawing_annotation;
+    ASSERT_NO_FATAL_FAILURE(open_drilled_block(4));
+    DrawingModeState mode = standard_drawing(part_cylinders());
+    ASSERT_EQ(annotations_of<ann::CenterMark>(mode.working).size(), 1u);
+    ASSERT_EQ(annotations_of<ann::HoleCallout>(mode.working).size(), 1u);
+    const std::size_t lines = annotations_of<ann::Centerline>(mode.working).size();
+    ASSERT_GT(lines, 0u);
+    show_live(std::move(mode));
+
+    // Deleted as the user deletes them: the mark from the centre-marks panel, the callout by index.
+    DrawingModeState& shown = drawing_mode_state(s().active_session());
+    const auto index_of = [&]<class T>(std::type_identity<T>) {
+        const auto& all = shown.working.annotations.annotations;
+        return static_cast<std::size_t>(
+            std::ranges::find_if(all, [](const DrawingAnnotation& a) { return std::holds_alternative<T>(a); }) -
+            all.begin());
+    };
+    const ann::CenterMark deleted_mark = std::get<ann::CenterMark>(
+        shown.working.annotations.annotations[index_of(std::type_identity<ann::CenterMark>{})]);
+    const Point2 deleted_at =
+        standard_view(shown.working, StandardViewOrientation::Top).edges.at(deleted_mark.edge.edge).points.front();
+    shown.center_edit_target = index_of(std::type_identity<ann::CenterMark>{});
+    ASSERT_EQ(delete_center_annotation(shown).value_or(""), "Center mark");
+    ASSERT_TRUE(delete_annotation(shown, index_of(std::type_identity<ann::HoleCallout>{})));
+    ASSERT_TRUE(annotations_of<ann::CenterMark>(shown.working).empty());
+    ASSERT_TRUE(annotations_of<ann::HoleCallout>(shown.working).empty());
+
+    // A second hole, drilled down at (8, 8) and rebuilt in the part's tab.
+    s().active_session().editor_mode = EditorMode::Part;
+    record_undo(s().active_session().part_history(), "new hole", s().active_session().part);
+    Document& part = s().active_session().part;
+    const SketchId sketch = test::add_sketch_at(part, "Hole-sketch2", 20, {sketch::Point{{8, 8}}});
+    insert_feature_node(part, "Hole2", Hole{.sketch = sketch, .kind = hole_kind::Through{4}, .wizard = std::nullopt});
+    invalidate_all_features(part);
+    s().active_session().rebuild_pending = true;
+    ASSERT_TRUE(test::settle(s()));
+    s().active_session().editor_mode = EditorMode::Drawing;
+
+    const auto refreshed = refresh_drawing_from_saved_source(s());
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    const DrawingSheetPage& after = drawing_mode_state(s().active_session()).working;
+    const auto marks = annotations_of<ann::CenterMark>(after);
+    ASSERT_EQ(marks.size(), 1u) << "the new hole's only";
+    const Point2 mark_at =
+        standard_view(after, StandardViewOrientation::Top).edges.at(marks[0].edge.edge).points.front();
+    EXPECT_GT(std::hypot(mark_at.x - deleted_at.x, mark_at.y - deleted_at.y), 1) << "not the deleted one back";
+    const auto callouts = annotations_of<ann::HoleCallout>(after);
+    ASSERT_EQ(callouts.size(), 1u) << "the new hole's only";
+    EXPECT_EQ(callouts[0].callout_text, "\u00d84 THRU");
+    EXPECT_GT(annotations_of<ann::Centerline>(after).size(), lines) << "the new hole's centerlines, the old ones kept";
 }
 
 TEST_F(DrawingSourceRefresh, FailedProjectionLeavesTheDrawingAsItWas) {

@@ -12,7 +12,6 @@
 #include "drawing_source_refresh_fixture.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/state/session_results.h"
 
 namespace cad::ui {
 namespace {
@@ -49,14 +48,8 @@ TEST_F(SavedPartRefresh, FollowsTheFileOnDiskAndBecomesASnapshotOfIt) {
 // centerlines lose theirs when the hole's silhouette moves).
 TEST_F(SavedPartRefresh, AHoleWidenedInTheFileGivesItsCalloutAndCentreMarksTheNewHole) {
     namespace ann = drawing_annotation;
-    state.reset();
-    auto rebuilt = test::rebuilt_state(dir / "appdata", drilled_block(4));
-    ASSERT_TRUE(rebuilt);
-    state.emplace(std::move(*rebuilt));
-    ASSERT_TRUE(save_part_file(s().active_session().part, part_path));
-    s().active_session().file_path = part_path;
-    DrawingModeState mode = standard_drawing(
-        visible_body_cylinders(s().kernel(), s().active_session().part, s().active_session().rebuild_result().bodies));
+    ASSERT_NO_FATAL_FAILURE(open_drilled_block(4));
+    DrawingModeState mode = standard_drawing(part_cylinders());
     const auto callouts = annotations_of<ann::HoleCallout>(mode.working);
     ASSERT_EQ(callouts.size(), 1u);
     ASSERT_EQ(callouts[0].callout_text, "\u00d84 THRU");

@@ -7,7 +7,8 @@
 // - the plane buttons store their standard plane index, the chamfer type and split type write
 //   their choice, the projection buttons name their sketches;
 // - the lists: the legacy flange measure is listed only while current, a click on the current
-//   end condition writes and reports nothing, other picks report the change.
+//   end condition writes and reports nothing, other picks report the change; the closed bend
+//   position and offset measure boxes name the entry their list marks.
 #include "ui/part/option_panes.h"
 #include "ui/part/option_lists.h"
 
@@ -182,6 +183,27 @@ TEST_F(OptionPanes, ListsReportAChangeOnlyWhenTheValueChanges) {
     click("Overall dimension");
     EXPECT_TRUE(measure_changed);
     EXPECT_EQ(measure, JogOffsetMeasure::Overall);
+}
+
+// The closed box names the value as the open list does: the entry the list marks is the one
+// whose label the box shows, for every position and measure.
+TEST_F(OptionPanes, ClosedBoxesNameTheEntryTheListMarks) {
+    const auto each_marks_its_name = [&]<class T>(bool (*list)(UiContext&, T&), std::string_view (*name_of)(T),
+                                                  std::initializer_list<T> values) {
+        for (T value : values) {
+            T variable = value;
+            frame([&](UiContext& ctx) { list(ctx, variable); });
+            const std::string name(name_of(value));
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(node(name));
+            EXPECT_EQ(node(name)->selected, std::optional(true));
+        }
+    };
+    each_marks_its_name(&bend_position_list, &bend_position_name,
+                        {JogPosition::BendCenterline, JogPosition::MaterialInside, JogPosition::MaterialOutside,
+                         JogPosition::BendOutside});
+    each_marks_its_name(&jog_offset_measure_list, &offset_measure_name,
+                        {JogOffsetMeasure::Outside, JogOffsetMeasure::Inside, JogOffsetMeasure::Overall});
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // - picks: a face toggled in and out of Faces to Draft with the status texts, the refusals (not
 //   rebuilt, a curved edge or face where a straight or planar one is wanted, another body, the
 //   roll-back of an edited Rip), the Neutral Plane moving on and clearing;
-// - tangent propagation: one pick lists a whole loop of tangent edges once, and so does turning
-//   the option on over what the Fillet and Chamfer boxes list (per-edge radii growing with them);
+// - tangent propagation: one pick lists a whole loop of tangent edges once, a second pick of one
+//   of them takes out that edge alone, and turning the option on over what the Fillet and Chamfer
+//   boxes list extends it once (per-edge radii growing with them);
 // - the split line's body taken from its first face;
 // - per-edge radii kept one per entry through additions, removals and Clear;
 // - stale entries shown as missing and replaced in place;
@@ -344,6 +345,9 @@ TEST_F(Boxes, TangentPropagationListsTheWholeLoopOnce) {
     ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_line(rounds, 1))));
     EXPECT_EQ(state.status_text, "Items to Fillet: 8 listed") << "four lines and four arcs, the first not twice";
     for (const GeometryRef& e : as<Fillet>().edges) EXPECT_NEAR(e.hint.point[2], 5, 1e-9);
+    // A listed edge picked again is taken out alone: the rest of its loop stays listed once.
+    ASSERT_TRUE(pick(SelectionItem::edge(rounds.bytes(), top_line(rounds, 2))));
+    EXPECT_EQ(state.status_text, "Items to Fillet: removed (7 listed)");
 }
 
 // Turning the option on extends what the Fillet and Chamfer boxes already list, once; a fillet

@@ -17,7 +17,6 @@
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
 #include "ui/part/part_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"

@@ -28,7 +28,6 @@
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -78,8 +77,8 @@ void BM_assembly_drag_frame(benchmark::State& bench_state) {
         active_body_drag(AssemblyContext{state}, PointerRay{{-200, y, z}, {1, 0, 0}});
         placements.clear();
         for (const ComponentInstance& component : state.active_session().assembly().components)
-            for (std::size_t k = 0; k < state.active_session().assembly_mode->component_meshes[component.id].size();
-                 ++k)
+            for (std::size_t k = 0;
+                 k < assembly_tab_state(state.active_session()).component_meshes[component.id].size(); ++k)
                 placements.push_back(transform_matrix(component.transform));
         benchmark::DoNotOptimize(placements.data());
     }

@@ -24,7 +24,6 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -10,7 +10,6 @@
 #include "bench_app_state.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_tree.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

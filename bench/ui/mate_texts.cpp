@@ -11,7 +11,6 @@
 #include "bench_app_state.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_texts.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -12,10 +12,10 @@
 #include "bench_app_state.h"
 #include "document/assembly_doc.h"
 #include "document/document.h"
-#include "ui/state/assembly_mode_state.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/session_results.h"
+#include "ui/state/tab_in_context.h"
 #include "ui/view3d/hover.h"
-#include "ui/view3d/in_context_scene.h"
 #include "ui/view3d/pick_candidates.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/pick_index.h"
@@ -102,12 +102,12 @@ void BM_part_scene_in_context(benchmark::State& st) {
             new_component_instance(state.active_session().assembly(), "C", RelativePath{"c.cadpart"});
         find_component(state.active_session().assembly(), id)->transform.translation = {30.0 * static_cast<double>(i),
                                                                                         0, 0};
-        state.active_session().assembly_mode->component_meshes[id] = {
+        assembly_tab_state(state.active_session()).component_meshes[id] = {
             ComponentMesh{mesh, ComponentId::new_id(), owner.bytes()}};
         if (i == 0) edit.component_id = id;
         else if (i % 10 == 0) edit.sibling_instances.push_back(id);
     }
-    state.active_session().assembly_mode->in_context_edit = std::move(edit);
+    assembly_tab_state(state.active_session()).in_context_edit = std::move(edit);
     for (auto _ : st) {
         sync_in_context_bodies(state.active_session());
         ViewportScene scene = part_viewport_scene(ConstViewContext{state});

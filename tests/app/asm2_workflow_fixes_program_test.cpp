@@ -20,7 +20,6 @@
 #include "ui/kit/accessibility.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 // The X11 headers come last: they define macros such as None.
 #include "document/undo.h"
@@ -68,20 +67,20 @@ TEST_F(AssemblyInWindow, TheTreePanelsExitEditPartReturnsAndAsksWhenThePartChang
     };
 
     edit_plate();
-    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
-    const std::string label = state.active_session().assembly_mode->in_context_edit->component_label;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << state.status_text;
+    const std::string label = assembly_tab_state(state.active_session()).in_context_edit->component_label;
     const ui::AccessNode* exit = node("Exit Edit Part");
     ASSERT_TRUE(exit && exit->bounds) << "the tree panel offers Exit Edit Part";
     EXPECT_EQ(exit->description, "Return to the assembly \u2014 asks to save the part if it changed");
     EXPECT_LT(exit->bounds->right, view_rect().min.x) << "in the tree panel, beside the view";
     ASSERT_TRUE(click(x, *window, exit));
-    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).in_context_edit);
     EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Assembly);
     EXPECT_EQ(state.status_text, "Back in top; " + label + " unchanged");
 
     // Changed in context: the button asks first, and Save writes the part and rebuilds it.
     edit_plate();
-    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << state.status_text;
     const std::size_t features = state.active_session().part.features.size();
     record_undo_and_apply(state.active_session().part_history(), "add feature", state.active_session().part,
                           [](Document& part) { test::add_block(part, "Boss-Extrude2"); });
@@ -95,7 +94,7 @@ TEST_F(AssemblyInWindow, TheTreePanelsExitEditPartReturnsAndAsksWhenThePartChang
     frames(3);
     EXPECT_FALSE(state.save_part_changes_prompt);
     EXPECT_EQ(state.active_session().editor_mode, ui::EditorMode::Assembly);
-    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).in_context_edit);
     const auto saved = load_part_file(dir / "plate.cadpart");
     ASSERT_TRUE(saved) << saved.error().to_string();
     EXPECT_EQ(saved->features.size(), features + 1) << "the part file holds the change";

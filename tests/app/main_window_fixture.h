@@ -30,7 +30,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/shell/cad_app.h"
 #include "ui/shell/frame_update.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/view3d/hover.h"

@@ -33,7 +33,6 @@
 #include "ui/commands/command_executor.h"
 #include "ui/shell/close_prompts.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/requests.h"
 

@@ -2,7 +2,6 @@
 
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 #include <cmath>
 #include <utility>

@@ -2,7 +2,6 @@
 
 #include "document/assembly_doc.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::test {
 

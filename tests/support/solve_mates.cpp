@@ -5,7 +5,6 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 
 namespace cad::ui {

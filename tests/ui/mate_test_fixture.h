@@ -20,7 +20,6 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui::test {
 
@@ -59,7 +58,7 @@ protected:
         mark_assembly_changed(state.active_session());
         refresh_assembly(state);
         ASSERT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
-        ASSERT_EQ(state.active_session().assembly_mode->component_meshes.size(), 2u);
+        ASSERT_EQ(assembly_tab_state(state.active_session()).component_meshes.size(), 2u);
     }
 
     // The key of the component's planar face whose normal is `normal` at `offset` along it.

@@ -14,7 +14,6 @@
 #include "ui/assembly/component_state.h"
 #include "ui/assembly/subassembly_face_picks.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/session_results.h"
@@ -35,7 +34,7 @@ struct DrawnBody {
 };
 
 std::optional<DrawnBody> drawn_body(const DocumentSession& state, const ComponentId& pick_id) {
-    for (const auto& [component, meshes] : state.assembly_mode->component_meshes)
+    for (const auto& [component, meshes] : assembly_tab_state(state).component_meshes)
         for (const ComponentMesh& mesh : meshes)
             if (mesh.pick_id == pick_id) return DrawnBody{component, &mesh};
     return std::nullopt;
@@ -100,7 +99,7 @@ std::size_t face_count(const DocumentSession& state, const DrawnBody& drawn) {
 
 std::optional<FaceMateEntity> mate_entity_at_face(const DocumentSession& state, const ComponentId& pick_id,
                                                   std::uint32_t face) {
-    for (const auto& [component, meshes] : state.assembly_mode->component_meshes) {
+    for (const auto& [component, meshes] : assembly_tab_state(state).component_meshes) {
         for (const ComponentMesh& mesh : meshes) {
             if (mesh.pick_id != pick_id) continue;
             const std::optional<FaceOffer> offer = face_offer(state, DrawnBody{component, &mesh}, face);

@@ -15,7 +15,6 @@
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/toolbox_fastener_window.h"
 #include "ui/state/app_command_dispatch.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_poll.h"
 
 namespace cad::ui {
@@ -65,12 +64,12 @@ std::optional<std::string_view> no_hidden_components(const DocumentSession& s) {
     return in_assembly_unless(s, hidden, "No hidden components");
 }
 std::optional<std::string_view> no_isolate_active(const DocumentSession& s) {
-    return in_assembly_unless(s, s.assembly_mode->isolated_components.has_value(), "No isolate active");
+    return in_assembly_unless(s, assembly_tab_state(s).isolated_components.has_value(), "No isolate active");
 }
 
 // While a part is edited in context the command is Exit Edit Part, always offered.
 std::optional<std::string_view> edit_part_unavailable(const DocumentSession& s) {
-    if (s.assembly_mode->in_context_edit) return std::nullopt;
+    if (assembly_tab_state(s).in_context_edit) return std::nullopt;
     if (!in_assembly(s)) return kAssemblyOnly;
     return edit_part_unavailable_reason(s, selected_component_ids(s));
 }
@@ -83,10 +82,10 @@ std::optional<std::string_view> not_opened_from_an_assembly(const AppState& s) {
 // ---- on or off
 
 bool isolated_now(const AppState& state, const AppCommand&) {
-    return state.active_session().assembly_mode->isolated_components.has_value();
+    return assembly_tab_state(state.active_session()).isolated_components.has_value();
 }
 bool editing_in_context_now(const AppState& state, const AppCommand&) {
-    return state.active_session().assembly_mode->in_context_edit.has_value();
+    return assembly_tab_state(state.active_session()).in_context_edit.has_value();
 }
 
 // The rows by which this wing's commands are offered by name: title, search words, group,

@@ -10,7 +10,6 @@
 #include "assembly/placement.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {

@@ -21,7 +21,6 @@
 #include "ui/assembly/mate_picks.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

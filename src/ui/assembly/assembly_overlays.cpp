@@ -8,7 +8,6 @@
 #include "cad_core/mat4.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/pick_candidates.h"
 #include "ui/view3d/reference_planes.h"

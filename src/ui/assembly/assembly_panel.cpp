@@ -24,7 +24,6 @@
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {
@@ -148,7 +147,7 @@ AssemblyPanelModel assembly_panel_model(const DocumentSession& state) {
     model.heading = assembly_panel_heading(state);
     if (components.placing_part) model.placement = placement_status_text(*components.placing_part);
     model.has_primary_component = assembly_tab_state(state).selected_component.has_value();
-    if (const auto& isolated = state.assembly_mode->isolated_components)
+    if (const auto& isolated = assembly_tab_state(state).isolated_components)
         model.isolate = fmt::format("Isolate: {} of {} shown", isolated->size(), state.assembly().components.size());
     model.empty = state.assembly().components.empty();
     model.patterns_title = fmt::format("Patterns ({})", state.assembly().patterns.size());

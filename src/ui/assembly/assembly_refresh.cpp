@@ -24,7 +24,6 @@
 #include "ui/assembly/interference_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/keyed_searches.h"
 #include "ui/state/recent_files.h"
 
@@ -121,9 +120,9 @@ void refresh_assembly(AppState& state) {
     }
     if (!assembly_tab_state(doc).assembly_changed) return;
     const bool full_refresh =
-        doc.editor_mode == EditorMode::Assembly && doc.assembly_mode->assembly_refresh_after_switch;
+        doc.editor_mode == EditorMode::Assembly && assembly_tab_state(doc).assembly_refresh_after_switch;
     assembly_tab_state(doc).assembly_changed = false;
-    doc.assembly_mode->assembly_refresh_after_switch = false;
+    assembly_tab_state(doc).assembly_refresh_after_switch = false;
 
     const AssemblyDoc& assembly = doc.assembly();
     std::vector<ComponentModelKey> keys;  // per component, in document order
@@ -180,7 +179,7 @@ void refresh_assembly(AppState& state) {
         return !used.contains(ComponentPartKey{entry.first.path, entry.first.configuration});
     });
 
-    doc.assembly_mode->component_meshes.clear();
+    assembly_tab_state(doc).component_meshes.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const ComponentInstance& component = assembly.components[i];
         if (component.suppressed) continue;
@@ -194,7 +193,7 @@ void refresh_assembly(AppState& state) {
             meshes.push_back({mesh, ComponentId::new_id(), body,
                               color == model.body_colors.end() ? kDefaultComponentColor : color->second});
         }
-        doc.assembly_mode->component_meshes.insert_or_assign(component.id, std::move(meshes));
+        assembly_tab_state(doc).component_meshes.insert_or_assign(component.id, std::move(meshes));
     }
 
     refresh_mate_candidates(doc);
@@ -242,7 +241,7 @@ void cmd_rebuild_now(AppState& state) {
     }
     ComponentModelCache old = std::exchange(assembly_tab_state(doc).component_model_cache, {});
     old.clear();  // every model's shapes go back before anything is rebuilt
-    doc.assembly_mode->component_meshes.clear();
+    assembly_tab_state(doc).component_meshes.clear();
     assembly_tab_state(doc).mate_candidates.clear();
     mark_assembly_changed(doc);
     refresh_assembly(state);
@@ -252,7 +251,7 @@ void cmd_rebuild_now(AppState& state) {
 void reset_assembly_caches(DocumentSession& state, AssemblyDoc assembly) {
     state.assembly() = std::move(assembly);
     assembly_tab_state(state).component_model_cache.clear();
-    state.assembly_mode->component_meshes.clear();
+    assembly_tab_state(state).component_meshes.clear();
     assembly_tab_state(state).component_errors.clear();
     assembly_tab_state(state).mate_candidates.clear();
     assembly_tab_state(state).mate_solve_report.reset();

@@ -16,7 +16,6 @@
 #include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_picks.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/hover.h"
 #include "viewport/camera.h"
 
@@ -136,8 +135,8 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
     const std::optional<LiveMatePreview>& live = component_session(state.session).live_mate_preview;
     const LiveMatePreview* preview = assembly_tab_state(state.session).mate_editor.open && live ? &*live : nullptr;
     for (const ComponentInstance& component : assembly.components) {
-        auto meshes = state.session.assembly_mode->component_meshes.find(component.id);
-        if (meshes == state.session.assembly_mode->component_meshes.end()) continue;
+        auto meshes = assembly_tab_state(state.session).component_meshes.find(component.id);
+        if (meshes == assembly_tab_state(state.session).component_meshes.end()) continue;
         if (!shown(component.id)) continue;
         // While a mate is drafted, the components its live solve moves are shown where it puts them.
         Transform pose = component.transform;
@@ -183,8 +182,8 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
     // moves only the seed. An instance body's id is derived from the seed mesh's pick id and the
     // instance, so no per-frame table of fresh ids has to be kept in step with the meshes.
     for (const ComponentPattern& pattern : assembly.patterns) {
-        auto meshes = state.session.assembly_mode->component_meshes.find(pattern.seed);
-        if (meshes == state.session.assembly_mode->component_meshes.end()) continue;
+        auto meshes = assembly_tab_state(state.session).component_meshes.find(pattern.seed);
+        if (meshes == assembly_tab_state(state.session).component_meshes.end()) continue;
         if (!shown(pattern.seed)) continue;
         const std::vector<Matrix4> placements = component_pattern_placements(assembly, pattern.id);
         const std::vector<PatternInstanceId> instances = pattern_instance_indices(pattern);
@@ -213,8 +212,8 @@ AssemblyScene build_assembly_scene(ConstAssemblyContext state) {
 
 bool is_pattern_instance_key(const DocumentSession& state, const InstanceKey& key) {
     for (const ComponentPattern& pattern : state.assembly().patterns) {
-        const auto meshes = state.assembly_mode->component_meshes.find(pattern.seed);
-        if (meshes == state.assembly_mode->component_meshes.end()) continue;
+        const auto meshes = assembly_tab_state(state).component_meshes.find(pattern.seed);
+        if (meshes == assembly_tab_state(state).component_meshes.end()) continue;
         for (const PatternInstanceId& instance : pattern_instance_indices(pattern))
             for (const ComponentMesh& mesh : meshes->second)
                 if (pattern_instance_copy_key(mesh.pick_id.bytes(), instance) == key) return true;
@@ -242,7 +241,7 @@ FitBox assembly_fit_box(const DocumentSession& state) {
     FitBox box;
     for (const auto& [key, mesh] : state.body_mesh_cache())
         if (mesh) box.add_positions(mesh->positions);
-    for (const auto& [id, meshes] : state.assembly_mode->component_meshes) {
+    for (const auto& [id, meshes] : assembly_tab_state(state).component_meshes) {
         const ComponentInstance* component = find_component(state.assembly(), id);
         if (!component) continue;
         const std::map<UuidBytes, Matrix4> moved_inside = flexible_body_corrections(state, *component);

@@ -1,8 +1,8 @@
 #include "ui/assembly/assembly_stl_export.h"
 
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 
@@ -10,7 +10,7 @@ namespace {
 
 // The tab's assembly as the exports take it.
 ExportedAssembly exported_assembly(const DocumentSession& state) {
-    return ExportedAssembly{loaded_components(state), state.assembly_mode->isolated_components};
+    return ExportedAssembly{loaded_components(state), assembly_tab_state(state).isolated_components};
 }
 
 }  // namespace

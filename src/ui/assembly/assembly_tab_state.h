@@ -1,15 +1,19 @@
 #pragma once
 // What the assembly wing keeps for one tab, in the tab's slot for the wing (ui/state/wing_slot.h):
 // only this wing, and the wings above it, read it. Parked and dropped with its tab. What the view,
-// the part wing and the state floor read of assembly mode is AssemblyModeState
-// (ui/state/assembly_mode_state.h).
+// the part wing and the state floor need of it they ask through the session services this wing
+// answers: the part edited in context and the components drawn around it (ui/state/tab_in_context.h),
+// the tab coming back and a new configuration begun (ui/state/session_services.h).
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "assembly/component_models.h"
@@ -18,6 +22,10 @@
 #include "assembly/solve_driver.h"
 #include "assembly/solver_model.h"
 #include "cad_core/ids.h"
+#include "cad_core/vec.h"
+#include "document/document.h"
+#include "document/undo.h"
+#include "geometry/kernel_values.h"
 #include "ui/assembly/assembly_panel_state.h"
 #include "ui/assembly/assembly_windows_state.h"
 #include "ui/assembly/component_drag_state.h"
@@ -37,13 +45,40 @@ struct MateRejection {
     std::string mate_name;
 };
 
+// A component's part being edited inside the assembly's tab: what the tab set aside for it
+// (edit_in_context.h).
+struct InContextEdit {
+    Document host_part;
+    std::string component_label;
+    std::filesystem::path part_path;  // absolute and normalised
+    PartUndoStack host_undo;
+    std::vector<ComponentId> sibling_instances;
+    std::optional<std::string> component_configuration;
+    std::optional<std::string> part_configuration;  // active in the file when it was loaded
+    std::map<std::pair<ComponentId, UuidBytes>, UuidBytes> sibling_body_ids;
+    ComponentId component_id;
+    Matrix4 placement;  // the component's transform with its exploded offset added
+    std::uint64_t host_saved_revision = 0;
+    bool prompt_open = false;
+    bool part_saved = false;
+};
+
 struct AssemblyTabState {
     // What the assembly shows, derived from it by the refresh (assembly_refresh.h): the models
-    // of its direct components and the last refresh's errors (the meshes they draw are
-    // AssemblyModeState's). Dropping the tab gives the models' kernel shapes back.
+    // of its direct components, the meshes drawn per component and the last refresh's errors.
+    // Dropping the tab gives the models' kernel shapes back.
     ComponentModelCache component_model_cache;
+    std::unordered_map<ComponentId, std::vector<ComponentMesh>> component_meshes;
     std::vector<ComponentError> component_errors;
     bool assembly_changed = false;  // refresh on the next frame
+    // The tab came back: its next refresh ends with the full one (its parts may have changed).
+    bool assembly_refresh_after_switch = false;
+    // Isolate mode: only these are drawn. None: no isolation.
+    std::optional<std::set<ComponentId>> isolated_components;
+    // A part edited in context (edit_in_context.h).
+    std::optional<InContextEdit> in_context_edit;
+    // The task panel's name for a new configuration.
+    std::string configuration_name_input;
     bool mate_status_check_pending = false;
     // When the part files were last looked at for changes on disk, and the missing ones already
     // said so on the status line (said again only once they came back and went again).

@@ -15,7 +15,6 @@
 #include "ui/assembly/mate_picks.h"
 #include "ui/kit/input_queries.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/viewport_mode.h"
 #include "viewport/pick.h"
 #include "viewport/view_math.h"

@@ -20,7 +20,6 @@
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/keyed_searches.h"
 
 namespace cad::ui {

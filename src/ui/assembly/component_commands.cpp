@@ -21,7 +21,6 @@
 #include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/tab_drawing.h"
 
@@ -50,7 +49,7 @@ bool resolving_edit(AssemblyContext state, std::string_view label, Edit&& edit) 
 }
 
 void forget_component(DocumentSession& state, const ComponentId& id) {
-    state.assembly_mode->component_meshes.erase(id);
+    assembly_tab_state(state).component_meshes.erase(id);
     AssemblyTabState& tab = assembly_tab_state(state);
     tab.selected_components.erase(id);
     if (tab.selected_component == id) {
@@ -62,7 +61,7 @@ void forget_component(DocumentSession& state, const ComponentId& id) {
         }
     }
     if (tab.hovered_component == id) tab.hovered_component.reset();
-    if (auto& isolated = state.assembly_mode->isolated_components) isolated->erase(id);
+    if (auto& isolated = assembly_tab_state(state).isolated_components) isolated->erase(id);
 }
 
 std::string count_text(std::size_t n, std::string_view one, std::string_view many_verb) {
@@ -108,7 +107,7 @@ std::vector<ComponentId> selected_component_ids(const DocumentSession& state) {
 }
 
 bool component_visible_under_isolation(const DocumentSession& state, const ComponentId& id) {
-    const std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
+    const std::optional<std::set<ComponentId>>& isolated = assembly_tab_state(state).isolated_components;
     return !isolated || isolated->contains(id);
 }
 
@@ -169,7 +168,7 @@ void delete_components_command(AssemblyContext state, const std::vector<Componen
     if (ids.empty()) return;
     undo_delete_components(state.session.assembly_history(), state.session.assembly(), ids);
     for (const ComponentId& id : ids) forget_component(state.session, id);
-    std::optional<std::set<ComponentId>>& isolated = state.session.assembly_mode->isolated_components;
+    std::optional<std::set<ComponentId>>& isolated = assembly_tab_state(state.session).isolated_components;
     if (isolated && isolated->empty()) isolated.reset();
     clear_assembly_measurements(state.session);
     // Its mates went with it: the solve line counts the assembly that is left.
@@ -183,7 +182,7 @@ void duplicate_component(AssemblyContext state, const ComponentId& id) {
     const ComponentDuplicate duplicate = component_duplicate_of(*source);
     const ComponentId copy =
         undo_duplicate_component(state.session.assembly_history(), state.session.assembly(), duplicate);
-    if (auto& isolated = state.session.assembly_mode->isolated_components) isolated->insert(copy);
+    if (auto& isolated = assembly_tab_state(state.session).isolated_components) isolated->insert(copy);
     commit_pending_component_move(state);
     assembly_tab_state(state.session).selected_component = copy;
     assembly_tab_state(state.session).selected_components.clear();
@@ -251,11 +250,11 @@ void cmd_isolate_components(AssemblyContext state) {
     state.status_text = isolated.size() == 1
                             ? std::string("Isolated 1 component — Exit Isolate restores the view")
                             : fmt::format("Isolated {} components — Exit Isolate restores the view", isolated.size());
-    state.session.assembly_mode->isolated_components = std::move(isolated);
+    assembly_tab_state(state.session).isolated_components = std::move(isolated);
 }
 
 void cmd_exit_isolate(AssemblyContext state) {
-    if (!std::exchange(state.session.assembly_mode->isolated_components, std::nullopt)) return;
+    if (!std::exchange(assembly_tab_state(state.session).isolated_components, std::nullopt)) return;
     state.status_text = "Exit Isolate \u2014 all components shown";
 }
 
@@ -269,11 +268,11 @@ void drop_missing_component_picks(DocumentSession& state) {
     for (const ComponentId& id : tab.selected_components)
         if (missing(id)) gone.push_back(id);
     if (tab.hovered_component && missing(*tab.hovered_component)) gone.push_back(*tab.hovered_component);
-    if (const auto& isolated = state.assembly_mode->isolated_components)
+    if (const auto& isolated = assembly_tab_state(state).isolated_components)
         for (const ComponentId& id : *isolated)
             if (missing(id)) gone.push_back(id);
     for (const ComponentId& id : gone) forget_component(state, id);
-    std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
+    std::optional<std::set<ComponentId>>& isolated = assembly_tab_state(state).isolated_components;
     if (isolated && isolated->empty()) isolated.reset();
 }
 

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_appearance_editor.h"
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_patterns_cmds.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/menu_items.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_icon_ids.h"
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
@@ -51,7 +51,7 @@ std::vector<ComponentId> component_menu_targets(const DocumentSession& state, co
 std::vector<ContextMenuEntry> component_context_entries(const DocumentSession& state, const ComponentMenuFacts& f) {
     const std::size_t targets = component_menu_targets(state, f.id).size();
     const std::string suffix = targets > 1 ? fmt::format(" ({} selected)", targets) : std::string();
-    const bool isolated = state.assembly_mode->isolated_components.has_value();
+    const bool isolated = assembly_tab_state(state).isolated_components.has_value();
 
     std::vector<ContextMenuEntry> rows;
     rows.push_back(row(state.assembly().exploded_view.exploded ? "Collapse View" : "Explode View", A::ToggleExploded,
@@ -108,7 +108,7 @@ void run_component_context_action(AppState& state, const ComponentMenuFacts& f, 
             return cmd_show_hidden_components(state.active_session(),
                                               component_menu_targets(state.active_session(), f.id), !f.visible);
         case A::IsolateOrExit: {
-            if (state.active_session().assembly_mode->isolated_components) {
+            if (assembly_tab_state(state.active_session()).isolated_components) {
                 cmd_exit_isolate(AssemblyContext{state});
                 return;
             }

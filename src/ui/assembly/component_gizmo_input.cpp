@@ -11,7 +11,6 @@
 #include "ui/assembly/move_gizmo.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

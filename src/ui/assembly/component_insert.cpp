@@ -21,7 +21,6 @@
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_services.h"
 #include "ui/state/session_summaries.h"
@@ -169,7 +168,7 @@ ComponentId insert_component_file(AssemblyContext state, const std::filesystem::
     const bool first = state.session.assembly().components.empty();
     const ComponentId id = undo_insert_component(state.session.assembly_history(), state.session.assembly(),
                                                  stored_component_path(state.session, path), name, first, point);
-    if (auto& isolated = state.session.assembly_mode->isolated_components) isolated->insert(id);
+    if (auto& isolated = assembly_tab_state(state.session).isolated_components) isolated->insert(id);
     commit_pending_component_move(state);
     assembly_tab_state(state.session).selected_component = id;
     assembly_tab_state(state.session).selected_components.clear();
@@ -320,8 +319,8 @@ std::optional<std::string> parent_assembly_name(const AppState& state) {
     for (std::size_t i = 0; i < tab_count(state); ++i) {
         if (i == state.active_tab) continue;
         const DocumentSession* tab = session_of_tab(state, i);
-        if (tab && tab->assembly_mode->in_context_edit &&
-            paths_equal(tab->assembly_mode->in_context_edit->part_path, *state.active_session().file_path))
+        if (tab && assembly_tab_state(*tab).in_context_edit &&
+            paths_equal(assembly_tab_state(*tab).in_context_edit->part_path, *state.active_session().file_path))
             return session_tab_title(*tab);
     }
     return std::nullopt;

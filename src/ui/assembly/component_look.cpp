@@ -16,7 +16,6 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/tab_drawing.h"
 
 namespace cad::ui {
@@ -256,10 +255,10 @@ void new_assembly_configuration_ui(AssemblyContext state, std::string_view typed
 }
 
 void new_configuration_from_panel(AssemblyContext state) {
-    std::string name(trim_unicode_whitespace(state.session.assembly_mode->configuration_name_input));
+    std::string name(trim_unicode_whitespace(assembly_tab_state(state.session).configuration_name_input));
     if (name.empty()) name = unique_configuration_name(state.session);
     new_assembly_configuration_ui(state, name);
-    state.session.assembly_mode->configuration_name_input.clear();
+    assembly_tab_state(state.session).configuration_name_input.clear();
 }
 
 void switch_assembly_configuration_ui(AssemblyContext state, const std::optional<std::string>& name) {

@@ -16,7 +16,6 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

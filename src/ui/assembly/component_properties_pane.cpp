@@ -22,7 +22,6 @@
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

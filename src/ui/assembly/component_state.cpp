@@ -2,7 +2,6 @@
 #include "ui/assembly/component_state.h"
 
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 
 namespace cad::ui {
@@ -15,8 +14,8 @@ const ComponentSessionState& component_session(const DocumentSession& session) {
 
 void forget_component_session(DocumentSession& session) {
     component_session(session) = {};
-    session.assembly_mode->isolated_components.reset();
-    session.assembly_mode->configuration_name_input.clear();
+    assembly_tab_state(session).isolated_components.reset();
+    assembly_tab_state(session).configuration_name_input.clear();
 }
 
 }  // namespace cad::ui

@@ -2,9 +2,9 @@
 // What a tab keeps about the components of its assembly between frames: the mates as the last
 // component edit solved them, the part file waiting for placement clicks, the colour preview that
 // is not yet an undo step, the display states' name field and, for a part tab opened by Open
-// Part, the way back to its assembly. (The isolated set and the configuration name field, which
-// the view and the part wing read, are AssemblyModeState's; the pattern, fastener and exploded
-// view windows keep theirs in assembly_windows_state.h.)
+// Part, the way back to its assembly. (The isolated set and the configuration name field are the
+// tab's AssemblyTabState's; the pattern, fastener and exploded view windows keep theirs in
+// assembly_windows_state.h.)
 //
 // The record belongs to one tab, in the assembly wing's slot of it (assembly_tab_state.h), and
 // travels with the session on every tab switch; component_session gives the tab's. Plain values,

@@ -32,7 +32,6 @@
 #include "ui/kit/widgets.h"
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -70,7 +69,7 @@ std::optional<std::string> state_label_of(const DocumentSession& state, const Co
                                           bool visible) {
     if (component.suppressed) return "(suppressed)";
     if (!visible) return "(hidden)";
-    const auto& isolated = state.assembly_mode->isolated_components;
+    const auto& isolated = assembly_tab_state(state).isolated_components;
     if (isolated && !isolated->contains(component.id)) return "(isolated out)";
     return std::nullopt;
 }

@@ -10,7 +10,6 @@
 #include "ui/kit/widgets.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/viewport_windows_state.h"
 
 namespace cad::ui {
@@ -56,7 +55,7 @@ std::optional<ComponentMenuInputs> component_menu_inputs(const DocumentSession& 
     inputs.name = component->name;
     inputs.sub_assembly = component_is_subassembly(state, id);
     inputs.shown = component_is_visible(state.assembly(), id);
-    inputs.isolation_active = state.assembly_mode->isolated_components.has_value();
+    inputs.isolation_active = assembly_tab_state(state).isolated_components.has_value();
     return inputs;
 }
 

@@ -19,7 +19,6 @@
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 
@@ -180,7 +179,7 @@ void new_configuration_row(UiContext& ctx, AssemblyContext state) {
     const float field = std::max(ImGui::GetContentRegionAvail().x - button - ImGui::GetStyle().ItemSpacing.x,
                                  kConfigurationNameMinWidth);
     const Response name = text_field(ctx, "##new_configuration_name",
-                                     state.session.assembly_mode->configuration_name_input, "Name", field);
+                                     assembly_tab_state(state.session).configuration_name_input, "Name", field);
     label_new_configuration_name_node(ctx, name.id);
     ImGui::SameLine();
     const bool create = ::cad::ui::button(ctx, "New configuration").clicked;

@@ -29,7 +29,6 @@
 #include "ui/part/pm_command.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/file_on_disk.h"
@@ -113,8 +112,8 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
         if (!other) continue;
         const bool as_part =
             shows_part(other->editor_mode) && other->file_path && paths_equal(*other->file_path, part_path);
-        const bool in_context = other->assembly_mode->in_context_edit &&
-                                paths_equal(other->assembly_mode->in_context_edit->part_path, part_path);
+        const bool in_context = assembly_tab_state(*other).in_context_edit &&
+                                paths_equal(assembly_tab_state(*other).in_context_edit->part_path, part_path);
         if (as_part || in_context) {
             state.status_text =
                 fmt::format("{} is open in the {} tab: edit it there, or close that tab to edit it in context",
@@ -173,12 +172,12 @@ void open_part_in_context(AppState& state, std::span<const ComponentId> selected
     if (const std::optional<Matrix4> into_part = matrix_inverse(placement))
         state.active_session().camera = camera_moved_by(state.active_session().camera, *into_part);
     state.active_session().editor_mode = EditorMode::Part;
-    state.active_session().assembly_mode->in_context_edit = std::move(edit);
+    assembly_tab_state(state.active_session()).in_context_edit = std::move(edit);
     state.status_text = fmt::format("Editing {} in context of {} \u2014 Exit Edit Part to return", label, assembly);
 }
 
 void cmd_edit_part_in_context(AppState& state) {
-    if (state.active_session().assembly_mode->in_context_edit) return request_exit_edit_part(state);
+    if (assembly_tab_state(state.active_session()).in_context_edit) return request_exit_edit_part(state);
     const std::vector<ComponentId> selected = selected_component_ids(state.active_session());
     open_part_in_context(state, selected);
 }
@@ -186,8 +185,8 @@ void cmd_edit_part_in_context(AppState& state) {
 // ---- saving ----------------------------------------------------------------------------------
 
 bool save_part_in_context(AppState& state) {
-    if (!state.active_session().assembly_mode->in_context_edit) return false;
-    InContextEdit& edit = *state.active_session().assembly_mode->in_context_edit;
+    if (!assembly_tab_state(state.active_session()).in_context_edit) return false;
+    InContextEdit& edit = *assembly_tab_state(state.active_session()).in_context_edit;
     Document copy = state.active_session().part;
     if (copy.active_config != edit.part_configuration) {
         if (auto applied = apply_configuration(copy, edit.part_configuration); !applied) {
@@ -230,7 +229,7 @@ bool save_part_in_context(AppState& state) {
 // ---- leaving ---------------------------------------------------------------------------------
 
 void request_exit_edit_part(AppState& state) {
-    if (!state.active_session().assembly_mode->in_context_edit) return;
+    if (!assembly_tab_state(state.active_session()).in_context_edit) return;
     if (state.active_session().editor_mode == EditorMode::Sketch ||
         state.active_session().editor_mode == EditorMode::Sketch3d) {
         exit_sketch(state);
@@ -254,7 +253,7 @@ void request_exit_edit_part(AppState& state) {
         return;
     }
     if (!part_is_dirty(state.active_session())) return finish_edit_part_in_context(state);
-    InContextEdit& edit = *state.active_session().assembly_mode->in_context_edit;
+    InContextEdit& edit = *assembly_tab_state(state.active_session()).in_context_edit;
     edit.prompt_open = true;
     const std::string stem = lossy_path_text(edit.part_path.stem());
     state.save_part_changes_prompt = SavePartChangesPrompt{stem.empty() ? edit.component_label : stem,
@@ -262,7 +261,7 @@ void request_exit_edit_part(AppState& state) {
 }
 
 void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
-    if (!state.active_session().assembly_mode->in_context_edit) return;
+    if (!assembly_tab_state(state.active_session()).in_context_edit) return;
     if (choice == 0) {
         // A failed save keeps the prompt open, the failure in the status line; a save held back
         // because another program changed the part's file leaves the question to that prompt,
@@ -270,13 +269,13 @@ void resolve_save_part_changes(AppState& state, std::uint8_t choice) {
         if (save_part_in_context(state) && !part_is_dirty(state.active_session())) {
             finish_edit_part_in_context(state);
         } else if (state.file_changed_prompt) {
-            state.active_session().assembly_mode->in_context_edit->prompt_open = false;
+            assembly_tab_state(state.active_session()).in_context_edit->prompt_open = false;
             state.save_part_changes_prompt.reset();
         }
         return;
     }
     if (choice == 1) return finish_edit_part_in_context(state);
-    state.active_session().assembly_mode->in_context_edit->prompt_open = false;
+    assembly_tab_state(state.active_session()).in_context_edit->prompt_open = false;
     state.save_part_changes_prompt.reset();
 }
 
@@ -288,9 +287,9 @@ void apply_save_part_changes_answer(AppState& state) {
 }
 
 void finish_edit_part_in_context(AppState& state) {
-    if (!state.active_session().assembly_mode->in_context_edit) return;
-    InContextEdit edit = std::move(*state.active_session().assembly_mode->in_context_edit);
-    state.active_session().assembly_mode->in_context_edit.reset();
+    if (!assembly_tab_state(state.active_session()).in_context_edit) return;
+    InContextEdit edit = std::move(*assembly_tab_state(state.active_session()).in_context_edit);
+    assembly_tab_state(state.active_session()).in_context_edit.reset();
     state.save_part_changes_prompt.reset();
     state.active_session().files_on_disk().erase(DocumentKind::Part);
     file_services().discard_autosave_backup(state.active_session(), {DocumentKind::Part});
@@ -326,16 +325,11 @@ void finish_edit_part_in_context(AppState& state) {
         mark_assembly_changed(state.active_session());
         // The whole refresh, as after a tab switch: the mates are solved again on the saved part,
         // whose faces may have moved, so that the panel never reports the old part's solve.
-        state.active_session().assembly_mode->assembly_refresh_after_switch = true;
+        assembly_tab_state(state.active_session()).assembly_refresh_after_switch = true;
         state.status_text = fmt::format("Back in {}; {} rebuilt from its saved part", assembly, edit.component_label);
     } else {
         state.status_text = fmt::format("Back in {}; {} unchanged", assembly, edit.component_label);
     }
-}
-
-std::optional<std::string> in_context_part_label(const DocumentSession& state) {
-    if (!state.assembly_mode->in_context_edit) return std::nullopt;
-    return state.assembly_mode->in_context_edit->component_label;
 }
 
 }  // namespace cad::ui

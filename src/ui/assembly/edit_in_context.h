@@ -5,9 +5,9 @@
 // "Save Part Changes" when there is something unsaved and brings the assembly back, refreshing
 // every instance of the part when it was saved. Also the camera mapping between the two frames
 // and the question which other components show the same part. What the view draws around the
-// part, and its refusal of a pick on another component, are in_context_scene.h.
+// part is in_context_view.h, its refusal of a pick on another component ui/view3d/in_context_scene.h.
 //
-// UI thread. The record of the edit is the tab's `in_context_edit` (assembly_mode_state.h).
+// UI thread. The record of the edit is the tab's `in_context_edit` (assembly_tab_state.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +19,8 @@
 #include "cad_core/ids.h"
 #include "document/assembly_doc.h"
 #include "geometry/kernel_values.h"
-#include "ui/view3d/in_context_scene.h"  // the view of the edit: other components and the refused pick
+#include "ui/assembly/in_context_view.h"  // the view of the edit: the other components
+#include "ui/view3d/in_context_scene.h"   // and the refused pick
 #include "viewport/camera.h"
 
 namespace cad::ui {
@@ -54,9 +55,6 @@ void resolve_save_part_changes(AppState& state, std::uint8_t choice);
 // when the part was saved. Status "Back in {assembly}; {component} rebuilt from its saved part"
 // or "Back in {assembly}; {component} unchanged".
 void finish_edit_part_in_context(AppState& state);
-
-// The part edited in context (its component label); none outside an edit.
-std::optional<std::string> in_context_part_label(const DocumentSession& state);
 
 // Applies an answer the "Save Part Changes" prompt recorded this frame.
 void apply_save_part_changes_answer(AppState& state);

@@ -6,7 +6,6 @@
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/component_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 
 #include <fmt/format.h>
 

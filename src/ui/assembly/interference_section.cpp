@@ -19,7 +19,6 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

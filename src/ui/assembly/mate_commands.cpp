@@ -9,7 +9,6 @@
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/assembly/component_state.h"
 #include "ui/state/assembly_context.h"
-#include "ui/state/assembly_mode_state.h"
 
 #include <fmt/format.h>
 

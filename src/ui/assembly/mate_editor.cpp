@@ -20,7 +20,6 @@
 #include "ui/kit/page_rows.h"
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {

@@ -19,7 +19,6 @@
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/subassembly_face_picks.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/hover.h"
 #include "ui/view3d/pick_candidates.h"
 
@@ -81,7 +80,7 @@ void pick_mate_entity(AssemblyContext state, const PickTarget& picked) {
     // The component whose drawn body carries the pick's key.
     std::optional<ComponentId> owner;
     const ComponentMesh* drawn = nullptr;
-    for (const auto& [component, meshes] : state.session.assembly_mode->component_meshes) {
+    for (const auto& [component, meshes] : assembly_tab_state(state.session).component_meshes) {
         for (const ComponentMesh& mesh : meshes) {
             if (mesh.pick_id.bytes() == picked.key) {
                 owner = component;
@@ -331,8 +330,8 @@ void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instan
         const std::optional<FlexibleInnerComponent> inner =
             flexible_inner_component(state.session, state.session.assembly(), id);
         if (!inner) return;
-        const auto meshes = state.session.assembly_mode->component_meshes.find(inner->subassembly->id);
-        if (meshes == state.session.assembly_mode->component_meshes.end()) return;
+        const auto meshes = assembly_tab_state(state.session).component_meshes.find(inner->subassembly->id);
+        if (meshes == assembly_tab_state(state.session).component_meshes.end()) return;
         for (const ComponentMesh& mesh : meshes->second) {
             if (!mesh.mesh) continue;
             for (const EdgePolyline& edge : mesh.mesh->edges) {
@@ -358,8 +357,8 @@ void mark_mate_picks(ConstAssemblyContext state, std::span<SceneInstance> instan
             entity = current_entity_ref(list->second, *entity);
         const ComponentInstance* component = find_component(state.session.assembly(), *component_id);
         if (!component) return mark_inside(*component_id, *entity);
-        const auto meshes = state.session.assembly_mode->component_meshes.find(*component_id);
-        if (meshes == state.session.assembly_mode->component_meshes.end()) return;
+        const auto meshes = assembly_tab_state(state.session).component_meshes.find(*component_id);
+        if (meshes == assembly_tab_state(state.session).component_meshes.end()) return;
         for (const ComponentBodyTopology& body : component_body_topologies(state, *component)) {
             if (!body.topology) continue;
             const TopologyDescription& topology = *body.topology;
@@ -401,8 +400,8 @@ void mate_pick_click(AssemblyContext state, std::span<const SceneInstance> insta
 std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> component_corner_points(
     ConstAssemblyContext state, const ComponentInstance& component) {
     std::map<UuidBytes, std::shared_ptr<const std::vector<Vec3f>>> out;
-    const auto meshes = state.session.assembly_mode->component_meshes.find(component.id);
-    if (meshes == state.session.assembly_mode->component_meshes.end()) return out;
+    const auto meshes = assembly_tab_state(state.session).component_meshes.find(component.id);
+    if (meshes == assembly_tab_state(state.session).component_meshes.end()) return out;
     const std::vector<ComponentBodyTopology> topologies = component_body_topologies(state, component);
     for (const ComponentMesh& mesh : meshes->second) {
         std::vector<Vec3f> corners;

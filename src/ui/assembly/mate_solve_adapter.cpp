@@ -2,7 +2,6 @@
 // the assembly and its loaded component models (the bodies' topologies, the mate entities, one
 // solver part per component), the solves, the report's status read, and its placements written
 // back into the assembly. The editor's commands in mate_commands.cpp call these. UI thread.
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 
 #include <algorithm>
@@ -20,7 +19,6 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

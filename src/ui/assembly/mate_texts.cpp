@@ -16,7 +16,6 @@
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/subassembly_face_picks.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 

@@ -11,7 +11,6 @@
 #include "ui/part/feature_edit.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "drawing/drawing_tools.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_tabs.h"
@@ -13,7 +14,6 @@
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_icon_ids.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/plane_visibility.h"
@@ -78,8 +78,7 @@ std::vector<CommandTab> visible_command_tabs(const DocumentSession& state) {
     const auto tabs = context_tabs(command_manager_context(state.editor_mode, state.part));
     std::vector<CommandTab> shown(tabs.begin(), tabs.end());
     // A part edited inside its assembly keeps the Assembly tab, whose Edit Part leads back.
-    if (state.assembly_mode && state.assembly_mode->in_context_edit &&
-        std::ranges::find(shown, CommandTab::Assembly) == shown.end())
+    if (assembly_tab_state(state).in_context_edit && std::ranges::find(shown, CommandTab::Assembly) == shown.end())
         shown.push_back(CommandTab::Assembly);
     return shown;
 }

@@ -24,12 +24,12 @@
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_stl_export.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/part/feature_commit.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/dialog_paths.h"
 #include "ui/state/file_services.h"
 #include "ui/state/requests.h"
@@ -154,7 +154,7 @@ platform::FileDialogRequest step_request() {
 bool has_exportable_bodies(const DocumentSession& s) {
     if (s.editor_mode == EditorMode::Assembly) {
         if (!assembly_has_visible_parts(s)) return false;
-        return std::ranges::any_of(s.assembly_mode->component_meshes, [](const auto& entry) {
+        return std::ranges::any_of(assembly_tab_state(s).component_meshes, [](const auto& entry) {
             return std::ranges::any_of(entry.second,
                                        [](const ComponentMesh& m) { return m.mesh && m.mesh->indices.size() >= 3; });
         });

@@ -18,7 +18,6 @@
 #include "ui/kit/input_queries.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_live_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"

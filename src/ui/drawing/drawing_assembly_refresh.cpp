@@ -26,7 +26,6 @@
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/drawing/model_drawing.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

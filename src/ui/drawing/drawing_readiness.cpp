@@ -12,7 +12,6 @@
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
@@ -42,7 +41,7 @@ bool assembly_has_visible_parts(const DocumentSession& state) {
     if (state.editor_mode == EditorMode::Assembly && component_move_in_progress(state)) return false;
     const AssemblyDoc& assembly = state.assembly();
     if (assembly.components.empty()) return false;
-    const std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
+    const std::optional<std::set<ComponentId>>& isolated = assembly_tab_state(state).isolated_components;
     bool drawable = false;
     for (const ComponentInstance& component : assembly.components) {
         if (component.suppressed || !component_is_visible(assembly, component.id)) continue;
@@ -59,7 +58,7 @@ bool assembly_has_visible_parts(const DocumentSession& state) {
 bool cmd_prepare_drawing(ConstDrawingContext state) {
     const bool part = state.session.editor_mode == EditorMode::Part;
     if (!part && state.session.editor_mode != EditorMode::Assembly) return false;
-    if (state.session.assembly_mode->in_context_edit || feature_page_or_edit_open(state)) return false;
+    if (assembly_tab_state(state.session).in_context_edit || feature_page_or_edit_open(state)) return false;
     return part ? model_ready_for_drawing(state) : assembly_has_visible_parts(state.session);
 }
 

@@ -3,7 +3,6 @@
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 #include <fmt/format.h>
 

@@ -11,6 +11,7 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "file_io/drawing_sources.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_refresh_block.h"
 #include "ui/drawing/drawing_sheet_commands.h"
@@ -19,7 +20,6 @@
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/live_drawing_view_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_services.h"
 #include "ui/state/mode_facts.h"
@@ -108,7 +108,7 @@ std::expected<std::string, std::string> move_into_model_tab(AppState& state, std
     const DocumentSession& model_tab = *session_of_tab(state, index);
     const std::string_view kind = kind_word(source);
     if (model_tab.editor_mode == EditorMode::Drawing || drawing_tab_state(model_tab).stashed ||
-        model_tab.assembly_mode->in_context_edit) {
+        assembly_tab_state(model_tab).in_context_edit) {
         return std::unexpected(
             fmt::format("Source {} {} is open in another tab that already has a drawing of its own; not loaded.", kind,
                         path.string()));

@@ -47,7 +47,6 @@
 #include "ui/drawing/model_drawing.h"
 #include "ui/drawing/standard_drawing_views.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
@@ -227,7 +226,7 @@ std::optional<std::expected<std::string, std::string>> move_to_source_tab(AppSta
     if (!target || *target == state.active_tab) return std::nullopt;
     const DocumentSession* other = session_of_tab(state, *target);
     if (!other || session_is_blank(*other) || other->editor_mode == EditorMode::Drawing ||
-        other->assembly_mode->in_context_edit || drawing_tab_state(*other).stashed)
+        assembly_tab_state(*other).in_context_edit || drawing_tab_state(*other).stashed)
         return std::nullopt;
 
     const std::size_t from = state.active_tab;

@@ -17,7 +17,6 @@
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -55,7 +54,7 @@ bool has_own_components(const ComponentModel& model) { return model.assembly && 
 
 bool component_is_drawn(const DocumentSession& state, const ComponentInstance& component) {
     if (component.suppressed || !component_is_visible(state.assembly(), component.id)) return false;
-    const std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
+    const std::optional<std::set<ComponentId>>& isolated = assembly_tab_state(state).isolated_components;
     return !isolated || isolated->contains(component.id);
 }
 

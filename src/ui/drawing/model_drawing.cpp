@@ -5,7 +5,6 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 #include <fmt/format.h>
 

@@ -15,7 +15,6 @@
 #include "ui/drawing/drawing_tab_move.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "viewport/view_math.h"
 

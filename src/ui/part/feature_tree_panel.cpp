@@ -31,7 +31,6 @@
 #include "ui/part/tree_rows.h"
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_services.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/edit_target.h"
@@ -40,6 +39,7 @@
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/state/tab_in_context.h"
 
 namespace cad::ui {
 
@@ -385,8 +385,7 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
 // While a part is edited inside its assembly: which part, in which assembly, and the way back.
 // Each piece starts a new line when it does not fit beside the last, so that the button stays
 // inside a narrow panel.
-void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette) {
-    const InContextEdit& edit = *state.active_session().assembly_mode->in_context_edit;
+void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette, const InContextPart& edit) {
     std::string assembly = active_document_title(state.active_session());
     if (state.active_session().file_path) {
         if (auto stem = usable_file_stem(*state.active_session().file_path)) assembly = *stem;
@@ -672,7 +671,8 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
         }
         return;
     }
-    if (state.active_session().assembly_mode->in_context_edit) edit_part_banner(ctx, state, palette);
+    if (const std::optional<InContextPart> edited = in_context_part(state.active_session()))
+        edit_part_banner(ctx, state, palette, *edited);
     if (const auto target = current_edit_target(ConstSketchContext{state})) {
         page_layout(ctx, state, *target);
         finish_tree_drags(ctx, part, false);

@@ -17,12 +17,12 @@
 #include "ui/part/quick_sections.h"
 #include "ui/part/sheet_metal_commands.h"
 #include "ui/part/sheet_metal_tables_window.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_poll.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
+#include "ui/state/session_services.h"
 
 namespace cad::ui {
 
@@ -134,7 +134,7 @@ void open_new_configuration(AppState& state) {
     state.part_mode->tree.new_configuration_open = true;
     state.part_mode->tree.new_configuration_name.clear();
     if (state.active_session().editor_mode == EditorMode::Assembly)
-        state.active_session().assembly_mode->configuration_name_input.clear();
+        session_services().new_configuration_opened(state.active_session());
 }
 
 bool sketches_shown(const AppState& state, const AppCommand&) { return state.show_sketches; }

@@ -21,7 +21,6 @@
 #include "ui/assembly/mates_list.h"
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 
@@ -121,8 +120,8 @@ json::JsonValue component_json(const DocumentSession& state, const ComponentInst
     out["fixed"] = component.fixed;
     out["id"] = component.id.debug();
     json::JsonValue bounds;
-    if (const auto meshes = state.assembly_mode->component_meshes.find(component.id);
-        meshes != state.assembly_mode->component_meshes.end()) {
+    if (const auto meshes = assembly_tab_state(state).component_meshes.find(component.id);
+        meshes != assembly_tab_state(state).component_meshes.end()) {
         std::vector<std::shared_ptr<const BodyMesh>> shown;
         shown.reserve(meshes->second.size());
         for (const ComponentMesh& mesh : meshes->second) shown.push_back(mesh.mesh);

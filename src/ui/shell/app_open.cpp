@@ -9,12 +9,12 @@
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/shell/shell_app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_on_disk.h"
 #include "ui/state/parked_tab_commands.h"
@@ -250,8 +250,8 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
     // same file would save over the other's changes.
     for (std::size_t i = 0; i < state.tabs.size(); ++i) {
         const DocumentSession* session = session_of_tab(state, i);
-        if (!session || !session->assembly_mode->in_context_edit ||
-            !paths_equal(session->assembly_mode->in_context_edit->part_path, path))
+        if (!session || !assembly_tab_state(*session).in_context_edit ||
+            !paths_equal(assembly_tab_state(*session).in_context_edit->part_path, path))
             continue;
         if (i != state.active_tab) switch_to_tab(state, i);
         const std::string name = path.has_filename() ? path.filename().string() : path.string();
@@ -259,7 +259,7 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         explorer_state(state).open = 0;
         return;
     }
-    if (state.active_session().assembly_mode->in_context_edit) {
+    if (assembly_tab_state(state.active_session()).in_context_edit) {
         const std::optional<std::filesystem::path> own = tab_primary_path(state.active_session());
         if (own && paths_equal(*own, path)) {
             state.status_text = "Exit Edit Part before reopening the assembly";

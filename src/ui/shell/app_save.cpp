@@ -14,6 +14,7 @@
 #include "file_io/drawing_file.h"
 #include "file_io/file_kind.h"
 #include "file_io/part_file.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/edit_in_context.h"
@@ -24,7 +25,6 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/shell/shell_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_on_disk.h"
 #include "ui/state/recent_files.h"
@@ -49,7 +49,8 @@ std::optional<SaveError> held_by_other_tab(const AppState& state, const std::fil
         if (auto drawing = drawing_path_of(*other)) held.push_back(std::move(*drawing));
         if (drawing_tab_state(*other).stashed && drawing_tab_state(*other).stashed->drawing_file_path)
             held.emplace_back(*drawing_tab_state(*other).stashed->drawing_file_path);
-        if (other->assembly_mode->in_context_edit) held.push_back(other->assembly_mode->in_context_edit->part_path);
+        if (assembly_tab_state(*other).in_context_edit)
+            held.push_back(assembly_tab_state(*other).in_context_edit->part_path);
         for (const std::filesystem::path& path : held) {
             if (!paths_equal(path, target)) continue;
             return refusal(fmt::format("{} is open in the {} tab: close that tab first, or save under another name",
@@ -239,7 +240,7 @@ namespace {
 std::optional<std::string> write_refusal(const DocumentSession& session) {
     if (session.editor_mode == EditorMode::Assembly && component_move_in_progress(session))
         return "Finish or cancel the component move before saving";
-    if (session.assembly_mode->in_context_edit) return std::string(kSaveAsInContextRefusal);
+    if (assembly_tab_state(session).in_context_edit) return std::string(kSaveAsInContextRefusal);
     return std::nullopt;
 }
 
@@ -340,7 +341,7 @@ void finish_assembly_saves(AppState& state) {
 
 void cmd_save_document(AppState& state) {
     // The tab's file is the assembly's while one of its parts is edited: Save writes the part.
-    if (state.active_session().assembly_mode->in_context_edit) {
+    if (assembly_tab_state(state.active_session()).in_context_edit) {
         save_part_in_context(state);
         return;
     }
@@ -393,7 +394,7 @@ void resolve_file_changed_prompt(AppState& state, FileChangedChoice choice) {
             // The user has seen that the file changed and chose this tab's version over it.
             accept_file_on_disk(state.active_session(), prompt.kind, prompt.path);
             // A part edited in its assembly is written to its own file, the tab's stays the assembly's.
-            if (state.active_session().assembly_mode->in_context_edit) {
+            if (assembly_tab_state(state.active_session()).in_context_edit) {
                 save_part_in_context(state);
                 return;
             }

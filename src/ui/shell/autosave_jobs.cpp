@@ -5,11 +5,11 @@
 #include "document/undo.h"
 #include "file_io/assembly_file.h"
 #include "file_io/part_file.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 
@@ -35,7 +35,7 @@ std::vector<DocumentKind> unsaved_document_kinds(const DocumentSession& session)
     if (!session_has_unsaved_changes(session)) return {};
     // A part edited in its assembly stands in front of the assembly: each that changed is backed
     // up, the assembly first.
-    if (session.assembly_mode->in_context_edit) {
+    if (assembly_tab_state(session).in_context_edit) {
         std::vector<DocumentKind> kinds;
         const bool restored_assembly =
             session.restored_from_backup && session.restored_from_backup->kind == DocumentKind::Assembly;
@@ -67,8 +67,8 @@ SerializedAutosave serialize_autosave_jobs(const DocumentSession& session, const
         // assembly's beside the part's: the tab's file is the model's, the assembly's.
         std::optional<std::filesystem::path> document =
             kind == DocumentKind::Drawing ? drawing_path_of(session) : session.file_path;
-        if (kind == DocumentKind::Part && session.assembly_mode->in_context_edit)
-            document = session.assembly_mode->in_context_edit->part_path;
+        if (kind == DocumentKind::Part && assembly_tab_state(session).in_context_edit)
+            document = assembly_tab_state(session).in_context_edit->part_path;
         if (document) {
             job.target = autosave_path_for(*document);
             job.document = document;

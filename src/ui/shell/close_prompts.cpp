@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/command_executor.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/modal_prompt.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/widgets.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -222,7 +222,7 @@ void file_changed_dialog(AppState& state, UiContext& ctx) {
     std::optional<FileChangedChoice> answer;
     if (!recovery_offer_pending(state) && begin_modal_prompt(ctx, kTitle)) {
         file_changed_body(ctx, *state.file_changed_prompt, active_document_is_dirty(state.active_session()),
-                          !state.active_session().assembly_mode->in_context_edit, answer);
+                          !assembly_tab_state(state.active_session()).in_context_edit, answer);
         end_modal_prompt(ctx);
     }
     if (answer) resolve_file_changed_prompt(state, *answer);

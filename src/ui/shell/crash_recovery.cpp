@@ -17,6 +17,7 @@
 #include "file_io/part_file.h"
 #include "platform/atomic_file.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_working_copy.h"
 #include "ui/kit/modal_prompt.h"
@@ -24,7 +25,6 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/shell/autosave_bookkeeping.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/requests.h"
 
@@ -76,7 +76,7 @@ struct RecoveredDocument {
 void install_recovered(AppState& state, RecoveredDocument recovered, std::optional<std::filesystem::path> path,
                        std::filesystem::path restored_from) {
     // A part edited in the context of the tab's assembly goes with the document it belonged to.
-    state.active_session().assembly_mode->in_context_edit.reset();
+    assembly_tab_state(state.active_session()).in_context_edit.reset();
     state.save_part_changes_prompt.reset();
     std::optional<std::filesystem::path> drawing_path;
     if (recovered.kind == DocumentKind::Drawing) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "cad_core/bounded_read.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/kit/access_descriptions.h"
 #include "ui/kit/draw_list_painter.h"
@@ -19,7 +20,6 @@
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/shell/windows_and_dialogs.h"
 #include "ui/sketch/sketch_live_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
 
@@ -35,7 +35,7 @@ constexpr float kSheetMetalTablesWidth = 560.0f;
 
 // A part edited in the context of its assembly is still the assembly's tab.
 DocumentTabKind tab_kind(const DocumentSession& session) {
-    if (session.editor_mode != EditorMode::Drawing && session.assembly_mode->in_context_edit)
+    if (session.editor_mode != EditorMode::Drawing && assembly_tab_state(session).in_context_edit)
         return DocumentTabKind::Assembly;
     switch (session.editor_mode) {
         case EditorMode::Assembly: return DocumentTabKind::Assembly;

@@ -1,8 +1,8 @@
 #include "ui/shell/shell_command_handlers.h"
 
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/templates.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_poll.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/new_document_choice.h"
@@ -27,7 +27,7 @@ std::optional<std::string_view> close_prompt_open(const AppState& s) {
     return reason_unless(!s.close_prompt_open, "Answer the open Save Changes prompt first");
 }
 std::optional<std::string_view> editing_in_context(const DocumentSession& s) {
-    return reason_unless(!s.assembly_mode->in_context_edit.has_value(), kSaveAsInContextRefusal);
+    return reason_unless(!assembly_tab_state(s).in_context_edit.has_value(), kSaveAsInContextRefusal);
 }
 std::optional<std::string_view> not_a_part(const DocumentSession& s) {
     return reason_unless(part_or_sketch(s), kNotAvailableHere);

@@ -18,7 +18,6 @@
 #include "ui/drawing/model_drawing.h"
 #include "ui/drawing/model_drawing_state.h"
 #include "ui/sketch/sketch_prompts.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -48,7 +47,7 @@ bool has_error_status(const FeatureNode& node) { return std::holds_alternative<f
 
 // The assembly's last mate solve; never solved reads as idle.
 DocumentStatusValue tab_assembly_solve_status(const DocumentSession& state) {
-    if (!state.assembly_mode || !assembly_tab_state(state).mate_solve_report) return {DocumentStatus::SolverIdle};
+    if (!assembly_tab_state(state).mate_solve_report) return {DocumentStatus::SolverIdle};
     return assembly_solve_status(assembly_tab_state(state).mate_solve_report->outcome);
 }
 
@@ -59,8 +58,7 @@ const StatusBarPalette& status_bar_palette(bool dark) { return dark ? kDarkPalet
 DocumentStatusValue document_status(const DocumentSession& state) {
     using S = DocumentStatus;
     if (state.rebuild_generations.outstanding()) return {S::Rebuilding};
-    if (state.rebuild_pending || (state.assembly_mode && assembly_tab_state(state).assembly_changed))
-        return {S::RebuildPending};
+    if (state.rebuild_pending || assembly_tab_state(state).assembly_changed) return {S::RebuildPending};
     const bool failed = !state.rebuild_errors.empty() || !state.rebuild_messages.empty() ||
                         std::ranges::any_of(state.part.features, has_error_status);
     if (failed) return {S::RebuildError};

@@ -5,7 +5,9 @@
 #include "ui/assembly/assembly_command_handlers.h"
 #include "ui/assembly/assembly_panel_sections.h"
 #include "ui/assembly/assembly_refresh.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/assembly_viewport.h"
+#include "ui/assembly/in_context_view.h"
 #include "ui/commands/commands_command_handlers.h"
 #include "ui/commands/commands_wing_services.h"
 #include "ui/drawing/drawing_command_handlers.h"
@@ -26,6 +28,7 @@
 #include "ui/state/command_table.h"
 #include "ui/state/file_services.h"
 #include "ui/state/session_services.h"
+#include "ui/state/tab_in_context.h"
 #include "ui/view3d/view3d_command_handlers.h"
 #include "ui/view3d/view3d_kept_state.h"
 #include "ui/view3d/viewport_mode.h"
@@ -35,7 +38,8 @@ namespace cad::ui {
 namespace {
 
 // The state floor's questions about a session's documents, answered by the drawing and assembly
-// wings, the view wing's part in clearing the selection, and the shell's explorer for the view.
+// wings (the assembly's also for the view and the part wing: a part edited in context), the view
+// wing's part in clearing the selection, and the shell's explorer for the view.
 class WingSessionServices final : public SessionServices {
 public:
     [[nodiscard]] TabDrawingFacts drawing_facts(const DocumentSession& session) const override {
@@ -54,7 +58,24 @@ public:
         keep_drawing_as_snapshot(session, status_text);
     }
     void drop_drawing_jobs(std::uint64_t session) override { drop_session_drawing_jobs(session); }
-    bool check_part_cache_sources(AppState& state) override { return cad::ui::check_part_cache_sources(state); }
+    void tab_activated(AppState& state) override {
+        // The tab's assembly may show parts edited or saved while it was away.
+        assembly_tab_state(state.active_session()).assembly_refresh_after_switch = true;
+        check_part_cache_sources(state);
+    }
+    void new_configuration_opened(DocumentSession& session) override {
+        assembly_tab_state(session).configuration_name_input.clear();
+    }
+    [[nodiscard]] bool editing_in_context(const DocumentSession& session) const override {
+        return assembly_tab_state(session).in_context_edit.has_value();
+    }
+    [[nodiscard]] std::optional<InContextPart> in_context_part(const DocumentSession& session) const override {
+        return in_context_part_of(session);
+    }
+    [[nodiscard]] InContextScene in_context_scene(const DocumentSession& session) const override {
+        return in_context_scene_of(session);
+    }
+    void sync_in_context_bodies(DocumentSession& session) override { sync_in_context_body_ids(session); }
     void selection_cleared(WingSlots& live_tab_wings) override { drop_selection_toolbar(live_tab_wings); }
     [[nodiscard]] bool explorer_open(const AppState& state) const override { return explorer_state(state).open != 0; }
 };

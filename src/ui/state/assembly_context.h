@@ -1,11 +1,10 @@
 #pragma once
 // What a function of assembly mode reaches: the tab's documents (its assembly, the part beside it,
-// and assembly mode's kept state: `session.assembly_mode` and the assembly wing's slot of the
-// tab), the status line and the view's one-line hint it talks through, the pick filter the mate
-// editor sets, the view's aspect that framing fits, the theme, the kernel its checks and exports
-// measure with, and the delete request its rows and menus hand to the commands wing
-// (`DeleteProposal`). The other tabs, the settings, the chrome's windows and prompts and the other
-// modes' state stay out of reach.
+// and assembly mode's kept state in the assembly wing's slot of the tab), the status line and the
+// view's one-line hint it talks through, the pick filter the mate editor sets, the view's aspect
+// that framing fits, the theme, the kernel its checks and exports measure with, and the delete
+// request its rows and menus hand to the commands wing (`DeleteProposal`). The other tabs, the settings, the chrome's
+// windows and prompts and the other modes' state stay out of reach.
 //
 // Made like DrawingContext (drawing_context.h): a few references passed by value, made explicitly
 // from the application state where assembly mode's frame starts and where a command, the shell or
@@ -28,7 +27,6 @@ enum class PickFilter : std::uint8_t;  // viewport/pick.h
 namespace cad::ui {
 
 struct AppState;                      // app_state.h
-struct AssemblyModeState;             // assembly_mode_state.h
 struct DocumentSession;               // document_session.h
 enum class ThemeMode : std::uint8_t;  // ui_settings.h
 

@@ -16,13 +16,13 @@
 #include "document/rebuild_outcome.h"
 #include "document/undo.h"
 #include "platform/user_files.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/file_on_disk.h"
 #include "ui/state/parked_tab_commands.h"
 #include "ui/state/session_results.h"
 #include "ui/state/session_services.h"
 #include "ui/state/sketch_mode_state.h"
 #include "ui/state/tab_drawing.h"
+#include "ui/state/tab_in_context.h"
 #include "ui/worker/rebuild_worker.h"
 
 namespace cad::ui {
@@ -69,7 +69,7 @@ std::string main_label(const DocumentSession& session, const std::string& name) 
 // A part edited in its assembly goes by its own file's stem, shown even where the name is not
 // valid UTF-8; without a stem, by the part's name.
 std::string in_context_part_label(const DocumentSession& session) {
-    const std::filesystem::path stem = session.assembly_mode->in_context_edit->part_path.stem();
+    const std::filesystem::path stem = in_context_part(session)->part_path.stem();
     return stem.empty() ? session.part.meta.name : lossy_path_text(stem);
 }
 
@@ -120,8 +120,7 @@ SessionHeld& SessionHeld::operator=(SessionHeld&& other) noexcept {
     return *this;
 }
 
-DocumentSession::DocumentSession()
-    : sketch_mode(std::make_unique<SketchModeState>()), assembly_mode(std::make_unique<AssemblyModeState>()) {}
+DocumentSession::DocumentSession() : sketch_mode(std::make_unique<SketchModeState>()) {}
 // Only the record that still runs the tab's worker is the tab: a record moved from keeps the
 // session number but not the thread, nor its mode states, and is only assigned to or dropped.
 // The worker lives on the heap of the base, which goes after every member here: it is stopped
@@ -178,7 +177,7 @@ std::string untitled_drawing_name(const DocumentSession& session) {
 
 std::string document_kind_label(const DocumentSession& session) {
     const bool assembly = session.editor_mode == EditorMode::Assembly ||
-                          (session.editor_mode != EditorMode::Drawing && session.assembly_mode->in_context_edit);
+                          (session.editor_mode != EditorMode::Drawing && editing_in_context(session));
     return assembly ? session.assembly().meta.name : session.part.meta.name;
 }
 
@@ -199,7 +198,7 @@ std::string session_tab_title(const DocumentSession& session) {
 
 bool session_has_unsaved_changes(const DocumentSession& session) {
     // A part edited in context sits in front of the tab's assembly: both count.
-    if (session.assembly_mode->in_context_edit) return part_unsaved(session) || assembly_unsaved(session);
+    if (editing_in_context(session)) return part_unsaved(session) || assembly_unsaved(session);
     if (session.editor_mode == EditorMode::Drawing)
         return drawing_is_unsaved(session) || drawing_model_unsaved(session);
     return session.editor_mode == EditorMode::Assembly ? assembly_unsaved(session) : part_unsaved(session);
@@ -207,7 +206,7 @@ bool session_has_unsaved_changes(const DocumentSession& session) {
 
 std::vector<std::string> collect_unsaved_documents(const DocumentSession& session) {
     std::vector<std::string> labels;
-    if (session.assembly_mode->in_context_edit) {
+    if (editing_in_context(session)) {
         if (part_unsaved(session)) labels.push_back(in_context_part_label(session));
         if (assembly_unsaved(session)) labels.push_back(main_label(session, session.assembly().meta.name));
         tell_apart(labels, "part", "assembly");
@@ -234,9 +233,9 @@ std::vector<std::string> collect_unsaved_documents(const DocumentSession& sessio
 }
 
 bool session_is_blank(const DocumentSession& session) {
-    return session.editor_mode != EditorMode::Drawing && !session.assembly_mode->in_context_edit &&
-           !session.file_path && !session_has_unsaved_changes(session) && session.part.features.empty() &&
-           session.part.sketches.empty() && session.part.sketches_3d.empty() && session.assembly().components.empty();
+    return session.editor_mode != EditorMode::Drawing && !editing_in_context(session) && !session.file_path &&
+           !session_has_unsaved_changes(session) && session.part.features.empty() && session.part.sketches.empty() &&
+           session.part.sketches_3d.empty() && session.assembly().components.empty();
 }
 
 bool active_document_is_dirty(const DocumentSession& state) { return session_has_unsaved_changes(state); }

@@ -156,7 +156,6 @@ struct FlatPatternDisplay {
 
 // Held through pointers, so that what they hold (the modes' large kept state) stays out of this
 // header, which nearly every interface unit reads; the units that use one include its header.
-struct AssemblyModeState;  // ui/state/assembly_mode_state.h
 struct SketchModeState;    // ui/state/sketch_mode_state.h
 struct ParkedTabCommands;  // ui/state/parked_tab_commands.h
 
@@ -264,10 +263,8 @@ struct DocumentSession : SessionHeld {
     // ---- the assembly the tab shows in assembly mode, beside the part: `assembly` (SessionHeld)
     // `assembly_history` (SessionHeld)
     std::uint64_t assembly_saved_revision = 0;
-    // ---- assembly mode (assembly_mode_state.h): what the view, the part wing and this floor read
-    // of it (the meshes drawn, the isolated set, the mate being set up, the clearance, a part
-    // edited in context); the rest is the assembly wing's, in its slot (`wings`). Never null.
-    std::unique_ptr<AssemblyModeState> assembly_mode;
+    // ---- assembly mode: what it keeps is the assembly wing's, in its slot (`wings`); what this
+    // floor and the wings below it need of a part edited in context they ask (tab_in_context.h)
 
     // ---- drawing mode: the drawing the tab edits is the drawing wing's, in its slot (`wings`)
 

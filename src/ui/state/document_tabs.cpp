@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "document/document_names.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/parked_tab_commands.h"
 #include "ui/state/session_services.h"
 #include "ui/state/tab_drawing.h"
@@ -53,8 +52,7 @@ bool switch_to_tab(AppState& state, std::size_t index) {
     make_live(state, index);
     retarget_repaint(PartContext{state});
     // The tab's assembly may show parts edited or saved while it was away.
-    state.active_session().assembly_mode->assembly_refresh_after_switch = true;
-    session_services().check_part_cache_sources(state);
+    session_services().tab_activated(state);
     return true;
 }
 

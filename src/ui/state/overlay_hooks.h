@@ -46,8 +46,6 @@ struct ViewOverlayHooks {
     // body (one button per kind).
     std::function<bool(const DocumentSession&)> quick_mate_offered;
     std::function<void(UiContext&, AssemblyContext)> quick_mate_bar;
-    // The name of the part edited inside an assembly; none outside such an edit.
-    std::function<std::optional<std::string>(const DocumentSession&)> in_context_part;
     // Ends the in-context edit and returns to the assembly: the view's banner and the tree panel call it.
     std::function<void(AppState&)> exit_edit_part;
     // The square icon face of a command, `side` points across, named and hovered by `label` (or

@@ -3,6 +3,7 @@
 #include "drawing/drawing_ir.h"
 #include "ui/state/missing_service.h"
 #include "ui/state/tab_drawing.h"
+#include "ui/state/tab_in_context.h"
 
 namespace cad::ui {
 
@@ -21,11 +22,17 @@ std::optional<DrawingDocument> SessionServices::drawing_document(const DocumentS
     return std::nullopt;
 }
 
+std::optional<InContextPart> SessionServices::in_context_part(const DocumentSession& /*session*/) const {
+    return std::nullopt;
+}
+
+InContextScene SessionServices::in_context_scene(const DocumentSession& /*session*/) const { return {}; }
+
 void install_session_services(std::unique_ptr<SessionServices> services) { installed() = std::move(services); }
 
 SessionServices& session_services() {
     if (installed()) return *installed();
-    missing_service("the session services (the tab's drawing, check_part_cache_sources)");
+    missing_service("the session services (the tab's drawing, its part edited in context, tab_activated)");
     static SessionServices none;
     return none;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // What the state floor asks of the wings above it about a session's documents: what the tab's
 // drawing is (its file, names, prompt and sheet, whether it holds work, the document it would
-// write, making it a snapshot, dropping its jobs with the tab; the drawing wing, which keeps it),
-// and whether the models behind an assembly's components still match the documents they were made
-// from (the assembly wing); what a wing drops when the selection is cleared (the view wing); and
-// whether the explorer's body is open over the view (the shell, which keeps it). The shell installs the
-// one implementation at start-up, before the first frame; reached before then it is a missing service
-// (ui/state/missing_service.h), and where that goes on a tab holds a new drawing and no model is stale. User-interface
-// thread, except drop_drawing_jobs, which a session dropped on a job's thread calls there.
+// write, making it a snapshot, dropping its jobs with the tab; the drawing wing, which keeps it);
+// what the assembly wing does when its tab comes back and when a new configuration is begun, and
+// the part it has edited in context with the components drawn around it (tab_in_context.h); what
+// a wing drops when the selection is cleared (the view wing); and whether the explorer's body is
+// open over the view (the shell, which keeps it). The shell installs the one implementation at
+// start-up, before the first frame; reached before then it is a missing service
+// (ui/state/missing_service.h), and where that goes on a tab holds a new drawing, no part is edited
+// in context and the explorer is closed. User-interface thread, except drop_drawing_jobs, which a
+// session dropped on a job's thread calls there.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +24,8 @@ namespace cad::ui {
 
 struct AppState;
 struct DocumentSession;
+struct InContextPart;    // tab_in_context.h
+struct InContextScene;   // tab_in_context.h
 struct TabDrawingFacts;  // tab_drawing.h
 struct WingSlots;        // wing_slot.h
 
@@ -42,9 +46,17 @@ public:
     virtual void mark_drawing_stale(DocumentSession& /*session*/, std::string& /*status_text*/) {}
     // The tab with this session number goes: the drawing work it has under way is dropped.
     virtual void drop_drawing_jobs(std::uint64_t /*session*/) {}
-    // A tab became the active one: drops the models of its assembly whose part was edited or saved
-    // while it was away; true when one was dropped.
-    virtual bool check_part_cache_sources(AppState& /*state*/) { return false; }
+    // A tab became the active one: its assembly's next refresh looks at every part again, and the
+    // models whose part was edited or saved while it was away are dropped.
+    virtual void tab_activated(AppState& /*state*/) {}
+    // The New Configuration row was opened over an assembly: the task panel's name field empties.
+    virtual void new_configuration_opened(DocumentSession& /*session*/) {}
+    // The part edited in the tab's assembly, the components drawn around it, and keeping its
+    // other occurrences in step with the live part (tab_in_context.h).
+    [[nodiscard]] virtual bool editing_in_context(const DocumentSession& /*session*/) const { return false; }
+    [[nodiscard]] virtual std::optional<InContextPart> in_context_part(const DocumentSession& session) const;
+    [[nodiscard]] virtual InContextScene in_context_scene(const DocumentSession& session) const;
+    virtual void sync_in_context_bodies(DocumentSession& /*session*/) {}
     // The live tab's selection was cleared: what a wing kept for the selection goes with it (the
     // view's selection toolbar, which would come back over the next pick of the same face).
     virtual void selection_cleared(WingSlots& /*live_tab_wings*/) {}

@@ -4,6 +4,7 @@
 #include "ui/state/assembly_context.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/tab_in_context.h"
 #include "ui/view3d/overlays.h"
 #include "ui/view3d/selection_toolbar.h"
 #include "ui/view3d/view3d_kept_state.h"
@@ -29,8 +30,7 @@ FloatingBar floating_bar_for(const AppState& state) {
         case EditorMode::Sketch:
         case EditorMode::Sketch3d: return FloatingBar::FinishSketch;
         case EditorMode::Part:
-            if (hooks.in_context_part && hooks.in_context_part(state.active_session()))
-                return FloatingBar::ExitEditPart;
+            if (editing_in_context(state.active_session())) return FloatingBar::ExitEditPart;
             return selection_toolbar_shown(state) ? FloatingBar::SelectionToolbar : FloatingBar::None;
         case EditorMode::Drawing: return FloatingBar::None;
     }
@@ -68,8 +68,8 @@ bool show_floating_bars(UiContext& ctx, AppState& state, const Rect& viewport) {
             break;
         }
         case FloatingBar::ExitEditPart: {
-            const std::string part =
-                state.hooks.overlays.in_context_part(state.active_session()).value_or(std::string());
+            const std::optional<InContextPart> edited = in_context_part(state.active_session());
+            const std::string part = edited ? edited->component_label : std::string();
             bool clicked = false;
             r = show_floating_overlay(ctx, {"##exit_edit_part_bar", finish_sketch_bar_anchor(viewport), {1.0f, 0.0f}},
                                       OverlayFrame::Popup,

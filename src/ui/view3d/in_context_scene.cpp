@@ -1,151 +1,28 @@
 #include "ui/view3d/in_context_scene.h"
 
-#include <algorithm>
-#include <map>
-#include <memory>
-#include <set>
-
 #include <fmt/format.h>
 
 #include "assembly/assembly_edits.h"
-#include "assembly/assembly_explode.h"
-#include "assembly/assembly_patterns.h"
-#include "assembly/placement.h"
-#include "document/bodies.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
-#include "ui/state/session_results.h"
+#include "ui/state/tab_in_context.h"
 #include "ui/view3d/hover.h"
-#include "ui/view3d/pick_candidates.h"
 #include "viewport/camera.h"
-#include "viewport/mesh_routines.h"
 #include "viewport/pick.h"
 
 namespace cad::ui {
 
-namespace {
-
-// The live part's bodies as the view draws them, without the selection's highlights: what the
-// other occurrences of the part show.
-std::vector<SceneInstance> live_part_instances(const DocumentSession& state) {
-    const PartSceneContext context{.state = state,
-                                   .selection = {},
-                                   .hovered = {},
-                                   .highlight = false,
-                                   .tint = std::nullopt,
-                                   .highlight_ids = {},
-                                   .feature_faces = {}};
-    std::vector<SceneInstance> out;
-    for (const BodyEntry& body : state.rebuild_result().bodies) {
-        if (!is_body_visible(state.part, body.body)) continue;
-        if (auto instance = part_scene_instances(context, body)) out.push_back(std::move(*instance));
-    }
-    return out;
-}
-
-std::array<float, 4> rgba(const Vec3f& c) { return {c[0], c[1], c[2], 1.0f}; }
-
-}  // namespace
-
-void sync_in_context_bodies(DocumentSession& state) {
-    if (!state.assembly_mode->in_context_edit) return;
-    InContextEdit& edit = *state.assembly_mode->in_context_edit;
-    std::set<UuidBytes> shown;
-    for (const SceneInstance& instance : live_part_instances(state)) shown.insert(instance.key);
-    const auto listed = [&](const ComponentId& id) {
-        return std::find(edit.sibling_instances.begin(), edit.sibling_instances.end(), id) !=
-               edit.sibling_instances.end();
-    };
-    std::erase_if(edit.sibling_body_ids,
-                  [&](const auto& entry) { return !listed(entry.first.first) || !shown.contains(entry.first.second); });
-    for (const ComponentId& sibling : edit.sibling_instances)
-        for (const UuidBytes& body : shown) edit.sibling_body_ids.try_emplace({sibling, body}, next_uuid());
-}
-
-InContextScene assembly_scene_instances(const DocumentSession& state) {
-    InContextScene scene;
-    if (!state.assembly_mode->in_context_edit) return scene;
-    const InContextEdit& edit = *state.assembly_mode->in_context_edit;
-    const AssemblyDoc& assembly = state.assembly();
-    const std::optional<std::set<ComponentId>>& isolated = state.assembly_mode->isolated_components;
-    const auto shown = [&](const ComponentId& id) {
-        return component_is_visible(assembly, id) && (!isolated || isolated->contains(id));
-    };
-    // The edited part's own coordinates are the view's: everything else is placed relative to it.
-    const Matrix4 into_part = matrix_inverse(edit.placement).value_or(Matrix4::identity());
-    const std::map<ComponentId, Vec3> offsets =
-        assembly.exploded_view.exploded ? build_explode_offsets(assembly.exploded_view) : std::map<ComponentId, Vec3>{};
-    const auto placed = [&](const ComponentInstance& component) {
-        Matrix4 m = transform_matrix(component.transform);
-        if (const auto offset = offsets.find(component.id); offset != offsets.end())
-            m = multiply_transforms(translation_matrix(offset->second), m);
-        return multiply_transforms(into_part, m);
-    };
-    const auto add = [&](SceneInstance instance, const ComponentId& owner) {
-        scene.instances.push_back(std::move(instance));
-        scene.owners.push_back(owner);
-    };
-
-    const std::vector<SceneInstance> live = live_part_instances(state);
-    for (const ComponentInstance& component : assembly.components) {
-        if (component.id == edit.component_id || !shown(component.id)) continue;
-        const Matrix4 placement = placed(component);
-        const std::optional<Appearance> look = component_appearance(assembly, component.id);
-        const bool sibling = std::find(edit.sibling_instances.begin(), edit.sibling_instances.end(), component.id) !=
-                             edit.sibling_instances.end();
-        if (sibling) {
-            // The same part: the live edit, not the saved file the assembly loaded.
-            for (const SceneInstance& body : live) {
-                const auto id = edit.sibling_body_ids.find({component.id, body.key});
-                if (id == edit.sibling_body_ids.end()) continue;
-                add(new_drawable_instance(body.mesh, id->second, placement, look ? rgba(look->color) : body.color),
-                    component.id);
-            }
-            continue;
-        }
-        const auto meshes = state.assembly_mode->component_meshes.find(component.id);
-        if (meshes == state.assembly_mode->component_meshes.end()) continue;
-        for (const ComponentMesh& mesh : meshes->second) {
-            if (!mesh.mesh) continue;
-            add(new_drawable_instance(mesh.mesh, mesh.pick_id.bytes(), placement,
-                                      rgba(look ? look->color : mesh.color.color)),
-                component.id);
-        }
-    }
-
-    // Pattern instances repeat the seed's bodies at their own placements, not exploded.
-    for (const ComponentPattern& pattern : assembly.patterns) {
-        if (!shown(pattern.seed)) continue;
-        const auto meshes = state.assembly_mode->component_meshes.find(pattern.seed);
-        if (meshes == state.assembly_mode->component_meshes.end()) continue;
-        const std::optional<Appearance> look = component_appearance(assembly, pattern.seed);
-        const std::vector<Matrix4> placements = component_pattern_placements(assembly, pattern.id);
-        const std::vector<PatternInstanceId> instances = pattern_instance_indices(pattern);
-        const std::size_t count = std::min(placements.size(), instances.size());
-        for (std::size_t k = 0; k < count; ++k) {
-            for (const ComponentMesh& mesh : meshes->second) {
-                if (!mesh.mesh) continue;
-                add(new_drawable_instance(mesh.mesh, pattern_instance_copy_key(mesh.pick_id.bytes(), instances[k]),
-                                          multiply_transforms(into_part, placements[k]),
-                                          rgba(look ? look->color : mesh.color.color)),
-                    pattern.seed);
-            }
-        }
-    }
-    return scene;
-}
-
 std::optional<std::string> other_component_reference_message(const DocumentSession& state, const ComponentId& picked) {
-    if (!state.assembly_mode->in_context_edit) return std::nullopt;
+    const std::optional<InContextPart> edited = in_context_part(state);
+    if (!edited) return std::nullopt;
     const std::string name = component_instance_label(state.assembly(), picked).value_or("That component");
     return fmt::format(
         "{} is another component: in-context references are not supported. Use a face, edge or plane of {} (Exit "
         "Edit Part to work on {})",
-        name, state.assembly_mode->in_context_edit->component_label, name);
+        name, edited->component_label, name);
 }
 
 bool in_context_component_click(ViewContext state, Pos2 at, Pos2 view_size) {
-    if (!state.session.assembly_mode->in_context_edit) return false;
+    if (!editing_in_context(state.session)) return false;
     const InContextScene scene = assembly_scene_instances(state.session);
     if (scene.instances.empty()) return false;
     const double tolerance = kFacePickPixels * camera_world_pixel(state.session.camera, view_size.y);

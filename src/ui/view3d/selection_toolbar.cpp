@@ -11,6 +11,7 @@
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/tab_in_context.h"
 #include "ui/view3d/overlays.h"
 #include "ui/view3d/view3d_kept_state.h"
 #include "viewport/camera.h"
@@ -45,8 +46,7 @@ bool separator_before(SelectionToolbarKind kind, std::size_t item) {
 // No page, no sketch, no part edited inside an assembly: what the bar's commands start from.
 bool plain_part_mode(const AppState& state) {
     if (state.active_session().editor_mode != EditorMode::Part) return false;
-    if (state.hooks.overlays.in_context_part && state.hooks.overlays.in_context_part(state.active_session()))
-        return false;
+    if (editing_in_context(state.active_session())) return false;
     const std::optional<EditTarget> target = current_edit_target(ConstSketchContext{state});
     return !target || (target->kind == EditTargetKind::FeatureEdit &&
                        !edit_target_is_active_edit(ConstPartContext{state}, *target));

@@ -20,6 +20,7 @@
 #include "ui/state/session_results.h"
 #include "ui/state/session_services.h"
 #include "ui/state/sketch_mode_state.h"
+#include "ui/state/tab_in_context.h"
 #include "ui/view3d/box_selection.h"
 #include "ui/view3d/explorer_geometry.h"
 #include "ui/view3d/floating_bars.h"

@@ -24,7 +24,6 @@
 #include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -81,7 +80,7 @@ protected:
 
     // The component's body topology and the index of its face with normal +z.
     std::pair<const TopologyDescription*, std::uint32_t> top_face(const ComponentId& id) {
-        const ComponentMesh& mesh = state.active_session().assembly_mode->component_meshes.at(id).at(0);
+        const ComponentMesh& mesh = assembly_tab_state(state.active_session()).component_meshes.at(id).at(0);
         const ComponentModel& model = assembly_tab_state(state.active_session()).component_model_cache.begin()->second;
         const TopologyDescription* topology = model.shapes.rebuild.outcomes.at(FeatureId(mesh.body)).topology.get();
         std::uint32_t top = 0;
@@ -96,7 +95,7 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
     const ComponentId a = new_component_instance(assembly, "A", RelativePath{"block.cadpart"});
     const ComponentId b = new_component_instance(assembly, "B", RelativePath{"block.cadpart"});
     show(std::move(assembly));
-    const ComponentId pick = state.active_session().assembly_mode->component_meshes.at(a).at(0).pick_id;
+    const ComponentId pick = assembly_tab_state(state.active_session()).component_meshes.at(a).at(0).pick_id;
     const auto [topology, top] = top_face(a);
     ASSERT_LT(top, topology->faces.size());
     const std::optional<FaceMateEntity> entity = mate_entity_at_face(state.active_session(), pick, top);
@@ -108,7 +107,7 @@ TEST_F(CacheQueriesTest, HighlightedFacesFollowThePicksAndTheMateKind) {
     assembly_tab_state(state.active_session()).mate_entity_picks = {top_of_a};
     EXPECT_EQ(mate_highlight_faces(state.active_session(), pick), (std::vector<std::uint32_t>{top}));
     EXPECT_TRUE(mate_highlight_faces(state.active_session(),
-                                     state.active_session().assembly_mode->component_meshes.at(b).at(0).pick_id)
+                                     assembly_tab_state(state.active_session()).component_meshes.at(b).at(0).pick_id)
                     .empty());
     EXPECT_TRUE(mate_highlight_faces(state.active_session(), ComponentId::new_id()).empty()) << "an unknown pick id";
     assembly_tab_state(state.active_session()).mate_entity_picks.clear();

@@ -42,7 +42,6 @@
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/mates_list.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -292,7 +291,7 @@ TEST_F(AssemblyMateRefreshTest, AClickedFaceOffersItsPlane) {
     AssemblyDoc assembly = new_assembly_document("Top");
     const ComponentId a = add(assembly, {0, 0, 0});
     show(std::move(assembly));
-    const ComponentMesh& mesh = state.active_session().assembly_mode->component_meshes.at(a).at(0);
+    const ComponentMesh& mesh = assembly_tab_state(state.active_session()).component_meshes.at(a).at(0);
     const ComponentModel& model = assembly_tab_state(state.active_session()).component_model_cache.begin()->second;
     const TopologyDescription& topology = *model.shapes.rebuild.outcomes.at(FeatureId(mesh.body)).topology;
     std::uint32_t top = 0;

@@ -34,7 +34,6 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -114,12 +113,13 @@ TEST_F(AssemblyModelsTest, ComponentsOfOnePartShareOneModelAndItsMeshes) {
     const auto& mesh = model.body_meshes.begin()->second;
     EXPECT_NEAR(max_coordinate(*mesh, 2), 10.0f, 1e-4);
 
-    ASSERT_EQ(state.active_session().assembly_mode->component_meshes.at(a).size(), 1u);
-    ASSERT_EQ(state.active_session().assembly_mode->component_meshes.at(b).size(), 1u);
-    EXPECT_EQ(state.active_session().assembly_mode->component_meshes.at(a)[0].mesh, mesh);  // the same mesh, not a copy
-    EXPECT_EQ(state.active_session().assembly_mode->component_meshes.at(b)[0].mesh, mesh);
-    EXPECT_NE(state.active_session().assembly_mode->component_meshes.at(a)[0].pick_id,
-              state.active_session().assembly_mode->component_meshes.at(b)[0].pick_id);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_meshes.at(a).size(), 1u);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_meshes.at(b).size(), 1u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_meshes.at(a)[0].mesh,
+              mesh);  // the same mesh, not a copy
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_meshes.at(b)[0].mesh, mesh);
+    EXPECT_NE(assembly_tab_state(state.active_session()).component_meshes.at(a)[0].pick_id,
+              assembly_tab_state(state.active_session()).component_meshes.at(b)[0].pick_id);
 }
 
 TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnError) {
@@ -140,7 +140,7 @@ TEST_F(AssemblyModelsTest, ConfigurationsGiveSeparateModelsAndAMissingOneIsAnErr
     EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[0].message,
               "The part file block.cadpart of block.cadpart<3> could not be read: configuration 'Long' not found in "
               "part");
-    EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(missing));
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_meshes.contains(missing));
 
     // A component that leaves its configuration leaves its model behind when no other component
     // uses it; a path that only takes a detour to the same file uses the same model.
@@ -179,7 +179,7 @@ TEST_F(AssemblyModelsTest, UnreadableFilesBecomeErrorsInComponentOrderAndTheRest
                     .message.starts_with("The part file broken.cadpart of broken.cadpart could not be read: "))
         << assembly_tab_state(state.active_session()).component_errors[1].message;
     EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 2u);
-    EXPECT_EQ(state.active_session().assembly_mode->component_meshes.size(), 2u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_meshes.size(), 2u);
 }
 
 TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
@@ -214,7 +214,7 @@ TEST_F(AssemblyModelsTest, APartOpenInATabIsShownWithItsUnsavedEdits) {
     ASSERT_TRUE(switch_to_tab(state, 1));
     EXPECT_TRUE(assembly_tab_state(state.active_session()).component_model_cache.empty());
     EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed);
-    EXPECT_TRUE(state.active_session().assembly_mode->assembly_refresh_after_switch);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_refresh_after_switch);
     refresh_assembly(state);
     ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
     EXPECT_EQ(std::get<OpenSessionSource>(
@@ -239,7 +239,7 @@ TEST_F(AssemblyModelsTest, DroppedModelsGiveTheirShapesBack) {
     mark_assembly_changed(state.active_session());
     refresh_assembly(state);
     EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 2u);
-    EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(other));
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_meshes.contains(other));
     EXPECT_EQ(stored(), with_both);
     std::erase_if(state.active_session().assembly().components,
                   [&](const ComponentInstance& c) { return c.id == other; });
@@ -312,7 +312,7 @@ TEST_F(AssemblyModelsTest, ASubAssemblyIsOneModelPlacedInItsOwnFrame) {
     std::sort(tops.begin(), tops.end());
     EXPECT_NEAR(tops[0], 20.0f, 1e-4);
     EXPECT_NEAR(tops[1], 60.0f, 1e-4);  // in the sub-assembly's frame, not the top's
-    EXPECT_EQ(state.active_session().assembly_mode->component_meshes.at(placed).size(), 2u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_meshes.at(placed).size(), 2u);
 }
 
 TEST_F(AssemblyModelsTest, PatternInstancesOfASubAssemblyShareOneCopyPerBody) {

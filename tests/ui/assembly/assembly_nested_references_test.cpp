@@ -6,7 +6,6 @@
 #include "assembly/component_models.h"
 #include "assembly/model_references.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +148,7 @@ TEST_F(NestedReferencesTest, HiddenBodiesAndPatternCopiesPublishNothing) {
             .component_model_cache.at(component_model_key(state.active_session().file_path,
                                                           *find_component(state.active_session().assembly(), part)));
     ASSERT_FALSE(block.is_assembly);
-    const UuidBytes mesh = state.active_session().assembly_mode->component_meshes.at(part).at(0).body;
+    const UuidBytes mesh = assembly_tab_state(state.active_session()).component_meshes.at(part).at(0).body;
     EXPECT_EQ(child_mesh_references(block, mesh).planes.size(), 6u);
     block.document.body_visibility[block.shapes.rebuild.bodies.back().body] = false;
     EXPECT_EQ(child_mesh_references(block, mesh), MeshReferences{});

@@ -9,7 +9,6 @@
 //   (its listed vertex points, else its mesh positions, placed), a light dot in a ring.
 #include "ui/assembly/assembly_overlays.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/pick_candidates.h"
 
 #include <gtest/gtest.h>

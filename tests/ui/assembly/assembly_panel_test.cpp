@@ -20,7 +20,6 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/kit/text_lines.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {
@@ -222,7 +221,7 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
     add_component("Nut");
     add_component("Washer");
     assembly_tab_state(state.active_session()).selected_component = bolt;
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{bolt};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{bolt};
     frames();
     click("Rotate");
     EXPECT_TRUE(assembly_tab_state(state.active_session()).component_drag.component_drag_rotates);
@@ -231,7 +230,7 @@ TEST_F(AssemblyPanel, TheGizmoChoiceAndExitIsolate) {
 
     EXPECT_TRUE(node("Isolate: 1 of 3 shown"));
     click("Exit Isolate");
-    EXPECT_FALSE(state.active_session().assembly_mode->isolated_components);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).isolated_components);
     EXPECT_EQ(state.status_text, "Exit Isolate — all components shown");
 }
 

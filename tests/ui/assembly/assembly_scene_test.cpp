@@ -42,7 +42,6 @@
 #include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/section_handle.h"
 #include "viewport/camera.h"
 
@@ -158,7 +157,7 @@ TEST_F(AssemblySceneTest, VisibleComponentsShareTheirModelsMeshAtTheirPlacements
         const SceneInstance* instance = instance_of(scene, id);
         EXPECT_EQ(instance->placement,
                   transform_matrix(find_component(state.active_session().assembly(), id)->transform));
-        EXPECT_EQ(instance->key, state.active_session().assembly_mode->component_meshes.at(id)[0].pick_id.bytes());
+        EXPECT_EQ(instance->key, assembly_tab_state(state.active_session()).component_meshes.at(id)[0].pick_id.bytes());
         EXPECT_EQ(instance->pickable, 1);
     }
     EXPECT_EQ(first->color, (std::array<float, 4>{0.62f, 0.64f, 0.68f, 1.0f}));
@@ -213,7 +212,7 @@ TEST_F(AssemblySceneTest, PatternInstanceKeysStayFromFrameToFrameAndFollowTheIns
     const PatternId row = add_component_pattern(assembly, "Row", seed, LinearPatternDef{{1, 0, 0}, 30, 3});
     const PatternId empty = add_component_pattern(assembly, "Empty", seed, LinearPatternDef{{1, 0, 0}, 30, 0});
     show(std::move(assembly));
-    const std::size_t meshes = state.active_session().assembly_mode->component_meshes.at(seed).size();
+    const std::size_t meshes = assembly_tab_state(state.active_session()).component_meshes.at(seed).size();
     ASSERT_GT(meshes, 0u);
 
     const auto instance_keys = [&](const PatternId& pattern) {
@@ -515,12 +514,12 @@ TEST_F(AssemblySceneTest, IsolationAndTheInterferenceCheckDecideWhatIsDrawnAndTi
               kInterferingComponentColor[1]);
 
     // Isolating B and C draws them and C's pattern instance, nothing of A.
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{b, c};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{b, c};
     scene = build_assembly_scene(ConstAssemblyContext{state});
     EXPECT_EQ(instances_of(scene, a), 0u);
     EXPECT_EQ(instances_of(scene, b), 1u);
     EXPECT_EQ(instances_of(scene, c), 2u) << "the seed and its instance";
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{a};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{a};
     EXPECT_EQ(instances_of(build_assembly_scene(ConstAssemblyContext{state}), c), 0u)
         << "a pattern follows its seed out";
 }

@@ -19,7 +19,6 @@
 #include "ui/assembly/component_state.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/drawing/drawing_readiness.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -82,7 +81,7 @@ TEST_F(AssemblyExportTest, LeftOutComponentsAreAbsent) {
 
     component(0).suppressed = false;
     component(1).visible = true;
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[1]};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{ids[1]};
     entries = assembly_stl_entries(ConstAssemblyContext{state}, ExportQuality::Coarse);
     ASSERT_TRUE(entries) << entries.error();
     ASSERT_EQ(entries->size(), 1u);
@@ -110,9 +109,9 @@ TEST_F(AssemblyExportTest, VisiblePartsDecideTheDrawingGates) {
     EXPECT_FALSE(assembly_has_visible_parts(state.active_session()));
     // Isolating a hidden component's neighbour: only the isolated set counts.
     component(1).visible = true;
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[1]};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{ids[1]};
     EXPECT_TRUE(assembly_has_visible_parts(state.active_session()));
-    state.active_session().assembly_mode->isolated_components.reset();
+    assembly_tab_state(state.active_session()).isolated_components.reset();
     component(0).suppressed = false;
     component(2).visible = true;
 

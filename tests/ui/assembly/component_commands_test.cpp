@@ -27,7 +27,6 @@
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -84,9 +83,9 @@ TEST_F(ComponentCommandsTest, DeletingTheSelectedComponentPromotesTheSmallestOth
 }
 
 TEST_F(ComponentCommandsTest, DeletingTheIsolatedComponentsEndsIsolateMode) {
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[0], ids[1]};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{ids[0], ids[1]};
     delete_components_command(AssemblyContext{state}, {ids[0], ids[1]});
-    EXPECT_FALSE(state.active_session().assembly_mode->isolated_components);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).isolated_components);
     EXPECT_EQ(state.status_text, "Deleted 2 components");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"delete components"});
     ASSERT_TRUE(assembly_undo(state.active_session().assembly_history(), state.active_session().assembly()));

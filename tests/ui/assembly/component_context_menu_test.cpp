@@ -16,7 +16,6 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_context_menu.h"
 #include "ui/assembly/component_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {
@@ -95,7 +94,7 @@ TEST_F(ComponentMenuTest, RowsFollowTheComponentsState) {
     EXPECT_EQ(rows[4].label, "Open Sub-assembly");
 
     select_first_three();
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[0]};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{ids[0]};
     rows = component_context_entries(state.active_session(), facts(0));
     EXPECT_EQ(rows[7].label, "Exit Isolate") << "no count while isolated";
     EXPECT_FALSE(rows[7].hover);
@@ -156,15 +155,15 @@ TEST_F(ComponentMenuTest, IsolateAndExitIsolate) {
     EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, ids[3])
         << "a single target is selected alone first";
     EXPECT_TRUE(assembly_tab_state(state.active_session()).selected_components.empty());
-    EXPECT_EQ(state.active_session().assembly_mode->isolated_components, (std::set<ComponentId>{ids[3]}));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).isolated_components, (std::set<ComponentId>{ids[3]}));
 
     run(3, ComponentContextAction::IsolateOrExit);
-    EXPECT_FALSE(state.active_session().assembly_mode->isolated_components);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).isolated_components);
     EXPECT_EQ(state.status_text, "Exit Isolate \u2014 all components shown");
 
     select_first_three();
     run(2, ComponentContextAction::IsolateOrExit);
-    EXPECT_EQ(state.active_session().assembly_mode->isolated_components,
+    EXPECT_EQ(assembly_tab_state(state.active_session()).isolated_components,
               (std::set<ComponentId>{ids[0], ids[1], ids[2]}));
     EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, ids[0]) << "the selection stays as it was";
 }

@@ -43,7 +43,6 @@
 #include "ui/commands/command_executor.h"
 #include "ui/shell/app_files.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

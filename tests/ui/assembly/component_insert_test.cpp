@@ -27,7 +27,6 @@
 #include "ui/assembly/component_insert.h"
 #include "ui/commands/command_executor.h"
 #include "ui/shell/app_files.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -71,7 +70,7 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     // The refresh of the next frame loads the block through the kernel.
     refresh_assembly(state);
     EXPECT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
-    EXPECT_FALSE(state.active_session().assembly_mode->component_meshes[last().id].empty());
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_meshes[last().id].empty());
 
     choose(block);
     EXPECT_EQ(state.status_text, "Click in the viewport to place Block — Esc to cancel");
@@ -91,7 +90,7 @@ TEST_F(ComponentInsertTest, InsertComponentAsksForAFileThenPlacesItByClicks) {
     EXPECT_FALSE(assembly_tab_state(state.active_session()).selected_component);
     EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed);
     refresh_assembly(state);
-    EXPECT_FALSE(state.active_session().assembly_mode->component_meshes.contains(second));
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_meshes.contains(second));
 }
 
 TEST_F(ComponentInsertTest, StoredPathsFollowWhereTheAssemblyIs) {
@@ -150,7 +149,7 @@ TEST_F(ComponentInsertTest, PinnedPlacingCountsCopiesAndEscapeReports) {
 TEST_F(ComponentInsertTest, InsertingUnderIsolationKeepsTheNewComponentVisible) {
     const fs::path block = write_block("Block.cadpart");
     const ComponentId first = insert_component_file(AssemblyContext{state}, block, std::nullopt);
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{first};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{first};
     const ComponentId second = insert_component_file(AssemblyContext{state}, block, Vec3{20, 0, 0});
     EXPECT_TRUE(component_visible_under_isolation(state.active_session(), second));
 }
@@ -168,7 +167,7 @@ TEST_F(ComponentInsertTest, ToolboxFastenerIsWrittenBesideTheAssemblyAndInserted
     EXPECT_FALSE(assembly_tab_state(state.active_session()).assembly_windows_state.fastener_window.open);
     refresh_assembly(state);
     EXPECT_TRUE(assembly_tab_state(state.active_session()).component_errors.empty());
-    EXPECT_FALSE(state.active_session().assembly_mode->component_meshes[last().id].empty());
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).component_meshes[last().id].empty());
 
     // A bolt without a usable length writes nothing and leaves the assembly as it was.
     const AssemblyDoc before = state.active_session().assembly();

@@ -21,7 +21,6 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_look.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -151,7 +150,7 @@ TEST_F(ComponentLookTest, ConfigurationsAreNamedMadeActiveAndSwitched) {
     EXPECT_EQ(state.status_text, "Configuration name must not be empty");
     EXPECT_EQ(undo_count(), 0u);
 
-    state.active_session().assembly_mode->configuration_name_input = "";
+    assembly_tab_state(state.active_session()).configuration_name_input = "";
     new_configuration_from_panel(AssemblyContext{state});
     EXPECT_EQ(state.active_session().assembly().active_configuration, "Configuration 1");
     EXPECT_EQ(state.status_text, "Configuration 'Configuration 1' created");

@@ -12,7 +12,6 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_overrides.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

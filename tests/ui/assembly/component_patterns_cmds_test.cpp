@@ -20,7 +20,6 @@
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

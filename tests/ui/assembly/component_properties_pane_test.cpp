@@ -4,7 +4,6 @@
 // where the component is make none. Rotations read back from the quaternion.
 #include "ui/assembly/component_properties_pane.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,6 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_tree.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -112,7 +111,7 @@ TEST_F(ComponentTreeTest, StateLabelAndSubAssemblySign) {
     const ComponentId b = add("B", "sub/Frame.CADASM");
     const ComponentId c = add("C", "sub/Frame.cadasmx");
     EXPECT_EQ(facts(a).state_label, std::nullopt);
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{b};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{b};
     EXPECT_EQ(facts(a).state_label, "(isolated out)");
     EXPECT_EQ(facts(b).state_label, std::nullopt);
     component(b).visible = false;

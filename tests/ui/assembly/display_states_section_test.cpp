@@ -5,10 +5,9 @@
 //   deletes, each one undo step under its label; the rename row stays until OK or Cancel;
 // - "New state" names the next free state when the field is blank and activates it;
 // - the configuration drop-down switches, "New configuration" trims the typed name or names the
-//   next free one, and the field is emptied.
+//   next free one, and the field is emptied; the New Configuration command empties it as well.
 #include "ui/assembly/display_states_section.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include "ui/assembly/component_look.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
+#include "ui/state/app_command_dispatch.h"
 
 namespace cad::ui {
 namespace {
@@ -199,6 +199,12 @@ TEST_F(DisplayStatesSection, ConfigurationRowSwitchesAndNewConfigurationTrims) {
     click("New configuration");
     EXPECT_TRUE(state.active_session().assembly().configurations.contains("Configuration 1"))
         << "a blank field names the next one";
+
+    set_value("New configuration name", "Light");
+    dispatch_app_command(state, CommandKind::NewConfiguration);
+    frame();
+    EXPECT_EQ(value("New configuration name"), "") << "the command begins a new one from an empty name";
+    EXPECT_FALSE(state.active_session().assembly().configurations.contains("Light"));
 
     choose("Assembly configuration", "Heavy");
     EXPECT_EQ(state.active_session().assembly().active_configuration, "Heavy");

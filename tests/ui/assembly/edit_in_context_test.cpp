@@ -30,7 +30,6 @@
 #include "ui/commands/command_executor.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
@@ -97,7 +96,7 @@ TEST_F(EditInContextTest, RefusalsBeforeEntering) {
     enter(other);
     EXPECT_EQ(state.status_text, "File not found: " + (dir / "other.cadpart").string());
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
-    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).in_context_edit);
     EXPECT_EQ(state.active_session().assembly(), before);
 }
 
@@ -109,7 +108,7 @@ TEST_F(EditInContextTest, ThePartOpenInAnotherTabIsEditedThere) {
     enter(left);
     EXPECT_EQ(state.status_text,
               "block.cadpart is open in the block tab: edit it there, or close that tab to edit it in context");
-    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).in_context_edit);
 }
 
 // While a part is edited in context, Open of that part file goes to the tab editing it rather
@@ -118,17 +117,17 @@ TEST_F(EditInContextTest, OpeningThePartOrItsAssemblyWhileEditingStaysInTheEdit)
     const std::optional<std::filesystem::path> assembly_path = state.active_session().file_path;
     ASSERT_TRUE(assembly_path);
     enter(left);
-    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << state.status_text;
     const std::size_t editing_tab = state.active_tab;
 
     open_or_activate_files(state, block_path, false);
     EXPECT_EQ(state.status_text, "block.cadpart is being edited in context here; Exit Edit Part to open it on its own");
     EXPECT_EQ(tab_count(state), 1u) << "no second editor of the part file";
-    EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).in_context_edit);
 
     open_or_activate_files(state, *assembly_path, false);
     EXPECT_EQ(state.status_text, "Exit Edit Part before reopening the assembly");
-    EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).in_context_edit);
 
     // From another tab, Open of the edited part comes back to the tab that edits it.
     cmd_new_part(state);
@@ -142,17 +141,17 @@ TEST_F(EditInContextTest, EnteringAndLeavingAtOnceChangesNothing) {
     const Camera camera = state.active_session().camera;
     const Document host = state.active_session().part;
     enter(left);
-    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << state.status_text;
     EXPECT_EQ(state.status_text, "Editing Left in context of top \u2014 Exit Edit Part to return");
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     EXPECT_EQ(state.active_session().part.meta.name, "Block");
-    EXPECT_EQ(state.active_session().assembly_mode->in_context_edit->sibling_instances,
+    EXPECT_EQ(assembly_tab_state(state.active_session()).in_context_edit->sibling_instances,
               std::vector<ComponentId>{right});
-    EXPECT_EQ(state.active_session().assembly_mode->in_context_edit->part_path, block_path);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).in_context_edit->part_path, block_path);
 
     request_exit_edit_part(state);
     EXPECT_EQ(state.status_text, "Back in top; Left unchanged");
-    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).in_context_edit);
     EXPECT_FALSE(state.save_part_changes_prompt);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     EXPECT_EQ(state.active_session().part, host);
@@ -166,7 +165,7 @@ TEST_F(EditInContextTest, EnteringAndLeavingAtOnceChangesNothing) {
 // and the edit stays.
 TEST_F(EditInContextTest, LeavingIsRefusedWhileACommandIsOpenOnThePart) {
     enter(left);
-    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << state.status_text;
     struct Case {
         std::function<void(PanelEditState&)> open;
         std::string status;
@@ -190,7 +189,7 @@ TEST_F(EditInContextTest, LeavingIsRefusedWhileACommandIsOpenOnThePart) {
         c.open(panel);
         request_exit_edit_part(state);
         EXPECT_EQ(state.status_text, c.status);
-        EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit) << c.status;
+        EXPECT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << c.status;
         EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
         panel = PanelEditState{};
     }
@@ -220,7 +219,7 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     const PatternId row =
         add_component_pattern(state.active_session().assembly(), "Row", other, LinearPatternDef{{0, 1, 0}, 40, 2});
     enter(right);
-    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << state.status_text;
     ASSERT_TRUE(cad::test::settle(state));
     complete_display_meshes(ViewContext{state});
     ASSERT_EQ(state.active_session().rebuild_result().bodies.size(), 1u);
@@ -232,14 +231,14 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
     EXPECT_EQ(assembly_scene_instances(state.active_session()).owners, (std::vector<ComponentId>{other, other}))
         << "no occurrence drawn before the table has it";
     sync_in_context_bodies(state.active_session());
-    const auto& table = state.active_session().assembly_mode->in_context_edit->sibling_body_ids;
+    const auto& table = assembly_tab_state(state.active_session()).in_context_edit->sibling_body_ids;
     ASSERT_EQ(table.size(), 1u);
     const UuidBytes copy_id = table.at({left, body});
     sync_in_context_bodies(state.active_session());
     EXPECT_EQ(table.at({left, body}), copy_id) << "the ids stay from frame to frame";
 
     const auto world_of = [&](const Matrix4& placement, const Vec3& p) {
-        return transform_point(state.active_session().assembly_mode->in_context_edit->placement,
+        return transform_point(assembly_tab_state(state.active_session()).in_context_edit->placement,
                                transform_point(placement, p));
     };
     const auto expect_at = [&](const SceneInstance& instance, const Vec3& part_point, const Vec3& world) {
@@ -300,9 +299,9 @@ TEST_F(EditInContextTest, TheOtherComponentsAreDrawnAroundTheEditedPart) {
 TEST_F(EditInContextTest, TheViewKeepsTheRotatedPartWhereItSat) {
     const Vec3 target_before = state.active_session().camera.target;
     enter(right);
-    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit);
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit);
     // The camera now looks at the same part point: the target moved into the part's frame.
-    const Matrix4& p = state.active_session().assembly_mode->in_context_edit->placement;
+    const Matrix4& p = assembly_tab_state(state.active_session()).in_context_edit->placement;
     for (int r = 0; r < 3; ++r) {
         const double world = p.at(r, 0) * state.active_session().camera.target[0] +
                              p.at(r, 1) * state.active_session().camera.target[1] +
@@ -321,16 +320,16 @@ TEST_F(EditInContextTest, LeavingAfterAChangeAsksAndEachAnswerDoesItsPart) {
     ASSERT_TRUE(state.save_part_changes_prompt);
     EXPECT_EQ(state.save_part_changes_prompt->part_name, "block");
     EXPECT_EQ(state.save_part_changes_prompt->assembly_name, "top");
-    EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit->prompt_open);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).in_context_edit->prompt_open);
 
     resolve_save_part_changes(state, 2);  // Cancel
-    EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).in_context_edit);
     EXPECT_FALSE(state.save_part_changes_prompt);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
 
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 1);  // Don't Save
-    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).in_context_edit);
     EXPECT_EQ(state.status_text, "Back in top; Left unchanged");
     EXPECT_EQ(cad::test::read_all(dir / "block.cadpart"), on_disk);
 }
@@ -343,7 +342,7 @@ TEST_F(EditInContextTest, SavingRebuildsEveryInstanceFromTheSavedPart) {
     change_part();
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 0);  // Save
-    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).in_context_edit);
     EXPECT_EQ(state.status_text, "Back in top; Left rebuilt from its saved part");
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     EXPECT_EQ(std::filesystem::exists(dir / "top.cadasm") ? "present" : "absent", assembly_file_before);
@@ -441,7 +440,7 @@ TEST_F(EditInContextTest, APartFileAnotherProgramChangedIsNotSavedOverWithoutAWo
     request_exit_edit_part(state);
     resolve_save_part_changes(state, 0);  // Save
     EXPECT_EQ(state.status_text, held);
-    EXPECT_TRUE(state.active_session().assembly_mode->in_context_edit) << "still editing the part";
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << "still editing the part";
     EXPECT_FALSE(state.save_part_changes_prompt) << "the file's question takes over";
     EXPECT_EQ(cad::test::read_all(block_path), theirs);
 
@@ -472,7 +471,7 @@ TEST_F(EditInContextTest, AutosaveBacksUpEachDocumentBesideItsOwnFile) {
     execute_app_command(state, AppCommand(CommandKind::Save));
     EXPECT_FALSE(std::filesystem::exists(part_backup)) << "saved: its backup goes";
     request_exit_edit_part(state);
-    ASSERT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    ASSERT_FALSE(assembly_tab_state(state.active_session()).in_context_edit);
 
     ASSERT_TRUE(undo_rename_component(state.active_session().assembly_history(), state.active_session().assembly(),
                                       other, "Spacer2"));
@@ -501,7 +500,7 @@ TEST_F(EditInContextTest, AComponentsConfigurationIsEditedAndTheFilesIsKept) {
     write_part("block.cadpart", part);
     find_component(state.active_session().assembly(), left)->configuration = "B";
     enter(left);
-    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << state.status_text;
     EXPECT_EQ(state.active_session().part.active_config, "B");
     // Only touched: the file still holds the part as read, whatever configuration the edit shows.
     std::filesystem::last_write_time(block_path,

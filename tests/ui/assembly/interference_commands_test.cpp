@@ -23,7 +23,6 @@
 #include "ui/assembly/component_patterns_cmds.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

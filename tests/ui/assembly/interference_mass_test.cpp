@@ -13,7 +13,6 @@
 #include "support/assembly_on_disk.h"
 #include "ui/assembly/assembly_mass.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/measure_panel.h"
 
 namespace cad::ui {

@@ -10,7 +10,6 @@
 // - a click on a row selects its components and drops the old clearance.
 #include "ui/assembly/interference_section.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,6 @@
 #include "ui/assembly/component_state.h"
 #include "ui/assembly/mate_editor.h"
 #include "ui/assembly/mate_texts.h"
-#include "ui/state/assembly_mode_state.h"
 #include "viewport/camera.h"
 
 namespace cad::ui {

@@ -19,7 +19,6 @@
 #include "ui/assembly/mate_texts.h"
 #include "ui/assembly/quick_mate_popup.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/floating_bars.h"
 
 namespace cad::ui {

@@ -11,7 +11,6 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_pickers.h"
 #include "ui/assembly/mate_picks.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/pick_candidates.h"
 #include "viewport/camera.h"
 
@@ -39,7 +38,7 @@ protected:
     }
 
     InstanceKey key_of(const ComponentId& id) {
-        return state.active_session().assembly_mode->component_meshes.at(id).at(0).pick_id.bytes();
+        return assembly_tab_state(state.active_session()).component_meshes.at(id).at(0).pick_id.bytes();
     }
 
     const TopologyDescription& topology_of(const ComponentId& id) {

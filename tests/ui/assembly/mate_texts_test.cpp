@@ -9,7 +9,6 @@
 #include "mate_test_fixture.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_texts.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -28,7 +28,6 @@
 #include "ui/assembly/mate_commands.h"
 #include "ui/assembly/mate_texts.h"
 #include "ui/shell/app_files.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -54,7 +53,7 @@ protected:
     void edit_plate(const std::function<void(Document&)>& change) {
         const ComponentId selected[] = {bench.plate_id};
         open_part_in_context(state, selected);
-        ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+        ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << state.status_text;
         record_undo_and_apply(state.active_session().part_history(), "edit", state.active_session().part, change);
         request_exit_edit_part(state);
         resolve_save_part_changes(state, 0);  // Save
@@ -87,7 +86,7 @@ protected:
         std::vector<std::string> out;
         const ComponentInstance* component = find_component(state.active_session().assembly(), id);
         const auto bodies = component_body_topologies(ConstAssemblyContext{state}, *component);
-        for (const ComponentMesh& mesh : state.active_session().assembly_mode->component_meshes[id]) {
+        for (const ComponentMesh& mesh : assembly_tab_state(state.active_session()).component_meshes[id]) {
             for (const ComponentBodyTopology& body : bodies) {
                 if (body.body != mesh.body || !body.topology) continue;
                 for (std::uint32_t f : mate_highlight_faces(state.active_session(), mesh.pick_id)) {

@@ -18,7 +18,6 @@
 #include "ui/commands/delete_routing.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {

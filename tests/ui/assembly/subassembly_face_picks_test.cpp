@@ -6,7 +6,6 @@
 #include "support/top_view_camera.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/pick_candidates.h"
 
 #include <gtest/gtest.h>
@@ -190,10 +189,10 @@ protected:
             assembly_tab_state(state.active_session())
                 .component_model_cache.at(component_model_key(state.active_session().file_path,
                                                               *find_component(state.active_session().assembly(), sub)));
-        for (const ComponentMesh& mesh : state.active_session().assembly_mode->component_meshes.at(sub))
+        for (const ComponentMesh& mesh : assembly_tab_state(state.active_session()).component_meshes.at(sub))
             if (model.body_components.at(mesh.body) == owner) return mesh;
         ADD_FAILURE() << "no body drawn for the component";
-        return state.active_session().assembly_mode->component_meshes.at(sub).front();
+        return assembly_tab_state(state.active_session()).component_meshes.at(sub).front();
     }
 
     // The face of the mesh whose triangles face `normal`.
@@ -224,7 +223,7 @@ protected:
         for (std::uint32_t i = 0; i < t.faces.size(); ++i) {
             if (t.faces[i].surface == SurfaceKind::Plane && t.faces[i].normal[2] < -0.5)
                 return {PickTargetKind::Face, i,
-                        state.active_session().assembly_mode->component_meshes.at(lid).at(0).pick_id.bytes()};
+                        assembly_tab_state(state.active_session()).component_meshes.at(lid).at(0).pick_id.bytes()};
         }
         ADD_FAILURE() << "no bottom face";
         return {};

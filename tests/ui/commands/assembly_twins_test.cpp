@@ -51,7 +51,6 @@
 #include "ui/assembly/mate_commands.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {
@@ -432,7 +431,7 @@ private:
         if (!component || component->suppressed) return false;
         const ComponentId selected[] = {component->id};
         open_part_in_context(*live_, selected);
-        if (!session.assembly_mode->in_context_edit || !cad::test::settle(*live_)) return false;
+        if (!assembly_tab_state(session).in_context_edit || !cad::test::settle(*live_)) return false;
         FeatureNode* node = nullptr;
         for (FeatureNode& n : session.part.features)
             if (n.name == value.feature) node = &n;
@@ -445,7 +444,7 @@ private:
             if (!cad::test::settle(*live_) || !save_part_in_context(*live_)) return false;
         }
         request_exit_edit_part(*live_);
-        return changed && !session.assembly_mode->in_context_edit;
+        return changed && !assembly_tab_state(session).in_context_edit;
     }
 
     const WalkedAssembly& model_;

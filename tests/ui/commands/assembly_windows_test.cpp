@@ -32,7 +32,6 @@
 #include "ui/commands/confirm_delete.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 
 namespace cad::ui {

@@ -17,7 +17,6 @@
 #include "support/temp_dir.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/cancel_command.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"

@@ -21,7 +21,6 @@
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/command_icon_ids.h"
 
 namespace cad::ui {

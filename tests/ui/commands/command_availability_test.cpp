@@ -20,7 +20,6 @@
 #include "ui/assembly/component_state.h"
 #include "ui/commands/command_registry.h"
 #include "ui/state/app_command_dispatch.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {

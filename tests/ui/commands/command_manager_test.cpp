@@ -11,6 +11,7 @@
 
 #include "app_fixture.h"
 #include "support/unavailable_command_row.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_state.h"
 #include "ui/commands/command_manager.h"
 #include "ui/commands/command_manager_buttons.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/context_services.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -123,7 +123,7 @@ TEST_F(CommandManager, TabsAndGroupsFollowTheEditorMode) {
 
     // A part edited in the context of its assembly: the part's tabs, then Assembly once.
     state.active_session().editor_mode = EditorMode::Part;
-    state.active_session().assembly_mode->in_context_edit.emplace();
+    assembly_tab_state(state.active_session()).in_context_edit.emplace();
     EXPECT_EQ(visible_command_tabs(state.active_session()),
               (std::vector<T>{T::Sketch, T::Features, T::Evaluate, T::SheetMetal, T::Assembly}));
     state.active_session().editor_mode = EditorMode::Assembly;
@@ -157,7 +157,7 @@ TEST_F(CommandManager, ButtonsShowAsPressedWhileTheirStateHolds) {
     const Case cases[] = {
         {"sketches shown", AppCommand(CommandKind::ToggleSketches), [&] { state.show_sketches = true; }},
         {"isolation", AppCommand(CommandKind::IsolateComponents),
-         [&] { tab.assembly_mode->isolated_components = std::set<ComponentId>{}; }},
+         [&] { assembly_tab_state(tab).isolated_components = std::set<ComponentId>{}; }},
         {"the measure tool", AppCommand(CommandKind::ToggleMeasure), [&] { state.measure_tool_active = true; }},
         {"the drawing's note tool", command::drawing_tool(DrawingTool::Note), in_drawing_with(DrawingToolKind::Note)},
         {"the drawing's dimension tool", AppCommand(CommandKind::DrawingDimension),
@@ -170,7 +170,7 @@ TEST_F(CommandManager, ButtonsShowAsPressedWhileTheirStateHolds) {
     for (const Case& c : cases) {
         state.show_sketches = false;
         state.measure_tool_active = false;
-        tab.assembly_mode->isolated_components.reset();
+        assembly_tab_state(tab).isolated_components.reset();
         tab.editor_mode = EditorMode::Part;
         drawing_mode_state(tab).active_tool = DrawingToolKind::Select;
         EXPECT_FALSE(command_is_active(state, c.command)) << c.what;

@@ -26,7 +26,6 @@
 #include "ui/drawing/drawing_files.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/feature_edit.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/session_results.h"
 #include "ui/state/ui_settings.h"

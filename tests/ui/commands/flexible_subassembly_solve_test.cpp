@@ -24,7 +24,6 @@
 #include "ui/assembly/component_state.h"
 #include "ui/assembly/interference_commands.h"
 #include "ui/commands/undo_redo.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -23,7 +23,6 @@
 #include "ui/commands/command_executor.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"

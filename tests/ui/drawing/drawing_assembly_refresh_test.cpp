@@ -35,7 +35,6 @@
 #include "ui/drawing/model_drawing.h"
 #include "ui/drawing/model_drawing_state.h"
 #include "ui/shell/status_bar.h"
-#include "ui/state/assembly_mode_state.h"
 #include "worker_test_support.h"
 
 namespace cad::ui {

@@ -46,7 +46,6 @@
 #include "ui/drawing/drawing_view_edits.h"
 #include "ui/drawing/section_view_projection.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {
@@ -439,10 +438,10 @@ TEST_F(SectionSourcesOfAnAssembly, AnActiveSweepOrAnUnloadedModelIsRefused) {
     EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state})) << "a sweep below the rollback bar builds nothing";
     model().rollback_index.reset();
 
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{};
     EXPECT_FALSE(section_source_unsafe(ConstDrawingContext{state}))
         << "a component outside the isolated set is not drawn";
-    state.active_session().assembly_mode->isolated_components.reset();
+    assembly_tab_state(state.active_session()).isolated_components.reset();
 
     assembly_tab_state(state.active_session()).component_model_cache.clear();
     EXPECT_TRUE(section_source_unsafe(ConstDrawingContext{state})) << "an unloaded model cannot be checked";

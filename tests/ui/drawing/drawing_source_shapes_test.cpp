@@ -26,7 +26,6 @@
 #include "ui/assembly/component_state.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
-#include "ui/state/assembly_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -150,11 +149,11 @@ TEST_F(DrawingSourceShapes, ComponentsThatAreNotDrawnNeedNoModel) {
               (std::vector<Vec3>{{0, 0, 0}, {60, 0, 0}}));
 
     component(ghost).visible = true;
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[2]};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{ids[2]};
     EXPECT_EQ(translations(*collect_drawing_source_shapes(ConstDrawingContext{state})),
               (std::vector<Vec3>{{60, 0, 0}}));
 
-    state.active_session().assembly_mode->isolated_components.reset();
+    assembly_tab_state(state.active_session()).isolated_components.reset();
     EXPECT_EQ(collect_drawing_source_shapes(ConstDrawingContext{state}).error(),
               "Drawing requires a rebuilt component: " + (dir.path() / "ghost.cadpart").string());
     // Without a file, component paths resolve against no folder.
@@ -221,7 +220,7 @@ TEST_F(DrawingSourceShapes, ViewEdgesGetTheComponentTheyWereProjectedFrom) {
     EXPECT_EQ(counting->live_shapes(), live);
 
     // Isolating one block leaves the other's edges without a component.
-    state.active_session().assembly_mode->isolated_components = std::set<ComponentId>{ids[1]};
+    assembly_tab_state(state.active_session()).isolated_components = std::set<ComponentId>{ids[1]};
     project_assembly_view_edges(DrawingContext{state}, front);
     EXPECT_EQ(edge_components(), expected_components(ids, {ids[1]}));
     EXPECT_EQ(counting->live_shapes(), live);

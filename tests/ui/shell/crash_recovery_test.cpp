@@ -25,7 +25,6 @@
 #include "ui/kit/test_context.h"
 #include "ui/shell/autosave.h"
 #include "ui/shell/crash_recovery.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 
 namespace cad::ui {
@@ -243,10 +242,10 @@ TEST_F(RecoveredAssembly, EndsAPartEditInContext) {
     show(assembly);
     const ComponentId selected[] = {base};
     open_part_in_context(state, selected);
-    ASSERT_TRUE(state.active_session().assembly_mode->in_context_edit) << state.status_text;
+    ASSERT_TRUE(assembly_tab_state(state.active_session()).in_context_edit) << state.status_text;
 
     ASSERT_TRUE(recover_backup(state, RecoveryCandidate{backup, file})) << state.status_text;
-    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).in_context_edit);
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Assembly);
     EXPECT_EQ(state.active_session().assembly().components.size(), 2u);
     EXPECT_TRUE(state.active_session().part.features.empty()) << "the edited part went with the edit";

@@ -12,9 +12,9 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_session.h"
 #include "ui/state/document_tabs.h"
 
@@ -100,7 +100,7 @@ TEST_F(DocumentTabStrip, EntriesFollowTheSessions) {
     EXPECT_TRUE(entries[1].active);
     EXPECT_EQ(entries[1].kind, DocumentTabKind::Part) << "a part in sketch mode is still a part";
 
-    state.active_session().assembly_mode->in_context_edit.emplace();
+    assembly_tab_state(state.active_session()).in_context_edit.emplace();
     EXPECT_EQ(document_tab(state)[1].kind, DocumentTabKind::Assembly) << "a part edited in its assembly";
 }
 

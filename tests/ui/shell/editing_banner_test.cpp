@@ -13,6 +13,7 @@
 #include "app_fixture.h"
 #include "document/undo.h"
 #include "support/assembly_session.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_insert.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/status_widgets.h"
@@ -21,7 +22,6 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/editing_banner.h"
 #include "ui/shell/status_bar.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
 
@@ -140,8 +140,8 @@ TEST_F(EditingBanner, TheAssemblyIsNamedByItsTabOrItsFile) {
     state = make_state();
     titled("top.cadasm");
     const fs::path block = write_block("Block.cadpart");
-    state.active_session().assembly_mode->in_context_edit.emplace();
-    state.active_session().assembly_mode->in_context_edit->part_path = block;
+    assembly_tab_state(state.active_session()).in_context_edit.emplace();
+    assembly_tab_state(state.active_session()).in_context_edit->part_path = block;
     state.active_session().editor_mode = EditorMode::Part;
     push_session_tab(state, new_part_document("Block"), EditorMode::Part, std::nullopt, block);
     EXPECT_EQ(parent_assembly_name(state), "top");

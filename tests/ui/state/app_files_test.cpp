@@ -49,7 +49,6 @@
 #include "ui/shell/templates.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/recent_files.h"

@@ -16,12 +16,12 @@
 #include "document/undo.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/temp_dir.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/command_palette_state.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/shell/shell_app_state.h"
 #include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_session.h"
 #include "ui/state/part_context.h"
@@ -371,16 +371,16 @@ TEST_F(AppStateTest, APartEditedInContextListsItsFileThenTheAssembly) {
     AppState state = make_state();
     DocumentSession& tab = state.active_session();
     tab.part.meta.name = "Bracket";
-    tab.assembly_mode->in_context_edit.emplace();
-    tab.assembly_mode->in_context_edit->part_path = dir / "parts" / "bracket-v2.cadpart";
+    assembly_tab_state(tab).in_context_edit.emplace();
+    assembly_tab_state(tab).in_context_edit->part_path = dir / "parts" / "bracket-v2.cadpart";
     EXPECT_EQ(document_kind_label(tab), "Assembly1");
     tab.part_history().current_revision = 2;
     tab.assembly_history().current_revision = 3;
     EXPECT_EQ(collect_unsaved_documents(tab), (std::vector<std::string>{"bracket-v2", "Assembly1"}));
-    tab.assembly_mode->in_context_edit->part_path = dir / "\xff.cadpart";
+    assembly_tab_state(tab).in_context_edit->part_path = dir / "\xff.cadpart";
     EXPECT_EQ(collect_unsaved_documents(tab), (std::vector<std::string>{"\xEF\xBF\xBD", "Assembly1"}))
         << "a name that is not UTF-8 still shows";
-    tab.assembly_mode->in_context_edit->part_path.clear();
+    assembly_tab_state(tab).in_context_edit->part_path.clear();
     EXPECT_EQ(collect_unsaved_documents(tab), (std::vector<std::string>{"Bracket", "Assembly1"}));
 }
 

@@ -24,6 +24,7 @@
 #include "sketch/builders.h"
 #include "support/temp_dir.h"
 #include "support/top_view_camera.h"
+#include "ui/assembly/assembly_tab_state.h"
 #include "ui/commands/command_palette_state.h"
 #include "ui/commands/heads_up_toolbar.h"
 #include "ui/shell/shell_app_state.h"
@@ -221,7 +222,7 @@ TEST_F(OverlayState, VisibleSketchesInTheFlatStyle) {
 
 TEST_F(OverlayState, WhichFloatingBarShows) {
     EXPECT_EQ(floating_bar_for(state), FloatingBar::None) << "a part on its own";
-    state.hooks.overlays.in_context_part = [](const DocumentSession&) { return std::optional<std::string>("Bracket"); };
+    assembly_tab_state(state.active_session()).in_context_edit.emplace().component_label = "Bracket";
     EXPECT_EQ(floating_bar_for(state), FloatingBar::ExitEditPart);
     state.active_session().editor_mode = EditorMode::Sketch;
     EXPECT_EQ(floating_bar_for(state), FloatingBar::FinishSketch);

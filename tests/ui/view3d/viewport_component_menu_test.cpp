@@ -20,7 +20,6 @@
 #include "ui/assembly/component_insert.h"
 #include "ui/assembly/component_view_menu.h"
 #include "ui/kit/test_context.h"
-#include "ui/state/assembly_mode_state.h"
 #include "ui/view3d/viewport_menus.h"
 
 namespace cad::ui {
@@ -59,10 +58,10 @@ TEST_F(ViewportComponentMenu, EntriesActOnTheClickedComponent) {
     select_component(AssemblyContext{state}, ids[0]);
     run_component_menu_action(state, ids[1], A::Isolate);
     EXPECT_EQ(assembly_tab_state(state.active_session()).selected_component, ids[1]);
-    EXPECT_EQ(state.active_session().assembly_mode->isolated_components, (std::set<ComponentId>{ids[1]}));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).isolated_components, (std::set<ComponentId>{ids[1]}));
     EXPECT_TRUE(component_menu_inputs(state.active_session(), ids[0])->isolation_active);
     run_component_menu_action(state, ids[1], A::ExitIsolate);
-    EXPECT_FALSE(state.active_session().assembly_mode->isolated_components);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).isolated_components);
 
     run_component_menu_action(state, ids[1], A::MateToOrigin);
     EXPECT_EQ(state.active_session().assembly().mates.size(), 3u);
@@ -88,7 +87,7 @@ TEST_F(ViewportComponentMenu, OneOfSeveralSelectedActsForThemAll) {
     EXPECT_EQ(undo_labels(), (std::vector<std::string>{"hide component"}));
     run_component_menu_action(state, ids[0], A::Show);
     run_component_menu_action(state, ids[1], A::Isolate);
-    EXPECT_EQ(state.active_session().assembly_mode->isolated_components, (std::set<ComponentId>{ids[0], ids[1]}));
+    EXPECT_EQ(assembly_tab_state(state.active_session()).isolated_components, (std::set<ComponentId>{ids[0], ids[1]}));
     run_component_menu_action(state, ids[1], A::ExitIsolate);
 
     // A right click on the third, unselected, component takes the selection over.
@@ -114,7 +113,7 @@ TEST_F(ViewportComponentMenu, EditPartRefusesASubAssembly) {
     run_component_menu_action(state, sub, ComponentMenuAction::EditPart);
     EXPECT_FALSE(assembly_tab_state(state.active_session()).selected_component)
         << "nothing was selected for an edit that cannot happen";
-    EXPECT_FALSE(state.active_session().assembly_mode->in_context_edit);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).in_context_edit);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void BM_model_snap(benchmark::State& st) {
     state.active_session().part.sketches[sketch] = SketchNode{"Sketch1", sketch::new_sketch(), {}, true};
     state.active_session().active_sketch = sketch;
     state.active_session().editor_mode = EditorMode::Sketch;
-    state.active_session().sketch_mode->active_tool = SketchTool::Line;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Line;
     const FeatureId owner = FeatureId::new_id();
     FeatureNode node;
     node.id = owner;
@@ -57,7 +57,7 @@ void BM_model_snap(benchmark::State& st) {
     outcome.topology =
         std::make_shared<const TopologyDescription>(grid_topology(static_cast<std::size_t>(st.range(0))));
     state.active_session().rebuild_result().feature_results[owner] = outcome;
-    state.active_session().sketch_mode->anchor_points = {{3.0, 40.2}, {60.4, 7.0}};
+    sketch_mode(state.active_session()).anchor_points = {{3.0, 40.2}, {60.4, 7.0}};
     st.counters["edges"] = static_cast<double>(outcome.topology->edges.size());
 
     double t = 0.0;

@@ -12,8 +12,8 @@
 #include "ui/kit/painter.h"
 #include "ui/sketch/sketch3d_input.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -97,8 +97,8 @@ void BM_sketch_paint(benchmark::State& state) {
     // Some lines selected, so the selection is searched for every entity.
     for (const auto& [id, e] : session.sketch().entities)
         if (std::holds_alternative<sketch::Line>(e.geo) &&
-            session.state.active_session().sketch_mode->sketch_selection.size() < 60)
-            session.state.active_session().sketch_mode->sketch_selection.push_back(id);
+            sketch_mode(session.state.active_session()).sketch_selection.size() < 60)
+            sketch_mode(session.state.active_session()).sketch_selection.push_back(id);
     CountingPainter painter;
     for (auto _ : state) {
         painter.calls = 0;

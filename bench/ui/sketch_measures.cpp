@@ -7,7 +7,7 @@
 
 #include "bench_app_state.h"
 #include "ui/sketch/sketch_measures.h"
-#include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {
@@ -29,7 +29,7 @@ void BM_sketch_measures(benchmark::State& st) {
     std::vector<sketch::EntityGeo> entities;
     for (int i = 0; i < count; ++i) entities.push_back(entity(i));
     AppState state = bench_app_state();
-    for (int i = 0; i < 500; ++i) state.active_session().sketch_mode->polyline_points.push_back({1.0 * i, 0.5 * i});
+    for (int i = 0; i < 500; ++i) sketch_mode(state.active_session()).polyline_points.push_back({1.0 * i, 0.5 * i});
     for (auto _ : st) {
         double total = 0;
         std::size_t points = 0;

@@ -13,9 +13,9 @@
 #include "ui/kit/painter.h"
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_input.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_point_keys.h"
 #include "ui/sketch/sketch_tab_state.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/viewport_panel.h"
 #include "viewport/camera.h"
@@ -44,7 +44,7 @@ void trim_hover_frames(benchmark::State& st, bool cold) {
     AppState state = bench_app_state();
     const double extent = kSpacing * static_cast<double>(lines / 2);
     const SketchId sketch = open_bench_sketch(state, lattice_sketch(lines), {extent / 2, extent / 2, 0}, extent);
-    state.active_session().sketch_mode->active_tool = SketchTool::Trim;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Trim;
 
     TestUi ui(false, {1600, 1000});
     const Rect view{{0, 0}, {1600, 1000}};

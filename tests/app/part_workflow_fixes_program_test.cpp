@@ -14,10 +14,10 @@
 
 #include "ui/commands/cancel_command.h"
 #include "ui/part/feature_edit.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_mode_state.h"
 
 // Last: X11's macros (None, ...) would reach the headers after it.
 #include "document/undo.h"

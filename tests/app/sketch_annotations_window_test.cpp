@@ -57,8 +57,8 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     std::optional<int> row;
     for (const auto& [px, py] : rows) {
         move(x, *w, px, py);
-        if (state.active_session().sketch_mode->hover &&
-            state.active_session().sketch_mode->hover->item == SketchSelectionItem{line}) {
+        if (sketch_mode(state.active_session()).hover &&
+            sketch_mode(state.active_session()).hover->item == SketchSelectionItem{line}) {
             row = py;
             break;
         }
@@ -77,7 +77,7 @@ TEST_F(SketchAnnotationsWindow, TheBadgeShowsBesideTheLineAndDeleteTakesTheLine)
     frames(2);
     x.button(*w, 700, *row, 1, false, Button1Mask);
     frames(3);
-    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector{SketchSelectionItem{line}}));
+    ASSERT_EQ(sketch_mode(state.active_session()).sketch_selection, (std::vector{SketchSelectionItem{line}}));
 
     // The toolbar stands beside the pointer; Fix is one of its buttons.
     const ui::AccessNode* fix = node("Fix");
@@ -114,7 +114,7 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
 
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ConvertEntities));
     frames(2);
-    ASSERT_TRUE(state.active_session().sketch_mode->project_geometry);
+    ASSERT_TRUE(sketch_mode(state.active_session()).project_geometry);
     EXPECT_NE(node("Apply project geometry"), nullptr) << "the page is up";
 
     const ui::AccessNode* view = node(ui::kViewportImageName);
@@ -133,7 +133,7 @@ TEST_F(SketchAnnotationsWindow, ProjectGeometryTakesTheEdgesOfAClickedFace) {
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), before + 1);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "project geometry");
     EXPECT_EQ(state.active_session().part.sketches.at(id).sketch.projected_sources.size(), 4u);
-    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry);
+    EXPECT_FALSE(sketch_mode(state.active_session()).project_geometry);
     EXPECT_EQ(node("Apply project geometry"), nullptr) << "the page closed";
 }
 
@@ -148,7 +148,7 @@ TEST_F(SketchAnnotationsWindow, ARightClickEndsProjectGeometry) {
     frames(3);
     ui::execute_app_command(state, ui::AppCommand(ui::CommandKind::ConvertEntities));
     frames(2);
-    ASSERT_TRUE(state.active_session().sketch_mode->project_geometry);
+    ASSERT_TRUE(sketch_mode(state.active_session()).project_geometry);
 
     const ui::AccessNode* view = node(ui::kViewportImageName);
     ASSERT_TRUE(view && view->bounds);
@@ -159,7 +159,7 @@ TEST_F(SketchAnnotationsWindow, ARightClickEndsProjectGeometry) {
     frames(2);
     x.button(*w, cx, cy, 3, false, Button3Mask);
     frames(3);
-    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry);
+    EXPECT_FALSE(sketch_mode(state.active_session()).project_geometry);
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
     EXPECT_FALSE(state.face_menu_item) << "no face menu opened in the sketch";
 }

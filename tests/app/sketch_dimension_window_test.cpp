@@ -135,12 +135,12 @@ TEST_F(SketchDimensionWindow, TypedValueSizesTheLineAndItsLabelShowsIt) {
     const auto at = pixel_of({50, 0});
     ASSERT_TRUE(at) << "the line shows in the view";
     move(x, *w, at->first, at->second);
-    ASSERT_TRUE(state.active_session().sketch_mode->hover &&
-                state.active_session().sketch_mode->hover->item == SketchSelectionItem{line})
+    ASSERT_TRUE(sketch_mode(state.active_session()).hover &&
+                sketch_mode(state.active_session()).hover->item == SketchSelectionItem{line})
         << "the tool finds the line under the pointer";
 
     press_and_release(x, *w, at->first, at->second);
-    ASSERT_TRUE(state.active_session().sketch_mode->dimension_target) << "the line's length waits for its label";
+    ASSERT_TRUE(sketch_mode(state.active_session()).dimension_target) << "the line's length waits for its label";
     press_and_release(x, *w, at->first, at->second - 80);
     ASSERT_TRUE(sketch_tab_state(state.active_session()).dimensions.editor) << state.status_text;
     const ConstraintId dimension = sketch_tab_state(state.active_session()).dimensions.editor->dimension;
@@ -191,8 +191,8 @@ TEST_F(SketchDimensionWindow, TheRectangleEndsFullyDefinedWithAnExpression) {
     };
     const auto [bx, by] = pixel(0, -25);
     move(x, *w, bx, by);
-    ASSERT_TRUE(state.active_session().sketch_mode->hover &&
-                state.active_session().sketch_mode->hover->item == SketchSelectionItem{bottom})
+    ASSERT_TRUE(sketch_mode(state.active_session()).hover &&
+                sketch_mode(state.active_session()).hover->item == SketchSelectionItem{bottom})
         << "the tool finds the bottom where the camera shows it";
 
     click(pixel(0, -25));
@@ -254,7 +254,7 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     // The top, at y = 25: its length is what the bottom already fixes.
     const std::size_t steps = state.active_session().part_history().undo_entries.size();
     click(pixel(0, 25));
-    ASSERT_TRUE(state.active_session().sketch_mode->dimension_target) << "the top's length waits for its label";
+    ASSERT_TRUE(sketch_mode(state.active_session()).dimension_target) << "the top's length waits for its label";
     const auto [tx, ty] = pixel(0, 25);
     move(x, *w, tx, ty - 40);
     x.button(*w, tx, ty - 40, 1, true);
@@ -264,13 +264,13 @@ TEST_F(SketchDimensionWindow, ALengthTheRectangleAlreadyFixesIsPlacedAsDriven) {
     frames(3);
     EXPECT_FALSE(sketch_tab_state(state.active_session()).dimensions.editor) << "a driven dimension opens no editor";
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
-    ASSERT_TRUE(state.active_session().sketch_mode->selected_dimension);
-    EXPECT_TRUE(sk().driven.contains(*state.active_session().sketch_mode->selected_dimension));
-    EXPECT_EQ(label_text(*state.active_session().sketch_mode->selected_dimension), "(100)");
+    ASSERT_TRUE(sketch_mode(state.active_session()).selected_dimension);
+    EXPECT_TRUE(sk().driven.contains(*sketch_mode(state.active_session()).selected_dimension));
+    EXPECT_EQ(label_text(*sketch_mode(state.active_session()).selected_dimension), "(100)");
     EXPECT_EQ(verdict(), "FullyConstrained");
     frames(2);
     EXPECT_TRUE(sketch_tab_state(state.active_session())
-                    .dimensions.label_rects.contains(*state.active_session().sketch_mode->selected_dimension));
+                    .dimensions.label_rects.contains(*sketch_mode(state.active_session()).selected_dimension));
 }
 
 TEST_F(SketchDimensionWindow, DigitsTypedOnASelectedLabelAllReachTheValueBox) {
@@ -282,7 +282,7 @@ TEST_F(SketchDimensionWindow, DigitsTypedOnASelectedLabelAllReachTheValueBox) {
     s.label_offsets[length] = Vec2{0, 20};
     sketch_id = open_sketch_on_top(std::move(s));
     frames(4);
-    ui::SketchModeState& m = *app->state.active_session().sketch_mode;
+    ui::SketchModeState& m = sketch_mode(app->state.active_session());
     ui::SketchTabState& tab = ui::sketch_tab_state(app->state.active_session());
     const auto box = tab.dimensions.label_rects.find(length);
     ASSERT_NE(box, tab.dimensions.label_rects.end()) << "the label is drawn";

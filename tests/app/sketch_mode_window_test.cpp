@@ -7,9 +7,9 @@
 
 #include <cmath>
 
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_tool_switch.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 
 #include "main_window_fixture.h"
@@ -41,8 +41,8 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     std::optional<int> row;
     for (const auto& [px, py] : rows) {
         move(x, *w, px, py);
-        if (state.active_session().sketch_mode->hover &&
-            state.active_session().sketch_mode->hover->item == SketchSelectionItem{line}) {
+        if (sketch_mode(state.active_session()).hover &&
+            sketch_mode(state.active_session()).hover->item == SketchSelectionItem{line}) {
             row = py;
             break;
         }
@@ -53,7 +53,7 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     // axis marker lies over it).
     const auto hovered = capture();
     move(x, *w, 760, *row + 60);
-    EXPECT_FALSE(state.active_session().sketch_mode->hover);
+    EXPECT_FALSE(sketch_mode(state.active_session()).hover);
     const auto plain = capture();
     ASSERT_TRUE(hovered && plain);
     int differs = 0;
@@ -67,7 +67,7 @@ TEST_F(SketchModeWindow, HoverLightsTheLineAndAClickSelectsIt) {
     frames(2);
     x.button(*w, 760, *row, 1, false, Button1Mask);
     frames(3);
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector{SketchSelectionItem{line}}));
+    EXPECT_EQ(sketch_mode(state.active_session()).sketch_selection, (std::vector{SketchSelectionItem{line}}));
 }
 
 TEST_F(SketchModeWindow, UndoAndRedoWithNothingToStepOverKeepALinesFirstClick) {
@@ -86,12 +86,12 @@ TEST_F(SketchModeWindow, UndoAndRedoWithNothingToStepOverKeepALinesFirstClick) {
         frames(3);
     };
     click_at(650, 420);
-    ASSERT_TRUE(state.active_session().sketch_mode->first_point) << "the line waits for its second click";
+    ASSERT_TRUE(sketch_mode(state.active_session()).first_point) << "the line waits for its second click";
     x.tap_with_ctrl(*w, XK_z);
     frames(3);
     x.tap_with_ctrl(*w, XK_y);
     frames(3);
-    EXPECT_TRUE(state.active_session().sketch_mode->first_point) << "neither key had anything to step over";
+    EXPECT_TRUE(sketch_mode(state.active_session()).first_point) << "neither key had anything to step over";
     click_at(900, 560);
     std::size_t lines = 0;
     for (const auto& [id, entity] : state.active_session().part.sketches.at(sketch).sketch.entities)

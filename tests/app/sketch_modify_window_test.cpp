@@ -18,11 +18,11 @@
 #include <numbers>
 
 #include "ui/commands/command_executor.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_paint.h"
 #include "ui/sketch/sketch_point_keys.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 
 #include "document/undo.h"
@@ -123,12 +123,12 @@ TEST_F(SketchModifyWindow, FilletFromTheCornerClickAndThePanel) {
     const auto lines = open_sketch({{{20, 20}, {100, 20}}, {{20, 20}, {20, 100}}}, ui::SketchTool::Fillet);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.active_session().sketch_mode->fillet_radius = 10.0;
+    sketch_mode(state.active_session()).fillet_radius = 10.0;
 
     const auto corner = pixel_of({20, 20});
     ASSERT_TRUE(corner);
     click_at(x, *w, *corner);
-    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u) << "the corner click picks both lines";
+    ASSERT_EQ(sketch_mode(state.active_session()).sketch_selection.size(), 2u) << "the corner click picks both lines";
     const std::size_t before = steps();
     ASSERT_TRUE(click(x, *w, "Apply Fillet"));
 
@@ -153,7 +153,7 @@ TEST_F(SketchModifyWindow, KeysTypedInTheRadiusFieldLeaveTheSelectedLinesAlone) 
     const auto corner = pixel_of({20, 20});
     ASSERT_TRUE(corner);
     click_at(x, *w, *corner);
-    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u);
+    ASSERT_EQ(sketch_mode(state.active_session()).sketch_selection.size(), 2u);
     const std::size_t entities = sketch().entities.size();
     const std::size_t before = steps();
 
@@ -172,13 +172,13 @@ TEST_F(SketchModifyWindow, KeysTypedInTheRadiusFieldLeaveTheSelectedLinesAlone) 
     }
     EXPECT_EQ(sketch().entities.size(), entities) << "nothing was deleted";
     EXPECT_EQ(steps(), before) << "nothing was recorded";
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u);
+    EXPECT_EQ(sketch_mode(state.active_session()).sketch_selection.size(), 2u);
     for (const auto& [id, e] : sketch().entities) {
         if (id != sketch().origin) {
             EXPECT_FALSE(e.construction);
         }
     }
-    EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->fillet_radius, 7.0);
+    EXPECT_DOUBLE_EQ(sketch_mode(state.active_session()).fillet_radius, 7.0);
 }
 
 TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
@@ -195,13 +195,13 @@ TEST_F(SketchModifyWindow, MirrorPicksByClicksAndAppliesFromThePanel) {
     click_at(x, *w, *slanted);
     EXPECT_FALSE(node("Mirror")) << "no Mirror button before the axis is picked";
     click_at(x, *w, *axis);
-    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u);
+    ASSERT_EQ(sketch_mode(state.active_session()).sketch_selection.size(), 2u);
     const std::size_t before = steps();
     ASSERT_TRUE(click(x, *w, "Mirror"));
 
     ASSERT_EQ(steps(), before + 1);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "mirror entities");
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u) << "the selection stays";
+    EXPECT_EQ(sketch_mode(state.active_session()).sketch_selection.size(), 2u) << "the selection stays";
     bool mirrored = false;
     for (const auto& [id, e] : sketch().entities)
         if (const auto* l = std::get_if<sketch::Line>(&e.geo)) {
@@ -216,7 +216,7 @@ TEST_F(SketchModifyWindow, MoveByClicksAndApply) {
     const auto lines = open_sketch({{{-40, -40}, {40, -40}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.active_session().sketch_mode->sketch_selection = {lines[0]};
+    sketch_mode(state.active_session()).sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::MoveEntities);
     frames(3);
     ASSERT_TRUE(sketch_tab_state(state.active_session()).modify.transform_session);
@@ -252,7 +252,7 @@ TEST_F(SketchModifyWindow, TypedDeltaIsMillimetresInAnInchPart) {
     const auto lines = open_sketch({{{-40, -40}, {40, -40}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     state.active_session().part.units = UnitSystem::Inches;
-    state.active_session().sketch_mode->sketch_selection = {lines[0]};
+    sketch_mode(state.active_session()).sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::MoveEntities);
     frames(3);
     ASSERT_TRUE(sketch_tab_state(state.active_session()).modify.transform_session);
@@ -285,7 +285,7 @@ TEST_F(SketchModifyWindow, RotateByCentreStartAndEndClicks) {
     const auto lines = open_sketch({{{10, 0}, {40, 0}}}, ui::SketchTool::Select);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.active_session().sketch_mode->sketch_selection = {lines[0]};
+    sketch_mode(state.active_session()).sketch_selection = {lines[0]};
     ui::execute_app_command(state, ui::CommandKind::RotateEntities);
     frames(3);
     const auto& session = sketch_tab_state(state.active_session()).modify.transform_session;
@@ -320,8 +320,8 @@ TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
     const auto lines = open_sketch({{{60, 0}, {-60, 0}}}, ui::SketchTool::Offset);
     ui::AppState& state = app->state;
     if (!can_reach_the_plane()) GTEST_SKIP() << "needs the pointer ray onto the sketch plane";
-    state.active_session().sketch_mode->sketch_selection = {lines[0]};
-    state.active_session().sketch_mode->offset_add_dimensions = false;
+    sketch_mode(state.active_session()).sketch_selection = {lines[0]};
+    sketch_mode(state.active_session()).offset_add_dimensions = false;
 
     const auto from = pixel_of({0, 0});
     const auto to = pixel_of({0, 15});
@@ -340,8 +340,8 @@ TEST_F(SketchModifyWindow, OffsetDragCreatesTheCopyOnThePointersSide) {
     ASSERT_EQ(steps(), before + 1);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "offset entities");
     EXPECT_FALSE(sketch_tab_state(state.active_session()).modify.offset_session);
-    ASSERT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 1u);
-    const auto copy_id = std::get<SketchEntityId>(state.active_session().sketch_mode->sketch_selection[0]);
+    ASSERT_EQ(sketch_mode(state.active_session()).sketch_selection.size(), 1u);
+    const auto copy_id = std::get<SketchEntityId>(sketch_mode(state.active_session()).sketch_selection[0]);
     const auto& copy = std::get<sketch::Line>(sketch().entities.at(copy_id).geo);
     EXPECT_NEAR(copy.start[1], 15.0, 1.0) << "above the line, near the pointer";
     EXPECT_NEAR(copy.start[1], copy.end[1], 1e-9);

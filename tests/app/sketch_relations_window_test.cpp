@@ -13,8 +13,8 @@
 #include "sketch/edit.h"
 #include "sketch/labels.h"
 #include "sketch/solve_entry.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 
 #include "document/undo.h"
@@ -32,7 +32,7 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
     s.entities[a] = {sketch::Line{{-50, 0}, {50, 5}}};
     s.entities[b] = {sketch::Line{{-50, 30}, {50, 45}}};
     const SketchId id = open_sketch_on_top(std::move(s));
-    state.active_session().sketch_mode->sketch_selection = {a, b};
+    sketch_mode(state.active_session()).sketch_selection = {a, b};
     frames(3);
 
     ASSERT_TRUE(node("Parallel")) << "the panel offers Parallel for two lines";
@@ -55,7 +55,7 @@ TEST_F(MainWindow, ParallelFromTheRelationsPanel) {
 
     // A relation the panel offers can still be refused once tried: the ends of one line joined.
     const std::size_t steps = state.active_session().part_history().undo_entries.size();
-    state.active_session().sketch_mode->sketch_selection = {sketch::PointRef{a, sketch::PointRoleKind::Start},
+    sketch_mode(state.active_session()).sketch_selection = {sketch::PointRef{a, sketch::PointRoleKind::Start},
                                                             sketch::PointRef{a, sketch::PointRoleKind::End}};
     frames(2);
     ASSERT_TRUE(click(x, *w, "Coincident"));
@@ -129,19 +129,19 @@ TEST_F(MainWindow, ReselectSubjectsFromTheRelationsPanel) {
     const ConstraintId parallel = sketch::add_constraint(s, sketch::Parallel{a, b});
     (void)sketch::solve_sketch_after_edit(s);
     const SketchId id = open_sketch_on_top(std::move(s));
-    state.active_session().sketch_mode->selected_relation = parallel;
+    sketch_mode(state.active_session()).selected_relation = parallel;
     frames(3);
 
     ASSERT_TRUE(click(x, *w, "Reselect subjects"));
     EXPECT_EQ(state.status_text, "Reselecting subjects: pick 2 replacement(s) in order (Line, Line), then Apply.");
     const std::size_t steps = state.active_session().part_history().undo_entries.size();
-    state.active_session().sketch_mode->sketch_selection = {a, circle};
+    sketch_mode(state.active_session()).sketch_selection = {a, circle};
     frames(2);
     ASSERT_TRUE(click(x, *w, "Apply"));
     EXPECT_EQ(state.status_text, "Subject 2: needs a Line, not a Circle.");
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps) << "a refusal changes nothing";
 
-    state.active_session().sketch_mode->sketch_selection = {a, c};
+    sketch_mode(state.active_session()).sketch_selection = {a, c};
     frames(2);
     ASSERT_TRUE(click(x, *w, "Apply"));
     EXPECT_EQ(state.status_text, "Relation subjects reselected");

@@ -61,12 +61,12 @@ struct SketchToolTest : ::testing::Test {
     }
 
     sketch::Sketch& sk() { return state.active_session().part.sketches.at(id).sketch; }
-    void use(SketchTool tool) { state.active_session().sketch_mode->active_tool = tool; }
+    void use(SketchTool tool) { sketch_mode(state.active_session()).active_tool = tool; }
 
     // The previous point of the tool in progress, as the pointer input passes it to the picker.
     std::optional<SketchPoint> anchor() const {
-        const auto& m = *state.active_session().sketch_mode;
-        if (state.active_session().sketch_mode->first_point) return state.active_session().sketch_mode->first_point;
+        const auto& m = sketch_mode(state.active_session());
+        if (sketch_mode(state.active_session()).first_point) return sketch_mode(state.active_session()).first_point;
         if (m.polyline_last_point) return m.polyline_last_point;
         if (!m.spline_points.empty()) return m.spline_points.back();
         if (!m.three_point_rect_points.empty()) return m.three_point_rect_points.back();

@@ -14,8 +14,8 @@
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/kit/command_icons.h"
 #include "ui/kit/context_services.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/command_icon_ids.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/plane_visibility.h"
 
 namespace cad::ui {

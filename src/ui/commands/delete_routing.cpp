@@ -119,7 +119,7 @@ DeleteTreeRequest delete_tree_request(DeletePlan plan) {
 std::optional<std::string_view> delete_unavailable_reason_text(const AppState& s) {
     switch (s.active_session().editor_mode) {
         case EditorMode::Sketch: {
-            const SketchModeState& m = *s.active_session().sketch_mode;
+            const SketchModeState& m = sketch_mode(s.active_session());
             if (!m.sketch_selection.empty() || m.selected_dimension || m.selected_relation) return std::nullopt;
             return "Select sketch entities, a dimension or a relation to delete";
         }
@@ -164,7 +164,7 @@ void cmd_delete_selection(AppState& state) {
         // dimension or relation.
         case EditorMode::Sketch:
             if (!state.active_session().active_sketch) return;
-            if (!state.active_session().sketch_mode->sketch_selection.empty())
+            if (!sketch_mode(state.active_session()).sketch_selection.empty())
                 return delete_sketch_entities(SketchContext{state}, *state.active_session().active_sketch);
             return sketch_steps::delete_selected_relation(SketchContext{state}, *state.active_session().active_sketch);
         // A selected view is asked about like every other deletion; a dimension or annotation

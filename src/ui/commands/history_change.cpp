@@ -8,11 +8,11 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/commands/undo_redo.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

@@ -15,6 +15,7 @@
 #include "ui/part/feature_kind_look.h"
 #include "ui/sketch/sketch3d_placement.h"
 #include "ui/sketch/sketch_fix_delete.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/sketch/sketch_tab_state.h"
@@ -22,7 +23,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
@@ -216,7 +216,7 @@ namespace {
 // Undo and Redo first end an open Project Geometry or projected-edge repair session, and do
 // nothing else: the key that takes back the session must not also take back an edit.
 bool ended_project_geometry(AppState& state) {
-    if (!state.active_session().sketch_mode->project_geometry) return false;
+    if (!sketch_mode(state.active_session()).project_geometry) return false;
     cancel_project_geometry(SketchContext{state});
     return true;
 }

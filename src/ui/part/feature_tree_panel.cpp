@@ -29,6 +29,7 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/part/tree_menus.h"
 #include "ui/part/tree_rows.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_project_geometry.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_services.h"
@@ -38,7 +39,6 @@
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/state/tab_in_context.h"
 
 namespace cad::ui {
@@ -536,7 +536,7 @@ std::size_t line_count(const sketch::Sketch& sk, bool only_solid) {
 // Project Geometry waits for model edges in the view; its page counts what Apply would do. While
 // a broken link is reselected it asks for one replacement edge instead.
 void project_geometry_prompt(UiContext& ctx, AppState& state, const SketchId& sketch) {
-    const auto& session = state.active_session().sketch_mode->project_geometry;
+    const auto& session = sketch_mode(state.active_session()).project_geometry;
     std::vector<SelectionItem>& selection = state.active_session().selection;
     const bool relink = session && session->mode == 1;
     if (relink) {

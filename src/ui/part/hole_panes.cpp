@@ -16,9 +16,9 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_lists.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

@@ -15,6 +15,7 @@
 #include "file_io/dxf_import.h"
 #include "platform/dialog_request.h"
 #include "platform/user_files.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
@@ -22,7 +23,6 @@
 #include "ui/state/dialog_paths.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

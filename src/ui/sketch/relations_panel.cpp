@@ -78,7 +78,7 @@ void relation_panel_row(UiContext& ctx, SketchContext state, const RelationRow& 
 
     ImGui::PushID(row.id.to_string().c_str());
     ImGui::BeginGroup();
-    const bool selected = state.sketch_mode.selected_relation == row.id;
+    const bool selected = sketch_mode(state).selected_relation == row.id;
     const Response text =
         ui::relation_row(ctx, RelationListRow{row.label, std::move(note), row.status.has_value(), row.glyph},
                          tag_labels, selected, rest);
@@ -137,14 +137,14 @@ void reselect_block(UiContext& ctx, ConstSketchContext state, const SketchId& sk
     label(ctx, "Reselecting subjects for: " + sketch::constraint_label(*live, pending->relation));
     std::string kinds;
     for (const std::string& k : pending->subject_kinds) kinds += (kinds.empty() ? "" : ", ") + k;
-    const std::size_t picked = std::min(state.sketch_mode.sketch_selection.size(), pending->subject_kinds.size());
+    const std::size_t picked = std::min(sketch_mode(state).sketch_selection.size(), pending->subject_kinds.size());
     label(ctx, fmt::format("Picked {}/{} ({})", picked, pending->subject_kinds.size(), kinds));
     ImGui::PushTextWrapPos(0.0f);
     label(ctx,
           "Pick replacement geometry in the sketch (Shift/Ctrl-click to add more), in the same order as above, then "
           "Apply.");
     ImGui::PopTextWrapPos();
-    const bool ready = state.sketch_mode.sketch_selection.size() == pending->subject_kinds.size();
+    const bool ready = sketch_mode(state).sketch_selection.size() == pending->subject_kinds.size();
     const Response apply = button(ctx, "Apply##reselect", ready);
     tooltip(apply, "Replace this relation's subjects with the current pick, as one undo step");
     if (apply.clicked) rq.reselect_apply = true;
@@ -155,7 +155,7 @@ void reselect_block(UiContext& ctx, ConstSketchContext state, const SketchId& sk
 
 void relations_section(UiContext& ctx, SketchContext state, const SketchId& sketch, RelationsPanelRequests& rq) {
     const sketch::Sketch& live = *tool_sketch(state, sketch);
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     const std::vector<SketchEntityId> selection = selection_ids(m);
     const DanglingEntities dangling = dangling_entities(live, sketch, state.session.sketch_diagnostics());
     const std::vector<RelationRow>& rows =

@@ -38,7 +38,7 @@ RelationsPanelState& panel(SketchContext state) { return sketch_tab_state(state.
 
 void select_whole_entities(SketchContext state, const std::vector<SketchEntityId>& ids) {
     set_active_sketch_tool(state, SketchTool::Select);
-    auto& selection = state.sketch_mode.sketch_selection;
+    auto& selection = sketch_mode(state).sketch_selection;
     selection.clear();
     for (const SketchEntityId& id : ids) selection.emplace_back(id);
 }
@@ -49,7 +49,7 @@ void apply_reselect(SketchContext state, const SketchId& sketch) {
     const Sketch* live = tool_sketch(state, pending.sketch);
     if (!live) return;
     std::vector<sketch::RelationSubject> picks;
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
+    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection) {
         if (const auto* id = std::get_if<SketchEntityId>(&item)) picks.emplace_back(*id);
         else picks.emplace_back(std::get<PointRef>(item));
     }
@@ -61,7 +61,7 @@ void apply_reselect(SketchContext state, const SketchId& sketch) {
     undo_reselect_relation_subjects(state.session.part_history(), state.session.part, pending.sketch,
                                     std::move(*edited));
     p.reselect.reset();
-    state.sketch_mode.sketch_selection.clear();
+    sketch_mode(state).sketch_selection.clear();
     request_rebuild(state.session);
     state.status_text = "Relation subjects reselected";
     (void)sketch;
@@ -73,8 +73,8 @@ void start_reselect(SketchContext state, const SketchId& sketch, const Constrain
     auto kinds = sketch::relation_subject_kinds(*live, id);
     if (!kinds) return;
     set_active_sketch_tool(state, SketchTool::Select);
-    state.sketch_mode.sketch_selection.clear();
-    state.sketch_mode.selected_relation = id;
+    sketch_mode(state).sketch_selection.clear();
+    sketch_mode(state).selected_relation = id;
     std::string joined;
     for (const std::string& k : *kinds) joined += (joined.empty() ? "" : ", ") + k;
     const std::size_t n = kinds->size();
@@ -85,8 +85,8 @@ void start_reselect(SketchContext state, const SketchId& sketch, const Constrain
 
 void select_relation(SketchContext state, const ConstraintId& id) {
     set_active_sketch_tool(state, SketchTool::Select);
-    state.sketch_mode.sketch_selection.clear();
-    state.sketch_mode.selected_relation = id;
+    sketch_mode(state).sketch_selection.clear();
+    sketch_mode(state).selected_relation = id;
     panel(state).reselect.reset();
     state.status_text = "Relation selected: related geometry stays highlighted. Delete removes this relation.";
 }
@@ -251,7 +251,7 @@ void apply_relations_panel_requests(SketchContext state, const SketchId& sketch,
         else p.motion->selected = rq.pick_motion;
     }
     // 2. show all relations
-    if (rq.show_all) state.sketch_mode.sketch_selection.clear();
+    if (rq.show_all) sketch_mode(state).sketch_selection.clear();
     // 3. Fully Define: clean-up, propose, or apply (proposing wins)
     if (p.fully_define && (rq.cancel_preview || !fully_define_preview_valid(state, sketch))) p.fully_define.reset();
     if (rq.fully_define) run_fully_define(state, sketch);
@@ -260,7 +260,7 @@ void apply_relations_panel_requests(SketchContext state, const SketchId& sketch,
     if (reselect_stale(state, sketch)) p.reselect.reset();
     if (rq.reselect_cancel && p.reselect) {
         p.reselect.reset();
-        state.sketch_mode.sketch_selection.clear();
+        sketch_mode(state).sketch_selection.clear();
         state.status_text = "Reselect cancelled";
     }
     // 5. its Apply

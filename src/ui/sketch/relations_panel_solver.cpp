@@ -145,7 +145,7 @@ bool fix_rows(UiContext& ctx, SketchContext state, const SketchId& sketch, Relat
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!live) return false;
     std::vector<SketchEntityId> selection;
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection)
+    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection)
         selection.push_back(std::holds_alternative<SketchEntityId>(item) ? std::get<SketchEntityId>(item)
                                                                          : std::get<PointRef>(item).entity);
     const auto rows = cad::fix_rows(*live, selection);

@@ -8,9 +8,9 @@
 #include "document/undo.h"
 #include "sketch/sketch3d_points.h"
 #include "ui/sketch/sketch3d_overlay.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/floating_bars.h"
 #include "ui/view3d/reference_planes.h"
 

@@ -181,7 +181,7 @@ std::vector<PlacedBadge> place_badges(const BadgeLayout& layout, ConstSketchCont
 
 void select_badge_relation(SketchContext state, const sketch::Sketch& sketch, const BadgeGroup& group) {
     if (group.relations.empty()) return;
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     const ConstraintId chosen = next_badge_relation(group, m.selected_relation);
     m.sketch_selection.clear();
     m.selected_dimension.reset();
@@ -224,10 +224,10 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext state,
     const InputState& in = ctx.input();
     const std::optional<Pos2> pointer = in.hover_pos();
     const bool clicked = in.button(PointerButton::Primary).clicked;
-    const bool select_tool = state.session.sketch_mode->active_tool == SketchTool::Select;
+    const bool select_tool = sketch_mode(state.session).active_tool == SketchTool::Select;
     const bool dark = state.theme == ThemeMode::dark;
     const BadgeTheme& theme = badge_theme(state);
-    const std::optional<ConstraintId> selected = state.sketch_mode.selected_relation;
+    const std::optional<ConstraintId> selected = sketch_mode(state).selected_relation;
     // One look-up for the frame's many badges, all of one size.
     const std::optional<TextureId> atlas = relation_glyph_atlas(ctx, painter, 12.0f, dark);
 
@@ -306,7 +306,7 @@ bool relation_badges_step(UiContext& ctx, Painter& painter, SketchContext state,
     if (clicked_group) select_badge_relation(state, *sketch, layout.groups[*clicked_group]);
     if (select_tool && fixed_hovered) state.status_text = "Fixed geometry - click to release it without moving it";
     if (release) {
-        SketchModeState& m = state.sketch_mode;
+        SketchModeState& m = sketch_mode(state);
         m.sketch_selection.clear();
         m.selected_dimension.reset();
         m.selected_relation.reset();

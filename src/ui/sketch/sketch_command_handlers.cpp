@@ -7,12 +7,12 @@
 #include "ui/sketch/dxf_import_command.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_dxf_export.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_poll.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/state/tab_drawing.h"
 #include "ui/view3d/plane_drag.h"
 
@@ -63,7 +63,7 @@ bool sketch_selection_transformable(const DocumentSession& s) {
     if (!s.active_sketch) return false;
     const auto node = s.part.sketches.find(*s.active_sketch);
     if (node == s.part.sketches.end()) return false;
-    const std::vector<SketchSelectionItem>& selection = s.sketch_mode->sketch_selection;
+    const std::vector<SketchSelectionItem>& selection = sketch_mode(s).sketch_selection;
     return !selection.empty() && std::ranges::all_of(selection, [&](const SketchSelectionItem& item) {
         const PointRef* point = std::get_if<PointRef>(&item);
         const SketchEntityId& id = point ? point->entity : std::get<SketchEntityId>(item);
@@ -97,7 +97,7 @@ void begin_transform_on_active_sketch(SketchContext state, const sketch::SketchT
 // hole centres' Point) is not met unawares; on a sheet, the sheet's tool of the same name.
 bool sketch_tool_on(const AppState& state, const AppCommand& command) {
     const DocumentSession& s = state.active_session();
-    if (s.editor_mode == EditorMode::Sketch) return s.sketch_mode->active_tool == command.sketch_tool();
+    if (s.editor_mode == EditorMode::Sketch) return sketch_mode(s).active_tool == command.sketch_tool();
     if (s.editor_mode != EditorMode::Drawing) return false;
     return tab_drawing(s).sketch_tool == command.sketch_tool();
 }

@@ -223,8 +223,8 @@ float context_toolbar_opacity(std::optional<Pos2> pointer, const Rect& toolbar) 
 }
 
 bool context_toolbar_allowed(ConstSketchContext state) {
-    const SketchModeState& m = state.sketch_mode;
-    return state.session.sketch_mode->active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot &&
+    const SketchModeState& m = sketch_mode(state);
+    return sketch_mode(state.session).active_tool == SketchTool::Select && !m.drag_entities && !m.sketch_snapshot &&
            !sketch_tab_state(state.session).dimensions.editor && m.box_select_active == 0 &&
            !state.command_palette_open && !edit_target_open(state);
 }
@@ -241,7 +241,7 @@ void run_context_action(AppState& app, const SketchId& sketch, ContextToolbarIte
         case A::SmartDimension: return set_active_sketch_tool(state, SketchTool::Dimension);
         case A::Radius:
         case A::Diameter: {
-            const auto& selection = state.sketch_mode.sketch_selection;
+            const auto& selection = sketch_mode(state).sketch_selection;
             const sketch::Sketch* s = find_part_sketch(state, sketch);
             if (!s || selection.empty()) return;
             const SketchEntityId* id = std::get_if<SketchEntityId>(&selection.front());
@@ -309,7 +309,7 @@ std::optional<Rect> context_toolbar_step(UiContext& ctx, AppState& app, const Re
     if (!context_toolbar_allowed(state)) return std::nullopt;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return std::nullopt;
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     std::optional<ContextToolbarCache>& placed = sketch_tab_state(state.session).context_toolbar;
     const std::vector<ContextToolbarItem> actions = context_toolbar_actions(*sketch, m.sketch_selection);
     if (actions.empty()) {

@@ -15,9 +15,9 @@
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_pointer_services.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

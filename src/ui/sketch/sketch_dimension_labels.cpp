@@ -276,7 +276,7 @@ void paint_measured_markers(Painter& painter, ConstSketchContext state, const Re
 void paint_waiting_label(UiContext& ctx, Painter& painter, ConstSketchContext state, const Rect& view,
                          const Plane& frame, const sketch::Sketch& sketch, const SketchId& sketch_id,
                          const LabelColours& colours, double u) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = sketch_mode(state);
     const std::optional<Pos2> hover = ctx.input().hover_pos();
     if (!m.dimension_target || !hover || !view.contains(*hover)) return;
     const std::optional<Vec2> pointer = pointer_to_sketch_ray(state, view, frame, *hover);
@@ -325,14 +325,14 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state,
     const ButtonFrame& primary = in.button(PointerButton::Primary);
     const std::optional<Pos2> hover = in.hover_pos();
     const bool clicks =
-        !(state.session.sketch_mode->active_tool == SketchTool::Dimension && state.sketch_mode.dimension_target);
+        !(sketch_mode(state.session).active_tool == SketchTool::Dimension && sketch_mode(state).dimension_target);
     bool took = false;
     bool clicked_label = false;
     std::optional<ConstraintId> open_editor;
     std::optional<LabelDrag> started;
     for (const LaidOutLabel& label : labels) {
         const sketch::Constraint& relation = sketch->constraints.at(label.dimension);
-        const bool selected = state.sketch_mode.selected_dimension == label.dimension;
+        const bool selected = sketch_mode(state).selected_dimension == label.dimension;
         const Color32 text_colour = selected ? colours.selected_text : (label.driven ? colours.driven : colours.text);
         const auto centre =
             paint_dimension_graphics(painter, view, state, frame, *sketch, relation, label.position,
@@ -359,7 +359,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state,
         if (AccessNode* n = ctx.access().active() ? ctx.access().find(node.id) : nullptr)
             n->add_action(AccessAction::Click);
         if (ctx.access().take_request(node.id, AccessAction::Click)) {
-            state.sketch_mode.selected_dimension = label.dimension;
+            sketch_mode(state).selected_dimension = label.dimension;
             clicked_label = true;
         }
         if (!clicks) continue;
@@ -377,7 +377,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state,
         const std::optional<Pos2> origin = in.press_origin();
         if (primary.clicked && hovered && (!origin || box.contains(*origin))) {
             clicked_label = true;
-            state.sketch_mode.selected_dimension = label.dimension;
+            sketch_mode(state).selected_dimension = label.dimension;
             const double now = in.time();
             if (d.last_label_click && d.last_label_click->dimension == label.dimension &&
                 now - d.last_label_click->time <= kDoubleClick) {
@@ -391,7 +391,7 @@ bool dimension_label_pass(UiContext& ctx, Painter& painter, SketchContext state,
     if (!clicked_label && in.any_click()) d.last_label_click.reset();
     d.label_took_click = clicked_label;
     if (open_editor) {
-        state.sketch_mode.selected_dimension = *open_editor;
+        sketch_mode(state).selected_dimension = *open_editor;
         open_dimension_editor(state, sketch_id, *open_editor);
     }
     if (started) {

@@ -47,7 +47,7 @@ void add_sketch_dimension(SketchContext state, const SketchId& sketch_id, const 
     const sketch::Sketch* current = find_part_sketch(state, sketch_id);
     if (!current) return;
     DimensionLanding landing = land_dimension(*current, target, label, orientation);
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     if (const auto* refused = std::get_if<dimension_landing::Refused>(&landing)) {
         if (!refused->reason.empty()) state.status_text = std::string(refused->reason);
         return;
@@ -77,7 +77,7 @@ void dimension_tool_click(SketchContext state, const SketchId& sketch_id, Vec2 p
                           DimensionModifiers keys) {
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (!sketch) return;
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     const DimensionPick pick = dimension_pick(*sketch, m, pointer, tolerance);
     std::optional<DimensionTarget> waiting = std::exchange(m.dimension_target, std::nullopt);
     const SketchEntityId* picked_entity = std::get_if<SketchEntityId>(&pick);

@@ -9,8 +9,8 @@
 #include "cad_core/vec.h"
 #include "sketch/dimension_placement.h"
 #include "sketch/sketch.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

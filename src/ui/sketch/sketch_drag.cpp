@@ -53,7 +53,7 @@ std::optional<SketchPoint> pointer_to_sketch_ray(ConstSketchContext state, const
 }
 
 void begin_sketch_drag(SketchContext state, const SketchId& sketch_id, SketchDrag drag) {
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = sketch_mode(state);
     if (const sketch::Sketch* sketch = find_sketch(state, sketch_id)) mode.sketch_snapshot.emplace(sketch_id, *sketch);
     mode.drag_moved = false;
     mode.drag_held_still = false;
@@ -78,13 +78,13 @@ void start_drag(SketchContext state, const Rect& view, const SketchPointerFrame&
     if (held_still) state.status_text = "This geometry is fixed and cannot be dragged";
     if (!drag) {
         std::vector<SketchEntityId> selected;
-        for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection)
+        for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection)
             if (const auto* id = std::get_if<SketchEntityId>(&item)) selected.push_back(*id);
         std::optional<DragCheck> check =
             filter == PickFilter::All ? sketch_drag_constraints(*grab, tolerance, *sketch, selected) : std::nullopt;
         if (!check) {
-            state.sketch_mode.box_select_active = 1;
-            state.sketch_mode.box_select_start = *at;
+            sketch_mode(state).box_select_active = 1;
+            sketch_mode(state).box_select_start = *at;
             return;
         }
         if (check->message) state.status_text = *check->message;
@@ -92,14 +92,14 @@ void start_drag(SketchContext state, const Rect& view, const SketchPointerFrame&
         drag = DragEntities{std::move(check->drag_set), *grab};
     }
     begin_sketch_drag(state, sketch_id, std::move(*drag));
-    state.sketch_mode.drag_held_still = held_still;
+    sketch_mode(state).drag_held_still = held_still;
     select_item_under_pointer(state, sketch_id, *grab, tolerance, frame.add, frame.toggle);
 }
 
 }  // namespace
 
 void move_sketch_drag(SketchContext state, const SketchId& sketch_id, Vec2 pointer) {
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = sketch_mode(state);
     sketch::Sketch* sketch = find_sketch(state, sketch_id);
     if (!sketch || !mode.drag_entities) return;
     const sketch::Sketch* at_start =
@@ -110,7 +110,7 @@ void move_sketch_drag(SketchContext state, const SketchId& sketch_id, Vec2 point
 }
 
 void finish_sketch_drag(SketchContext state) {
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = sketch_mode(state);
     mode.drag_entities.reset();
     std::optional<std::pair<SketchId, sketch::Sketch>> snapshot = std::exchange(mode.sketch_snapshot, std::nullopt);
     const bool moved = std::exchange(mode.drag_moved, false);
@@ -138,7 +138,7 @@ void finish_sketch_drag(SketchContext state) {
 }
 
 bool cancel_sketch_drag(SketchContext state) {
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = sketch_mode(state);
     const bool running = mode.drag_entities.has_value() || mode.sketch_snapshot.has_value();
     mode.drag_entities.reset();
     mode.drag_moved = false;
@@ -166,7 +166,7 @@ SketchPointerFrame sketch_pointer_frame(const UiContext& ctx, const Response& re
 
 void sketch_drag_step(SketchContext state, const Rect& view, const SketchPointerFrame& frame, const Plane& plane,
                       const SketchId& sketch, double tolerance, bool keep) {
-    SketchModeState& mode = state.sketch_mode;
+    SketchModeState& mode = sketch_mode(state);
     if (state.pick_filter == PickFilter::Faces || state.pick_filter == PickFilter::Edges) {
         // Sketch geometry is neither dragged nor box-selected here; a drag cut short by the
         // filter change goes back to where it started rather than staying edited outside undo.
@@ -204,7 +204,7 @@ void sketch_drag_entity(UiContext& ctx, SketchContext state, const Rect& view, c
                         const Plane& frame, const SketchId& sketch, double tolerance, bool keep) {
     const SketchPointerFrame pointer = sketch_pointer_frame(ctx, response);
     sketch_drag_step(state, view, pointer, frame, sketch, tolerance, keep);
-    const SketchModeState& mode = state.sketch_mode;
+    const SketchModeState& mode = sketch_mode(state);
     if (mode.box_select_active && mode.box_select_start && pointer.pointer && ctx.in_frame()) {
         DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
         paint_selection_box(painter, selection_box(*mode.box_select_start, *pointer.pointer));

@@ -13,8 +13,8 @@
 #include "geometry/profile.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

@@ -56,36 +56,36 @@ void sketch_fix_toggle(SketchContext state, const SketchId& sketch, std::span<co
 
 void fix_selected_entities(SketchContext state, const SketchId& sketch, bool fix) {
     std::vector<SketchEntityId> ids;
-    ids.reserve(state.sketch_mode.sketch_selection.size());
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) ids.push_back(item_entity(item));
+    ids.reserve(sketch_mode(state).sketch_selection.size());
+    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection) ids.push_back(item_entity(item));
     sketch_fix_toggle(state, sketch, ids, fix);
 }
 
 std::vector<SketchEntityId> selected_entity_ids(ConstSketchContext state) {
     std::vector<SketchEntityId> ids;
-    ids.reserve(state.sketch_mode.sketch_selection.size());
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) ids.push_back(item_entity(item));
+    ids.reserve(sketch_mode(state).sketch_selection.size());
+    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection) ids.push_back(item_entity(item));
     std::ranges::sort(ids, [](const SketchEntityId& a, const SketchEntityId& b) { return a.bytes() < b.bytes(); });
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
 void toggle_construction_of_selection(SketchContext state, const SketchId& sketch) {
-    if (state.sketch_mode.sketch_selection.empty()) return;
+    if (sketch_mode(state).sketch_selection.empty()) return;
     undo_toggle_construction(state.session.part_history(), state.session.part, sketch, selected_entity_ids(state));
     request_rebuild(state.session);
 }
 
 void delete_sketch_entities(SketchContext state, const SketchId& sketch) {
-    if (state.sketch_mode.sketch_selection.empty()) return;
+    if (sketch_mode(state).sketch_selection.empty()) return;
     const std::vector<SketchEntityId> ids = selected_entity_ids(state);
     undo_delete_sketch_entities(state.session.part_history(), state.session.part, sketch, ids);
-    state.sketch_mode.sketch_selection.clear();
+    sketch_mode(state).sketch_selection.clear();
     request_rebuild(state.session);
 }
 
 void sketch_steps::prune_constraint_references(SketchContext state, const SketchId& sketch) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     const auto gone = [&](const std::optional<ConstraintId>& id) {
         return id && (!s || !s->constraints.contains(*id));
@@ -106,7 +106,7 @@ void prune_sketch_references(SketchContext state, const SketchId& sketch) {
     sketch_steps::prune_constraint_references(state, sketch);
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     const auto entity_gone = [&](const SketchEntityId& id) { return !s || !s->entities.contains(id); };
-    std::erase_if(state.sketch_mode.sketch_selection,
+    std::erase_if(sketch_mode(state).sketch_selection,
                   [&](const SketchSelectionItem& item) { return entity_gone(item_entity(item)); });
     // What was picked or found over the old geometry means nothing over the new.
     SketchTabState& tab = sketch_tab_state(state.session);

@@ -58,7 +58,7 @@ Response widget_response(const ViewportResponse& r) {
 }
 
 void drop_missing_selection(SketchContext state, const sketch::Sketch* sketch) {
-    std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
+    std::vector<SketchSelectionItem>& selection = sketch_mode(state).sketch_selection;
     if (!sketch) {
         selection.clear();
         return;
@@ -79,10 +79,10 @@ void sketch_keyboard(UiContext& ctx, SketchContext state, const SketchId& sketch
     // The editor's keys leave typing to a focused field but still take Escape while it is open.
     const bool editor_took_escape = dimension_editor_keys(ctx, state, sketch);
     if (escape && !editor_took_escape) {
-        if (!sketch_cancel_transient(state) && state.session.sketch_mode->active_tool != SketchTool::Select) {
+        if (!sketch_cancel_transient(state) && sketch_mode(state.session).active_tool != SketchTool::Select) {
             cancel_project_geometry_session(state);
             sketch_cancel_transient(state);
-            state.session.sketch_mode->active_tool = SketchTool::Select;
+            sketch_mode(state.session).active_tool = SketchTool::Select;
             state.status_text = "Select";
         }
     }
@@ -91,13 +91,13 @@ void sketch_keyboard(UiContext& ctx, SketchContext state, const SketchId& sketch
     // must not delete or change the selected geometry as well.
     if (ImGui::GetIO().WantTextInput) return;
     if (in.key_pressed(Key::Delete) || in.key_pressed(Key::Backspace)) delete_selected_relation(state, sketch);
-    if (in.key_pressed(Key::X) && !state.sketch_mode.sketch_selection.empty())
+    if (in.key_pressed(Key::X) && !sketch_mode(state).sketch_selection.empty())
         sketch_toggle_construction(state, sketch);
 }
 
 std::optional<SketchHoverHit> hover_pick(ConstSketchContext state, const sketch::Sketch& sketch, Vec2 p,
                                          double tolerance) {
-    switch (state.session.sketch_mode->active_tool) {
+    switch (sketch_mode(state.session).active_tool) {
         case SketchTool::Select: return pick_sketch_hit(sketch, state.pick_filter, p, tolerance);
         case SketchTool::Dimension:
             return dimension_editor_open(state) ? std::nullopt : dimension_hover_pick(state, sketch, p, tolerance);
@@ -111,7 +111,7 @@ void paint_dimension_points(Painter& painter, ConstSketchContext state, const Re
     const bool dark = state.theme == ThemeMode::dark;
     const Color32 hovered_colour = dark ? Color32::opaque(169, 139, 255) : Color32::opaque(91, 31, 209);
     const PointRef* hovered = nullptr;
-    if (state.sketch_mode.hover) hovered = std::get_if<PointRef>(&state.sketch_mode.hover->item);
+    if (sketch_mode(state).hover) hovered = std::get_if<PointRef>(&sketch_mode(state).hover->item);
     for (const auto& [id, entity] : sketch.entities) {
         for (const sketch::PointRole& role : entity_point_roles(entity.geo)) {
             const std::optional<Vec2> p = sketch::entity_point_by_role(entity.geo, role);
@@ -130,15 +130,15 @@ void paint_dimension_points(Painter& painter, ConstSketchContext state, const Re
 // The rubber bands of the tools in progress: polyline, arc and the two-click tools.
 void paint_rubber_bands(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame,
                         std::optional<SketchPoint> cursor) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = sketch_mode(state);
     std::vector<SketchPreviewPrimitive> preview;
     std::vector<SketchPoint> polyline;
-    if (state.session.sketch_mode->active_tool == SketchTool::Polyline) {
+    if (sketch_mode(state.session).active_tool == SketchTool::Polyline) {
         polyline = m.polyline_points;
         if (m.polyline_last_point && cursor) polyline.push_back(*cursor);
         preview.push_back({SketchPreviewPrimitive::Points{polyline}});
     }
-    if (state.session.sketch_mode->active_tool == SketchTool::Arc && cursor) {
+    if (sketch_mode(state.session).active_tool == SketchTool::Arc && cursor) {
         if (m.arc_points.size() == 1) {
             preview.push_back({sketch::EntityGeo{sketch::Line{m.arc_points.front(), *cursor}}});
         } else if (m.arc_points.size() == 2) {
@@ -146,9 +146,9 @@ void paint_rubber_bands(Painter& painter, ConstSketchContext state, const Rect& 
                 preview.push_back({sketch::EntityGeo{*arc}});
         }
     }
-    if (state.session.sketch_mode->first_point && cursor) {
+    if (sketch_mode(state.session).first_point && cursor) {
         for (sketch::EntityGeo& geo :
-             two_click_tool_preview(state.session.sketch_mode->active_tool, *state.session.sketch_mode->first_point,
+             two_click_tool_preview(sketch_mode(state.session).active_tool, *sketch_mode(state.session).first_point,
                                     *cursor, m.slot_width, m.polygon_sides))
             preview.push_back({std::move(geo)});
     }
@@ -192,8 +192,8 @@ void paint_markers(Painter& painter, ConstSketchContext state, const Rect& view,
 void drawing_tool_click(const InputState& in, SketchContext state, const SketchId& sketch, Vec2 point, double tolerance,
                         bool ctrl) {
     const PointPick pick = pick_point_with_inference(state, sketch, point, sketch_tool_anchor(state), tolerance, ctrl);
-    SketchModeState& m = state.sketch_mode;
-    const DoubleClickInput dbl{state.session.sketch_mode->active_tool,
+    SketchModeState& m = sketch_mode(state);
+    const DoubleClickInput dbl{sketch_mode(state.session).active_tool,
                                m.arc_points.size(),
                                m.last_click,
                                m.last_click_time,
@@ -207,7 +207,7 @@ void drawing_tool_click(const InputState& in, SketchContext state, const SketchI
         return;
     }
     sketch_tool_commit(state, sketch, pick, tolerance);
-    if (state.sketch_mode.last_click) state.sketch_mode.last_click_time = in.time();
+    if (sketch_mode(state).last_click) sketch_mode(state).last_click_time = in.time();
 }
 
 struct FrameFacts {
@@ -227,11 +227,11 @@ bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& re
     if (label_holds_pointer(state) || over_toolbar) return true;
     const Response widget = widget_response(response);
     if (drag_to_draw(ctx, state, view, widget, f.frame, sketch, f.tolerance)) return true;
-    if (state.session.sketch_mode->active_tool == SketchTool::Offset &&
+    if (sketch_mode(state.session).active_tool == SketchTool::Offset &&
         sketch_offset_drag(ctx, state, view, response, sketch))
         return false;
     const std::optional<Vec2> click = response.clicked ? f.pointer : std::nullopt;
-    switch (state.session.sketch_mode->active_tool) {
+    switch (sketch_mode(state.session).active_tool) {
         case SketchTool::Select: {
             sketch_drag_entity(ctx, state, view, widget, f.frame, sketch, f.tolerance, f.pointer_taken);
             if (auto at = pointer_click_in_rect(response, in, f.toolbar))
@@ -259,13 +259,13 @@ bool dispatch_click(UiContext& ctx, const Rect& view, const ViewportResponse& re
 bool is_drawing_tool(SketchTool tool) { return ((0x606FFEu >> static_cast<unsigned>(tool)) & 1u) != 0; }
 
 std::optional<SketchPoint> sketch_tool_anchor(ConstSketchContext state) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = sketch_mode(state);
     const auto last_of = [](const std::vector<SketchPoint>& v) -> std::optional<SketchPoint> {
         if (v.empty()) return std::nullopt;
         return v.back();
     };
-    if (is_two_click_tool(state.session.sketch_mode->active_tool)) return state.session.sketch_mode->first_point;
-    switch (state.session.sketch_mode->active_tool) {
+    if (is_two_click_tool(sketch_mode(state.session).active_tool)) return sketch_mode(state.session).first_point;
+    switch (sketch_mode(state.session).active_tool) {
         case SketchTool::Polyline: return m.polyline_last_point;
         case SketchTool::ThreePointRectangle: return last_of(m.three_point_rect_points);
         case SketchTool::Arc: return last_of(m.arc_points);
@@ -300,7 +300,7 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     prune_constraint_references(state, sketch);
     drop_missing_selection(state, find_part_sketch(state, sketch));
     f.tolerance = sketch_pick_tolerance(state.session.camera, view.height());
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
 
     // The command palette and the shortcut-bar popups own the keyboard and the pointer while open.
     const bool palette_open = state.command_palette_open;
@@ -330,7 +330,7 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
 
     paint_sketch(painter, state, view, f.frame, sketch);
     paint_live_value_preview(painter, state, view, f.frame, sketch);
-    if (state.session.sketch_mode->active_tool == SketchTool::Dimension)
+    if (sketch_mode(state.session).active_tool == SketchTool::Dimension)
         paint_dimension_points(painter, state, view, f.frame, *s);
     paint_transform_preview(painter, state, view, f.frame, sketch);
     if (transform_session_running(state)) {
@@ -342,8 +342,8 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     const std::optional<SketchPoint> anchor = sketch_tool_anchor(state);
     std::optional<SnappedCursor> cursor;
     const bool snaps =
-        is_drawing_tool(state.session.sketch_mode->active_tool) ||
-        (state.session.sketch_mode->active_tool == SketchTool::Dimension && m.dimension_target.has_value());
+        is_drawing_tool(sketch_mode(state.session).active_tool) ||
+        (sketch_mode(state.session).active_tool == SketchTool::Dimension && m.dimension_target.has_value());
     const std::optional<Pos2> screen_pointer = response.hovered ? in.hover_pos() : response.pointer;
     if (snaps && f.pointer && screen_pointer && view.contains(*screen_pointer)) {
         const PointPick first = pick_with_model_snap(state, sketch, *f.pointer, anchor, f.tolerance, f.keys.ctrl);
@@ -362,7 +362,7 @@ void sketch_input(UiContext& ctx, Painter& painter, const Rect& view, const View
     paint_extend_preview(painter, state, view, f.frame);
     if (m.show_relations) f.pointer_taken |= relation_badges(ctx, painter, state, view, f.frame, sketch);
     f.pointer_taken |= dimension_labels(ctx, painter, state, view, f.frame, sketch);
-    if (state.session.sketch_mode->active_tool == SketchTool::Select)
+    if (sketch_mode(state.session).active_tool == SketchTool::Select)
         f.toolbar = context_toolbar(ctx, app, view, f.frame, sketch);
     paint_markers(painter, state, view, f.frame, *s, anchor, cursor);
     if (response.hovered && f.pointer) paint_inferred_relations(painter, state, cursor ? &cursor->pick : nullptr);

@@ -11,9 +11,9 @@
 #include "cad_core/ids.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/app_command.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

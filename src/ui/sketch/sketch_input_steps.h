@@ -12,8 +12,8 @@
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

@@ -5,10 +5,10 @@
 
 #include "cad_core/vec_checks.h"
 #include "sketch/entity_hit.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/reference_planes.h"
 
 namespace cad::ui {
@@ -37,9 +37,9 @@ void append(std::vector<Vec2>& out, const std::vector<Vec2>& points) {
 }  // namespace
 
 std::vector<Vec2> sketch_fit_points(ConstSketchContext state) {
-    const SketchModeState& mode = state.sketch_mode;
+    const SketchModeState& mode = sketch_mode(state);
     std::vector<Vec2> out;
-    if (state.session.sketch_mode->first_point) out.push_back(*state.session.sketch_mode->first_point);
+    if (sketch_mode(state.session).first_point) out.push_back(*sketch_mode(state.session).first_point);
     if (mode.polyline_last_point) out.push_back(*mode.polyline_last_point);
     for (const auto* list : {&mode.polyline_points, &mode.spline_points, &mode.arc_points, &mode.ellipse_points,
                              &mode.three_point_rect_points, &mode.conic_points})

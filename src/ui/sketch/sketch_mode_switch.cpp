@@ -12,13 +12,13 @@
 #include "document/undo.h"
 #include "sketch/solve_entry.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_part_services.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 
 namespace cad::ui {
@@ -160,7 +160,7 @@ PickFilter effective_pick_filter(ConstSketchContext state) {
 void set_pick_filter(SketchContext state, PickFilter filter) {
     const PickFilter before = effective_pick_filter(state);
     state.pick_filter = filter;
-    if (state.sketch_mode.sketch_snapshot && effective_pick_filter(state) != before) cancel_transient_edits(state);
+    if (sketch_mode(state).sketch_snapshot && effective_pick_filter(state) != before) cancel_transient_edits(state);
 }
 
 void end_profile_step(SketchContext state) {

@@ -56,7 +56,7 @@ template <class Tool, class Step>
 void corner_edit(SketchContext state, const SketchId& id, std::string_view done, Tool&& tool, Step&& step) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
-    const ModifySelection facts = modify_selection(*live, state.sketch_mode.sketch_selection);
+    const ModifySelection facts = modify_selection(*live, sketch_mode(state).sketch_selection);
     if (!facts.corner) return;
     const SketchEntityId first = facts.entities[0];
     const SketchEntityId second = facts.entities[1];
@@ -65,7 +65,7 @@ void corner_edit(SketchContext state, const SketchId& id, std::string_view done,
     if (!outcome) return;
     if (*outcome) {
         state.status_text = status_with_items(done, (*outcome)->removed_relations);
-        state.sketch_mode.sketch_selection.clear();
+        sketch_mode(state).sketch_selection.clear();
         deselect_sketch_items(state, id);
     } else {
         state.status_text = outcome->error();
@@ -92,7 +92,7 @@ void deselect_sketch_items(SketchContext state, const SketchId& sketch) {
         return (item.kind == SelectionKind::Sketch || item.kind == SelectionKind::SketchEntity) && item.id == bytes;
     });
     bool added = false;
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
+    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection) {
         if (const SketchEntityId* entity = std::get_if<SketchEntityId>(&item)) {
             state.session.selection.push_back(SelectionItem::sketch_entity(sketch, *entity));
             added = true;
@@ -116,14 +116,14 @@ void trim_at_click(SketchContext state, const SketchId& id, Vec2 click, double t
     }
     // Items that named the trimmed entity give way, in place, to its remaining pieces.
     std::vector<SketchSelectionItem> rewritten;
-    for (const SketchSelectionItem& item : state.sketch_mode.sketch_selection) {
+    for (const SketchSelectionItem& item : sketch_mode(state).sketch_selection) {
         if (selection_item_entity(item) != *target) {
             rewritten.push_back(item);
             continue;
         }
         for (const SketchEntityId& piece : (*outcome)->new_entities) rewritten.emplace_back(piece);
     }
-    state.sketch_mode.sketch_selection = std::move(rewritten);
+    sketch_mode(state).sketch_selection = std::move(rewritten);
     deselect_sketch_items(state, id);
     state.status_text = status_with_items("Trimmed", (*outcome)->removed_relations);
     request_rebuild(state.session);
@@ -150,7 +150,7 @@ void extend_at_click(SketchContext state, const SketchId& id, Vec2 click, double
 
 std::expected<sketch::RelationLabels, std::string> sketch_offset(SketchContext state, const SketchId& id,
                                                                  const std::vector<SketchEntityId>& entities) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = sketch_mode(state);
     auto outcome = edit_on_copy(
         state, id, "offset entities",
         [&](sketch::Sketch& s) {
@@ -159,7 +159,7 @@ std::expected<sketch::RelationLabels, std::string> sketch_offset(SketchContext s
         undo_trim_entities);
     if (!outcome) return std::unexpected(std::string("offset: sketch no longer exists"));
     if (!*outcome) return std::unexpected(outcome->error());
-    std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
+    std::vector<SketchSelectionItem>& selection = sketch_mode(state).sketch_selection;
     selection.clear();
     for (const SketchEntityId& copy : (*outcome)->new_entities) selection.emplace_back(copy);
     deselect_sketch_items(state, id);
@@ -173,7 +173,7 @@ void apply_offset(SketchContext state, const SketchId& id, const std::vector<Ske
 }
 
 void apply_fillet(SketchContext state, const SketchId& id) {
-    const double radius = state.sketch_mode.fillet_radius;
+    const double radius = sketch_mode(state).fillet_radius;
     corner_edit(
         state, id, "Fillet created",
         [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
@@ -185,7 +185,7 @@ void apply_fillet(SketchContext state, const SketchId& id) {
 }
 
 void apply_chamfer(SketchContext state, const SketchId& id) {
-    const double distance = state.sketch_mode.chamfer_distance;
+    const double distance = sketch_mode(state).chamfer_distance;
     corner_edit(
         state, id, "Chamfer created",
         [&](sketch::Sketch& s, const SketchEntityId& a, const SketchEntityId& b) {
@@ -199,7 +199,7 @@ void apply_chamfer(SketchContext state, const SketchId& id) {
 void apply_mirror(SketchContext state, const SketchId& id) {
     const sketch::Sketch* live = find_part_sketch(state, id);
     if (!live) return;
-    const ModifySelection facts = modify_selection(*live, state.sketch_mode.sketch_selection);
+    const ModifySelection facts = modify_selection(*live, sketch_mode(state).sketch_selection);
     if (!mirror_enabled(facts)) return;
     const SketchEntityId axis = facts.construction_lines.front();
     std::vector<SketchEntityId> mirrored;

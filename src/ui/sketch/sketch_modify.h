@@ -18,8 +18,8 @@
 #include "sketch/modify_selection.h"
 #include "sketch/relation_list.h"
 #include "sketch/sketch.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

@@ -83,24 +83,24 @@ std::optional<ExtendHover> extend_hover_at(SketchContext state, const SketchId& 
 void refresh_trim_extend_hover(SketchContext state, const SketchId& id, std::optional<Vec2> pointer, double tolerance) {
     ModifyToolState& modify = sketch_tab_state(state.session).modify;
     modify.extend_hover.reset();
-    if (state.session.sketch_mode->active_tool != SketchTool::Trim) {
+    if (sketch_mode(state.session).active_tool != SketchTool::Trim) {
         modify.trim_hover.reset();
     } else if (pointer) {
         modify.trim_hover = trim_hover_at(state, id, *pointer, tolerance);
     }
-    if (state.session.sketch_mode->active_tool == SketchTool::Extend && pointer)
+    if (sketch_mode(state.session).active_tool == SketchTool::Extend && pointer)
         modify.extend_hover = extend_hover_at(state, id, *pointer, tolerance);
 }
 
 std::vector<sketch::EntityGeo> corner_preview_geometry(ConstSketchContext state, const SketchId& id) {
-    const SketchTool tool = state.session.sketch_mode->active_tool;
-    const std::vector<SketchSelectionItem>& selection = state.sketch_mode.sketch_selection;
+    const SketchTool tool = sketch_mode(state.session).active_tool;
+    const std::vector<SketchSelectionItem>& selection = sketch_mode(state).sketch_selection;
     if ((tool != SketchTool::Fillet && tool != SketchTool::Chamfer) || selection.size() != 2) return {};
     const sketch::Sketch* sketch = find_part_sketch(state, id);
     if (!sketch) return {};
     const std::vector<SketchEntityId> entities = selected_entities(selection);
     if (entities.size() != 2 || !sketch::lines_share_endpoint(*sketch, entities[0], entities[1])) return {};
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = sketch_mode(state);
     auto preview = tool == SketchTool::Fillet
                        ? sketch::fillet_preview(*sketch, entities[0], entities[1], m.fillet_radius)
                        : sketch::chamfer_preview(*sketch, entities[0], entities[1], m.chamfer_distance);

@@ -111,14 +111,14 @@ void update_offset_preview(SketchContext state, const SketchId& id, const std::v
     if (!live) return;
     sketch::Sketch copy = *live;
     std::vector<sketch::Entity> preview;
-    if (auto outcome = sketch::offset_chain_checked(copy, entities, state.sketch_mode.offset_distance))
+    if (auto outcome = sketch::offset_chain_checked(copy, entities, sketch_mode(state).offset_distance))
         for (const SketchEntityId& created : outcome->new_entities) preview.push_back(copy.entities.at(created));
     if (auto& session = sketch_tab_state(state.session).modify.offset_session) session->preview = std::move(preview);
 }
 
 bool offset_drag_frame(SketchContext state, const Rect& view, const ViewportResponse& response,
                        std::optional<Pos2> pointer, bool primary_down, const SketchId& id) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     std::optional<OffsetSession>& session = sketch_tab_state(state.session).modify.offset_session;
     if (!session) {
         if (!response.drag_started || !primary_down) return false;

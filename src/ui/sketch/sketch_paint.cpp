@@ -54,13 +54,13 @@ struct PaintContext {
 
 PaintContext paint_context(ConstSketchContext state, const sketch::Sketch& sketch, const SketchId& id) {
     PaintContext pc{sketch,
-                    state.sketch_mode,
+                    sketch_mode(state),
                     {},
                     {},
-                    state.session.sketch_mode->active_tool == SketchTool::Dimension,
+                    sketch_mode(state.session).active_tool == SketchTool::Dimension,
                     state.theme == ThemeMode::dark,
                     theme_visuals(state.theme == ThemeMode::dark).warn_fg_color};
-    if (const auto& rel = state.sketch_mode.selected_relation) {
+    if (const auto& rel = sketch_mode(state).selected_relation) {
         if (auto it = sketch.constraints.find(*rel); it != sketch.constraints.end())
             pc.highlighted = sketch::constraint_entity_ids(it->second);
     }

@@ -14,8 +14,8 @@
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
 #include "ui/kit/sketch_preview_primitives.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

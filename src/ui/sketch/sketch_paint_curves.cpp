@@ -10,7 +10,7 @@
 #include "sketch/intersect.h"
 #include "sketch/profile_extract.h"
 #include "sketch/text_layout.h"
-#include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_mode_state.h"
 
 namespace cad::ui {
 

@@ -33,14 +33,14 @@ void select_sketch_only(SketchContext state, const SketchId& sketch) {
 
 // The session and the page that shows it end together.
 void close_session(SketchContext state) {
-    state.sketch_mode.project_geometry.reset();
+    sketch_mode(state).project_geometry.reset();
     state.part_mode.panel_edit.project_geometry.reset();
 }
 
 // The text of a refusal in both places the user looks: the page and the status line.
 bool refuse(SketchContext state, std::string text, std::string_view status_prefix) {
     state.status_text = fmt::format("{}{}", status_prefix, text);
-    if (state.sketch_mode.project_geometry) state.sketch_mode.project_geometry->message = std::move(text);
+    if (sketch_mode(state).project_geometry) sketch_mode(state).project_geometry->message = std::move(text);
     return false;
 }
 
@@ -75,7 +75,7 @@ std::expected<RepairPlan, std::string> plan_edge_repair(ConstSketchContext state
 }
 
 std::optional<std::string> project_geometry_problem(ConstSketchContext state, const SketchId& sketch) {
-    const auto& session = state.sketch_mode.project_geometry;
+    const auto& session = sketch_mode(state).project_geometry;
     if (session && session->mode == 1) {
         if (!session->projected) return std::string("Cannot relink: the projected entity no longer exists");
         auto plan = plan_edge_repair(state, sketch, *session->projected);
@@ -90,15 +90,15 @@ std::optional<std::string> project_geometry_problem(ConstSketchContext state, co
 }
 
 bool apply_project_geometry(SketchContext state, const SketchId& sketch_id) {
-    const auto& session = state.sketch_mode.project_geometry;
+    const auto& session = sketch_mode(state).project_geometry;
     if (!session || session->sketch != sketch_id) return false;
     const sketch::Sketch* sketch = find_part_sketch(state, sketch_id);
     if (session && session->mode == 1) {
         auto plan = session->projected ? plan_edge_repair(state, sketch_id, *session->projected)
                                        : std::unexpected(std::string("the projected entity no longer exists"));
         if (!plan) {
-            if (state.sketch_mode.project_geometry)
-                state.sketch_mode.project_geometry->message = "Cannot relink: " + plan.error();
+            if (sketch_mode(state).project_geometry)
+                sketch_mode(state).project_geometry->message = "Cannot relink: " + plan.error();
             state.status_text = "Reselect edge: " + plan.error();
             return false;
         }
@@ -121,7 +121,7 @@ bool apply_project_geometry(SketchContext state, const SketchId& sketch_id) {
 }
 
 void cancel_project_geometry(SketchContext state) {
-    auto& session = state.sketch_mode.project_geometry;
+    auto& session = sketch_mode(state).project_geometry;
     if (!session) return;
     const SketchId sketch = session->sketch;
     const bool repair = session->mode == 1;
@@ -132,7 +132,7 @@ void cancel_project_geometry(SketchContext state) {
 }
 
 void paint_project_geometry_preview(Painter& painter, ConstSketchContext state, const Rect& view, const Plane& frame) {
-    const auto& session = state.sketch_mode.project_geometry;
+    const auto& session = sketch_mode(state).project_geometry;
     if (!session) return;
     std::vector<sketch::EntityGeo> geos;
     if (session->mode == 1) {

@@ -10,10 +10,10 @@
 
 #include "sketch/chains.h"
 #include "sketch/modify_selection.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_transform.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
@@ -33,7 +33,7 @@ bool extend_hover_present(ConstSketchContext state) {
 
 // The texts of a tool before and after its first click.
 std::string_view by_first_point(ConstSketchContext state, std::string_view none, std::string_view set) {
-    return state.session.sketch_mode->first_point ? set : none;
+    return sketch_mode(state.session).first_point ? set : none;
 }
 
 // The text for the number of points a multi-click tool has placed (the last one for more).
@@ -43,14 +43,14 @@ std::string_view by_count(std::size_t placed, const std::array<std::string_view,
 }
 
 std::string line_prompt(ConstSketchContext state, std::string_view tool) {
-    if (state.sketch_mode.line_chain.on)
+    if (sketch_mode(state).line_chain.on)
         return fmt::format(
             "{}: click the next point; double-click, Esc or right-click ends the chain; click the start point to "
             "close it",
             tool);
-    if (state.session.sketch_mode->first_point)
+    if (sketch_mode(state.session).first_point)
         return fmt::format("{}: click the end point; the next line starts there", tool);
-    if (state.session.sketch_mode->active_tool == SketchTool::Centerline)
+    if (sketch_mode(state.session).active_tool == SketchTool::Centerline)
         return "Centerline: click the start point (construction geometry)";
     return "Line: click the start point";
 }
@@ -68,15 +68,15 @@ std::string arc_prompt(const SketchModeState& mode) {
 
 std::string offset_prompt(ConstSketchContext state) {
     if (offset_session_running(state)) return "Offset: release to create the previewed chain";
-    const std::size_t n = state.sketch_mode.sketch_selection.size();
+    const std::size_t n = sketch_mode(state).sketch_selection.size();
     if (n == 0) return "Offset: click chain entities, then drag to set distance";
     return fmt::format("Offset: drag {} selected entit{} to set distance", n, n == 1 ? "y" : "ies");
 }
 
 std::string corner_prompt(ConstSketchContext state) {
-    const bool fillet = state.session.sketch_mode->active_tool == SketchTool::Fillet;
+    const bool fillet = sketch_mode(state.session).active_tool == SketchTool::Fillet;
     const std::string_view op = fillet ? "Fillet" : "Chamfer";
-    const auto& selection = state.sketch_mode.sketch_selection;
+    const auto& selection = sketch_mode(state).sketch_selection;
     if (selection.empty()) return fmt::format("{}: click a corner, or two lines that meet there", op);
     std::optional<std::string> problem;
     if (state.session.active_sketch) {
@@ -125,9 +125,9 @@ std::string dimension_prompt(const SketchModeState& mode) {
 
 std::string sketch_tool_prompt(ConstSketchContext state) {
     if (auto transform = transform_prompt(state)) return *transform;
-    const SketchModeState& mode = state.sketch_mode;
+    const SketchModeState& mode = sketch_mode(state);
     using T = SketchTool;
-    switch (state.session.sketch_mode->active_tool) {
+    switch (sketch_mode(state.session).active_tool) {
         case T::Select: return "Select: click geometry; drag to move; Ctrl-click adds to selection";
         case T::Line: return line_prompt(state, "Line");
         case T::Centerline: return line_prompt(state, "Centerline");

@@ -30,7 +30,7 @@ using sketch::Sketch;
 void add_sketch_relation(SketchContext state, const SketchId& sketch_id, RelationCommand command) {
     const Sketch* live = tool_sketch(state, sketch_id);
     if (!live) return;
-    const std::vector<SketchSelectionItem> selection = state.sketch_mode.sketch_selection;
+    const std::vector<SketchSelectionItem> selection = sketch_mode(state).sketch_selection;
     const std::string_view name = relation_command_name(command);
     const std::vector<Constraint> relations = relations_for_selection(*live, selection, command);
     if (relations.empty()) {

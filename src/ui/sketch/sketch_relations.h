@@ -16,8 +16,8 @@
 #include "cad_core/ids.h"
 #include "sketch/relation_commands.h"
 #include "sketch/sketch.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

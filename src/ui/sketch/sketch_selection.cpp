@@ -47,7 +47,7 @@ void pick_and_select(SketchContext state, const SketchId& sketch, Vec2 point, do
 
 void sketch_select_entities(SketchContext state, std::span<const SketchSelectionItem> items, bool add, bool toggle,
                             bool keep) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     std::vector<SketchSelectionItem>& selection = m.sketch_selection;
     if (toggle) {
         for (const SketchSelectionItem& item : items) {
@@ -104,7 +104,7 @@ void select_item_under_pointer(SketchContext state, const SketchId& sketch, Vec2
     const sketch::Sketch* s = find_part_sketch(state, sketch);
     if (!s) return;
     const std::optional<SketchSelectionItem> item = pick_sketch_item(*s, state.pick_filter, point, tolerance);
-    if (!item || contains_item(state.sketch_mode.sketch_selection, *item)) return;
+    if (!item || contains_item(sketch_mode(state).sketch_selection, *item)) return;
     sketch_select_entities(state, std::span(&*item, 1), add, toggle, false);
 }
 
@@ -154,7 +154,7 @@ void select_sketch_item_at(SketchContext state, const Rect& view, const Plane& f
 void relation_delete_lookup(SketchContext state, const SketchId&, const ConstraintId& relation) {
     // The relation's badge and the dimension label are the tool state that can name a relation
     // so far; the value editor and the reselection that also can arrive with dimension editing.
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     if (m.selected_relation == relation) m.selected_relation.reset();
     if (m.selected_dimension == relation) m.selected_dimension.reset();
 }

@@ -179,7 +179,7 @@ void sketch_selection_sections(UiContext& ctx, SketchContext state, const Sketch
                                RelationsPanelRequests& rq) {
     const sketch::Sketch* live = tool_sketch(state, sketch);
     if (!live) return;
-    const auto& selection = state.sketch_mode.sketch_selection;
+    const auto& selection = sketch_mode(state).sketch_selection;
     if (!selection.empty()) {
         const auto applicable = offered_relation_commands(applicable_relation_commands(*live, selection));
         relation_context_menu(

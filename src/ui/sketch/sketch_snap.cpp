@@ -98,7 +98,7 @@ std::vector<ModelSnapBody> model_snap_bodies(ConstSketchContext state) {
 }
 
 sketch::SnapContext tool_snap_context(ConstSketchContext state, std::optional<SketchPoint> anchor) {
-    switch (state.session.sketch_mode->active_tool) {
+    switch (sketch_mode(state.session).active_tool) {
         case SketchTool::Line:
         case SketchTool::Centerline:
         case SketchTool::MidpointLine:
@@ -117,7 +117,7 @@ sketch::SnapContext tool_snap_context(ConstSketchContext state, std::optional<Sk
             return ctx::Plain{};
         case SketchTool::Point: return ctx::NewPoint{};
         case SketchTool::Arc: {
-            const auto& points = state.sketch_mode.arc_points;
+            const auto& points = sketch_mode(state).arc_points;
             if (points.size() == 1) return ctx::Plain{points[0]};
             if (points.size() == 2) return ctx::ArcThroughEnds{points[0], points[1]};
             return ctx::Plain{};

@@ -15,8 +15,8 @@
 #include "geometry/profile.h"
 #include "sketch/model_snap.h"
 #include "sketch/snap.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

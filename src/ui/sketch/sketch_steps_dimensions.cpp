@@ -62,7 +62,7 @@ bool label_holds_pointer(ConstSketchContext state) {
 
 std::optional<SketchHoverHit> dimension_hover_pick(ConstSketchContext state, const sketch::Sketch& sketch, Vec2 pointer,
                                                    double tolerance) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = sketch_mode(state);
     const DimensionPick pick = dimension_pick(sketch, m, pointer, tolerance);
     if (const PointRef* p = std::get_if<PointRef>(&pick)) {
         const auto at = sketch::entity_point_by_role(sketch.entities.at(p->entity).geo, p->role);

@@ -64,7 +64,7 @@ void paint_extend_preview(Painter& painter, ConstSketchContext state, const Rect
         const std::array<sketch::EntityGeo, 1> geometry = {modify.extend_hover->extended};
         paint_sketch_preview(painter, state, view, frame, geometry);
     }
-    if (modify.trim_hover && state.session.sketch_mode->active_tool == SketchTool::Trim) {
+    if (modify.trim_hover && sketch_mode(state.session).active_tool == SketchTool::Trim) {
         const std::array<sketch::EntityGeo, 1> geometry = {modify.trim_hover->removed};
         paint_sketch_preview(painter, state, view, frame, geometry);
     }

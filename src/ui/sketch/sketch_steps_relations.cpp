@@ -8,7 +8,7 @@
 namespace cad::ui::sketch_steps {
 
 void delete_selected_relation(SketchContext state, const SketchId& sketch) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     if (!m.sketch_selection.empty()) {
         delete_sketch_entities(state, sketch);
     } else if (m.selected_dimension) {

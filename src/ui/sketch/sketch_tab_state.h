@@ -10,6 +10,7 @@
 #include "ui/sketch/sketch_context_toolbar_state.h"
 #include "ui/sketch/sketch_dimension_state.h"
 #include "ui/sketch/sketch_entry_session.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_modify_state.h"
 #include "ui/sketch/sketch_relations_panel_state.h"
 #include "ui/sketch/sketch_tab_state.h"
@@ -19,6 +20,9 @@ namespace cad::ui {
 struct DocumentSession;
 
 struct SketchTabState {
+    // ---- the tool, its input under way, the options, hover, selection and live edits
+    SketchModeState mode;
+
     // ---- entering and leaving a sketch: the projection to give back, the feature whose own
     // sketch is open, the sketch entering made
     SketchEntrySession entry;

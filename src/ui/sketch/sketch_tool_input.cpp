@@ -63,7 +63,7 @@ std::pair<PointPick, std::vector<AnchorGuide>> snap_to_anchor_guides(ConstSketch
     double best_h = tolerance, best_v = tolerance;
     // The nearest anchor on each axis; at equal distance the one with the smaller coordinates.
     auto smaller = [](SketchPoint a, SketchPoint b) { return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1]; };
-    for (const SketchPoint& a : state.sketch_mode.anchor_points) {
+    for (const SketchPoint& a : sketch_mode(state).anchor_points) {
         const double dy = std::abs(a[1] - p[1]);
         if (dy < tolerance && (!horizontal || dy < best_h || (dy == best_h && smaller(a, horizontal->anchor)))) {
             horizontal = AnchorGuide{a, false};
@@ -93,22 +93,22 @@ PointPick pick_point_with_inference(ConstSketchContext state, const SketchId& sk
 }
 
 bool drag_to_draw_step(SketchContext state, const SketchId& sketch, const DrawDragInput& in, double tolerance) {
-    if (!is_two_click_tool(state.session.sketch_mode->active_tool)) return false;
-    if (in.drag_started && !state.session.sketch_mode->first_point && in.press) {
-        state.session.sketch_mode->first_point =
+    if (!is_two_click_tool(sketch_mode(state.session).active_tool)) return false;
+    if (in.drag_started && !sketch_mode(state.session).first_point && in.press) {
+        sketch_mode(state.session).first_point =
             pick_point_with_inference(state, sketch, *in.press, std::nullopt, tolerance, in.snapping_off).position();
         return true;
     }
-    if (in.drag_stopped && state.session.sketch_mode->first_point && in.release) {
-        const SketchPoint first = *state.session.sketch_mode->first_point;
+    if (in.drag_stopped && sketch_mode(state.session).first_point && in.release) {
+        const SketchPoint first = *sketch_mode(state.session).first_point;
         const PointPick guess = pick_with_model_snap(state, sketch, *in.release, first, tolerance, in.snapping_off);
         const PointPick pick =
             snap_to_anchor_guides(state, sketch, *in.release, first, tolerance, in.snapping_off, guess).first;
         sketch_tool_commit(state, sketch, pick, tolerance);
-        if (state.session.sketch_mode->active_tool == SketchTool::Line ||
-            state.session.sketch_mode->active_tool == SketchTool::Centerline) {
-            state.session.sketch_mode->first_point.reset();
-            state.sketch_mode.line_chain = LineChain{};
+        if (sketch_mode(state.session).active_tool == SketchTool::Line ||
+            sketch_mode(state.session).active_tool == SketchTool::Centerline) {
+            sketch_mode(state.session).first_point.reset();
+            sketch_mode(state).line_chain = LineChain{};
         }
         return true;
     }
@@ -117,7 +117,7 @@ bool drag_to_draw_step(SketchContext state, const SketchId& sketch, const DrawDr
 
 bool drag_to_draw(UiContext& ctx, SketchContext state, const Rect& view, const Response& response, const Plane& frame,
                   const SketchId& sketch, double tolerance) {
-    if (!response.hovered && !state.session.sketch_mode->first_point) return false;
+    if (!response.hovered && !sketch_mode(state.session).first_point) return false;
     const ButtonFrame& primary = ctx.input().button(PointerButton::Primary);
     if (!primary.drag_started && !primary.drag_stopped) return false;
     const auto pointer = ctx.input().hover_pos();

@@ -14,9 +14,9 @@
 #include "sketch/sketch.h"
 #include "sketch/snap.h"
 #include "ui/kit/geometry.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/app_command.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

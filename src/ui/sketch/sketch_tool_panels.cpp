@@ -203,20 +203,20 @@ void option_panel_body(UiContext& ctx, SketchTool tool, UnitSystem unit, double&
 Pos2 tool_panel_anchor(const Rect& view, float above_bottom) { return {view.min.x + 8.0f, view.max.y - above_bottom}; }
 
 void show_sketch_tool_panels(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& id) {
-    SketchModeState& m = state.sketch_mode;
-    if (has_option_panel(state.session.sketch_mode->active_tool)) {
+    SketchModeState& m = sketch_mode(state);
+    if (has_option_panel(sketch_mode(state.session).active_tool)) {
         show_floating_overlay(ctx, {"##sketch_option_panel", tool_panel_anchor(view, 120.0f), {0.0f, 1.0f}},
                               OverlayFrame::Popup, [&](UiContext& c) {
-                                  option_panel_body(c, state.session.sketch_mode->active_tool, state.session.part.units,
+                                  option_panel_body(c, sketch_mode(state.session).active_tool, state.session.part.units,
                                                     m.slot_width, m.polygon_sides);
                               });
         return;
     }
-    const std::optional<ModifyToolText> text = modify_tool_text(state.session.sketch_mode->active_tool);
+    const std::optional<ModifyToolText> text = modify_tool_text(sketch_mode(state.session).active_tool);
     const sketch::Sketch* sketch = find_part_sketch(state, id);
     if (!text || !sketch) return;
     const ModifySelection facts = modify_selection(*sketch, m.sketch_selection);
-    const SketchTool tool = state.session.sketch_mode->active_tool;
+    const SketchTool tool = sketch_mode(state.session).active_tool;
     ModifyPanelRequest q{*text,           state.session.part.units, m.offset_distance, m.offset_add_dimensions,
                          m.fillet_radius, m.chamfer_distance};
     q.show_offset = tool == SketchTool::Offset && !facts.entities.empty();

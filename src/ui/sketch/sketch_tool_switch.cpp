@@ -11,12 +11,12 @@
 #include "ui/sketch/sketch_drag.h"
 #include "ui/sketch/sketch_hit.h"
 #include "ui/sketch/sketch_input_steps.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_input.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
@@ -48,7 +48,7 @@ std::optional<PointRef> dimension_point_of(const sketch::Sketch& sketch, const S
 
 // Smart Dimension chosen with something selected: the measurement waits for its label click.
 void read_dimension_preselection(SketchContext state) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     const sketch::Sketch* sketch =
         state.session.active_sketch ? find_part_sketch(state, *state.session.active_sketch) : nullptr;
     const std::optional<DimensionTarget> target =
@@ -69,11 +69,11 @@ void read_dimension_preselection(SketchContext state) {
 // Drops the points and chains of the creation tools, the two-click tool's first point and the
 // double-click memory; shared by cancelling and the reset.
 void clear_tool_input(SketchContext state) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     m.box_select_active = 0;
     m.drag_moved = false;
     m.line_chain = {};
-    state.session.sketch_mode->first_point.reset();
+    sketch_mode(state.session).first_point.reset();
     m.polyline_last_point.reset();
     m.polyline_points.clear();
     m.polyline_picks.clear();
@@ -92,9 +92,9 @@ void clear_tool_input(SketchContext state) {
 }  // namespace
 
 bool in_transient_interaction(ConstSketchContext state) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = sketch_mode(state);
     const SketchTabState& tab = sketch_tab_state(state.session);
-    return state.session.sketch_mode->first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
+    return sketch_mode(state.session).first_point || m.drag_entities || m.sketch_snapshot || m.box_select_active != 0 ||
            m.polyline_last_point || !m.polyline_points.empty() || !m.spline_points.empty() || !m.arc_points.empty() ||
            !m.ellipse_points.empty() || !m.three_point_rect_points.empty() || !m.conic_points.empty() || m.arc_chain ||
            m.line_chain.on || !std::holds_alternative<std::monostate>(m.dimension_first_pick) || m.dimension_target ||
@@ -121,13 +121,13 @@ std::optional<DimensionTarget> preselected_dimension_target(const sketch::Sketch
 }
 
 void set_active_sketch_tool(SketchContext state, SketchTool tool) {
-    if (state.sketch_mode.project_geometry) sketch_steps::cancel_project_geometry_session(state);
-    if (tool == state.session.sketch_mode->active_tool) {
+    if (sketch_mode(state).project_geometry) sketch_steps::cancel_project_geometry_session(state);
+    if (tool == sketch_mode(state.session).active_tool) {
         if (tool != SketchTool::Dimension) return;
         sketch_cancel_transient(state);
     } else {
         sketch_cancel_transient(state);
-        state.session.sketch_mode->active_tool = tool;
+        sketch_mode(state.session).active_tool = tool;
         if (tool != SketchTool::Dimension) return;
     }
     read_dimension_preselection(state);
@@ -135,7 +135,7 @@ void set_active_sketch_tool(SketchContext state, SketchTool tool) {
 
 bool cancel_transient_edits(SketchContext state) {
     const bool answer = in_transient_interaction(state);
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = sketch_mode(state);
     const bool dragged = m.drag_entities.has_value() && m.sketch_snapshot.has_value();
     cancel_sketch_drag(state);  // the sketch as it was before the drag
     if (dragged) request_rebuild(state.session);
@@ -147,7 +147,7 @@ bool cancel_transient_edits(SketchContext state) {
 
 bool sketch_cancel_transient(SketchContext state) {
     const bool answer = in_transient_interaction(state);
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     // What was drawn in another sketch than the one open now is dropped, never kept.
     if (state.session.active_sketch && state.session.active_sketch == m.pending_sketch) {
         const std::size_t polyline = m.polyline_points.size();
@@ -166,7 +166,7 @@ bool sketch_cancel_transient(SketchContext state) {
 }
 
 bool cancel_drag_edits(SketchContext state) {
-    const SketchModeState& m = state.sketch_mode;
+    const SketchModeState& m = sketch_mode(state);
     if (!m.drag_entities && m.box_select_active == 0 && !sketch_tab_state(state.session).modify.offset_session)
         return false;
     cancel_transient_edits(state);
@@ -177,14 +177,14 @@ void begin_convert_entities(SketchContext state, const SketchId& sketch) {
     sketch_cancel_transient(state);
     // An open feature page is kept, not closed: the session's panel stands in front of it and it
     // comes back with its draft after Apply or Cancel.
-    state.sketch_mode.project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
+    sketch_mode(state).project_geometry = ProjectGeometrySession{sketch, 0, std::nullopt};
     state.part_mode.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, false};
     state.status_text = "Project Geometry: select model edges or faces, then Apply";
 }
 
 void begin_reselect_projected_edge(SketchContext state, const SketchId& sketch, const SketchEntityId& projected) {
     sketch_cancel_transient(state);
-    state.sketch_mode.project_geometry = ProjectGeometrySession{sketch, 1, projected};
+    sketch_mode(state).project_geometry = ProjectGeometrySession{sketch, 1, projected};
     state.part_mode.panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{sketch, true};
     state.session.selection.clear();
     state.session.hovered.reset();
@@ -192,7 +192,7 @@ void begin_reselect_projected_edge(SketchContext state, const SketchId& sketch, 
 }
 
 void reset_sketch_tool_state(SketchContext state) {
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     clear_tool_input(state);
     end_dimension_interactions(state);
     sketch_tab_state(state.session).dimensions.last_label_click.reset();

@@ -10,9 +10,9 @@
 
 #include "cad_core/ids.h"
 #include "sketch/sketch.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/app_command.h"
 #include "ui/state/sketch_context.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 

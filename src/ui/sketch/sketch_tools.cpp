@@ -52,9 +52,9 @@ std::optional<PointRef> snapped_point(const PointPick& pick) {
 // or toggles the entity under it in the sketch selection.
 void selection_tool_click(SketchContext state, const sketch::Sketch& sk, SketchPoint click, double tolerance) {
     const std::optional<PointRef> p = nearest_point_ref(sk, click, tolerance);
-    auto& selection = state.sketch_mode.sketch_selection;
-    const bool corner_tool = state.session.sketch_mode->active_tool == SketchTool::Fillet ||
-                             state.session.sketch_mode->active_tool == SketchTool::Chamfer;
+    auto& selection = sketch_mode(state).sketch_selection;
+    const bool corner_tool = sketch_mode(state.session).active_tool == SketchTool::Fillet ||
+                             sketch_mode(state.session).active_tool == SketchTool::Chamfer;
     if (corner_tool && p) {
         const SketchPoint at = *sketch::entity_point_by_role(sk.entities.at(p->entity).geo, p->role);
         std::vector<SketchEntityId> lines;
@@ -102,26 +102,26 @@ TwoPointShape two_point_shape(SketchTool tool) {
 
 void two_click_tool(SketchContext state, const SketchId& id, const PointPick& pick, double tolerance) {
     const SketchPoint click = pick.position();
-    if (!state.session.sketch_mode->first_point) {
-        state.session.sketch_mode->first_point = click;
+    if (!sketch_mode(state.session).first_point) {
+        sketch_mode(state.session).first_point = click;
         return;
     }
-    const SketchPoint first = *std::exchange(state.session.sketch_mode->first_point, std::nullopt);
-    const SketchTool tool = state.session.sketch_mode->active_tool;
+    const SketchPoint first = *std::exchange(sketch_mode(state.session).first_point, std::nullopt);
+    const SketchTool tool = sketch_mode(state.session).active_tool;
     const bool on_row_or_column = std::abs(click[0] - first[0]) <= 1e-9 || std::abs(click[1] - first[1]) <= 1e-9;
     if (tool == SketchTool::Rectangle && on_row_or_column) {
-        state.session.sketch_mode->first_point = first;
+        sketch_mode(state.session).first_point = first;
         state.status_text = "Rectangle: pick an opposite corner off the first corner's row and column";
         return;
     }
     if (tool == SketchTool::CenterRectangle && on_row_or_column) {
-        state.session.sketch_mode->first_point = first;
+        sketch_mode(state.session).first_point = first;
         state.status_text = "Center rectangle: pick a corner off the center's row and column";
         return;
     }
     // A line through its midpoint at the midpoint has no length: refused as the Line tool does.
     if (tool == SketchTool::MidpointLine && norm(click - first) <= 1e-7) {
-        state.session.sketch_mode->first_point = first;
+        sketch_mode(state.session).first_point = first;
         state.status_text = "Midpoint line: zero-length line ignored";
         return;
     }
@@ -134,14 +134,14 @@ std::uint32_t side_count(std::int32_t sides) { return static_cast<std::uint32_t>
 
 void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sketch& sk, const PointPick& pick) {
     const SketchPoint click = pick.position();
-    if (!state.session.sketch_mode->first_point) {
-        state.session.sketch_mode->first_point = click;
+    if (!sketch_mode(state.session).first_point) {
+        sketch_mode(state.session).first_point = click;
         return;
     }
-    const SketchPoint first = *std::exchange(state.session.sketch_mode->first_point, std::nullopt);
-    const bool slot = state.session.sketch_mode->active_tool == SketchTool::Slot;
-    const double width = state.sketch_mode.slot_width;
-    const std::uint32_t sides = side_count(state.sketch_mode.polygon_sides);
+    const SketchPoint first = *std::exchange(sketch_mode(state.session).first_point, std::nullopt);
+    const bool slot = sketch_mode(state.session).active_tool == SketchTool::Slot;
+    const double width = sketch_mode(state).slot_width;
+    const std::uint32_t sides = side_count(sketch_mode(state).polygon_sides);
     std::optional<CadError> refusal;
     if (slot) {
         if (auto ok = sketch::slot_outline_geometry(first, click, width); !ok) refusal = ok.error();
@@ -150,7 +150,7 @@ void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sket
         if (auto ok = sketch::polygon_entities(scratch, first, click, sides); !ok) refusal = ok.error();
     }
     if (refusal) {
-        state.session.sketch_mode->first_point = first;
+        sketch_mode(state.session).first_point = first;
         state.status_text = refusal->text();
         return;
     }
@@ -167,7 +167,7 @@ void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sket
 }
 
 void three_point_rectangle_click(SketchContext state, const SketchId& id, SketchPoint click) {
-    auto& points = state.sketch_mode.three_point_rect_points;
+    auto& points = sketch_mode(state).three_point_rect_points;
     if (points.size() == 1 && norm(click - points[0]) <= 1e-9) {
         state.status_text = "3-point rectangle: pick a second corner away from the first";
         return;
@@ -179,7 +179,7 @@ void three_point_rectangle_click(SketchContext state, const SketchId& id, Sketch
 }
 
 void ellipse_click(SketchContext state, const SketchId& id, SketchPoint click) {
-    auto& points = state.sketch_mode.ellipse_points;
+    auto& points = sketch_mode(state).ellipse_points;
     points.push_back(click);
     if (points.size() < 3) return;
     const SketchPoint c = points[0], a = points[1], q = points[2];
@@ -202,7 +202,7 @@ void ellipse_click(SketchContext state, const SketchId& id, SketchPoint click) {
 }
 
 void conic_click(SketchContext state, const SketchId& id, const PointPick& pick) {
-    auto& points = state.sketch_mode.conic_points;
+    auto& points = sketch_mode(state).conic_points;
     points.push_back(pick.position());
     if (points.size() < 3) return;
     const SketchPoint s0 = points[0], k = points[1], e = points[2];
@@ -212,7 +212,7 @@ void conic_click(SketchContext state, const SketchId& id, const PointPick& pick)
         points = {s0, k};
         return;
     }
-    const double weight = state.sketch_mode.conic_weight;
+    const double weight = sketch_mode(state).conic_weight;
     undo_add_conic(state.session.part_history(), state.session.part, id, s0, e, k, weight, pick.snap.relations);
     request_rebuild(state.session);
 }
@@ -239,12 +239,12 @@ bool is_two_click_tool(SketchTool tool) {
 }
 
 void sketch_tool_commit(SketchContext state, const SketchId& sketch, const PointPick& pick, double tolerance) {
-    auto& mode = state.sketch_mode;
+    auto& mode = sketch_mode(state);
     mode.anchor_points.clear();
     mode.last_click = pick.position();
     mode.last_click_time = -std::numeric_limits<double>::infinity();
     mode.pending_sketch = sketch;
-    const SketchTool tool = state.session.sketch_mode->active_tool;
+    const SketchTool tool = sketch_mode(state.session).active_tool;
     switch (tool) {
         case SketchTool::Select:
         case SketchTool::Dimension:

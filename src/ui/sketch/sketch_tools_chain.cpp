@@ -50,19 +50,19 @@ std::optional<SketchPoint> point_of(ConstSketchContext state, const SketchId& id
 void line_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
     const sketch::Sketch* sk = tool_sketch(state, id);
     if (!sk) return;
-    const bool centerline = state.session.sketch_mode->active_tool == SketchTool::Centerline;
+    const bool centerline = sketch_mode(state.session).active_tool == SketchTool::Centerline;
     const char* tool = centerline ? "Centerline" : "Line";
     const SketchPoint click = pick.position();
-    LineChain& chain = state.sketch_mode.line_chain;
-    if (!state.session.sketch_mode->first_point) {
-        state.session.sketch_mode->first_point = click;
+    LineChain& chain = sketch_mode(state).line_chain;
+    if (!sketch_mode(state.session).first_point) {
+        sketch_mode(state.session).first_point = click;
         chain.on = false;
         return;
     }
-    const SketchPoint first = *state.session.sketch_mode->first_point;
+    const SketchPoint first = *sketch_mode(state.session).first_point;
     if (norm(click - first) <= 1e-7) {
         if (chain.on) {
-            state.session.sketch_mode->first_point.reset();
+            sketch_mode(state.session).first_point.reset();
             chain = LineChain{};
             state.status_text = fmt::format("{}: chain ended", tool);
         } else {
@@ -87,17 +87,17 @@ void line_tool_click(SketchContext state, const SketchId& id, const PointPick& p
                                                       click, centerline, relations, start_join, end_join);
     request_rebuild(state.session);
     if (!end.found) {
-        state.session.sketch_mode->first_point.reset();
+        sketch_mode(state.session).first_point.reset();
         chain = LineChain{};
         return;
     }
     if (end_join) {
-        state.session.sketch_mode->first_point.reset();
+        sketch_mode(state.session).first_point.reset();
         chain = LineChain{};
         state.status_text = fmt::format("{}: loop closed", tool);
         return;
     }
-    state.session.sketch_mode->first_point = end.point;
+    sketch_mode(state.session).first_point = end.point;
     chain = LineChain{true, start_join ? chain.first_line : std::optional(end.entity), end.entity};
 }
 
@@ -106,7 +106,7 @@ void line_tool_click(SketchContext state, const SketchId& id, const PointPick& p
 void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
     const sketch::Sketch* sk = tool_sketch(state, id);
     if (!sk) return;
-    auto& mode = state.sketch_mode;
+    auto& mode = sketch_mode(state);
     auto& points = mode.arc_points;
     const SketchPoint click = pick.position();
     if (points.empty()) {
@@ -159,7 +159,7 @@ void arc_tool_click(SketchContext state, const SketchId& id, const PointPick& pi
 // ---- Polyline ---------------------------------------------------------------------------------
 
 void polyline_tool_click(SketchContext state, const SketchId& id, const PointPick& pick, double tolerance) {
-    auto& mode = state.sketch_mode;
+    auto& mode = sketch_mode(state);
     const SketchPoint click = pick.position();
     if (!mode.polyline_last_point) {
         mode.polyline_last_point = click;
@@ -184,13 +184,13 @@ void polyline_tool_click(SketchContext state, const SketchId& id, const PointPic
 }
 
 void clear_polyline(SketchContext state) {
-    state.sketch_mode.polyline_points.clear();
-    state.sketch_mode.polyline_picks.clear();
-    state.sketch_mode.polyline_last_point.reset();
+    sketch_mode(state).polyline_points.clear();
+    sketch_mode(state).polyline_picks.clear();
+    sketch_mode(state).polyline_last_point.reset();
 }
 
 void finish_polyline(SketchContext state, const SketchId& id) {
-    auto& mode = state.sketch_mode;
+    auto& mode = sketch_mode(state);
     const std::vector<SketchPoint> points = std::exchange(mode.polyline_points, {});
     const std::vector<sketch::SnapResult> picks = std::exchange(mode.polyline_picks, {});
     mode.polyline_last_point.reset();
@@ -204,7 +204,7 @@ void finish_polyline(SketchContext state, const SketchId& id) {
 // ---- Spline -----------------------------------------------------------------------------------
 
 void spline_tool_click(SketchContext state, const SketchId& id, const PointPick& pick) {
-    auto& points = state.sketch_mode.spline_points;
+    auto& points = sketch_mode(state).spline_points;
     const SketchPoint click = pick.position();
     if (!points.empty() && norm(click - points.back()) < 1e-9) return;
     points.push_back(click);
@@ -212,7 +212,7 @@ void spline_tool_click(SketchContext state, const SketchId& id, const PointPick&
 }
 
 void finish_spline(SketchContext state, const SketchId& id, std::optional<SketchPoint> extra) {
-    auto& stored = state.sketch_mode.spline_points;
+    auto& stored = sketch_mode(state).spline_points;
     std::vector<SketchPoint> points = std::exchange(stored, {});
     if (extra && (points.empty() || !(norm(*extra - points.back()) < 1e-9))) points.push_back(*extra);
     if (points.size() < 2) {
@@ -226,13 +226,13 @@ void finish_spline(SketchContext state, const SketchId& id, std::optional<Sketch
 }
 
 void finish_multi_click_tool(SketchContext state, const SketchId& sketch) {
-    switch (state.session.sketch_mode->active_tool) {
+    switch (sketch_mode(state.session).active_tool) {
         case SketchTool::Arc:
-            state.sketch_mode.arc_points.clear();
-            state.sketch_mode.arc_chain.reset();
+            sketch_mode(state).arc_points.clear();
+            sketch_mode(state).arc_chain.reset();
             return;
         case SketchTool::Polyline:
-            if (state.sketch_mode.polyline_points.size() < 2) clear_polyline(state);
+            if (sketch_mode(state).polyline_points.size() < 2) clear_polyline(state);
             else finish_polyline(state, sketch);
             return;
         case SketchTool::Spline: finish_spline(state, sketch, std::nullopt); return;

@@ -41,7 +41,7 @@ void begin_transform_session(SketchContext state, const SketchId& sketch, const 
     const sketch::Sketch* live = find_part_sketch(state, sketch);
     if (!live) return;
     sketch::Sketch snapshot = *live;
-    std::vector<SketchEntityId> entities = selected_entities(state.sketch_mode.sketch_selection);
+    std::vector<SketchEntityId> entities = selected_entities(sketch_mode(state).sketch_selection);
     if (entities.empty()) {
         state.status_text = "Select sketch entities first";
         return;

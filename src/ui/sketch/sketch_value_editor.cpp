@@ -14,9 +14,9 @@
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_dimension_values.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 
@@ -134,7 +134,7 @@ void dimension_editor_window(UiContext& ctx, SketchContext state, const Rect& vi
 
 bool dimension_editor_type(SketchContext state, const SketchId& sketch, const EditorKeys& keys) {
     DimensionUiState& d = sketch_tab_state(state.session).dimensions;
-    SketchModeState& m = state.sketch_mode;
+    SketchModeState& m = sketch_mode(state);
     if (keys.escape && d.editor) {
         cancel_dimension_editor(state);
         return true;
@@ -144,8 +144,8 @@ bool dimension_editor_type(SketchContext state, const SketchId& sketch, const Ed
     };
     if (!keys.text.empty()) {
         if (!d.editor && m.selected_dimension &&
-            (state.session.sketch_mode->active_tool == SketchTool::Select ||
-             state.session.sketch_mode->active_tool == SketchTool::Dimension)) {
+            (sketch_mode(state.session).active_tool == SketchTool::Select ||
+             sketch_mode(state.session).active_tool == SketchTool::Dimension)) {
             d.editor = DimensionEditor{*m.selected_dimension, {}};
             d.seed.reset();
         }

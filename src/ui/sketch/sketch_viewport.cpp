@@ -3,9 +3,12 @@
 #include "ui/sketch/sketch3d_input.h"
 #include "ui/sketch/sketch_input.h"
 #include "ui/sketch/sketch_measures.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_overlays.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
+#include "ui/state/part_context.h"
+#include "ui/state/selection.h"
 #include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
@@ -28,6 +31,24 @@ public:
     }
     [[nodiscard]] std::vector<Vec2> fit_points(const AppState& state) const override {
         return sketch_fit_points(ConstSketchContext{state});
+    }
+    [[nodiscard]] bool drag_under_way(const DocumentSession& session) const override {
+        const SketchModeState& m = sketch_mode(session);
+        return m.drag_entities.has_value() || m.box_select_active != 0;
+    }
+    [[nodiscard]] bool tool_holds_primary(const DocumentSession& session) const override {
+        return sketch_mode(session).active_tool != SketchTool::Select;
+    }
+    [[nodiscard]] bool drag_explains_status(const DocumentSession& session) const override {
+        const SketchModeState& m = sketch_mode(session);
+        return m.drag_entities && m.drag_held_still;
+    }
+    [[nodiscard]] bool picks_part_model(const DocumentSession& session) const override {
+        return sketch_mode(session).project_geometry.has_value();
+    }
+    void part_model_clicked(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) override {
+        const bool repairing = sketch_mode(state.active_session()).project_geometry->mode == 1;
+        project_geometry_pick(PartContext{state}, items, shift, ctrl, repairing);
     }
 };
 

@@ -20,7 +20,6 @@
 #include "ui/state/parked_tab_commands.h"
 #include "ui/state/session_results.h"
 #include "ui/state/session_services.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/state/tab_drawing.h"
 #include "ui/state/tab_in_context.h"
 #include "ui/worker/rebuild_worker.h"
@@ -120,7 +119,7 @@ SessionHeld& SessionHeld::operator=(SessionHeld&& other) noexcept {
     return *this;
 }
 
-DocumentSession::DocumentSession() : sketch_mode(std::make_unique<SketchModeState>()) {}
+DocumentSession::DocumentSession() = default;
 // Only the record that still runs the tab's worker is the tab: a record moved from keeps the
 // session number but not the thread, nor its mode states, and is only assigned to or dropped.
 // The worker lives on the heap of the base, which goes after every member here: it is stopped

@@ -156,7 +156,6 @@ struct FlatPatternDisplay {
 
 // Held through pointers, so that what they hold (the modes' large kept state) stays out of this
 // header, which nearly every interface unit reads; the units that use one include its header.
-struct SketchModeState;    // ui/state/sketch_mode_state.h
 struct ParkedTabCommands;  // ui/state/parked_tab_commands.h
 
 struct PreviewDisplay;         // ui/state/session_results.h
@@ -247,10 +246,8 @@ struct DocumentSession : SessionHeld {
     UuidBytes instance_key{};
     EditorMode editor_mode = EditorMode::Part;
     std::optional<SketchId> active_sketch;
-    // ---- sketch mode (sketch_mode_state.h): the tool, its input under way, the rest. The mode
-    // states are held through pointers, never null, so that their headers stay out of this one;
-    // the units that work in a mode include its header.
-    std::unique_ptr<SketchModeState> sketch_mode;
+    // ---- sketch mode: the tool, its input under way and the rest are the sketch wing's, in its
+    // slot (`wings`)
     DisplayMode display_mode = DisplayMode::ShadedWithEdges;
     Camera camera = default_camera();
     ToolMemory tool_memory;

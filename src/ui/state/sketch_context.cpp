@@ -7,7 +7,6 @@ namespace cad::ui {
 template <bool Const>
 BasicSketchContext<Const>::BasicSketchContext(Ref<AppState> state)
     : session(state.active_session()),
-      sketch_mode(*state.active_session().sketch_mode),
       part_mode(*state.part_mode),
       status_text(state.status_text),
       pick_filter(state.pick_filter),

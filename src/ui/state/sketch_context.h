@@ -1,12 +1,12 @@
 #pragma once
 // What a function of sketch mode reaches: the tab (the part and its history, the sketch open, the
-// camera, the active tool, the tab's selection), sketch mode's kept state, the status line, the
-// pick filter the user chose, the theme its panels are drawn in, part mode's shared state (the open
-// page's profile step and Hole Wizard step that wait on the sketch, the tree's current row), the hooks
-// that tell whether a page is open, the two view facts it reads (the command palette is open,
-// sketches are shown) and the sketch wing's slot of the live tab (the New Sketch on Offset Plane
-// window it opens, ui/sketch/sketch_live_tab_state.h); nothing else of the
-// application: the other tabs, the settings, the chrome's other windows and prompts and the other
+// camera, the active tool, the tab's selection, and the tab's slot where the sketch wing keeps
+// sketch mode's state), the status line, the pick filter the user chose, the theme its panels are
+// drawn in, part mode's shared state (the open page's profile step and Hole Wizard step that wait
+// on the sketch, the tree's current row), the hooks that tell whether a page is open, the two view
+// facts it reads (the command palette is open, sketches are shown) and the sketch wing's slot of
+// the live tab (the New Sketch on Offset Plane window it opens, ui/sketch/sketch_live_tab_state.h);
+// nothing else of the application: the other tabs, the settings, the chrome's other windows and prompts and the other
 // modes' state stay out of reach.
 //
 // A context is a few references, passed by value. It is made from the application state where
@@ -29,7 +29,6 @@ struct AppState;                       // app_state.h
 struct DocumentSession;                // document_session.h
 struct EditTargetHooks;                // edit_target_hooks.h
 struct PartModeState;                  // part_mode_state.h
-struct SketchModeState;                // sketch_mode_state.h
 class WingSlot;                        // wing_slot.h
 enum class PickFilter : std::uint8_t;  // selection_item.h
 enum class ThemeMode : std::uint8_t;   // ui_settings.h
@@ -40,7 +39,6 @@ struct BasicSketchContext {
     using Ref = ContextRef<Const, T>;
 
     Ref<DocumentSession> session;  // the active tab
-    Ref<SketchModeState> sketch_mode;
     Ref<PartModeState> part_mode;
     Ref<std::string> status_text;  // the status line, AppState::status_text
     Ref<PickFilter> pick_filter;   // AppState::pick_filter
@@ -56,7 +54,6 @@ struct BasicSketchContext {
     requires(Const && !Writer) BasicSketchContext(
         const BasicSketchContext<Writer>& context)  // NOLINT: a writer passes its context to a reader
         : session(context.session),
-          sketch_mode(context.sketch_mode),
           part_mode(context.part_mode),
           status_text(context.status_text),
           pick_filter(context.pick_filter),

@@ -6,7 +6,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/box_selection.h"
 #include "ui/view3d/feature_markers.h"
 #include "ui/view3d/hover.h"
@@ -46,22 +45,21 @@ bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool s
 
 namespace {
 
-// A click while Project Geometry runs in the open sketch picks the model edges and faces to
-// project, and nothing else: no page box, profile command or side prompt takes it.
-void project_geometry_click(AppState& state, std::span<const SceneInstance> instances, Pos2 at,
+// A click while a mode above the part picks the part's model for a command of its own (Project
+// Geometry in the open sketch) is that command's, and nothing else's: no page box, profile
+// command or side prompt takes it.
+bool mode_takes_model_click(AppState& state, std::span<const SceneInstance> instances, Pos2 at,
                             const PartPointerInput& in) {
+    ViewportMode& shown = viewport_mode(state.active_session().editor_mode);
+    if (!shown.picks_part_model(state.active_session())) return false;
     std::vector<SelectionItem> items;
     if (auto item = pick_part_item(ConstViewContext{state}, instances, at, in.view_size)) items.push_back(*item);
-    project_geometry_pick(PartContext{state}, items, in.shift, in.ctrl,
-                          state.active_session().sketch_mode->project_geometry->mode == 1);
+    shown.part_model_clicked(state, items, in.shift, in.ctrl);
+    return true;
 }
 
 void click_at(AppState& state, std::span<const SceneInstance> instances, Pos2 at, const PartPointerInput& in) {
-    if (state.active_session().editor_mode == EditorMode::Sketch &&
-        state.active_session().sketch_mode->project_geometry) {
-        project_geometry_click(state, instances, at, in);
-        return;
-    }
+    if (mode_takes_model_click(state, instances, at, in)) return;
     // A plain click on a button of the selection toolbar runs its command; the bar lets the other
     // clicks through to the model.
     if (!in.shift && !in.ctrl) {

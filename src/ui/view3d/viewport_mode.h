@@ -84,9 +84,16 @@ public:
     // Another mode's model has the view this frame: what the mode keeps of the pointer over its
     // own goes (the part: the feature handle under the pointer).
     virtual void pointer_elsewhere(DocumentSession& /*session*/) {}
-    // A drag of the mode's own holds the pointer: no navigation, and another frame while it lasts
-    // (the part: a feature handle's drag).
+    // A drag of the mode's own holds the pointer: no navigation (the part: a feature handle's drag,
+    // which also asks for another frame while it lasts; the sketch: a drag or selection box of the
+    // Select tool).
     [[nodiscard]] virtual bool drag_under_way(const DocumentSession& /*session*/) const { return false; }
+    // A tool of the mode keeps the primary button for itself: a press draws instead of selecting
+    // (the sketch: every tool but Select).
+    [[nodiscard]] virtual bool tool_holds_primary(const DocumentSession& /*session*/) const { return false; }
+    // The mode's drag left on the status line why it moves nothing, and navigation leaves that
+    // standing (the sketch: a drag of fixed or fully defined geometry).
+    [[nodiscard]] virtual bool drag_explains_status(const DocumentSession& /*session*/) const { return false; }
     // A value box of the mode's hangs in the view, keeping the pointer from navigating it (the
     // part: the value box of a feature handle).
     [[nodiscard]] virtual bool value_box_open(const DocumentSession& /*session*/) const { return false; }
@@ -115,6 +122,13 @@ public:
     [[nodiscard]] virtual std::uint64_t measure_input_hash(const DocumentSession& /*session*/) const { return 0; }
 
     // ---- picks on the part's model (the part)
+    // The part's model takes the view's picks while this mode is shown, for a command of the mode
+    // (the sketch: Project Geometry's sources).
+    [[nodiscard]] virtual bool picks_part_model(const DocumentSession& /*session*/) const { return false; }
+    // A click on the part's model while this mode picks it: the items hit, none when it missed,
+    // with the modifier keys.
+    virtual void part_model_clicked(AppState& /*state*/, std::span<const SelectionItem> /*items*/, bool /*shift*/,
+                                    bool /*ctrl*/) {}
     // The filter a command or page of the mode asks the view's picks for; none: the user's.
     [[nodiscard]] virtual std::optional<PickFilter> commanded_pick_filter(ConstViewContext /*view*/) const {
         return std::nullopt;

@@ -19,7 +19,6 @@
 #include "ui/state/selection.h"
 #include "ui/state/session_results.h"
 #include "ui/state/session_services.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/state/tab_in_context.h"
 #include "ui/view3d/box_selection.h"
 #include "ui/view3d/explorer_geometry.h"
@@ -527,16 +526,14 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
                                     viewport_mode(EditorMode::Part).drag_under_way(state.active_session());
     // Sketch mode: a drag or selection box of the Select tool holds the pointer; a drawing tool
     // keeps the primary button for itself.
-    nav.interaction_holds_pointer = nav.interaction_holds_pointer ||
-                                    state.active_session().sketch_mode->drag_entities.has_value() ||
-                                    state.active_session().sketch_mode->box_select_active != 0;
-    nav.sketch_tool_active = state.active_session().sketch_mode->active_tool != SketchTool::Select;
+    nav.interaction_holds_pointer =
+        nav.interaction_holds_pointer || viewport_mode(EditorMode::Sketch).drag_under_way(state.active_session());
+    nav.sketch_tool_active = viewport_mode(EditorMode::Sketch).tool_holds_primary(state.active_session());
     const NavigationStep step = navigation_step(nav, state.middle_drag_latch);
     state.middle_drag_latch = step.latch;
     apply_navigation(state.active_session().camera, step, rect.size());
     // A sketch drag that can move nothing leaves its reason on the status line.
-    const bool held_still =
-        state.active_session().sketch_mode->drag_entities && state.active_session().sketch_mode->drag_held_still;
+    const bool held_still = viewport_mode(EditorMode::Sketch).drag_explains_status(state.active_session());
     if (!held_still) update_activity_status(state.status_text, step.activity);
     if (response.hovered) set_cursor(viewport_cursor(step.activity, overlays.over_controls() || over_explorer));
 
@@ -562,8 +559,7 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
     frame.activity = step.activity;
     // Project Geometry picks the model's edges and faces from inside the sketch.
     const bool picks_model = state.active_session().editor_mode == EditorMode::Part ||
-                             (state.active_session().editor_mode == EditorMode::Sketch &&
-                              state.active_session().sketch_mode->project_geometry);
+                             viewport_mode(state.active_session().editor_mode).picks_part_model(state.active_session());
     if (picks_model) {
         const ButtonFrame& primary = in.button(PointerButton::Primary);
         const Modifiers& keys = in.modifiers();

@@ -17,10 +17,10 @@
 #include "ui/commands/command_availability.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -123,7 +123,7 @@ TEST_F(Executor, OnASheetTheSketchSelectCenterlineAndDimensionChooseTheSheetsToo
     mode.working.views.push_back(DrawingView{});
     mode.working.views.back().id = ViewId{1};
     mode.working.sheet.layers.push_back(Layer{"VISIBLE", {}});
-    const SketchTool sketch_tool = tab.sketch_mode->active_tool;
+    const SketchTool sketch_tool = sketch_mode(tab).active_tool;
     const struct {
         SketchTool tool;
         DrawingToolKind chosen;
@@ -139,7 +139,7 @@ TEST_F(Executor, OnASheetTheSketchSelectCenterlineAndDimensionChooseTheSheetsToo
         EXPECT_EQ(mode.active_tool, c.chosen) << static_cast<int>(c.tool);
         EXPECT_FALSE(mode.angular_first_edge) << "a tool change clears the pending picks";
     }
-    EXPECT_EQ(tab.sketch_mode->active_tool, sketch_tool) << "no sketch is being edited";
+    EXPECT_EQ(sketch_mode(tab).active_tool, sketch_tool) << "no sketch is being edited";
     // Any other sketch tool means nothing on a sheet.
     mode.active_tool = DrawingToolKind::Note;
     dispatch_app_command(state, command::sketch_tool(SketchTool::Line));

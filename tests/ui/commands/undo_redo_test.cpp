@@ -22,11 +22,11 @@
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
 #include "ui/part/profile_commands.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/state/status_texts.h"
 
 namespace cad::ui {
@@ -65,7 +65,7 @@ TEST_F(UndoRedo, ToolInputBetweenClicksEndsOnlyWithAStep) {
     const SketchId sketch3d =
         undo_new_3d_sketch(state.active_session().part_history(), state.active_session().part, "3DSketch1");
     // Nothing left to redo; the undo list holds the two sketches.
-    SketchModeState& m = *state.active_session().sketch_mode;
+    SketchModeState& m = sketch_mode(state.active_session());
     SketchTabState& tab = sketch_tab_state(state.active_session());
 
     state.active_session().editor_mode = EditorMode::Sketch;
@@ -191,12 +191,12 @@ TEST_F(UndoRedo, AnOpenProjectGeometrySessionIsAllTheKeyTakesBack) {
     undo_change_units(state.active_session().part_history(), state.active_session().part, UnitSystem::Inches);
     for (auto step : {cmd_undo, cmd_redo}) {
         if (step == cmd_redo) cmd_undo(state);  // the units change, to redo
-        state.active_session().sketch_mode->project_geometry =
+        sketch_mode(state.active_session()).project_geometry =
             ProjectGeometrySession{.sketch = sketch, .projected = std::nullopt};
         const UnitSystem units = state.active_session().part.units;
         const std::size_t undo_len = state.active_session().part_history().undo_entries.size();
         step(state);
-        EXPECT_FALSE(state.active_session().sketch_mode->project_geometry);
+        EXPECT_FALSE(sketch_mode(state.active_session()).project_geometry);
         EXPECT_EQ(state.status_text, "Project Geometry cancelled");
         EXPECT_EQ(state.active_session().part.units, units) << "no edit was stepped over";
         EXPECT_EQ(state.active_session().part_history().undo_entries.size(), undo_len);

@@ -23,11 +23,11 @@
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_model.h"
 #include "ui/part/tree_rows.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -223,10 +223,10 @@ TEST_F(TreeState, EnterAcceptsOnlyWhenTheGatesAllow) {
         state.status_text.clear();
         state.active_session().editor_mode = c.mode;
         state.part_mode->panel_edit.project_geometry.reset();
-        state.active_session().sketch_mode->project_geometry.reset();
+        sketch_mode(state.active_session()).project_geometry.reset();
         if (c.project_geometry) {
             state.part_mode->panel_edit.project_geometry = PanelEditState::ProjectGeometryMode{};
-            state.active_session().sketch_mode->project_geometry = ProjectGeometrySession{};
+            sketch_mode(state.active_session()).project_geometry = ProjectGeometrySession{};
         }
         accept_on_enter(state, c.gate, c.keyboard_taken);
         const int accepted = state.status_text.empty() ? 0 : 1;

@@ -35,12 +35,12 @@
 #include "ui/commands/undo_redo.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/pm_command.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/state/worker_results.h"
 #include "ui/view3d/pointer_routing.h"
 #include "ui/view3d/viewport_panel.h"
@@ -375,7 +375,7 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         }
         if (c.kind == Kind::HoleWizard && c.consumed) {
             EXPECT_TRUE(state.active_session().selection.empty());
-            EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Point);
+            EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Point);
             EXPECT_TRUE(hole_positions_mode(*state.part_mode));
         }
     }
@@ -611,7 +611,7 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     ASSERT_TRUE(step());
     EXPECT_TRUE(step()->created);
     EXPECT_EQ(step()->start_revision, start);
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Point);
+    EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Point);
     EXPECT_EQ(state.status_text, "Hole positions: add centers or use Smart Dimension, then finish");
     EXPECT_EQ(count_sketch_points(state.active_session().part, SketchId{}), 0u);
 }

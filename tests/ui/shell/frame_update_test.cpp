@@ -18,9 +18,9 @@
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 #include "ui/shell/window_title.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_mode_state.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -360,8 +360,8 @@ TEST_F(FrameKeys, DeleteInASketchDeletesOnce) {
     app.state.active_session().editor_mode = EditorMode::Sketch;
     app.state.active_session().active_sketch = id;
     frame();
-    app.state.active_session().sketch_mode->sketch_selection = {line};
-    app.state.active_session().sketch_mode->selected_dimension = radius;
+    sketch_mode(app.state.active_session()).sketch_selection = {line};
+    sketch_mode(app.state.active_session()).selected_dimension = radius;
     const std::size_t steps = app.state.active_session().part_history().undo_entries.size();
     ui.key(Key::Delete);
     frame();

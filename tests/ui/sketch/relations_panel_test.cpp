@@ -90,12 +90,12 @@ TEST_F(RelationsPanel, ReplaceKeepsTheRelationsIdOrRefuses) {
     const PointRef pp{p, PointRoleKind::Position}, qq{q, PointRoleKind::Position};
     const ConstraintId h = sketch::add_constraint(sk(), sketch::Horizontal{pp, qq});
     solve();
-    state.active_session().sketch_mode->selected_relation = h;
+    sketch_mode(state.active_session()).selected_relation = h;
     const sketch::Constraint vertical = sketch::Vertical{pp, qq};
     replace_relation(SketchContext{state}, id, {h, vertical});
     EXPECT_EQ(state.status_text, "Relation replaced");
     EXPECT_EQ(sk().constraints.at(h), vertical);
-    EXPECT_EQ(state.active_session().sketch_mode->selected_relation, h);
+    EXPECT_EQ(sketch_mode(state.active_session()).selected_relation, h);
     EXPECT_NEAR(std::get<sketch::Point>(sk().entities.at(p).geo).pos[0],
                 std::get<sketch::Point>(sk().entities.at(q).geo).pos[0], 1e-6);
     ASSERT_EQ(undo_steps(), 1u);
@@ -241,7 +241,7 @@ TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
     EXPECT_TRUE(node("No constraints in this sketch."));
     EXPECT_FALSE(node("Show all relations"));
 
-    state.active_session().sketch_mode->sketch_selection = {a, b};
+    sketch_mode(state.active_session()).sketch_selection = {a, b};
     frame();
     EXPECT_TRUE(node("No constraints on the current selection."));
     EXPECT_TRUE(node("Show all relations"));
@@ -257,7 +257,7 @@ TEST_F(RelationsPanelFrame, ParallelFromItsButtonListsTheNewRow) {
 
     ASSERT_TRUE(ui.request_click("Show all relations"));
     frame();
-    EXPECT_TRUE(state.active_session().sketch_mode->sketch_selection.empty());
+    EXPECT_TRUE(sketch_mode(state.active_session()).sketch_selection.empty());
     ASSERT_TRUE(ui.request_click("Delete relation " + row));
     frame();
     EXPECT_TRUE(sk().constraints.empty());
@@ -347,7 +347,7 @@ TEST(OtherRelations, ListsWhatDoesNotApplyInItsOwnOrder) {
 TEST_F(RelationsPanelFrame, OtherRelationsAreDisabledAndSayWhatTheyNeed) {
     const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}});
     solve();
-    state.active_session().sketch_mode->sketch_selection = {a};
+    sketch_mode(state.active_session()).sketch_selection = {a};
     frame();
     ASSERT_TRUE(node("Horizontal"));
     EXPECT_FALSE(node("Horizontal")->disabled);
@@ -365,7 +365,7 @@ TEST_F(RelationsPanelFrame, OtherRelationsAreDisabledAndSayWhatTheyNeed) {
 TEST_F(RelationsPanelFrame, RevolveAxisMarkedAndCleared) {
     const SketchEntityId axis = add(sketch::Line{{0, -10}, {0, 10}}, true);
     solve();
-    state.active_session().sketch_mode->sketch_selection = {axis};
+    sketch_mode(state.active_session()).sketch_selection = {axis};
     frame();
     EXPECT_TRUE(node("Revolve axis"));
     ASSERT_TRUE(ui.request_click("Mark as Axis"));

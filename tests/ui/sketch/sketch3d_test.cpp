@@ -18,9 +18,9 @@
 #include "ui/sketch/sketch3d_panel.h"
 #include "ui/sketch/sketch3d_placement.h"
 #include "ui/sketch/sketch_commands.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_overlays.h"
 #include "ui/sketch/sketch_tab_state.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -52,14 +52,14 @@ TEST_F(BadgeTest, SameKindOnOneSpotSharesABadgeAndClicksCycleThroughIt) {
     std::vector<ConstraintId> picked;
     for (int i = 0; i < 4; ++i) {
         select_badge_relation(SketchContext{state}, sk(), *shared);
-        picked.push_back(*state.active_session().sketch_mode->selected_relation);
+        picked.push_back(*sketch_mode(state.active_session()).selected_relation);
         if (i == 1) {
             EXPECT_NE(state.status_text.find("(2 of 3 on this badge; click it again for the next)"), std::string::npos)
                 << state.status_text;
         }
     }
     EXPECT_EQ(picked, (std::vector{sorted[0], sorted[1], sorted[2], sorted[0]}));
-    EXPECT_TRUE(state.active_session().sketch_mode->sketch_selection.empty());
+    EXPECT_TRUE(sketch_mode(state.active_session()).sketch_selection.empty());
     EXPECT_NE(state.status_text.find(" \u2014 the two lines keep the same direction. Delete removes it"),
               std::string::npos);
 }
@@ -177,7 +177,7 @@ TEST_F(BadgeTest, ABadgeDrawsItsGlyphAsTheRelationListDoes) {
 TEST_F(BadgeTest, InAFrameHoverExplainsAndClicksSelectOrRelease) {
     const SketchEntityId line = add(sketch::Line{{-40, 0}, {40, 0}}, false, true);
     const ConstraintId level = relate(sketch::Horizontal{{line, PointRoleKind::Start}, {line, PointRoleKind::End}});
-    state.active_session().sketch_mode->sketch_selection = {line};
+    sketch_mode(state.active_session()).sketch_selection = {line};
     TestUi ui(true, {400, 200});
     RecordingPainter painter;
     bool took = false;
@@ -185,7 +185,7 @@ TEST_F(BadgeTest, InAFrameHoverExplainsAndClicksSelectOrRelease) {
         took = relation_badges_step(ctx, painter, SketchContext{state}, test::kSketchView, Plane::xy(), id);
     };
     // The relation badge at (191, 90), the fixed one at (209, 90) (see above).
-    state.active_session().sketch_mode->active_tool = SketchTool::Line;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Line;
     state.status_text = "before";
     ui.move({191, 90});
     ui.frame(step);
@@ -193,20 +193,20 @@ TEST_F(BadgeTest, InAFrameHoverExplainsAndClicksSelectOrRelease) {
     EXPECT_TRUE(took);
     EXPECT_EQ(state.status_text, "before") << "only the Select tool explains in the status line";
 
-    state.active_session().sketch_mode->active_tool = SketchTool::Select;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Select;
     ui.frame(step);
     EXPECT_EQ(state.status_text,
               "Horizontal \u2014 the line stays level with the sketch X axis. Click to select, Delete to remove");
     ui.click({191, 90}, step);
-    EXPECT_EQ(state.active_session().sketch_mode->selected_relation, level);
-    EXPECT_TRUE(state.active_session().sketch_mode->sketch_selection.empty());
+    EXPECT_EQ(sketch_mode(state.active_session()).selected_relation, level);
+    EXPECT_TRUE(sketch_mode(state.active_session()).sketch_selection.empty());
     const std::string suffix = " \u2014 the line stays level with the sketch X axis. Delete removes it";
     ASSERT_GE(state.status_text.size(), suffix.size());
     EXPECT_EQ(state.status_text.substr(state.status_text.size() - suffix.size()), suffix);
 
     ui.click({209, 90}, step);
     EXPECT_FALSE(sk().entities.at(line).fixed);
-    EXPECT_FALSE(state.active_session().sketch_mode->selected_relation) << "releasing clears the selected relation";
+    EXPECT_FALSE(sketch_mode(state.active_session()).selected_relation) << "releasing clears the selected relation";
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "unfix");
     EXPECT_EQ(state.status_text, "Released 1 entity");
@@ -216,7 +216,7 @@ TEST_F(BadgeTest, InAFrameHoverExplainsAndClicksSelectOrRelease) {
     ui.frame(step);
     ASSERT_TRUE(ui.request_click("Horizontal relation badge"));
     ui.frame(step);
-    EXPECT_EQ(state.active_session().sketch_mode->selected_relation, level);
+    EXPECT_EQ(sketch_mode(state.active_session()).selected_relation, level);
 }
 
 }  // namespace

@@ -28,12 +28,12 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_live_tab_state.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_command.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -634,10 +634,10 @@ TEST_F(SketchCommands, AFilterChangeDuringADragPutsTheSketchBack) {
     const SketchId sketch = add_sketch_named("Sketch1");
     enter_sketch_mode(SketchContext{state}, sketch);
     const sketch::Sketch before = state.active_session().part.sketches.at(sketch).sketch;
-    state.active_session().sketch_mode->sketch_snapshot = std::make_pair(sketch, before);
+    sketch_mode(state.active_session()).sketch_snapshot = std::make_pair(sketch, before);
     sketch::add_corner_rectangle(state.active_session().part.sketches.at(sketch).sketch, {0, 0}, {10, 5});
     set_pick_filter(SketchContext{state}, PickFilter::Edges);
-    EXPECT_FALSE(state.active_session().sketch_mode->sketch_snapshot);
+    EXPECT_FALSE(sketch_mode(state.active_session()).sketch_snapshot);
     EXPECT_EQ(state.active_session().part.sketches.at(sketch).sketch, before);
     EXPECT_EQ(steps(), 0u);
 }

@@ -34,8 +34,8 @@ using sketch::PointRoleKind;
 class ContextToolbarTest : public test::SketchModeTest {
 protected:
     std::vector<A> actions(std::vector<SketchSelectionItem> items) {
-        state.active_session().sketch_mode->sketch_selection = std::move(items);
-        return context_toolbar_actions(sk(), state.active_session().sketch_mode->sketch_selection);
+        sketch_mode(state.active_session()).sketch_selection = std::move(items);
+        return context_toolbar_actions(sk(), sketch_mode(state.active_session()).sketch_selection);
     }
     std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
 };
@@ -132,7 +132,7 @@ TEST(ContextToolbarFade, OpacityByDistance) {
 TEST_F(ContextToolbarTest, ActionsEditTheSketchOneStepEach) {
     const SketchEntityId line = add(sketch::Line{{0, 0}, {10, 3}});
     const SketchEntityId circle = add(sketch::Circle{{20, 0}, 4});
-    state.active_session().sketch_mode->sketch_selection = {line};
+    sketch_mode(state.active_session()).sketch_selection = {line};
     run_context_action(state, id, A::Fix);
     EXPECT_TRUE(sk().entities.at(line).fixed);
     run_context_action(state, id, A::Construction);
@@ -140,11 +140,11 @@ TEST_F(ContextToolbarTest, ActionsEditTheSketchOneStepEach) {
     EXPECT_EQ(steps(), 2u);
 
     // Radius on a point item does nothing.
-    state.active_session().sketch_mode->sketch_selection = {PointRef{circle, PointRoleKind::Center}};
+    sketch_mode(state.active_session()).sketch_selection = {PointRef{circle, PointRoleKind::Center}};
     run_context_action(state, id, A::Radius);
     EXPECT_EQ(steps(), 2u);
 
-    state.active_session().sketch_mode->sketch_selection = {circle};
+    sketch_mode(state.active_session()).sketch_selection = {circle};
     run_context_action(state, id, A::Diameter);
     EXPECT_EQ(steps(), 3u);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "add dimension");
@@ -159,9 +159,9 @@ TEST_F(ContextToolbarTest, ActionsEditTheSketchOneStepEach) {
 
 TEST_F(ContextToolbarTest, ShownOnlyWithTheSelectToolAndNothingUnderWay) {
     EXPECT_TRUE(context_toolbar_allowed(ConstSketchContext{state}));
-    state.active_session().sketch_mode->active_tool = SketchTool::Line;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Line;
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
-    state.active_session().sketch_mode->active_tool = SketchTool::Select;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Select;
     state.command_palette_open = true;
     EXPECT_FALSE(context_toolbar_allowed(ConstSketchContext{state}));
     state.command_palette_open = false;
@@ -205,7 +205,7 @@ TEST(ContextToolbarWidget, NamesItsButtonsAndReportsTheClickedOne) {
 
 TEST_F(ContextToolbarTest, InTheFrameAClickRunsTheButtonOnceAndPutsTheToolbarAway) {
     const SketchEntityId line = add(sketch::Line{{-40, 0}, {40, 0}});
-    state.active_session().sketch_mode->sketch_selection = {line};
+    sketch_mode(state.active_session()).sketch_selection = {line};
     TestUi ui(true, {400, 200});
     std::optional<Rect> shown;
     const auto step = [&](UiContext& ctx) {
@@ -233,7 +233,7 @@ TEST_F(ContextToolbarTest, InTheFrameAClickRunsTheButtonOnceAndPutsTheToolbarAwa
 
     // Another selection brings it back, now offering Unfix.
     const SketchEntityId other = add(sketch::Line{{-40, 30}, {40, 30}}, false, true);
-    state.active_session().sketch_mode->sketch_selection = {other};
+    sketch_mode(state.active_session()).sketch_selection = {other};
     ui.frame(step);
     ASSERT_TRUE(shown);
     EXPECT_NE(ui.access().find_by_label("Unfix"), nullptr);

@@ -26,10 +26,10 @@ protected:
     void SetUp() override {
         SketchModeTest::SetUp();
         line = add(sketch::Line{{0, 0}, {40, 0}});
-        state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
+        sketch_mode(state.active_session()).active_tool = SketchTool::Dimension;
         dimension_tool_click(SketchContext{state}, id, {20, 0}, 0.5, {});
         dimension_tool_click(SketchContext{state}, id, {20, 20}, 0.5, {});
-        dimension = *state.active_session().sketch_mode->selected_dimension;
+        dimension = *sketch_mode(state.active_session()).selected_dimension;
         placed = steps();
     }
     void run(UiContext& ctx) {
@@ -119,20 +119,20 @@ TEST_F(DimensionEditorFrames, EscapeClosesOnlyTheEditor) {
     frames(2);
     EXPECT_FALSE(d().editor);
     EXPECT_EQ(state.status_text, "Dimension input cancelled");
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Dimension);
+    EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Dimension);
     EXPECT_EQ(steps(), placed);
     EXPECT_NEAR(length(), 40, 1e-9);
 }
 
 TEST_F(DimensionEditorFrames, ALabelClickSelectsAndASecondOpensTheEditor) {
     cancel_transient_edits(SketchContext{state});
-    state.active_session().sketch_mode->selected_dimension.reset();
-    state.active_session().sketch_mode->active_tool = SketchTool::Select;
+    sketch_mode(state.active_session()).selected_dimension.reset();
+    sketch_mode(state.active_session()).active_tool = SketchTool::Select;
     frame();
     ASSERT_TRUE(d().label_rects.contains(dimension));
     const Pos2 at = d().label_rects.at(dimension).center();
     click(at);
-    EXPECT_EQ(state.active_session().sketch_mode->selected_dimension, dimension);
+    EXPECT_EQ(sketch_mode(state.active_session()).selected_dimension, dimension);
     EXPECT_FALSE(d().editor);
     click(at);
     ASSERT_TRUE(d().editor);
@@ -141,7 +141,7 @@ TEST_F(DimensionEditorFrames, ALabelClickSelectsAndASecondOpensTheEditor) {
 
 TEST_F(DimensionEditorFrames, ADraggedLabelLandsAsOneStepAndEscapePutsItBack) {
     cancel_transient_edits(SketchContext{state});
-    state.active_session().sketch_mode->active_tool = SketchTool::Select;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Select;
     frame();
     const Vec2 stored = sk().label_offsets.at(dimension);
     const Pos2 at = d().label_rects.at(dimension).center();

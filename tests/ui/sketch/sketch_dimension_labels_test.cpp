@@ -9,8 +9,8 @@
 
 #include "sketch_fixture.h"
 #include "support/fixed_ids.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {

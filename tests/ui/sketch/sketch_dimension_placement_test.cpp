@@ -30,7 +30,7 @@ class DimensionPlacement : public test::SketchModeTest {
 protected:
     void SetUp() override {
         SketchModeTest::SetUp();
-        state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
+        sketch_mode(state.active_session()).active_tool = SketchTool::Dimension;
     }
     void click(Vec2 p, DimensionModifiers keys = {}) { dimension_tool_click(SketchContext{state}, id, p, 0.5, keys); }
     std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
@@ -40,7 +40,7 @@ protected:
             if (sketch::is_dimension(c)) out.push_back(c);
         return out;
     }
-    SketchModeState& m() { return *state.active_session().sketch_mode; }
+    SketchModeState& m() { return sketch_mode(state.active_session()); }
     SketchTabState& tab() { return sketch_tab_state(state.active_session()); }
 };
 

@@ -137,10 +137,10 @@ protected:
     }
     // Places the length of a line with its label above it; the new dimension.
     ConstraintId dimension_line(const SketchEntityId& l, Vec2 on, Vec2 label) {
-        state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
+        sketch_mode(state.active_session()).active_tool = SketchTool::Dimension;
         dimension_tool_click(SketchContext{state}, id, on, 0.5, {});
         dimension_tool_click(SketchContext{state}, id, label, 0.5, {});
-        return *state.active_session().sketch_mode->selected_dimension;
+        return *sketch_mode(state.active_session()).selected_dimension;
         (void)l;
     }
     std::string label_of(const ConstraintId& d) {

@@ -88,8 +88,8 @@ TEST_F(SketchDragTest, PointDragRecordsOneEditStep) {
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "edit sketch");
     EXPECT_NEAR(line(a).end[0], 60, 1e-6);
     EXPECT_NEAR(line(b).start[0], 60, 1e-6);
-    EXPECT_FALSE(state.active_session().sketch_mode->drag_entities);
-    EXPECT_FALSE(state.active_session().sketch_mode->sketch_snapshot);
+    EXPECT_FALSE(sketch_mode(state.active_session()).drag_entities);
+    EXPECT_FALSE(sketch_mode(state.active_session()).sketch_snapshot);
 
     ASSERT_TRUE(undo(state.active_session().part_history(), state.active_session().part));
     EXPECT_EQ(sk().entities, before.entities) << "one undo takes the whole drag back";
@@ -134,14 +134,14 @@ TEST_F(SketchDragTest, EntityDragMovesAndSelects) {
     EXPECT_NEAR(norm(line(a).start - Vec2{10, 40}), 0.0, 1e-9);
     EXPECT_NEAR(norm(line(a).end - Vec2{50, 40}), 0.0, 1e-9);
     EXPECT_EQ(undo_steps(), 1u);
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, (std::vector<SketchSelectionItem>{a}));
+    EXPECT_EQ(sketch_mode(state.active_session()).sketch_selection, (std::vector<SketchSelectionItem>{a}));
 
     state.pick_filter = PickFilter::Vertices;
     press({30, 40});
-    EXPECT_FALSE(state.active_session().sketch_mode->drag_entities) << "Vertices: the middle of a line starts a box";
-    EXPECT_EQ(state.active_session().sketch_mode->box_select_active, 1u);
+    EXPECT_FALSE(sketch_mode(state.active_session()).drag_entities) << "Vertices: the middle of a line starts a box";
+    EXPECT_EQ(sketch_mode(state.active_session()).box_select_active, 1u);
     release({50, 60});
-    EXPECT_EQ(state.active_session().sketch_mode->box_select_active, 0u);
+    EXPECT_EQ(sketch_mode(state.active_session()).box_select_active, 0u);
 }
 
 TEST_F(SketchDragTest, CancelledDragsLeaveTheSketchAsItWas) {
@@ -186,7 +186,7 @@ TEST_F(SketchDragTest, LongChainFollowsThePointer) {
     move_sketch_drag(SketchContext{state}, id, to);
     const Vec2 now = *sketch::entity_point_by_role(sk().entities.at(w.dragged.entity).geo, w.dragged.role);
     EXPECT_LT(norm(now - to), 1e-6);
-    EXPECT_TRUE(state.active_session().sketch_mode->drag_moved);
+    EXPECT_TRUE(sketch_mode(state.active_session()).drag_moved);
 }
 
 }  // namespace

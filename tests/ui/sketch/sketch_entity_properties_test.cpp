@@ -47,7 +47,7 @@ protected:
 TEST_F(SketchEntityProperties, SectionsAppearOnceAndOnlyInSketchMode) {
     const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}}), b = add(sketch::Line{{0, 5}, {10, 7}});
     (void)sketch::solve_sketch_after_edit(sk());
-    state.active_session().sketch_mode->sketch_selection = {a, b};
+    sketch_mode(state.active_session()).sketch_selection = {a, b};
     frame();
     EXPECT_EQ(count("Add Relations"), 1u);
     EXPECT_EQ(count("Parallel"), 1u);
@@ -65,7 +65,7 @@ TEST_F(SketchEntityProperties, RevolveAxisRowsNeedAConstructionLineOrAnAxis) {
     const SketchEntityId plain = add(sketch::Line{{0, 0}, {10, 0}});
     const SketchEntityId axis = add(sketch::Line{{0, -10}, {0, 10}}, true);
     (void)sketch::solve_sketch_after_edit(sk());
-    state.active_session().sketch_mode->sketch_selection = {plain};
+    sketch_mode(state.active_session()).sketch_selection = {plain};
     frame();
     EXPECT_FALSE(shown("Revolve axis"));
 

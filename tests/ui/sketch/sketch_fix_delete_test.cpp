@@ -36,7 +36,7 @@ protected:
     std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
     std::string last_label() const { return state.active_session().part_history().undo_entries.back().label; }
     void select(std::vector<SketchSelectionItem> items) {
-        state.active_session().sketch_mode->sketch_selection = std::move(items);
+        sketch_mode(state.active_session()).sketch_selection = std::move(items);
     }
 };
 
@@ -106,7 +106,7 @@ TEST_F(FixDeleteTest, DeleteTakesWhatNamesTheEntityAndKeepsTheRest) {
     const ConstraintId stays = sketch::add_constraint(sk(), sketch::Perpendicular{kept, other});
     sk().revolve_axis = gone;
     select({PointRef{gone, PointRoleKind::Start}, gone});
-    state.active_session().sketch_mode->selected_relation = parallel;
+    sketch_mode(state.active_session()).selected_relation = parallel;
 
     delete_sketch_entities(SketchContext{state}, id);
     EXPECT_EQ(steps(), 1u);
@@ -118,11 +118,11 @@ TEST_F(FixDeleteTest, DeleteTakesWhatNamesTheEntityAndKeepsTheRest) {
     EXPECT_TRUE(sk().constraints.contains(stays));
     EXPECT_FALSE(sk().label_offsets.contains(length));
     EXPECT_FALSE(sk().revolve_axis.has_value());
-    EXPECT_TRUE(state.active_session().sketch_mode->sketch_selection.empty());
+    EXPECT_TRUE(sketch_mode(state.active_session()).sketch_selection.empty());
 
     // The frame's first step forgets the relation the delete took along.
     sketch_steps::prune_constraint_references(SketchContext{state}, id);
-    EXPECT_FALSE(state.active_session().sketch_mode->selected_relation.has_value());
+    EXPECT_FALSE(sketch_mode(state.active_session()).selected_relation.has_value());
 
     delete_sketch_entities(SketchContext{state}, id);
     EXPECT_EQ(steps(), 1u) << "nothing selected, nothing recorded";
@@ -157,7 +157,7 @@ TEST_F(FixDeleteTest, UndoForgetsTheEntitiesItTookAway) {
 
     cmd_undo(state);
     ASSERT_FALSE(sk().entities.contains(line));
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, std::vector<SketchSelectionItem>{kept});
+    EXPECT_EQ(sketch_mode(state.active_session()).sketch_selection, std::vector<SketchSelectionItem>{kept});
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_EQ(state.active_session().selection.front().kind, SelectionKind::Sketch);
     EXPECT_FALSE(state.active_session().hovered.has_value());

@@ -56,64 +56,64 @@ protected:
         ui.key(Key::Escape);
         frame();
     }
-    SketchModeState& m() { return *state.active_session().sketch_mode; }
+    SketchModeState& m() { return sketch_mode(state.active_session()); }
     sketch::Sketch& sketch() { return state.active_session().part.sketches.at(sketch_id).sketch; }
     std::size_t undo_steps() const { return state.active_session().part_history().undo_entries.size(); }
 };
 
 TEST_F(SketchInput_, EscapeInLayers) {
     const std::size_t steps = undo_steps();
-    state.active_session().sketch_mode->active_tool = SketchTool::Line;
-    state.active_session().sketch_mode->first_point = SketchPoint{1, 1};
+    sketch_mode(state.active_session()).active_tool = SketchTool::Line;
+    sketch_mode(state.active_session()).first_point = SketchPoint{1, 1};
     state.status_text = "Line: click the end point";
     escape();
-    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Line)
+    EXPECT_FALSE(sketch_mode(state.active_session()).first_point);
+    EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Line)
         << "the first Escape ends only what is in progress";
     EXPECT_EQ(state.status_text, "Line: click the end point");
     escape();
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Select);
+    EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Select);
     EXPECT_EQ(state.status_text, "Select");
     state.status_text = "Ready";
     escape();
     EXPECT_EQ(state.status_text, "Ready") << "with Select and nothing in progress Escape does nothing";
     EXPECT_EQ(undo_steps(), steps);
 
-    state.active_session().sketch_mode->active_tool = SketchTool::Polyline;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Polyline;
     m().pending_sketch = sketch_id;
     m().polyline_points = {{0, 0}, {5, 0}, {5, 5}};
     m().polyline_last_point = SketchPoint{5, 5};
     escape();
     EXPECT_EQ(state.status_text, "Polyline kept with 2 segments");
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Polyline);
+    EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Polyline);
     EXPECT_TRUE(m().polyline_points.empty());
     escape();
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Select);
+    EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Select);
 }
 
 TEST_F(SketchInput_, ThePaletteKeepsTheKeys) {
-    state.active_session().sketch_mode->active_tool = SketchTool::Circle;
-    state.active_session().sketch_mode->first_point = SketchPoint{1, 1};
+    sketch_mode(state.active_session()).active_tool = SketchTool::Circle;
+    sketch_mode(state.active_session()).first_point = SketchPoint{1, 1};
     state.command_palette_open = true;
     escape();
-    EXPECT_TRUE(state.active_session().sketch_mode->first_point);
+    EXPECT_TRUE(sketch_mode(state.active_session()).first_point);
     response.secondary_clicked = true;
     frame();
-    EXPECT_TRUE(state.active_session().sketch_mode->first_point) << "nor the secondary click";
+    EXPECT_TRUE(sketch_mode(state.active_session()).first_point) << "nor the secondary click";
 }
 
 TEST_F(SketchInput_, SecondaryClickAndCancelledDragAddNoStep) {
     const std::size_t steps = undo_steps();
     const sketch::Sketch before = sketch();
-    state.active_session().sketch_mode->active_tool = SketchTool::Line;
-    state.active_session().sketch_mode->first_point = SketchPoint{1, 1};
+    sketch_mode(state.active_session()).active_tool = SketchTool::Line;
+    sketch_mode(state.active_session()).first_point = SketchPoint{1, 1};
     response.secondary_clicked = true;
     frame();
-    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Line);
+    EXPECT_FALSE(sketch_mode(state.active_session()).first_point);
+    EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Line);
     EXPECT_EQ(sketch(), before) << "no line was added";
 
-    state.active_session().sketch_mode->active_tool = SketchTool::Select;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Select;
     m().sketch_snapshot = std::make_pair(sketch_id, before);
     m().drag_entities = SketchDrag{DragPoint{PointRef{line, sketch::PointRoleKind::End}}};
     std::get<sketch::Line>(sketch().entities.at(line).geo).end = {30, 4};
@@ -169,18 +169,18 @@ TEST_F(SketchInput_, AnchorsAndSnappingTools) {
                          SketchTool::Mirror, SketchTool::Fillet, SketchTool::Chamfer, SketchTool::Extend})
         EXPECT_FALSE(is_drawing_tool(t)) << static_cast<int>(t);
 
-    state.active_session().sketch_mode->first_point = SketchPoint{1, 2};
+    sketch_mode(state.active_session()).first_point = SketchPoint{1, 2};
     m().polyline_last_point = SketchPoint{3, 4};
     m().arc_points = {{5, 6}, {7, 8}};
-    state.active_session().sketch_mode->active_tool = SketchTool::CenterRectangle;
+    sketch_mode(state.active_session()).active_tool = SketchTool::CenterRectangle;
     EXPECT_EQ(sketch_tool_anchor(ConstSketchContext{state}), (SketchPoint{1, 2}));
-    state.active_session().sketch_mode->active_tool = SketchTool::Polyline;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Polyline;
     EXPECT_EQ(sketch_tool_anchor(ConstSketchContext{state}), (SketchPoint{3, 4}));
-    state.active_session().sketch_mode->active_tool = SketchTool::Arc;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Arc;
     EXPECT_EQ(sketch_tool_anchor(ConstSketchContext{state}), (SketchPoint{7, 8}));
-    state.active_session().sketch_mode->active_tool = SketchTool::Spline;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Spline;
     EXPECT_FALSE(sketch_tool_anchor(ConstSketchContext{state})) << "no spline point yet";
-    state.active_session().sketch_mode->active_tool = SketchTool::Select;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Select;
     EXPECT_FALSE(sketch_tool_anchor(ConstSketchContext{state}));
 }
 
@@ -230,8 +230,8 @@ TEST_F(SketchInput_, TheFramesLastClickPlacesThePointWithItsOwnCtrl) {
         {{}, Modifiers::with_ctrl(), {104, -4}, "a Ctrl-click last: placed where it was clicked, unsnapped"},
     };
     for (const Case& c : cases) {
-        state.active_session().sketch_mode->active_tool = SketchTool::Line;
-        state.active_session().sketch_mode->first_point = SketchPoint{0, 50};
+        sketch_mode(state.active_session()).active_tool = SketchTool::Line;
+        sketch_mode(state.active_session()).first_point = SketchPoint{0, 50};
         const auto before = sketch().entities;
         ui.press(far, PointerButton::Primary, c.first)
             .release(far, PointerButton::Primary, c.first)

@@ -12,7 +12,7 @@
 #include "support/top_view_camera.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_measures.h"
-#include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/view3d/normal_to.h"
 #include "ui/view3d/zoom_fit.h"
 
@@ -29,8 +29,8 @@ TEST(SketchMeasures, FitPointsListTheInputInProgressInOrder) {
     EXPECT_TRUE(sketch_fit_points(ConstSketchContext{state}).empty()) << "nothing in progress";
 
     constexpr double inf = std::numeric_limits<double>::infinity();
-    SketchModeState& m = *state.active_session().sketch_mode;
-    state.active_session().sketch_mode->first_point = SketchPoint{1e308, 1e308};
+    SketchModeState& m = sketch_mode(state.active_session());
+    sketch_mode(state.active_session()).first_point = SketchPoint{1e308, 1e308};
     m.polyline_last_point = SketchPoint{2, 0};
     m.polyline_points = {{3, 0}, {inf, 0}};
     m.spline_points = {{4, 0}};
@@ -48,8 +48,8 @@ TEST(SketchMeasures, ZoomToFitFramesTheInputInProgress) {
     AppState state = test::test_app_state(dir);
     ASSERT_TRUE(cmd_new_sketch_on_ref_plane(SketchContext{state}, plane_ref::Reference{RefPlane::XZ}));
     ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
-    state.active_session().sketch_mode->first_point = SketchPoint{300, 40};
-    state.active_session().sketch_mode->spline_points = {{-100, -20}};
+    sketch_mode(state.active_session()).first_point = SketchPoint{300, 40};
+    sketch_mode(state.active_session()).spline_points = {{-100, -20}};
     const FitBox box = visible_model_box(state);
     ASSERT_TRUE(box.valid());
     const std::optional<Plane> plane =

@@ -21,9 +21,9 @@
 #include "sketch/chains.h"
 #include "sketch_fixture.h"
 #include "ui/kit/test_context.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_panels.h"
-#include "ui/state/sketch_mode_state.h"
 #include "ui/view3d/viewport_panel.h"
 
 namespace cad::ui {
@@ -103,33 +103,33 @@ protected:
 };
 
 TEST_F(OffsetDragTest, DragPreviewsAndReleaseCreatesOneStep) {
-    state.active_session().sketch_mode->active_tool = SketchTool::Offset;
-    state.active_session().sketch_mode->offset_add_dimensions = false;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Offset;
+    sketch_mode(state.active_session()).offset_add_dimensions = false;
     const SketchEntityId line = add(Line{{-100, 0}, {100, 0}});
-    state.active_session().sketch_mode->sketch_selection = {line};
+    sketch_mode(state.active_session()).sketch_selection = {line};
 
     EXPECT_TRUE(frame(true, false, false, {0, 4}, true));
     ASSERT_TRUE(sketch_tab_state(state.active_session()).modify.offset_session);
     EXPECT_TRUE(frame(false, true, false, {0, 37}, true));
     // Two millimetres a pixel: four pixels are 8 mm, so the distance goes in steps of 10.
-    EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->offset_distance, 40.0);
+    EXPECT_DOUBLE_EQ(sketch_mode(state.active_session()).offset_distance, 40.0);
     EXPECT_EQ(state.status_text, "Offset 40 mm: release to create");
     ASSERT_EQ(sketch_tab_state(state.active_session()).modify.offset_session->preview.size(), 1u);
     EXPECT_TRUE(state.active_session().part_history().undo_entries.empty()) << "the preview records nothing";
 
     EXPECT_TRUE(frame(false, false, true, {0, -22}, false));
     EXPECT_FALSE(sketch_tab_state(state.active_session()).modify.offset_session);
-    EXPECT_DOUBLE_EQ(state.active_session().sketch_mode->offset_distance, -20.0);
+    EXPECT_DOUBLE_EQ(sketch_mode(state.active_session()).offset_distance, -20.0);
     EXPECT_EQ(state.status_text, "Offset created");
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
     const auto& copy = std::get<Line>(
-        sk().entities.at(std::get<SketchEntityId>(state.active_session().sketch_mode->sketch_selection[0])).geo);
+        sk().entities.at(std::get<SketchEntityId>(sketch_mode(state.active_session()).sketch_selection[0])).geo);
     EXPECT_NEAR(copy.start[1], -20.0, 1e-9);
 }
 
 TEST_F(OffsetDragTest, NothingOffsettableSelectedLeavesThePointerAlone) {
     const SketchEntityId dot = add(sketch::Point{{0, 0}});
-    state.active_session().sketch_mode->sketch_selection = {dot};
+    sketch_mode(state.active_session()).sketch_selection = {dot};
     EXPECT_FALSE(frame(true, false, false, {0, 4}, true));
     EXPECT_FALSE(sketch_tab_state(state.active_session()).modify.offset_session);
 }

@@ -40,7 +40,7 @@ protected:
     std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
     std::size_t redos() const { return state.active_session().part_history().redo_entries.size(); }
     std::string last_label() const { return state.active_session().part_history().undo_entries.back().label; }
-    std::vector<SketchSelectionItem>& selection() { return state.active_session().sketch_mode->sketch_selection; }
+    std::vector<SketchSelectionItem>& selection() { return sketch_mode(state.active_session()).sketch_selection; }
     std::size_t curves() {
         std::size_t n = 0;
         for (const auto& [eid, e] : sk().entities) n += !std::holds_alternative<sketch::Point>(e.geo);
@@ -50,7 +50,7 @@ protected:
     void leave_one_redo() {
         const SketchEntityId spare = add(Line{{50, 50}, {60, 50}});
         selection() = {spare};
-        state.active_session().sketch_mode->offset_distance = 1.0;
+        sketch_mode(state.active_session()).offset_distance = 1.0;
         apply_offset(SketchContext{state}, id, {spare});
         ASSERT_EQ(state.status_text, "Offset created");
         cmd_undo(state);
@@ -141,8 +141,8 @@ TEST_F(SketchModifyTest, ExtendLengthensToTheNextCurveAndKeepsTheSelection) {
 
 TEST_F(SketchModifyTest, OffsetApplySelectsTheCopiesAndReportsRefusals) {
     const SketchEntityId line = add(Line{{0, 0}, {10, 0}});
-    state.active_session().sketch_mode->offset_distance = 2.0;
-    state.active_session().sketch_mode->offset_add_dimensions = false;
+    sketch_mode(state.active_session()).offset_distance = 2.0;
+    sketch_mode(state.active_session()).offset_add_dimensions = false;
     apply_offset(SketchContext{state}, id, {line});
     EXPECT_EQ(state.status_text, "Offset created");
     EXPECT_EQ(last_label(), "offset entities");
@@ -151,7 +151,7 @@ TEST_F(SketchModifyTest, OffsetApplySelectsTheCopiesAndReportsRefusals) {
     EXPECT_NEAR(copy.start[1], 2.0, 1e-9);
 
     const SketchEntityId circle = add(sketch::Circle{{50, 0}, 5});
-    state.active_session().sketch_mode->offset_distance = -5.0;
+    sketch_mode(state.active_session()).offset_distance = -5.0;
     apply_offset(SketchContext{state}, id, {circle});
     EXPECT_EQ(state.status_text, "offset: distance exceeds the circle radius");
     EXPECT_EQ(steps(), 1u);
@@ -198,9 +198,9 @@ TEST_F(SketchModifyTest, RefusedCornerLeavesNoStepAndKeepsRedo) {
         std::string status;
     };
     const std::vector<Case> cases = {
-        {apply_fillet, &state.active_session().sketch_mode->fillet_radius,
+        {apply_fillet, &sketch_mode(state.active_session()).fillet_radius,
          "fillet: radius too large for the selected lines"},
-        {apply_chamfer, &state.active_session().sketch_mode->chamfer_distance,
+        {apply_chamfer, &sketch_mode(state.active_session()).chamfer_distance,
          "chamfer: distance too large for the selected lines"},
     };
     for (const Case& c : cases) {

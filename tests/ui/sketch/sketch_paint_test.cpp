@@ -66,7 +66,7 @@ TEST_F(SketchPaint, EntityStrokeByState) {
     const SketchEntityId line = add(sketch::Line{{10, 10}, {30, 10}});
     const ConstraintId horizontal = sketch::add_constraint(
         sk(), sketch::Horizontal{{line, sketch::PointRoleKind::Start}, {line, sketch::PointRoleKind::End}});
-    SketchModeState& mode = *state.active_session().sketch_mode;
+    SketchModeState& mode = sketch_mode(state.active_session());
     SketchTabState& tab = sketch_tab_state(state.active_session());
     const auto hover = [&] { mode.hover = SketchHoverHit{line, 0.1}; };
     const auto select = [&] { mode.sketch_selection = {line}; };
@@ -100,14 +100,14 @@ TEST_F(SketchPaint, EntityStrokeByState) {
          [&] {
              hover();
              select();
-             state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
+             sketch_mode(state.active_session()).active_tool = SketchTool::Dimension;
              state.theme = ThemeMode::dark;
          },
          {2.4f, {169, 139, 255, 255}}},
         {"hovered with Dimension, light",
          [&] {
              hover();
-             state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
+             sketch_mode(state.active_session()).active_tool = SketchTool::Dimension;
              state.theme = ThemeMode::light;
          },
          {2.4f, {91, 31, 209, 255}}},
@@ -117,7 +117,7 @@ TEST_F(SketchPaint, EntityStrokeByState) {
         sk() = clean;
         mode = SketchModeState{};
         tab = SketchTabState{};
-        state.active_session().sketch_mode->active_tool = SketchTool::Select;
+        sketch_mode(state.active_session()).active_tool = SketchTool::Select;
         c.setup();
         const R painter = paint();
         std::vector<R::Line> at_line;
@@ -228,8 +228,8 @@ TEST_F(SketchPaint, PointsLinksAndMarkers) {
     sk().vertex_links[linked] = VertexRef{};
     state.active_session().sketch_diagnostics().push_back({"vertex not found", id, linked});
     state.theme = ThemeMode::light;
-    state.active_session().sketch_mode->sketch_selection = {PointRef{line, sketch::PointRoleKind::Start}};
-    state.active_session().sketch_mode->hover = SketchHoverHit{PointRef{line, sketch::PointRoleKind::End}, 0.0};
+    sketch_mode(state.active_session()).sketch_selection = {PointRef{line, sketch::PointRoleKind::Start}};
+    sketch_mode(state.active_session()).hover = SketchHoverHit{PointRef{line, sketch::PointRoleKind::End}, 0.0};
 
     R painter = paint();
     const auto dots = painter.all<R::CircleFilled>();
@@ -246,7 +246,7 @@ TEST_F(SketchPaint, PointsLinksAndMarkers) {
     EXPECT_EQ(squares[1].rect, (Rect{{186.5f, 86.5f}, {193.5f, 93.5f}}));
     EXPECT_EQ(squares[1].stroke, (Stroke{1.5f, theme_visuals(false).warn_fg_color}));
 
-    state.active_session().sketch_mode->sketch_selection = {linked};
+    sketch_mode(state.active_session()).sketch_selection = {linked};
     EXPECT_EQ(paint().all<R::RectStroke>()[1].stroke, (Stroke{1.5f, kOrange})) << "selected shows the selection";
     (void)plain;
 }
@@ -265,7 +265,7 @@ TEST_F(SketchPaint, SplineHandles) {
     EXPECT_EQ(painter.all<R::RectStroke>().size(), 3u) << "squares at both ends";
     EXPECT_EQ(painter.all<R::CircleStroke>().size(), 1u) << "a circle at the inner point";
     EXPECT_EQ(lines_in(painter, kFree).size(), 128u) << "64 segments per span";
-    state.active_session().sketch_mode->sketch_selection = {one};
+    sketch_mode(state.active_session()).sketch_selection = {one};
     EXPECT_EQ(lines_in(paint(), kOrange).front().stroke.width, 1.4f) << "a selected spline's polygon";
 }
 

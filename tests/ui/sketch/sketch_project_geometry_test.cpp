@@ -30,10 +30,10 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/edit_target_actions.h"
 #include "ui/part/feature_tree_panel.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/session_results.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -118,7 +118,7 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     EXPECT_EQ(state.status_text, "Projected 6 linked sketch entities");
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "project geometry");
-    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
+    EXPECT_FALSE(sketch_mode(state.active_session()).project_geometry.has_value());
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_EQ(state.active_session().selection.front().kind, SelectionKind::Sketch);
     EXPECT_EQ(sk().projected_sources.size(), 6u);
@@ -139,8 +139,8 @@ TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEnti
     pick({edge(pin, top_circle(pin))});
     EXPECT_FALSE(apply_project_geometry(SketchContext{state}, sketch_id));
     EXPECT_EQ(state.status_text, "Project Geometry: All selected edges are already projected");
-    ASSERT_TRUE(state.active_session().sketch_mode->project_geometry.has_value());
-    EXPECT_EQ(state.active_session().sketch_mode->project_geometry->message,
+    ASSERT_TRUE(sketch_mode(state.active_session()).project_geometry.has_value());
+    EXPECT_EQ(sketch_mode(state.active_session()).project_geometry->message,
               "All selected edges are already projected");
     EXPECT_EQ(steps(), 1u);
 
@@ -231,7 +231,7 @@ TEST_F(ProjectGeometryTest, CancelClosesTheSessionAndSelectsTheSketch) {
     pick({edge(pin, top_circle(pin))});
     state.active_session().hovered = edge(pin, 0);
     cancel_project_geometry(SketchContext{state});
-    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
+    EXPECT_FALSE(sketch_mode(state.active_session()).project_geometry.has_value());
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_EQ(state.active_session().selection.front().kind, SelectionKind::Sketch);
@@ -257,7 +257,7 @@ TEST_F(ProjectGeometryTest, ThePageAppliesAndCancelsTheSession) {
 
     begin_convert_entities(SketchContext{state}, sketch_id);
     cancel_edit_target(state, *current_edit_target(ConstSketchContext{state}));
-    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
+    EXPECT_FALSE(sketch_mode(state.active_session()).project_geometry.has_value());
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_EQ(state.status_text, "Project Geometry cancelled");
 
@@ -265,7 +265,7 @@ TEST_F(ProjectGeometryTest, ThePageAppliesAndCancelsTheSession) {
     // projection back.
     begin_convert_entities(SketchContext{state}, sketch_id);
     cmd_undo(state);
-    EXPECT_FALSE(state.active_session().sketch_mode->project_geometry.has_value());
+    EXPECT_FALSE(sketch_mode(state.active_session()).project_geometry.has_value());
     EXPECT_FALSE(current_edit_target(ConstSketchContext{state}));
     EXPECT_FALSE(sk().projected_sources.empty());
     cmd_undo(state);

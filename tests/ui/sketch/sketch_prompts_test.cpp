@@ -9,8 +9,8 @@
 #include "document/history.h"
 #include "support/temp_dir.h"
 #include "ui/shell/status_bar.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_prompts.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -24,9 +24,9 @@ protected:
 TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
     using T = SketchTool;
     using Set = std::function<void(AppState&)>;
-    auto first = [](AppState& s) { s.active_session().sketch_mode->first_point = SketchPoint{1, 2}; };
+    auto first = [](AppState& s) { sketch_mode(s.active_session()).first_point = SketchPoint{1, 2}; };
     auto points = [](std::size_t n, std::vector<SketchPoint> SketchModeState::*list) {
-        return [n, list](AppState& s) { ((*s.active_session().sketch_mode).*list).assign(n, SketchPoint{0, 0}); };
+        return [n, list](AppState& s) { ((sketch_mode(s.active_session())).*list).assign(n, SketchPoint{0, 0}); };
     };
     struct Case {
         T tool;
@@ -37,12 +37,12 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
         {T::Select, {}, "Select: click geometry; drag to move; Ctrl-click adds to selection"},
         {T::Line, {}, "Line: click the start point"},
         {T::Line, first, "Line: click the end point; the next line starts there"},
-        {T::Line, [&](AppState& s) { first(s), s.active_session().sketch_mode->line_chain.on = true; },
+        {T::Line, [&](AppState& s) { first(s), sketch_mode(s.active_session()).line_chain.on = true; },
          "Line: click the next point; double-click, Esc or right-click ends the chain; click the start point to close "
          "it"},
         {T::Centerline, {}, "Centerline: click the start point (construction geometry)"},
         {T::Centerline, first, "Centerline: click the end point; the next line starts there"},
-        {T::Centerline, [](AppState& s) { s.active_session().sketch_mode->line_chain.on = true; },
+        {T::Centerline, [](AppState& s) { sketch_mode(s.active_session()).line_chain.on = true; },
          "Centerline: click the next point; double-click, Esc or right-click ends the chain; click the start point "
          "to close it"},
         {T::MidpointLine, {}, "Midpoint line: click the midpoint"},
@@ -63,15 +63,15 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
         {T::Arc, points(1, &SketchModeState::arc_points), "Arc: click the end point"},
         {T::Arc,
          [](AppState& s) {
-             s.active_session().sketch_mode->arc_points = {{0, 0}};
-             s.active_session().sketch_mode->arc_chain = ArcChain{{0, 0}, SketchEntityId::new_id()};
+             sketch_mode(s.active_session()).arc_points = {{0, 0}};
+             sketch_mode(s.active_session()).arc_chain = ArcChain{{0, 0}, SketchEntityId::new_id()};
          },
          "Arc: click the end of a tangent arc from here; double-click, Esc or right-click ends the chain"},
         {T::Arc, points(2, &SketchModeState::arc_points), "Arc: click a point on the arc to finish it"},
         {T::Polyline, {}, "Polyline: click the start point"},
         {T::Polyline,
          [](AppState& s) {
-             s.active_session().sketch_mode->polyline_last_point = SketchPoint{0, 0};
+             sketch_mode(s.active_session()).polyline_last_point = SketchPoint{0, 0};
          },
          "Polyline: click the next vertex; double-click or Esc finishes, keeping every segment"},
         {T::Spline, {}, "Spline: click control points; double-click or Esc finishes"},
@@ -84,15 +84,15 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
         {T::Trim, {}, "Trim: click the span to remove"},
         {T::Extend, {}, "Extend: hover the end of a line or arc to preview the extension"},
         {T::Offset, {}, "Offset: click chain entities, then drag to set distance"},
-        {T::Offset, [](AppState& s) { s.active_session().sketch_mode->sketch_selection = {SketchEntityId::new_id()}; },
+        {T::Offset, [](AppState& s) { sketch_mode(s.active_session()).sketch_selection = {SketchEntityId::new_id()}; },
          "Offset: drag 1 selected entity to set distance"},
         {T::Offset,
          [](AppState& s) {
-             s.active_session().sketch_mode->sketch_selection = {SketchEntityId::new_id(), SketchEntityId::new_id()};
+             sketch_mode(s.active_session()).sketch_selection = {SketchEntityId::new_id(), SketchEntityId::new_id()};
          },
          "Offset: drag 2 selected entities to set distance"},
         {T::Mirror, {}, "Mirror: select entities and one construction axis"},
-        {T::Mirror, [](AppState& s) { s.active_session().sketch_mode->sketch_selection = {SketchEntityId::new_id()}; },
+        {T::Mirror, [](AppState& s) { sketch_mode(s.active_session()).sketch_selection = {SketchEntityId::new_id()}; },
          "Mirror: select an axis, then click Mirror"},
         {T::Fillet, {}, "Fillet: click a corner, or two lines that meet there"},
         {T::Chamfer, {}, "Chamfer: click a corner, or two lines that meet there"},
@@ -104,9 +104,9 @@ TEST_F(SketchPrompts, EachToolAndStepHasItsText) {
         {T::Conic, points(2, &SketchModeState::conic_points), "Conic: click the end point"},
     };
     for (const Case& c : cases) {
-        state.active_session().sketch_mode->first_point.reset();
-        *state.active_session().sketch_mode = {};
-        state.active_session().sketch_mode->active_tool = c.tool;
+        sketch_mode(state.active_session()).first_point.reset();
+        sketch_mode(state.active_session()) = {};
+        sketch_mode(state.active_session()).active_tool = c.tool;
         if (c.set) c.set(state);
         EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), c.text);
     }
@@ -134,10 +134,10 @@ TEST_F(SketchPrompts, SmartDimensionFollowsItsPicksAndTarget) {
         {p, Points{p, p},
          "Dimension: move label to choose alignment; Shift = horizontal, Ctrl = vertical, Alt = aligned"},
     };
-    state.active_session().sketch_mode->active_tool = SketchTool::Dimension;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Dimension;
     for (const Case& c : cases) {
-        state.active_session().sketch_mode->dimension_first_pick = c.first;
-        state.active_session().sketch_mode->dimension_target = c.target;
+        sketch_mode(state.active_session()).dimension_first_pick = c.first;
+        sketch_mode(state.active_session()).dimension_target = c.target;
         EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), c.text);
     }
 }
@@ -179,15 +179,15 @@ TEST_F(SketchPrompts, FilletAndChamferAskTheCornerCheck) {
          "Fillet: 3 entities selected: pick exactly two lines that meet at a corner."},
     };
     for (const Case& k : cases) {
-        state.active_session().sketch_mode->active_tool = k.tool;
-        state.active_session().sketch_mode->sketch_selection = k.selection;
+        sketch_mode(state.active_session()).active_tool = k.tool;
+        sketch_mode(state.active_session()).sketch_selection = k.selection;
         EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), k.text);
     }
 
     // Without the sketch the check is skipped: the selection reads as a usable corner.
     state.active_session().active_sketch = SketchId::new_id();
-    state.active_session().sketch_mode->active_tool = SketchTool::Fillet;
-    state.active_session().sketch_mode->sketch_selection = {c.a};
+    sketch_mode(state.active_session()).active_tool = SketchTool::Fillet;
+    sketch_mode(state.active_session()).sketch_selection = {c.a};
     EXPECT_EQ(sketch_tool_prompt(ConstSketchContext{state}), "Fillet: set the radius, then click Apply Fillet");
 
     const std::vector<SketchEntityId> none, missing{SketchEntityId::new_id(), c.a};
@@ -197,7 +197,7 @@ TEST_F(SketchPrompts, FilletAndChamferAskTheCornerCheck) {
 
 TEST_F(SketchPrompts, SketchModeShowsThePromptUnderTheStatusLine) {
     state.active_session().editor_mode = EditorMode::Sketch;
-    state.active_session().sketch_mode->active_tool = SketchTool::Circle;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Circle;
     state.status_text = "Circle added";
     const auto now = std::chrono::steady_clock::now();
     auto lines = mode_status_lines(state, status_bar_snapshot(state, now));
@@ -207,7 +207,7 @@ TEST_F(SketchPrompts, SketchModeShowsThePromptUnderTheStatusLine) {
     EXPECT_EQ(lines[1].role, ModeLineRole::Prompt);
 
     // The next click changes it.
-    state.active_session().sketch_mode->first_point = SketchPoint{0, 0};
+    sketch_mode(state.active_session()).first_point = SketchPoint{0, 0};
     lines = mode_status_lines(state, status_bar_snapshot(state, now));
     EXPECT_EQ(lines.back().text, "Circle: click a point on the circumference");
 }

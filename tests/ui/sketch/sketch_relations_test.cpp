@@ -28,7 +28,7 @@ protected:
     PointRef end(const SketchEntityId& e) { return {e, PointRoleKind::End}; }
     PointRef pos(const SketchEntityId& e) { return {e, PointRoleKind::Position}; }
     void select(std::vector<SketchSelectionItem> items) {
-        state.active_session().sketch_mode->sketch_selection = std::move(items);
+        sketch_mode(state.active_session()).sketch_selection = std::move(items);
     }
     std::size_t relations() const { return state.active_session().part.sketches.at(id).sketch.constraints.size(); }
     std::size_t undo_steps() const { return state.active_session().part_history().undo_entries.size(); }
@@ -95,17 +95,17 @@ TEST_F(SketchRelations, DeleteKeyRemovesTheSelectedDimensionThenTheSelectedRelat
     const SketchEntityId a = add(sketch::Line{{0, 0}, {10, 1}}), b = add(sketch::Line{{0, 5}, {10, 6}});
     const ConstraintId parallel = sketch::add_constraint(sk(), sketch::Parallel{a, b});
     const ConstraintId length = sketch::add_constraint(sk(), sketch::Distance{start(a), end(a), 10.05});
-    state.active_session().sketch_mode->selected_dimension = length;
-    state.active_session().sketch_mode->selected_relation = parallel;
+    sketch_mode(state.active_session()).selected_dimension = length;
+    sketch_mode(state.active_session()).selected_relation = parallel;
     sketch_steps::delete_selected_relation(SketchContext{state}, id);
     EXPECT_FALSE(sk().constraints.contains(length));
     EXPECT_TRUE(sk().constraints.contains(parallel));
-    EXPECT_FALSE(state.active_session().sketch_mode->selected_dimension);
+    EXPECT_FALSE(sketch_mode(state.active_session()).selected_dimension);
     ASSERT_EQ(undo_steps(), 1u);
     EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "delete relation");
     sketch_steps::delete_selected_relation(SketchContext{state}, id);
     EXPECT_TRUE(sk().constraints.empty());
-    EXPECT_FALSE(state.active_session().sketch_mode->selected_relation);
+    EXPECT_FALSE(sketch_mode(state.active_session()).selected_relation);
     sketch_steps::delete_selected_relation(SketchContext{state}, id);
     EXPECT_EQ(undo_steps(), 2u) << "nothing selected: nothing happens";
     EXPECT_FALSE(delete_relation(SketchContext{state}, id, parallel)) << "gone already";

@@ -34,7 +34,7 @@ protected:
             state, {{line, sketch::Line{{10, 0}, {30, 0}}}, {circle, sketch::Circle{{50, 0}, 10}}});
         state.active_session().camera = cad::test::two_mm_top_view({0, 0, 0});  // 2 mm per point in a 400 x 200 view
     }
-    std::vector<SketchSelectionItem>& selection() { return state.active_session().sketch_mode->sketch_selection; }
+    std::vector<SketchSelectionItem>& selection() { return sketch_mode(state.active_session()).sketch_selection; }
     static SketchSelectionItem point(SketchEntityId e, PointRoleKind r) { return PointRef{e, r}; }
 };
 
@@ -58,12 +58,12 @@ TEST_F(SketchSelection_, ReplaceAddToggleAndKeep) {
     };
     for (const Case& t : cases) {
         selection() = t.before;
-        state.active_session().sketch_mode->selected_relation = relation;
-        state.active_session().sketch_mode->selected_dimension = relation;
+        sketch_mode(state.active_session()).selected_relation = relation;
+        sketch_mode(state.active_session()).selected_dimension = relation;
         sketch_select_entities(SketchContext{state}, t.items, t.add, t.toggle, t.keep);
         EXPECT_EQ(selection(), t.after) << t.what;
-        EXPECT_EQ(state.active_session().sketch_mode->selected_relation.has_value(), t.relation_kept) << t.what;
-        EXPECT_EQ(state.active_session().sketch_mode->selected_dimension.has_value(), t.relation_kept) << t.what;
+        EXPECT_EQ(sketch_mode(state.active_session()).selected_relation.has_value(), t.relation_kept) << t.what;
+        EXPECT_EQ(sketch_mode(state.active_session()).selected_dimension.has_value(), t.relation_kept) << t.what;
     }
 }
 
@@ -120,12 +120,12 @@ TEST_F(SketchSelection_, BoxSelection) {
     selection() = {SketchSelectionItem{circle}};
     SketchPointerFrame frame{.pointer = Pos2{216, 110}, .press = Pos2{203, 90}, .drag_started = true, .dragging = true};
     sketch_drag_step(SketchContext{state}, view, frame, Plane{}, sketch_id, 1.0, false);
-    EXPECT_EQ(state.active_session().sketch_mode->box_select_active, 1u);
+    EXPECT_EQ(sketch_mode(state.active_session()).box_select_active, 1u);
     EXPECT_EQ(selection().size(), 1u);
     frame = SketchPointerFrame{.pointer = Pos2{216, 110}, .button_up = true, .add = true};
     sketch_drag_step(SketchContext{state}, view, frame, Plane{}, sketch_id, 1.0, false);
     EXPECT_EQ(selection().size(), 4u) << "the circle, the line's two ends and the line";
-    EXPECT_EQ(state.active_session().sketch_mode->box_select_active, 0u);
+    EXPECT_EQ(sketch_mode(state.active_session()).box_select_active, 0u);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(selection_box({10, 20}, {5, nan}), (Rect{{5, 20}, {10, 20}}));
@@ -136,11 +136,11 @@ TEST_F(SketchSelection_, BoxSelection) {
 
 TEST_F(SketchSelection_, DeletedRelationAndClickPoints) {
     const ConstraintId gone = fixed_id<ConstraintId>(1), other = fixed_id<ConstraintId>(2);
-    state.active_session().sketch_mode->selected_relation = gone;
-    state.active_session().sketch_mode->selected_dimension = other;
+    sketch_mode(state.active_session()).selected_relation = gone;
+    sketch_mode(state.active_session()).selected_dimension = other;
     relation_delete_lookup(SketchContext{state}, sketch_id, gone);
-    EXPECT_FALSE(state.active_session().sketch_mode->selected_relation);
-    EXPECT_EQ(state.active_session().sketch_mode->selected_dimension, other);
+    EXPECT_FALSE(sketch_mode(state.active_session()).selected_relation);
+    EXPECT_EQ(sketch_mode(state.active_session()).selected_dimension, other);
 
     std::vector<SketchPoint> points;
     for (SketchPoint p : {SketchPoint{0, 0}, SketchPoint{1, 0}, SketchPoint{0, 0.5e-9}, SketchPoint{2, 0},

@@ -85,10 +85,10 @@ TEST_F(SnapTest, CtrlGivesTheRawPoint) {
     sketch::add_entity(sk(), {sketch::Line{{1, 1}, {5, 1}}, false, false});
     add_body(lines_topology({{5.1, 1.1, 0}}, {}));
     use(SketchTool::Line);
-    state.active_session().sketch_mode->first_point = SketchPoint{1, 3};
+    sketch_mode(state.active_session()).first_point = SketchPoint{1, 3};
     for (SketchPoint p : {SketchPoint{5.05, 1.05}, SketchPoint{0.1, 0.1}}) {
         const PointPick pick = pick_point_with_inference(
-            ConstSketchContext{state}, id, p, state.active_session().sketch_mode->first_point, tolerance, true);
+            ConstSketchContext{state}, id, p, sketch_mode(state.active_session()).first_point, tolerance, true);
         EXPECT_EQ(pick.position(), p);
         EXPECT_FALSE(pick.snap.pick);
         EXPECT_TRUE(pick.snap.relations.empty());
@@ -322,7 +322,7 @@ TEST_F(SnapTest, AlignmentGuidesToAnchorPoints) {
     };
     use(SketchTool::Point);
     for (const Case& c : cases) {
-        state.active_session().sketch_mode->anchor_points = c.anchors;
+        sketch_mode(state.active_session()).anchor_points = c.anchors;
         const PointPick first =
             pick_with_model_snap(ConstSketchContext{state}, id, c.p, std::nullopt, tolerance, c.ctrl);
         const auto [pick, guides] =

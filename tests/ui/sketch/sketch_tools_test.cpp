@@ -18,8 +18,8 @@ using sketch::PointRoleKind;
 using Shapes = std::vector<std::string>;
 
 std::vector<SketchPoint> pending_points(const AppState& state) {
-    const auto& m = *state.active_session().sketch_mode;
-    if (state.active_session().sketch_mode->first_point) return {*state.active_session().sketch_mode->first_point};
+    const auto& m = sketch_mode(state.active_session());
+    if (sketch_mode(state.active_session()).first_point) return {*sketch_mode(state.active_session()).first_point};
     for (const auto* list : {&m.three_point_rect_points, &m.ellipse_points, &m.conic_points, &m.arc_points,
                              &m.polyline_points, &m.spline_points})
         if (!list->empty()) return *list;
@@ -43,8 +43,8 @@ struct ToolsTest : SketchToolTest {
     void reset() {
         sk() = sketch::new_sketch();
         state.active_session().part_history() = {};
-        state.active_session().sketch_mode->first_point.reset();
-        *state.active_session().sketch_mode = SketchModeState{};
+        sketch_mode(state.active_session()).first_point.reset();
+        sketch_mode(state.active_session()) = SketchModeState{};
         sketch_tab_state(state.active_session()) = SketchTabState{};
         state.status_text = "Ready";
     }
@@ -115,9 +115,9 @@ TEST_F(ToolsTest, EveryShapeLandsAsOneStepWithItsRelations) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label + std::string(" ") + std::to_string(static_cast<int>(c.tool)));
         reset();
-        state.active_session().sketch_mode->slot_width = 4;
-        state.active_session().sketch_mode->polygon_sides = 4;
-        state.active_session().sketch_mode->conic_weight = 1.5;
+        sketch_mode(state.active_session()).slot_width = 4;
+        sketch_mode(state.active_session()).polygon_sides = 4;
+        sketch_mode(state.active_session()).conic_weight = 1.5;
         const sketch::Sketch before = sk();
         use(c.tool);
         for (SketchPoint p : c.clicks) click(p);
@@ -128,7 +128,7 @@ TEST_F(ToolsTest, EveryShapeLandsAsOneStepWithItsRelations) {
         // The step holds the sketch as it was before the shape.
         EXPECT_EQ(state.active_session().part_history().undo_entries.back().snapshot.sketches.at(id).sketch, before);
         EXPECT_TRUE(pending_points(state).empty());
-        EXPECT_EQ(state.active_session().sketch_mode->active_tool, c.tool);
+        EXPECT_EQ(sketch_mode(state.active_session()).active_tool, c.tool);
         EXPECT_TRUE(state.active_session().rebuild_pending);
     }
 }
@@ -148,7 +148,7 @@ TEST_F(ToolsTest, CenterRectangleOnAnExistingPointUsesIt) {
 // The slot's clicks are its arc centres: one drawn from the origin is held there by its
 // centerline and stays where it was drawn.
 TEST_F(ToolsTest, SlotFromTheOriginIsHeldByItsCenterline) {
-    state.active_session().sketch_mode->slot_width = 4;
+    sketch_mode(state.active_session()).slot_width = 4;
     use(SketchTool::Slot);
     clicks({{0, 0}, {10, 0}});
     EXPECT_EQ(shapes(), (Shapes{"Arc (0.000,0.000)(0.000,2.000)(0.000,-2.000)",
@@ -168,7 +168,7 @@ TEST_F(ToolsTest, PointsPlacedAsHoleCentersAreCounted) {
     step.sketch = id;
     state.part_mode->panel_edit.profile_step = step;
     state.part_mode->hole_positions_step = true;
-    state.active_session().sketch_mode->active_tool = SketchTool::Point;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Point;
     click({2, 3});
     EXPECT_EQ(state.status_text, "Hole center 1 placed; add another or Smart Dimension it from the Origin");
     click({5, 3});
@@ -231,8 +231,8 @@ TEST_F(ToolsTest, RefusedClicksKeepTheGoodOnesAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         reset();
-        state.active_session().sketch_mode->polygon_sides = 2;
-        state.active_session().sketch_mode->slot_width = 2e-6;
+        sketch_mode(state.active_session()).polygon_sides = 2;
+        sketch_mode(state.active_session()).slot_width = 2e-6;
         const sketch::Sketch before = sk();
         use(c.tool);
         for (SketchPoint p : c.clicks) click(p);
@@ -258,8 +258,8 @@ TEST_F(ToolsTest, LineChainJoinsAndClosesFromTwoLines) {
     EXPECT_EQ(steps(), 3u);
     EXPECT_EQ(last_label(), "add sketch geometry");
     EXPECT_EQ(state.status_text, "Line: loop closed");
-    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
-    EXPECT_FALSE(state.active_session().sketch_mode->line_chain.on);
+    EXPECT_FALSE(sketch_mode(state.active_session()).first_point);
+    EXPECT_FALSE(sketch_mode(state.active_session()).line_chain.on);
     const SketchEntityId a = line_from({1, 1}), b = line_from({10, 1}), c = line_from({10, 5});
     EXPECT_TRUE(has(sketch::Coincident{{a, PointRoleKind::End}, {b, PointRoleKind::Start}}));
     EXPECT_TRUE(has(sketch::Coincident{{b, PointRoleKind::End}, {c, PointRoleKind::Start}}));
@@ -268,7 +268,7 @@ TEST_F(ToolsTest, LineChainJoinsAndClosesFromTwoLines) {
     EXPECT_TRUE(has(sketch::Horizontal{{a, PointRoleKind::Start}, {a, PointRoleKind::End}}));
     EXPECT_TRUE(has(sketch::Vertical{{b, PointRoleKind::Start}, {b, PointRoleKind::End}}));
     click({3, 8});
-    EXPECT_EQ(state.active_session().sketch_mode->first_point, (SketchPoint{3, 8}));
+    EXPECT_EQ(sketch_mode(state.active_session()).first_point, (SketchPoint{3, 8}));
     EXPECT_EQ(steps(), 3u);
 }
 
@@ -278,8 +278,8 @@ TEST_F(ToolsTest, LineChainEndsOnItsLastPoint) {
         use(tool);
         clicks({{1, 1}, {5, 1}, {5, 1}});
         EXPECT_EQ(state.status_text, tool == SketchTool::Line ? "Line: chain ended" : "Centerline: chain ended");
-        EXPECT_FALSE(state.active_session().sketch_mode->first_point);
-        EXPECT_FALSE(state.active_session().sketch_mode->line_chain.on);
+        EXPECT_FALSE(sketch_mode(state.active_session()).first_point);
+        EXPECT_FALSE(sketch_mode(state.active_session()).line_chain.on);
         ASSERT_EQ(all<sketch::Line>().size(), 1u);
         EXPECT_EQ(sk().entities.at(all<sketch::Line>()[0].first).construction, tool == SketchTool::Centerline);
         EXPECT_EQ(steps(), 1u);
@@ -291,8 +291,8 @@ TEST_F(ToolsTest, OneLineChainGoesBackWithoutClosing) {
     clicks({{1, 1}, {5, 1}, {1, 1}}, /*ctrl=*/true);
     EXPECT_EQ(all<sketch::Line>().size(), 2u);
     EXPECT_EQ(relations(0), 1u);
-    EXPECT_TRUE(state.active_session().sketch_mode->line_chain.on);
-    EXPECT_EQ(state.active_session().sketch_mode->first_point, (SketchPoint{1, 1}));
+    EXPECT_TRUE(sketch_mode(state.active_session()).line_chain.on);
+    EXPECT_EQ(sketch_mode(state.active_session()).first_point, (SketchPoint{1, 1}));
 }
 
 TEST_F(ToolsTest, ArcsChainTangentUntilBackAtTheStart) {
@@ -301,8 +301,8 @@ TEST_F(ToolsTest, ArcsChainTangentUntilBackAtTheStart) {
     ASSERT_EQ(shapes(), Shapes{"Arc (0.000,0.000)(1.000,0.000)(-1.000,0.000)"});
     EXPECT_EQ(last_label(), "add arc");
     const SketchEntityId first = all<sketch::Arc>()[0].first;
-    EXPECT_EQ(state.active_session().sketch_mode->arc_points, (std::vector<SketchPoint>{{-1, 0}}));
-    ASSERT_TRUE(state.active_session().sketch_mode->arc_chain);
+    EXPECT_EQ(sketch_mode(state.active_session()).arc_points, (std::vector<SketchPoint>{{-1, 0}}));
+    ASSERT_TRUE(sketch_mode(state.active_session()).arc_chain);
 
     clicks({{-3, 0}, {-2, -1}}, true);
     SketchEntityId second{};
@@ -311,12 +311,12 @@ TEST_F(ToolsTest, ArcsChainTangentUntilBackAtTheStart) {
     EXPECT_EQ(describe_geo(sk().entities.at(second).geo), "Arc (-2.000,0.000)(-3.000,0.000)(-1.000,0.000)");
     EXPECT_TRUE(has(sketch::Coincident{{first, PointRoleKind::End}, {second, PointRoleKind::End}}));
     EXPECT_TRUE(has(sketch::Tangent{first, second}));
-    EXPECT_EQ(state.active_session().sketch_mode->arc_points, (std::vector<SketchPoint>{{-3, 0}}));
+    EXPECT_EQ(sketch_mode(state.active_session()).arc_points, (std::vector<SketchPoint>{{-3, 0}}));
 
     clicks({{1, 0}, {-1, -3}}, true);
     EXPECT_EQ(all<sketch::Arc>().size(), 3u);
-    EXPECT_TRUE(state.active_session().sketch_mode->arc_points.empty());
-    EXPECT_FALSE(state.active_session().sketch_mode->arc_chain);
+    EXPECT_TRUE(sketch_mode(state.active_session()).arc_points.empty());
+    EXPECT_FALSE(sketch_mode(state.active_session()).arc_chain);
     EXPECT_EQ(steps(), 3u);
 }
 
@@ -335,8 +335,8 @@ TEST_F(ToolsTest, DoubleClickEndsAnArcChain) {
     use(SketchTool::Arc);
     clicks({{1, 0}, {-1, 0}, {0, 1}, {-3, 0}}, true);
     finish_multi_click_tool(SketchContext{state}, id);
-    EXPECT_TRUE(state.active_session().sketch_mode->arc_points.empty());
-    EXPECT_FALSE(state.active_session().sketch_mode->arc_chain);
+    EXPECT_TRUE(sketch_mode(state.active_session()).arc_points.empty());
+    EXPECT_FALSE(sketch_mode(state.active_session()).arc_chain);
     EXPECT_EQ(steps(), 1u);
 }
 
@@ -348,8 +348,8 @@ TEST_F(ToolsTest, PolylineClosesOnItsFirstPointInOneStep) {
     EXPECT_EQ(relations(0), 3u);
     EXPECT_EQ(steps(), 1u);
     EXPECT_EQ(last_label(), "add polyline");
-    EXPECT_FALSE(state.active_session().sketch_mode->polyline_last_point);
-    EXPECT_TRUE(state.active_session().sketch_mode->polyline_points.empty());
+    EXPECT_FALSE(sketch_mode(state.active_session()).polyline_last_point);
+    EXPECT_TRUE(sketch_mode(state.active_session()).polyline_points.empty());
 }
 
 // From the second vertex on, a click back at the start closes at once: the loop there is the way
@@ -360,7 +360,7 @@ TEST_F(ToolsTest, PolylineClosesFromItsSecondVertex) {
     EXPECT_EQ(shapes(), (Shapes{"Line (1.000,1.000)(10.000,1.000)", "Line (10.000,1.000)(1.000,1.000)"}));
     EXPECT_EQ(relations(0), 2u) << "joined at the turn and at the start";
     EXPECT_EQ(steps(), 1u);
-    EXPECT_TRUE(state.active_session().sketch_mode->polyline_points.empty());
+    EXPECT_TRUE(sketch_mode(state.active_session()).polyline_points.empty());
     // The second click of a double click on the start finds nothing left to finish.
     finish_multi_click_tool(SketchContext{state}, id);
     EXPECT_EQ(steps(), 1u);
@@ -370,7 +370,7 @@ TEST_F(ToolsTest, PolylineClosesFromItsSecondVertex) {
     use(SketchTool::Polyline);
     clicks({{1, 1}, {1, 1}}, true);
     EXPECT_EQ(state.status_text, "Polyline: zero-length segment ignored");
-    EXPECT_EQ(state.active_session().sketch_mode->polyline_points.size(), 1u);
+    EXPECT_EQ(sketch_mode(state.active_session()).polyline_points.size(), 1u);
 }
 
 TEST_F(ToolsTest, PolylineDoubleClickFinish) {
@@ -382,8 +382,8 @@ TEST_F(ToolsTest, PolylineDoubleClickFinish) {
 
     click({4, 4}, true);
     finish_multi_click_tool(SketchContext{state}, id);
-    EXPECT_FALSE(state.active_session().sketch_mode->polyline_last_point);
-    EXPECT_TRUE(state.active_session().sketch_mode->polyline_points.empty());
+    EXPECT_FALSE(sketch_mode(state.active_session()).polyline_last_point);
+    EXPECT_TRUE(sketch_mode(state.active_session()).polyline_points.empty());
     EXPECT_EQ(steps(), 1u);
 }
 
@@ -419,21 +419,21 @@ TEST_F(ToolsTest, SplineEndsAtItsThirtySecondPoint) {
     use(SketchTool::Spline);
     click({0, 0}, true);
     click({0, 5e-10}, true);
-    EXPECT_EQ(state.active_session().sketch_mode->spline_points.size(), 1u);
+    EXPECT_EQ(sketch_mode(state.active_session()).spline_points.size(), 1u);
     finish_multi_click_tool(SketchContext{state}, id);
-    EXPECT_EQ(state.active_session().sketch_mode->spline_points.size(), 1u);
+    EXPECT_EQ(sketch_mode(state.active_session()).spline_points.size(), 1u);
     EXPECT_EQ(steps(), 0u);
     for (int i = 1; i < 32; ++i) click({double(i), double(i % 3)}, true);
     EXPECT_EQ(shapes(), Shapes{"Spline 32"});
     EXPECT_EQ(last_label(), "add spline");
     EXPECT_EQ(steps(), 1u);
-    EXPECT_TRUE(state.active_session().sketch_mode->spline_points.empty());
+    EXPECT_TRUE(sketch_mode(state.active_session()).spline_points.empty());
 }
 
 TEST_F(ToolsTest, DragDrawsInOneGesture) {
     use(SketchTool::Rectangle);
     EXPECT_TRUE(drag_to_draw_step(SketchContext{state}, id, press_at({1, 1}), tolerance));
-    EXPECT_EQ(state.active_session().sketch_mode->first_point, (SketchPoint{1, 1}));
+    EXPECT_EQ(sketch_mode(state.active_session()).first_point, (SketchPoint{1, 1}));
     EXPECT_TRUE(drag_to_draw_step(SketchContext{state}, id, release_at({5, 4}), tolerance));
     EXPECT_EQ(all<sketch::Line>().size(), 4u);
     EXPECT_EQ(steps(), 1u);
@@ -443,8 +443,8 @@ TEST_F(ToolsTest, DragDrawsInOneGesture) {
     drag_to_draw_step(SketchContext{state}, id, press_at({1, 1}), tolerance);
     drag_to_draw_step(SketchContext{state}, id, release_at({5, 3}), tolerance);
     EXPECT_EQ(all<sketch::Line>().size(), 1u);
-    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
-    EXPECT_FALSE(state.active_session().sketch_mode->line_chain.on);
+    EXPECT_FALSE(sketch_mode(state.active_session()).first_point);
+    EXPECT_FALSE(sketch_mode(state.active_session()).line_chain.on);
 
     use(SketchTool::Select);
     EXPECT_FALSE(drag_to_draw_step(SketchContext{state}, id, press_at({1, 1}), tolerance));
@@ -456,22 +456,22 @@ TEST_F(ToolsTest, SelectionToolsPickCornersAndToggleEntities) {
     const SketchEntityId c = sketch::add_entity(sk(), {sketch::Line{{1, 8}, {9, 8}}, false, false});
     const sketch::Sketch before = sk();
     use(SketchTool::Fillet);
-    state.active_session().sketch_mode->sketch_selection = {c};
+    sketch_mode(state.active_session()).sketch_selection = {c};
     click({5.1, 5}, true);
     const std::vector<SketchSelectionItem> corner =
         a < b ? std::vector<SketchSelectionItem>{a, b} : std::vector<SketchSelectionItem>{b, a};
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, corner);
+    EXPECT_EQ(sketch_mode(state.active_session()).sketch_selection, corner);
 
     use(SketchTool::Offset);
-    state.active_session().sketch_mode->sketch_selection.clear();
+    sketch_mode(state.active_session()).sketch_selection.clear();
     click({5, 8.2}, true);
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection, std::vector<SketchSelectionItem>{c});
+    EXPECT_EQ(sketch_mode(state.active_session()).sketch_selection, std::vector<SketchSelectionItem>{c});
     click({5.1, 5}, true);  // not a corner tool: the nearest point's entity is toggled
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 2u);
+    EXPECT_EQ(sketch_mode(state.active_session()).sketch_selection.size(), 2u);
     click({5, 8.2}, true);
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 1u);
+    EXPECT_EQ(sketch_mode(state.active_session()).sketch_selection.size(), 1u);
     click({5, 20}, true);  // nothing there
-    EXPECT_EQ(state.active_session().sketch_mode->sketch_selection.size(), 1u);
+    EXPECT_EQ(sketch_mode(state.active_session()).sketch_selection.size(), 1u);
     EXPECT_EQ(sk(), before);
     EXPECT_EQ(steps(), 0u);
 }

@@ -19,9 +19,9 @@
 #include "sketch_fixture.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
-#include "ui/state/sketch_mode_state.h"
 
 namespace cad::ui {
 namespace {
@@ -45,7 +45,7 @@ protected:
     }
     SketchEntityId selected_line(Vec2 a, Vec2 b) {
         const SketchEntityId e = add(Line{a, b});
-        state.active_session().sketch_mode->sketch_selection.push_back(e);
+        sketch_mode(state.active_session()).sketch_selection.push_back(e);
         return e;
     }
 };
@@ -56,13 +56,13 @@ TEST_F(SketchTransformTest, OpeningNeedsATransformableSelection) {
     EXPECT_FALSE(session());
 
     const SketchEntityId fixed = add(Line{{0, 0}, {1, 0}}, false, true);
-    state.active_session().sketch_mode->sketch_selection = {fixed};
+    sketch_mode(state.active_session()).sketch_selection = {fixed};
     begin_transform_session(SketchContext{state}, id, Move{}, false);
     EXPECT_EQ(state.status_text, "transform: fixed/reference entities cannot be transformed");
     EXPECT_FALSE(session());
 
     const SketchEntityId free = add(Line{{0, 5}, {1, 5}});
-    state.active_session().sketch_mode->sketch_selection = {free, PointRef{free, PointRoleKind::Start}};
+    sketch_mode(state.active_session()).sketch_selection = {free, PointRef{free, PointRoleKind::Start}};
     begin_transform_session(SketchContext{state}, id, Move{}, true);
     ASSERT_TRUE(session());
     EXPECT_EQ(session()->entities, std::vector<SketchEntityId>{free});
@@ -95,7 +95,7 @@ TEST_F(SketchTransformTest, CommandsOpenTheirSessionOnAMovableSelection) {
         {{SketchEntityId::new_id()}, false},
     };
     for (const Availability& c : cases) {
-        state.active_session().sketch_mode->sketch_selection = c.selection;
+        sketch_mode(state.active_session()).sketch_selection = c.selection;
         EXPECT_EQ(is_command_available(state, CommandKind::MoveEntities), c.available) << c.selection.size();
         if (!c.available) {
             EXPECT_EQ(command_unavailable_reason(state, CommandKind::MoveEntities),
@@ -103,7 +103,7 @@ TEST_F(SketchTransformTest, CommandsOpenTheirSessionOnAMovableSelection) {
         }
     }
 
-    state.active_session().sketch_mode->sketch_selection = {free};
+    sketch_mode(state.active_session()).sketch_selection = {free};
     struct Opens {
         CommandKind command;
         sketch::SketchTransform parameters;

@@ -1,4 +1,4 @@
-#include "ui/state/sketch_mode_state.h"
+#include "ui/sketch/sketch_mode_state.h"
 
 #include <algorithm>
 #include <cmath>

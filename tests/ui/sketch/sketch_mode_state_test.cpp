@@ -7,6 +7,7 @@
 // - cancelling: nothing in progress answers false and changes nothing; a live drag puts the
 //   sketch back exactly, asks for one rebuild and adds no undo step; cancel_drag_edits only for a
 //   drag or a selection box; the reset keeps the tool;
+// - the state is its tab's: kept across a tab switch, dropped with the tab;
 // - the segment counts of painted curves.
 #include "ui/sketch/sketch_tool_switch.h"
 
@@ -17,13 +18,15 @@
 #include <numbers>
 
 #include "app_fixture.h"
+#include "document/document.h"
 #include "document/undo.h"
 #include "sketch_fixture.h"
 #include "support/fixed_ids.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/sketch_mode_state.h"
+#include "ui/state/document_tabs.h"
 
 namespace cad::ui {
 namespace {
@@ -40,10 +43,10 @@ protected:
                                                      {circle, sketch::Circle{{50, 0}, 10}},
                                                      {dot, sketch::Point{{5, 5}}}});
     }
-    SketchModeState& m() { return *state.active_session().sketch_mode; }
+    SketchModeState& m() { return sketch_mode(state.active_session()); }
     sketch::Sketch& sketch() { return state.active_session().part.sketches.at(sketch_id).sketch; }
     void place_polyline(std::size_t n) {
-        state.active_session().sketch_mode->active_tool = SketchTool::Polyline;
+        sketch_mode(state.active_session()).active_tool = SketchTool::Polyline;
         m().pending_sketch = sketch_id;
         for (std::size_t i = 0; i < n; ++i) m().polyline_points.push_back({double(i), 0});
         if (n) m().polyline_last_point = m().polyline_points.back();
@@ -61,7 +64,7 @@ TEST_F(SketchModeState_, SwitchingToolsEndsWhatIsInProgress) {
         place_polyline(c.points);
         set_active_sketch_tool(SketchContext{state}, SketchTool::Line);
         EXPECT_EQ(state.status_text, c.status) << c.points;
-        EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Line);
+        EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Line);
         EXPECT_TRUE(m().polyline_points.empty());
         EXPECT_FALSE(in_transient_interaction(ConstSketchContext{state}));
     }
@@ -74,15 +77,15 @@ TEST_F(SketchModeState_, SwitchingToolsEndsWhatIsInProgress) {
     EXPECT_TRUE(m().polyline_points.empty());
 
     // The same tool again leaves its first click alone.
-    state.active_session().sketch_mode->first_point = SketchPoint{1, 2};
+    sketch_mode(state.active_session()).first_point = SketchPoint{1, 2};
     set_active_sketch_tool(SketchContext{state}, SketchTool::Circle);
-    EXPECT_EQ(state.active_session().sketch_mode->first_point, (SketchPoint{1, 2}));
+    EXPECT_EQ(sketch_mode(state.active_session()).first_point, (SketchPoint{1, 2}));
     set_active_sketch_tool(SketchContext{state}, SketchTool::Rectangle);
-    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
+    EXPECT_FALSE(sketch_mode(state.active_session()).first_point);
 
     // The tool commands of the command manager and the bars switch the same way.
     dispatch_app_command(state, command::sketch_tool(SketchTool::Slot));
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Slot);
+    EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Slot);
 }
 
 TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
@@ -110,12 +113,12 @@ TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
         {"three items", {line, circle, dot}, std::nullopt, false},
     };
     for (const Case& c : cases) {
-        state.active_session().sketch_mode->active_tool = SketchTool::Select;
+        sketch_mode(state.active_session()).active_tool = SketchTool::Select;
         m().dimension_target.reset();
         m().dimension_first_pick = {};
         m().sketch_selection = c.selection;
         set_active_sketch_tool(SketchContext{state}, SketchTool::Dimension);
-        EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Dimension) << c.what;
+        EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Dimension) << c.what;
         EXPECT_EQ(m().dimension_target, c.target) << c.what;
         EXPECT_EQ(std::holds_alternative<SketchEntityId>(m().dimension_first_pick), c.first_pick_is_line) << c.what;
         EXPECT_EQ(state.status_text, c.target
@@ -129,7 +132,7 @@ TEST_F(SketchModeState_, SmartDimensionReadsThePreselection) {
     m().sketch_selection = {dot};
     set_active_sketch_tool(SketchContext{state}, SketchTool::Dimension);
     EXPECT_FALSE(m().dimension_target);
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Dimension);
+    EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Dimension);
 }
 
 TEST_F(SketchModeState_, CancellingPutsALiveDragBack) {
@@ -157,23 +160,23 @@ TEST_F(SketchModeState_, CancellingPutsALiveDragBack) {
     EXPECT_FALSE(m().sketch_snapshot);
 
     // cancel_drag_edits leaves the creation tools alone.
-    state.active_session().sketch_mode->first_point = SketchPoint{0, 0};
+    sketch_mode(state.active_session()).first_point = SketchPoint{0, 0};
     EXPECT_FALSE(cancel_drag_edits(SketchContext{state}));
-    EXPECT_TRUE(state.active_session().sketch_mode->first_point);
+    EXPECT_TRUE(sketch_mode(state.active_session()).first_point);
     m().box_select_active = 1;
     EXPECT_TRUE(cancel_drag_edits(SketchContext{state}));
-    EXPECT_FALSE(state.active_session().sketch_mode->first_point) << "a cancel ends everything in progress";
+    EXPECT_FALSE(sketch_mode(state.active_session()).first_point) << "a cancel ends everything in progress";
     EXPECT_EQ(m().box_select_active, 0u);
 }
 
 TEST_F(SketchModeState_, ResetKeepsTheToolAndTheOptions) {
-    state.active_session().sketch_mode->active_tool = SketchTool::Arc;
+    sketch_mode(state.active_session()).active_tool = SketchTool::Arc;
     m().arc_points = {{0, 0}};
     m().slot_width = 4.0;
     m().sketch_selection = {line};
     m().hover = SketchHoverHit{SketchSelectionItem{line}, 0.1};
     reset_sketch_tool_state(SketchContext{state});
-    EXPECT_EQ(state.active_session().sketch_mode->active_tool, SketchTool::Arc);
+    EXPECT_EQ(sketch_mode(state.active_session()).active_tool, SketchTool::Arc);
     EXPECT_EQ(m().slot_width, 4.0);
     EXPECT_TRUE(m().arc_points.empty());
     EXPECT_TRUE(m().sketch_selection.empty());
@@ -181,11 +184,11 @@ TEST_F(SketchModeState_, ResetKeepsTheToolAndTheOptions) {
 }
 
 TEST_F(SketchModeState_, ProjectGeometrySessions) {
-    state.active_session().sketch_mode->first_point = SketchPoint{0, 0};
+    sketch_mode(state.active_session()).first_point = SketchPoint{0, 0};
     begin_convert_entities(SketchContext{state}, sketch_id);
     ASSERT_TRUE(m().project_geometry);
     EXPECT_EQ(m().project_geometry->mode, 0);
-    EXPECT_FALSE(state.active_session().sketch_mode->first_point);
+    EXPECT_FALSE(sketch_mode(state.active_session()).first_point);
     EXPECT_EQ(state.status_text, "Project Geometry: select model edges or faces, then Apply");
     state.active_session().selection.push_back(SelectionItem::sketch(sketch_id));
     begin_reselect_projected_edge(SketchContext{state}, sketch_id, line);
@@ -195,6 +198,35 @@ TEST_F(SketchModeState_, ProjectGeometrySessions) {
     EXPECT_EQ(state.status_text, "Reselect projected edge: pick one replacement model edge, then Apply");
     set_active_sketch_tool(SketchContext{state}, SketchTool::Line);
     EXPECT_FALSE(m().project_geometry) << "a tool switch ends the session";
+}
+
+// What sketch mode holds is its tab's: a new tab starts with Select and nothing under way, the tab
+// switched back to finds its tool, its first click and its options again, and a closed tab takes
+// them along.
+TEST_F(SketchModeState_, StaysWithItsTabAndGoesWhenItCloses) {
+    set_active_sketch_tool(SketchContext{state}, SketchTool::Line);
+    m().first_point = SketchPoint{3, 4};
+    m().slot_width = 4.0;
+    push_session_tab(state, new_part_document("Other"), EditorMode::Part, std::nullopt, std::nullopt);
+    EXPECT_EQ(m().active_tool, SketchTool::Select) << "a new tab";
+    EXPECT_FALSE(m().first_point);
+    EXPECT_EQ(m().slot_width, 10.0);
+    m().slot_width = 7.0;
+
+    ASSERT_TRUE(switch_to_tab(state, 0));
+    EXPECT_EQ(m().active_tool, SketchTool::Line);
+    EXPECT_EQ(m().first_point, (SketchPoint{3, 4}));
+    EXPECT_EQ(m().slot_width, 4.0);
+    ASSERT_TRUE(switch_to_tab(state, 1));
+    EXPECT_EQ(m().slot_width, 7.0) << "each tab keeps its own options";
+
+    ASSERT_TRUE(switch_to_tab(state, 0));
+    close_active_session(state);
+    EXPECT_EQ(state.active_session().part.meta.name, "Other");
+    EXPECT_EQ(m().slot_width, 7.0);
+    close_active_session(state);
+    EXPECT_EQ(m().slot_width, 10.0) << "the fresh part that replaced the only tab";
+    EXPECT_EQ(m().active_tool, SketchTool::Select);
 }
 
 TEST(SegmentCounts, OnePerFourPointsWithinBounds) {

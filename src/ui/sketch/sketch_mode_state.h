@@ -2,11 +2,11 @@
 // What sketch mode remembers between frames for one tab: the tool input under way, the tool
 // options, the hover result, the sketch selection and the live edits that must be put back when
 // they are cancelled. The sketch itself stays in the part document; every change to it goes
-// through an undo step, and the copies kept here exist only to cancel. What the view and the
-// state floor read stays here; the dimension labels and editor, the relations panel, the modify
-// tools, the context toolbar and 3D sketch mode, which only the sketch wing and those above it
-// read, are in the wing's slot of the tab (`SketchTabState`, ui/sketch/sketch_tab_state.h). UI
-// thread only.
+// through an undo step, and the copies kept here exist only to cancel. It lives in the sketch
+// wing's slot of the tab (`SketchTabState::mode`, ui/sketch/sketch_tab_state.h), parked and
+// dropped with its tab; this wing and those above it reach it through `sketch_mode`. The view
+// below asks what it needs of it through the sketch's viewport mode (ui/sketch/sketch_viewport.h).
+// UI thread only.
 
 #include <cstdint>
 #include <optional>
@@ -27,7 +27,9 @@
 
 namespace cad::ui {
 
-struct AppState;
+struct DocumentSession;
+struct SketchContext;
+struct ConstSketchContext;
 
 using sketch::PointRef;
 using sketch::SnapResult;
@@ -109,6 +111,13 @@ struct SketchModeState {
     // keeps saying why instead of the pointer activity's "Sketching".
     bool drag_held_still = false;
 };
+
+// The tab's sketch mode state: made with its defaults the first time it is changed; read before
+// that, the defaults.
+SketchModeState& sketch_mode(DocumentSession& session);
+const SketchModeState& sketch_mode(const DocumentSession& session);
+SketchModeState& sketch_mode(SketchContext context);
+const SketchModeState& sketch_mode(ConstSketchContext context);
 
 // One segment per four screen points of curve length, 16 to 512; 16 for a radius that is not
 // finite and positive or a sweep that is not finite. A whole circle is the sweep of two pi.

@@ -13,7 +13,6 @@
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_modify_state.h"
 #include "ui/sketch/sketch_relations_panel_state.h"
-#include "ui/sketch/sketch_tab_state.h"
 
 namespace cad::ui {
 

@@ -13,6 +13,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;
 
 enum class FloatingBar : std::uint8_t { None, QuickMate, FinishSketch, ExitEditPart, SelectionToolbar };
 

@@ -15,6 +15,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/create_feature_pane.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace {
@@ -52,7 +53,7 @@ void BM_create_feature_pane_frame(benchmark::State& state) {
     frame();
     const std::size_t features = app.active_session().part.features.size();
     for (auto _ : state) frame();
-    if (app.active_session().part.features.size() != features || app.part_mode->draft())
+    if (app.active_session().part.features.size() != features || part_live_tab(app.live_tab_wings).draft())
         state.SkipWithError("a frame without input acted");
 }
 BENCHMARK(BM_create_feature_pane_frame)->ArgName("sketches")->Arg(100)->Unit(benchmark::kMillisecond);

@@ -26,6 +26,7 @@
 #include "support/featured_plate.h"
 #include "support/rebuilt_block.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
@@ -42,7 +43,7 @@ using bench::ms_since;
 // The hole's page opened with a new diameter and its preview waited for; false when it failed.
 bool preview_hole(AppState& state, const FeatureId& hole, double diameter) {
     if (!edit_feature_from_tree(PartContext{state}, hole)) return false;
-    FeatureEdit& edit = *state.part_mode->open_edit();
+    FeatureEdit& edit = *part_live_tab(state.live_tab_wings).open_edit();
     std::get<hole_kind::Through>(std::get<Hole>(edit.definition).kind).diameter = diameter;
     preview_feature_edit(PartContext{state}, hole, edit.definition);
     return cad::test::settle(state) && state.active_session().preview_display() &&
@@ -93,7 +94,7 @@ void BM_edit_accept(benchmark::State& bench_state) {
             bench_state.SkipWithError("no second preview");
             return;
         }
-        state.part_mode->open_edit()->name = "Hole" + std::to_string(round);
+        part_live_tab(state.live_tab_wings).open_edit()->name = "Hole" + std::to_string(round);
         start = Clock::now();
         if (!commit_feature_edit(PartContext{state}, plate.hole) || !cad::test::settle(state)) {
             bench_state.SkipWithError("the renamed edit was not accepted");

@@ -7,8 +7,9 @@
 #include "bench_app_state.h"
 #include "document/history.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/page_command.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
-#include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -45,7 +46,7 @@ void BM_pm_draft_sync(benchmark::State& bench) {
     for (auto _ : bench) {
         sync_pm_draft(PartContext{state});
         sync_pm_draft(PartContext{state});
-        benchmark::DoNotOptimize(state.part_mode->draft());
+        benchmark::DoNotOptimize(part_live_tab(state.live_tab_wings).draft());
     }
 }
 BENCHMARK(BM_pm_draft_sync)->Name("BM_pm_draft_sync/features:200");

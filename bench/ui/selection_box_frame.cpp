@@ -9,6 +9,7 @@
 #include "document/history.h"
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -36,9 +37,9 @@ AppState fillet_page(int entries) {
     FeatureOutcome& outcome = state.active_session().rebuild_result().feature_results[block];
     outcome.topology = std::move(topology);
     outcome.body_id = BodyId(block.bytes());
-    state.part_mode->set_draft();
-    state.part_mode->draft()->name = "Fillet1";
-    state.part_mode->draft()->definition = fillet;
+    part_live_tab(state.live_tab_wings).set_draft();
+    part_live_tab(state.live_tab_wings).draft()->name = "Fillet1";
+    part_live_tab(state.live_tab_wings).draft()->definition = fillet;
     return state;
 }
 
@@ -52,7 +53,7 @@ void BM_selection_box_frame(benchmark::State& bench) {
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
         const BoxTarget target = *selection_box_target(PartContext{state});
         selection_box_section(ctx, PartContext{state}, target, SelectionBox::ItemsToFillet);
-        benchmark::DoNotOptimize(active_box_pick_filter(state.active_session(), *state.part_mode));
+        benchmark::DoNotOptimize(active_box_pick_filter(state.active_session(), part_live_tab(state.live_tab_wings)));
         ImGui::End();
     };
     ui.frame(body);

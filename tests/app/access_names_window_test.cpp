@@ -7,6 +7,7 @@
 // its own label, or the text of a node that labels it.
 // Before the window fixture, whose X11 headers define None.
 #include "support/sheet_part.h"
+#include "ui/part/part_live_tab_state.h"
 // clang-format off
 #include "main_window_fixture.h"
 // clang-format on
@@ -116,18 +117,18 @@ TEST_F(AccessNames, APartItsTreeAndProperties) {
     add_block_and_rebuild();
     expect_named("a part");
 
-    state().part_mode->tree.tab = 1;
-    state().part_mode->tree.new_configuration_open = true;
+    part_live_tab(state().live_tab_wings).tree.tab = 1;
+    part_live_tab(state().live_tab_wings).tree.new_configuration_open = true;
     expect_named("the Configurations tab with its new-configuration row");
-    state().part_mode->tree.new_configuration_open = false;
+    part_live_tab(state().live_tab_wings).tree.new_configuration_open = false;
     ASSERT_TRUE(new_configuration(state().active_session().part, "Long"));
-    state().part_mode->tree.configuration_rename = "Long";
+    part_live_tab(state().live_tab_wings).tree.configuration_rename = "Long";
     expect_named("a configuration being renamed");
-    state().part_mode->tree.configuration_rename.reset();
-    state().part_mode->tree.tab = 0;
-    state().part_mode->tree.filter_shown = true;
+    part_live_tab(state().live_tab_wings).tree.configuration_rename.reset();
+    part_live_tab(state().live_tab_wings).tree.tab = 0;
+    part_live_tab(state().live_tab_wings).tree.filter_shown = true;
     expect_named("the tree filter");
-    state().part_mode->tree.filter_shown = false;
+    part_live_tab(state().live_tab_wings).tree.filter_shown = false;
 
     // The Properties panel on each kind of selection.
     const FeatureId body = state().active_session().part.features.back().id;

@@ -14,6 +14,7 @@
 
 #include "ui/commands/cancel_command.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_command_dispatch.h"
@@ -51,7 +52,7 @@ TEST_F(PartWorkflowWindow, TheWorkflowsPagesFitTheLeftPanel) {
         state.active_session().selection = {ui::SelectionItem::feature(block)};
         ui::dispatch_app_command(state, command);
         settle();
-        ASSERT_TRUE(state.part_mode->draft() || state.part_mode->command())
+        ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft() || part_live_tab(state.live_tab_wings).command())
             << page << " did not open: " << state.status_text;
         for (const std::string& cut : cuts()) ADD_FAILURE() << page << ": " << cut;
         ui::cancel_active_command(state);

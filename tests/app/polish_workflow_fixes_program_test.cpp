@@ -13,8 +13,9 @@
 
 #include <fmt/format.h>
 
+#include "ui/part/feature_page_state.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_page_state.h"
 
 // Last: X11's macros (None, ...) would reach the headers after it.
 #include "main_window_fixture.h"
@@ -92,7 +93,8 @@ TEST_F(PolishWindow, TheMoveCopyBodyPageNamesItsFieldsAfterTheirHeadings) {
     ui::request_rebuild(state.active_session());
     frames(5);
     // The page applies an edit of this kind at once and closes: it is opened for the frame read.
-    state.part_mode->set_record_edit(ui::FeatureEdit{.feature = moved, .name = "Body-Move/Copy1", .definition = move});
+    part_live_tab(state.live_tab_wings)
+        .set_record_edit(ui::FeatureEdit{.feature = moved, .name = "Body-Move/Copy1", .definition = move});
     frames(1);
     // Lengths and the axis's raw components are typed fields (the components dragged as well).
     for (const auto& [heading, role] :

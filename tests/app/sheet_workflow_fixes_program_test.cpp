@@ -8,6 +8,7 @@
 
 // Before the fixture: X11's macros (None, ...) would reach it.
 #include "support/sheet_part.h"
+#include "ui/part/part_live_tab_state.h"
 
 #include "main_window_fixture.h"
 
@@ -80,7 +81,7 @@ TEST_F(SheetWorkflowFixes, TheJogPageShowsEveryLabelWhole) {
     app->state.active_session().selection = {ui::SelectionItem::sketch(line)};
     ui::dispatch_app_command(app->state, ui::CommandKind::BeginJog);
     frames(4);
-    ASSERT_TRUE(app->state.part_mode->draft()) << app->state.status_text;
+    ASSERT_TRUE(part_live_tab(app->state.live_tab_wings).draft()) << app->state.status_text;
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Dimension position"));
     EXPECT_TRUE(shown_whole(ui::AccessRole::ComboBox, "Position"));
     ui::cancel_active_command(app->state);

@@ -11,6 +11,7 @@
 #include "document/history.h"
 #include "document/undo.h"
 #include "sketch/builders.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -123,7 +124,7 @@ TEST_F(StatusBarWindow, AClickOnTheErrorCountOpensWhatsWrong) {
     const FeatureId failing = state.active_session().rebuild_errors.front().feature;
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_TRUE(ui::same_selection_item(state.active_session().selection.front(), ui::SelectionItem::feature(failing)));
-    const ui::FeatureTreeState& tree = state.part_mode->tree;
+    const ui::FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
     EXPECT_EQ(tree.current_key, ui::TreeKey::feature(failing));
     EXPECT_FALSE(tree.scroll_to_key) << "the tree drew the row and used the request";
     EXPECT_FALSE(tree.focus_key);

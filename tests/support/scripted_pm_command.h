@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "ui/state/page_command.h"
+#include "ui/part/page_command.h"
 
 namespace cad::test {
 

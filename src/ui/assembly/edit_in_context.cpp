@@ -25,6 +25,7 @@
 #include "ui/assembly/assembly_models.h"
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/interference_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/sketch/sketch_mode_switch.h"
@@ -236,7 +237,7 @@ void request_exit_edit_part(AppState& state) {
         if (state.active_session().editor_mode != EditorMode::Part) return;
     }
     std::optional<std::string> busy;
-    if (const ActivePmCommand* open = state.part_mode->new_command()) {
+    if (const ActivePmCommand* open = part_live_tab(state.live_tab_wings).new_command()) {
         busy = command_of_feature_name(open->feature_name);
     } else {
         // A profile command, a feature's creation or edit, or a sheet-metal command waiting for
@@ -295,7 +296,7 @@ void finish_edit_part_in_context(AppState& state) {
     file_services().discard_autosave_backup(state.active_session(), {DocumentKind::Part});
 
     cancel_feature_preview(state.active_session());
-    state.part_mode->close_page();
+    part_live_tab(state.live_tab_wings).close_page();
     reset_section_clip_cache(state.active_session());
     state.active_session().rebuild_generations.give_up();
     state.active_session().lod_generations.give_up();

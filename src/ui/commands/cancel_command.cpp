@@ -9,6 +9,7 @@
 #include "ui/part/edit_target_actions.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
@@ -34,8 +35,9 @@ void cancel_active_command(AppState& state) {
                                          : std::nullopt;
     // With no page open, Escape stops the standard drawing on its way (New Drawing), else a
     // rebuild that runs.
-    const bool page_open = state.part_mode->command() || state.part_mode->record_edit() || state.part_mode->draft() ||
-                           state.part_mode->panel_edit.profile_step;
+    const bool page_open = part_live_tab(state.live_tab_wings).command() ||
+                           part_live_tab(state.live_tab_wings).record_edit() ||
+                           part_live_tab(state.live_tab_wings).draft() || state.part_mode->panel_edit.profile_step;
     // A sheet-metal command waiting for its edge is cancelled as its panel's Cancel would, so the
     // next edge pick does not start it.
     if (!page_open) {
@@ -52,11 +54,11 @@ void cancel_active_command(AppState& state) {
         }
     }
     if (!page_open && (drop_model_drawing(DrawingContext{state}) || stop_running_rebuild(state))) return;
-    if (state.part_mode->new_command()) {
+    if (part_live_tab(state.live_tab_wings).new_command()) {
         cancel_property_manager(PartContext{state});
-    } else if (const FeatureEdit* open = state.part_mode->open_edit()) {
+    } else if (const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit()) {
         cancel_feature_edit(PartContext{state}, open->feature);
-    } else if (state.part_mode->draft()) {
+    } else if (part_live_tab(state.live_tab_wings).draft()) {
         close_property_manager(PartContext{state});
     } else if (state.part_mode->panel_edit.profile_step) {
         cancel_profile_feature(state);

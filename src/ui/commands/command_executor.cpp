@@ -6,6 +6,7 @@
 #include "ui/assembly/component_drag.h"
 #include "ui/commands/app_command_availability.h"
 #include "ui/drawing/drawing_tab_state.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/command_table.h"
 #include "ui/state/document_session.h"
@@ -41,7 +42,7 @@ void dispatch_to_executor(AppState& state, const AppCommand& command) {
     if (state.active_session().editor_mode == EditorMode::Assembly)
         commit_pending_component_move(AssemblyContext{state});
     if (!exempt_from_availability(command) && !is_command_available(state, command)) {
-        if (state.part_mode->open_page &&
+        if (part_live_tab(state.live_tab_wings).open_page &&
             (command.kind == CommandKind::NewDrawing || command.kind == CommandKind::OpenDrawingSheet))
             state.status_text = "Finish or cancel the active feature before switching to Drawing";
         return;

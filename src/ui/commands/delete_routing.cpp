@@ -21,6 +21,7 @@
 #include "ui/drawing/drawing_commands.h"
 #include "ui/drawing/drawing_delete.h"
 #include "ui/drawing/drawing_sheet_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_fix_delete.h"
 #include "ui/sketch/sketch_input_steps.h"
 #include "ui/state/app_state.h"
@@ -48,7 +49,8 @@ std::optional<std::string> candidate_name(PartContext state, const DeleteTarget&
             if (!node) return std::nullopt;
             // The feature open in Edit Feature stays until its page is accepted or cancelled,
             // whichever menu asked (the Delete command is unavailable then).
-            if (const FeatureEdit* open = state.part_mode.open_edit(); open && open->feature == node->id) {
+            if (const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit();
+                open && open->feature == node->id) {
                 state.status_text = "Accept or cancel the open feature page first";
                 return std::nullopt;
             }

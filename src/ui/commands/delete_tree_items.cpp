@@ -8,6 +8,7 @@
 #include "document/undo.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -57,7 +58,7 @@ void tidy_tree_state(FeatureTreeState& tree, const DeleteTreeRequest& request) {
 }
 
 void reselect(AppState& state, const std::optional<TreeKey>& key) {
-    FeatureTreeState& tree = state.part_mode->tree;
+    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
     if (!key) {
         state.active_session().selection.clear();
         state.active_session().hovered.reset();
@@ -100,14 +101,15 @@ std::string delete_status_text(std::size_t items, std::size_t dependants) {
 void delete_tree_items(AppState& state, const DeleteTreeRequest& request, std::string_view undo_label) {
     if (request.empty()) return;
     // The neighbour is found among the rows as they stand, before any of them goes.
-    const std::vector<TreeKey> rows = visible_tree_keys(ConstPartContext{state}, state.part_mode->tree.filter_text);
+    const std::vector<TreeKey> rows =
+        visible_tree_keys(ConstPartContext{state}, part_live_tab(state.live_tab_wings).tree.filter_text);
     const std::optional<TreeKey> neighbour = delete_neighbour(rows, request);
 
     undo_delete_tree_items(state.active_session().part_history(), state.active_session().part, undo_label,
                            request.features, request.sketches, request.sketches_3d, request.shown_again,
                            request.takeovers);
 
-    tidy_tree_state(state.part_mode->tree, request);
+    tidy_tree_state(part_live_tab(state.live_tab_wings).tree, request);
     reselect(state, request.select_sketch ? std::optional(TreeKey::sketch(*request.select_sketch)) : neighbour);
 
     const std::size_t items = request.features.size() + request.sketches.size() + request.sketches_3d.size();

@@ -14,7 +14,7 @@
 
 #include "cad_core/ids.h"
 #include "document/reference_takeover.h"
-#include "ui/state/feature_tree_state.h"
+#include "ui/part/feature_tree_state.h"
 
 namespace cad::ui {
 

@@ -8,6 +8,7 @@
 #include "ui/assembly/component_commands.h"
 #include "ui/assembly/component_drag.h"
 #include "ui/commands/undo_redo.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
@@ -22,7 +23,7 @@ namespace {
 // gone after the jump.
 void drop_command_states(AppState& state) {
     cancel_feature_preview(state.active_session());
-    state.part_mode->close_page();
+    part_live_tab(state.live_tab_wings).close_page();
     if (auto& step = state.part_mode->panel_edit.profile_step; step && step->saved_pick_filter) {
         state.pick_filter = *step->saved_pick_filter;
         step->saved_pick_filter.reset();

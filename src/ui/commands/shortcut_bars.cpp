@@ -16,6 +16,7 @@
 #include "ui/commands/command_tabs.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/kit/input_queries.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/delete_targets.h"
@@ -280,7 +281,7 @@ void shortcut_bar_key_handler(UiContext& ctx, AppState& state) {
     const InputState& in = ctx.input();
     const ShortcutKeyInput keys{
         // The feature tree holding the keyboard takes S and Ctrl+K as it takes the frame's keys.
-        .text_captured = ImGui::GetIO().WantTextInput || state.part_mode->tree.has_keyboard_focus,
+        .text_captured = ImGui::GetIO().WantTextInput || part_live_tab(state.live_tab_wings).tree.has_keyboard_focus,
         .ctrl_k = pressed_with(in, Key::K, [](const Modifiers& m) { return m.command; }),
         .s = pressed_with(in, Key::S, [](const Modifiers& m) { return m.none(); }),
         .escape = in.key_pressed(Key::Escape),

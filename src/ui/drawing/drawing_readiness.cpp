@@ -11,6 +11,7 @@
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -20,7 +21,8 @@ namespace cad::ui {
 namespace {
 
 bool feature_page_or_edit_open(ConstDrawingContext s) {
-    return s.part_mode.command() || s.part_mode.draft() || s.part_mode.record_edit();
+    return part_live_tab(s.live_tab_wings).command() || part_live_tab(s.live_tab_wings).draft() ||
+           part_live_tab(s.live_tab_wings).record_edit();
 }
 
 // What a loaded model gives a drawing: a sub-assembly's meshes, or the part bodies its own

@@ -19,6 +19,7 @@
 #include "ui/drawing/drawing_tab_move.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_services.h"
@@ -223,7 +224,8 @@ bool part_rebuilt_cleanly(ConstDrawingContext state) {
         if (std::holds_alternative<feature_status::Error>(node.status)) return false;
     }
     if (!state.session.rebuild_errors.empty() || !state.session.rebuild_messages.empty()) return false;
-    return !state.part_mode.command() && !state.part_mode.draft() && !state.part_mode.record_edit();
+    return !part_live_tab(state.live_tab_wings).command() && !part_live_tab(state.live_tab_wings).draft() &&
+           !part_live_tab(state.live_tab_wings).record_edit();
 }
 
 bool flat_pattern_view_ready(ConstDrawingContext state) {
@@ -269,7 +271,8 @@ std::string live_part_not_ready_text(ConstDrawingContext state) {
     if (!failing && !s.rebuild_messages.empty()) failing = "Equations";
     if (failing)
         return fmt::format("The part has rebuild errors ({}); update its views once it rebuilds cleanly.", *failing);
-    if (state.part_mode.command() || state.part_mode.draft() || state.part_mode.record_edit())
+    if (part_live_tab(state.live_tab_wings).command() || part_live_tab(state.live_tab_wings).draft() ||
+        part_live_tab(state.live_tab_wings).record_edit())
         return "The part has a feature page open; accept or cancel it, then update its views.";
     return "The part shows no body to draw; show one in the part, then update its views.";
 }

@@ -13,9 +13,9 @@
 #include "ui/part/extrude_sections.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_page_state.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_page_state.h"
 
 namespace cad::ui {
 

@@ -10,6 +10,7 @@
 #include "ui/kit/menu_items.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/tree_menus.h"
 #include "ui/state/app_state.h"
@@ -55,7 +56,7 @@ void configuration_dropdown(UiContext& ctx, PartContext state) {
 }
 
 void configuration_popups(UiContext& ctx, PartContext state) {
-    FeatureTreeState& tree = state.part_mode.tree;
+    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
     if (tree.new_configuration_open) {
         ImGui::PushID("new-configuration-row");
         const float spacing = ImGui::GetStyle().ItemSpacing.x;

@@ -10,10 +10,10 @@
 #include "sheet_metal/flange_value_checks.h"
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
+#include "ui/part/feature_page_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_page_state.h"
 
 namespace cad::ui {
 

@@ -17,6 +17,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/configuration_dropdown.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pending_text_field.h"
 #include "ui/state/app_state.h"
@@ -156,8 +157,8 @@ void design_table_body(UiContext& ctx, PartContext state, const DesignTableData&
     spaced_separator();
     configuration_popups(ctx, state);
     if (button(ctx, "+ New configuration").clicked) {
-        state.part_mode.tree.new_configuration_open = true;
-        state.part_mode.tree.new_configuration_name.clear();
+        part_live_tab(state.live_tab_wings).tree.new_configuration_open = true;
+        part_live_tab(state.live_tab_wings).tree.new_configuration_name.clear();
     }
     spaced_separator();
     if (button(ctx, "Close").clicked) part_tab_state(state.session).design_table.open = false;

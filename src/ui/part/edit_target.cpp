@@ -7,6 +7,7 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_commands.h"
@@ -42,9 +43,10 @@ std::string edit_target_title(ConstPartContext state, const EditTarget& target) 
         case K::ProjectGeometry:
             return e.project_geometry && e.project_geometry->repairing ? "Reselect Projected Edge" : "Project Geometry";
         case K::FeaturePage:
-            if (!state.part_mode.draft()) return "Feature";
-            if (std::holds_alternative<Hole>(state.part_mode.draft()->definition)) return "Hole Wizard";
-            return state.part_mode.draft()->name + " (new)";
+            if (!part_live_tab(state.live_tab_wings).draft()) return "Feature";
+            if (std::holds_alternative<Hole>(part_live_tab(state.live_tab_wings).draft()->definition))
+                return "Hole Wizard";
+            return part_live_tab(state.live_tab_wings).draft()->name + " (new)";
         case K::EdgeFlangePick: return "Edge Flange";
         case K::SheetMetalPick: return std::string(kSheetMetalTitles[sheet_index(target.byte)]);
         case K::HoleFacePick:
@@ -58,7 +60,9 @@ std::string edit_target_title(ConstPartContext state, const EditTarget& target) 
         }
         case K::CommandPage:
             if (e.command_page_title) return *e.command_page_title;
-            return state.part_mode.new_command() ? state.part_mode.new_command()->command->display_name() : "Command";
+            return part_live_tab(state.live_tab_wings).new_command()
+                       ? part_live_tab(state.live_tab_wings).new_command()->command->display_name()
+                       : "Command";
         case K::RevolvePlanePick: return target.byte ? "Revolved Cut" : "Revolve";
     }
     return "Feature";
@@ -91,7 +95,7 @@ std::optional<AcceptRefusal> edit_target_refusal(const AppState& state, const Ed
             if (!feature_exists(state.active_session(), target.id)) return std::nullopt;
             // Only the open edit has values to check; a feature merely shown has nothing to accept.
             if (edit_target_is_active_edit(ConstPartContext{state}, target)) {
-                const FeatureEdit& edit = *state.part_mode->open_edit();
+                const FeatureEdit& edit = *part_live_tab(state.live_tab_wings).open_edit();
                 if (auto m = check_feature_edit_state(state.active_session().part, edit, edit.sheet_working))
                     return value_error(std::move(*m));
                 // Accept follows the preview: an edit its preview has refused is not accepted.
@@ -107,7 +111,7 @@ std::optional<AcceptRefusal> edit_target_refusal(const AppState& state, const Ed
         case K::CommandPage:
             // The open command's own reason comes first: the text under a disabled OK is what
             // the OK itself would report.
-            if (state.part_mode->new_command()) {
+            if (part_live_tab(state.live_tab_wings).new_command()) {
                 if (auto reason = pm_feature_draft(ConstPartContext{state})) return plain(std::move(*reason));
             }
             break;
@@ -115,7 +119,7 @@ std::optional<AcceptRefusal> edit_target_refusal(const AppState& state, const Ed
             // What the draft's OK would refuse with, without the "Cannot create: " in front.
             // Only a value of the page's own fields is a value error; what the conversion's check
             // or the preview refused is said as it stands.
-            if (const auto& draft = state.part_mode->draft())
+            if (const auto& draft = part_live_tab(state.live_tab_wings).draft())
                 return new_feature_refusal(ConstPartContext{state}, draft->definition, draft->sheet_params);
             break;
     }
@@ -150,16 +154,18 @@ void reselect_after_feature_edit(PartContext state, const FeatureId& feature) {
     if (find_feature(state.session.part, feature)) {
         state.session.selection = {SelectionItem::feature(feature)};
         e.last_accepted = feature;
-        state.part_mode.tree.current_key = key;
-        state.part_mode.tree.focus_key = key;
+        part_live_tab(state.live_tab_wings).tree.current_key = key;
+        part_live_tab(state.live_tab_wings).tree.focus_key = key;
         return;
     }
     e.last_accepted.reset();
     state.session.selection.clear();
-    state.part_mode.tree.anchor.reset();
+    part_live_tab(state.live_tab_wings).tree.anchor.reset();
     if (e.dismissed_item == key) e.dismissed_item.reset();
-    if (state.part_mode.tree.current_key == key) state.part_mode.tree.current_key.reset();
-    if (state.part_mode.tree.focus_key == key) state.part_mode.tree.focus_key.reset();
+    if (part_live_tab(state.live_tab_wings).tree.current_key == key)
+        part_live_tab(state.live_tab_wings).tree.current_key.reset();
+    if (part_live_tab(state.live_tab_wings).tree.focus_key == key)
+        part_live_tab(state.live_tab_wings).tree.focus_key.reset();
     e.properties_dismissed = false;
 }
 
@@ -187,14 +193,14 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
             const FeatureId feature(target.id);
             const bool editing = edit_target_is_active_edit(ConstPartContext{state}, target);
             if (!find_feature(state.active_session().part, feature)) {
-                if (editing) state.part_mode->close_edit();
+                if (editing) part_live_tab(state.live_tab_wings).close_edit();
                 reselect_after_feature_edit(PartContext{state}, feature);
                 return;
             }
             if (editing) {
                 // Accept follows the preview: an edit its preview refused stays open. The edit's
                 // own checks run once, in its commit (a field's refused text stopped it above).
-                const FeatureEdit& edit = *state.part_mode->open_edit();
+                const FeatureEdit& edit = *part_live_tab(state.live_tab_wings).open_edit();
                 if (feature_edit_preview_failure(ConstPartContext{state}, feature, edit.definition)) return;
                 if (!commit_feature_edit(PartContext{state}, feature)) return;
             }
@@ -203,15 +209,15 @@ void handle_panel_action(AppState& state, const EditTarget& target) {
         }
         case K::ProjectGeometry: apply_project_geometry(SketchContext{state}, SketchId(target.id)); return;
         case K::FeaturePage:
-            if (state.part_mode->draft()) {
-                const std::string name = state.part_mode->draft()->name;
+            if (part_live_tab(state.live_tab_wings).draft()) {
+                const std::string name = part_live_tab(state.live_tab_wings).draft()->name;
                 const std::size_t before = state.active_session().part.features.size();
                 if (commit_active_pm(PartContext{state}) && state.active_session().part.features.size() > before)
                     state.status_text = name + " created";
             }
             return;
         case K::CommandPage:
-            if (state.part_mode->new_command()) accept_property_manager(PartContext{state});
+            if (part_live_tab(state.live_tab_wings).new_command()) accept_property_manager(PartContext{state});
             return;
     }
 }
@@ -220,8 +226,9 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
     using K = EditTargetKind;
     PanelEditState& e = state.part_mode->panel_edit;
     const std::string prompt = state.status_text;
-    const std::optional<std::string> draft =
-        state.part_mode->draft() ? std::optional(state.part_mode->draft()->name) : std::nullopt;
+    const std::optional<std::string> draft = part_live_tab(state.live_tab_wings).draft()
+                                                 ? std::optional(part_live_tab(state.live_tab_wings).draft()->name)
+                                                 : std::nullopt;
     switch (target.kind) {
         case K::ProjectGeometry:
             state.status_text = e.project_geometry && e.project_geometry->repairing ? "Projected edge repair cancelled"
@@ -231,7 +238,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             return;
         case K::FeaturePage: {
             // The page's own Cancel may have taken the draft down already.
-            if (state.part_mode->draft()) close_property_manager(PartContext{state});
+            if (part_live_tab(state.live_tab_wings).draft()) close_property_manager(PartContext{state});
             // The page's prompt ("..., then accept") must not outlive the page: unless the
             // cancel said something of its own, the line says what was cancelled.
             if (draft && state.status_text == prompt) state.status_text = *draft + " cancelled";
@@ -255,7 +262,7 @@ void cancel_edit_target(AppState& state, const EditTarget& target) {
             return;
         case K::CommandPage:
             e.command_page_title.reset();
-            if (state.part_mode->new_command()) cancel_property_manager(PartContext{state});
+            if (part_live_tab(state.live_tab_wings).new_command()) cancel_property_manager(PartContext{state});
             return;
         case K::HoleFacePick:
         case K::BaseFlangePlanePick:

@@ -36,8 +36,8 @@
 #include "sheet_metal/flange_value_checks.h"
 #include "ui/part/edit_target_actions.h"
 #include "ui/part/feature_check_services.h"
+#include "ui/part/feature_page_state.h"
 #include "ui/state/document_session.h"
-#include "ui/state/feature_page_state.h"
 #include "ui/state/part_context.h"
 
 namespace cad::ui {

@@ -11,14 +11,15 @@
 #include "document/part_edits.h"
 #include "document/undo.h"
 #include "ui/part/feature_checks.h"
+#include "ui/part/page_command.h"
 #include "ui/part/page_openers.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/page_command.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
@@ -83,8 +84,8 @@ bool return_part_to_revision(PartContext state, std::uint64_t revision) {
     if (!undo_jump_to_revision(state.session.part_history(), state.session.part, revision)) return false;
     state.session.selection.clear();
     state.session.hovered.reset();
-    state.part_mode.tree.current_key.reset();
-    state.part_mode.tree.scroll_to_key.reset();
+    part_live_tab(state.live_tab_wings).tree.current_key.reset();
+    part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
     request_rebuild(state.session);
     return true;
 }
@@ -110,7 +111,9 @@ void close_new_feature_page(PartContext state, const std::optional<FeatureDraft>
 
 }  // namespace
 
-void close_property_manager(PartContext state) { close_new_feature_page(state, state.part_mode.take_draft()); }
+void close_property_manager(PartContext state) {
+    close_new_feature_page(state, part_live_tab(state.live_tab_wings).take_draft());
+}
 
 namespace {
 
@@ -160,14 +163,14 @@ bool add_checked_draft(PartContext state, FeatureDraft taken) {
 }  // namespace
 
 bool commit_active_pm(PartContext state) {
-    if (!state.part_mode.draft()) return false;
-    const FeatureDraft& draft = *state.part_mode.draft();
+    if (!part_live_tab(state.live_tab_wings).draft()) return false;
+    const FeatureDraft& draft = *part_live_tab(state.live_tab_wings).draft();
     if (auto refusal =
             new_feature_refusal(state, draft.definition, draft.sheet_params, "the feature fails to build: ")) {
         state.status_text = "Cannot create: " + refusal->text;
         return false;
     }
-    return add_checked_draft(state, *state.part_mode.take_draft());
+    return add_checked_draft(state, *part_live_tab(state.live_tab_wings).take_draft());
 }
 
 namespace {
@@ -178,12 +181,12 @@ namespace {
 std::expected<FeatureDraft*, std::string> build_command_draft(PartContext state) {
     // The command open on an existing feature's edit keeps no draft: its page edits the edit. A
     // new feature's page opened since has taken the command's place.
-    ActivePmCommand* open = state.part_mode.new_command();
+    ActivePmCommand* open = part_live_tab(state.live_tab_wings).new_command();
     if (!open) return nullptr;
     if (pm_command_displaced(state)) {
         // The command ends with the draft it previewed.
         const bool previewed = open->draft.has_value();
-        state.part_mode.close_command();
+        part_live_tab(state.live_tab_wings).close_command();
         if (previewed) cancel_feature_preview(state.session);
         return nullptr;
     }
@@ -197,7 +200,8 @@ std::expected<FeatureDraft*, std::string> build_command_draft(PartContext state)
     if (!open->draft) {
         // Opened under the command's name, the page is the command's draft (open_new_feature).
         open_property_manager(state, std::move(*built), open->feature_name);
-        return state.part_mode.new_command() ? state.part_mode.draft() : nullptr;
+        return part_live_tab(state.live_tab_wings).new_command() ? part_live_tab(state.live_tab_wings).draft()
+                                                                 : nullptr;
     }
     if (!feature_defs_equal(open->draft->definition, *built)) open->draft->definition = std::move(*built);
     return &*open->draft;
@@ -247,11 +251,11 @@ bool accept_property_manager(PartContext state) {
         return false;
     }
     // One document edit, which asks for the one rebuild; the draft leaves the command with it.
-    ActivePmCommand& open = *state.part_mode.new_command();
+    ActivePmCommand& open = *part_live_tab(state.live_tab_wings).new_command();
     FeatureDraft taken = std::move(*open.draft);
     open.draft.reset();
     if (!add_checked_draft(state, std::move(taken))) return false;
-    std::optional<ActivePmCommand> ended = state.part_mode.take_command();
+    std::optional<ActivePmCommand> ended = part_live_tab(state.live_tab_wings).take_command();
     if (auto values = ended->command->pattern_values())
         remember_pattern_values(state.session, ended->command->kind(), *values);
     state.status_text = ended->feature_name + " created";
@@ -259,9 +263,9 @@ bool accept_property_manager(PartContext state) {
 }
 
 void cancel_property_manager(PartContext state) {
-    if (!state.part_mode.new_command()) return;
+    if (!part_live_tab(state.live_tab_wings).new_command()) return;
     const std::string title = pm_title(ConstPartContext{state});
-    std::optional<ActivePmCommand> taken = state.part_mode.take_command();
+    std::optional<ActivePmCommand> taken = part_live_tab(state.live_tab_wings).take_command();
     close_new_feature_page(state, taken->draft);
     if (taken->origin) return_part_to_revision(state, *taken->origin);
     state.part_mode.panel_edit.properties_dismissed = false;
@@ -285,9 +289,9 @@ bool record_feature_page_change(DocumentSession& state, const FeatureId& feature
 void add_feature(PartContext state, FeatureDef def, std::string_view name,
                  std::map<std::string, std::string> equations) {
     cancel_feature_preview(state.session);
-    state.part_mode.close_draft();
+    part_live_tab(state.live_tab_wings).close_draft();
     state.end_profile_step();
-    state.part_mode.close_edit();
+    part_live_tab(state.live_tab_wings).close_edit();
     record_new_feature(state, std::move(def), name, std::move(equations));
 }
 

@@ -17,7 +17,7 @@
 #include "document/configurations.h"
 #include "document/feature_def.h"
 #include "ui/part/edit_target_actions.h"
-#include "ui/state/feature_page_state.h"
+#include "ui/part/feature_page_state.h"
 #include "ui/state/part_context.h"
 
 namespace cad {

@@ -18,11 +18,12 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_handles.h"
 #include "ui/part/feature_kind_look.h"
+#include "ui/part/page_command.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
@@ -59,7 +60,7 @@ std::string_view dimension_name(std::uint8_t dimension) {
 
 // What closing an edit, accepted or not, ends with it.
 void close_edit(PartContext state) {
-    state.part_mode.close_edit();
+    part_live_tab(state.live_tab_wings).close_edit();
     state.part_mode.panel_edit.edge_flange_waiting = false;
     state.part_mode.panel_edit.pending_sheet_metal.reset();
     cancel_feature_preview(state.session);
@@ -87,7 +88,7 @@ bool edit_feature_from_tree(PartContext state, const FeatureId& feature) {
 }
 
 bool cancel_feature_edit(PartContext state, const FeatureId& feature) {
-    const FeatureEdit* open = state.part_mode.open_edit();
+    const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit();
     if (!open || open->feature != feature) return false;
     close_edit(state);
     state.status_text = "Feature edit cancelled";
@@ -95,7 +96,7 @@ bool cancel_feature_edit(PartContext state, const FeatureId& feature) {
 }
 
 bool commit_feature_edit(PartContext state, const FeatureId& feature) {
-    const FeatureEdit* open = state.part_mode.open_edit();
+    const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit();
     if (!open || open->feature != feature) return false;
     const FeatureEdit& edit = *open;
     if (check_feature_edit_state(state.session.part, edit, edit.sheet_working)) return false;
@@ -127,7 +128,7 @@ bool commit_feature_edit(PartContext state, const FeatureId& feature) {
         }
     }
 
-    FeatureEdit taken = std::move(*state.part_mode.open_edit());
+    FeatureEdit taken = std::move(*part_live_tab(state.live_tab_wings).open_edit());
     close_edit(state);
     if (!changed) {
         state.status_text = "Feature unchanged";
@@ -153,9 +154,9 @@ bool begin_handle_drag(PartContext state, std::uint8_t dimension, const std::arr
     HandleDragState drag;
     drag.dimension = dimension;
     drag.start = start;
-    if (state.part_mode.draft()) {
-        drag.initial = state.part_mode.draft()->definition;
-        drag.working = state.part_mode.draft()->definition;
+    if (part_live_tab(state.live_tab_wings).draft()) {
+        drag.initial = part_live_tab(state.live_tab_wings).draft()->definition;
+        drag.working = part_live_tab(state.live_tab_wings).draft()->definition;
     } else {
         if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
             return false;
@@ -197,8 +198,8 @@ void drag_feature_handle(PartContext state, double x, double y) {
     drag.working = *moved;
     if (drag.existing) {
         preview_feature_edit(state, drag.feature, std::move(*moved));
-    } else if (state.part_mode.draft()) {
-        state.part_mode.draft()->definition = *moved;
+    } else if (part_live_tab(state.live_tab_wings).draft()) {
+        part_live_tab(state.live_tab_wings).draft()->definition = *moved;
         preview_new_feature(state, std::move(*moved));
     }
 }
@@ -207,8 +208,8 @@ void cancel_feature_drag(PartContext state) {
     std::optional<HandleDragState> drag = std::exchange(part_tab_state(state.session).feature_drag, std::nullopt);
     if (!drag) return;
     cancel_feature_preview(state.session);
-    if (!drag->existing && state.part_mode.draft()) {
-        state.part_mode.draft()->definition = drag->initial;
+    if (!drag->existing && part_live_tab(state.live_tab_wings).draft()) {
+        part_live_tab(state.live_tab_wings).draft()->definition = drag->initial;
         preview_new_feature(state, std::move(drag->initial));
     }
 }
@@ -244,12 +245,12 @@ void edit_feature_from_viewport(PartContext state) {
         state.status_text = "Dimension updated" + configuration_scope_note(state);
         return;
     }
-    if (!state.part_mode.draft()) return;
-    const FeatureDef& drafted = state.part_mode.draft()->definition;
+    if (!part_live_tab(state.live_tab_wings).draft()) return;
+    const FeatureDef& drafted = part_live_tab(state.live_tab_wings).draft()->definition;
     std::optional<FeatureDef> def = apply_handle_value(drafted, feature_kind_look(drafted).handles, box->dimension,
                                                        typed_handle_value(drafted, box->dimension, value_mm));
     if (!def) return;
-    state.part_mode.draft()->definition = *def;
+    part_live_tab(state.live_tab_wings).draft()->definition = *def;
     preview_new_feature(state, std::move(*def));
     state.status_text = "Dimension updated";
 }

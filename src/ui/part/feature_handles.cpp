@@ -10,6 +10,7 @@
 #include "document/undo.h"
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_kind_look.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
@@ -60,12 +61,13 @@ std::optional<HandleSubject> handle_subject(ConstPartContext state) {
     if (part_tab_state(state.session).feature_drag && part_tab_state(state.session).feature_drag->existing)
         return HandleSubject{part_tab_state(state.session).feature_drag->working, true,
                              part_tab_state(state.session).feature_drag->feature};
-    if (state.part_mode.draft()) return HandleSubject{state.part_mode.draft()->definition, false, {}};
+    if (part_live_tab(state.live_tab_wings).draft())
+        return HandleSubject{part_live_tab(state.live_tab_wings).draft()->definition, false, {}};
     // An open edit page holds its own working copy; a handle would write past it.
-    if (state.part_mode.open_edit()) return std::nullopt;
+    if (part_live_tab(state.live_tab_wings).open_edit()) return std::nullopt;
     // Any other open page (a pattern's still without a draft) takes the selection as its picks: the
     // seed it picked is no feature to drag.
-    if (state.part_mode.open_page) return std::nullopt;
+    if (part_live_tab(state.live_tab_wings).open_page) return std::nullopt;
     if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature)
         return std::nullopt;
     const FeatureNode* node = find_feature(state.session.part, FeatureId(state.session.selection.front().id));
@@ -152,7 +154,7 @@ bool value_box_orphaned(ConstPartContext state) {
 
 void open_handle_value_entry(PartContext state, std::uint8_t dimension, double value_mm, float x, float y) {
     std::optional<FeatureId> target;
-    if (!state.part_mode.draft()) {
+    if (!part_live_tab(state.live_tab_wings).draft()) {
         if (state.session.selection.empty() || state.session.selection.front().kind != SelectionKind::Feature) return;
         target = FeatureId(state.session.selection.front().id);
     }

@@ -4,7 +4,7 @@
 // function for both pages, branching on `KindPageFrame::edited` where the two differ), the rules
 // of its own selection boxes and its checks against the part before OK (its values are checked
 // below the interface, feature_value_refusal in features/evaluator.h, beside its build). The
-// objects hold no state: the page's state stays in the open page's record (part_mode_state.h).
+// objects hold no state: the page's state stays in the open page's record (part_live_tab_state.h).
 //
 // Kinds reach their object through `feature_kind_page` (page_openers.h). A kind has a page when
 // its `kind_page(KindTag<T>)` is declared below; the base that declaration returns is its page

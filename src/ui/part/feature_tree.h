@@ -14,7 +14,7 @@
 #include "document/document.h"
 #include "document/sketch_order.h"
 #include "ui/kit/keys.h"
-#include "ui/state/feature_tree_state.h"
+#include "ui/part/feature_tree_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/selection_item.h"
 

@@ -15,6 +15,7 @@
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_kind_look.h"
 #include "ui/part/feature_tree.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_services.h"
@@ -72,7 +73,7 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
     using M = FeatureMenu;
     const FeatureNode* node = find_feature(state.active_session().part, feature);
     if (!node) return;
-    FeatureTreeState& tree = state.part_mode->tree;
+    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
     const auto select_alone = [&] {
         state.active_session().selection = {SelectionItem::feature(feature)};
         state.active_session().hovered.reset();
@@ -82,7 +83,7 @@ void apply_feature_row_action(AppState& state, const FeatureId& feature, std::si
         case M::EditFeature: {
             const auto& hooks = state.edit_hooks;
             if (hooks.edit_feature && hooks.edit_feature(state, feature)) return;
-            const FeatureEdit* editing = state.part_mode->open_edit();
+            const FeatureEdit* editing = part_live_tab(state.live_tab_wings).open_edit();
             if (editing && editing->feature != feature) return;
             select_alone();
             // A kind without an edit of its own still has its page: it opens on the feature now
@@ -178,7 +179,7 @@ FeatureBodyLists feature_body_lists(const DocumentSession& state) {
 void sheet_metal_row_action(AppState& state, const FeatureId& base) {
     state.active_session().selection = {SelectionItem::feature(base)};
     state.active_session().hovered.reset();
-    state.part_mode->tree.current_key = TreeKey::feature(base);
+    part_live_tab(state.live_tab_wings).tree.current_key = TreeKey::feature(base);
     const auto& edit = state.edit_hooks.edit_feature;
     if (edit && !edit(state, base)) state.status_text = "Sheet-Metal: finish the open feature first";
 }

@@ -26,6 +26,7 @@
 #include "ui/part/feature_tree.h"
 #include "ui/part/feature_tree_view.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/tree_menus.h"
 #include "ui/part/tree_rows.h"
@@ -87,7 +88,7 @@ void tab(UiContext& ctx, PartContext state, const TreePalette& palette, std::str
     bool hovered = false, held = false;
     bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
-    const bool selected = state.part_mode.tree.tab == value;
+    const bool selected = part_live_tab(state.live_tab_wings).tree.tab == value;
     ImDrawList* dl = window->DrawList;
     if (selected) {
         dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabFill]));
@@ -116,7 +117,7 @@ void tab(UiContext& ctx, PartContext state, const TreePalette& palette, std::str
         n.add_action(AccessAction::Click);
     }
     if (clicked) {
-        state.part_mode.tree.tab = value;
+        part_live_tab(state.live_tab_wings).tree.tab = value;
         state.part_mode.panel_edit.properties_dismissed = false;
     }
 }
@@ -141,7 +142,8 @@ void filter_toggle(UiContext& ctx, PartContext state, const TreePalette& palette
     bool hovered = false, held = false;
     bool clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
     if (ctx.access().take_request(id, AccessAction::Click)) clicked = true;
-    const bool active = state.part_mode.tree.filter_shown || !state.part_mode.tree.filter_text.empty();
+    const bool active = part_live_tab(state.live_tab_wings).tree.filter_shown ||
+                        !part_live_tab(state.live_tab_wings).tree.filter_text.empty();
     ImDrawList* dl = window->DrawList;
     if (hovered) dl->AddRectFilled(bb.Min, bb.Max, im(palette[kTabHover]), 2.0f);
     paint_magnifier(dl, bb.GetCenter(), 16.0f, im(palette[active ? kTreeAccent : kTabMuted]));
@@ -157,9 +159,9 @@ void filter_toggle(UiContext& ctx, PartContext state, const TreePalette& palette
         n.add_action(AccessAction::Click);
     }
     if (clicked) {
-        state.part_mode.tree.tab = 0;
-        state.part_mode.tree.filter_shown = true;
-        state.part_mode.tree.filter_focus_request = true;
+        part_live_tab(state.live_tab_wings).tree.tab = 0;
+        part_live_tab(state.live_tab_wings).tree.filter_shown = true;
+        part_live_tab(state.live_tab_wings).tree.filter_focus_request = true;
     }
 }
 
@@ -190,7 +192,7 @@ struct FilterAnswer {
 constexpr float kFilterIconSize = 12.0f;
 
 FilterAnswer filter_row(UiContext& ctx, PartContext state, const TreePalette& palette) {
-    FeatureTreeState& tree = state.part_mode.tree;
+    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
     FilterAnswer answer;
     if (!tree.filter_shown && tree.filter_text.empty()) {
         tree.filter_focus_request = false;
@@ -226,7 +228,7 @@ FilterAnswer filter_row(UiContext& ctx, PartContext state, const TreePalette& pa
     // undid must still count as a clear, not as the close of an empty filter.
     const bool had_text = !tree.filter_text.empty();
     const Response field = text_field(ctx, "##tree-filter", tree.filter_text, "Filter tree...", -1.0f);
-    state.part_mode.tree.text_fields.push_back(field.id);
+    part_live_tab(state.live_tab_wings).tree.text_fields.push_back(field.id);
     tree.filter_field_active = ImGui::IsItemActive();
     if (field.changed) answer.reveal = true;
     if (ctx.input().key_pressed(Key::Escape) && (tree.filter_field_active || had_focus)) {
@@ -248,8 +250,8 @@ std::optional<TreeKey> first_selected_row(const DocumentSession& state) {
 }
 
 void reveal_selection(PartContext state) {
-    if (auto key = first_selected_row(state.session)) state.part_mode.tree.scroll_to_key = key;
-    else state.part_mode.tree.scroll_to_key = state.part_mode.tree.current_key;
+    if (auto key = first_selected_row(state.session)) part_live_tab(state.live_tab_wings).tree.scroll_to_key = key;
+    else part_live_tab(state.live_tab_wings).tree.scroll_to_key = part_live_tab(state.live_tab_wings).tree.current_key;
 }
 
 bool frame_window_open(const AppState& state) {
@@ -261,7 +263,7 @@ bool frame_window_open(const AppState& state) {
 
 // The arrows, Ctrl+F, Shift+F10, Left and Right while the tree owns the keyboard.
 void tree_keys(UiContext& ctx, PartContext state) {
-    FeatureTreeState& tree = state.part_mode.tree;
+    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
     if (!tree_owns_keyboard(ctx, state)) return;
     const TreeNavKeys keys = ctx_tree_nav_keys(ctx);
     if (keys.f && keys.command && !keys.alt && !keys.shift) {
@@ -320,7 +322,7 @@ void rename_and_delete_keys(UiContext& ctx, AppState& state) {
 }
 
 void keyboard_focus_after_frame(UiContext& ctx, PartContext state, const Rect& panel, const FilterAnswer& filter) {
-    FeatureTreeState& tree = state.part_mode.tree;
+    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
     if (state.session.editor_mode != EditorMode::Part) {
         tree.has_keyboard_focus = false;
         return;
@@ -351,7 +353,7 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
     std::vector<Row> rows{{"Default", !doc.active_config, true}};
     for (const auto& [name, config] : doc.configurations) rows.push_back({name, doc.active_config == name, false});
     DrawListPainter painter(ctx, ImGui::GetWindowDrawList());
-    TreeFrame frame{ctx, state.part_mode.tree, palette, painter, ctx.dark_mode()};
+    TreeFrame frame{ctx, part_live_tab(state.live_tab_wings).tree, palette, painter, ctx.dark_mode()};
     std::optional<std::optional<std::string>> switch_to;
     for (const Row& row : rows) {
         const TreeRowState rs{1, 2, row.active, false};
@@ -372,8 +374,9 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
     // The tab's one way to a new configuration, under the rows it adds to (the drop-down above
     // offers none of its own); a second click closes the name row again.
     if (button(ctx, "+ New configuration").clicked) {
-        state.part_mode.tree.new_configuration_open = !state.part_mode.tree.new_configuration_open;
-        state.part_mode.tree.new_configuration_name.clear();
+        part_live_tab(state.live_tab_wings).tree.new_configuration_open =
+            !part_live_tab(state.live_tab_wings).tree.new_configuration_open;
+        part_live_tab(state.live_tab_wings).tree.new_configuration_name.clear();
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("New configuration");
     configuration_popups(ctx, state);
@@ -424,9 +427,10 @@ void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palett
 
 // The name the page's value messages give its feature: the new feature's or the edited one's.
 std::string feature_named_by_page(const AppState& state, const EditTarget& target) {
-    if (target.kind == EditTargetKind::FeaturePage && state.part_mode->draft()) return state.part_mode->draft()->name;
-    if (target.kind == EditTargetKind::CommandPage && state.part_mode->new_command())
-        return state.part_mode->new_command()->feature_name;
+    if (target.kind == EditTargetKind::FeaturePage && part_live_tab(state.live_tab_wings).draft())
+        return part_live_tab(state.live_tab_wings).draft()->name;
+    if (target.kind == EditTargetKind::CommandPage && part_live_tab(state.live_tab_wings).new_command())
+        return part_live_tab(state.live_tab_wings).new_command()->feature_name;
     return edit_target_title(ConstPartContext{state}, target);
 }
 
@@ -625,16 +629,17 @@ void edit_target_page_body(UiContext& ctx, AppState& state, const EditTarget& ta
 bool tree_text_field_focused(UiContext&, ConstPartContext state) {
     const ImGuiID active = ImGui::GetActiveID();
     if (active == 0) return false;
-    const auto& last = state.part_mode.tree.text_fields_last;
-    const auto& now = state.part_mode.tree.text_fields;
+    const auto& last = part_live_tab(state.live_tab_wings).tree.text_fields_last;
+    const auto& now = part_live_tab(state.live_tab_wings).tree.text_fields;
     return std::find(last.begin(), last.end(), active) != last.end() &&
            std::find(now.begin(), now.end(), active) == now.end();
 }
 
 bool tree_owns_keyboard(UiContext& ctx, ConstPartContext state) {
-    if (!state.part_mode.tree.has_keyboard_focus || tree_text_field_focused(ctx, state)) return false;
+    if (!part_live_tab(state.live_tab_wings).tree.has_keyboard_focus || tree_text_field_focused(ctx, state))
+        return false;
     const ImGuiID active = ImGui::GetActiveID();
-    const auto& last = state.part_mode.tree.text_fields_last;
+    const auto& last = part_live_tab(state.live_tab_wings).tree.text_fields_last;
     // A tree text field holding the keys takes them away from the rows too.
     if (active != 0 && std::find(last.begin(), last.end(), active) != last.end()) return false;
     return !ImGui::GetIO().WantTextInput;
@@ -649,7 +654,7 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(im(panel.min), im(panel.max), im(palette[kBackground]));
     dl->AddLine(ImVec2(panel.max.x - 0.5f, panel.min.y), ImVec2(panel.max.x - 0.5f, panel.max.y), im(palette[kEdge]));
-    FeatureTreeState& tree = state.part_mode->tree;
+    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
     tree.rows_drawn = false;
     const auto pointer = ctx.input().hover_pos();
     tree.pointer_over_panel = pointer && panel.contains(*pointer);

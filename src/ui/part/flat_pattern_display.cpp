@@ -8,6 +8,7 @@
 #include "drawing/drawing_pens.h"
 #include "sheet_metal/flat_pattern_entry.h"
 #include "sheet_metal/flat_pattern_outputs.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -34,8 +35,8 @@ bool flattening_precondition(ConstPartContext state) {
     return state.session.editor_mode == EditorMode::Part && !state.session.part.sheet_bodies.empty() &&
            !state.session.rebuild_result().bodies.empty() && !state.session.rebuild_pending &&
            !state.session.rebuild_generations.outstanding() && state.session.rebuild_errors.empty() &&
-           state.session.rebuild_messages.empty() && !state.part_mode.command() && !state.part_mode.draft() &&
-           !state.part_mode.open_edit();
+           state.session.rebuild_messages.empty() && !part_live_tab(state.live_tab_wings).command() &&
+           !part_live_tab(state.live_tab_wings).draft() && !part_live_tab(state.live_tab_wings).open_edit();
 }
 
 std::expected<FlatPattern, CadError> unfold_last_rebuild(const DocumentSession& state) {

@@ -6,7 +6,7 @@
 // what a family prepares for its pages it prepares once: the folded extrude flags of the profile
 // features, the sheet parameters and allowance text of sheet metal.
 //
-// Whatever opened it, the part mode holds one open page (`PartModeState::open_page`): the
+// Whatever opened it, the part mode holds one open page (`PartLiveTabState::open_page`, part_live_tab_state.h): the
 // Command family's `ActivePmCommand` (of a new feature, with the draft it previews, or with
 // `edited` the edit of an existing one), or the other families' `RecordPage`, one
 // `FeaturePageRecord` marked new or edit. Readers ask it through `draft()`, `open_edit()`,
@@ -38,8 +38,8 @@
 #include "document/feature_def.h"
 #include "ui/part/feature_kind_look.h"
 #include "ui/part/feature_kind_page.h"
-#include "ui/state/feature_page_state.h"
-#include "ui/state/page_command.h"
+#include "ui/part/feature_page_state.h"
+#include "ui/part/page_command.h"
 #include "ui/state/pm_box_ids.h"
 
 namespace cad::ui {

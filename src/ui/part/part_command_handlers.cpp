@@ -9,6 +9,7 @@
 #include "ui/part/feature_openers.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_loft.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/pm_reference.h"
@@ -66,7 +67,7 @@ std::optional<std::string_view> flange_or_bend_unavailable(const AppState& state
     if (mode == EditorMode::Drawing) return "Return to the sheet-metal part first";
     if (!is_sheet_metal(s)) {
         if (mode == EditorMode::Sketch) return "Exit the sketch and create a Base Flange first";
-        const FeatureDraft* draft = state.part_mode->draft();
+        const FeatureDraft* draft = part_live_tab(state.live_tab_wings).draft();
         return draft && std::holds_alternative<BaseFlange>(draft->definition)
                    ? "Accept or cancel the open Base Flange first"
                    : "Create a Base Flange first";
@@ -130,9 +131,9 @@ void delete_active_configuration(PartContext state) {
 // The new-configuration row opens with an empty name on the tree's Configurations tab, where it
 // is drawn; in an assembly the panel's own name field is emptied as well.
 void open_new_configuration(AppState& state) {
-    state.part_mode->tree.tab = 1;
-    state.part_mode->tree.new_configuration_open = true;
-    state.part_mode->tree.new_configuration_name.clear();
+    part_live_tab(state.live_tab_wings).tree.tab = 1;
+    part_live_tab(state.live_tab_wings).tree.new_configuration_open = true;
+    part_live_tab(state.live_tab_wings).tree.new_configuration_name.clear();
     if (state.active_session().editor_mode == EditorMode::Assembly)
         session_services().new_configuration_opened(state.active_session());
 }

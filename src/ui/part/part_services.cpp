@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "ui/part/feature_tree_hold.h"
+#include "ui/part/page_command.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/part_viewport.h"
 #include "ui/part/pm_boxes.h"
@@ -11,6 +14,7 @@
 #include "ui/part/sheet_metal_commands.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/sketch/sketch_part_services.h"
+#include "ui/state/part_questions.h"
 #include "ui/state/profile_step_end.h"
 
 namespace cad::ui {
@@ -31,9 +35,11 @@ public:
     void set_selected_feature(AppState& state, const TreeKey& item, const SelectionItem& selection) override {
         cad::ui::set_selected_feature(PartContext{state}, item, selection);
     }
-    [[nodiscard]] std::optional<PickFilter> box_pick_filter(const DocumentSession& session,
-                                                            const PartModeState& part_mode) const override {
-        return active_box_pick_filter(session, part_mode);
+    [[nodiscard]] std::optional<PickFilter> page_pick_filter(const DocumentSession& session,
+                                                             const WingSlots& live_tab_wings) const override {
+        const PartLiveTabState& pages = part_live_tab(live_tab_wings);
+        if (auto wanted = pm_command_pick_filter(pages)) return wanted;
+        return active_box_pick_filter(session, pages);
     }
     [[nodiscard]] std::optional<HolePreviewShape> hole_position_shape(const DocumentSession& session) const override {
         const HoleWizardState& hole = part_tab_state(session).hole_wizard;
@@ -43,9 +49,39 @@ public:
     }
 };
 
+class PartWingQuestions final : public PartQuestions {
+public:
+    [[nodiscard]] OpenPageFacts open_page(const WingSlots& live_tab_wings) const override {
+        const PartLiveTabState& pages = part_live_tab(live_tab_wings);
+        OpenPageFacts facts;
+        if (const ActivePmCommand* open = pages.new_command()) facts.new_command_name = &open->feature_name;
+        if (const FeatureDraft* draft = pages.draft()) {
+            facts.draft_name = &draft->name;
+            facts.draft_sheet_params = &draft->sheet_params;
+        }
+        if (const FeatureEdit* edit = pages.open_edit()) facts.edited = edit->feature;
+        return facts;
+    }
+    [[nodiscard]] bool tree_holds_feature(const WingSlots& live_tab_wings, const UuidBytes& feature) const override {
+        return cad::ui::tree_holds_feature(part_live_tab(live_tab_wings).tree, feature);
+    }
+    [[nodiscard]] bool tree_has_keyboard(const WingSlots& live_tab_wings) const override {
+        return part_live_tab(live_tab_wings).tree.has_keyboard_focus;
+    }
+    void set_tree_row(WingSlots& live_tab_wings, const std::optional<TreeKey>& row) override {
+        FeatureTreeState& tree = part_live_tab(live_tab_wings).tree;
+        tree.current_key = row;
+        tree.scroll_to_key.reset();
+    }
+    void release_tree_keyboard(WingSlots& live_tab_wings) override {
+        part_live_tab(live_tab_wings).tree.has_keyboard_focus = false;
+    }
+};
+
 }  // namespace
 
 void install_part_services() {
+    install_part_questions(std::make_unique<PartWingQuestions>());
     install_part_viewport_mode();
     install_sketch_part_services(std::make_unique<PartSketchServices>());
     install_profile_step_end(end_profile_step);

@@ -2,9 +2,10 @@
 // What the part wing keeps for one tab, in the tab's slot for the wing (ui/state/wing_slot.h):
 // only this wing and the wings above it read it. It goes to the background and comes back with
 // its tab, and a document the tab takes in starts it afresh (drop_tab_commands). What the view,
-// the sketch modes or the state floor read of part mode (the open page, the left panel's edit,
-// the feature tree, the Hole Wizard's step, the selection toolbar's request) is the part mode's
-// shared state (ui/state/part_mode_state.h); the view and the sketch modes ask the rest of this
+// the sketch modes or the state floor read and write of part mode (the left panel's edit, the
+// Hole Wizard's step) is the part mode's shared state (ui/state/part_mode_state.h); the feature
+// tree and the open page are this wing's for the live tab (part_live_tab_state.h), asked through
+// ui/state/part_questions.h; the view and the sketch modes ask the rest of this
 // through the services the part wing installs (ui/view3d/viewport_mode.h,
 // ui/sketch/sketch_part_services.h). UI thread only; not saved.
 
@@ -15,11 +16,11 @@
 #include "ui/part/combine_split_state.h"
 #include "ui/part/create_feature_pane_state.h"
 #include "ui/part/feature_handles_state.h"
+#include "ui/part/feature_page_state.h"
 #include "ui/part/part_command_state.h"
 #include "ui/part/sheet_metal_panes_state.h"
 #include "ui/part/sheet_metal_tables_state.h"
 #include "ui/part/table_edit_state.h"
-#include "ui/state/feature_page_state.h"
 #include "ui/state/pm_box_ids.h"
 
 namespace cad::ui {

@@ -91,7 +91,7 @@ public:
 
     std::optional<PickFilter> commanded_pick_filter(ConstViewContext view) const override {
         if (!view.part_mode) return std::nullopt;
-        return cad::ui::commanded_pick_filter(view.session, *view.part_mode);
+        return cad::ui::commanded_pick_filter(view.session, *view.part_mode, view.live_tab_wings);
     }
 
     bool box_takes_picks(AppState& state, std::span<const SelectionItem> items) override {

@@ -7,6 +7,7 @@
 #include "document/history.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_edit.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -34,7 +35,7 @@ std::optional<PatternShortcut> pattern_shortcut_buttons(UiContext& ctx) {
 }
 
 void run_pattern_shortcut(PartContext state, const FeatureId& feature, PatternShortcut shortcut) {
-    if (const FeatureEdit* open = state.part_mode.open_edit()) {
+    if (const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit()) {
         const FeatureEdit& edit = *open;
         const FeatureNode* node = find_feature(state.session.part, feature);
         const bool unchanged = edit.feature == feature && node && node->name == edit.name &&

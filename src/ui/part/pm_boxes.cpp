@@ -17,6 +17,7 @@
 #include "ui/kit/page_text.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/part/sweep_candidates.h"
@@ -142,11 +143,11 @@ bool selection_box_is_empty(const FeatureDef& def, SelectionBox box) { return se
 
 namespace {
 
-std::optional<BoxTarget> read_box_target(const DocumentSession& session, const PartModeState& kept) {
+std::optional<BoxTarget> read_box_target(const DocumentSession& session, const PartLiveTabState& kept) {
     if (session.editor_mode != EditorMode::Part) return std::nullopt;
     // The target's definition is writable for the part context's callers; the pick filter only
     // reads it.
-    auto& part_mode = const_cast<PartModeState&>(kept);
+    auto& part_mode = const_cast<PartLiveTabState&>(kept);
     if (part_mode.draft()) return BoxTarget{&part_mode.draft()->definition, std::nullopt};
     if (FeatureEdit* edit = part_mode.open_edit(); edit && find_feature(session.part, edit->feature))
         return BoxTarget{&edit->definition, edit->feature};
@@ -156,7 +157,7 @@ std::optional<BoxTarget> read_box_target(const DocumentSession& session, const P
 }  // namespace
 
 std::optional<BoxTarget> selection_box_target(PartContext state) {
-    return read_box_target(state.session, state.part_mode);
+    return read_box_target(state.session, part_live_tab(state.live_tab_wings));
 }
 
 SelectionBox active_selection_box(const FeatureDef& def, SelectionBox stored) {
@@ -191,7 +192,7 @@ void activate_selection_box(PartContext state, const FeatureDef& def, SelectionB
     show_active_box_selection(state);
 }
 
-std::optional<PickFilter> active_box_pick_filter(const DocumentSession& session, const PartModeState& part_mode) {
+std::optional<PickFilter> active_box_pick_filter(const DocumentSession& session, const PartLiveTabState& part_mode) {
     const std::optional<BoxTarget> target = read_box_target(session, part_mode);
     if (!target) return std::nullopt;
     const SelectionBox box = active_selection_box(*target->definition, part_tab_state(session).active_box);

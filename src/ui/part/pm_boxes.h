@@ -31,6 +31,8 @@
 
 namespace cad::ui {
 
+struct PartLiveTabState;  // part_live_tab_state.h
+
 struct ConstPartContext;
 struct PartContext;
 struct DocumentSession;
@@ -77,7 +79,7 @@ void activate_selection_box(PartContext state, const FeatureDef& def, SelectionB
 void show_active_box_selection(PartContext state);
 // The filter the view must use while a box is active; none: the user's filter applies. Read
 // afresh by `effective_pick_filter`, so it never outlives the page that asked for it.
-std::optional<PickFilter> active_box_pick_filter(const DocumentSession& session, const PartModeState& part_mode);
+std::optional<PickFilter> active_box_pick_filter(const DocumentSession& session, const PartLiveTabState& part_mode);
 
 // Checks one pick against a box and makes its entry, or says why not.
 std::expected<BoxItem, std::string> resolve_box_pick(const DocumentSession& state, const BoxTarget& target,

@@ -29,6 +29,7 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/part/reference_rows.h"
 #include "ui/state/app_state.h"
@@ -296,7 +297,8 @@ void CircularPatternCommand::page(UiContext& ctx, PartContext state, std::vector
         message =
             set_circular_axis(copy, {.kind = CircularAxisChoice::Kind::OriginAxis, .axis = *origin_axis}, document);
 
-    if (CircularPatternPm* open = open_circular_pattern_state(state.part_mode)) *open = std::move(copy);
+    if (CircularPatternPm* open = open_circular_pattern_state(part_live_tab(state.live_tab_wings)))
+        *open = std::move(copy);
     if (message) state.status_text = std::move(*message);
 }
 
@@ -348,7 +350,7 @@ std::unique_ptr<PmCommand> edit_command_for(const CircularPattern& existing) {
     return std::make_unique<CircularPatternCommand>(std::move(pm));
 }
 
-CircularPatternPm* open_circular_pattern_state(PartModeState& part_mode) {
+CircularPatternPm* open_circular_pattern_state(PartLiveTabState& part_mode) {
     auto* open = open_command<CircularPatternCommand>(part_mode, PmCommandKind::CircularPattern);
     return open ? &open->state() : nullptr;
 }

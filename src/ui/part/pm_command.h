@@ -1,7 +1,7 @@
 #pragma once
 // The frame shared by the page commands (Revolve and Revolved Cut, Sweep, Loft, Mirror, Linear
 // and Circular Pattern, Plane, Axis). Each command is one `PmCommand` implementation holding its
-// own state (ui/state/page_command.h); the frame opens it (refusing while another feature activity
+// own state (page_command.h); the frame opens it (refusing while another feature activity
 // is open), has its kind's page object draw its page in place of the feature tree, routes picks
 // to it, keeps the live preview in step with what it would build, and commits that with OK. The
 // same command opened on an existing feature (`edit_page_command`, page_openers.h) holds that
@@ -17,8 +17,8 @@
 
 #include "cad_core/units.h"
 #include "document/feature_def.h"
-#include "ui/state/feature_page_state.h"
-#include "ui/state/page_command.h"
+#include "ui/part/feature_page_state.h"
+#include "ui/part/page_command.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {

@@ -28,6 +28,7 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_sections_b.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/part/reference_rows.h"
 #include "ui/state/app_state.h"
@@ -300,7 +301,7 @@ void LinearPatternCommand::page(UiContext& ctx, PartContext state, std::vector<S
     if (seed_removed) copy.active_box = 2;
     if (!seed_removed && !copy.direction_2_enabled && copy.active_box == 1) copy.active_box = 0;
 
-    if (LinearPatternPm* open = open_linear_pattern_state(state.part_mode)) *open = std::move(copy);
+    if (LinearPatternPm* open = open_linear_pattern_state(part_live_tab(state.live_tab_wings))) *open = std::move(copy);
 }
 
 // ---- the opener -----------------------------------------------------------------------------
@@ -349,7 +350,7 @@ std::unique_ptr<PmCommand> edit_command_for(const LinearPattern& existing) {
     return std::make_unique<LinearPatternCommand>(std::move(pm));
 }
 
-LinearPatternPm* open_linear_pattern_state(PartModeState& part_mode) {
+LinearPatternPm* open_linear_pattern_state(PartLiveTabState& part_mode) {
     auto* open = open_command<LinearPatternCommand>(part_mode, PmCommandKind::LinearPattern);
     return open ? &open->state() : nullptr;
 }

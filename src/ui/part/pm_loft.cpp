@@ -31,6 +31,7 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_sweep.h"
 #include "ui/part/profile_candidates.h"
@@ -127,14 +128,14 @@ void prune_loft_state(LoftPm& loft, const PmPickContext& context) {
     std::erase_if(loft.sketches, [&](const SketchId& s) { return !part.sketches.contains(s); });
 }
 
-LoftPm* open_loft_state(PartModeState& part_mode) {
+LoftPm* open_loft_state(PartLiveTabState& part_mode) {
     const ActivePmCommand* open = part_mode.new_command();
     auto* command = open && open->command ? dynamic_cast<LoftCommand*>(open->command.get()) : nullptr;
     return command ? &command->loft_ : nullptr;
 }
 
 void loft_page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
-    LoftPm* open = open_loft_state(state.part_mode);
+    LoftPm* open = open_loft_state(part_live_tab(state.live_tab_wings));
     if (!open) return;
     LoftPm loft = *open;
     const Document& part = state.session.part;

@@ -10,14 +10,14 @@
 
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
-#include "ui/state/page_command.h"
+#include "ui/part/page_command.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {
 
 struct AppState;
 struct PartContext;
-struct PartModeState;
+struct PartLiveTabState;
 class UiContext;
 
 struct LoftPm {
@@ -45,7 +45,7 @@ void prune_loft_state(LoftPm& loft, const PmPickContext& context);
 void loft_page(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
 
 // The state of the open Loft command; none when no Loft is open.
-LoftPm* open_loft_state(PartModeState& part_mode);
+LoftPm* open_loft_state(PartLiveTabState& part_mode);
 
 // The command opened on an existing Loft, for its Edit Feature page.
 std::unique_ptr<PmCommand> edit_command_for(const Loft& existing);

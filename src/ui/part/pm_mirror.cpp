@@ -25,6 +25,7 @@
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_sections_b.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_pattern_support.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -221,7 +222,7 @@ void MirrorCommand::page(UiContext& ctx, PartContext state, std::vector<Selectio
     wrapped_label(ctx,
                   "A mirrored copy that misses the body is refused: OK stays disabled and the reason shows above.");
 
-    if (MirrorPm* open = open_mirror_state(state.part_mode)) *open = std::move(copy);
+    if (MirrorPm* open = open_mirror_state(part_live_tab(state.live_tab_wings))) *open = std::move(copy);
 }
 
 // ---- the opener -----------------------------------------------------------------------------
@@ -293,7 +294,7 @@ std::unique_ptr<PmCommand> edit_command_for(const Mirror& existing) {
     return std::make_unique<MirrorCommand>(std::move(pm));
 }
 
-MirrorPm* open_mirror_state(PartModeState& part_mode) {
+MirrorPm* open_mirror_state(PartLiveTabState& part_mode) {
     auto* open = open_command<MirrorCommand>(part_mode, PmCommandKind::Mirror);
     return open ? &open->state() : nullptr;
 }

@@ -22,12 +22,12 @@
 #include "document/pattern_direction.h"
 #include "document/rebuild_outcome.h"
 #include "geometry/reference.h"
-#include "ui/state/page_command.h"
+#include "ui/part/page_command.h"
 
 namespace cad::ui {
 
 struct PartContext;
-struct PartModeState;
+struct PartLiveTabState;
 struct DocumentSession;
 struct ToolMemory;
 struct ListEntry;
@@ -139,9 +139,9 @@ bool begin_linear_pattern(PartContext state);
 bool begin_circular_pattern(PartContext state);
 
 // The open command's state when it is of that kind and for a new feature; none otherwise.
-MirrorPm* open_mirror_state(PartModeState& part_mode);
-LinearPatternPm* open_linear_pattern_state(PartModeState& part_mode);
-CircularPatternPm* open_circular_pattern_state(PartModeState& part_mode);
+MirrorPm* open_mirror_state(PartLiveTabState& part_mode);
+LinearPatternPm* open_linear_pattern_state(PartLiveTabState& part_mode);
+CircularPatternPm* open_circular_pattern_state(PartLiveTabState& part_mode);
 
 // The commands opened on an existing feature of their kind, for its Edit Feature page.
 std::unique_ptr<PmCommand> edit_command_for(const Mirror& existing);

@@ -20,11 +20,12 @@
 #include "document/item_labels.h"
 #include "geometry/reference.h"
 #include "ui/kit/page_rows.h"
+#include "ui/part/page_command.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/state/app_state.h"
-#include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui::pattern_pages {
@@ -97,7 +98,7 @@ inline SelectionItem standard_plane_pick(std::size_t choice) {
 inline const std::array<std::string, 3> kStandardPlaneNames{"Front Plane", "Top Plane", "Right Plane"};
 
 template <class Command>
-Command* open_command(PartModeState& part_mode, PmCommandKind kind) {
+Command* open_command(PartLiveTabState& part_mode, PmCommandKind kind) {
     const ActivePmCommand* open = part_mode.new_command();
     if (!open || !open->command || open->command->kind() != kind) return nullptr;
     return dynamic_cast<Command*>(open->command.get());

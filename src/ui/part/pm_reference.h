@@ -24,10 +24,12 @@
 #include "features/axis_picks.h"
 #include "features/plane_picks.h"
 #include "geometry/profile.h"
+#include "ui/part/page_command.h"
 #include "ui/state/overlay_hooks.h"
-#include "ui/state/page_command.h"
 
 namespace cad::ui {
+
+struct PartLiveTabState;  // part_live_tab_state.h
 
 struct ConstPartContext;
 struct PartContext;
@@ -90,10 +92,10 @@ std::unique_ptr<PmCommand> edit_command_for(const ReferencePlane& existing);
 std::unique_ptr<PmCommand> edit_command_for(const ReferenceAxis& existing);
 
 // The state of the open Plane or Axis command of a new feature; null while none is open.
-PlaneCommandState* open_plane_command(PartModeState& part_mode);
-const PlaneCommandState* open_plane_command(const PartModeState& part_mode);
-AxisCommandState* open_axis_command(PartModeState& part_mode);
-const AxisCommandState* open_axis_command(const PartModeState& part_mode);
+PlaneCommandState* open_plane_command(PartLiveTabState& part_mode);
+const PlaneCommandState* open_plane_command(const PartLiveTabState& part_mode);
+AxisCommandState* open_axis_command(PartLiveTabState& part_mode);
+const AxisCommandState* open_axis_command(const PartLiveTabState& part_mode);
 
 // What the 3D view previews while a Plane or Axis command is open and resolves.
 std::optional<ReferenceGeometryPreview> reference_geometry_preview(ConstPartContext state);

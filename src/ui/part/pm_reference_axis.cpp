@@ -14,6 +14,7 @@
 #include "ui/part/create_page.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_reference.h"
 #include "ui/state/app_state.h"
 #include "ui/state/session_results.h"
@@ -128,7 +129,7 @@ protected:
     // A new one's page opened without its command closes.
     void kind_sections(UiContext& ctx, PartContext app, KindPageFrame& frame, ReferenceAxis& d) const override {
         if (frame.command) {
-            if (AxisCommandState* axis = open_axis_command(app.part_mode))
+            if (AxisCommandState* axis = open_axis_command(part_live_tab(app.live_tab_wings)))
                 axis_command_page(ctx, app, *axis, frame.queued_picks);
             return;
         }

@@ -16,6 +16,7 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/option_panes.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/pm_reference.h"
@@ -229,42 +230,43 @@ std::unique_ptr<PmCommand> edit_command_for(const ReferenceAxis& /*existing*/) {
     return std::make_unique<AxisCommand>();
 }
 
-PlaneCommandState* open_plane_command(PartModeState& part_mode) {
+PlaneCommandState* open_plane_command(PartLiveTabState& part_mode) {
     const ActivePmCommand* open = part_mode.new_command();
     if (!open) return nullptr;
     auto* command = dynamic_cast<PlaneCommand*>(open->command.get());
     return command != nullptr ? &command->state : nullptr;
 }
-const PlaneCommandState* open_plane_command(const PartModeState& part_mode) {
-    return open_plane_command(const_cast<PartModeState&>(part_mode));
+const PlaneCommandState* open_plane_command(const PartLiveTabState& part_mode) {
+    return open_plane_command(const_cast<PartLiveTabState&>(part_mode));
 }
-AxisCommandState* open_axis_command(PartModeState& part_mode) {
+AxisCommandState* open_axis_command(PartLiveTabState& part_mode) {
     const ActivePmCommand* open = part_mode.new_command();
     if (!open) return nullptr;
     auto* command = dynamic_cast<AxisCommand*>(open->command.get());
     return command != nullptr ? &command->state : nullptr;
 }
-const AxisCommandState* open_axis_command(const PartModeState& part_mode) {
-    return open_axis_command(const_cast<PartModeState&>(part_mode));
+const AxisCommandState* open_axis_command(const PartLiveTabState& part_mode) {
+    return open_axis_command(const_cast<PartLiveTabState&>(part_mode));
 }
 
 std::optional<ReferenceGeometryPreview> reference_geometry_preview(ConstPartContext app) {
     // The overlay hook hands the whole state; the preview reads only part mode's.
     const ConstPartContext state{app};
-    if (!state.part_mode.new_command()) return std::nullopt;
+    if (!part_live_tab(state.live_tab_wings).new_command()) return std::nullopt;
     const FeatureOutcomes& results = state.session.rebuild_result().feature_results;
-    if (const PlaneCommandState* plane = open_plane_command(state.part_mode)) {
+    if (const PlaneCommandState* plane = open_plane_command(part_live_tab(state.live_tab_wings))) {
         auto resolved = check_reference_plane(*plane, state.session.part, results);
         if (!resolved) return std::nullopt;
-        return ReferenceGeometryPreview{std::nullopt, *resolved, state.part_mode.command()->feature_name};
+        return ReferenceGeometryPreview{std::nullopt, *resolved,
+                                        part_live_tab(state.live_tab_wings).command()->feature_name};
     }
-    if (const AxisCommandState* axis = open_axis_command(state.part_mode)) {
+    if (const AxisCommandState* axis = open_axis_command(part_live_tab(state.live_tab_wings))) {
         auto resolved = check_reference_axis(*axis, state.session.part, results);
         if (!resolved) return std::nullopt;
         const Vec3 reach = cad::operator*(resolved->direction, kPreviewAxisHalfLength);
         return ReferenceGeometryPreview{
             PreviewAxis{cad::operator-(resolved->origin, reach), cad::operator+(resolved->origin, reach)}, std::nullopt,
-            state.part_mode.command()->feature_name};
+            part_live_tab(state.live_tab_wings).command()->feature_name};
     }
     return std::nullopt;
 }

@@ -20,6 +20,7 @@
 #include "ui/part/feature_edit_panes.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_rows.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_reference.h"
 #include "ui/sketch/sketch_commands.h"
@@ -95,7 +96,7 @@ protected:
     // it, refused while an edit is open. A new one's page opened without its command closes.
     void kind_sections(UiContext& ctx, PartContext app, KindPageFrame& frame, ReferencePlane& d) const override {
         if (frame.command) {
-            if (PlaneCommandState* plane = open_plane_command(app.part_mode))
+            if (PlaneCommandState* plane = open_plane_command(part_live_tab(app.live_tab_wings)))
                 plane_command_page(ctx, app, *plane, frame.queued_picks);
             return;
         }
@@ -121,7 +122,7 @@ protected:
         } else if (auto* angled = std::get_if<plane_ref::AtAngle>(&d.plane)) {
             c |= pm_angle_row(ctx, "Angle", angled->angle_deg, -360, 360);
         }
-        const bool can_sketch = !app.part_mode.open_edit();
+        const bool can_sketch = !part_live_tab(app.live_tab_wings).open_edit();
         const Response sketch = button(ctx, "New Sketch on This Plane", can_sketch);
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", can_sketch ? "Start a sketch on this datum plane"

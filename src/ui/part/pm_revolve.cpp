@@ -17,7 +17,9 @@
 #include "features/plane_eval.h"
 #include "sketch/sketch.h"
 #include "ui/part/feature_summaries.h"
+#include "ui/part/page_command.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_candidates.h"
 #include "ui/part/profile_commands.h"
@@ -25,7 +27,6 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/page_command.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
@@ -87,7 +88,7 @@ bool begin_revolve(AppState& state, bool cut) {
             return open_revolve_for_sketch(PartContext{state}, SketchId(item.id), cut);
     }
     // With nothing selected, the sketch row the tree made current is the profile.
-    if (const auto& current = state.part_mode->tree.current_key;
+    if (const auto& current = part_live_tab(state.live_tab_wings).tree.current_key;
         state.active_session().selection.empty() && current && current->kind == TreeKeyKind::Sketch &&
         state.active_session().part.sketches.contains(SketchId(current->id)))
         return open_revolve_for_sketch(PartContext{state}, SketchId(current->id), cut);
@@ -264,7 +265,7 @@ std::unique_ptr<PmCommand> edit_command_for(const Revolve& existing) {
     return std::make_unique<RevolveCommand>(std::move(pm));
 }
 
-RevolvePm* open_revolve_state(PartModeState& part_mode) {
+RevolvePm* open_revolve_state(PartLiveTabState& part_mode) {
     const ActivePmCommand* open = part_mode.new_command();
     if (!open || !open->command) return nullptr;
     auto* command = dynamic_cast<RevolveCommand*>(open->command.get());

@@ -19,7 +19,7 @@
 #include "document/feature_def.h"
 #include "document/rebuild_outcome.h"
 #include "features/revolve_axis.h"
-#include "ui/state/page_command.h"
+#include "ui/part/page_command.h"
 
 namespace cad {
 struct Document;
@@ -28,7 +28,7 @@ struct Document;
 namespace cad::ui {
 
 struct PartContext;
-struct PartModeState;
+struct PartLiveTabState;
 
 // The state of one open Revolve or Revolved Cut.
 struct RevolvePm {
@@ -102,6 +102,6 @@ private:
 std::unique_ptr<PmCommand> edit_command_for(const Revolve& existing);
 
 // The state of the open command of a new feature when it is a Revolve or Revolved Cut.
-RevolvePm* open_revolve_state(PartModeState& part_mode);
+RevolvePm* open_revolve_state(PartLiveTabState& part_mode);
 
 }  // namespace cad::ui

@@ -27,6 +27,7 @@
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/profile_candidates.h"
 #include "ui/part/sweep_candidates.h"
@@ -221,14 +222,14 @@ void prune_sweep_state(SweepPm& sweep, const PmPickContext& context) {
         sweep.path = std::monostate{};
 }
 
-SweepPm* open_sweep_state(PartModeState& part_mode) {
+SweepPm* open_sweep_state(PartLiveTabState& part_mode) {
     const ActivePmCommand* open = part_mode.new_command();
     auto* command = open && open->command ? dynamic_cast<SweepCommand*>(open->command.get()) : nullptr;
     return command ? &command->sweep_ : nullptr;
 }
 
 void sweep_path_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks) {
-    SweepPm* open = open_sweep_state(state.part_mode);
+    SweepPm* open = open_sweep_state(part_live_tab(state.live_tab_wings));
     if (!open) return;
     SweepPm sweep = *open;
     const Document& part = state.session.part;

@@ -16,14 +16,14 @@
 #include "cad_core/ids.h"
 #include "document/feature_def.h"
 #include "ui/kit/list_building.h"
-#include "ui/state/page_command.h"
+#include "ui/part/page_command.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {
 
 struct AppState;
 struct PartContext;
-struct PartModeState;
+struct PartLiveTabState;
 struct SelectionItem;
 class UiContext;
 
@@ -65,7 +65,7 @@ void prune_sweep_state(SweepPm& sweep, const PmPickContext& context);
 void sweep_path_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& picks);
 
 // The state of the open Sweep command of a new feature; none when no Sweep is open.
-SweepPm* open_sweep_state(PartModeState& part_mode);
+SweepPm* open_sweep_state(PartLiveTabState& part_mode);
 
 // The command opened on an existing Sweep, for its Edit Feature page.
 std::unique_ptr<PmCommand> edit_command_for(const Sweep& existing);

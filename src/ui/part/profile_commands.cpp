@@ -20,6 +20,7 @@
 #include "ui/part/feature_edit.h"
 #include "ui/part/hole_wizard.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
@@ -258,7 +259,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
         // The sketch being drawn is the profile: leaving it opens the page on it.
         const SketchId sketch = *state.active_session().active_sketch;
         exit_sketch(state);
-        if (!state.part_mode->draft()) start_feature_preview(state, kind, sketch);
+        if (!part_live_tab(state.live_tab_wings).draft()) start_feature_preview(state, kind, sketch);
         return true;
     }
     Step waiting;
@@ -271,7 +272,7 @@ bool begin_extrude_feature(AppState& state, ProfileCommandKind kind) {
         part_tab_state(state.active_session()).hole_wizard = hole_wizard_state_default();
         state.part_mode->hole_positions_step = false;
         set_pick_filter(SketchContext{state}, PickFilter::Faces);
-        state.part_mode->tree.scroll_to_key.reset();
+        part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
         const bool sketch_selected = !state.active_session().selection.empty() &&
                                      state.active_session().selection.front().kind == SelectionKind::Sketch;
         if (!create_profile_sketch(state) && !sketch_selected)
@@ -423,8 +424,8 @@ bool start_feature_preview(AppState& state, ProfileCommandKind kind, const Sketc
             end_profile_step(SketchContext{state});
             part_mode_selecting(state, sketch);
             base_flange_prompt(PartContext{state}, sketch);
-            if (!state.part_mode->draft()) return false;
-            state.part_mode->draft()->origin_revision = origin;
+            if (!part_live_tab(state.live_tab_wings).draft()) return false;
+            part_live_tab(state.live_tab_wings).draft()->origin_revision = origin;
             return true;
         case Kind::Revolve:
         case Kind::RevolvedCut:
@@ -485,7 +486,7 @@ bool edit_feature_source_sketch(AppState& state, const FeatureId& feature) {
 }
 
 bool edit_feature_sketch(AppState& state, const FeatureId& feature, const SketchId& sketch) {
-    if (state.part_mode->draft() || state.part_mode->panel_edit.profile_step) return false;
+    if (part_live_tab(state.live_tab_wings).draft() || state.part_mode->panel_edit.profile_step) return false;
     const FeatureNode* node = find_feature(state.active_session().part, feature);
     if (!node || !state.active_session().part.sketches.contains(sketch)) return false;
     const bool is_hole = std::holds_alternative<Hole>(node->def);
@@ -501,7 +502,7 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     }
     // The open edit of this feature is kept, not lost, before its sketch takes the panel; values
     // the page refuses stop here with the reason, rather than being dropped without a word.
-    if (const FeatureEdit* open = state.part_mode->open_edit(); open && open->feature == feature) {
+    if (const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit(); open && open->feature == feature) {
         if (auto refused = open_edit_refusal(state, *open)) {
             state.status_text = "Cannot edit sketch: " + *refused;
             return false;
@@ -510,7 +511,7 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
     }
 
     cancel_feature_preview(state.active_session());
-    state.part_mode->close_edit();
+    part_live_tab(state.live_tab_wings).close_edit();
     state.active_session().selection.assign(1, SelectionItem::sketch(sketch));
     state.active_session().hovered.reset();
     enter_sketch_mode(SketchContext{state}, sketch);
@@ -529,8 +530,9 @@ bool edit_feature_sketch(AppState& state, const FeatureId& feature, const Sketch
 }
 
 bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
-    if (!state.part_mode->draft() || !state.active_session().part.sketches.contains(sketch)) return false;
-    const FeatureDef& def = state.part_mode->draft()->definition;
+    if (!part_live_tab(state.live_tab_wings).draft() || !state.active_session().part.sketches.contains(sketch))
+        return false;
+    const FeatureDef& def = part_live_tab(state.live_tab_wings).draft()->definition;
     const auto* boss = std::get_if<ExtrudeBoss>(&def);
     const auto* cut = std::get_if<ExtrudeCut>(&def);
     if (!(boss && boss->sketch == sketch) && !(cut && cut->sketch == sketch)) return false;
@@ -541,11 +543,11 @@ bool edit_pm_profile_sketch(AppState& state, const SketchId& sketch) {
 }
 
 void return_to_hole_positions(AppState& state, const SketchId& sketch) {
-    if (!state.part_mode->draft() || !state.active_session().part.sketches.contains(sketch)) return;
-    const auto* hole = std::get_if<Hole>(&state.part_mode->draft()->definition);
+    if (!part_live_tab(state.live_tab_wings).draft() || !state.active_session().part.sketches.contains(sketch)) return;
+    const auto* hole = std::get_if<Hole>(&part_live_tab(state.live_tab_wings).draft()->definition);
     if (!hole || hole->sketch != sketch) return;
     // The origin moves back to the positions step, so closing the page must not roll it back.
-    const Origin origin = std::exchange(state.part_mode->draft()->origin_revision, std::nullopt);
+    const Origin origin = std::exchange(part_live_tab(state.live_tab_wings).draft()->origin_revision, std::nullopt);
     close_property_manager(PartContext{state});
     state.part_mode->hole_positions_step = true;
     draw_hole_positions(state, sketch, origin);
@@ -567,15 +569,15 @@ bool profile_feature_pending(ConstPartContext state) {
 }
 
 std::string pm_title(ConstPartContext state) {
-    if (const ActivePmCommand* open = state.part_mode.new_command(); open && open->command)
+    if (const ActivePmCommand* open = part_live_tab(state.live_tab_wings).new_command(); open && open->command)
         return open->command->display_name();
     return "Feature";
 }
 
 void install_profile_command_hooks(AppState& state) {
     state.hooks.command_waiting_for_input = [](const AppState& s) {
-        return profile_command_waiting(ConstPartContext{s}) || s.part_mode->draft() ||
-               s.part_mode->new_command() != nullptr;
+        return profile_command_waiting(ConstPartContext{s}) || part_live_tab(s.live_tab_wings).draft() ||
+               part_live_tab(s.live_tab_wings).new_command() != nullptr;
     };
     state.edit_hooks.edit_feature_source_sketch = edit_feature_source_sketch;
 }

@@ -35,6 +35,7 @@
 #include "ui/part/feature_rows.h"
 #include "ui/part/feature_summaries.h"
 #include "ui/part/feature_tree.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
 #include "ui/part/profile_candidates.h"
@@ -92,7 +93,7 @@ void direction_rows(UiContext& ctx, RevolvePm& pm) {
 }  // namespace
 
 void revolve_rows(UiContext& ctx, PartContext state, std::vector<SelectionItem>& queued) {
-    RevolvePm* open = open_revolve_state(state.part_mode);
+    RevolvePm* open = open_revolve_state(part_live_tab(state.live_tab_wings));
     if (!open) return;
     RevolvePm pm = *open;
     const PmPickContext context = pm_pick_context(state.session);

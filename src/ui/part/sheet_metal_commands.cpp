@@ -13,6 +13,7 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/flat_pattern_display.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/sketch/sketch_mode_switch.h"
@@ -42,7 +43,7 @@ bool refused_on_flat_pattern(PartContext state, std::string_view title) {
 bool has_sheet_body(const DocumentSession& state) { return !state.part.sheet_bodies.empty(); }
 
 std::optional<SketchId> tree_sketch(ConstPartContext state) {
-    const auto& key = state.part_mode.tree.current_key;
+    const auto& key = part_live_tab(state.live_tab_wings).tree.current_key;
     if (!key || key->kind != TreeKeyKind::Sketch) return std::nullopt;
     return SketchId(key->id);
 }
@@ -62,7 +63,7 @@ std::optional<SketchId> selected_bend_sketch(ConstPartContext state) {
 
 // A command that now waits for its pick: nothing stays selected or hovered to be taken for it.
 void wait_for_pick(PartContext state) {
-    state.part_mode.tree.scroll_to_key.reset();
+    part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
     state.session.selection.clear();
     state.session.hovered.reset();
     state.session.last_face_pick.reset();
@@ -108,7 +109,8 @@ void open_on_active_sketch(AppState& state, std::string_view title, std::string_
         state.status_text = fmt::format("{}: create a Base Flange first", title);
     } else if (is_bend_sketch(state.active_session().part, sketch)) {
         exit_sketch(state);
-        if (!state.part_mode->draft() && !state.part_mode->open_edit()) open(PartContext{state}, sketch);
+        if (!part_live_tab(state.live_tab_wings).draft() && !part_live_tab(state.live_tab_wings).open_edit())
+            open(PartContext{state}, sketch);
     } else {
         state.status_text = fmt::format("{}: {}", title, not_a_bend_line);
     }
@@ -201,7 +203,7 @@ void cmd_begin_base_flange(AppState& state) {
             return;
         }
         exit_sketch(state);
-        if (!state.part_mode->draft() && state.active_session().part.sketches.contains(sketch))
+        if (!part_live_tab(state.live_tab_wings).draft() && state.active_session().part.sketches.contains(sketch))
             base_flange_prompt(PartContext{state}, sketch);
         return;
     }
@@ -274,7 +276,7 @@ void cmd_begin_jog(AppState& state) {
         has_sheet_body(state.active_session()) ? selected_bend_sketch(ConstPartContext{state}) : std::nullopt;
     if (!sketch) {
         state.part_mode->panel_edit.pending_sheet_metal = Pick::Jog;
-        state.part_mode->tree.scroll_to_key.reset();
+        part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
         state.status_text = fmt::format("Jog: {}", kJogReason);
         return;
     }
@@ -295,7 +297,7 @@ void cmd_begin_sketched_bend(AppState& state) {
     }
     state.part_mode->panel_edit.edge_flange_waiting = false;
     state.part_mode->panel_edit.pending_sheet_metal = Pick::SketchedBend;
-    state.part_mode->tree.scroll_to_key.reset();
+    part_live_tab(state.live_tab_wings).tree.scroll_to_key.reset();
     state.status_text = "Sketched Bend: select a sketch with a bend line on a sheet body face";
 }
 

@@ -14,6 +14,7 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_kind_page.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
@@ -49,7 +50,7 @@ SheetParams* SheetMetalKindPage::typed_sheet(ConstPartContext state, KindPageFra
     if (!frame.sheet) return nullptr;
     std::optional<SheetParams>& sheet = *frame.sheet;
     if (!frame.is_edit() && !sheet) {
-        const FeatureDraft* draft = state.part_mode.draft();
+        const FeatureDraft* draft = part_live_tab(state.live_tab_wings).draft();
         sheet = effective_sheet_params(state.session.part, draft ? draft->sheet_params : std::nullopt);
     }
     return sheet ? &*sheet : nullptr;

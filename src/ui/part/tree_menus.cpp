@@ -21,6 +21,7 @@
 #include "ui/part/body_material_menu.h"
 #include "ui/part/feature_tree.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_icon_ids.h"
@@ -167,7 +168,8 @@ FeatureMenuModel feature_menu_model(ConstPartContext state, const FeatureNode& n
     m.entries = feature_menu_entries(state.session, node, index, produced_body);
     m.edit_sketch_label = std::holds_alternative<Hole>(node.def) ? "Edit Positions" : "Edit Sketch";
     m.suppress = suppress_texts(node);
-    m.collapse_label = state.part_mode.tree.collapse_point == node.id ? "Expand Items" : "Collapse Items";
+    m.collapse_label =
+        part_live_tab(state.live_tab_wings).tree.collapse_point == node.id ? "Expand Items" : "Collapse Items";
     m.has_body = produced_body;
     if (std::holds_alternative<ReferencePlane>(node.def)) {
         m.insert_sketch = PlaneRef(plane_ref::Datum{node.id});
@@ -354,7 +356,7 @@ void sketch3d_row_menu(UiContext& ctx, ConstPartContext state, const SketchRowMo
 }
 
 void configuration_row_menu(UiContext& ctx, PartContext state, const std::string& name) {
-    FeatureTreeState& tree = state.part_mode.tree;
+    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
     if (symbol_row(ctx, state, "Rename", kRenameIcon)) {
         tree.configuration_rename = name;
         tree.configuration_rename_buffer = name;
@@ -481,7 +483,7 @@ void apply_sketch_row_action(AppState& state, const SketchId& sketch, const std:
             return;
         case A::Edit: (void)open_sketch_from_tree(state, sketch, parent); return;
         case A::Rename:
-            begin_rename(state.part_mode->tree, RenameKind::Sketch, sketch.bytes(), it->second.name);
+            begin_rename(part_live_tab(state.live_tab_wings).tree, RenameKind::Sketch, sketch.bytes(), it->second.name);
             return;
         case A::EditPlane:
             if (const auto plane = selected_sketch_plane(state.active_session()))
@@ -508,7 +510,8 @@ void apply_sketch3d_row_action(AppState& state, const SketchId& sketch, SketchRo
             return;
         case A::Edit: (void)edit_3d_sketch(SketchContext{state}, sketch); return;
         case A::Rename:
-            begin_rename(state.part_mode->tree, RenameKind::Sketch3d, sketch.bytes(), it->second.name);
+            begin_rename(part_live_tab(state.live_tab_wings).tree, RenameKind::Sketch3d, sketch.bytes(),
+                         it->second.name);
             return;
         case A::EditPlane:
         case A::InsertSketch: return;

@@ -21,6 +21,7 @@
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/live_drawing_view_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_assembly_report.h"
 #include "ui/qa/native_qa_drawing_report.h"
@@ -248,7 +249,7 @@ json::JsonValue part_json(ConstPartContext state, const BodiesSection& bodies) {
     json::JsonValue flat = flat_pattern_mesh_json(state.session);
     if (state.session.flat_pattern.shown && flat.is_object()) out["bounds_mm"] = flat["bounds"];
     out["feature_draft"] = nullptr;
-    if (const auto& draft = state.part_mode.draft()) {
+    if (const auto& draft = part_live_tab(state.live_tab_wings).draft()) {
         json::JsonValue d = json::JsonValue::object();
         d["kind"] = std::string(feature_def_label(draft->definition));
         d["name"] = draft->name;

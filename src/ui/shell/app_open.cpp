@@ -11,6 +11,7 @@
 #include "ui/assembly/assembly_refresh.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/drawing/drawing_files.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
@@ -61,7 +62,7 @@ void clear_session_for(AppState& state, Document part) {
     state.active_session().model_shown_at.reset();
     state.active_session().active_sketch.reset();
     // A document taken in shows its tree, not the configurations of the one it replaces.
-    state.part_mode->tree.tab = 0;
+    part_live_tab(state.live_tab_wings).tree.tab = 0;
     // The files the tab knew belong to the documents it gives up.
     state.active_session().files_on_disk().clear();
 }

@@ -9,6 +9,8 @@
 #include "ui/part/create_feature_pane.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_page.h"
+#include "ui/part/feature_tree_hold.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/quick_sections.h"
 #include "ui/part/sheet_metal_panes.h"
@@ -20,7 +22,6 @@
 #include "ui/sketch/sketch_entity_properties.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/feature_tree_hold.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
@@ -36,7 +37,7 @@ void separator() { spaced_separator(kSeparatorSpacing); }
 
 // A feature edit whose feature went away (undo, delete) closes without a word.
 void drop_stale_feature_edit(PartContext state) {
-    const FeatureEdit* open = state.part_mode.open_edit();
+    const FeatureEdit* open = part_live_tab(state.live_tab_wings).open_edit();
     if (!open || find_feature(state.session.part, open->feature) != nullptr) return;
     const std::string status = state.status_text;
     cancel_feature_edit(state, open->feature);
@@ -51,7 +52,7 @@ bool selected_feature_left(ConstPartContext state) {
     if (state.session.selection.empty()) return false;
     const SelectionItem& first = state.session.selection.front();
     return first.kind == SelectionKind::Feature && find_feature(state.session.part, FeatureId(first.id)) != nullptr &&
-           !tree_holds_feature(state.part_mode.tree, first.id);
+           !tree_holds_feature(part_live_tab(state.live_tab_wings).tree, first.id);
 }
 
 bool empty_part(const DocumentSession& state) {

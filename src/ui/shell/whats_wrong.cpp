@@ -8,6 +8,7 @@
 #include "ui/kit/input_queries.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/part/part_commands.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/shell/status_bar.h"
 #include "ui/state/part_mode_state.h"
 
@@ -89,8 +90,8 @@ void whats_wrong_window(AppState& state, UiContext& ctx) {
         const TreeKey row = TreeKey::feature(*requests.go_to_feature);
         set_selected_feature(PartContext{state}, row, SelectionItem::feature(*requests.go_to_feature));
         // The tree scrolls the row into view and takes the keyboard when it next draws it.
-        state.part_mode->tree.scroll_to_key = row;
-        state.part_mode->tree.focus_key = row;
+        part_live_tab(state.live_tab_wings).tree.scroll_to_key = row;
+        part_live_tab(state.live_tab_wings).tree.focus_key = row;
     }
     if (requests.open_equations) state.equations_dialog_open = true;
     if (requests.close) state.whats_wrong_open = false;

@@ -23,6 +23,7 @@
 #include "ui/state/dialog_paths.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/part_questions.h"
 
 namespace cad::ui {
 
@@ -90,7 +91,7 @@ bool finish_dxf_import(SketchContext state, bool wait) {
     enter_sketch_mode(state, id);
     state.session.selection.assign(1, SelectionItem::sketch(id));
     state.session.hovered.reset();
-    state.part_mode.tree.current_key = TreeKey::sketch(id);
+    part_questions().set_tree_row(state.live_tab_wings, TreeKey::sketch(id));
 
     state.status_text = skipped.empty()
                             ? fmt::format("Imported DXF sketch {} ({} entities; skipped 0)", path.string(), count)

@@ -22,6 +22,7 @@
 #include "ui/state/edit_target.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/part_questions.h"
 #include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"
 #include "ui/view3d/normal_to.h"
@@ -37,8 +38,9 @@ std::optional<std::string_view> blocking_edit(ConstSketchContext state) {
     if (state.session.editor_mode == EditorMode::Sketch3d) return "current 3D sketch";
     const PanelEditState& panel = state.part_mode.panel_edit;
     if (panel.profile_step) return profile_command_name(panel.profile_step->kind);
-    if (state.part_mode.draft() || state.part_mode.new_command() || panel.command_page_title) return "feature creation";
-    if (state.part_mode.open_edit()) return "feature edit";
+    const OpenPageFacts page = part_questions().open_page(state.live_tab_wings);
+    if (page.creating() || panel.command_page_title) return "feature creation";
+    if (page.edited) return "feature edit";
     if (panel.edge_flange_waiting) return "Edge Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::MiterFlange) return "Miter Flange";
     if (panel.pending_sheet_metal == SheetMetalPickKind::Hem) return "Hem";
@@ -131,8 +133,7 @@ SketchId create_sketch_on_plane(SketchContext state, std::string_view label, con
         NewSketchMark{id, before, state.session.part_history().current_revision};
     state.session.selection.assign(1, SelectionItem::sketch(id));
     state.session.hovered.reset();
-    state.part_mode.tree.current_key = TreeKey::sketch(id);
-    state.part_mode.tree.scroll_to_key.reset();
+    part_questions().set_tree_row(state.live_tab_wings, TreeKey::sketch(id));
     return id;
 }
 
@@ -168,7 +169,7 @@ void cmd_new_sketch_xy(SketchContext state) {
     waiting.start_revision = state.session.part_history().current_revision;
     waiting.saved_pick_filter = state.pick_filter;
     state.part_mode.panel_edit.profile_step = waiting;
-    state.part_mode.tree.has_keyboard_focus = false;
+    part_questions().release_tree_keyboard(state.live_tab_wings);
     state.status_text = "Sketch: select a plane or planar face to sketch on";
 }
 

@@ -18,6 +18,7 @@
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/part_questions.h"
 #include "ui/state/requests.h"
 #include "ui/view3d/normal_to.h"
 
@@ -114,8 +115,7 @@ void exit_sketch(AppState& state) {
         if (undo_jump_to_revision(state.active_session().part_history(), state.active_session().part, made->before)) {
             state.active_session().selection.clear();
             state.active_session().hovered.reset();
-            state.part_mode->tree.current_key.reset();
-            state.part_mode->tree.scroll_to_key.reset();
+            part_questions().set_tree_row(state.live_tab_wings, std::nullopt);
             request_rebuild(state.active_session());
             state.status_text = fmt::format("{} was left empty and is not kept", name);
             return;
@@ -143,18 +143,18 @@ bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sket
     return true;
 }
 
-std::optional<PickFilter> commanded_pick_filter(const DocumentSession& session, const PartModeState& part_mode) {
+std::optional<PickFilter> commanded_pick_filter(const DocumentSession& session, const PartModeState& part_mode,
+                                                const WingSlots& live_tab_wings) {
     const PanelEditState& panel = part_mode.panel_edit;
     const auto sheet = panel.pending_sheet_metal;
     if (panel.edge_flange_waiting ||
         (sheet && (*sheet == SheetMetalPickKind::MiterFlange || *sheet == SheetMetalPickKind::Hem)))
         return PickFilter::Edges;
-    if (auto wanted = pm_command_pick_filter(part_mode)) return wanted;
-    return sketch_part_services().box_pick_filter(session, part_mode);
+    return sketch_part_services().page_pick_filter(session, live_tab_wings);
 }
 
 PickFilter effective_pick_filter(ConstSketchContext state) {
-    return commanded_pick_filter(state.session, state.part_mode).value_or(state.pick_filter);
+    return commanded_pick_filter(state.session, state.part_mode, state.live_tab_wings).value_or(state.pick_filter);
 }
 
 void set_pick_filter(SketchContext state, PickFilter filter) {

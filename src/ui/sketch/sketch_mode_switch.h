@@ -20,6 +20,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct WingSlots;  // ui/state/wing_slot.h
 
 // Opens sketch mode on a sketch with the view normal to it (orthographic).
 void enter_sketch_mode(SketchContext state, const SketchId& sketch);
@@ -34,7 +35,8 @@ bool left_as_made(const std::optional<NewSketchMark>& mark, const SketchId& sket
 // The filter a waiting command asks the view for: edges while an Edge Flange, Miter Flange or Hem
 // waits for them, else the open page command's wish, else the open feature page's active box's;
 // none: the user's filter applies.
-std::optional<PickFilter> commanded_pick_filter(const DocumentSession& session, const PartModeState& part_mode);
+std::optional<PickFilter> commanded_pick_filter(const DocumentSession& session, const PartModeState& part_mode,
+                                                const WingSlots& live_tab_wings);
 // The filter the view's hover, clicks and window selection use now.
 PickFilter effective_pick_filter(ConstSketchContext state);
 // Sets the user's pick filter. A live sketch drag under way when the filter in force changes is

@@ -1,26 +1,26 @@
 #pragma once
 // What the sketch modes ask of the part wing above them: leaving a sketch hands it back to the
 // part command that waited for it (a profile feature's preview, a Sketched Bend's or Jog's side),
-// the sketch of a feature leaves that feature selected, the open page's active selection box
-// names the pick filter in force, and the Hole Wizard names the hole its positions sketch previews. The part wing
-// installs the implementation at start-up, before the first frame; reached before then it is a missing service
-// (ui/state/missing_service.h), and where that goes on leaving a sketch continues with nothing and no box asks a
-// filter. User-interface thread.
+// the sketch of a feature leaves that feature selected, the open page (its command or its active
+// selection box) names the pick filter in force, and the Hole Wizard names the hole its positions sketch previews. The
+// part wing installs the implementation at start-up, before the first frame; reached before then it is a missing
+// service (ui/state/missing_service.h), and where that goes on leaving a sketch continues with nothing and no box asks
+// a filter. User-interface thread.
 
 #include <memory>
 #include <optional>
 
 #include "cad_core/ids.h"
 #include "ui/sketch/sketch_annotations.h"
-#include "ui/state/feature_tree_state.h"
 #include "ui/state/profile_command_kind.h"
 #include "ui/state/selection_item.h"
+#include "ui/state/tree_key.h"
 
 namespace cad::ui {
 
 struct AppState;
 struct DocumentSession;
-struct PartModeState;
+struct WingSlots;  // ui/state/wing_slot.h
 
 class SketchPartServices {
 public:
@@ -37,9 +37,10 @@ public:
     // The feature becomes the selection and the tree's current row.
     virtual void set_selected_feature(AppState& /*state*/, const TreeKey& /*item*/,
                                       const SelectionItem& /*selection*/) {}
-    // The filter the open page's active selection box asks of the graphics area; none: no wish.
-    [[nodiscard]] virtual std::optional<PickFilter> box_pick_filter(const DocumentSession& /*session*/,
-                                                                    const PartModeState& /*part_mode*/) const {
+    // The filter the open page asks of the graphics area (its page command's, else its active
+    // selection box's); none: no wish.
+    [[nodiscard]] virtual std::optional<PickFilter> page_pick_filter(const DocumentSession& /*session*/,
+                                                                     const WingSlots& /*live_tab_wings*/) const {
         return std::nullopt;
     }
     // The hole or slot the Hole Wizard places at each point of its positions sketch; none: no

@@ -162,9 +162,9 @@ struct AppState : AppHeld {
     // switch parks with the tab (parked_tab_commands.h)
     WingSlots wings;
     WingSlots live_tab_wings;
-    // ---- part mode's shared state (part_mode_state.h): the feature tree, the left panel's edit,
-    // the open feature page, the Hole Wizard's step; what else the part wing keeps is in the
-    // tab's slot for the wing. Never null.
+    // ---- part mode's shared state (part_mode_state.h): the left panel's edit and the Hole
+    // Wizard's step; the feature tree and the open feature page are the part wing's slot of
+    // `live_tab_wings`, and what else it keeps is in the tab's slot for the wing. Never null.
     std::unique_ptr<PartModeState> part_mode;
 
     // ---- tabs, each slot holding its session: the one at `active_tab` is live, the others parked

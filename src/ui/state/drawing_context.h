@@ -3,9 +3,9 @@
 // drawing wing's slot of the tab, and the part or assembly the drawing is made from), the status
 // line, the theme the canvas is painted in, the kernel that projects the views, the window's
 // repaint that a projection job wakes, the delete request its tree and canvas hand to the
-// commands wing (`DeleteProposal`), and, to read, whether part mode has a command open (a model with an open
-// command is not ready to be drawn). The other tabs, the settings, the chrome's windows and the
-// other modes' state stay out of reach.
+// commands wing (`DeleteProposal`), and, to read, the wings' slots of the live tab, where the part wing keeps
+// its open page (a model with an open command is not ready to be drawn). The other tabs, the settings, the chrome's
+// windows and the other modes' state stay out of reach.
 //
 // A context is a few references, passed by value, made explicitly from the application state
 // where drawing mode's frame starts and where a command, the shell or the test mode calls into
@@ -28,7 +28,7 @@ namespace cad::ui {
 
 struct AppState;                      // app_state.h
 struct DocumentSession;               // document_session.h
-struct PartModeState;                 // part_mode_state.h
+struct WingSlots;                     // wing_slot.h
 enum class ThemeMode : std::uint8_t;  // ui_settings.h
 
 template <bool Const>
@@ -41,7 +41,7 @@ struct BasicDrawingContext {
     const ThemeMode& theme;
     const RepaintHandle& repaint_context;
     const WorkerServices& services;
-    const PartModeState& part_mode;
+    const WingSlots& live_tab_wings;  // the wings' slots of the live tab: a part page open there
     [[no_unique_address]] WriterOnly<Const, DeleteProposal> propose_delete;  // a delete from the tree or the canvas
 
     GeometryKernel& kernel() const { return *services.kernel; }
@@ -55,7 +55,7 @@ struct BasicDrawingContext {
           theme(context.theme),
           repaint_context(context.repaint_context),
           services(context.services),
-          part_mode(context.part_mode) {}
+          live_tab_wings(context.live_tab_wings) {}
 };
 
 // Classes rather than aliases, so that a header can declare them ahead.

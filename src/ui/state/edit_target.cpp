@@ -2,9 +2,9 @@
 
 #include "document/history.h"
 #include "ui/state/app_state.h"
-#include "ui/state/feature_tree_hold.h"
 #include "ui/state/part_context.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/part_questions.h"
 
 namespace cad::ui {
 
@@ -33,19 +33,13 @@ bool feature_exists(const DocumentSession& state, const UuidBytes& id) {
 
 }  // namespace
 
-bool tree_holds_feature(const FeatureTreeState& tree, const UuidBytes& feature) {
-    if (tree.rename_slot(RenameKind::Feature).id == feature) return true;
-    if (tree.drags.feature && tree.drags.feature->bytes() == feature) return true;
-    // A menu opens on the frame its request is read, while the row is still drawn.
-    return tree.context_menu_key && *tree.context_menu_key == TreeKey::feature(FeatureId(feature));
-}
-
 std::optional<EditTarget> current_edit_target(ConstSketchContext state) {
     using K = EditTargetKind;
     const PanelEditState& e = state.part_mode.panel_edit;
     if (e.project_geometry) return EditTarget{K::ProjectGeometry, e.project_geometry->sketch.bytes(), 0};
-    if (e.command_page_title || state.part_mode.new_command()) return plain(K::CommandPage);
-    if (state.part_mode.draft()) return plain(K::FeaturePage);
+    const OpenPageFacts page = part_questions().open_page(state.live_tab_wings);
+    if (e.command_page_title || page.new_command()) return plain(K::CommandPage);
+    if (page.draft()) return plain(K::FeaturePage);
     if (e.edge_flange_waiting) return plain(K::EdgeFlangePick);
     if (e.pending_sheet_metal) return plain(K::SheetMetalPick, static_cast<std::uint8_t>(*e.pending_sheet_metal));
     if (e.profile_step) {
@@ -55,9 +49,8 @@ std::optional<EditTarget> current_edit_target(ConstSketchContext state) {
             return EditTarget{K::HolePositionSketch, e.profile_step->sketch.bytes(), 0};
         }
     }
-    if (const FeatureEdit* open = state.part_mode.open_edit();
-        open && feature_exists(state.session, open->feature.bytes()))
-        return EditTarget{K::FeatureEdit, open->feature.bytes(), 0};
+    if (page.edited && feature_exists(state.session, page.edited->bytes()))
+        return EditTarget{K::FeatureEdit, page.edited->bytes(), 0};
     const bool page_requested = e.page_requested && state.session.selection.size() == 1 &&
                                 state.session.selection.front().kind == SelectionKind::Feature &&
                                 state.session.selection.front().id == e.page_requested->bytes();
@@ -67,7 +60,7 @@ std::optional<EditTarget> current_edit_target(ConstSketchContext state) {
             e.properties_dismissed && e.dismissed_item && *e.dismissed_item == TreeKey{TreeKeyKind::Feature, first.id};
         const bool just_accepted = e.last_accepted && e.last_accepted->bytes() == first.id;
         if (first.kind == SelectionKind::Feature && feature_exists(state.session, first.id) && !just_accepted &&
-            !dismissed && !tree_holds_feature(state.part_mode.tree, first.id))
+            !dismissed && !part_questions().tree_holds_feature(state.live_tab_wings, first.id))
             return EditTarget{K::FeatureEdit, first.id, 0};
     }
     return std::nullopt;
@@ -79,8 +72,8 @@ bool edit_target_open(ConstSketchContext state) {
 
 bool edit_target_is_active_edit(ConstPartContext state, const EditTarget& target) {
     if (target.kind != EditTargetKind::FeatureEdit) return true;
-    const FeatureEdit* open = state.part_mode.open_edit();
-    return open && open->feature.bytes() == target.id;
+    const std::optional<FeatureId> edited = part_questions().open_page(state.live_tab_wings).edited;
+    return edited && edited->bytes() == target.id;
 }
 
 bool hole_positions_mode(const PartModeState& part_mode) {

@@ -15,11 +15,11 @@
 
 #include "cad_core/ids.h"
 #include "ui/state/edit_target_hooks.h"
-#include "ui/state/feature_tree_state.h"
 #include "ui/state/part_context.h"
 #include "ui/state/profile_command_kind.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/sketch_context.h"
+#include "ui/state/tree_key.h"
 
 namespace cad::ui {
 
@@ -53,7 +53,8 @@ struct EditTarget {
 
 // The facts the derivation reads, kept by the commands that open and end each kind of edit. The
 // open feature page (a page command, the draft of a new feature or the edit of an existing one)
-// is the part mode's own record (`PartModeState::open_page`).
+// is the part wing's own (ui/part/part_live_tab_state.h); the derivation asks the part wing what
+// it reads of it (ui/state/part_questions.h).
 struct PanelEditState {
     struct ProjectGeometryMode {
         SketchId sketch;

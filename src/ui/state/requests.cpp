@@ -14,7 +14,7 @@
 #include "document/undo.h"
 #include "ui/state/body_owners.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/state/part_questions.h"
 #include "ui/state/session_results.h"
 #include "ui/worker/rebuild_worker.h"
 #include "ui/worker/worker_messages.h"
@@ -34,7 +34,8 @@ bool reads_sheet_params(const FeatureDef& definition) { return starts_a_sheet(de
 // without any is previewed with the ones its page sets up), else the last page's, else the
 // part's own.
 const std::optional<SheetParams>& preview_sheet_params(ConstPartContext state) {
-    if (state.part_mode.draft() && state.part_mode.draft()->sheet_params) return state.part_mode.draft()->sheet_params;
+    const OpenPageFacts page = part_questions().open_page(state.live_tab_wings);
+    if (page.draft() && *page.draft_sheet_params) return *page.draft_sheet_params;
     return state.session.last_sheet_params ? state.session.last_sheet_params : state.session.part.sheet_params;
 }
 
@@ -187,9 +188,9 @@ void request_feature_preview(PartContext state) {
     request.edge_deflection = request_edge_deflection(state.session.lod_edge_deflection, state.session.lod_deflection);
     if (source.target.existing) {
         request.edited_feature = source.target.feature;
-    } else if (const FeatureDraft* draft = state.part_mode.draft()) {
+    } else if (const OpenPageFacts page = part_questions().open_page(state.live_tab_wings); page.draft()) {
         // Built as OK will add it, so that the rebuild after OK finds the preview's its own.
-        request.new_feature = PreviewRequest::NewFeature{state.session.preview_feature_id, draft->name};
+        request.new_feature = PreviewRequest::NewFeature{state.session.preview_feature_id, *page.draft_name};
     }
     state.session.last_preview_key = source.key;
     state.session.worker().submit_preview_request(std::move(request));
@@ -205,8 +206,9 @@ void cancel_feature_preview(DocumentSession& state) {
 std::string running_preview_step(ConstPartContext state) {
     const GenerationPair& preview = state.session.preview_generations;
     std::string step = preview.job ? preview.job->progress().step : "";
-    if (const ActivePmCommand* open = state.part_mode.new_command(); open && (step.empty() || step == "Preview"))
-        step = open->feature_name;
+    if (const OpenPageFacts page = part_questions().open_page(state.live_tab_wings);
+        page.new_command() && (step.empty() || step == "Preview"))
+        step = *page.new_command_name;
     return step == "Preview" ? std::string() : step;
 }
 

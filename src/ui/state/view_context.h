@@ -4,7 +4,8 @@
 // kept state in the application (the pick filter, the middle-button latch, the face the
 // right-click menu is open for, the assembly's plane visibility, Show Sketches, the one-line hint,
 // and the view wing's own slots, which only ui/view3d/view3d_kept_state.h reads), and
-// part mode's shared state, to read whether an open page waits for a pick or holds the highlight.
+// part mode's shared state (the profile step a pick ends), and every wing's slots of the live tab,
+// opaque, for what a mode's answers read there (whether an open page waits for a pick).
 // The other modes' state, the chrome and the start-up hooks stay out.
 //
 // Made like PartContext (part_context.h): a few references passed by value, made explicitly from
@@ -49,6 +50,7 @@ struct BasicViewContext {
     Ref<WingSlot> app_slot;                      // the view wing's slot of the application
     Ref<WingSlot> live_tab_slot;                 // and of the live tab
     ContextPtr<Const, PartModeState> part_mode;  // null where the application has no part mode
+    Ref<WingSlots> live_tab_wings;               // every wing's slots of the live tab, for the modes' answers
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -69,7 +71,8 @@ struct BasicViewContext {
           viewport_hint(context.viewport_hint),
           app_slot(context.app_slot),
           live_tab_slot(context.live_tab_slot),
-          part_mode(context.part_mode) {}
+          part_mode(context.part_mode),
+          live_tab_wings(context.live_tab_wings) {}
 };
 
 // Classes rather than aliases, so that a header can declare them ahead.

@@ -12,7 +12,7 @@
 #include "geometry/reference_json.h"
 #include "json/same_value.h"
 #include "sketch/sketch_json.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/state/part_questions.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
 #include "ui/state/session_results.h"
@@ -193,8 +193,8 @@ void apply_preview(AppState& state, PreviewResult result) {
     if (result.error) {
         const FeatureNode* edited =
             target.existing ? find_feature(state.active_session().part, target.feature) : nullptr;
-        const FeatureDraft* draft = state.part_mode->draft();
-        const std::string name = edited ? edited->name : draft ? draft->name : std::string();
+        const OpenPageFacts page = part_questions().open_page(state.live_tab_wings);
+        const std::string name = edited ? edited->name : page.draft() ? *page.draft_name : std::string();
         error = with_failure_advice(summarised(state, *result.error), name, result.feature,
                                     state.active_session().part.units);
     }

@@ -14,7 +14,7 @@
 #include "geometry/profile.h"
 #include "geometry/reference_resolve.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/state/part_questions.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/hover.h"
@@ -141,7 +141,7 @@ std::optional<PlaneRefPick> plane_drag_source(ConstViewContext state, std::span<
 }
 
 void begin_plane_drag(ViewContext state, PlaneRefPick source) {
-    if (state.part_mode->open_edit()) {
+    if (part_questions().open_page(state.live_tab_wings).edited) {
         state.status_text = "Finish or cancel the feature edit before creating another plane";
         return;
     }

@@ -4,7 +4,7 @@
 
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/state/part_questions.h"
 #include "ui/state/selection.h"
 #include "ui/view3d/box_selection.h"
 #include "ui/view3d/feature_markers.h"
@@ -39,7 +39,7 @@ bool apply_pm_pick(AppState& state, std::span<const SelectionItem> items, bool s
         state.status_text = "Selection cleared";
     }
     // Then the open page command, which reads what the pick left selected.
-    if (state.part_mode->new_command()) return part.command_takes_picks(state, items);
+    if (part_questions().open_page(state.live_tab_wings).new_command()) return part.command_takes_picks(state, items);
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
+#include "ui/state/part_questions.h"
 #include "ui/state/requests.h"
 #include "ui/state/selection.h"
 #include "ui/state/session_results.h"
@@ -539,8 +540,8 @@ ViewportResponse show_viewport_panel(UiContext& ctx, const Rect& region, AppStat
 
     // 13. Escape in part mode empties the selection, unless the feature tree holds the keys or
     // the New Document window is open.
-    if (escape && state.active_session().editor_mode == EditorMode::Part && !state.part_mode->tree.has_keyboard_focus &&
-        !state.new_document_open)
+    if (escape && state.active_session().editor_mode == EditorMode::Part &&
+        !part_questions().tree_has_keyboard(state.live_tab_wings) && !state.new_document_open)
         clear_selection(PartContext{state});
 
     // 15. Display meshes and the section view.

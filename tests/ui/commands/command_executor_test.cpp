@@ -17,6 +17,7 @@
 #include "ui/commands/command_availability.h"
 #include "ui/drawing/drawing_mode_state.h"
 #include "ui/drawing/drawing_tab_state.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/edit_target.h"
@@ -73,18 +74,18 @@ struct Snapshot {
 
 TEST_F(Executor, NewConfigurationOpensTheEmptyNameRowOnTheConfigurationsTab) {
     make_unsaved();  // the document is left as it was: only the row opens
-    state.part_mode->tree.new_configuration_name = "left over";
+    part_live_tab(state.live_tab_wings).tree.new_configuration_name = "left over";
     state.status_text = "Ready";
     const Snapshot before(state);
     dispatch_app_command(state, K::NewConfiguration);
-    EXPECT_TRUE(state.part_mode->tree.new_configuration_open);
-    EXPECT_EQ(state.part_mode->tree.new_configuration_name, "");
-    EXPECT_EQ(state.part_mode->tree.tab, 1) << "the row is drawn on the Configurations tab";
+    EXPECT_TRUE(part_live_tab(state.live_tab_wings).tree.new_configuration_open);
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.new_configuration_name, "");
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.tab, 1) << "the row is drawn on the Configurations tab";
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_TRUE(Snapshot(state) == before);
     // A second time the row stays open (the tree's button is the one that toggles).
     dispatch_app_command(state, K::NewConfiguration);
-    EXPECT_TRUE(state.part_mode->tree.new_configuration_open);
+    EXPECT_TRUE(part_live_tab(state.live_tab_wings).tree.new_configuration_open);
 }
 
 TEST_F(Executor, ZoomToFitInADrawingShowsTheWholeSheetAgain) {
@@ -167,13 +168,13 @@ TEST_F(Executor, UnavailableCommandsAreDroppedSilently) {
 
 // A drawing refused while a feature page is open says what to do first; the page stays.
 TEST_F(Executor, ADrawingRefusedUnderAFeaturePageSaysWhy) {
-    state.part_mode->set_draft(FeatureDraft{.name = "Extrude1"});
+    part_live_tab(state.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"});
     for (const K kind : {K::NewDrawing, K::OpenDrawingSheet}) {
         state.status_text = "Ready";
         ASSERT_FALSE(is_command_available(state, AppCommand(kind)));
         dispatch_app_command(state, AppCommand(kind));
         EXPECT_EQ(state.status_text, "Finish or cancel the active feature before switching to Drawing");
-        EXPECT_TRUE(state.part_mode->draft()) << "the page stays open";
+        EXPECT_TRUE(part_live_tab(state.live_tab_wings).draft()) << "the page stays open";
         EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
     }
 }

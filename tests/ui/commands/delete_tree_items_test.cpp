@@ -8,6 +8,7 @@
 //   anchor; a requested sketch selected instead of the neighbour; deleting every row empties the
 //   selection and the current row.
 #include "ui/commands/delete_tree_items.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +114,9 @@ TEST_F(DeleteTreeItems, ConfirmedDeleteCountsDependantsSelectsTheNextRowAndUndoe
     EXPECT_EQ(state.status_text, "Deleted 1 item; 2 dependent features now report rebuild errors");
     ASSERT_EQ(state.active_session().selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(state.active_session().selection.front(), SelectionItem::feature(f1)));
-    for (const std::optional<TreeKey>* key : {&state.part_mode->tree.anchor, &state.part_mode->tree.scroll_to_key,
-                                              &state.part_mode->tree.focus_key, &state.part_mode->tree.current_key})
+    for (const std::optional<TreeKey>* key :
+         {&part_live_tab(state.live_tab_wings).tree.anchor, &part_live_tab(state.live_tab_wings).tree.scroll_to_key,
+          &part_live_tab(state.live_tab_wings).tree.focus_key, &part_live_tab(state.live_tab_wings).tree.current_key})
         EXPECT_EQ(*key, TreeKey::feature(f1));
     EXPECT_TRUE(state.active_session().rebuild_pending);
     ASSERT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
@@ -137,7 +139,7 @@ TEST_F(DeleteTreeItems, ConfirmedDeleteCountsDependantsSelectsTheNextRowAndUndoe
 }
 
 TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {
-    FeatureTreeState& tree = state.part_mode->tree;
+    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
     tree.collapse_point = e1;
     tree.expanded_features = {e1, f1};
     tree.rename_slot(RenameKind::Feature).id = e1.bytes();
@@ -175,17 +177,17 @@ TEST_F(DeleteTreeItems, TheTreeForgetsWhatWentAndKeepsTheRest) {
 
 TEST_F(DeleteTreeItems, DeletingEveryRowLeavesNothingSelected) {
     state.active_session().selection = {SelectionItem::feature(e1), SelectionItem::sketch(s3)};
-    state.part_mode->tree.anchor = TreeKey::feature(f2);
-    state.part_mode->tree.current_key = TreeKey::feature(f2);
-    state.part_mode->tree.scroll_to_key = TreeKey::sketch(s3);
+    part_live_tab(state.live_tab_wings).tree.anchor = TreeKey::feature(f2);
+    part_live_tab(state.live_tab_wings).tree.current_key = TreeKey::feature(f2);
+    part_live_tab(state.live_tab_wings).tree.scroll_to_key = TreeKey::sketch(s3);
     delete_tree_items(state, {.features = {e1, f1, f2}, .sketches = {s1, s3}, .sketches_3d = {t1}}, "delete 6 items");
     EXPECT_TRUE(state.active_session().part.features.empty());
     EXPECT_TRUE(state.active_session().selection.empty());
     EXPECT_FALSE(state.active_session().hovered);
-    EXPECT_FALSE(state.part_mode->tree.anchor);
-    EXPECT_FALSE(state.part_mode->tree.current_key);
-    EXPECT_FALSE(state.part_mode->tree.scroll_to_key);
-    EXPECT_FALSE(state.part_mode->tree.focus_key);
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).tree.anchor);
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).tree.current_key);
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).tree.scroll_to_key);
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).tree.focus_key);
     EXPECT_EQ(state.status_text, "Deleted 6 items");
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), 1u);
 }

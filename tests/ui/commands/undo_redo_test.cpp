@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/command_availability.h"
 #include "ui/commands/command_executor.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/profile_commands.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
@@ -213,19 +214,19 @@ TEST_F(UndoRedo, TheCommandWaitingOnARemovedSketchEndsWithIt) {
         state.pick_filter = PickFilter::Faces;
         state.part_mode->panel_edit.profile_step =
             Step{.phase = Step::Phase::DrawingProfile, .kind = kind, .sketch = sketch};
-        state.part_mode->set_draft(FeatureDraft{.name = "Extrude2"});
+        part_live_tab(state.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude2"});
 
         // A step inside the sketch leaves the command drawing.
         record_undo_and_apply(state.active_session().part_history(), "add sketch geometry", state.active_session().part,
                               [](Document& d) { d.meta.description = "drawn"; });
         cmd_undo(state);
         EXPECT_TRUE(state.part_mode->panel_edit.profile_step);
-        EXPECT_TRUE(state.part_mode->draft());
+        EXPECT_TRUE(part_live_tab(state.live_tab_wings).draft());
 
         cmd_undo(state);
         EXPECT_EQ(state.status_text, "Undo: active sketch was removed");
         EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
-        EXPECT_FALSE(state.part_mode->draft());
+        EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
         EXPECT_EQ(state.pick_filter, PickFilter::Faces) << "the user's filter stays";
         // Nothing stands in the way of starting the command afresh.
         EXPECT_EQ(feature_busy_refusal(PartContext{state}, ProfileCommandKind::Boss), std::nullopt);
@@ -295,9 +296,11 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
          },
          "Undo unavailable while Extruded Cut is waiting for a plane or face; press Escape to cancel the command "
          "first"},
-        {"the edit of a feature", [](AppState& s) { s.part_mode->set_record_edit(FeatureEdit{.name = "Extrude1"}); },
+        {"the edit of a feature",
+         [](AppState& s) { part_live_tab(s.live_tab_wings).set_record_edit(FeatureEdit{.name = "Extrude1"}); },
          "Undo unavailable during feature edit; accept or cancel the feature page first"},
-        {"the page of a new feature", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{.name = "Extrude1"}); },
+        {"the page of a new feature",
+         [](AppState& s) { part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"}); },
          "Undo unavailable during feature creation; accept or cancel the feature page first"},
     };
     for (const Case& c : cases) {
@@ -306,8 +309,8 @@ TEST_F(UndoRedo, OpenPagesAndPlaneWaitsHoldThePartsHistory) {
         EXPECT_EQ(state.active_session().part.units, UnitSystem::Inches) << c.what;
         EXPECT_EQ(state.status_text, c.text) << c.what;
         state.part_mode->panel_edit.profile_step.reset();
-        state.part_mode->close_edit();
-        state.part_mode->close_draft();
+        part_live_tab(state.live_tab_wings).close_edit();
+        part_live_tab(state.live_tab_wings).close_draft();
     }
     // A profile sketch being drawn is the sketch's own edit: its steps undo as ever.
     state.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{

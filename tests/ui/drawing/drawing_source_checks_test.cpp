@@ -12,6 +12,7 @@
 #include "ui/drawing/drawing_source_checks.h"
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -188,10 +189,10 @@ TEST_F(DrawingSourceChecks, PartReadiness) {
          false},
         {"a rebuild message",
          [](DrawingSourceChecks& t) { t.state.active_session().rebuild_messages.push_back("kernel"); }, false},
-        {"a feature being created", [](DrawingSourceChecks& t) { t.state.part_mode->set_draft(FeatureDraft{}); },
-         false},
-        {"a feature being edited", [](DrawingSourceChecks& t) { t.state.part_mode->set_record_edit(FeatureEdit{}); },
-         false},
+        {"a feature being created",
+         [](DrawingSourceChecks& t) { part_live_tab(t.state.live_tab_wings).set_draft(FeatureDraft{}); }, false},
+        {"a feature being edited",
+         [](DrawingSourceChecks& t) { part_live_tab(t.state.live_tab_wings).set_record_edit(FeatureEdit{}); }, false},
         {"its only body hidden",
          [](DrawingSourceChecks& t) {
              t.state.active_session().part.body_visibility[t.state.active_session().rebuild_result().bodies[0].body] =
@@ -282,7 +283,8 @@ TEST_F(DrawingSourceChecks, WhyViewsCannotBeUpdated) {
         {"live part, an equation error",
          [](AppState& s) { s.active_session().rebuild_messages.push_back("Equation: x"); },
          "The part has rebuild errors (Equations); update its views once it rebuilds cleanly."},
-        {"live part, a feature page open", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{}); },
+        {"live part, a feature page open",
+         [](AppState& s) { part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{}); },
          "The part has a feature page open; accept or cancel it, then update its views."},
         {"live part, its only body hidden",
          [](AppState& s) {

@@ -24,6 +24,7 @@
 #include "ui/kit/theme.h"
 #include "ui/kit/theme_visuals.h"
 #include "ui/part/feature_tree_panel.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
@@ -109,10 +110,10 @@ TEST_F(FeatureTreeFrame, ClickSelectsAndF2ThenEscapeChangesNothing) {
     EXPECT_EQ(node("Fillet1")->selected, true);
     key(Key::F2);
     frames(2);
-    EXPECT_TRUE(app.state.part_mode->tree.rename_slot(RenameKind::Feature).id);
+    EXPECT_TRUE(part_live_tab(app.state.live_tab_wings).tree.rename_slot(RenameKind::Feature).id);
     key(Key::Escape);
     frames(2);
-    EXPECT_FALSE(app.state.part_mode->tree.rename_slot(RenameKind::Feature).id);
+    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).tree.rename_slot(RenameKind::Feature).id);
     EXPECT_EQ(undo_count(), 0u) << "Escape renames nothing";
     EXPECT_EQ(find_feature(app.state.active_session().part, fillet)->name, "Fillet1");
 
@@ -140,7 +141,8 @@ TEST_F(FeatureTreeFrame, ARenameFieldTakesAValueSetThroughTheAccessibilityTree) 
     ui.access().push_request({.target = field->id, .action = AccessAction::SetValue, .data = std::string(" Round2 ")});
     frames(2);
     EXPECT_EQ(find_feature(app.state.active_session().part, fillet)->name, "Round2");
-    EXPECT_FALSE(app.state.part_mode->tree.rename_slot(RenameKind::Feature).id) << "a set value ends the rename";
+    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).tree.rename_slot(RenameKind::Feature).id)
+        << "a set value ends the rename";
     ASSERT_EQ(undo_count(), 1u);
     EXPECT_EQ(app.state.active_session().part_history().undo_entries.back().label, "rename feature");
 }
@@ -180,7 +182,7 @@ TEST_F(FeatureTreeFrame, TheBarRollsBackAndAReleaseOutsideDropsNothing) {
         frame();
     };
     drag_to(between, true);
-    EXPECT_FALSE(app.state.part_mode->tree.drags.rollback_bar) << "the release ended the drag";
+    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).tree.drags.rollback_bar) << "the release ended the drag";
     EXPECT_EQ(undo_count(), 0u);
     click("Extrude1");
     EXPECT_EQ(undo_count(), 0u) << "the next click drops nothing";
@@ -201,12 +203,12 @@ TEST_F(FeatureTreeFrame, ARefusedReorderSaysWhichFeatureItDependsOn) {
     frame();
     ui.move({from.x, from.y - 8});
     frame();
-    ASSERT_EQ(app.state.part_mode->tree.drags.feature, fillet);
+    ASSERT_EQ(part_live_tab(app.state.live_tab_wings).tree.drags.feature, fillet);
     ui.move(to);
     frame();
     ui.release(to);
     frame();
-    EXPECT_FALSE(app.state.part_mode->tree.drags.feature);
+    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).tree.drags.feature);
     EXPECT_EQ(app.state.active_session().part.features[1].id, fillet) << "not moved";
     EXPECT_EQ(app.state.status_text, "Cannot move Fillet1: depends on Extrude1");
 }

@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "ui/commands/app_command_availability.h"
 #include "ui/part/flat_pattern_display.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -168,7 +169,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         {"rebuild message", [](AppState& s) { s.active_session().rebuild_messages.push_back("broken"); }},
         {"no rebuilt body", [](AppState& s) { s.active_session().rebuild_result().bodies.clear(); }},
         {"no sheet body", [](AppState& s) { s.active_session().part.sheet_bodies.clear(); }},
-        {"feature page open", [](AppState& s) { s.part_mode->set_draft(); }},
+        {"feature page open", [](AppState& s) { part_live_tab(s.live_tab_wings).set_draft(); }},
     };
     AppState& s = *state;
     const std::vector<BodyEntry> bodies = s.active_session().rebuild_result().bodies;
@@ -203,7 +204,7 @@ TEST_F(FlatPatternDisplayTest, NothingIsFlattenedWhileThePartIsNotCleanlyRebuilt
         s.active_session().rebuild_messages.clear();
         s.active_session().rebuild_result().bodies = bodies;
         s.active_session().part.sheet_bodies = sheet_bodies;
-        s.part_mode->close_draft();
+        part_live_tab(s.live_tab_wings).close_draft();
         s.active_session().flat_pattern = {};
         ASSERT_TRUE(flattening_precondition(ConstPartContext{s}));
     }

@@ -17,6 +17,7 @@
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/feature_kind_page.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
@@ -64,18 +65,18 @@ TEST(PageOpeners, NewAndEditPagesGetTheSamePreparationFromTheirFamily) {
 
         ASSERT_TRUE(
             open_feature_page(PartContext{state}, NewFeaturePage{c.definition, "New1", std::nullopt, std::nullopt}));
-        ASSERT_TRUE(state.part_mode->draft());
-        EXPECT_EQ(state.part_mode->draft()->name, "New1");
-        EXPECT_TRUE(feature_defs_equal(state.part_mode->draft()->definition, folded));
-        EXPECT_EQ(state.part_mode->draft()->sheet_params.has_value(), c.sheet_params);
+        ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
+        EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "New1");
+        EXPECT_TRUE(feature_defs_equal(part_live_tab(state.live_tab_wings).draft()->definition, folded));
+        EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->sheet_params.has_value(), c.sheet_params);
         close_property_manager(PartContext{state});
 
         const FeatureId id = insert_feature_node(state.active_session().part, "Old1", c.definition);
         ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
-        ASSERT_TRUE(state.part_mode->open_edit());
-        EXPECT_TRUE(feature_defs_equal(state.part_mode->open_edit()->definition, folded));
-        EXPECT_EQ(state.part_mode->open_edit()->sheet_working.has_value(), c.sheet_params);
-        EXPECT_EQ(state.part_mode->open_edit()->allowance_text.has_value(), c.allowance);
+        ASSERT_TRUE(part_live_tab(state.live_tab_wings).open_edit());
+        EXPECT_TRUE(feature_defs_equal(part_live_tab(state.live_tab_wings).open_edit()->definition, folded));
+        EXPECT_EQ(part_live_tab(state.live_tab_wings).open_edit()->sheet_working.has_value(), c.sheet_params);
+        EXPECT_EQ(part_live_tab(state.live_tab_wings).open_edit()->allowance_text.has_value(), c.allowance);
         EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
     }
 }
@@ -112,10 +113,10 @@ TEST(PageOpeners, KindsWithoutAnEditPageOpenOnlyAsNewPages) {
     const FeatureId helix = insert_feature_node(state.active_session().part, "Helix1", Helix{});
     state.status_text = "Ready";
     EXPECT_FALSE(open_feature_page(PartContext{state}, FeatureEditPage{helix}));
-    EXPECT_FALSE(state.part_mode->record_edit());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).record_edit());
     EXPECT_EQ(state.status_text, "Ready");
     EXPECT_TRUE(open_feature_page(PartContext{state}, NewFeaturePage{Helix{}, "Helix2", std::nullopt, std::nullopt}));
-    EXPECT_TRUE(state.part_mode->draft());
+    EXPECT_TRUE(part_live_tab(state.live_tab_wings).draft());
 }
 
 TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
@@ -128,14 +129,14 @@ TEST(PageOpeners, APageCommandOpensThroughTheSameDoorAndKeepsItsOrigin) {
         open_feature_page(PartContext{state}, NewCommandPage{cad::test::scripted_pm_command().first, std::nullopt}));
     EXPECT_EQ(state.status_text,
               "Linear Pattern: finish or cancel the active feature edit before starting another feature");
-    EXPECT_FALSE(state.part_mode->command());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
 
-    state.part_mode->close_edit();
+    part_live_tab(state.live_tab_wings).close_edit();
     ASSERT_TRUE(open_feature_page(PartContext{state},
                                   NewCommandPage{cad::test::scripted_pm_command().first, std::uint64_t{7}}));
-    ASSERT_TRUE(state.part_mode->command());
-    EXPECT_EQ(state.part_mode->command()->origin, std::optional<std::uint64_t>(7));
-    EXPECT_EQ(state.part_mode->command()->feature_name, "LinearPattern1");
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->origin, std::optional<std::uint64_t>(7));
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "LinearPattern1");
     EXPECT_EQ(state.status_text, "Linear Pattern: select features to pattern");
 }
 
@@ -183,18 +184,18 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
 
         ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
         EXPECT_EQ(state.status_text, "Edit Feature: preview changes, then accept or cancel");
-        FeatureEdit* edit = state.part_mode->open_edit();
+        FeatureEdit* edit = part_live_tab(state.live_tab_wings).open_edit();
         ASSERT_TRUE(edit);
         EXPECT_EQ(edit->feature, id);
-        EXPECT_FALSE(state.part_mode->new_command());
+        EXPECT_FALSE(part_live_tab(state.live_tab_wings).new_command());
         if (c.command) {
-            ASSERT_TRUE(state.part_mode->command());
-            EXPECT_EQ(state.part_mode->command()->command->kind(), *c.command);
-            EXPECT_EQ(edit, &*state.part_mode->command()->edited);
-            EXPECT_FALSE(state.part_mode->record_edit());
+            ASSERT_TRUE(part_live_tab(state.live_tab_wings).command());
+            EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->command->kind(), *c.command);
+            EXPECT_EQ(edit, &*part_live_tab(state.live_tab_wings).command()->edited);
+            EXPECT_FALSE(part_live_tab(state.live_tab_wings).record_edit());
         } else {
-            EXPECT_FALSE(state.part_mode->command());
-            EXPECT_EQ(edit, &*state.part_mode->record_edit());
+            EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+            EXPECT_EQ(edit, &*part_live_tab(state.live_tab_wings).record_edit());
         }
         EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), std::optional<std::string>("feature edit"));
         EXPECT_FALSE(open_feature_page(PartContext{state}, FeatureEditPage{other}));
@@ -202,20 +203,20 @@ TEST(PageOpeners, TheCommandKindsEditInThePageCommandOfTheirKind) {
 
         edit->name = "Cancelled1";
         ASSERT_TRUE(cancel_feature_edit(PartContext{state}, id));
-        EXPECT_FALSE(state.part_mode->open_edit());
-        EXPECT_FALSE(state.part_mode->command());
+        EXPECT_FALSE(part_live_tab(state.live_tab_wings).open_edit());
+        EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
         EXPECT_EQ(find_feature(state.active_session().part, id)->name, "Old1");
         if (!c.accepted) continue;
 
         const std::size_t steps = state.active_session().part_history().undo_entries.size();
         ASSERT_TRUE(open_feature_page(PartContext{state}, FeatureEditPage{id}));
-        state.part_mode->open_edit()->name = "New1";
+        part_live_tab(state.live_tab_wings).open_edit()->name = "New1";
         ASSERT_TRUE(commit_feature_edit(PartContext{state}, id)) << state.status_text;
         EXPECT_EQ(find_feature(state.active_session().part, id)->name, "New1");
         ASSERT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
         EXPECT_EQ(state.active_session().part_history().undo_entries.back().label, "edit feature");
-        EXPECT_FALSE(state.part_mode->open_edit());
-        EXPECT_FALSE(state.part_mode->command());
+        EXPECT_FALSE(part_live_tab(state.live_tab_wings).open_edit());
+        EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
     }
 }
 

@@ -43,6 +43,7 @@
 #include "ui/part/feature_page.h"
 #include "ui/part/offset_plane_window.h"
 #include "ui/part/page_openers.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_metal_panes.h"
 #include "ui/part/sheet_metal_sections.h"
@@ -378,9 +379,10 @@ TEST_F(PageEquations, AnExpressionBindsTheValueAndThePageShowsItBound) {
     page.set("Distance", "=W");
     page.frame();
     EXPECT_EQ(page.value("Distance"), "=W");
-    ASSERT_TRUE(state.part_mode->open_edit());
-    EXPECT_EQ(state.part_mode->open_edit()->equations, (std::map<std::string, std::string>{{"Distance", "W"}}));
-    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(state.part_mode->open_edit()->definition).distance, 30.0);
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).open_edit());
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).open_edit()->equations,
+              (std::map<std::string, std::string>{{"Distance", "W"}}));
+    EXPECT_DOUBLE_EQ(std::get<ExtrudeBoss>(part_live_tab(state.live_tab_wings).open_edit()->definition).distance, 30.0);
     ASSERT_TRUE(commit_feature_edit(PartContext{state}, extrude));
     EXPECT_EQ(state.status_text, "Feature edit accepted");
     EXPECT_EQ(feature_equations_of(state.active_session().part, extrude),

@@ -4,7 +4,8 @@
 // what stands in the way of OK. Decisions only: the kernel without geometry.
 #include "ui/part/pm_command.h"
 #include "ui/part/edit_target_actions.h"
-#include "ui/state/page_command.h"
+#include "ui/part/page_command.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,13 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
              s.part_mode->panel_edit.profile_step = PanelEditState::ProfileStep{.kind = ProfileCommandKind::Cut};
          },
          "profile command"},
-        {"a new feature's page", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{.name = "Extrude1"}); },
+        {"a new feature's page",
+         [](AppState& s) { part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"}); },
          "feature creation"},
         {"a feature edit",
-         [](AppState& s) { s.part_mode->set_record_edit(FeatureEdit{.feature = FeatureId::new_id()}); },
+         [](AppState& s) {
+             part_live_tab(s.live_tab_wings).set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
+         },
          "feature edit"},
         {"Edge Flange waits", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
         {"Miter Flange waits",
@@ -87,13 +91,13 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
         // Earlier entries of the order win over later ones.
         {"a draft opened over a feature edit",
          [](AppState& s) {
-             s.part_mode->set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
-             s.part_mode->set_draft(FeatureDraft{.name = "Extrude1"});
+             part_live_tab(s.live_tab_wings).set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
+             part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"});
          },
          "feature creation"},
         {"a feature edit and Hem",
          [](AppState& s) {
-             s.part_mode->set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
+             part_live_tab(s.live_tab_wings).set_record_edit(FeatureEdit{.feature = FeatureId::new_id()});
              s.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
          },
          "feature edit"},
@@ -107,7 +111,7 @@ TEST_F(PmFrame, EveryActivityInTheWayRefusesWithItsLabelInOrder) {
         EXPECT_FALSE(begin_pm_command(PartContext{s}, std::move(command)));
         EXPECT_EQ(s.status_text,
                   std::string("Sweep: finish or cancel the active ") + c.label + " before starting another feature");
-        EXPECT_FALSE(s.part_mode->command());
+        EXPECT_FALSE(part_live_tab(s.live_tab_wings).command());
         EXPECT_EQ(script->finishes, 0) << "a refused command is never asked anything";
     }
 
@@ -129,12 +133,12 @@ TEST_F(PmFrame, AnOpenCommandRefusesTheNextByItsDisplayNameAndStaysUntouched) {
     auto [command, script] = scripted_pm_command(sweep());
     EXPECT_FALSE(begin_pm_command(PartContext{state}, std::move(command)));
     EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active Revolved Cut before starting another feature");
-    ASSERT_TRUE(state.part_mode->command());
-    EXPECT_EQ(state.part_mode->command()->feature_name, "Revolved Cut1");
-    EXPECT_EQ(state.part_mode->command()->command->display_name(), "Revolved Cut");
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "Revolved Cut1");
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->command->display_name(), "Revolved Cut");
     EXPECT_EQ(cut->finishes, finishes);
-    ASSERT_TRUE(state.part_mode->draft());
-    EXPECT_EQ(state.part_mode->draft()->name, "Revolved Cut1");
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Revolved Cut1");
 }
 
 TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
@@ -146,7 +150,7 @@ TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
                         ReferencePlane{plane_ref::Reference{RefPlane::XY}});
     for (int round = 0; round < 2; ++round) {
         open();
-        EXPECT_EQ(state.part_mode->command()->feature_name, "LinearPattern8");
+        EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "LinearPattern8");
         cancel_property_manager(PartContext{state});
         EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
     }
@@ -154,7 +158,7 @@ TEST_F(PmFrame, TheDefaultNameTakesTheNumberAfterTheLargestUsed) {
     circular.kind = PmCommandKind::CircularPattern;
     circular.prefix = "CircularPattern";
     open(circular);
-    EXPECT_EQ(state.part_mode->command()->feature_name, "CircularPattern4");
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "CircularPattern4");
 }
 
 TEST_F(PmFrame, OpeningShowsThePromptOverWhatTheFirstSyncDidAndResetsTheSurroundings) {
@@ -167,8 +171,8 @@ TEST_F(PmFrame, OpeningShowsThePromptOverWhatTheFirstSyncDidAndResetsTheSurround
     EXPECT_FALSE(state.part_mode->panel_edit.properties_dismissed);
     EXPECT_FALSE(state.face_menu_item);
     EXPECT_EQ(s->prunes, 1) << "the first sync ran";
-    ASSERT_TRUE(state.part_mode->draft()) << "a complete command previews at once";
-    EXPECT_EQ(state.part_mode->draft()->name, "LinearPattern1");
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft()) << "a complete command previews at once";
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "LinearPattern1");
 }
 
 TEST_F(PmFrame, PicksGoInOrderAndTheLastMessageWins) {
@@ -195,11 +199,11 @@ TEST_F(PmFrame, PicksGoInOrderAndTheLastMessageWins) {
 
 TEST_F(PmFrame, ThePickFilterPrefersWaitingFlangesThenTheCommandThenTheUsers) {
     state.pick_filter = PickFilter::Vertices;
-    EXPECT_FALSE(pm_command_pick_filter(*state.part_mode));
+    EXPECT_FALSE(pm_command_pick_filter(part_live_tab(state.live_tab_wings)));
     PmScript script;
     script.filter = PickFilter::Faces;
     auto s = open(script);
-    EXPECT_EQ(pm_command_pick_filter(*state.part_mode), PickFilter::Faces);
+    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.live_tab_wings)), PickFilter::Faces);
     EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Faces);
     s->filter.reset();  // no wish at this moment: the user's choice
     EXPECT_EQ(effective_pick_filter(ConstSketchContext{state}), PickFilter::Vertices);
@@ -219,7 +223,7 @@ TEST_F(PmFrame, WhatStandsInTheWayOfOk) {
     s->result = std::unexpected(std::string("Select a direction"));
     EXPECT_FALSE(accept_property_manager(PartContext{state}));
     EXPECT_EQ(state.status_text, "Cannot create: Select a direction");
-    EXPECT_TRUE(state.part_mode->command());
+    EXPECT_TRUE(part_live_tab(state.live_tab_wings).command());
     EXPECT_TRUE(state.active_session().part.features.empty());
     EXPECT_TRUE(state.active_session().part_history().undo_entries.empty());
 }
@@ -234,18 +238,18 @@ TEST_F(PmFrame, ThePanelShowsTheCommandAndItsReasonAndRoutesOkAndCancel) {
 
     handle_panel_action(state, *target);
     EXPECT_EQ(state.status_text, "Cannot create: Select a feature to pattern");
-    EXPECT_TRUE(state.part_mode->command());
+    EXPECT_TRUE(part_live_tab(state.live_tab_wings).command());
 
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     EXPECT_FALSE(edit_target_accept_check(state, *target));
     handle_panel_action(state, *target);
     EXPECT_EQ(state.status_text, "LinearPattern1 created");
-    EXPECT_FALSE(state.part_mode->command());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
     ASSERT_EQ(state.active_session().part.features.size(), 1u);
 
     open();
     cancel_edit_target(state, *current_edit_target(ConstSketchContext{state}));
-    EXPECT_FALSE(state.part_mode->command());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
     EXPECT_EQ(state.status_text, "Linear Pattern cancelled");
 }
 
@@ -254,11 +258,11 @@ TEST_F(PmFrame, EscapeClosesTheOpenCommandAsCancelDoes) {
     auto s = open(revolved_cut());
     s->result = FeatureDef{ReferencePlane{plane_ref::Reference{RefPlane::XY}}};
     sync_pm_draft(PartContext{state});
-    ASSERT_TRUE(state.part_mode->draft() && state.active_session().preview_source);
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft() && state.active_session().preview_source);
     state.part_mode->panel_edit.properties_dismissed = true;
     cancel_active_command(state);
-    EXPECT_FALSE(state.part_mode->command());
-    EXPECT_FALSE(state.part_mode->draft());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
     EXPECT_FALSE(state.active_session().preview_source);
     EXPECT_FALSE(state.part_mode->panel_edit.properties_dismissed);
     EXPECT_EQ(state.status_text, "Revolved Cut cancelled");

@@ -18,6 +18,7 @@
 #include "ui/commands/command_executor.h"
 #include "ui/kit/accessibility.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_loft.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_command.h"
@@ -41,7 +42,7 @@ protected:
         block_feature = insert_feature_node(part, "Fillet1", Fillet{});
     }
     const SweepPm& open() {
-        const SweepPm* s = open_sweep_state(*state.part_mode);
+        const SweepPm* s = open_sweep_state(part_live_tab(state.live_tab_wings));
         EXPECT_TRUE(s) << state.status_text;
         static const SweepPm none;
         return s ? *s : none;
@@ -60,8 +61,8 @@ protected:
 TEST_F(SweepCommandTest, OpensOnAClosedAndAnOpenSketchInEitherOrder) {
     for (bool closed_first : {true, false}) {
         SCOPED_TRACE(closed_first ? "closed first" : "open first");
-        state.part_mode->close_command();
-        state.part_mode->close_draft();
+        part_live_tab(state.live_tab_wings).close_command();
+        part_live_tab(state.live_tab_wings).close_draft();
         state.active_session().selection =
             closed_first ? std::vector{SelectionItem::sketch(circle), SelectionItem::sketch(path)}
                          : std::vector{SelectionItem::sketch(path), SelectionItem::sketch(circle)};
@@ -70,7 +71,7 @@ TEST_F(SweepCommandTest, OpensOnAClosedAndAnOpenSketchInEitherOrder) {
         EXPECT_EQ(s.profile, circle);
         EXPECT_EQ(s.path, SweepPath{path});
         EXPECT_EQ(state.status_text, "Sweep: check the preview, then OK");
-        EXPECT_EQ(state.part_mode->command()->feature_name, "Sweep1");
+        EXPECT_EQ(part_live_tab(state.live_tab_wings).command()->feature_name, "Sweep1");
     }
 }
 
@@ -82,14 +83,14 @@ TEST_F(SweepCommandTest, OpeningStatesFollowWhatWasPickedOrPreset) {
     EXPECT_TRUE(open().path_box_active);
     EXPECT_EQ(state.status_text, "Sweep: select the path (an open sketch or a helix)");
 
-    state.part_mode->close_command();
+    part_live_tab(state.live_tab_wings).close_command();
     state.active_session().selection.clear();
     ASSERT_TRUE(begin_sweep(state));
     EXPECT_FALSE(open().path_box_active);
     EXPECT_EQ(state.status_text, "Sweep: select the profile (a sketch with one closed contour)");
 
     // Presets are taken as given and the selection is not consulted.
-    state.part_mode->close_command();
+    part_live_tab(state.live_tab_wings).close_command();
     state.active_session().selection = {SelectionItem::sketch(circle)};
     ASSERT_TRUE(begin_sweep(state, square, SweepPath{helix}));
     EXPECT_EQ(open().profile, square);
@@ -108,20 +109,20 @@ TEST_F(SweepCommandTest, InSketchModeTheEditedOpenSketchBecomesThePath) {
 }
 
 TEST_F(SweepCommandTest, TheStartCheckRefusesWhileSomethingElseIsOpen) {
-    state.part_mode->set_record_edit();
-    state.part_mode->record_edit()->feature = block_feature;
+    part_live_tab(state.live_tab_wings).set_record_edit();
+    part_live_tab(state.live_tab_wings).record_edit()->feature = block_feature;
     EXPECT_FALSE(begin_sweep(state));
     EXPECT_EQ(state.status_text, "Sweep: finish or cancel the active feature edit before starting another feature");
-    EXPECT_FALSE(state.part_mode->command());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).command());
 
-    state.part_mode->close_edit();
+    part_live_tab(state.live_tab_wings).close_edit();
     ASSERT_TRUE(begin_sweep(state));
     state.status_text.clear();
     EXPECT_FALSE(start_profile_command(state, "Loft"));
     EXPECT_EQ(state.status_text, "Loft: finish or cancel the active Sweep before starting another feature");
 
-    state.part_mode->close_command();
-    state.part_mode->close_draft();
+    part_live_tab(state.live_tab_wings).close_command();
+    part_live_tab(state.live_tab_wings).close_draft();
     state.active_session().editor_mode = EditorMode::Sketch3d;
     EXPECT_FALSE(begin_sweep(state));
     EXPECT_EQ(state.status_text, "Sweep: exit the 3D sketch first");
@@ -177,7 +178,7 @@ TEST_F(SweepCommandTest, WithThePathBoxActiveAClosedSketchBecomesThePathUnlessIt
     EXPECT_TRUE(open().path_box_active) << "a profile is set: the Path box stays active";
 
     // Taking the path sketch as the new profile clears the path and moves on to it.
-    const_cast<SweepPm*>(open_sweep_state(*state.part_mode))->path_box_active = false;
+    const_cast<SweepPm*>(open_sweep_state(part_live_tab(state.live_tab_wings)))->path_box_active = false;
     EXPECT_EQ(pick(SelectionItem::sketch(square)), "Sweep: profile Sketch3");
     EXPECT_EQ(open().profile, square);
     EXPECT_EQ(open().path, SweepPath{});
@@ -290,7 +291,8 @@ TEST_F(SweepPageTest, EachActiveBoxOffersItsOwnCandidates) {
     EXPECT_EQ(open().path, SweepPath{helix});
     frame();
     EXPECT_TRUE(shown("Remove Helix1 from Path"));
-    EXPECT_EQ(state.part_mode->draft()->definition, FeatureDef(Sweep{square, std::nullopt, helix, true}));
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->definition,
+              FeatureDef(Sweep{square, std::nullopt, helix, true}));
 }
 
 TEST_F(SweepPageTest, BoxesActivateAndClearAndMergeResultFollowsItsBox) {

@@ -11,6 +11,7 @@
 // - Edit Sketch from a feature, the panel's labels and the status line held while waiting.
 #include "ui/part/profile_commands.h"
 #include "document/sketch_facts.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/edit_target.h"
 #include "ui/state/part_mode_state.h"
@@ -219,18 +220,18 @@ TEST_F(ProfileCommands, TheBusyRuleNamesTheFirstActivityThatHoldsThePanel) {
         {"a profile being drawn, before the draft",
          [&](AppState& s) {
              s.part_mode->panel_edit.profile_step = drawing_step(Kind::HoleWizard, sketch);
-             s.part_mode->set_draft(boss_draft());
+             part_live_tab(s.live_tab_wings).set_draft(boss_draft());
          },
          "Hole Wizard"},
         {"a draft, opened over a feature edit",
          [](AppState& s) {
-             s.part_mode->set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
-             s.part_mode->set_draft(boss_draft());
+             part_live_tab(s.live_tab_wings).set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
+             part_live_tab(s.live_tab_wings).set_draft(boss_draft());
          },
          "feature creation"},
         {"a feature edit, before Edge Flange",
          [](AppState& s) {
-             s.part_mode->set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
+             part_live_tab(s.live_tab_wings).set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
              s.part_mode->panel_edit.edge_flange_waiting = true;
          },
          "feature edit"},
@@ -336,7 +337,7 @@ TEST_F(ProfileCommands, WhatEachKindDoesWithEachPick) {
         SCOPED_TRACE(std::string(profile_command_name(c.kind)) + " pick " + std::to_string(int(c.pick)));
         // Each case starts from the same document.
         state.part_mode->panel_edit.profile_step.reset();
-        state.part_mode->close_draft();
+        part_live_tab(state.live_tab_wings).close_draft();
         if (state.active_session().editor_mode == EditorMode::Sketch) exit_sketch(state);
         while (state.active_session().part_history().current_revision != base_revision)
             ASSERT_TRUE(undo(state.active_session().part_history(), state.active_session().part));
@@ -409,10 +410,10 @@ TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSk
 
     exit_sketch(state);
     EXPECT_FALSE(step()) << "the command's origin moved to the page";
-    ASSERT_TRUE(state.part_mode->draft());
-    EXPECT_EQ(state.part_mode->draft()->name, "Extrude1");
-    EXPECT_EQ(state.part_mode->draft()->origin_revision, start);
-    const auto* boss = std::get_if<ExtrudeBoss>(&state.part_mode->draft()->definition);
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Extrude1");
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->origin_revision, start);
+    const auto* boss = std::get_if<ExtrudeBoss>(&part_live_tab(state.live_tab_wings).draft()->definition);
     ASSERT_TRUE(boss);
     EXPECT_EQ(boss->sketch, profile);
     EXPECT_EQ(boss->distance, 10.0);
@@ -433,34 +434,34 @@ TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnASta
     };
     for (const Case c : {Case{"model face", true}, Case{"standard plane", false}}) {
         SCOPED_TRACE(c.what);
-        state.part_mode->close_draft();
+        part_live_tab(state.live_tab_wings).close_draft();
         state.active_session().selection = {c.on_face ? top_face(body) : SelectionItem::reference_plane(0)};
         ASSERT_TRUE(cmd_begin_cut(state));
         ASSERT_EQ(state.active_session().editor_mode, EditorMode::Sketch) << state.status_text;
         EXPECT_EQ(last_label(), c.on_face ? "new cut profile sketch on face" : "new cut profile sketch");
         draw_rectangle_in_active_sketch();
         exit_sketch(state);
-        ASSERT_TRUE(state.part_mode->draft()) << state.status_text;
-        const auto* cut = std::get_if<ExtrudeCut>(&state.part_mode->draft()->definition);
+        ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft()) << state.status_text;
+        const auto* cut = std::get_if<ExtrudeCut>(&part_live_tab(state.live_tab_wings).draft()->definition);
         ASSERT_TRUE(cut);
         EXPECT_EQ(cut->reverse, c.on_face);
         EXPECT_TRUE(std::holds_alternative<extrude_end::ThroughAllOneWay>(cut->end));
         EXPECT_TRUE(std::holds_alternative<extrude_end::Blind>(cut->end_2));
         EXPECT_FALSE(cut->through_all || cut->direction_2);
-        EXPECT_EQ(state.part_mode->draft()->name, "Cut1");
+        EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Cut1");
         EXPECT_EQ(state.status_text, "Extruded Cut: Through All is ready; adjust the cut, then accept the preview");
     }
 
     // On a sketch that is already there the page opens at once, with nothing to roll back.
-    state.part_mode->close_draft();
+    part_live_tab(state.live_tab_wings).close_draft();
     const SketchId existing = rectangle_sketch();
     state.active_session().selection = {SelectionItem::sketch(existing)};
     const std::size_t steps = state.active_session().part_history().undo_entries.size();
     ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
-    ASSERT_TRUE(state.part_mode->draft());
-    EXPECT_FALSE(state.part_mode->draft()->origin_revision);
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft()->origin_revision);
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
-    EXPECT_FALSE(std::get<ExtrudeCut>(state.part_mode->draft()->definition).reverse);
+    EXPECT_FALSE(std::get<ExtrudeCut>(part_live_tab(state.live_tab_wings).draft()->definition).reverse);
 }
 
 TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
@@ -472,9 +473,9 @@ TEST_F(ProfileCommands, StartingInSketchModeUsesTheOpenSketch) {
 
     EXPECT_TRUE(begin_extrude_feature(state, Kind::Boss));
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
-    ASSERT_TRUE(state.part_mode->draft());
-    EXPECT_EQ(std::get<ExtrudeBoss>(state.part_mode->draft()->definition).sketch, sketch);
-    EXPECT_FALSE(state.part_mode->draft()->origin_revision);
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_EQ(std::get<ExtrudeBoss>(part_live_tab(state.live_tab_wings).draft()->definition).sketch, sketch);
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft()->origin_revision);
 }
 
 TEST_F(ProfileCommands, CancelGoesBackToTheStartRevisionUnlessTheHistoryDroppedIt) {
@@ -588,24 +589,25 @@ TEST_F(ProfileCommands, HoleWizardAsksForRealCentresBeforeItsPageOpens) {
     EXPECT_EQ(state.active_session().active_sketch, positions);
     EXPECT_TRUE(hole_positions_mode(*state.part_mode));
     EXPECT_EQ(state.status_text, "Hole Wizard: place at least one center before finishing Positions");
-    EXPECT_FALSE(state.part_mode->draft());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
 
     sketch::add_entity(state.active_session().part.sketches.at(positions).sketch,
                        sketch::Entity{sketch::Point{{10, 10}}, false, false});
     EXPECT_EQ(count_sketch_points(state.active_session().part, positions), 1u);
     exit_sketch(state);
-    ASSERT_TRUE(state.part_mode->draft());
-    EXPECT_EQ(state.part_mode->draft()->name, "Hole1");
-    EXPECT_EQ(std::get<Hole>(state.part_mode->draft()->definition).sketch, positions);
-    EXPECT_EQ(std::get<Hole>(state.part_mode->draft()->definition).kind, HoleKind(hole_kind::Through{3.4}))
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Hole1");
+    EXPECT_EQ(std::get<Hole>(part_live_tab(state.live_tab_wings).draft()->definition).sketch, positions);
+    EXPECT_EQ(std::get<Hole>(part_live_tab(state.live_tab_wings).draft()->definition).kind,
+              HoleKind(hole_kind::Through{3.4}))
         << "the wizard's hole";
-    EXPECT_EQ(state.part_mode->draft()->origin_revision, start);
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->origin_revision, start);
     EXPECT_FALSE(hole_positions_mode(*state.part_mode));
     EXPECT_EQ(state.status_text, "Hole Wizard: preview ready; review the hole settings, then accept to create");
 
     // Back to the positions: the page closes and its origin goes with the sketch step.
     return_to_hole_positions(state, positions);
-    EXPECT_FALSE(state.part_mode->draft());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
     EXPECT_TRUE(state.active_session().part.sketches.contains(positions)) << "closing the page rolled nothing back";
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     ASSERT_TRUE(step());
@@ -628,7 +630,7 @@ TEST_F(ProfileCommands, AcceptingTheHoleWizardIsOneStepWithItsPositionsSketch) {
     undo_add_point(state.active_session().part_history(), state.active_session().part, positions, {5, 5}, {});
     undo_add_point(state.active_session().part_history(), state.active_session().part, positions, {12, 6}, {});
     exit_sketch(state);
-    ASSERT_TRUE(state.part_mode->draft());
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
     ASSERT_TRUE(commit_active_pm(PartContext{state})) << state.status_text;
     EXPECT_EQ(state.active_session().part.features.size(), 2u);
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), start + 1);
@@ -723,15 +725,16 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
     {
         ExtrudeBoss flat = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
         flat.distance = 0;
-        state.part_mode->set_record_edit(feature_edit_of(body, flat));
+        part_live_tab(state.live_tab_wings).set_record_edit(feature_edit_of(body, flat));
         const std::size_t steps = state.active_session().part_history().undo_entries.size();
         EXPECT_FALSE(edit_feature_source_sketch(state, body));
         EXPECT_TRUE(state.status_text.starts_with("Cannot edit sketch: ")) << state.status_text;
         EXPECT_EQ(state.active_session().editor_mode, EditorMode::Part);
         EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps);
 
-        state.part_mode->set_record_edit(
-            feature_edit_of(body, std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def)));
+        part_live_tab(state.live_tab_wings)
+            .set_record_edit(
+                feature_edit_of(body, std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def)));
         state.part_mode->panel_edit.field_refusal = PanelEditState::FieldRefusal{
             EditTarget{EditTargetKind::FeatureEdit, body.bytes(), 0}, "Extrude1 Distance: 'abc' is not a number"};
         EXPECT_FALSE(edit_feature_source_sketch(state, body));
@@ -743,10 +746,10 @@ TEST_F(ProfileCommands, EditSketchFromAFeature) {
     // An open edit of the feature is committed first, as one step.
     ExtrudeBoss deeper = std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def);
     deeper.distance = 25;
-    state.part_mode->set_record_edit(feature_edit_of(body, deeper));
+    part_live_tab(state.live_tab_wings).set_record_edit(feature_edit_of(body, deeper));
     const std::size_t steps = state.active_session().part_history().undo_entries.size();
     ASSERT_TRUE(edit_feature_source_sketch(state, body));
-    EXPECT_FALSE(state.part_mode->record_edit());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).record_edit());
     EXPECT_EQ(state.active_session().part_history().undo_entries.size(), steps + 1);
     EXPECT_EQ(std::get<ExtrudeBoss>(find_feature(state.active_session().part, body)->def).distance, 25.0);
 }
@@ -772,11 +775,11 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "profile command");
     cancel_profile_feature(state);
 
-    state.part_mode->set_draft(boss_draft());
+    part_live_tab(state.live_tab_wings).set_draft(boss_draft());
     EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "feature creation");
-    state.part_mode->set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
+    part_live_tab(state.live_tab_wings).set_record_edit(feature_edit_of({}, ExtrudeBoss{}));
     EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "feature edit");
-    state.part_mode->close_edit();
+    part_live_tab(state.live_tab_wings).close_edit();
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Jog;
     EXPECT_FALSE(pm_excluding_activity(ConstPartContext{state}));
     state.part_mode->panel_edit.pending_sheet_metal = SheetMetalPickKind::Hem;
@@ -788,7 +791,7 @@ TEST_F(ProfileCommands, PanelLabelsAndTheLivePreviewOfAnEdit) {
     edited.distance = 30;
     preview_feature_edit(PartContext{state}, body, edited);
     EXPECT_FALSE(live_preview_feature(ConstPartContext{state})) << "no edit of that feature is open";
-    state.part_mode->set_record_edit(feature_edit_of(body, edited));
+    part_live_tab(state.live_tab_wings).set_record_edit(feature_edit_of(body, edited));
     EXPECT_EQ(live_preview_feature(ConstPartContext{state}), body);
     preview_new_feature(PartContext{state}, edited);
     EXPECT_FALSE(live_preview_feature(ConstPartContext{state})) << "the preview is of a new feature";

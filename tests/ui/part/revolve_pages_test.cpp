@@ -26,6 +26,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_commit.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_revolve.h"
 #include "ui/part/profile_commands.h"
@@ -57,9 +58,9 @@ protected:
     }
     RevolvePm& open(const SketchId& profile, bool cut = false) {
         EXPECT_TRUE(open_revolve_for_sketch(PartContext{state}, profile, cut)) << state.status_text;
-        return *open_revolve_state(*state.part_mode);
+        return *open_revolve_state(part_live_tab(state.live_tab_wings));
     }
-    RevolvePm& pm() { return *open_revolve_state(*state.part_mode); }
+    RevolvePm& pm() { return *open_revolve_state(part_live_tab(state.live_tab_wings)); }
 
     void draw(const std::function<void(UiContext&, AppState&)>& page = cad::test::revolve_page) {
         ui.frame([&](UiContext& ctx) {
@@ -206,9 +207,11 @@ TEST_F(RevolvePage, TheAxisBoxAndItsList) {
     find_feature(state.active_session().part, hidden)->suppressed = true;
 
     open(profile);
-    EXPECT_EQ(pm_command_pick_filter(*state.part_mode), std::nullopt) << "the Profile box takes sketches: no filter";
+    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.live_tab_wings)), std::nullopt)
+        << "the Profile box takes sketches: no filter";
     pm().axis_box_active = true;
-    EXPECT_EQ(pm_command_pick_filter(*state.part_mode), PickFilter::Edges) << "the Axis box asks for edges";
+    EXPECT_EQ(pm_command_pick_filter(part_live_tab(state.live_tab_wings)), PickFilter::Edges)
+        << "the Axis box asks for edges";
     draw();
     ASSERT_NE(node("Centerline: sketch Y axis (vertical through origin) (pre-selected)"), nullptr);
     const std::vector<std::string> axes = labels_between("Axes:", "Or pick a straight edge in the graphics area.");
@@ -295,7 +298,7 @@ TEST_F(RevolvePage, TheProfilePlanePage) {
     draw(new_sketch_plane_page);
     EXPECT_NE(node("Or use a closed sketch"), nullptr);
     click("Use Sketch3", new_sketch_plane_page);
-    ASSERT_NE(open_revolve_state(*state.part_mode), nullptr) << state.status_text;
+    ASSERT_NE(open_revolve_state(part_live_tab(state.live_tab_wings)), nullptr) << state.status_text;
     EXPECT_EQ(pm().profile, free);
     cancel_property_manager(PartContext{state});
 

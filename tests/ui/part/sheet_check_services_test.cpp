@@ -15,8 +15,9 @@
 #include "ui/part/feature_checks.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/feature_openers.h"
+#include "ui/part/feature_page_state.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/sheet_check_services.h"
-#include "ui/state/feature_page_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
@@ -80,18 +81,18 @@ TEST_F(SheetCheckServices, ConversionsAreCheckedOnTheActivePartsRebuild) {
 
 TEST_F(SheetCheckServices, AnInsertBendsPageTakesTheWallThickness) {
     open_property_manager(PartContext{*state}, insert_bends(false), "Insert-Bends1");
-    ASSERT_TRUE(state->part_mode->draft());
-    state->part_mode->draft()->sheet_params = cad::test::sheet_params(1, 1);
+    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft());
+    part_live_tab(state->live_tab_wings).draft()->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(PartContext{*state});
-    ASSERT_TRUE(state->part_mode->draft()->sheet_params);
-    EXPECT_NEAR(state->part_mode->draft()->sheet_params->thickness_mm, 2, 1e-9);
+    ASSERT_TRUE(part_live_tab(state->live_tab_wings).draft()->sheet_params);
+    EXPECT_NEAR(part_live_tab(state->live_tab_wings).draft()->sheet_params->thickness_mm, 2, 1e-9);
 
     // A fixed face that names nothing measures nothing: the page keeps its parameters.
-    auto& def = std::get<InsertBends>(state->part_mode->draft()->definition);
+    auto& def = std::get<InsertBends>(part_live_tab(state->live_tab_wings).draft()->definition);
     def.fixed_face.hint.direction = Vec3{0, 0, 0};
-    state->part_mode->draft()->sheet_params = cad::test::sheet_params(1, 1);
+    part_live_tab(state->live_tab_wings).draft()->sheet_params = cad::test::sheet_params(1, 1);
     sync_insert_bends_thickness(PartContext{*state});
-    EXPECT_EQ(state->part_mode->draft()->sheet_params->thickness_mm, 1);
+    EXPECT_EQ(part_live_tab(state->live_tab_wings).draft()->sheet_params->thickness_mm, 1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_tree_panel.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -159,10 +160,10 @@ TEST_F(TreeMenusFrame, NewConfigurationTwiceClosesTheRowAgain) {
     request("Configurations");
     EXPECT_FALSE(node("+New configuration")) << "the tab has one such button, under its rows";
     request("+ New configuration");
-    EXPECT_TRUE(app.state.part_mode->tree.new_configuration_open);
+    EXPECT_TRUE(part_live_tab(app.state.live_tab_wings).tree.new_configuration_open);
     EXPECT_NE(node("Create"), nullptr);
     request("+ New configuration");
-    EXPECT_FALSE(app.state.part_mode->tree.new_configuration_open);
+    EXPECT_FALSE(part_live_tab(app.state.live_tab_wings).tree.new_configuration_open);
     EXPECT_FALSE(node("Create"));
     EXPECT_TRUE(app.state.active_session().part.configurations.empty());
     EXPECT_TRUE(labels().empty());
@@ -177,8 +178,8 @@ TEST_F(TreeMenusFrame, TheConfigurationListEndsWithItsNewConfigurationButton) {
     ASSERT_TRUE(base->bounds && add->bounds);
     EXPECT_GT(add->bounds->top, base->bounds->bottom) << "below the rows";
     request("+ New configuration");
-    ASSERT_TRUE(app.state.part_mode->tree.new_configuration_open);
-    app.state.part_mode->tree.new_configuration_name = "Short";
+    ASSERT_TRUE(part_live_tab(app.state.live_tab_wings).tree.new_configuration_open);
+    part_live_tab(app.state.live_tab_wings).tree.new_configuration_name = "Short";
     request("Create");
     EXPECT_TRUE(app.state.active_session().part.configurations.contains("Short"));
     EXPECT_EQ(labels(), std::vector<std::string>{"new configuration"});

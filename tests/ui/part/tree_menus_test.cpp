@@ -21,6 +21,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/body_material_menu.h"
 #include "ui/part/configuration_dropdown.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/tree_menus.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/part_mode_state.h"
@@ -93,7 +94,7 @@ TEST_F(TreeMenus, FeatureMenuLabelsAndIconsFollowTheFeature) {
         EXPECT_EQ(t.icon, c.icon) << c.label;
         state.active_session().part.features[c.feature].suppressed = false;
     }
-    state.part_mode->tree.collapse_point = state.active_session().part.features[0].id;
+    part_live_tab(state.live_tab_wings).tree.collapse_point = state.active_session().part.features[0].id;
     const TreeActionText expand = feature_menu_row_text(model(0), FeatureMenu::CollapseItems);
     EXPECT_EQ(expand.label, "Expand Items");
     EXPECT_EQ(expand.icon, 105);
@@ -189,8 +190,8 @@ TEST_F(TreeMenus, SketchRowActionsLabelsAndReasons) {
     EXPECT_TRUE(state.active_session().part.sketches.contains(offset));
 
     apply_sketch_row_action(state, offset, std::nullopt, A::Rename);
-    EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Sketch).id, offset.bytes());
-    EXPECT_EQ(state.part_mode->tree.rename_slot(RenameKind::Sketch).buffer, "Sketch2");
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.rename_slot(RenameKind::Sketch).id, offset.bytes());
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).tree.rename_slot(RenameKind::Sketch).buffer, "Sketch2");
 }
 
 TEST_F(TreeMenus, ThreeDSketchRowsAndDeleteOutsideSketchMode) {

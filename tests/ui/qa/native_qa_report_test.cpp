@@ -20,6 +20,7 @@
 #include "support/fixed_ids.h"
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/qa/native_qa_report.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
@@ -145,7 +146,8 @@ TEST(QaStateReport, AFreshPart) {
     EXPECT_TRUE(report["part"]["feature_draft"].is_null());
 
     // A page holding the draft of a new feature names it and its kind.
-    state.part_mode->set_draft(FeatureDraft{.name = "Extrude1", .definition = ExtrudeBoss{.distance = 10}});
+    part_live_tab(state.live_tab_wings)
+        .set_draft(FeatureDraft{.name = "Extrude1", .definition = ExtrudeBoss{.distance = 10}});
     report = qa_state_snapshot(state, {}, std::nullopt);
     EXPECT_EQ(report["part"]["feature_draft"], JsonValue({{"kind", "Extrude"}, {"name", "Extrude1"}}));
 }

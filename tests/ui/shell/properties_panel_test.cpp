@@ -21,6 +21,7 @@
 // - the Document Properties body names the document's units.
 #include "ui/shell/properties_panel.h"
 #include "document/assembly_doc.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
@@ -256,21 +257,21 @@ TEST_F(PropertiesPanel, ASelectedFeatureShowsItsPageUnlessTheLeftPanelHasIt) {
     for (const Hold& hold : holds) {
         FeatureTreeState tree;
         hold.set(tree);
-        state.part_mode->tree = tree;
+        part_live_tab(state.live_tab_wings).tree = tree;
         EXPECT_FALSE(current_edit_target(ConstSketchContext{state})) << hold.what;
         EXPECT_EQ(properties_panel_head(state), PanelHead::Full) << hold.what;
     }
     // Held by a rename, the row's page is drawn here.
-    state.part_mode->tree.rename_slot(RenameKind::Feature).id = block.bytes();
+    part_live_tab(state.live_tab_wings).tree.rename_slot(RenameKind::Feature).id = block.bytes();
     frames();
     EXPECT_TRUE(shows("Properties"));
     EXPECT_FALSE(shows("Feature no longer exists."));
-    state.part_mode->tree = FeatureTreeState{};
-    state.part_mode->tree.rename_slot(RenameKind::Feature).id = FeatureId::new_id().bytes();
+    part_live_tab(state.live_tab_wings).tree = FeatureTreeState{};
+    part_live_tab(state.live_tab_wings).tree.rename_slot(RenameKind::Feature).id = FeatureId::new_id().bytes();
     EXPECT_EQ(properties_panel_head(state), PanelHead::HeadOnly) << "another row's rename holds nothing";
 
     // A feature that is gone: its row shows the page's notice.
-    state.part_mode->tree = FeatureTreeState{};
+    part_live_tab(state.live_tab_wings).tree = FeatureTreeState{};
     state.active_session().selection = {SelectionItem::feature(FeatureId::new_id())};
     frames();
     EXPECT_TRUE(shows("Properties"));

@@ -30,6 +30,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/status_widgets.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/shell/editing_banner.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/whats_wrong.h"
@@ -261,11 +262,11 @@ TEST_F(StatusBar, ARunningJobSaysWhatItBuildsOnceItHasRunAMoment) {
         << "a short preview shows nothing new";
     state.active_session().preview_generations.job->begin_step("Preview");
     state.active_session().preview_generations.job->set_fraction(0.72);
-    state.part_mode->set_command(ActivePmCommand{std::nullopt, "CircularPattern1", nullptr});
+    part_live_tab(state.live_tab_wings).set_command(ActivePmCommand{std::nullopt, "CircularPattern1", nullptr});
     EXPECT_EQ(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay),
               (RunningJobLine{"Previewing CircularPattern1\u2026", "72%", true}));
     EXPECT_EQ(running_job_cancel_hover(state.active_session()), "Stop the preview; the page keeps its values");
-    state.part_mode->close_command();
+    part_live_tab(state.live_tab_wings).close_command();
     state.active_session().preview_generations.job->begin_step("Boss");
     EXPECT_EQ(running_job_line(ConstPartContext{state}, previewed + kRunningJobDelay),
               (RunningJobLine{"Previewing Boss\u2026", {}, true}));
@@ -562,7 +563,7 @@ TEST_F(StatusBarFrame, TheErrorsButtonOpensWhatsWrongAndItsButtonsAct) {
     ASSERT_EQ(app.state.active_session().selection.size(), 1u);
     EXPECT_TRUE(same_selection_item(app.state.active_session().selection.front(), SelectionItem::feature(boss)));
     // The tree is asked to show that row and take the keyboard the next time it draws it.
-    const FeatureTreeState& tree = app.state.part_mode->tree;
+    const FeatureTreeState& tree = part_live_tab(app.state.live_tab_wings).tree;
     EXPECT_EQ(tree.current_key, TreeKey::feature(boss));
     EXPECT_EQ(tree.scroll_to_key, TreeKey::feature(boss));
     EXPECT_EQ(tree.focus_key, TreeKey::feature(boss));

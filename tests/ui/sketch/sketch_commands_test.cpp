@@ -25,6 +25,7 @@
 #include "ui/commands/undo_redo.h"
 #include "ui/part/feature_commit.h"
 #include "ui/part/offset_plane_window.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/sketch/sketch_live_tab_state.h"
@@ -108,10 +109,13 @@ TEST_F(SketchCommands, TheGateNamesTheEditThatBlocks) {
                  Step{.phase = Step::Phase::DrawingProfile, .kind = ProfileCommandKind::RevolvedCut};
          },
          "Revolved Cut"},
-        {"feature page open", [](AppState& s) { s.part_mode->set_draft(FeatureDraft{.name = "Extrude1"}); },
+        {"feature page open",
+         [](AppState& s) { part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"}); },
          "feature creation"},
         {"feature edit",
-         [](AppState& s) { s.part_mode->set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)}); },
+         [](AppState& s) {
+             part_live_tab(s.live_tab_wings).set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)});
+         },
          "feature edit"},
         {"edge flange", [](AppState& s) { s.part_mode->panel_edit.edge_flange_waiting = true; }, "Edge Flange"},
         {"miter flange",
@@ -356,12 +360,12 @@ TEST_F(SketchCommands, ACommandWaitingForTheSketchTakesOverWhenItCloses) {
 
     enter_sketch_mode(SketchContext{state}, other);
     exit_sketch(state);
-    EXPECT_FALSE(state.part_mode->draft()) << "the command waits for another sketch";
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft()) << "the command waits for another sketch";
 
     enter_sketch_mode(SketchContext{state}, sketch);
     exit_sketch(state);
-    ASSERT_TRUE(state.part_mode->draft());
-    EXPECT_EQ(state.part_mode->draft()->name, "Extrude1");
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_EQ(part_live_tab(state.live_tab_wings).draft()->name, "Extrude1");
 }
 
 TEST_F(SketchCommands, ExitSketchCommandAndThe3dSketchMode) {
@@ -447,11 +451,11 @@ TEST_F(SketchCommands, ASketchLeftAsItWasMadeIsNotKept) {
 TEST_F(SketchCommands, EditSketch) {
     const SketchId sketch = add_sketch_named("Sketch1");
     EXPECT_FALSE(edit_sketch_command(SketchContext{state}, cad::test::fixed_id<SketchId>(5)));
-    state.part_mode->set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)});
+    part_live_tab(state.live_tab_wings).set_record_edit(FeatureEdit{.feature = cad::test::fixed_id<FeatureId>(9)});
     EXPECT_FALSE(edit_sketch_command(SketchContext{state}, sketch));
     EXPECT_EQ(state.status_text,
               "Edit Sketch: finish or cancel the active feature edit before starting another sketch");
-    state.part_mode->close_edit();
+    part_live_tab(state.live_tab_wings).close_edit();
     EXPECT_TRUE(edit_sketch_command(SketchContext{state}, sketch));
     EXPECT_EQ(state.active_session().editor_mode, EditorMode::Sketch);
     EXPECT_TRUE(edit_sketch_command(SketchContext{state}, sketch));
@@ -560,7 +564,7 @@ TEST_F(SketchCommands, OneStandardPlaneShownOrHidden) {
 
 TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     const SketchId sketch = add_sketch_named("Sketch1");
-    state.part_mode->set_draft(FeatureDraft{.name = "Extrude"});
+    part_live_tab(state.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude"});
     state.part_mode->panel_edit.profile_step =
         PanelEditState::ProfileStep{.kind = ProfileCommandKind::Boss, .saved_pick_filter = PickFilter::Edges};
     state.pick_filter = PickFilter::Faces;
@@ -575,7 +579,7 @@ TEST_F(SketchCommands, AddingAFeatureHidesItsSketchInTheSameStep) {
     EXPECT_EQ(last_label(), "add feature");
     EXPECT_FALSE(state.active_session().part.sketches.at(sketch).visible);
     EXPECT_TRUE(find_feature(state.active_session().part, id));
-    EXPECT_FALSE(state.part_mode->draft());
+    EXPECT_FALSE(part_live_tab(state.live_tab_wings).draft());
     EXPECT_FALSE(state.part_mode->panel_edit.profile_step);
     EXPECT_EQ(state.pick_filter, PickFilter::Edges);
     EXPECT_TRUE(state.active_session().rebuild_pending);
@@ -601,7 +605,7 @@ TEST_F(SketchCommands, ThePickFilterFollowsTheWaitingCommandAndThePage) {
     // A page whose active selection box asks for a kind of item.
     const auto page = [](FeatureDef def, SelectionBox box) {
         return [=](AppState& s) {
-            s.part_mode->set_draft(FeatureDraft{.name = "Feature1", .definition = def});
+            part_live_tab(s.live_tab_wings).set_draft(FeatureDraft{.name = "Feature1", .definition = def});
             part_tab_state(s.active_session()).active_box = box;
         };
     };

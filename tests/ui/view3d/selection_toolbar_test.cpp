@@ -10,7 +10,8 @@
 
 #include "app_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/state/feature_page_state.h"
+#include "ui/part/feature_page_state.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/selection_item.h"
@@ -99,7 +100,7 @@ TEST_F(SelectionToolbarRequests, APlainFaceOrEdgeClickWithNoPageAsksForTheBar) {
     // A page open after the click: no request, and a standing one no longer shows.
     state.active_session().camera.distance /= 2;
     request_selection_toolbar(state, {40, 30}, face, false, false);
-    state.part_mode->set_draft(FeatureDraft{.name = "Extrude1"});
+    part_live_tab(state.live_tab_wings).set_draft(FeatureDraft{.name = "Extrude1"});
     EXPECT_FALSE(selection_toolbar_shown(state));
     request_selection_toolbar(state, {40, 30}, face, false, false);
     EXPECT_FALSE(view3d_live_tab(state).selection_toolbar) << "a face the open page took";

@@ -9,6 +9,7 @@
 #include "app_fixture.h"
 #include "ui/commands/command_palette_state.h"
 #include "ui/kit/test_context.h"
+#include "ui/part/part_live_tab_state.h"
 #include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
@@ -308,7 +309,8 @@ TEST_F(ViewportPanelFrames, EscapeClearsThePartSelection) {
     const std::vector<Case> cases{
         {"nothing else open", [](AppState&) {}, true},
         {"New Document open", [](AppState& s) { s.new_document_open = true; }, false},
-        {"tree holds the keys", [](AppState& s) { s.part_mode->tree.has_keyboard_focus = true; }, false},
+        {"tree holds the keys", [](AppState& s) { part_live_tab(s.live_tab_wings).tree.has_keyboard_focus = true; },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,9 +1,9 @@
 #pragma once
 // What the left panel holds while a feature is being defined: the page commands' kinds, the
 // record of a new feature's page or of an existing feature's edit, and the in-view handle drag
-// and dimension box. The one open page lives in the part mode's state (part_mode_state.h) and is
-// replaced whole. The pages redraw from it every frame and never write the document while the
-// user types: only OK (one undo step) does.
+// and dimension box. The one open page lives in what the part wing keeps for the live tab
+// (part_live_tab_state.h) and is replaced whole. The pages redraw from it every frame and never write the document
+// while the user types: only OK (one undo step) does.
 //
 // Undo checkpoints are part revisions, not entry counts: once the history has dropped its oldest
 // entries a count points at the wrong state, while a revision names one state or none.
@@ -38,7 +38,7 @@ enum class PmCommandKind : std::uint8_t {
 // The page of a feature of the Profile, Applied and Sheet Metal families: the draft of a new
 // feature, previewed while the user works and committed by OK, or the working copy of an existing
 // feature accepted as a whole ("edit feature"). One record serves both, so that the fields both
-// pages carry are one field; whether it is new or an edit is the holder's (part_mode_state.h).
+// pages carry are one field; whether it is new or an edit is the holder's (part_live_tab_state.h).
 struct FeaturePageRecord {
     // The edited feature; unset on a new feature's page.
     FeatureId feature{};

@@ -1,8 +1,10 @@
 #pragma once
 // What the feature tree keeps from one frame to the next: the filter, the rows the keyboard and
 // the clicks point at, the renames under way, the expanded and collapsed features and the tree's
-// keyboard focus. The tree panel (feature_tree.h) reads and writes it on the UI thread; nothing
-// here is saved. Ids that name items deleted meanwhile simply match no row.
+// keyboard focus. The part wing keeps it for the live tab (part_live_tab_state.h); the tree panel
+// (feature_tree.h) reads and writes it on the UI thread, and the wings below ask the part wing
+// what they need of it (ui/state/part_questions.h). Nothing here is saved. Ids that name items
+// deleted meanwhile simply match no row.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,29 +14,9 @@
 
 #include "cad_core/ids.h"
 #include "ui/kit/widget_id.h"
+#include "ui/state/tree_key.h"
 
 namespace cad::ui {
-
-struct SelectionItem;
-
-// A row of the tree that stands for a document item. Sketch rows hold 2D and 3D sketches alike.
-enum class TreeKeyKind : std::uint8_t { Sketch = 0, Body = 1, Feature = 2 };
-
-struct TreeKey {
-    TreeKeyKind kind = TreeKeyKind::Feature;
-    UuidBytes id{};
-
-    static TreeKey feature(const FeatureId& f) { return {TreeKeyKind::Feature, f.bytes()}; }
-    static TreeKey body(const BodyId& b) { return {TreeKeyKind::Body, b.bytes()}; }
-    static TreeKey sketch(const SketchId& s) { return {TreeKeyKind::Sketch, s.bytes()}; }
-    friend bool operator==(const TreeKey&, const TreeKey&) = default;
-};
-
-// The selection item a row selects: Sketch, Body or Feature.
-SelectionItem tree_key_item(const TreeKey& key);
-// The row of a selection item: faces, edges and vertices stand for their body; none for a
-// reference plane.
-std::optional<TreeKey> tree_key_of_item(const SelectionItem& item);
 
 // The four independent renames; starting one clears the others that would fight for the keyboard.
 enum class RenameKind : std::uint8_t { Body = 0, Feature = 1, Sketch = 2, Sketch3d = 3 };

@@ -1,4 +1,6 @@
-#include "ui/state/feature_tree_state.h"
+#include "ui/state/tree_key.h"
+
+#include "ui/state/selection_item.h"
 
 namespace cad::ui {
 

@@ -1,6 +1,8 @@
-#include "ui/state/part_mode_state.h"
+#include "ui/part/part_live_tab_state.h"
 
 #include <utility>
+
+#include "ui/state/wing_slot.h"
 
 namespace cad::ui {
 
@@ -12,28 +14,36 @@ RecordPage* record_page(std::optional<OpenFeaturePage>& page) {
 
 }  // namespace
 
-FeatureDraft* PartModeState::draft() {
+PartLiveTabState& part_live_tab(WingSlots& live_tab_wings) {
+    return live_tab_wings[Wing::Part].get<PartLiveTabState>();
+}
+
+const PartLiveTabState& part_live_tab(const WingSlots& live_tab_wings) {
+    return live_tab_wings[Wing::Part].get<PartLiveTabState>();
+}
+
+FeatureDraft* PartLiveTabState::draft() {
     if (ActivePmCommand* open = new_command()) return open->draft ? &*open->draft : nullptr;
     RecordPage* page = record_page(open_page);
     return page && !page->edit ? &page->record : nullptr;
 }
 
-FeatureEdit* PartModeState::open_edit() {
+FeatureEdit* PartLiveTabState::open_edit() {
     if (ActivePmCommand* open = command(); open && open->edited) return &*open->edited;
     return record_edit();
 }
 
-FeatureEdit* PartModeState::record_edit() {
+FeatureEdit* PartLiveTabState::record_edit() {
     RecordPage* page = record_page(open_page);
     return page && page->edit ? &page->record : nullptr;
 }
 
-ActivePmCommand& PartModeState::set_command(ActivePmCommand command) {
+ActivePmCommand& PartLiveTabState::set_command(ActivePmCommand command) {
     open_page = std::move(command);
     return std::get<ActivePmCommand>(*open_page);
 }
 
-FeatureDraft& PartModeState::set_draft(FeatureDraft draft) {
+FeatureDraft& PartLiveTabState::set_draft(FeatureDraft draft) {
     if (ActivePmCommand* open = new_command(); open && open->feature_name == draft.name) {
         open->draft = std::move(draft);
         return *open->draft;
@@ -42,32 +52,32 @@ FeatureDraft& PartModeState::set_draft(FeatureDraft draft) {
     return std::get<RecordPage>(*open_page).record;
 }
 
-FeatureEdit& PartModeState::set_record_edit(FeatureEdit edit) {
+FeatureEdit& PartLiveTabState::set_record_edit(FeatureEdit edit) {
     open_page = RecordPage{std::move(edit), true};
     return std::get<RecordPage>(*open_page).record;
 }
 
-void PartModeState::close_command() {
+void PartLiveTabState::close_command() {
     if (command()) open_page.reset();
 }
 
-void PartModeState::close_draft() {
+void PartLiveTabState::close_draft() {
     if (ActivePmCommand* open = new_command()) open->draft.reset();
     else if (draft()) open_page.reset();
 }
 
-void PartModeState::close_edit() {
+void PartLiveTabState::close_edit() {
     if (open_edit()) open_page.reset();
 }
 
-std::optional<ActivePmCommand> PartModeState::take_command() {
+std::optional<ActivePmCommand> PartLiveTabState::take_command() {
     if (!command()) return std::nullopt;
     std::optional<ActivePmCommand> taken = std::move(std::get<ActivePmCommand>(*open_page));
     open_page.reset();
     return taken;
 }
 
-std::optional<FeatureDraft> PartModeState::take_draft() {
+std::optional<FeatureDraft> PartLiveTabState::take_draft() {
     FeatureDraft* open = draft();
     if (!open) return std::nullopt;
     std::optional<FeatureDraft> taken = std::move(*open);

@@ -1,10 +1,9 @@
 #pragma once
-// The open page command as the application state holds it: the `PmCommand` interface that each
-// page command (Revolve and Revolved Cut, Sweep, Loft, Mirror, Linear and Circular Pattern, Plane,
-// Axis) implements, the context its operations reach the model through, and the values a pattern
-// command leaves for the next. A command holds what its page has picked and typed; the part's
-// frame opens and commits it (ui/part/pm_command.h) and its kind's page object draws its page
-// (ui/part/feature_kind_page.h). UI thread only.
+// The open page command as the part wing keeps it for the live tab (part_live_tab_state.h): the `PmCommand` interface
+// that each page command (Revolve and Revolved Cut, Sweep, Loft, Mirror, Linear and Circular Pattern, Plane, Axis)
+// implements, the context its operations reach the model through, and the values a pattern command leaves for the next.
+// A command holds what its page has picked and typed; the part's frame opens and commits it (ui/part/pm_command.h) and
+// its kind's page object draws its page (ui/part/feature_kind_page.h). UI thread only.
 
 #include <cstdint>
 #include <expected>
@@ -15,14 +14,14 @@
 #include "cad_core/ids.h"
 #include "cad_core/units.h"
 #include "document/feature_def.h"
-#include "ui/state/feature_page_state.h"
+#include "ui/part/feature_page_state.h"
 #include "ui/state/selection_item.h"
 
 namespace cad::ui {
 
 struct AppState;
 struct DocumentSession;
-struct PartModeState;
+struct PartLiveTabState;
 struct PartRebuildResult;
 
 // What a pattern command leaves as the start values of the next one: its instance count and its
@@ -65,7 +64,7 @@ public:
     [[nodiscard]] virtual std::optional<PmPatternValues> pattern_values() const { return std::nullopt; }
 };
 
-// The open command as the part mode's open page holds it: the page of a new feature (with the
+// The open command as the part wing's open page holds it: the page of a new feature (with the
 // draft it previews), or, with `edited`, the Edit Feature page of an existing one.
 struct ActivePmCommand {
     // The part revision from before a pending profile command made the sketch this command was
@@ -84,6 +83,6 @@ struct ActivePmCommand {
 };
 
 // The filter the open command asks of the graphics area now; none without a command or wish.
-std::optional<PickFilter> pm_command_pick_filter(const PartModeState& part_mode);
+std::optional<PickFilter> pm_command_pick_filter(const PartLiveTabState& part_pages);
 
 }  // namespace cad::ui

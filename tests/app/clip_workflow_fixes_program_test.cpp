@@ -7,7 +7,12 @@
 // - the Extrude page's contour check boxes, whose texts are longer than the left panel is wide;
 // - in a drawing, the rows of the Section, Detail, Projected View, Model View and Break tools above
 //   the canvas, which must end short of the canvas's right edge, where the task pane's rail floats
-//   over them, at 1024 and 1600 wide.
+//   over them, at 1024 and 1600 wide;
+// - the same of the annotation and BOM rows at 1280 x 720 and 1024 x 768: a selected note's Apply
+//   and Delete, the GD&T tools' fields with a selected symbol's Apply and Delete (the weld
+//   symbol's the longest), the Angular tool's long prompt, the centre-marks row with a centre mark
+//   chosen, whose Delete button lay past the window's edge at 1280, and an assembly BOM's row
+//   with its item chooser and "Remove last balloon".
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,7 +35,9 @@
 
 // Last: X11's macros (None, ...) would reach the headers after it.
 #include "document/undo.h"
+#include "drawing/drawing_symbol_edit.h"
 #include "main_window_fixture.h"
+#include "support/annotated_drawing.h"
 #include "support/drawing_tool_names.h"
 
 namespace cad {
@@ -49,6 +56,32 @@ protected:
                 found.push_back(fmt::format("the field of '{}' is {} wide", what_is_at(n.bounds->left, n.bounds->top),
                                             n.bounds->right - n.bounds->left));
         return found;
+    }
+
+    // Into drawing mode on a new drawing of the block.
+    void open_block_drawing() {
+        add_block_and_rebuild();
+        ui::AppState& state = app->state;
+        ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (state.active_session().editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end)
+            frames(1);
+        ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Drawing) << state.status_text;
+    }
+
+    // Everything of the rows above the canvas ends within the canvas's width (a section header
+    // spans the rows' width, its title at the left) and nothing of the last frame is cut.
+    void expect_rows_short_of_the_rail(const std::string& where) {
+        const ui::AccessNode* canvas = node("Drawing canvas");
+        ASSERT_TRUE(canvas && canvas->bounds) << where;
+        for (const ui::AccessNode& n : shell->ui().access().nodes())
+            if (n.window == canvas->window && n.role != ui::AccessRole::TreeItem && n.bounds &&
+                n.bounds->bottom <= canvas->bounds->top + 0.5f && n.bounds->right > canvas->bounds->right + 0.5f)
+                ADD_FAILURE() << where << ": '" << n.label << "' reaches x " << n.bounds->right
+                              << ", past the canvas's edge at " << canvas->bounds->right;
+        for (const Cut& c : cut_widgets())
+            ADD_FAILURE() << where << ": " << c.where << " at x " << c.left << ".." << c.right << " ("
+                          << what_is_at((c.left + c.right) / 2, c.top + 2) << ")";
     }
 
     void open_section(std::string_view title) {
@@ -164,13 +197,9 @@ TEST_F(ClipWorkflowWindow, PagesAndPanelsKeepTheirTextsAndControlsWhole) {
 }
 
 TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
-    add_block_and_rebuild();
+    open_block_drawing();
+    ASSERT_FALSE(HasFatalFailure());
     ui::AppState& state = app->state;
-    ui::dispatch_app_command(state, ui::AppCommand(ui::CommandKind::NewDrawing));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (state.active_session().editor_mode != ui::EditorMode::Drawing && std::chrono::steady_clock::now() < end)
-        frames(1);
-    ASSERT_EQ(state.active_session().editor_mode, ui::EditorMode::Drawing) << state.status_text;
 
     for (const auto& [tool, shown] : {std::pair{DrawingToolKind::Section, "Place section to right"},
                                       std::pair{DrawingToolKind::Detail, "Cancel detail"},
@@ -182,22 +211,83 @@ TEST_F(ClipWorkflowWindow, DrawingToolRowsEndShortOfTheTaskPaneRail) {
             shell->ui().request_inner_size(w, h);
             frames(6);
             const std::string where = fmt::format("{} at {}x{}", drawing_tool_name(tool), w, h);
-            const ui::AccessNode* canvas = node("Drawing canvas");
-            ASSERT_TRUE(canvas && canvas->bounds) << where;
             ASSERT_TRUE(node(shown)) << where << " shows no " << shown;
-            // Everything of the rows above the canvas ends within the canvas's width (a section
-            // header spans the rows' width, its title at the left).
-            for (const ui::AccessNode& n : shell->ui().access().nodes())
-                if (n.window == canvas->window && n.role != ui::AccessRole::TreeItem && n.bounds &&
-                    n.bounds->bottom <= canvas->bounds->top + 0.5f && n.bounds->right > canvas->bounds->right + 0.5f)
-                    ADD_FAILURE() << where << ": '" << n.label << "' reaches x " << n.bounds->right
-                                  << ", past the canvas's edge at " << canvas->bounds->right;
-            for (const Cut& c : cut_widgets())
-                ADD_FAILURE() << where << ": " << c.where << " at x " << c.left << ".." << c.right << " ("
-                              << what_is_at((c.left + c.right) / 2, c.top + 2) << ")";
+            expect_rows_short_of_the_rail(where);
         }
     }
     set_drawing_tool(drawing_mode_state(state.active_session()), DrawingToolKind::Select);
+    frames(3);
+}
+
+TEST_F(ClipWorkflowWindow, DrawingAnnotationAndBomRowsEndShortOfTheTaskPaneRail) {
+    open_block_drawing();
+    ASSERT_FALSE(HasFatalFailure());
+    ui::DrawingModeState& mode = drawing_mode_state(app->state.active_session());
+    mode.working.annotations.annotations = {test::note("NOTE"), test::datum("A"), test::center_mark(3),
+                                            test::centerline()};
+    using K = DrawingToolKind;
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        std::vector<const char*> shown;  // the row's last controls, which a narrow window lost first
+    };
+    // Each case from no selection, so that it shows its own row only.
+    const auto tool = [&](K kind, std::function<void()> more = {}) {
+        return [&mode, kind, more] {
+            mode.selected_note.reset();
+            mode.selected_gdt_symbol.reset();
+            select_center_annotation(mode, std::nullopt);
+            set_drawing_tool(mode, kind);
+            if (more) more();
+        };
+    };
+    // An assembly's BOM of one row whose component the block's views do not know, so that its
+    // item chooser shows, and a balloon on the sheet for "Remove last balloon".
+    const auto assembly_bom = [&] {
+        BomRow row;
+        row.index = 1;
+        row.component_name = "Bracket";
+        row.part_file_stem = "bracket";
+        row.quantity = 2;
+        DrawingBom bom;
+        bom.rows = {row};
+        bom.component_items = {{ComponentId{}, 1}};
+        bom.origin = Point2{10, 10};
+        mode.working.bom = bom;
+        mode.working.annotations.annotations.push_back(drawing_annotation::Balloon{});
+    };
+    const auto gdt_selected = [&] { mode.selected_gdt_symbol = 1; };
+    const Case cases[] = {
+        {"a selected note", tool(K::Note, [&] { mode.selected_note = 0; }), {"Note text", "Apply", "Delete note"}},
+        {"a selected feature control frame",
+         tool(K::FeatureControlFrame, gdt_selected),
+         {"Frame cells (use | between cells)", "Apply GD&T edit", "Delete GD&T annotation"}},
+        {"a selected surface finish", tool(K::SurfaceFinish, gdt_selected), {"Lay", "Delete GD&T annotation"}},
+        {"a selected weld symbol",
+         tool(K::WeldSymbol, gdt_selected),
+         {"Field", "Tail", "Apply GD&T edit", "Delete GD&T annotation", "GD&T: click an edge to anchor the leader."}},
+        {"the Angular tool after one edge",
+         tool(K::Angular, [&] { mode.angular_first_edge = EdgePoint{}; }),
+         {"Angular dimension: click a second, non-parallel edge in the same view."}},
+        {"a chosen centre mark",
+         tool(K::Select, [&] { select_center_annotation(mode, 2); }),
+         {"Size (mm)", "Suppress from preview and export", "Apply center annotation edit", "Delete center annotation"}},
+        {"an assembly BOM under the Balloon tool",
+         tool(K::Balloon, assembly_bom),
+         {"BOM item", "Remove last balloon",
+          "Top-level BOM snapshot: includes hidden components and pattern copies; excludes suppressed components."}},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        for (const auto& [w, h] : {std::pair{1280.0f, 720.0f}, std::pair{1024.0f, 768.0f}}) {
+            shell->ui().request_inner_size(w, h);
+            frames(6);
+            const std::string where = fmt::format("{} at {}x{}", c.what, w, h);
+            for (const char* label : c.shown) ASSERT_TRUE(node(label)) << where << " shows no " << label;
+            expect_rows_short_of_the_rail(where);
+        }
+    }
+    set_drawing_tool(mode, K::Select);
     frames(3);
 }
 

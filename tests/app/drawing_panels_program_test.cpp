@@ -8,19 +8,27 @@
 // - the sheet scale chosen as 1:2 in the properties panel reads "1:2" in the state report's
 //   drawing member, which the part mode before it leaves null;
 // - on the sheet, the Centerline command picks two parallel edges of the view into a centerline,
-//   which Select then picks; Smart Dimension there places the length of an edge.
+//   which Select then picks; Smart Dimension there places the length of an edge;
+// - in a 1280 x 720 window, every control of the centre-marks row is reached and works on the
+//   plate's drawing: Center mark 1 chosen, its size typed, Suppress ticked and applied, then
+//   deleted, the sheet's centre marks one fewer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <variant>
+#include <vector>
 
 #include "block_drawing.h"
+#include "block_part.h"
 #include "drawing/dimension_render.h"
+#include "plate_drawing.h"
 #include "program_test.h"
 #include "support/temp_dir.h"
 
 namespace cad {
 namespace {
 
+namespace fs = std::filesystem;
 using DrawingPanelsProgram = test::ProgramTest;
 using test::status_when;
 
@@ -136,6 +144,41 @@ TEST_F(DrawingPanelsProgram, TheSketchCenterlineAndSmartDimensionActOnTheSheet) 
     EXPECT_EQ(click(150, 80), "Dimension: click to place the length, or pick a second item");
     EXPECT_EQ(click(150, 60), "Placed linear dimension 120.000");
 
+    ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
+    EXPECT_EQ(qa.finish().exit_code, 0);
+}
+
+std::vector<Json> centre_marks_of(const Json& drawing) {
+    std::vector<Json> out;
+    for (const Json& a : drawing["annotations"]["annotations"])
+        if (a.contains("CenterMark")) out.push_back(a["CenterMark"]);
+    return out;
+}
+
+TEST_F(DrawingPanelsProgram, TheCentreMarksRowIsWorkedWholeInA1280By720Window) {
+    const test::PlateDrawing plate = test::saved_plate_drawing(dir.path());
+    fs::create_directory(dir / "start");
+    START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
+    ok(qa, "resize", {{"width", 1280}, {"height", 720}});
+    ASSERT_EQ(ok(qa, "open", {{"path", plate.drawing.string()}})["mode"], "Drawing");
+    const std::vector<Json> before = centre_marks_of(ok(qa, "state")["data"]["drawing"]);
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(before[0]["suppressed"].get<bool>()) << before[0].dump();
+
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "center_annotation_edit_target"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Center mark 1"}});
+    ok(qa, "set_value", {{"name", "Size (mm)"}, {"value", "4.5"}});
+    ok(qa, "click", {{"role", "CheckBox"}, {"name", "Suppress from preview and export"}});
+    EXPECT_EQ(ok(qa, "click", {{"role", "Button"}, {"name", "Apply center annotation edit"}})["status"],
+              "Center annotation updated");
+    const std::vector<Json> edited = centre_marks_of(ok(qa, "state")["data"]["drawing"]);
+    ASSERT_EQ(edited.size(), before.size());
+    EXPECT_EQ(edited[0]["size"], 4.5) << edited[0].dump();
+    EXPECT_EQ(edited[0]["suppressed"], true);
+
+    EXPECT_EQ(ok(qa, "click", {{"role", "Button"}, {"name", "Delete center annotation"}})["status"],
+              "Center mark deleted");
+    EXPECT_EQ(centre_marks_of(ok(qa, "state")["data"]["drawing"]).size(), before.size() - 1);
     ASSERT_EQ(qa.call("quit", {{"discard", true}})["ok"], true);
     EXPECT_EQ(qa.finish().exit_code, 0);
 }

@@ -286,7 +286,7 @@ TEST_F(ExactFiguresProgram, AHoleTheModelGainedGetsItsCentreMarkAndCalloutOnUpda
     add_small_hole(plate.part);
     fs::create_directory(dir / "start");
     START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
-    ok(qa, "resize", {{"width", 1900}, {"height", 1000}});
+    ok(qa, "resize", {{"width", 1280}, {"height", 900}});
     ok(qa, "open", {{"path", plate.drawing.string()}});
     const Json opened = test::settled_state(qa)["data"]["drawing"];
     ASSERT_TRUE(opened.is_object()) << "the drawing opens in drawing mode";

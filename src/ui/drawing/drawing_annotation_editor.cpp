@@ -26,45 +26,42 @@ bool is_gdt_tool(K tool) {
 
 bool is_set_tool(K tool) { return tool == K::Baseline || tool == K::Ordinate || tool == K::Chained; }
 
-// Lays out one horizontal row: every item after the first goes on the same line.
-class RowCursor {
-public:
-    void next() {
-        if (!first_) ImGui::SameLine();
-        first_ = false;
-    }
+float text_width(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
 
-private:
-    bool first_ = true;
-};
+// A prompt after the row's fields: on the row when it fits, else from the next line, wrapped there.
+void row_prompt(UiContext& ctx, WrappingRow& row, std::string_view text) {
+    row.next(text_width(text));
+    label(ctx, text);
+}
 
 // A label and, after it, the text field it names. The field takes the label as its accessible
 // name, so that the test mode and assistive tools find it under the text the user reads.
-void labelled_field(UiContext& ctx, RowCursor& row, std::string_view caption, const char* id, std::string& text,
+void labelled_field(UiContext& ctx, WrappingRow& row, std::string_view caption, const char* id, std::string& text,
                     std::string_view hint, float width) {
-    row.next();
+    // The caption and its field move to the next line together.
+    row.next(text_width(caption) + ImGui::GetStyle().ItemSpacing.x + width);
     ImGui::AlignTextToFramePadding();
     label(ctx, caption);
-    row.next();
+    ImGui::SameLine();
     const Response field = text_field(ctx, id, text, hint, width);
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(field.id) : nullptr) n->label = std::string(caption);
 }
 
-void note_section(UiContext& ctx, RowCursor& row, std::string& status_text, DrawingModeState& mode) {
+void note_section(UiContext& ctx, WrappingRow& row, std::string& status_text, DrawingModeState& mode) {
     labelled_field(ctx, row, "Note text", "##note_text", mode.note_text, "note text", 150.0f);
     if (mode.selected_note) {
-        row.next();
+        row.next(button_width("Apply"));
         if (button(ctx, "Apply").clicked && apply_note_edit(mode)) status_text = "Note updated";
     }
     if (mode.selected_note) {
-        row.next();
+        row.next(button_width("Delete note"));
         if (button(ctx, "Delete note").clicked && delete_selected_note(mode)) status_text = "Note deleted";
     }
 }
 
 // The fields the next symbol of the active GD&T tool is made from; a selected symbol of that
 // kind has loaded its values into them.
-void symbol_fields(UiContext& ctx, RowCursor& row, DrawingModeState& mode) {
+void symbol_fields(UiContext& ctx, WrappingRow& row, DrawingModeState& mode) {
     switch (mode.active_tool) {
         case K::FeatureControlFrame:
             labelled_field(ctx, row, "Frame cells (use | between cells)", "##frame_cells", mode.frame_cells_text,
@@ -82,9 +79,9 @@ void symbol_fields(UiContext& ctx, RowCursor& row, DrawingModeState& mode) {
             labelled_field(ctx, row, "Size", "##weld_size", mode.weld_size, "size", 55.0f);
             labelled_field(ctx, row, "Length", "##weld_length", mode.weld_length, "length", 55.0f);
             labelled_field(ctx, row, "Pitch", "##weld_pitch", mode.weld_pitch, "pitch", 55.0f);
-            row.next();
+            row.next(checkbox_width("All around"));
             checkbox(ctx, "All around", mode.weld_all_around);
-            row.next();
+            row.next(checkbox_width("Field"));
             checkbox(ctx, "Field", mode.weld_field);
             labelled_field(ctx, row, "Tail", "##weld_tail", mode.weld_tail, "process", 80.0f);
             break;
@@ -93,14 +90,14 @@ void symbol_fields(UiContext& ctx, RowCursor& row, DrawingModeState& mode) {
 }
 
 // Apply and Delete of a selected GD&T symbol, whatever the tool.
-void gdt_selection_buttons(UiContext& ctx, RowCursor& row, std::string& status_text, DrawingModeState& mode) {
+void gdt_selection_buttons(UiContext& ctx, WrappingRow& row, std::string& status_text, DrawingModeState& mode) {
     if (!mode.selected_gdt_symbol) return;
-    row.next();
+    row.next(button_width("Apply GD&T edit"));
     if (button(ctx, "Apply GD&T edit").clicked)
         status_text = apply_gdt_annotation_edit(mode) ? "GD&T annotation updated" : "GD&T annotation edit is invalid";
     // An Apply on a symbol that is gone cleared the selection: nothing is left to delete.
     if (!mode.selected_gdt_symbol) return;
-    row.next();
+    row.next(button_width("Delete GD&T annotation"));
     if (button(ctx, "Delete GD&T annotation").clicked && delete_selected_gdt_annotation(mode))
         status_text = "GD&T annotation deleted";
 }
@@ -150,18 +147,12 @@ std::optional<std::string_view> annotation_tool_prompt(const DrawingModeState& m
 
 void annotation_editor(UiContext& ctx, std::string& status_text, DrawingModeState& mode) {
     ImGui::PushID("annotation_editor");
-    RowCursor row;
+    WrappingRow row;
     if (mode.active_tool == K::Note) note_section(ctx, row, status_text, mode);
     symbol_fields(ctx, row, mode);
     gdt_selection_buttons(ctx, row, status_text, mode);
-    if (auto prompt = dimension_pick_prompt(mode)) {
-        row.next();
-        label(ctx, *prompt);
-    }
-    if (auto prompt = annotation_tool_prompt(mode)) {
-        row.next();
-        label(ctx, *prompt);
-    }
+    if (auto prompt = dimension_pick_prompt(mode)) row_prompt(ctx, row, *prompt);
+    if (auto prompt = annotation_tool_prompt(mode)) row_prompt(ctx, row, *prompt);
     ImGui::PopID();
 }
 
@@ -187,14 +178,15 @@ std::string_view center_chooser_text(const std::optional<std::size_t>& target,
 void center_marks_editor(UiContext& ctx, std::string& status_text, DrawingModeState& mode,
                          const std::vector<CenterAnnotationEntry>& list) {
     ImGui::PushID("center_marks_editor");
-    RowCursor row;
-    row.next();
+    WrappingRow row;
+    row.next(0.0f);
     ImGui::AlignTextToFramePadding();
     label(ctx, "Center marks", kHeadingStyle);
 
-    row.next();
+    constexpr float kChooserWidth = 160.0f;
+    row.next(kChooserWidth);
     const std::optional<std::size_t> before = mode.center_edit_target;
-    ImGui::SetNextItemWidth(160.0f);
+    ImGui::SetNextItemWidth(kChooserWidth);
     Response chooser;
     const bool open = combo_begin(ctx, "##center_annotation_edit_target", center_chooser_text(before, list), &chooser);
     // No caption of its own: the identifier text names it for the test mode.
@@ -213,22 +205,23 @@ void center_marks_editor(UiContext& ctx, std::string& status_text, DrawingModeSt
         const std::size_t target = *mode.center_edit_target;
         if (target < annotations.size() && std::holds_alternative<drawing_annotation::CenterMark>(annotations[target]))
             labelled_field(ctx, row, "Size (mm)", "##center_mark_size", mode.center_mark_size_text, {}, 55.0f);
-        row.next();
+        row.next(checkbox_width("Suppress from preview and export"));
         checkbox(ctx, "Suppress from preview and export", mode.center_mark_suppressed);
-        row.next();
+        row.next(button_width("Apply center annotation edit"));
         if (button(ctx, "Apply center annotation edit").clicked) {
             const auto applied = apply_center_annotation_edit(mode);
             status_text = applied ? std::string("Center annotation updated") : applied.error();
         }
-        row.next();
+        row.next(button_width("Delete center annotation"));
         if (button(ctx, "Delete center annotation").clicked) {
             const auto deleted = delete_center_annotation(mode);
             status_text = deleted ? fmt::format("{} deleted", *deleted) : deleted.error();
         }
     } else {
-        row.next();
+        constexpr std::string_view kHint = "or click one on the sheet with Select";
+        row.next(text_width(kHint));
         ImGui::AlignTextToFramePadding();
-        label(ctx, "or click one on the sheet with Select");
+        label(ctx, kHint);
     }
     ImGui::PopID();
 }

@@ -4,7 +4,9 @@
 // and weld fields), Apply and Delete for a selected note or GD&T symbol, and the one-line prompt
 // of what the Dimension tool and the edge-picking tools want clicked next. The centre-marks row
 // lists the sheet's centre marks and centerlines and edits, or deletes, one of them. Drawn every
-// frame by the canvas (after the BOM rows); reports go to the status line they are given.
+// frame by the canvas (after the BOM rows); reports go to the status line they are given. A row
+// too wide for the canvas wraps: the item that would pass the rows' right edge starts the next
+// line, so that a narrow window keeps the last buttons (Delete above all) on screen.
 //
 // UI thread. The prompts, the centre list and the Apply step are plain functions over the
 // state; the rows are the thin toolkit step over them and keep nothing between frames.

@@ -124,7 +124,7 @@ bool update_views_banner(UiContext& ctx, Color32 colour, std::string_view reason
     ImGui::PushID("update_views_banner");
     ImGui::AlignTextToFramePadding();
     coloured_label(ctx, fmt::format("Out of date: {}", reason), colour.r, colour.g, colour.b);
-    ImGui::SameLine();
+    same_line_if_fits(button_width("Update views"));
     const bool enabled = !blocking.has_value();
     const Response update = button_with_hover(ctx, "Update views", enabled, enabled ? kUpdateViewsHover : *blocking);
     if (blocking) {
@@ -149,20 +149,17 @@ void part_bom_panel(UiContext& ctx, bool placed, DrawingModeState& mode) {
 void bom_panel(UiContext& ctx, bool placed, DrawingModeState& mode, const std::vector<BomItemChoice>& choices,
                bool has_component_edges) {
     ImGui::PushID("bom_panel");
-    bool first = true;
-    const auto next_item = [&] {
-        if (!first) ImGui::SameLine();
-        first = false;
-    };
+    WrappingRow row;
     if (placed) {
-        next_item();
+        row.next(button_width("Remove BOM"));
         if (button(ctx, "Remove BOM").clicked) remove_bom(mode);
     }
     // Also while the chooser is hidden: the Balloon tool reads the chosen item either way.
     correct_bom_item(mode, choices);
     if (!has_component_edges) {
-        next_item();
-        ImGui::SetNextItemWidth(260.0f);
+        constexpr float kChooserWidth = 260.0f;
+        row.next(kChooserWidth + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("BOM item").x);
+        ImGui::SetNextItemWidth(kChooserWidth);
         if (combo_begin(ctx, "BOM item", bom_item_chooser_text(mode.bom_item, choices))) {
             for (const BomItemChoice& c : choices) {
                 const bool chosen = mode.bom_item == c.component;
@@ -172,7 +169,7 @@ void bom_panel(UiContext& ctx, bool placed, DrawingModeState& mode, const std::v
         }
     }
     if (has_balloon(mode)) {
-        next_item();
+        row.next(button_width("Remove last balloon"));
         if (button(ctx, "Remove last balloon").clicked) remove_last_balloon(mode);
     }
     ImGui::PopID();
@@ -203,9 +200,11 @@ void source_and_bom_rows(UiContext& ctx, AppState& state, DrawingViewCommands& c
         const std::vector<BomItemChoice> choices = bom_item_choices(*mode.working.bom);
         const bool component_edges = views_have_component_edges(mode);
         bom_panel(ctx, bom_placed(mode), mode, choices, component_edges);
+        // Wrapped by the rows' wrap position rather than at the window's edge under the rail.
         weak_label(ctx,
                    "Top-level BOM snapshot: includes hidden components and pattern copies; excludes suppressed "
-                   "components.");
+                   "components.",
+                   false);
         if (mode.active_tool == K::Balloon) label(ctx, balloon_prompt(mode, component_edges));
         if (mode.active_tool == K::Bom) label(ctx, "Click the sheet to place the BOM title. Select or Esc cancels.");
     }

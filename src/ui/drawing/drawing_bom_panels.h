@@ -1,7 +1,8 @@
 #pragma once
 // The first rows above the drawing canvas: the update-views banner while the views are older than
 // their model, then the BOM rows (the part BOM, or the assembly BOM with its item chooser, note
-// and tool prompts). Drawn every frame by the canvas; reports go to the status line.
+// and tool prompts). Drawn every frame by the canvas; reports go to the status line. A row too wide
+// for the canvas goes on over the next line rather than under the task pane's rail.
 //
 // UI thread. The choices, the correction of the chosen item and the removals are plain functions
 // over the state; the rows are the thin toolkit step over them. The rows keep nothing between

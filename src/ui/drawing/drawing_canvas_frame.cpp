@@ -46,7 +46,7 @@ constexpr float kMinReservePoints = 32.0f;
 
 // The rows above the sheet, top to bottom: the update banner and the BOM rows, the annotation
 // editor and the centre marks, the active view tool's panel, the revision table.
-void canvas_rows(UiContext& ctx, AppState& state) {
+void canvas_rows_within(UiContext& ctx, AppState& state) {
     source_and_bom_rows(ctx, state);
     // Update views may have moved the drawing beneath its part's tab and closed the tab it came
     // from: the rows below read the drawing the live tab holds now.
@@ -56,6 +56,16 @@ void canvas_rows(UiContext& ctx, AppState& state) {
     center_marks_rows(ctx, state.status_text, mode);
     view_tool_rows(ctx, DrawingContext{state}, live_drawing_view_commands());
     revision_table_section(ctx, state.active_session());
+}
+
+// The rows wrap short of the canvas's right edge, where the task pane's rail floats over them:
+// a control past it would be hidden, and one past the window's edge out of reach.
+void canvas_rows(UiContext& ctx, AppState& state) {
+    const float avail = ImGui::GetContentRegionAvail().x;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() +
+                           canvas_width(avail, canvas_reserve_width(ctx.input().pixels_per_point(), avail)));
+    canvas_rows_within(ctx, state);
+    ImGui::PopTextWrapPos();
 }
 
 // The canvas area: allocated, registered for the test mode, its keys read, then the sheet and

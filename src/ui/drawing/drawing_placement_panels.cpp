@@ -55,12 +55,6 @@ float row_number_width(std::string_view name) {
     return ImGui::CalcTextSize(owned.c_str()).x + ImGui::GetStyle().ItemSpacing.x + kNumberWidth;
 }
 
-// The width of a check box with that text.
-float checkbox_width(std::string_view text) {
-    const std::string owned(text);
-    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(owned.c_str()).x;
-}
-
 // The width of a chooser's caption and its box.
 float chooser_width(std::string_view caption) {
     const std::string owned(caption);
@@ -235,10 +229,6 @@ void break_view_editor(UiContext& ctx, DrawingModeState& state) {
 
 void view_tool_rows(UiContext& ctx, DrawingContext state, DrawingViewCommands& commands) {
     DrawingModeState& mode = drawing_mode_state(state.session);
-    // The rows wrap short of the canvas's right edge, where the task pane's rail floats over them.
-    const float avail = ImGui::GetContentRegionAvail().x;
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() +
-                           canvas_width(avail, canvas_reserve_width(ctx.input().pixels_per_point(), avail)));
     // The prompts follow the tool the frame began with: a Cancel in the row ends the tool, and
     // its panel goes from the next frame.
     switch (mode.active_tool) {
@@ -275,7 +265,6 @@ void view_tool_rows(UiContext& ctx, DrawingContext state, DrawingViewCommands& c
             break;
         default: break;
     }
-    ImGui::PopTextWrapPos();
 }
 
 }  // namespace cad::ui

@@ -260,9 +260,19 @@ bool same_line_if_fits(float width) {
     return false;
 }
 
+void WrappingRow::next(float width) {
+    if (!first_) same_line_if_fits(width);
+    first_ = false;
+}
+
 float button_width(std::string_view text) {
     const std::string visible(visible_label(text));
     return ImGui::CalcTextSize(visible.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+float checkbox_width(std::string_view text) {
+    const std::string visible(visible_label(text));
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(visible.c_str()).x;
 }
 
 void fit_next_field_to_row(float shown_width) {

@@ -81,6 +81,16 @@ void fit_next_field_to_row(float shown_width = 0.0f);
 // narrow panel does not cut the item off or put it out of reach; true when the item stays on the
 // row.
 bool same_line_if_fits(float width);
+// One row of items whose number follows the state: `next` before each item, given its width,
+// puts every item after the first on the same line while it fits (as same_line_if_fits) and
+// starts the next line with one that does not.
+class WrappingRow {
+public:
+    void next(float width);
+
+private:
+    bool first_ = true;
+};
 // A row of selectable labels, each as wide as its text, that wraps when the panel is narrow; the
 // label at `current` is drawn selected. The index clicked this frame, or none.
 std::optional<std::size_t> selectable_choice_row(UiContext& ctx, std::string_view id,
@@ -88,6 +98,8 @@ std::optional<std::size_t> selectable_choice_row(UiContext& ctx, std::string_vie
                                                  std::optional<std::size_t> current);
 // The width a button labelled `text` takes in the current style (what follows "##" not shown).
 float button_width(std::string_view text);
+// The width a check box with that text takes in the current style, its box and its text.
+float checkbox_width(std::string_view text);
 // A text label in a text style of the current style.
 Response label(UiContext& ctx, std::string_view text, std::string_view text_style = kBodyStyle);
 // The text as it fits in `width` points of the current font: whole, or cut after its last word

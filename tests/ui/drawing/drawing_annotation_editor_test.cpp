@@ -8,7 +8,9 @@
 //   note section but stays selected; Apply and Delete of a selected GD&T symbol with their
 //   reports, a refused edit changing nothing; the centre chooser loading a centerline (no size
 //   field, the suppress box kept) and a centre mark, a refused apply, and a delete reporting
-//   "Center mark deleted" with the chooser back at "Select one".
+//   "Center mark deleted" with the chooser back at "Select one";
+// - a row too wide for its panel wraps inside it, its fields at their widths and its buttons in
+//   order, and the centre-marks row's Delete still deletes.
 #include "ui/drawing/drawing_annotation_editor.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/drawing_symbol_edit.h"
 #include "drawing/drawing_tools.h"
 #include "support/annotated_drawing.h"
 #include "support/drawing_tool_names.h"
@@ -120,8 +123,10 @@ TEST(DrawingCenterList, NumbersEntriesByTheirPlaceInTheWholeList) {
 struct DrawingAnnotationRowsFrame : ::testing::Test {
     void frame() {
         ui.frame([&](UiContext& ctx) {
-            ImGui::SetNextWindowSize(ImVec2(1600, 300));
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(width, 300));
             ImGui::Begin("rows");
+            content_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
             annotation_editor(ctx, status, mode);
             center_marks_rows(ctx, status, mode);
             ImGui::End();
@@ -143,6 +148,8 @@ struct DrawingAnnotationRowsFrame : ::testing::Test {
     TestUi ui;
     DrawingModeState mode = cad::test::annotated_state({});
     std::string status;
+    float width = 1600;
+    float content_right = 0;  // where the last frame's window ends its content
 };
 
 TEST_F(DrawingAnnotationRowsFrame, EachSymbolToolShowsItsFields) {
@@ -302,6 +309,36 @@ TEST_F(DrawingAnnotationRowsFrame, CentreChooserEditsAndDeletes) {
     ASSERT_TRUE(ui.request_click("center_annotation_edit_target"));
     frame();
     EXPECT_TRUE(node("Centerline 2")) << "the centerline moved up to position 2";
+}
+
+TEST_F(DrawingAnnotationRowsFrame, ARowTooWideForItsPanelWrapsWithinIt) {
+    width = 420;
+    mode.working.annotations.annotations = {cad::test::datum("A"), cad::test::center_mark(2)};
+    set_drawing_tool(mode, Tool::WeldSymbol);
+    mode.selected_gdt_symbol = 0;
+    select_center_annotation(mode, 1);
+    frame();
+    frame();
+    const std::vector<const char*> shown = {"Tail",
+                                            "Delete GD&T annotation",
+                                            "GD&T: click an edge to anchor the leader.",
+                                            "Suppress from preview and export",
+                                            "Apply center annotation edit",
+                                            "Delete center annotation"};
+    for (const char* label : shown) {
+        const AccessNode* n = node(label);
+        ASSERT_TRUE(n && n->bounds) << label;
+        EXPECT_LE(n->bounds->right, content_right + 0.5f) << label << " passes the panel's edge";
+    }
+    // Wrapped, not squeezed: the fields keep their widths, the row its order.
+    EXPECT_NEAR(field("Tail")->bounds->right - field("Tail")->bounds->left, 80, 1.0);
+    EXPECT_GT(node("Delete center annotation")->bounds->top, node("Center marks")->bounds->top);
+    EXPECT_GT(node("Delete GD&T annotation")->bounds->top, field("Size")->bounds->top);
+
+    ASSERT_TRUE(ui.request_click("Delete center annotation"));
+    frame();
+    EXPECT_EQ(status, "Center mark deleted");
+    EXPECT_EQ(mode.working.annotations.annotations.size(), 1u);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@
 #include "support/fixed_ids.h"
 #include "support/rebuilt_block.h"
 #include "support/top_view_camera.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"

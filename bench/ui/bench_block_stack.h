@@ -15,7 +15,6 @@
 #include "geometry/occt/occt_kernel.h"
 #include "support/block_feature.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_drag_solve.h"
 #include "ui/state/app_state.h"
 

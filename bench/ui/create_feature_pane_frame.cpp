@@ -16,7 +16,6 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/create_feature_pane.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace {
 

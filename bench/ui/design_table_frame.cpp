@@ -14,7 +14,6 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/design_table_window.h"
 #include "ui/part/part_tab_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace {
 

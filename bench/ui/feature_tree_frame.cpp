@@ -12,7 +12,6 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/feature_tree_panel.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -17,7 +17,7 @@
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -10,7 +10,6 @@
 #include "ui/part/page_command.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -13,6 +13,7 @@
 #include "ui/kit/font_setup.h"
 #include "ui/kit/test_context.h"
 #include "ui/sketch/relations_panel.h"
+#include "ui/sketch/sketch_mode_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_boxes.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -27,7 +27,6 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/sheet_metal_tables_window.h"
 #include "ui/shell/document_tab_strip.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

@@ -12,7 +12,6 @@
 #include "ui/kit/painter.h"
 #include "ui/sketch/sketch3d_input.h"
 #include "ui/sketch/sketch_commands.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 
 namespace cad::ui {

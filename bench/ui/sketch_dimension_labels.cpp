@@ -13,7 +13,6 @@
 #include "ui/kit/painter.h"
 #include "ui/kit/test_context.h"
 #include "ui/sketch/sketch_dimension_labels.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "viewport/camera.h"
 

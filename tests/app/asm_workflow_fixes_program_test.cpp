@@ -7,6 +7,9 @@
 // - the exploded view editor's direction fields, three labelled fields that a click reaches;
 // - the mates list's line naming the mates it skipped, and the clearance hint, beside the scroll bar
 //   of a panel taller than the window.
+// Before the window fixture, whose X11 headers define None.
+#include "ui/assembly/assembly_tab_state.h"
+
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +21,6 @@
 #include "block_part.h"
 #include "document/assembly_doc.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"

@@ -6,6 +6,9 @@
 //   empty space, and applied over the plate's side face, whose mate then holds the cover to it;
 // - the Min and Max fields of a Distance mate's limits are named by their boxes and shown whole
 //   in the panel, beside the boxes or below them.
+// Before the window fixture, whose X11 headers define None.
+#include "ui/assembly/assembly_tab_state.h"
+
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +20,6 @@
 #include "document/assembly_doc.h"
 #include "support/assembly_session.h"
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/mate_commands.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"

@@ -34,6 +34,7 @@
 #include "ui/shell/close_prompts.h"
 #include "ui/state/app_state.h"
 #include "ui/state/document_session.h"
+#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 // The X11 headers come last: they define macros such as None.

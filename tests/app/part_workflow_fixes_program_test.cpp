@@ -15,7 +15,6 @@
 #include "ui/commands/cancel_command.h"
 #include "ui/part/feature_edit.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"

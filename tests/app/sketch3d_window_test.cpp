@@ -5,7 +5,6 @@
 
 #include "ui/sketch/sketch3d_placement.h"
 #include "ui/sketch/sketch_commands.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "viewport/camera.h"
 

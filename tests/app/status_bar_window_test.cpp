@@ -13,7 +13,6 @@
 #include "sketch/builders.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad {

@@ -8,7 +8,6 @@
 #include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::test {
 

@@ -34,7 +34,6 @@
 #include "ui/state/edit_target.h"
 #include "ui/state/file_on_disk.h"
 #include "ui/state/file_services.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/saved_file_record.h"
 #include "ui/state/session_summaries.h"

@@ -1,7 +1,6 @@
 #include "ui/assembly/subassembly_face_picks.h"
 
 #include "ui/assembly/assembly_refresh.h"
-#include "ui/assembly/assembly_tab_state.h"
 #include "ui/state/app_state.h"
 
 namespace cad::ui {

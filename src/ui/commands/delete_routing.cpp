@@ -26,7 +26,6 @@
 #include "ui/sketch/sketch_input_steps.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
 

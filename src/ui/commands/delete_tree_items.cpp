@@ -10,7 +10,6 @@
 #include "ui/part/part_commands.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

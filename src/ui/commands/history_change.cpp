@@ -9,7 +9,6 @@
 #include "ui/assembly/component_drag.h"
 #include "ui/commands/undo_redo.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"

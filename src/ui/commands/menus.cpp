@@ -2,7 +2,6 @@
 // rows, check boxes and the display-mode radio group; and the menu bar that opens them.
 #include "ui/commands/menus.h"
 #include "ui/part/part_tab_state.h"
-#include "ui/state/part_mode_state.h"
 
 #include <imgui.h>
 

@@ -23,7 +23,6 @@
 #include "ui/state/file_services.h"
 #include "ui/state/new_document_choice.h"
 #include "ui/state/open_prompt.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -24,7 +24,6 @@
 #include "ui/state/document_tabs.h"
 #include "ui/state/file_services.h"
 #include "ui/state/mode_facts.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -22,7 +22,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

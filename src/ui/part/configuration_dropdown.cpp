@@ -15,7 +15,6 @@
 #include "ui/part/tree_menus.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -26,7 +26,6 @@
 #include "ui/sketch/relations_panel_widgets.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

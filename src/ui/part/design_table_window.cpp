@@ -22,7 +22,6 @@
 #include "ui/part/pending_text_field.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -23,7 +23,6 @@
 #include "ui/part/pm_boxes.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/plane_drag.h"
 

@@ -25,7 +25,6 @@
 #include "ui/part/sheet_metal_sections.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

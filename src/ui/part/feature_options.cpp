@@ -19,7 +19,6 @@
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/session_results.h"
 

@@ -1,6 +1,5 @@
 #include "ui/part/feature_page.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/state/part_mode_state.h"
 
 #include <cmath>
 

@@ -37,7 +37,6 @@
 #include "ui/part/reference_rows.h"
 #include "ui/sketch/sketch_commands.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -11,7 +11,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -16,7 +16,6 @@
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_rows.h"
 #include "ui/part/hole_lists.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
 

@@ -21,7 +21,6 @@
 #include "ui/state/command_poll.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 #include "ui/state/session_services.h"
 

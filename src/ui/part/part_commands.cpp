@@ -4,7 +4,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/state/document_tabs.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/tab_drawing.h"
 
 #include <algorithm>

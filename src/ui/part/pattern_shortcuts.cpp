@@ -10,7 +10,6 @@
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -13,7 +13,6 @@
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

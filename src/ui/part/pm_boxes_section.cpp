@@ -3,7 +3,7 @@
 #include "ui/kit/page_widgets.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pm_boxes.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 

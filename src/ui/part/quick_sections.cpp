@@ -30,7 +30,6 @@
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"

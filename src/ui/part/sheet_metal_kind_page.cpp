@@ -18,7 +18,6 @@
 #include "ui/part/pm_boxes.h"
 #include "ui/part/pm_boxes_support.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -2,7 +2,6 @@
 #include "document/sketch_facts.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 
 #include <imgui.h>
 

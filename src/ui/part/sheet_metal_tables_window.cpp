@@ -22,7 +22,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/mode_facts.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_summaries.h"
 

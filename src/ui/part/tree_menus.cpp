@@ -29,7 +29,6 @@
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_setters.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

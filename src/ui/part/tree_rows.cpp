@@ -14,7 +14,6 @@
 #include "ui/kit/painter.h"
 #include "ui/kit/symbol_assets.h"
 #include "ui/kit/widget_records.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -19,9 +19,7 @@
 #include "ui/kit/theme_visuals.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/feature_tree_state.h"
-#include "ui/part/part_live_tab_state.h"
 #include "ui/part/tree_icons.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

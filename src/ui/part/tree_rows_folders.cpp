@@ -18,7 +18,6 @@
 #include "ui/state/app_command_dispatch.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

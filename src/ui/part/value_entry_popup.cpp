@@ -14,7 +14,6 @@
 #include "ui/part/feature_handles.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -19,7 +19,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/view3d/section_handle.h"
 #include "viewport/view_math.h"
 

@@ -116,6 +116,8 @@ struct QaScreenshotToken {
 };
 
 struct AppState;
+struct ConstPartContext;  // ui/state/part_context.h
+struct DocumentSession;   // ui/state/document_session.h
 class UiContext;
 enum class EditorMode : std::uint8_t;
 

@@ -17,7 +17,7 @@
 #include "ui/shell/shell_tab_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/state/part_context.h"
 
 namespace cad::ui {
 

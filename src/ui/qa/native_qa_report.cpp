@@ -28,7 +28,7 @@
 #include "ui/shell/shell_app_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/delete_targets.h"
-#include "ui/state/part_mode_state.h"
+#include "ui/state/part_context.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/viewport_windows_state.h"
 

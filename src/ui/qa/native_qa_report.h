@@ -31,6 +31,7 @@
 namespace cad::ui {
 
 struct AppState;
+struct DocumentSession;  // ui/state/document_session.h
 
 // The application state is only read; `nodes` is this answer's accessibility snapshot (empty
 // when the frame produced none) and `viewport` the 3D viewport's bounds when known. Never fails:

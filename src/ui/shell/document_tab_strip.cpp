@@ -21,7 +21,6 @@
 #include "ui/shell/windows_and_dialogs.h"
 #include "ui/sketch/sketch_live_tab_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -24,7 +24,6 @@
 #include "ui/sketch/dxf_import_command.h"
 #include "ui/state/delete_targets.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/worker_results.h"
 #include "ui/view3d/measure_panel.h"

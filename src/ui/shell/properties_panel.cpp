@@ -22,7 +22,6 @@
 #include "ui/sketch/sketch_entity_properties.h"
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
 #include "ui/state/status_texts.h"

@@ -10,7 +10,6 @@
 #include "ui/part/part_commands.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/shell/status_bar.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

@@ -20,7 +20,6 @@
 #include "ui/shell/document_tab_strip.h"
 #include "ui/shell/new_document_window.h"
 #include "ui/shell/options_window.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 

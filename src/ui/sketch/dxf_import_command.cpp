@@ -22,7 +22,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/dialog_paths.h"
 #include "ui/state/mode_facts.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/part_questions.h"
 
 namespace cad::ui {

@@ -2,7 +2,6 @@
 
 #include "ui/sketch/sketch3d_overlay.h"
 #include "ui/sketch/sketch3d_panel.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/view3d/viewport_panel.h"

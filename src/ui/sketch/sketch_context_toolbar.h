@@ -12,10 +12,10 @@
 
 #include "cad_core/ids.h"
 #include "geometry/profile.h"
+#include "sketch/relation_commands.h"
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_pointer_services.h"
 #include "ui/state/sketch_context.h"
 

@@ -21,7 +21,6 @@
 #include "ui/kit/typed_value.h"
 #include "ui/kit/unit_field.h"
 #include "ui/sketch/sketch_hit.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"

@@ -5,7 +5,9 @@
 
 namespace cad::ui {
 
-SketchLiveTabState& sketch_live_tab(SketchContext state) { return state.live_tab_slot.get<SketchLiveTabState>(); }
+SketchLiveTabState& sketch_live_tab(SketchContext state) {
+    return state.live_tab_wings[Wing::Sketch].get<SketchLiveTabState>();
+}
 SketchLiveTabState& sketch_live_tab(AppState& state) {
     return state.live_tab_wings[Wing::Sketch].get<SketchLiveTabState>();
 }

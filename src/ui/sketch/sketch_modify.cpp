@@ -15,6 +15,7 @@
 #include "sketch/solve_entry.h"
 #include "sketch/trim.h"
 #include "ui/sketch/sketch_hit.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/app_state.h"
 #include "ui/state/requests.h"
 

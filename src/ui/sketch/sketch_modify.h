@@ -18,7 +18,6 @@
 #include "sketch/modify_selection.h"
 #include "sketch/relation_list.h"
 #include "sketch/sketch.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/sketch_context.h"
 
 namespace cad::ui {

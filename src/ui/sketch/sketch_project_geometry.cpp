@@ -17,6 +17,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
+#include "ui/state/selection.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/normal_to.h"
 
@@ -118,6 +119,20 @@ bool apply_project_geometry(SketchContext state, const SketchId& sketch_id) {
     close_session(state);
     select_sketch_only(state, sketch_id);
     return true;
+}
+
+void project_geometry_pick(SketchContext state, std::span<const SelectionItem> items, bool shift, bool ctrl,
+                           bool repairing) {
+    state.session.last_face_pick.reset();
+    if (items.empty() && (repairing || (!shift && !ctrl))) {
+        state.session.selection.clear();
+        state.session.hovered.reset();
+        state.status_text =
+            repairing ? "Reselect projected edge: selection cleared" : "Project Geometry: selection cleared";
+        return;
+    }
+    update_selection(state.session.selection, items, shift, ctrl);
+    if (!state.session.selection.empty()) state.status_text = "Project Geometry: source selected; Apply when ready";
 }
 
 void cancel_project_geometry(SketchContext state) {

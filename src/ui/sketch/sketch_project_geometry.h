@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,19 @@
 #include "sketch/sketch.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"
+#include "ui/state/selection_item.h"
 #include "ui/state/sketch_context.h"
 
 namespace cad::ui {
+
+// A click's picked items in the view while Project Geometry runs in the open sketch (`repairing`:
+// one projected edge is being reselected), with the modifier keys. Nothing hit clears the
+// selection, with "Reselect projected edge: selection cleared" during a repair, else, without
+// Shift or Ctrl, "Project Geometry: selection cleared". Otherwise the list is updated as for any
+// click and, while it holds something, the line reads "Project Geometry: source selected; Apply
+// when ready".
+void project_geometry_pick(SketchContext state, std::span<const SelectionItem> items, bool shift, bool ctrl,
+                           bool repairing);
 
 // The edges of the application selection (a face gives all of its edges), by feature, then
 // index, each once.

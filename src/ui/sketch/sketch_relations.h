@@ -16,7 +16,6 @@
 #include "cad_core/ids.h"
 #include "sketch/relation_commands.h"
 #include "sketch/sketch.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/sketch_context.h"
 
 namespace cad::ui {

@@ -13,6 +13,7 @@
 #include "ui/kit/unit_field.h"
 #include "ui/kit/widgets.h"
 #include "ui/sketch/sketch_hit.h"
+#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_modify.h"
 #include "ui/state/app_state.h"
 #include "ui/state/selection.h"

@@ -5,10 +5,11 @@
 #include "ui/sketch/sketch_measures.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_overlays.h"
+#include "ui/sketch/sketch_project_geometry.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_context.h"
-#include "ui/state/selection.h"
+#include "ui/state/selection_item.h"
+#include "ui/state/sketch_context.h"
 #include "ui/view3d/viewport_mode.h"
 
 namespace cad::ui {
@@ -48,7 +49,7 @@ public:
     }
     void part_model_clicked(AppState& state, std::span<const SelectionItem> items, bool shift, bool ctrl) override {
         const bool repairing = sketch_mode(state.active_session()).project_geometry->mode == 1;
-        project_geometry_pick(PartContext{state}, items, shift, ctrl, repairing);
+        project_geometry_pick(SketchContext{state}, items, shift, ctrl, repairing);
     }
 };
 

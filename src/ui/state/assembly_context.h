@@ -20,15 +20,12 @@
 #include "ui/state/delete_targets.h"
 #include "ui/worker/rebuild_worker.h"
 
-namespace cad {
-enum class PickFilter : std::uint8_t;  // viewport/pick.h
-}  // namespace cad
-
 namespace cad::ui {
 
-struct AppState;                      // app_state.h
-struct DocumentSession;               // document_session.h
-enum class ThemeMode : std::uint8_t;  // ui_settings.h
+struct AppState;                       // app_state.h
+struct DocumentSession;                // document_session.h
+enum class PickFilter : std::uint8_t;  // selection_item.h
+enum class ThemeMode : std::uint8_t;   // ui_settings.h
 
 template <bool Const>
 struct BasicAssemblyContext {

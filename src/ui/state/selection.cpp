@@ -105,20 +105,6 @@ bool same_face(const FaceInfo& a, const FaceInfo& b) {
            dot(a.normal, b.normal) >= kParallel;
 }
 
-void project_geometry_pick(PartContext state, std::span<const SelectionItem> items, bool shift, bool ctrl,
-                           bool repairing) {
-    state.session.last_face_pick.reset();
-    if (items.empty() && (repairing || (!shift && !ctrl))) {
-        state.session.selection.clear();
-        state.session.hovered.reset();
-        state.status_text =
-            repairing ? "Reselect projected edge: selection cleared" : "Project Geometry: selection cleared";
-        return;
-    }
-    update_selection(state.session.selection, items, shift, ctrl);
-    if (!state.session.selection.empty()) state.status_text = "Project Geometry: source selected; Apply when ready";
-}
-
 BodyId body_of_instance(const DocumentSession& state, const InstanceKey& key) {
     for (const BodyEntry& body : state.rebuild_result().bodies) {
         if (auto owner = body_owner(state, body); owner && owner->bytes() == key) return body.body;

@@ -51,14 +51,6 @@ std::vector<Vec3f> body_vertex_points(const DocumentSession& state, const Featur
 std::shared_ptr<const std::vector<Vec3f>> section_vertex_points(const DocumentSession& state, const FeatureId& owner,
                                                                 const SectionClipKey& key);
 
-// A click's picked items while Project Geometry runs in the open sketch (`repairing`: one
-// projected edge is being reselected), with the modifier keys. Nothing hit clears the selection,
-// with "Reselect projected edge: selection cleared" during a repair, else, without Shift or Ctrl,
-// "Project Geometry: selection cleared". Otherwise the list is updated as for any click and, while
-// it holds something, the line reads "Project Geometry: source selected; Apply when ready".
-void project_geometry_pick(PartContext state, std::span<const SelectionItem> items, bool shift, bool ctrl,
-                           bool repairing);
-
 // The body of the open part whose display is drawn under an instance key (the owning feature's
 // id): the first body of the rebuilt list with that owner, else the key itself as a body id.
 BodyId body_of_instance(const DocumentSession& state, const InstanceKey& key);

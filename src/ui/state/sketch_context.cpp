@@ -14,7 +14,6 @@ BasicSketchContext<Const>::BasicSketchContext(Ref<AppState> state)
       edit_hooks(state.edit_hooks),
       command_palette_open(state.command_palette_open),
       show_sketches(state.show_sketches),
-      live_tab_slot(state.live_tab_wings[Wing::Sketch]),
       viewport_aspect(state.viewport_aspect),
       live_tab_wings(state.live_tab_wings) {}
 

@@ -3,12 +3,12 @@
 // camera, the active tool, the tab's selection, and the tab's slot where the sketch wing keeps
 // sketch mode's state), the status line, the pick filter the user chose, the theme its panels are
 // drawn in, part mode's shared state (the profile step and Hole Wizard step that wait on the
-// sketch), the wings' slots of the live tab (opaque: handed to the part wing's answers of its tree
-// and open page, part_questions.h), the hooks that tell whether a page is open, the two view facts
-// it reads (the command palette is open, sketches are shown) and the sketch wing's slot of the live
-// tab (the New Sketch on Offset Plane window it opens, ui/sketch/sketch_live_tab_state.h); nothing
-// else of the application: the other tabs, the settings, the chrome's other windows and prompts
-// and the other modes' state stay out of reach.
+// sketch), the wings' slots of the live tab (the sketch wing's own, where it keeps the New Sketch on
+// Offset Plane window it opens, which only ui/sketch/sketch_live_tab_state.h reads; the others
+// opaque, handed to the part wing's answers of its tree and open page, part_questions.h), the hooks
+// that tell whether a page is open and the two view facts it reads (the command palette is open,
+// sketches are shown); nothing else of the application: the other tabs, the settings, the chrome's
+// other windows and prompts and the other modes' state stay out of reach.
 //
 // A context is a few references, passed by value. It is made from the application state where
 // sketch mode's frame starts (and where a command, the shell or a test calls into sketch mode),
@@ -30,7 +30,6 @@ struct AppState;                       // app_state.h
 struct DocumentSession;                // document_session.h
 struct EditTargetHooks;                // edit_target_hooks.h
 struct PartModeState;                  // part_mode_state.h
-class WingSlot;                        // wing_slot.h
 struct WingSlots;                      // wing_slot.h
 enum class PickFilter : std::uint8_t;  // selection_item.h
 enum class ThemeMode : std::uint8_t;   // ui_settings.h
@@ -48,10 +47,10 @@ struct BasicSketchContext {
     const EditTargetHooks& edit_hooks;
     const bool& command_palette_open;  // AppState::command_palette_open
     const bool& show_sketches;         // AppState::show_sketches
-    Ref<WingSlot> live_tab_slot;       // the sketch wing's slot of the live tab
     const double& viewport_aspect;     // AppState::viewport_aspect
-    // The wings' slots of the live tab, AppState::live_tab_wings: opaque here, handed to what the
-    // part wing answers of its tree and open page (part_questions.h).
+    // The wings' slots of the live tab, AppState::live_tab_wings: opaque here. The sketch wing reads
+    // its own (sketch_live_tab_state.h); the others are handed to what the part wing answers of its
+    // tree and open page (part_questions.h).
     Ref<WingSlots> live_tab_wings;
 
     explicit BasicSketchContext(Ref<AppState> state);
@@ -66,7 +65,6 @@ struct BasicSketchContext {
           edit_hooks(context.edit_hooks),
           command_palette_open(context.command_palette_open),
           show_sketches(context.show_sketches),
-          live_tab_slot(context.live_tab_slot),
           viewport_aspect(context.viewport_aspect),
           live_tab_wings(context.live_tab_wings) {}
 };

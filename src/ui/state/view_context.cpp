@@ -18,7 +18,6 @@ BasicViewContext<Const>::BasicViewContext(Ref<AppState> state)
       show_sketches(state.show_sketches),
       viewport_hint(state.viewport_hint),
       app_slot(state.wings[Wing::View3d]),
-      live_tab_slot(state.live_tab_wings[Wing::View3d]),
       part_mode(state.part_mode.get()),
       live_tab_wings(state.live_tab_wings) {}
 

@@ -3,9 +3,10 @@
 // documents, camera, selection and hover), the status line, the theme, the kernel, and the view's
 // kept state in the application (the pick filter, the middle-button latch, the face the
 // right-click menu is open for, the assembly's plane visibility, Show Sketches, the one-line hint,
-// and the view wing's own slots, which only ui/view3d/view3d_kept_state.h reads), and
+// and the view wing's slot of the application, which only ui/view3d/view3d_kept_state.h reads), and
 // part mode's shared state (the profile step a pick ends), and every wing's slots of the live tab,
-// opaque, for what a mode's answers read there (whether an open page waits for a pick).
+// opaque: the view wing's own, which view3d_kept_state.h reads too, and the others for what a
+// mode's answers read there (whether an open page waits for a pick).
 // The other modes' state, the chrome and the start-up hooks stay out.
 //
 // Made like PartContext (part_context.h): a few references passed by value, made explicitly from
@@ -48,9 +49,8 @@ struct BasicViewContext {
     Ref<bool> show_sketches;
     Ref<std::string> viewport_hint;
     Ref<WingSlot> app_slot;                      // the view wing's slot of the application
-    Ref<WingSlot> live_tab_slot;                 // and of the live tab
     ContextPtr<Const, PartModeState> part_mode;  // null where the application has no part mode
-    Ref<WingSlots> live_tab_wings;               // every wing's slots of the live tab, for the modes' answers
+    Ref<WingSlots> live_tab_wings;               // every wing's slots of the live tab, the view wing's too
 
     GeometryKernel& kernel() const { return *services.kernel; }
 
@@ -70,7 +70,6 @@ struct BasicViewContext {
           show_sketches(context.show_sketches),
           viewport_hint(context.viewport_hint),
           app_slot(context.app_slot),
-          live_tab_slot(context.live_tab_slot),
           part_mode(context.part_mode),
           live_tab_wings(context.live_tab_wings) {}
 };

@@ -3,7 +3,6 @@
 #include "ui/state/app_state.h"
 #include "ui/state/assembly_context.h"
 #include "ui/state/delete_targets.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/tab_in_context.h"
 #include "ui/view3d/overlays.h"
 #include "ui/view3d/selection_toolbar.h"

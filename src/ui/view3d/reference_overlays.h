@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "cad_core/units.h"
 #include "document/rebuild_outcome.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/painter.h"

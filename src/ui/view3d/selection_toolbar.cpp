@@ -9,7 +9,6 @@
 
 #include "ui/state/app_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/selection_item.h"
 #include "ui/state/tab_in_context.h"
 #include "ui/view3d/overlays.h"

@@ -9,7 +9,6 @@
 //   selection and the current row.
 #include "ui/commands/delete_tree_items.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 

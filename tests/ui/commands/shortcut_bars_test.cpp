@@ -26,7 +26,6 @@
 #include "ui/kit/test_context.h"
 #include "ui/kit/widgets.h"
 #include "ui/part/part_tab_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

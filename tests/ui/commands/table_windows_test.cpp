@@ -27,7 +27,6 @@
 #include "ui/part/part_commands.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -13,7 +13,6 @@
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,6 @@
 #include "ui/sketch/relation_list_row.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

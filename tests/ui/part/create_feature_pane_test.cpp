@@ -29,7 +29,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/part/pm_loft.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

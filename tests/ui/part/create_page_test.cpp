@@ -28,7 +28,6 @@
 #include "ui/part/feature_tree_panel.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -35,7 +35,6 @@
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/profile_commands.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
 

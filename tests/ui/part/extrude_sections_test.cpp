@@ -8,7 +8,6 @@
 // stands as a heading over its rows, on both pages.
 #include "ui/part/extrude_sections.h"
 #include "ui/part/part_tab_state.h"
-#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 

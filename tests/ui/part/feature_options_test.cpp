@@ -30,7 +30,6 @@
 #include "ui/kit/test_context.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -35,7 +35,6 @@
 #include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 #include "ui/state/edit_target.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -20,7 +20,6 @@
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -50,7 +50,6 @@
 #include "ui/sketch/sketch_tool_panels.h"
 #include "ui/state/app_state.h"
 #include "ui/state/part_context.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 
 namespace cad::ui {

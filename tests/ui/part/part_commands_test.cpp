@@ -31,7 +31,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/shell/window_title.h"
 #include "ui/state/app_command.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -7,7 +7,6 @@
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/pm_command.h"
 #include "ui/part/pm_mirror_pattern.h"
-#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,6 @@
 #include "ui/part/pattern_shortcuts.h"
 #include "ui/part/pm_mirror_pattern.h"
 #include "ui/part/reference_rows.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -24,7 +24,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/session_results.h"
 #include "ui/view3d/pointer_routing.h"

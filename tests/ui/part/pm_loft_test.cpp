@@ -23,7 +23,6 @@
 #include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_command.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

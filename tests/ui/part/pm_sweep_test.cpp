@@ -22,7 +22,6 @@
 #include "ui/part/pm_loft.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_command.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

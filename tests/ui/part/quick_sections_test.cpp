@@ -35,7 +35,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/state/app_command.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
 

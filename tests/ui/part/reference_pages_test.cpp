@@ -28,7 +28,6 @@
 #include "ui/part/part_live_tab_state.h"
 #include "ui/sketch/sketch_mode_switch.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

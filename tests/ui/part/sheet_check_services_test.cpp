@@ -18,7 +18,6 @@
 #include "ui/part/feature_page_state.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/sheet_check_services.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

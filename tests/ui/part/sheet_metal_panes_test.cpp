@@ -39,7 +39,6 @@
 #include "ui/part/reference_from_selection.h"
 #include "ui/shell/properties_panel.h"
 #include "ui/state/app_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 
 namespace cad::ui {

@@ -19,7 +19,6 @@
 #include "ui/part/part_tab_state.h"
 #include "ui/part/sheet_table_grids.h"
 #include "ui/shell/document_tab_strip.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_summaries.h"
 
 namespace cad::ui {

@@ -24,7 +24,6 @@
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/tree_menus.h"
 #include "ui/state/delete_targets.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -20,7 +20,6 @@
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/part/part_tab_state.h"
 #include "ui/qa/native_qa_report.h"
-#include "ui/state/part_mode_state.h"
 namespace cad::ui {
 namespace {
 

@@ -22,7 +22,6 @@
 #include "support/temp_dir.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/qa/native_qa_report.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/session_results.h"
 namespace cad::ui {
 namespace {

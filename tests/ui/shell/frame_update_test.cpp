@@ -21,7 +21,6 @@
 #include "ui/shell/window_title.h"
 #include "ui/sketch/sketch_mode_state.h"
 #include "ui/state/document_tabs.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

@@ -34,7 +34,6 @@
 #include "ui/shell/editing_banner.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/whats_wrong.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

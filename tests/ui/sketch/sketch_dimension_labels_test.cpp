@@ -9,7 +9,6 @@
 
 #include "sketch_fixture.h"
 #include "support/fixed_ids.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tab_state.h"
 
 namespace cad::ui {

@@ -14,6 +14,7 @@
 //   Extend hover shows the extension;
 // - publishing the sketch selection keeps the rest of the application selection in order.
 #include "ui/sketch/sketch_modify.h"
+#include "ui/sketch/sketch_mode_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 // Project Geometry on edges of real bodies built by the kernel:
+// - each click in the view says what it did to the source being collected;
 // - a face gives all of its edges, once even with one of them picked as well; lines, circles
 //   and arcs become fixed entities linked to their edges; the count ends "y" or "ies";
 // - edges already linked are counted, not projected again, and the session stays open;
@@ -103,6 +104,30 @@ protected:
     sketch::Sketch& sk() { return state.active_session().part.sketches.at(sketch_id).sketch; }
     std::size_t steps() const { return state.active_session().part_history().undo_entries.size(); }
 };
+
+// Project Geometry says what each click did to the source it collects.
+TEST_F(ProjectGeometryTest, ClickStatusTexts) {
+    const SelectionItem a = SelectionItem::face(block.bytes(), 1), b = edge(block, 2);
+    struct Step {
+        std::vector<SelectionItem> picked;
+        bool shift, ctrl, repairing;
+        std::size_t selected;
+        const char* status;
+    };
+    const Step steps[] = {
+        {{a}, false, false, false, 1, "Project Geometry: source selected; Apply when ready"},
+        {{b}, true, false, false, 2, "Project Geometry: source selected; Apply when ready"},
+        {{}, false, true, false, 2, "Project Geometry: source selected; Apply when ready"},
+        {{}, false, false, false, 0, "Project Geometry: selection cleared"},
+        {{b}, false, false, true, 1, "Project Geometry: source selected; Apply when ready"},
+        {{}, true, false, true, 0, "Reselect projected edge: selection cleared"},
+    };
+    for (const Step& s : steps) {
+        project_geometry_pick(SketchContext{state}, s.picked, s.shift, s.ctrl, s.repairing);
+        EXPECT_EQ(state.active_session().selection.size(), s.selected) << s.status;
+        EXPECT_EQ(state.status_text, s.status);
+    }
+}
 
 TEST_F(ProjectGeometryTest, AFaceGivesItsEdgesOnceAndEveryKindBecomesALinkedEntity) {
     const std::uint32_t top = face_where(block, [](const FaceInfo& f) { return f.centroid[2] > 9.9; });

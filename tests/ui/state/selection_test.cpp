@@ -30,7 +30,6 @@
 #include "support/fixed_ids.h"
 #include "support/rebuilt_block.h"
 #include "support/top_view_camera.h"
-#include "ui/sketch/sketch_mode_state.h"
 #include "ui/sketch/sketch_tool_switch.h"
 #include "ui/state/requests.h"
 #include "ui/state/session_results.h"
@@ -123,30 +122,6 @@ TEST_F(SelectionState, ClickStatusTexts) {
 
     EXPECT_EQ(selection_status_text(SelectionKind::Vertex), "Vertex selected");
     EXPECT_EQ(selection_status_text(SelectionKind::ReferencePlane), "Reference plane selected");
-}
-
-// Project Geometry says what each click did to the source it collects.
-TEST_F(SelectionState, ProjectGeometryClickStatusTexts) {
-    const SelectionItem a = face(1, 1), b = SelectionItem::edge(key_of(1), 2);
-    struct Step {
-        std::vector<SelectionItem> picked;
-        bool shift, ctrl, repairing;
-        std::size_t selected;
-        const char* status;
-    };
-    const Step steps[] = {
-        {{a}, false, false, false, 1, "Project Geometry: source selected; Apply when ready"},
-        {{b}, true, false, false, 2, "Project Geometry: source selected; Apply when ready"},
-        {{}, false, true, false, 2, "Project Geometry: source selected; Apply when ready"},
-        {{}, false, false, false, 0, "Project Geometry: selection cleared"},
-        {{b}, false, false, true, 1, "Project Geometry: source selected; Apply when ready"},
-        {{}, true, false, true, 0, "Reselect projected edge: selection cleared"},
-    };
-    for (const Step& s : steps) {
-        project_geometry_pick(PartContext{state}, s.picked, s.shift, s.ctrl, s.repairing);
-        EXPECT_EQ(state.active_session().selection.size(), s.selected) << s.status;
-        EXPECT_EQ(state.status_text, s.status);
-    }
 }
 
 TEST_F(SelectionState, ASelectionOpensThePropertiesPanelInPartMode) {

@@ -4,7 +4,6 @@
 #include "ui/part/feature_handles.h"
 #include "ui/part/part_live_tab_state.h"
 #include "ui/part/part_tab_state.h"
-#include "ui/state/part_mode_state.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,6 @@
 #include "support/temp_dir.h"
 #include "ui/part/feature_page_state.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/state/part_mode_state.h"
 #include "ui/state/selection.h"
 #include "ui/state/selection_item.h"
 #include "ui/view3d/view3d_kept_state.h"

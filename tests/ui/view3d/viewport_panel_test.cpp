@@ -10,7 +10,6 @@
 #include "ui/commands/command_palette_state.h"
 #include "ui/kit/test_context.h"
 #include "ui/part/part_live_tab_state.h"
-#include "ui/state/part_mode_state.h"
 
 namespace cad::ui {
 namespace {

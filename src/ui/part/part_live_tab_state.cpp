@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "ui/state/wing_slot.h"
-
 namespace cad::ui {
 
 namespace {
@@ -13,14 +11,6 @@ RecordPage* record_page(std::optional<OpenFeaturePage>& page) {
 }
 
 }  // namespace
-
-PartLiveTabState& part_live_tab(WingSlots& live_tab_wings) {
-    return live_tab_wings[Wing::Part].get<PartLiveTabState>();
-}
-
-const PartLiveTabState& part_live_tab(const WingSlots& live_tab_wings) {
-    return live_tab_wings[Wing::Part].get<PartLiveTabState>();
-}
 
 FeatureDraft* PartLiveTabState::draft() {
     if (ActivePmCommand* open = new_command()) return open->draft ? &*open->draft : nullptr;

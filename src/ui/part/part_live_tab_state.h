@@ -12,10 +12,9 @@
 #include "ui/part/feature_page_state.h"
 #include "ui/part/feature_tree_state.h"
 #include "ui/part/page_command.h"
+#include "ui/state/wing_slot.h"
 
 namespace cad::ui {
-
-struct WingSlots;  // ui/state/wing_slot.h
 
 // The page of a feature of the Profile, Applied and Sheet Metal families: a new feature's page,
 // or with `edit` the Edit Feature page of `record.feature`.
@@ -78,8 +77,12 @@ struct PartLiveTabState {
 
 // The part wing's state of the live tab, from the application's slots of the live tab
 // (`state.live_tab_wings`, or a context's); read from a slot the wing never wrote, the defaults:
-// no page open, the tree as a new tab finds it.
-PartLiveTabState& part_live_tab(WingSlots& live_tab_wings);
-const PartLiveTabState& part_live_tab(const WingSlots& live_tab_wings);
+// no page open, the tree as a new tab finds it. Inline: nearly every step of a page's OK asks it.
+inline PartLiveTabState& part_live_tab(WingSlots& live_tab_wings) {
+    return live_tab_wings[Wing::Part].get<PartLiveTabState>();
+}
+inline const PartLiveTabState& part_live_tab(const WingSlots& live_tab_wings) {
+    return live_tab_wings[Wing::Part].get<PartLiveTabState>();
+}
 
 }  // namespace cad::ui

@@ -59,14 +59,11 @@ std::optional<SubassemblyFaceOffer> subassembly_face_offer(const LoadedComponent
 // straight edge by the line its polyline lies along, a circular one by its plane and its axis, a
 // vertex by the point at which two or more sharp edges of the copy end, among the entities that
 // component offers. A rigid sub-assembly publishes faces and axes only, so its edges and vertices
-// offer nothing; nor does a copy made by a pattern inside it.
-struct SubassemblyElementOffer {
-    ComponentId component;
-    std::string component_name;  // as mate labels name it
-    // For an edge its line, or its circle's plane then the circle's axis; for a vertex its point.
-    // Empty when the element is none of those (a hidden edge, a curve, a point that is no corner).
-    std::vector<MateEntityGeometry> entities;
-};
+// offer nothing; nor does a copy made by a pattern inside it. The offer is a face's record: its
+// entities are, for an edge, its line, or its circle's plane then the circle's axis; for a vertex
+// its point; empty when the element is none of those (a hidden edge, a curve, a point that is no
+// corner).
+using SubassemblyElementOffer = SubassemblyFaceOffer;
 std::optional<SubassemblyElementOffer> subassembly_edge_offer(const LoadedComponents& loaded,
                                                               const ComponentInstance& subassembly,
                                                               const ComponentMesh& mesh, std::uint32_t edge);

@@ -35,7 +35,6 @@ void next() { ImGui::SameLine(); }
 // rows' wrap position: the task pane's rail floats over the canvas's right edge and would hide it.
 void next(float width) { same_line_if_fits(width); }
 
-// The width of a button of that text.
 // A label of the row, centred on the height of the row's boxes.
 void row_label(UiContext& ctx, std::string_view text) {
     ImGui::AlignTextToFramePadding();

@@ -20,6 +20,7 @@
 #include "document/rebuild_texts.h"
 #include "document/relative_paths.h"
 #include "file_io/assembly_file.h"
+#include "file_io/file_kind.h"
 #include "file_io/part_file.h"
 #include "platform/user_files.h"
 
@@ -328,10 +329,7 @@ std::expected<ComponentModel, std::string> rebuild_part_model(PartSource part, c
 
 // ---- the entry ---------------------------------------------------------------------------------
 
-bool is_assembly_file_path(const std::filesystem::path& path) {
-    const std::string extension = path.extension().string();
-    return extension.size() == 7 && ascii_equal_ignore_case(std::string_view(extension).substr(1), "cadasm");
-}
+bool is_assembly_file_path(const std::filesystem::path& path) { return has_extension_ignore_case(path, "cadasm"); }
 
 std::expected<ComponentModel, std::string> load_component_model(const ComponentModelSources& sources,
                                                                 const std::filesystem::path& path,

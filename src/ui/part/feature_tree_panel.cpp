@@ -387,8 +387,8 @@ void configurations_tab(UiContext& ctx, PartContext state, const TreePalette& pa
 
 // While a part is edited inside its assembly: which part, in which assembly, and the way back.
 // Each piece starts a new line when it does not fit beside the last, so that the button stays
-// inside a narrow panel.
-void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette, const InContextPart& edit) {
+// inside a narrow panel. True when its Exit Edit Part was clicked and the way back taken.
+bool edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palette, const InContextPart& edit) {
     std::string assembly = active_document_title(state.active_session());
     if (state.active_session().file_path) {
         if (auto stem = usable_file_stem(*state.active_session().file_path)) assembly = *stem;
@@ -420,7 +420,9 @@ void edit_part_banner(UiContext& ctx, AppState& state, const TreePalette& palett
         ImGui::PopTextWrapPos();
     });
     ImGui::Dummy(ImVec2(0, 2));
-    if (exit && state.hooks.overlays.exit_edit_part) state.hooks.overlays.exit_edit_part(state);
+    if (!exit || !state.hooks.overlays.exit_edit_part) return false;
+    state.hooks.overlays.exit_edit_part(state);
+    return true;
 }
 
 // ---- the page layout ----------------------------------------------------------------------------
@@ -676,8 +678,10 @@ void feature_manager_panel(UiContext& ctx, AppState& state, const Rect& panel) {
         }
         return;
     }
+    // Exit Edit Part takes the assembly back into the tab (or asks first): the rows drawn below
+    // would be the part's, so the tree waits for the next frame.
     if (const std::optional<InContextPart> edited = in_context_part(state.active_session()))
-        edit_part_banner(ctx, state, palette, *edited);
+        if (edit_part_banner(ctx, state, palette, *edited)) return;
     if (const auto target = current_edit_target(ConstSketchContext{state})) {
         page_layout(ctx, state, *target);
         finish_tree_drags(ctx, part, false);

@@ -60,9 +60,14 @@ void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> par
 }
 
 void drop_tab_commands(AppState& state) {
-    park_tab_commands(state);
+    // The wings' states go back to their defaults where they lie rather than being freed: the
+    // command that takes the new document in may run from a panel that holds its own state
+    // further up the frame (the feature tree's Exit Edit Part).
+    const std::unique_ptr<ParkedTabCommands> dropped = park_tab_commands(state);
+    state.live_tab_wings = std::move(dropped->wings);
+    state.live_tab_wings.restore_defaults();
     // What the part wing keeps in the tab belongs to the document it leaves too.
-    state.active_session().wings[Wing::Part].reset();
+    state.active_session().wings[Wing::Part].restore_defaults();
 }
 
 }  // namespace cad::ui

@@ -5,8 +5,10 @@
 // (`sketch_tab_state(session)`), so a lower wing, or this floor, cannot read or depend on it.
 //
 // A slot is empty until its wing first asks to change its state; a reader of an empty slot gets the
-// defaults. Moving the owner moves the state; a slot moved from is empty again. Interface thread
-// only.
+// defaults. Moving the owner moves the state; a slot moved from is empty again. A document the tab
+// takes in puts the state back to its defaults where it lies (restore_defaults), since the command
+// that took it in may run from a panel still holding that state further up the frame. Interface
+// thread only.
 
 #include <array>
 #include <cstddef>
@@ -30,12 +32,14 @@ public:
     WingSlot(WingSlot&& other) noexcept
         : held_(std::exchange(other.held_, nullptr)),
           drop_(std::exchange(other.drop_, nullptr)),
+          renew_(std::exchange(other.renew_, nullptr)),
           kind_(std::exchange(other.kind_, nullptr)) {}
     WingSlot& operator=(WingSlot&& other) noexcept {
         if (this != &other) {
             reset();
             held_ = std::exchange(other.held_, nullptr);
             drop_ = std::exchange(other.drop_, nullptr);
+            renew_ = std::exchange(other.renew_, nullptr);
             kind_ = std::exchange(other.kind_, nullptr);
         }
         return *this;
@@ -48,6 +52,7 @@ public:
         if (!held_) {
             held_ = new T();
             drop_ = [](void* held) { delete static_cast<T*>(held); };
+            renew_ = [](void* held) { *static_cast<T*>(held) = T{}; };
             kind_ = &kind_of<T>;
         }
         return *checked<T>();
@@ -63,7 +68,13 @@ public:
         if (held_) drop_(held_);
         held_ = nullptr;
         drop_ = nullptr;
+        renew_ = nullptr;
         kind_ = nullptr;
+    }
+    // The wing's state back to its defaults at the same address: what a caller holds of it stays
+    // valid and reads the defaults. An empty slot stays empty.
+    void restore_defaults() {
+        if (held_) renew_(held_);
     }
 
 private:
@@ -79,6 +90,7 @@ private:
 
     void* held_ = nullptr;
     void (*drop_)(void*) = nullptr;
+    void (*renew_)(void*) = nullptr;
     const char* kind_ = nullptr;
 };
 
@@ -86,6 +98,9 @@ private:
 struct WingSlots {
     WingSlot& operator[](Wing wing) { return slots[static_cast<std::size_t>(wing)]; }
     const WingSlot& operator[](Wing wing) const { return slots[static_cast<std::size_t>(wing)]; }
+    void restore_defaults() {
+        for (WingSlot& slot : slots) slot.restore_defaults();
+    }
     std::array<WingSlot, kWingCount> slots;
 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -109,6 +110,31 @@ TEST_F(PartTabStateTest, TheTreeAndTheOpenPageTravelWithTheLiveTabAndTheLowerWin
     drop_tab_commands(state);
     EXPECT_FALSE(told().edited) << "a document taken into the tab";
     EXPECT_EQ(part_live_tab(std::as_const(state.live_tab_wings)).tree.current_key, std::nullopt);
+}
+
+// The feature tree's Exit Edit Part takes the assembly back into the tab while the tree panel
+// still holds its own state and the tab's further up the frame: what it holds stays valid and
+// reads as the new document's, as it did when the state lay in the application itself.
+TEST_F(PartTabStateTest, WhatAPanelHoldsWhileTheTabTakesInADocumentStaysValid) {
+    AppState state = test::test_app_state(dir);
+    FeatureTreeState& tree = part_live_tab(state.live_tab_wings).tree;
+    PartTabState& tab = part_tab_state(state.active_session());
+    tree.has_keyboard_focus = true;
+    tree.tab = 1;
+    tab.equations_edit.globals["w"] = PendingText{"25", "10"};
+
+    drop_tab_commands(state);
+    // Were the states freed, the allocator would hand their blocks out again first: these take
+    // them, so that a fresh state could not land where the old one lay.
+    const auto taken_live = std::make_unique<PartLiveTabState>();
+    const auto taken_tab = std::make_unique<PartTabState>();
+    EXPECT_EQ(&tree, &part_live_tab(state.live_tab_wings).tree);
+    EXPECT_EQ(&tab, &part_tab_state(state.active_session()));
+    EXPECT_FALSE(tree.has_keyboard_focus);
+    EXPECT_EQ(tree.tab, 0);
+    EXPECT_TRUE(tab.equations_edit.globals.empty());
+    tree.rows_drawn = true;  // a write through what the panel held lands in the live tab
+    EXPECT_TRUE(part_live_tab(std::as_const(state.live_tab_wings)).tree.rows_drawn);
 }
 
 TEST_F(PartTabStateTest, ForgettingTypedEquationsKeepsTheTabTheyBelongTo) {

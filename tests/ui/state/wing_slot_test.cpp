@@ -15,6 +15,7 @@ struct Kept {
     Kept() = default;
     Kept(const Kept&) = delete;
     Kept& operator=(const Kept&) = delete;
+    Kept& operator=(Kept&&) = default;  // restore_defaults assigns a fresh state in place
     ~Kept() { ++drops; }
     std::string draft = "default";
 };
@@ -44,6 +45,19 @@ TEST(WingSlot, MakesOnTheFirstChangeMovesWithItsOwnerAndDropsOnce) {
         EXPECT_EQ(moved[Wing::Sketch].get<Kept>().draft, "again");
     }
     EXPECT_EQ(drops, 2) << "the last state went with its owner";
+}
+
+TEST(WingSlot, DefaultsRestoredWhereTheStateLiesAndAnEmptySlotStaysEmpty) {
+    WingSlots wings;
+    const WingSlots& reader = wings;
+    const Kept* shared_defaults = &reader[Wing::Shell].get<Kept>();
+    Kept& held = wings[Wing::Part].get<Kept>();
+    held.draft = "typed";
+
+    wings.restore_defaults();
+    EXPECT_EQ(&held, &wings[Wing::Part].get<Kept>()) << "what a caller holds stays valid";
+    EXPECT_EQ(held.draft, "default");
+    EXPECT_EQ(&reader[Wing::Shell].get<Kept>(), shared_defaults) << "a slot never written gets no state";
 }
 
 TEST(WingSlotDeathTest, AWingReadingItsSlotAsAnotherTypeStops) {

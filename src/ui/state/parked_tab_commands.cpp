@@ -35,7 +35,7 @@ std::unique_ptr<ParkedTabCommands> park_tab_commands(AppState& state) {
     parked->viewport_hint = take(state.viewport_hint);
     parked->rebuild_keeps_status = take(state.rebuild_keeps_status);
     parked->rebuild_wait_text = take(state.rebuild_wait_text);
-    parked->wings = take(state.live_tab_wings);
+    parked->wings = state.live_tab_wings.take_states();
     return parked;
 }
 
@@ -56,16 +56,14 @@ void unpark_tab_commands(AppState& state, std::unique_ptr<ParkedTabCommands> par
     state.viewport_hint = std::move(parked->viewport_hint);
     state.rebuild_keeps_status = parked->rebuild_keeps_status;
     state.rebuild_wait_text = std::move(parked->rebuild_wait_text);
-    state.live_tab_wings = std::move(parked->wings);
+    state.live_tab_wings.bring_back(parked->wings);
 }
 
 void drop_tab_commands(AppState& state) {
     // The wings' states go back to their defaults where they lie rather than being freed: the
     // command that takes the new document in may run from a panel that holds its own state
     // further up the frame (the feature tree's Exit Edit Part).
-    const std::unique_ptr<ParkedTabCommands> dropped = park_tab_commands(state);
-    state.live_tab_wings = std::move(dropped->wings);
-    state.live_tab_wings.restore_defaults();
+    park_tab_commands(state);
     // What the part wing keeps in the tab belongs to the document it leaves too.
     state.active_session().wings[Wing::Part].restore_defaults();
 }

@@ -5,10 +5,11 @@
 // (`sketch_tab_state(session)`), so a lower wing, or this floor, cannot read or depend on it.
 //
 // A slot is empty until its wing first asks to change its state; a reader of an empty slot gets the
-// defaults. Moving the owner moves the state; a slot moved from is empty again. A document the tab
-// takes in puts the state back to its defaults where it lies (restore_defaults), since the command
-// that took it in may run from a panel still holding that state further up the frame. Interface
-// thread only.
+// defaults. Moving the owner moves the state; a slot moved from is empty again. The live tab's
+// slots keep their states where they lie while tabs come and go (take_state, bring_back,
+// restore_defaults): the command that switches tabs or takes a document in may run from a panel
+// still holding its state further up the frame, as the application's own fields always allowed.
+// Interface thread only.
 
 #include <array>
 #include <cstddef>
@@ -30,17 +31,12 @@ public:
     WingSlot(const WingSlot&) = delete;
     WingSlot& operator=(const WingSlot&) = delete;
     WingSlot(WingSlot&& other) noexcept
-        : held_(std::exchange(other.held_, nullptr)),
-          drop_(std::exchange(other.drop_, nullptr)),
-          renew_(std::exchange(other.renew_, nullptr)),
-          kind_(std::exchange(other.kind_, nullptr)) {}
+        : held_(std::exchange(other.held_, nullptr)), ops_(std::exchange(other.ops_, nullptr)) {}
     WingSlot& operator=(WingSlot&& other) noexcept {
         if (this != &other) {
             reset();
             held_ = std::exchange(other.held_, nullptr);
-            drop_ = std::exchange(other.drop_, nullptr);
-            renew_ = std::exchange(other.renew_, nullptr);
-            kind_ = std::exchange(other.kind_, nullptr);
+            ops_ = std::exchange(other.ops_, nullptr);
         }
         return *this;
     }
@@ -51,9 +47,7 @@ public:
     T& get() {
         if (!held_) {
             held_ = new T();
-            drop_ = [](void* held) { delete static_cast<T*>(held); };
-            renew_ = [](void* held) { *static_cast<T*>(held) = T{}; };
-            kind_ = &kind_of<T>;
+            ops_ = &kOps<T>;
         }
         return *checked<T>();
     }
@@ -65,33 +59,64 @@ public:
         return none;
     }
     void reset() {
-        if (held_) drop_(held_);
+        if (held_) ops_->drop(held_);
         held_ = nullptr;
-        drop_ = nullptr;
-        renew_ = nullptr;
-        kind_ = nullptr;
+        ops_ = nullptr;
     }
     // The wing's state back to its defaults at the same address: what a caller holds of it stays
     // valid and reads the defaults. An empty slot stays empty.
     void restore_defaults() {
-        if (held_) renew_(held_);
+        if (held_) ops_->renew(held_);
+    }
+    // The state moved out into a slot of its own, this one left holding the defaults where the
+    // state lay; an empty slot gives an empty one.
+    [[nodiscard]] WingSlot take_state() {
+        WingSlot out;
+        if (held_) {
+            out.held_ = ops_->move_new(held_);
+            out.ops_ = ops_;
+            ops_->renew(held_);
+        }
+        return out;
+    }
+    // `from`'s state moved in where this slot's lies (defaults for an empty `from`); `from` is left
+    // as take_state leaves a slot.
+    void bring_back(WingSlot& from) {
+        if (!from.held_) return restore_defaults();
+        if (!held_) {
+            held_ = std::exchange(from.held_, nullptr);
+            ops_ = std::exchange(from.ops_, nullptr);
+            return;
+        }
+        if (ops_ != from.ops_) wing_slot_kind_mismatch();
+        ops_->move_assign(held_, from.held_);
+        from.reset();
     }
 
 private:
-    // One address per kept type names what the slot holds.
+    // What the slot does with the type it holds; the table's address also names the type.
+    struct Ops {
+        void (*drop)(void*);
+        void (*renew)(void*);
+        void* (*move_new)(void*);
+        void (*move_assign)(void*, void*);
+    };
     template <class T>
-    static constexpr char kind_of = 0;
+    static constexpr Ops kOps{
+        [](void* held) { delete static_cast<T*>(held); },
+        [](void* held) { *static_cast<T*>(held) = T{}; },
+        [](void* held) -> void* { return new T(std::move(*static_cast<T*>(held))); },
+        [](void* to, void* from) { *static_cast<T*>(to) = std::move(*static_cast<T*>(from)); },
+    };
 
     template <class T>
     T* checked() const {
-        if (kind_ != &kind_of<T>) wing_slot_kind_mismatch();
+        if (ops_ != &kOps<T>) wing_slot_kind_mismatch();
         return static_cast<T*>(held_);
     }
 
     void* held_ = nullptr;
-    void (*drop_)(void*) = nullptr;
-    void (*renew_)(void*) = nullptr;
-    const char* kind_ = nullptr;
+    const Ops* ops_ = nullptr;
 };
 
 // One slot per wing.
@@ -100,6 +125,15 @@ struct WingSlots {
     const WingSlot& operator[](Wing wing) const { return slots[static_cast<std::size_t>(wing)]; }
     void restore_defaults() {
         for (WingSlot& slot : slots) slot.restore_defaults();
+    }
+    // Every wing's state moved out (WingSlot::take_state) and moved back in (WingSlot::bring_back).
+    [[nodiscard]] WingSlots take_states() {
+        WingSlots out;
+        for (std::size_t i = 0; i < kWingCount; ++i) out.slots[i] = slots[i].take_state();
+        return out;
+    }
+    void bring_back(WingSlots& from) {
+        for (std::size_t i = 0; i < kWingCount; ++i) slots[i].bring_back(from.slots[i]);
     }
     std::array<WingSlot, kWingCount> slots;
 };

@@ -135,6 +135,14 @@ TEST_F(PartTabStateTest, WhatAPanelHoldsWhileTheTabTakesInADocumentStaysValid) {
     EXPECT_TRUE(tab.equations_edit.globals.empty());
     tree.rows_drawn = true;  // a write through what the panel held lands in the live tab
     EXPECT_TRUE(part_live_tab(std::as_const(state.live_tab_wings)).tree.rows_drawn);
+
+    // A tab opened or switched to from a panel: what it held is the live tab's, not the parked one's.
+    tree.filter_text = "Boss";
+    push_session_tab(state, new_part_document("T1"), EditorMode::Part, std::nullopt, std::nullopt);
+    EXPECT_EQ(&tree, &part_live_tab(state.live_tab_wings).tree);
+    EXPECT_EQ(tree.filter_text, "") << "the new tab's tree";
+    ASSERT_TRUE(switch_to_tab(state, 0));
+    EXPECT_EQ(tree.filter_text, "Boss") << "the first tab's tree, back where it lay";
 }
 
 TEST_F(PartTabStateTest, ForgettingTypedEquationsKeepsTheTabTheyBelongTo) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace cad::ui {
 namespace {
@@ -15,7 +16,9 @@ struct Kept {
     Kept() = default;
     Kept(const Kept&) = delete;
     Kept& operator=(const Kept&) = delete;
-    Kept& operator=(Kept&&) = default;  // restore_defaults assigns a fresh state in place
+    // A tab parked and brought back moves the state in and out where it lies; never a copy.
+    Kept(Kept&&) = default;
+    Kept& operator=(Kept&&) = default;
     ~Kept() { ++drops; }
     std::string draft = "default";
 };
@@ -47,17 +50,35 @@ TEST(WingSlot, MakesOnTheFirstChangeMovesWithItsOwnerAndDropsOnce) {
     EXPECT_EQ(drops, 2) << "the last state went with its owner";
 }
 
-TEST(WingSlot, DefaultsRestoredWhereTheStateLiesAndAnEmptySlotStaysEmpty) {
-    WingSlots wings;
-    const WingSlots& reader = wings;
+// The live tab's slots: a tab parked, brought back or given a new document keeps its states where
+// they lie, so that what a panel holds of them stays valid and reads the live tab's.
+TEST(WingSlot, TheLiveTabsStatesStayWhereTheyLieWhileTabsComeAndGo) {
+    WingSlots live;
+    const WingSlots& reader = live;
     const Kept* shared_defaults = &reader[Wing::Shell].get<Kept>();
-    Kept& held = wings[Wing::Part].get<Kept>();
-    held.draft = "typed";
+    Kept& held = live[Wing::Part].get<Kept>();
+    held.draft = "typed in the first tab";
 
-    wings.restore_defaults();
-    EXPECT_EQ(&held, &wings[Wing::Part].get<Kept>()) << "what a caller holds stays valid";
-    EXPECT_EQ(held.draft, "default");
+    WingSlots parked = live.take_states();
+    EXPECT_EQ(&held, &live[Wing::Part].get<Kept>()) << "what a caller holds stays valid";
+    EXPECT_EQ(held.draft, "default") << "a new tab finds the defaults";
+    EXPECT_EQ(std::as_const(parked)[Wing::Part].get<Kept>().draft, "typed in the first tab");
     EXPECT_EQ(&reader[Wing::Shell].get<Kept>(), shared_defaults) << "a slot never written gets no state";
+
+    held.draft = "typed in the second tab";
+    live.bring_back(parked);
+    EXPECT_EQ(&held, &live[Wing::Part].get<Kept>());
+    EXPECT_EQ(held.draft, "typed in the first tab") << "the first tab's state is back where it lay";
+    EXPECT_EQ(&reader[Wing::Shell].get<Kept>(), shared_defaults);
+
+    WingSlots never_written;
+    live.bring_back(never_written);
+    EXPECT_EQ(held.draft, "default") << "a tab that kept nothing brings back the defaults";
+
+    held.draft = "typed again";
+    live.restore_defaults();
+    EXPECT_EQ(&held, &live[Wing::Part].get<Kept>());
+    EXPECT_EQ(held.draft, "default");
 }
 
 TEST(WingSlotDeathTest, AWingReadingItsSlotAsAnotherTypeStops) {

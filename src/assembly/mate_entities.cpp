@@ -260,9 +260,15 @@ std::vector<MateEntityGeometry> standard_origin_entities(std::string_view prefix
     return out;
 }
 
-std::vector<MateEntityGeometry> component_origin_entities() { return standard_origin_entities(kComponentOriginPrefix); }
+const std::vector<MateEntityGeometry>& component_origin_entities() {
+    static const std::vector<MateEntityGeometry> six = standard_origin_entities(kComponentOriginPrefix);
+    return six;
+}
 
-std::vector<MateEntityGeometry> assembly_origin_entities() { return standard_origin_entities(kAssemblyOriginPrefix); }
+const std::vector<MateEntityGeometry>& assembly_origin_entities() {
+    static const std::vector<MateEntityGeometry> six = standard_origin_entities(kAssemblyOriginPrefix);
+    return six;
+}
 
 std::optional<std::string> origin_entity_label(const EntityRef& ref) {
     for (std::string_view prefix : {kComponentOriginPrefix, kAssemblyOriginPrefix}) {

@@ -114,10 +114,10 @@ inline constexpr std::size_t kMaxMateVertexEntities = 1500;
 std::vector<MateEntityGeometry> standard_origin_entities(std::string_view prefix);
 inline constexpr std::string_view kComponentOriginPrefix = "origin:";
 inline constexpr std::string_view kAssemblyOriginPrefix = "asm-origin:";
-// Every component's own six.
-std::vector<MateEntityGeometry> component_origin_entities();
-// The six of the assembly-origin pseudo component (ASSEMBLY_ORIGIN_ID).
-std::vector<MateEntityGeometry> assembly_origin_entities();
+// Every component's own six, made once: a pointer into them stays valid for the program's life.
+const std::vector<MateEntityGeometry>& component_origin_entities();
+// The six of the assembly-origin pseudo component (ASSEMBLY_ORIGIN_ID), made once likewise.
+const std::vector<MateEntityGeometry>& assembly_origin_entities();
 // The label of the standard entity of the same kind and signature ("Top Plane (XY)"), the
 // component's searched before the assembly's; none for any other reference.
 std::optional<std::string> origin_entity_label(const EntityRef& ref);

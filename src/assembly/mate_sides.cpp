@@ -22,6 +22,8 @@ const MateEntityGeometry* find_listed(std::span<const MateEntityGeometry> entiti
         if (e.kind == entity.kind && e.signature == entity.signature) return &e;
     return nullptr;
 }
+// A list made for the call would be gone before the entity found in it is read.
+const MateEntityGeometry* find_listed(std::vector<MateEntityGeometry>&& entities, const EntityRef& entity) = delete;
 
 // What a side's component offers beyond its origin: its model's entities, or an inner
 // component's. None when the id names neither.
@@ -133,8 +135,8 @@ std::string mate_entity_label(const MateSideModels& models, const ComponentId& c
                                       : std::string("(component)");
     if (const auto origin = origin_entity_label(entity)) return name + " · " + *origin;
     if (instance) {
-        if (const MateEntityGeometry* e = find_listed(component_mate_entities(models, *instance), entity))
-            return name + " · " + e->label;
+        const std::vector<MateEntityGeometry> listed = component_mate_entities(models, *instance);
+        if (const MateEntityGeometry* e = find_listed(listed, entity)) return name + " · " + e->label;
     } else if (inner) {
         if (const MateEntityGeometry* e = find_listed(inner->entities, entity)) return name + " · " + e->label;
     }

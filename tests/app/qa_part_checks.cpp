@@ -32,7 +32,9 @@ std::pair<std::string, std::string> feature_shown(const Json& state, const std::
 }
 
 std::string status_of(const Json& answer) {
-    return answer["status"].is_string() ? answer["status"].get<std::string>() : "";
+    // A refused verb's answer has no status: read it without assuming the key.
+    const auto status = answer.find("status");
+    return status != answer.end() && status->is_string() ? status->get<std::string>() : "";
 }
 
 Json refused_open(QaRun& qa, const std::filesystem::path& path, const std::string& status, const Json& before) {
@@ -141,8 +143,9 @@ std::array<double, 2> window_point(QaRun& qa, double x, double y, double z) {
 PngImage screenshot_image(QaRun& qa, const std::string& label) {
     settled_state(qa);
     const Json answer = ok(qa, "screenshot", {{"label", label}});
-    if (!answer["png"].is_string()) return {};
-    auto image = read_png_image(qa.dir() / answer["png"].get<std::string>());
+    const auto png = answer.find("png");
+    if (png == answer.end() || !png->is_string()) return {};
+    auto image = read_png_image(qa.dir() / png->get<std::string>());
     EXPECT_TRUE(image) << "the screenshot " << label << " reads back";
     return image.value_or(PngImage{});
 }

@@ -41,6 +41,10 @@ DocumentSession capture_active_session(AppState& state, DocumentSession incoming
     std::unique_ptr<ParkedTabCommands> commands = std::move(incoming.parked_commands);
     std::unique_ptr<ParkedTabCommands> outgoing = park_tab_commands(state);
     std::swap(state.active_session(), incoming);
+    // The wings' states of the live tab stay where they lay, now holding the incoming session's:
+    // a panel that closed the last tab may still hold its state further up the frame.
+    std::swap(state.active_session().wings, incoming.wings);
+    state.active_session().wings.exchange_states(incoming.wings);
     incoming.parked_commands = std::move(outgoing);
     unpark_tab_commands(state, std::move(commands));
     return incoming;

@@ -6,9 +6,10 @@
 //
 // A slot is empty until its wing first asks to change its state; a reader of an empty slot gets the
 // defaults. Moving the owner moves the state; a slot moved from is empty again. The live tab's
-// slots keep their states where they lie while tabs come and go (take_state, bring_back,
-// restore_defaults): the command that switches tabs or takes a document in may run from a panel
-// still holding its state further up the frame, as the application's own fields always allowed.
+// slots keep their states where they lie while tabs come and go or a tab's session is replaced
+// (take_state, bring_back, exchange_states, restore_defaults): the command that switches tabs or
+// takes a document in may run from a panel still holding its state further up the frame, as the
+// application's own fields always allowed.
 // Interface thread only.
 
 #include <array>
@@ -93,6 +94,14 @@ public:
         from.reset();
     }
 
+    // The two states exchanged, this one's staying where it lies and `other` taking this one's in
+    // an allocation of its own (or this one's taking over `other`'s when it had none).
+    void exchange_states(WingSlot& other) {
+        WingSlot mine = take_state();
+        bring_back(other);
+        other = std::move(mine);
+    }
+
 private:
     // What the slot does with the type it holds; the table's address also names the type.
     struct Ops {
@@ -126,7 +135,8 @@ struct WingSlots {
     void restore_defaults() {
         for (WingSlot& slot : slots) slot.restore_defaults();
     }
-    // Every wing's state moved out (WingSlot::take_state) and moved back in (WingSlot::bring_back).
+    // Every wing's state moved out (WingSlot::take_state), moved back in (WingSlot::bring_back) or
+    // exchanged (WingSlot::exchange_states).
     [[nodiscard]] WingSlots take_states() {
         WingSlots out;
         for (std::size_t i = 0; i < kWingCount; ++i) out.slots[i] = slots[i].take_state();
@@ -134,6 +144,9 @@ struct WingSlots {
     }
     void bring_back(WingSlots& from) {
         for (std::size_t i = 0; i < kWingCount; ++i) slots[i].bring_back(from.slots[i]);
+    }
+    void exchange_states(WingSlots& other) {
+        for (std::size_t i = 0; i < kWingCount; ++i) slots[i].exchange_states(other.slots[i]);
     }
     std::array<WingSlot, kWingCount> slots;
 };

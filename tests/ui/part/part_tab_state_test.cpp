@@ -143,6 +143,14 @@ TEST_F(PartTabStateTest, WhatAPanelHoldsWhileTheTabTakesInADocumentStaysValid) {
     EXPECT_EQ(tree.filter_text, "") << "the new tab's tree";
     ASSERT_TRUE(switch_to_tab(state, 0));
     EXPECT_EQ(tree.filter_text, "Boss") << "the first tab's tree, back where it lay";
+
+    // The last tab closed from a panel: the tab's own state stays where it lay, now the new part's.
+    ASSERT_TRUE(close_tab_at(state, 1));
+    tab.equations_edit.globals["w"] = PendingText{"25", "10"};
+    close_active_session(state);
+    const auto taken_closed = std::make_unique<PartTabState>();
+    EXPECT_EQ(&tab, &part_tab_state(state.active_session()));
+    EXPECT_TRUE(tab.equations_edit.globals.empty());
 }
 
 TEST_F(PartTabStateTest, ForgettingTypedEquationsKeepsTheTabTheyBelongTo) {

@@ -79,6 +79,16 @@ TEST(WingSlot, TheLiveTabsStatesStayWhereTheyLieWhileTabsComeAndGo) {
     live.restore_defaults();
     EXPECT_EQ(&held, &live[Wing::Part].get<Kept>());
     EXPECT_EQ(held.draft, "default");
+
+    // Another session put in the tab's place: the states are exchanged, the live one staying put.
+    held.draft = "the closed session's";
+    WingSlots incoming;
+    incoming[Wing::Part].get<Kept>().draft = "the new session's";
+    live.exchange_states(incoming);
+    EXPECT_EQ(&held, &live[Wing::Part].get<Kept>());
+    EXPECT_EQ(held.draft, "the new session's");
+    EXPECT_EQ(std::as_const(incoming)[Wing::Part].get<Kept>().draft, "the closed session's");
+    EXPECT_EQ(&reader[Wing::Shell].get<Kept>(), shared_defaults);
 }
 
 TEST(WingSlotDeathTest, AWingReadingItsSlotAsAnotherTypeStops) {

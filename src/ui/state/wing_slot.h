@@ -132,9 +132,6 @@ private:
 struct WingSlots {
     WingSlot& operator[](Wing wing) { return slots[static_cast<std::size_t>(wing)]; }
     const WingSlot& operator[](Wing wing) const { return slots[static_cast<std::size_t>(wing)]; }
-    void restore_defaults() {
-        for (WingSlot& slot : slots) slot.restore_defaults();
-    }
     // Every wing's state moved out (WingSlot::take_state), moved back in (WingSlot::bring_back) or
     // exchanged (WingSlot::exchange_states).
     [[nodiscard]] WingSlots take_states() {

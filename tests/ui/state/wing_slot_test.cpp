@@ -76,7 +76,7 @@ TEST(WingSlot, TheLiveTabsStatesStayWhereTheyLieWhileTabsComeAndGo) {
     EXPECT_EQ(held.draft, "default") << "a tab that kept nothing brings back the defaults";
 
     held.draft = "typed again";
-    live.restore_defaults();
+    live[Wing::Part].restore_defaults();  // what taking a document in does to the part wing's slot
     EXPECT_EQ(&held, &live[Wing::Part].get<Kept>());
     EXPECT_EQ(held.draft, "default");
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <compare>
+#include <limits>
 #include <string_view>
 
 #include "cad_core/format.h"
@@ -173,16 +174,19 @@ constexpr double kTableEndOn = 0.999999;
 // top right of the paper, clear of everything the composed sheet draws; beside that content when
 // there is no room.
 Point2 hole_table_origin(const DrawingSheetPage& page, const HoleTable& table) {
+    // The table's box in sheet units: its columns and rows are laid out in paper millimetres.
+    const double s = effective_paper_scale(page);
     double width = 56;
     for (const HoleTableRow& row : table.rows) width = std::max(width, 56 + text_run_width(row.size, 2.0));
-    const double height = 15 + 5.0 * static_cast<double>(table.rows.empty() ? 0 : table.rows.size() - 1);
+    width /= s;
+    const double height = (15 + 5.0 * static_cast<double>(table.rows.empty() ? 0 : table.rows.size() - 1)) / s;
+    const double title_drop = 3 / s;
     PlacementArea area;
     std::optional<Point2> corner;
     // The table it replaces is not in its way.
     DrawingSheetPage without = page;
     without.hole_table.reset();
     if (auto composed = compose_sheet(without)) {
-        const double s = effective_paper_scale(page);
         const auto [paper_w, paper_h] = sheet_format_size_mm(page.format);
         area.region = SheetRect{0, 0, paper_w / s, paper_h / s};
         for (const Layer& layer : composed->layers)
@@ -190,16 +194,31 @@ Point2 hole_table_origin(const DrawingSheetPage& page, const HoleTable& table) {
                 if (auto box = entity_bounds(entity, s))
                     area.obstacles.push_back({box->min.x, box->min.y, box->max.x, box->max.y});
         const auto spots = free_positions(area, {}, width, height, Point2{area.region.max_x, area.region.max_y}, 0, 1);
-        if (!spots.empty()) return Point2{spots.front().x, spots.front().y + height - 3};
+        if (!spots.empty()) return Point2{spots.front().x, spots.front().y + height - title_drop};
         corner = sheet_max_corner(composed->layers);
     }
-    return corner ? Point2{corner->x + 20, corner->y} : Point2{0, height - 3};
+    return corner ? Point2{corner->x + 20 / s, corner->y} : Point2{0, height - title_drop};
+}
+
+// The part's lower-left corner as the view shows it, from the part's exact box: the least of its
+// corners along the view's horizontal and vertical. The view's own record of that corner is read
+// off the projected polylines, a few millionths off, which the table's six decimals would print.
+Point2 view_corner(const ShapeBounds& box, const StandardViewMapping& view) {
+    Point2 corner{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p{(i & 1) ? box.max[0] : box.min[0], (i & 2) ? box.max[1] : box.min[1],
+                     (i & 4) ? box.max[2] : box.min[2]};
+        corner.x = std::min(corner.x, dot(p, view.horizontal));
+        corner.y = std::min(corner.y, dot(p, view.vertical));
+    }
+    return corner;
 }
 
 }  // namespace
 
 std::expected<DrawingHoleTable, CadError> page_hole_table(const DrawingSheetPage& page, const Document& part,
-                                                          std::span<const HoleCalloutRequest> requests) {
+                                                          std::span<const HoleCalloutRequest> requests,
+                                                          const std::optional<ShapeBounds>& part_box) {
     if (!page.standard_views) return std::unexpected(CadError::other("hole table: the sheet has no standard views"));
     const std::vector<StandardViewMapping> mappings = standard_view_mappings(page.views, *page.standard_views);
     const auto end_on = [](const HoleCalloutRequest& r, const StandardViewMapping& m) {
@@ -224,14 +243,15 @@ std::expected<DrawingHoleTable, CadError> page_hole_table(const DrawingSheetPage
         const double off = 0.75 * request.radius * seen->scale + 1;
         tags.push_back({at.x + off, at.y + off});
     }
-    auto table = hole_table_rows(holes, 0, seen->model_min);
+    auto table = hole_table_rows(holes, 0, part_box ? view_corner(*part_box, *seen) : seen->model_min);
     if (!table) return std::unexpected(std::move(table.error()));
     for (std::size_t i = 0; i < tags.size(); ++i) table->rows[i].center = tags[i];
     const Point2 origin = hole_table_origin(page, *table);
     return DrawingHoleTable{std::move(*table), seen->view->id, origin};
 }
 
-std::expected<void, CadError> place_hole_table(DrawingSheet& sheet, const HoleTable& table, Point2 origin) {
+std::expected<void, CadError> place_hole_table(DrawingSheet& sheet, const HoleTable& table, Point2 origin,
+                                               double scale) {
     if (!finite(origin)) return std::unexpected(not_finite("hole table origin"));
     auto text = [](double x, double y, std::string value, double height) {
         return drawing_entity::Text{Point2{x, y}, std::move(value), height, 0.0, TextRole::Auto};
@@ -243,20 +263,23 @@ std::expected<void, CadError> place_hole_table(DrawingSheet& sheet, const HoleTa
             return std::unexpected(CadError::other("hole table: invalid row"));
         push_entity(layer, text(row.center.x, row.center.y, row.tag, 2.5));
     }
-    const double x = origin.x;
-    const double y = origin.y;
-    push_entity(layer, text(x, y, "HOLE TABLE", 3.0));
-    push_entity(layer, text(x, y - 6, "TAG", 2.0));
-    push_entity(layer, text(x + 16, y - 6, "X", 2.0));
-    push_entity(layer, text(x + 36, y - 6, "Y", 2.0));
-    push_entity(layer, text(x + 56, y - 6, "SIZE", 2.0));
+    // The offsets are paper millimetres, as the text heights are: on a sheet drawn at 1:2 the
+    // columns stand twice as far apart in sheet units, so that they print 16 and 20 mm apart and a
+    // six-decimal figure does not run into the next column.
+    const auto across = [&](double d) { return origin.x + d / scale; };
+    const auto down = [&](double d) { return origin.y - d / scale; };
+    push_entity(layer, text(origin.x, origin.y, "HOLE TABLE", 3.0));
+    push_entity(layer, text(across(0), down(6), "TAG", 2.0));
+    push_entity(layer, text(across(16), down(6), "X", 2.0));
+    push_entity(layer, text(across(36), down(6), "Y", 2.0));
+    push_entity(layer, text(across(56), down(6), "SIZE", 2.0));
     for (std::size_t j = 0; j < table.rows.size(); ++j) {
         const HoleTableRow& row = table.rows[j];
-        const double row_y = y - 12 - 5.0 * static_cast<double>(j);
-        push_entity(layer, text(x, row_y, row.tag, 2.0));
-        push_entity(layer, text(x + 16, row_y, hole_table_number_text(row.position.x), 2.0));
-        push_entity(layer, text(x + 36, row_y, hole_table_number_text(row.position.y), 2.0));
-        push_entity(layer, text(x + 56, row_y, row.size, 2.0));
+        const double row_y = down(12 + 5.0 * static_cast<double>(j));
+        push_entity(layer, text(across(0), row_y, row.tag, 2.0));
+        push_entity(layer, text(across(16), row_y, hole_table_number_text(row.position.x), 2.0));
+        push_entity(layer, text(across(36), row_y, hole_table_number_text(row.position.y), 2.0));
+        push_entity(layer, text(across(56), row_y, row.size, 2.0));
     }
     return {};
 }

@@ -15,6 +15,7 @@
 #include "document/feature_hole.h"
 #include "drawing/drawing_ir.h"
 #include "drawing/hole_feature_callouts.h"
+#include "geometry/kernel_values.h"
 
 namespace cad {
 
@@ -33,15 +34,19 @@ std::expected<HoleTable, CadError> hole_table_from_part(const Document& document
 // collect_hole_feature_callouts) that the first of the Top, Front and Right views to see any
 // sees end-on, in request order; each tagged beside its hole on that view, its X and Y along the
 // view's horizontal and vertical from the lower-left corner of the part as the view shows it,
-// its size the hole's specification text. Placed where the sheet has room for it (near its top
-// right corner), else beside what the sheet holds. Fails with "hole table: the sheet has no
-// standard views", "hole table: no view shows a hole end on" and the refusals of
+// its size the hole's specification text. The corner is taken from `part_box`, the part's exact
+// box, when there is one, else from the view's record of it. Placed where the sheet has room for
+// it (near its top right corner), else beside what the sheet holds. Fails with "hole table: the
+// sheet has no standard views", "hole table: no view shows a hole end on" and the refusals of
 // hole_table_rows.
 std::expected<DrawingHoleTable, CadError> page_hole_table(const DrawingSheetPage& page, const Document& part,
-                                                          std::span<const HoleCalloutRequest> requests);
+                                                          std::span<const HoleCalloutRequest> requests,
+                                                          const std::optional<ShapeBounds>& part_box);
 
-// Tags at the rows' centres, then the title at `origin` and the columns TAG, X, Y, SIZE below it.
-std::expected<void, CadError> place_hole_table(DrawingSheet& sheet, const HoleTable& table, Point2 origin);
+// Tags at the rows' centres, then the title at `origin` and the columns TAG, X, Y, SIZE below it,
+// their offsets paper millimetres at the sheet's paper scale `scale` (1 at 1:1, 0.5 at 1:2).
+std::expected<void, CadError> place_hole_table(DrawingSheet& sheet, const HoleTable& table, Point2 origin,
+                                               double scale);
 
 // "M6 THRU", "D7.000 BLIND", "M6 CBORE", "M6x1 TAP (DRILL D5.000)", "SLOT 6.000 x 20.000", ...
 std::string hole_kind_text(const HoleKind& kind);

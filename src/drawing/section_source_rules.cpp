@@ -32,12 +32,14 @@ bool history_has_active_sweep(const Document& part) {
     return false;
 }
 
-std::optional<std::pair<Vec3, Vec3>> placed_shapes_box(GeometryKernel& kernel, std::span<const PlacedShape> shapes) {
+std::optional<std::pair<Vec3, Vec3>> placed_shapes_box(GeometryKernel& kernel, std::span<const PlacedShape> shapes,
+                                                       BoxPrecision precision) {
     if (shapes.empty()) return std::nullopt;
     constexpr double kInf = std::numeric_limits<double>::infinity();
     Vec3 lo{kInf, kInf, kInf}, hi{-kInf, -kInf, -kInf};
     for (const PlacedShape& placed : shapes) {
-        const auto bounds = kernel.conservative_bounds(placed.shape);
+        const auto bounds = precision == BoxPrecision::Exact ? kernel.exact_bounds(placed.shape)
+                                                             : kernel.conservative_bounds(placed.shape);
         if (!bounds) return std::nullopt;
         for (int corner = 0; corner < 8; ++corner) {
             const Vec3 p{(corner & 1) ? bounds->max[0] : bounds->min[0], (corner & 2) ? bounds->max[1] : bounds->min[1],

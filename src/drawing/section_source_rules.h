@@ -4,6 +4,7 @@
 // box of the shapes it cuts, and which side of a cutting line a section placed to its right is
 // seen from. Pure functions, any thread; the kernel is asked only for bounds.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -24,9 +25,15 @@ bool usable_section_name(std::string_view name);
 // Whether an unsuppressed Sweep stands before the rollback bar of the part's history.
 bool history_has_active_sweep(const Document& part);
 
+// Which of the kernel's boxes a box of shapes is made of: the conservative one, cheap and a little
+// large, or the exact one a printed figure is read from.
+enum class BoxPrecision : std::uint8_t { Conservative, Exact };
+
 // The box (least and greatest corner) of the shapes, each moved where its placement puts it,
-// from the kernel's conservative bounds; none when a shape has no bounds or there is no shape.
-std::optional<std::pair<Vec3, Vec3>> placed_shapes_box(GeometryKernel& kernel, std::span<const PlacedShape> shapes);
+// from the kernel's boxes of the given precision; none when a shape has no bounds or there is no
+// shape.
+std::optional<std::pair<Vec3, Vec3>> placed_shapes_box(GeometryKernel& kernel, std::span<const PlacedShape> shapes,
+                                                       BoxPrecision precision = BoxPrecision::Conservative);
 
 // Where a section placed right of the sheet's content is seen from, as a click there would say:
 // a point a line's length off its middle on its right, or below a level line; the middle for a

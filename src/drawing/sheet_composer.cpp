@@ -89,7 +89,7 @@ std::expected<DrawingSheet, CadError> compose_sheet(const DrawingSheetPage& page
     }
 
     if (page.hole_table) {
-        if (auto table = place_hole_table(sheet, page.hole_table->table, page.hole_table->origin); !table)
+        if (auto table = place_hole_table(sheet, page.hole_table->table, page.hole_table->origin, s); !table)
             return std::unexpected(std::move(table.error()));
     }
 

@@ -14,7 +14,8 @@
 //   to date; it does, and the export then shows Ø12;
 // - Hole Table lists the plate's twenty holes, tagged on the Top view with their positions from
 //   its lower-left corner, in the file it is saved to and after that file is opened again, where
-//   Remove Hole Table takes it off and Undo puts it back.
+//   Remove Hole Table takes it off and Undo puts it back; on a sheet at 1:2 its columns print as
+//   far apart as at 1:1.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -197,11 +198,30 @@ std::vector<std::string> hole_table_texts(const DrawingSheetPage& page) {
     return texts;
 }
 
+// Where the header's TAG, X, Y and SIZE stand on the composed page, in sheet units.
+std::vector<double> hole_table_header_x(const DrawingSheetPage& page) {
+    std::vector<double> xs;
+    auto sheet = compose_sheet(page);
+    if (!sheet) return xs;
+    for (const Layer& layer : sheet->layers)
+        if (layer.name == "HOLE_TABLE")
+            for (const DrawingEntity& entity : layer.entities)
+                if (const auto* text = std::get_if<drawing_entity::Text>(&entity))
+                    if (xs.size() < 4 &&
+                        (text->value == "TAG" || text->value == "X" || text->value == "Y" || text->value == "SIZE"))
+                        xs.push_back(text->position.x);
+    return xs;
+}
+
 TEST_F(DrawingSheetTextsProgram, HoleTableListsThePlatesHolesThroughASaveAndReopen) {
     const fs::path part = test::saved_holed_plate(dir.path());
     fs::create_directory(dir / "start");
     START_PROGRAM(qa, dir, test::saved_block_part(dir / "start"));
     ASSERT_TRUE(new_drawing_of(qa, part));
+    // At 1:2, where the table's columns must still print 16 and 20 mm apart (a Legacy sheet
+    // calls its scale the PDF's).
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "PDF scale"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "1:2"}});
 
     const Json placed = ok(qa, "command", {{"name", "Hole Table"}});
     EXPECT_EQ(status_of(placed), "Placed a hole table of 20 holes tagged on TOP") << placed.dump(2);
@@ -234,6 +254,13 @@ TEST_F(DrawingSheetTextsProgram, HoleTableListsThePlatesHolesThroughASaveAndReop
     EXPECT_EQ(texts[20], "HOLE TABLE");
     EXPECT_EQ((std::vector<std::string>(texts.begin() + 21, texts.begin() + 29)),
               (std::vector<std::string>{"TAG", "X", "Y", "SIZE", "A1", "16", "13", "D10.000 THRU"}));
+    // The header's columns on paper: 16, 20 and 20 mm apart at the sheet's 1:2.
+    EXPECT_DOUBLE_EQ(page.pdf_options.scale, 0.5);
+    const std::vector<double> header = hole_table_header_x(page);
+    ASSERT_EQ(header.size(), 4u);
+    EXPECT_NEAR((header[1] - header[0]) * page.pdf_options.scale, 16, 1e-9);
+    EXPECT_NEAR((header[2] - header[1]) * page.pdf_options.scale, 20, 1e-9);
+    EXPECT_NEAR((header[3] - header[2]) * page.pdf_options.scale, 20, 1e-9);
 
     const Json sessions = ok(qa, "sessions");
     for (const Json& session : sessions["data"]["sessions"])

@@ -47,7 +47,7 @@ DrawingSheet render_page(const DrawingSheetPage& page, const HoleTable& holes) {
     EXPECT_TRUE(annotated) << annotated.error().to_string();
     const std::optional<Point2> corner = sheet_max_corner(sheet.layers);
     EXPECT_TRUE(corner);
-    EXPECT_TRUE(place_hole_table(sheet, holes, Point2{corner->x + 20, corner->y}));
+    EXPECT_TRUE(place_hole_table(sheet, holes, Point2{corner->x + 20, corner->y}, 1.0));
     return sheet;
 }
 

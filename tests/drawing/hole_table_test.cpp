@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/fixed_ids.h"
+#include "drawing/drawing_geometry.h"
 #include "drawing/drawing_ir_json.h"
 #include "drawing/hole_table.h"
 #include "json/io.h"
@@ -167,7 +168,7 @@ TEST(PlaceHoleTable, TagsAtHolesThenTitleHeaderAndRows) {
     HoleTable table;
     table.rows = {{"A1", "M6 THRU", {3, 4}, {-0.0000001, 12.5}}, {"A2", "D7.000 BLIND", {8, 9}, {-2.25, 1e-7}}};
     DrawingSheet sheet;
-    ASSERT_TRUE(place_hole_table(sheet, table, Point2{100, 50}));
+    ASSERT_TRUE(place_hole_table(sheet, table, Point2{100, 50}, 1.0));
     ASSERT_EQ(sheet.layers.size(), 1u);
     EXPECT_EQ(sheet.layers[0].name, "HOLE_TABLE");
     EXPECT_EQ(written(sheet.layers[0]), (std::vector<Written>{{"A1", 3, 4, 2.5},
@@ -187,8 +188,32 @@ TEST(PlaceHoleTable, TagsAtHolesThenTitleHeaderAndRows) {
                                                               {"D7.000 BLIND", 156, 33, 2}}));
 
     DrawingSheet empty;
-    ASSERT_TRUE(place_hole_table(empty, HoleTable{}, Point2{0, 0}));
+    ASSERT_TRUE(place_hole_table(empty, HoleTable{}, Point2{0, 0}, 1.0));
     EXPECT_EQ(empty.layers[0].entities.size(), 5u);
+}
+
+// On a sheet drawn at 1:2 the sheet's units are half a paper millimetre: the columns and rows stand
+// twice as far apart in them, so that they print where they print at 1:1 and a figure of six
+// decimals (13 mm of text) stays clear of the next column; the texts' heights and the tags at the
+// holes are paper sizes and places already.
+TEST(PlaceHoleTable, AtHalfScaleTheColumnsPrintAsFarApartAsAtFullScale) {
+    HoleTable table;
+    table.rows = {{"A1", "D10.000 THRU", {3, 4}, {140.000006, 19.999995}}};
+    DrawingSheet sheet;
+    ASSERT_TRUE(place_hole_table(sheet, table, Point2{100, 50}, 0.5));
+    EXPECT_EQ(written(sheet.layers[0]), (std::vector<Written>{{"A1", 3, 4, 2.5},
+                                                              {"HOLE TABLE", 100, 50, 3},
+                                                              {"TAG", 100, 38, 2},
+                                                              {"X", 132, 38, 2},
+                                                              {"Y", 172, 38, 2},
+                                                              {"SIZE", 212, 38, 2},
+                                                              {"A1", 100, 26, 2},
+                                                              {"140.000006", 132, 26, 2},
+                                                              {"19.999995", 172, 26, 2},
+                                                              {"D10.000 THRU", 212, 26, 2}}));
+    // The X figure's run (ten characters at 0.65 of its height) ends before the Y column starts,
+    // on paper: (172 - 132) * 0.5 = 20 mm against 13 mm.
+    EXPECT_LT(text_run_width("140.000006", 2.0), (172 - 132) * 0.5);
 }
 
 TEST(PlaceHoleTable, AFailingRowKeepsOnlyTheTagsBeforeIt) {
@@ -205,13 +230,13 @@ TEST(PlaceHoleTable, AFailingRowKeepsOnlyTheTagsBeforeIt) {
         HoleTable table;
         table.rows = {{"A1", "M6 THRU", {3, 4}, {0, 0}}, c.bad, {"A3", "M6 THRU", {5, 6}, {0, 0}}};
         DrawingSheet sheet;
-        auto placed = place_hole_table(sheet, table, Point2{0, 0});
+        auto placed = place_hole_table(sheet, table, Point2{0, 0}, 1.0);
         ASSERT_FALSE(placed);
         EXPECT_EQ(placed.error().text(), c.message);
         EXPECT_EQ(written(sheet.layers[0]), (std::vector<Written>{{"A1", 3, 4, 2.5}}));
     }
     DrawingSheet sheet;
-    auto placed = place_hole_table(sheet, HoleTable{}, Point2{kNaN, 0});
+    auto placed = place_hole_table(sheet, HoleTable{}, Point2{kNaN, 0}, 1.0);
     ASSERT_FALSE(placed);
     EXPECT_EQ(placed.error().text(), "hole table: hole table origin is not finite");
     EXPECT_TRUE(sheet.layers.empty());
@@ -224,7 +249,7 @@ TEST(PlaceHoleTable, APartsTableJoinsTheSheetsOwnHoleTableLayer) {
     DrawingSheet sheet;
     sheet.layers = {{"VISIBLE", {drawing_entity::Circle{{10, 20}, 3.3}}},
                     {"HOLE_TABLE", {drawing_entity::Text{{0, 0}, "B1", 2.5, 0, TextRole::Auto}}}};
-    ASSERT_TRUE(place_hole_table(sheet, *table, Point2{200, 100}));
+    ASSERT_TRUE(place_hole_table(sheet, *table, Point2{200, 100}, 1.0));
     ASSERT_EQ(sheet.layers.size(), 2u);
     EXPECT_EQ(sheet.layers[0].entities.size(), 1u);
     const std::vector<Written> texts = written(sheet.layers[1]);
@@ -236,7 +261,7 @@ TEST(PlaceHoleTable, APartsTableJoinsTheSheetsOwnHoleTableLayer) {
         std::vector<Written>(texts.end() - 4, texts.end()),
         (std::vector<Written>{{"A6", 200, 63, 2}, {"-14", 216, 63, 2}, {"-4", 236, 63, 2}, {"M6 CBORE", 256, 63, 2}}));
 
-    auto refused = place_hole_table(sheet, *table, Point2{kNaN, 0});
+    auto refused = place_hole_table(sheet, *table, Point2{kNaN, 0}, 1.0);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text(), "hole table: hole table origin is not finite");
 }
@@ -261,7 +286,7 @@ TEST(HoleTableJson, DescriptionsAreSoundAndRoundTrip) {
 
 TEST(PageHoleTable, APageWithoutStandardViewsHasNoViewToTagOn) {
     const HoleCalloutRequest hole{.text = "M6 THRU", .centre = {0, 0, 0}, .axis = {0, 0, -1}, .radius = 3.3};
-    auto refused = page_hole_table(DrawingSheetPage{}, Document{}, {&hole, 1});
+    auto refused = page_hole_table(DrawingSheetPage{}, Document{}, {&hole, 1}, std::nullopt);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().text(), "hole table: the sheet has no standard views");
 }

@@ -19,6 +19,7 @@
 #include "drawing/hole_feature_callouts.h"
 #include "drawing/hole_table.h"
 #include "drawing/new_model_drawing.h"
+#include "drawing/section_source_rules.h"
 #include "drawing/standard_drawing.h"
 #include "drawing/view_edit.h"
 #include "file_io/pdf_export.h"
@@ -104,6 +105,19 @@ void cmd_drawing_hole_callouts(DrawingContext state) {
     state.status_text = hole_callouts_command(drawing_mode_state(state.session), state.session.part, layout);
 }
 
+namespace {
+
+// The exact box of the part's visible bodies, where the tab holds them rebuilt: the corner the
+// table measures from is a figure it prints to six decimals.
+std::optional<ShapeBounds> exact_part_box(DrawingContext state) {
+    if (!state.services.kernel) return std::nullopt;
+    const auto box = placed_shapes_box(*state.services.kernel, visible_part_shapes(state.session), BoxPrecision::Exact);
+    if (!box) return std::nullopt;
+    return ShapeBounds{box->first, box->second};
+}
+
+}  // namespace
+
 void cmd_drawing_hole_table(DrawingContext state) {
     if (state.session.editor_mode != EditorMode::Drawing || !drawing_sheet_has_views(drawing_mode_state(state.session)))
         return;
@@ -122,7 +136,7 @@ void cmd_drawing_hole_table(DrawingContext state) {
         return;
     }
     DrawingModeState& mode = drawing_mode_state(state.session);
-    auto table = page_hole_table(mode.working, state.session.part, requests);
+    auto table = page_hole_table(mode.working, state.session.part, requests, exact_part_box(state));
     if (!table) {
         // The drawing model's refusals name their area; the command's prefix says it already.
         std::string why = table.error().to_string();

@@ -171,18 +171,24 @@ std::vector<std::size_t> reattach_candidates(std::span<const ViewEdge> edges, st
 
 namespace {
 
-// An end point may move only together with the vertex it shares: the old edges meeting it there,
-// already re-found by the first pass, must meet the new end point too.
-bool endpoint_keeps_neighbours(const DrawingView& a, const DrawingView& b, const EdgeMap& first_pass, std::size_t ai,
-                               Point2 p, Point2 q, bool other_close, double tol, double tol2) {
+// How one end of an old line stands against one end of a new line: whether the old edges meeting
+// it there, as the first pass re-found them, all meet the new end too, and whether there are any.
+struct EndFollow {
+    bool neighbours_meet = true;
+    bool has_neighbours = false;
+};
+
+EndFollow end_follow(const DrawingView& a, const DrawingView& b, const EdgeMap& first_pass, std::size_t ai, Point2 p,
+                     Point2 q, double tol2) {
     const std::vector<std::size_t> neighbours =
         reattach_candidates(a.edges, ai, a.edges[ai].visible, p, tol2, first_pass);
+    EndFollow out{true, !neighbours.empty()};
     for (const std::size_t j : neighbours) {
         const ViewEdge& e = b.edges[j];
         if (e.points.size() < 2 || !(dist(e.points.front(), q) <= tol2 || dist(e.points.back(), q) <= tol2))
-            return false;
+            out.neighbours_meet = false;
     }
-    return dist(p, q) <= tol || (!neighbours.empty() && other_close);
+    return out;
 }
 
 }  // namespace
@@ -192,15 +198,24 @@ bool edge_endpoints_match(const DrawingView& a, const DrawingView& b, const Edge
     const std::vector<Point2>& pa = a.edges[i].points;
     const std::vector<Point2>& pb = b.edges[j].points;
     if (pa.empty() || pb.empty()) return false;
-    const Point2 a0 = pa.front(), a1 = pa.back(), b0 = pb.front(), b1 = pb.back();
-    auto keeps = [&](Point2 p, Point2 q, bool other_close) {
-        return endpoint_keeps_neighbours(a, b, first_pass, i, p, q, other_close, tol, tol2);
+    // Each end either stays, or moves with the vertex it shares: the old edges meeting it there
+    // meet the new end. One end may move so while the other stays (the line grew, shrank or
+    // turned about it); both may when both are held so and the line keeps its direction (an end
+    // face of a part made wider: its edge moved across, between the two edges that grew to it).
+    const auto ends_match = [&](Point2 p0, Point2 q0, Point2 p1, Point2 q1) {
+        const EndFollow f0 = end_follow(a, b, first_pass, i, p0, q0, tol2);
+        const EndFollow f1 = end_follow(a, b, first_pass, i, p1, q1, tol2);
+        if (!f0.neighbours_meet || !f1.neighbours_meet) return false;
+        const bool stays0 = dist(p0, q0) <= tol, stays1 = dist(p1, q1) <= tol;
+        if (stays0 && stays1) return true;
+        if (stays0 || stays1) return (stays0 || f0.has_neighbours) && (stays1 || f1.has_neighbours);
+        if (!f0.has_neighbours || !f1.has_neighbours) return false;
+        const Point2 u{p1.x - p0.x, p1.y - p0.y}, v{q1.x - q0.x, q1.y - q0.y};
+        const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
+        return lu > 0 && lv > 0 && (u.x * v.x + u.y * v.y) >= 0.95 * lu * lv;
     };
-    if ((dist(a0, b0) <= tol || dist(a1, b1) <= tol) && keeps(a0, b0, dist(a1, b1) <= tol) &&
-        keeps(a1, b1, dist(a0, b0) <= tol))
-        return true;
-    return (dist(a0, b1) <= tol || dist(a1, b0) <= tol) && keeps(a0, b1, dist(a1, b0) <= tol) &&
-           keeps(a1, b0, dist(a0, b1) <= tol);
+    const Point2 a0 = pa.front(), a1 = pa.back(), b0 = pb.front(), b1 = pb.back();
+    return ends_match(a0, b0, a1, b1) || ends_match(a0, b1, a1, b0);
 }
 
 std::vector<std::optional<std::size_t>> match_edges_by_shape(const DrawingView& a, const DrawingView& b,

@@ -71,9 +71,10 @@ std::vector<std::uint64_t> present_ids(std::span<const std::optional<std::uint64
 std::vector<std::size_t> reattach_candidates(std::span<const ViewEdge> edges, std::size_t excluded, bool visible,
                                              Point2 anchor, double tolerance, const EdgeMap& table);
 
-// Whether old line i and new line j are one line that grew, shrank or turned about one end: each
-// end either stays within `tol`, or moves together with the old edges meeting it there (as the
-// first pass re-found them) while the other end stays.
+// Whether old line i and new line j are one line that grew, shrank, turned about one end or moved
+// across between its neighbours: each end either stays within `tol`, or moves together with the
+// old edges meeting it there (as the first pass re-found them); both ends move only along a line
+// of the same direction.
 bool edge_endpoints_match(const DrawingView& old_view, const DrawingView& new_view, const EdgeMap& first_pass,
                           std::size_t i, std::size_t j, double tol, double tol2);
 

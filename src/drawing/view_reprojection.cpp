@@ -188,11 +188,25 @@ std::expected<ViewRefresh, std::string> reproject_drawing_views(GeometryKernel& 
     return std::move(*refreshed);
 }
 
+std::size_t unresolved_items(const DrawingSheetPage& page) {
+    std::size_t count =
+        std::ranges::count_if(page.dimensions, [](const Dimension& d) { return d.unresolved.has_value(); });
+    for (const DrawingAnnotation& annotation : page.annotations.annotations) {
+        namespace a = drawing_annotation;
+        if (const auto* note = std::get_if<a::Note>(&annotation); note && note->leader_unresolved) ++count;
+        if (const auto* mark = std::get_if<a::CenterMark>(&annotation); mark && mark->unresolved) ++count;
+        if (const auto* line = std::get_if<a::Centerline>(&annotation); line && line->unresolved) ++count;
+    }
+    return count;
+}
+
+std::string lost_items_text(std::uint64_t count) {
+    if (count == 0) return {};
+    return fmt::format("; {} item{} could not be reattached (see the drawing panel)", count, count == 1 ? "" : "s");
+}
+
 std::string views_updated_report(const ViewRefresh& refresh) {
-    std::string text = "Views updated to match the model";
-    if (refresh.unresolved > 0)
-        text += fmt::format("; {} item{} could not be reattached (see the drawing panel)", refresh.unresolved,
-                            refresh.unresolved == 1 ? "" : "s");
+    std::string text = "Views updated to match the model" + lost_items_text(refresh.unresolved);
     if (!refresh.untouched.empty()) text += fmt::format("; kept as they were: {}", fmt::join(refresh.untouched, ", "));
     if (!refresh.moved.empty()) text += fmt::format("; moved to make room: {}", fmt::join(refresh.moved, ", "));
     return text;

@@ -42,6 +42,14 @@ struct ReprojectionSource {
 std::expected<ViewRefresh, std::string> reproject_drawing_views(GeometryKernel& kernel, const DrawingSheetPage& page,
                                                                 const ReprojectionSource& source, bool any_exploded);
 
+// The dimensions and annotations (note leaders, centre marks, centre lines) of the page that a
+// refresh left unresolved: each draws nothing until it is reattached or deleted.
+std::size_t unresolved_items(const DrawingSheetPage& page);
+
+// "; {n} item{s} could not be reattached (see the drawing panel)", or nothing for none: what a
+// refresh says of the items it lost, so that none goes from the sheet without a word.
+std::string lost_items_text(std::uint64_t count);
+
 // The status line after a successful refresh: "Views updated to match the model", then
 // "; {n} item{s} could not be reattached (see the drawing panel)", "; kept as they were:
 // {names}" and "; moved to make room: {names}" when there are any.

@@ -183,6 +183,20 @@ TEST(EdgeReassociation, ChangesAsOneTable) {
              v.edges[4] = edge(circle_points({34, 28}, 8.5, 32));
          },
          {0, 1, 2, 3, M{}}},
+        {"right end moved across as the plate grew 20 wider, between the edges that grew to it",
+         [](DrawingView& v) {
+             v.edges[0].points = {{0, 0}, {120, 0}};
+             v.edges[1].points = {{120, 0}, {120, 50}};
+             v.edges[2].points = {{120, 50}, {0, 50}};
+         },
+         {0, 1, 2, 3, 4}},
+        {"right end moved across but turned: not the same line",
+         [](DrawingView& v) {
+             v.edges[0].points = {{0, 0}, {120, 0}};
+             v.edges[1].points = {{120, 0}, {90, 50}};
+             v.edges[2].points = {{90, 50}, {0, 50}};
+         },
+         {0, M{}, 2, 3, 4}},
         {"reversed edge",
          [](DrawingView& v) { std::reverse(v.edges[3].points.begin(), v.edges[3].points.end()); },
          {0, 1, 2, 3, 4}},

@@ -318,18 +318,21 @@ std::expected<DrawingProjectionWork, std::string> saved_sheet_refresh(DrawingCon
         auto page = saved_part_reprojected_page(kernel, JobFeatureBuilder(builder), path, *current);
         if (!page) return projection_failure(std::move(page.error()));
         auto made = std::make_shared<DrawingSheetPage>(std::move(*page));
-        return DrawingProjectionFinish([made](DrawingContext app) -> ProjectionAnswer {
+        const std::size_t lost =
+            unresolved_items(*made) - std::min(unresolved_items(*made), unresolved_items(*current));
+        return DrawingProjectionFinish([made, lost](DrawingContext app) -> ProjectionAnswer {
             replace_active_sheet(drawing_mode_state(app.session), std::move(*made));
             drawing_mode_state(app.session).source_mode.reset();
             drawing_mode_state(app.session).live_source_link.reset();
-            return std::string();
+            return lost_items_text(lost);
         });
     };
 }
 
-// After the sheet came from the saved part: the part loaded behind the drawing.
-ProjectionAnswer saved_part_updated(AppState& state) {
-    const std::string status = "Views updated from the saved part";
+// After the sheet came from the saved part: the part loaded behind the drawing. `refreshed` is
+// what the refresh itself has to say (the items it could not reattach), empty when nothing.
+ProjectionAnswer saved_part_updated(AppState& state, const std::string& refreshed) {
+    const std::string status = "Views updated from the saved part" + refreshed;
     auto loaded = cmd_drawing_load_source_model(state);
     if (!loaded) return fmt::format("{}. {}", status, loaded.error());
     return fmt::format(
@@ -375,12 +378,12 @@ std::expected<std::string, std::string> refresh_drawing_from_saved_source(AppSta
     // outlives the projection.
     const ProjectionWrapScope then_load([&state](ProjectionAnswer refreshed) -> ProjectionAnswer {
         if (!refreshed) return refreshed;
-        return saved_part_updated(state);
+        return saved_part_updated(state, *refreshed);
     });
     ProjectionAnswer answer =
         run_drawing_projection(DrawingContext{state}, updating_views_text(ConstDrawingContext{state}), *work);
     if (!answer || pending_drawing_projection(state.active_session().id)) return answer;
-    return saved_part_updated(state);
+    return saved_part_updated(state, *answer);
 }
 
 // ---- the program's view commands ---------------------------------------------------------------

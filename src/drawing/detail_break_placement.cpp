@@ -8,6 +8,7 @@
 #include "drawing/drawing_layout.h"
 #include "drawing/view_broken.h"
 #include "drawing/view_detail.h"
+#include "drawing/view_labels.h"
 
 namespace cad {
 
@@ -15,10 +16,8 @@ namespace {
 
 // Detail labels use every letter: unlike section labels, I and O are not left out.
 std::optional<char> free_detail_letter(const DrawingSheetPage& page) {
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const std::string label = fmt::format("DETAIL {}", letter);
-        if (std::ranges::none_of(page.views, [&](const DrawingView& v) { return v.name == label; })) return letter;
-    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (!view_letter_in_use(page.views, letter)) return letter;
     return std::nullopt;
 }
 

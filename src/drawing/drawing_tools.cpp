@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cad_core/unicode.h"
+#include "drawing/view_labels.h"
 
 namespace cad {
 
@@ -93,15 +94,7 @@ std::string first_free_section_label(const SheetEditState& state) {
     const auto& views = state.working.views;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         if (letter == 'I' || letter == 'O') continue;
-        std::string label = fmt::format("SECTION {0}-{0}", letter);
-        bool taken = false;
-        for (const auto& view : views) {
-            if (view.name == label) {
-                taken = true;
-                break;
-            }
-        }
-        if (!taken) return label;
+        if (!view_letter_in_use(views, letter)) return fmt::format("SECTION {0}-{0}", letter);
     }
     return fmt::format("SECTION {}", views.size() + 1);
 }

@@ -12,6 +12,7 @@
 #include "drawing/dimension_text.h"
 #include "drawing/drawing_layout.h"
 #include "drawing/page_view_projection.h"
+#include "drawing/view_labels.h"
 
 namespace cad {
 
@@ -113,8 +114,7 @@ std::expected<std::vector<HlrPolyline>, std::string> project_view_beside_parent(
 std::string next_auxiliary_view_label(std::span<const DrawingView> views) {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         if (letter == 'I' || letter == 'O') continue;
-        const std::string label = fmt::format("VIEW {}", letter);
-        if (std::ranges::none_of(views, [&](const DrawingView& v) { return v.name == label; })) return label;
+        if (!view_letter_in_use(views, letter)) return fmt::format("VIEW {}", letter);
     }
     return fmt::format("VIEW {}", views.size() + 1);
 }

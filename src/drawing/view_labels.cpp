@@ -44,6 +44,15 @@ Layer* find_layer(DrawingSheet& sheet, std::string_view name) {
 
 }  // namespace
 
+bool view_letter_in_use(std::span<const DrawingView> views, char letter) {
+    const std::string detail = fmt::format("DETAIL {}", letter);
+    const std::string section = fmt::format("SECTION {}-", letter);
+    const std::string auxiliary = fmt::format("VIEW {}", letter);
+    return std::ranges::any_of(views, [&](const DrawingView& v) {
+        return v.name == detail || v.name.starts_with(section) || v.name == auxiliary;
+    });
+}
+
 char view_label_letter(std::string_view name) {
     std::string_view last;
     for (std::size_t i = 0; i < name.size();) {

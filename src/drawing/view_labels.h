@@ -18,6 +18,11 @@ namespace cad {
 // name; else 'A'.
 char view_label_letter(std::string_view name);
 
+// Whether a view of the sheet is already labelled with `letter`: a detail "DETAIL A", a section
+// "SECTION A-A" or an auxiliary view "VIEW A". The three kinds share the letters, so that a letter
+// on a parent view calls out one view only.
+bool view_letter_in_use(std::span<const DrawingView> views, char letter);
+
 // The factor as "n:d": the nearest fraction with a denominator up to 20, or "1:N" for a reduction
 // that such fractions cannot express (1:50, not 1:1).
 std::string approximate_scale_ratio(double scale);

@@ -146,6 +146,9 @@ TEST(DrawingTools, FirstFreeSectionLabel) {
     SheetEditState s = new_sheet();
     s.working.views = {view_named(1, "SECTION A-A"), view_named(2, "SECTION B-B")};
     EXPECT_EQ(first_free_section_label(s), "SECTION C-C");
+    // A detail's letter calls out its own view on the parent: a section skips it.
+    s.working.views.push_back(view_named(3, "DETAIL C"));
+    EXPECT_EQ(first_free_section_label(s), "SECTION D-D");
 
     s.working.views.clear();
     for (char c : std::string("ABCDEFGH")) s.working.views.push_back(view_named(c, fmt::format("SECTION {0}-{0}", c)));

@@ -54,6 +54,8 @@ TEST(NextAuxiliaryViewLabel, TheFirstFreeLetterThenTheCount) {
         << "I is left out";
     EXPECT_EQ(next_auxiliary_view_label(views_named({"VIEW A", "View B"})), "VIEW B") << "names compare exactly";
     EXPECT_EQ(next_auxiliary_view_label(views_named({"VIEW A", "VIEW  B", "VIEW B "})), "VIEW B");
+    EXPECT_EQ(next_auxiliary_view_label(views_named({"SECTION A-A", "DETAIL B", "Section C"})), "VIEW C")
+        << "a section's and a detail's letters are taken too";
 
     std::vector<DrawingView> all;
     ViewId id = 1;

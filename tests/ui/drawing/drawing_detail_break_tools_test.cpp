@@ -155,6 +155,8 @@ TEST(DrawingDetailTool, LabelIsTheFirstFreeLetterOfAllTwentySix) {
     for (char c = 'A'; c <= 'H'; ++c) a_to_h.push_back(fmt::format("DETAIL {}", c));
     EXPECT_EQ(shown(place_beside(a_to_h)), ok("Placed DETAIL I"));
     EXPECT_EQ(shown(place_beside({"Detail A", "DETAIL  A"})), ok("Placed DETAIL A"));
+    // A section's or an auxiliary view's letter names that view on its parent already.
+    EXPECT_EQ(shown(place_beside({"SECTION A-A", "VIEW B", "SECTION 3"})), ok("Placed DETAIL C"));
 
     std::vector<std::string> all;
     for (char c = 'A'; c <= 'Z'; ++c) all.push_back(fmt::format("DETAIL {}", c));

@@ -20,6 +20,8 @@ constexpr double kCalloutClearance = 3.0;
 constexpr int kFirstDistance = 6;
 constexpr int kLastDistance = 90;
 constexpr double kDiagonalOvershoot = 5.0;
+// How many 1 mm steps a callout that fell back to the diagonal may go on past other callouts.
+constexpr int kDiagonalCrowdSteps = 2000;
 
 constexpr int kSlotHalvings = 48;
 constexpr double kParallel = 1e-12;
@@ -74,8 +76,9 @@ bool is_clear(Point2 anchor, Point2 position, const SheetBox& box, std::span<con
               std::span<const SheetBox> other_views, std::span<const SheetBox> placed_text_boxes,
               std::span<const SheetSegment> placed_leaders, double clearance) {
     if (edges_meet_box(own_edges, box)) return false;
+    // Neither the text nor its leader crosses another view.
     for (const SheetBox& view : other_views)
-        if (boxes_overlap(view, box)) return false;
+        if (boxes_overlap(view, box) || segment_meets_box(anchor, position, view)) return false;
     for (const SheetBox& text : placed_text_boxes) {
         if (boxes_overlap(grown(text, clearance), box)) return false;
         if (segment_meets_box(anchor, position, text)) return false;
@@ -226,6 +229,16 @@ void place_callouts_clear_of_geometry(std::span<const HoleCalloutCandidate> cand
         if (!chosen) {
             const double t = hole_exit_distance(hole, kDirections[0]);
             chosen = place_hole_callout_on_diagonal(view.edges, hole.center, t, hole.source.callout_text, s);
+            // Its own view's edges may be under it there, but never another callout: on along the
+            // diagonal until it clears every callout and leader placed before it.
+            const auto crowded = [&](Point2 q) {
+                const SheetBox box{{q.x - kTextMargin / s, q.y - kTextMargin / s},
+                                   {q.x + width + kTextMargin / s, q.y + height + kTextMargin / s}};
+                return !is_clear(chosen->anchor, q, box, {}, {}, placed_text_boxes, placed_leaders,
+                                 kCalloutClearance / s);
+            };
+            for (int k = 0; k < kDiagonalCrowdSteps && crowded(chosen->position); ++k)
+                chosen->position = along(chosen->position, 1 / s, kDirections[0]);
         }
 
         const Point2 a = chosen->anchor;

@@ -80,7 +80,9 @@ CalloutLeader place_hole_callout_on_diagonal(std::span<const ViewEdge> edges, Po
 // put at the first of the distances 6/s to 90/s (steps of 1/s), trying up-right, right and
 // down-right at each distance, whose text box (grown by 0.5/s) touches no edge of its view, no box
 // of another sheet view, no placed text box grown by 3/s and no placed leader, and whose leader
-// touches no placed text box; when none is free it goes on the diagonal. Each placed text box
+// touches no placed text box and no box of another sheet view; when none is free it goes on the
+// diagonal, further along it (in steps of 1/s) while it would meet a placed callout or leader
+// there. Each placed text box
 // (without its margin) and leader is appended to the obstacle lists, so later candidates keep
 // clear of it; `placed_leaders` may start with segments already taken on the sheet.
 // `candidate_views[c.view_index]` is the candidate's view and must exist; the other views are

@@ -6,7 +6,9 @@
 //   distance before the distance grows, the own view's box no obstacle but its edges, other
 //   views' boxes with non-finite points left out, the 3.5/s clearance from an earlier callout
 //   (exactly 3.5/s allowed), the earlier leader and a leader through a placed box refused, and a
-//   hole boxed in on every side falling back to the diagonal and still becoming an obstacle.
+//   hole boxed in on every side falling back to the diagonal and still becoming an obstacle; a
+//   leader that would cross another view refused though its text is clear of it, and two holes
+//   boxed in alike whose diagonal callouts stand apart.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "drawing/drawing_geometry.h"
+#include "drawing/drawing_layout.h"
 #include "drawing/hole_callout_placement.h"
 #include "support/fixed_ids.h"
 #include "support/special_values.h"
@@ -290,6 +293,20 @@ TEST(HoleCalloutPlacement, LeadersAreObstaclesBothWays) {
     expect_near(place({round_hole(c, r, s)}, {view_of(1, {})}, s).position(0), q, "unobstructed");
 }
 
+TEST(HoleCalloutPlacement, ALeaderAcrossAnotherViewIsRefused) {
+    const Point2 c{0, 0};
+    const double r = 1;
+    const Point2 first = along(c, r + 6, {k45, k45});
+    // A small view lying across the first probe's leader, below and left of its text.
+    const Point2 mid = along(c, r + 3, {k45, k45});
+    const DrawingView other = view_of(2, {edge({{mid.x - 0.5, mid.y - 0.5}, {mid.x + 0.5, mid.y + 0.5}})});
+    const Placed run = place({round_hole(c, r, 1)}, {view_of(1, {}), other}, 1);
+    EXPECT_FALSE(std::abs(run.position(0).x - first.x) < 1e-9 && std::abs(run.position(0).y - first.y) < 1e-9);
+    const auto box = view_extents(other);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(segment_meets_box(run.anchor(0), run.position(0), *box));
+}
+
 TEST(HoleCalloutPlacement, BoxedInOnEverySideFallsBackToTheDiagonal) {
     // Squares around the hole one unit apart, out past 90 on paper: every text box meets one.
     const Point2 c{0, 0};
@@ -311,6 +328,15 @@ TEST(HoleCalloutPlacement, BoxedInOnEverySideFallsBackToTheDiagonal) {
     EXPECT_EQ(run.boxes[0].min, run.position(0));
     EXPECT_EQ(run.leaders[0], (SheetSegment{run.anchor(0), run.position(0)}));
     expect_near(run.position(1), along(along(later.center, r, {k45, k45}), 6, {k45, k45}), "later");
+
+    // A second hole boxed in alike just beside the first: its diagonal callout goes on past the
+    // first one's text and leader rather than over them.
+    const Placed pair = place({round_hole(c, r, 1), round_hole({0.5, 0}, r, 1)}, {view_of(1, squares)}, 1);
+    ASSERT_EQ(pair.boxes.size(), 2u);
+    const SheetBox& a = pair.boxes[0];
+    const SheetBox& b = pair.boxes[1];
+    EXPECT_FALSE(boxes_overlap({{a.min.x - 3, a.min.y - 3}, {a.max.x + 3, a.max.y + 3}}, b));
+    EXPECT_FALSE(segment_meets_box(pair.anchor(0), pair.position(0), b));
 }
 
 }  // namespace

@@ -41,6 +41,13 @@ std::string format_trimmed(double value, int decimals) {
     return s;
 }
 
+std::string format_significant(double value, int digits) {
+    if (!std::isfinite(value) || value == 0) return format_trimmed(value, 0);
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::abs(value))));
+    // Past about 17 significant digits a double has nothing more to print.
+    return format_trimmed(value, std::clamp(std::max(digits, 1) - 1 - magnitude, 0, 340));
+}
+
 std::string format_number_trimmed(double value, int decimals) {
     if (!std::isfinite(value)) return {};
     std::string s = format_trimmed(value, decimals);

@@ -20,6 +20,11 @@ std::string format_fixed(double value, int decimals);
 // formatter behind every length field's text.
 std::string format_trimmed(double value, int decimals);
 
+// `digits` significant digits (at least 1), then trimmed as format_trimmed does; never an
+// exponent, whatever the magnitude: 0.000001234 with 4 digits is "0.000001234", 2 is "2", 12345
+// is "12345". What a drag field of a ratio shows, a text its own reader takes back.
+std::string format_significant(double value, int digits);
+
 // A measured value as text: like format_trimmed, but a value that is not finite gives the empty
 // text and a lone "-0" reads "0".
 std::string format_number_trimmed(double value, int decimals);

@@ -48,6 +48,18 @@ TEST(FormatNumber, FixedDecimalsAndPlaceholders) {
     EXPECT_EQ(fmt::format("{}", num(5e-7)), "0.0000005");
 }
 
+TEST(FormatNumber, SignificantDigitsWithoutExponent) {
+    struct Case {
+        double value;
+        int digits;
+        const char* text;
+    };
+    for (const Case c : {Case{0.000001, 4, "0.000001"}, Case{0.000001234567, 4, "0.000001235"}, Case{2, 4, "2"},
+                         Case{0.5, 4, "0.5"}, Case{12345.678, 4, "12346"}, Case{-1.26e-7, 2, "-0.00000013"},
+                         Case{0, 4, "0"}, Case{1e20, 4, "100000000000000000000"}})
+        EXPECT_EQ(format_significant(c.value, c.digits), c.text) << c.value;
+}
+
 TEST(GroupedCount, ThousandsByCommas) {
     EXPECT_EQ(grouped_count(0), "0");
     EXPECT_EQ(grouped_count(999), "999");

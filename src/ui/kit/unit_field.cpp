@@ -25,6 +25,13 @@ struct FieldLook {
     std::string (*shown)(double) = nullptr;
 };
 
+// Text shown as it is by a printf-style format: every '%' doubled.
+std::string escaped_format_text(std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '%' ? std::string("%%") : std::string(1, c);
+    return out;
+}
+
 std::string edit_text_of(double value, const FieldLook& look) {
     if (look.shown) return look.shown(value);
     switch (look.rule.quantity) {
@@ -153,10 +160,13 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         // A length is dragged as it is shown, in the display unit; its speed is per shown unit.
         const double factor = look.rule.quantity == TypedQuantity::Length ? mm_per_unit(look.rule.units) : 1.0;
         double dragged = value / factor;
-        std::string format = look.rule.quantity == TypedQuantity::Count   ? "%.0f"
-                             : look.rule.quantity == TypedQuantity::Ratio ? "%.4g"
-                                                                          : "%.3f";
-        for (char c : look.suffix) format += c == '%' ? std::string("%%") : std::string(1, c);
+        // A ratio is shown to four significant digits as the text it reads back from, never in
+        // the exponent form ("1e-06") that typing refuses: the number goes in as literal text.
+        std::string format = look.rule.quantity == TypedQuantity::Count ? "%.0f"
+                             : look.rule.quantity == TypedQuantity::Ratio
+                                 ? escaped_format_text(format_significant(value, 4))
+                                 : "%.3f";
+        format += escaped_format_text(look.suffix);
         const double lo = look.rule.lo / factor;
         const double hi = look.rule.hi / factor;
         // The toolkit clamps only a proper range; the field clamps every drag itself.

@@ -88,11 +88,14 @@ std::optional<CommandUnavailable> three_views_unavailable(ConstDrawingContext c)
         in_drawing(c.session) ? "Standard 3 View fills an empty sheet: use Add Sheet first" : kOpenSheetFirst,
         *blocker};
 }
-// Drawing mode on a drawing that has a recorded source but no live model.
+// Drawing mode on a drawing that has a recorded source but no live model. A sheet that records no
+// source says so, as the command itself does, rather than that its source is loaded: the
+// command's refusal fits that case and the availability gate is what the user reads first.
 std::optional<std::string_view> source_not_loadable(const DocumentSession& s) {
-    const bool snapshot = !drawing_mode_state(s).source_mode && drawing_mode_state(s).working.source.has_value();
-    if (in_drawing(s) && snapshot) return std::nullopt;
-    return in_drawing(s) ? "This sheet's source model is already loaded" : "Open a reopened drawing sheet first";
+    if (!in_drawing(s)) return "Open a reopened drawing sheet first";
+    if (drawing_mode_state(s).source_mode) return "This sheet's source model is already loaded";
+    if (!drawing_mode_state(s).working.source) return kNoRecordedSheetSource;
+    return std::nullopt;
 }
 
 // Projected and Auxiliary views need a live source, views of the current projection and a view to

@@ -304,11 +304,7 @@ std::expected<std::string, std::string> cmd_drawing_load_source_model(AppState& 
         return std::unexpected(std::string(kOpenDrawingFirst));
     const DrawingModeState& mode = drawing_mode_state(state.active_session());
     if (mode.source_mode) return std::unexpected(std::string("This drawing already uses its live source model."));
-    if (!mode.working.source) {
-        return std::unexpected(std::string(
-            "This sheet has no recorded source model. Create a new drawing from the saved part or assembly to add "
-            "cuts."));
-    }
+    if (!mode.working.source) return std::unexpected(std::string(kNoRecordedSheetSource));
     if (!mode.drawing_file_path)
         return std::unexpected(std::string("Save the drawing before loading its source model."));
 

@@ -26,6 +26,10 @@ struct DocumentSession;
 
 // A sheet whose standard views were projected by the older mirrored convention takes no new
 // projected or auxiliary view until it is re-projected.
+// Load source model on a sheet that never recorded where it came from: the command's own refusal
+// and its unavailable reason alike.
+inline constexpr std::string_view kNoRecordedSheetSource =
+    "This sheet has no recorded source model. Create a new drawing from the saved part or assembly to add cuts.";
 inline constexpr std::string_view kOlderProjectionRefusal =
     "This sheet's views were projected by an older version (Top and Right mirrored, Front and Isometric seen from "
     "the back). Use Refresh part on this sheet, or Refresh part to new sheet, to re-project it before adding views.";

@@ -354,6 +354,9 @@ Parsed parse_close_session(std::string_view verb, const JsonValue& args) {
 Parsed parse_export(std::string_view verb, const JsonValue& args) {
     auto format = qa_required_string_arg(verb, args, "format");
     if (!format) return failed(format);
+    // The test mode's verb list names step, stl, dxf, pdf and flat_pattern_dxf. glb and
+    // step_assembly are the program's own additions: the assembly exports have no other way in
+    // without a file dialog, and their window tests drive them through here.
     static constexpr std::pair<std::string_view, QaExportFormat> kFormats[] = {
         {"step", QaExportFormat::Step},
         {"stl", QaExportFormat::Stl},

@@ -4,12 +4,15 @@
 // reference was picked on the result of the feature before it, through the part harness, so it
 // carries the hint a pick in the window records.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cad_core/ids.h"
 #include "document/document.h"
+#include "geometry/kernel_values.h"
 
 namespace cad::test {
 
@@ -32,10 +35,27 @@ struct WalkedValue {
     std::function<bool(FeatureDef&, double)> set{};
 };
 
+// A face or edge the part's maker picked, told as the maker would tell it again on the part as it
+// is after any edit the walk makes ("the boss's top rim", not "the circle at z 15"): the part made
+// anew (model_twins_test.cpp) picks it again, at the same place in its history, with `locate`.
+struct WalkedPick {
+    // The reference lives in a feature's face and edge lists (`feature`, the `slot`th reference
+    // in for_each_face_edge_ref's order) or is the face a sketch lies on (`sketch`).
+    FeatureId feature{};
+    SketchId sketch{};
+    std::size_t slot = 0;
+    // The feature whose result the maker picked it on.
+    FeatureId on{};
+    TopoKind kind = TopoKind::Edge;
+    // The element on a result, none when the result has no such element.
+    std::function<std::optional<std::uint32_t>(const TopologyDescription&)> locate{};
+};
+
 struct WalkedPart {
     std::string name;
     Document part;
     std::vector<WalkedValue> values;
+    std::vector<WalkedPick> picks{};
 };
 
 // A 120 x 80 x 10 plate (Extrude1) with rounded corners (Fillet1 r8), four Ø10 through holes

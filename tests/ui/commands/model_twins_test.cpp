@@ -689,6 +689,8 @@ INSTANTIATE_TEST_SUITE_P(Shaft2, ModelTwins, ::testing::Values(WalkCase{cad::tes
 INSTANTIATE_TEST_SUITE_P(Sheet1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 10, 10}));
 INSTANTIATE_TEST_SUITE_P(Sheet2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 11, 10}));
 INSTANTIATE_TEST_SUITE_P(Sheet3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 12, 10}));
+INSTANTIATE_TEST_SUITE_P(Box1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_box, 13, 12}));
+INSTANTIATE_TEST_SUITE_P(Box2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_box, 14, 12}));
 
 }  // namespace
 }  // namespace cad::ui

@@ -8,6 +8,7 @@
 #include "features/part_harness.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "support/block_feature.h"
 #include "support/sheet_part.h"
 
 namespace cad::test {
@@ -410,6 +411,56 @@ WalkedPart walked_sheet() {
         field_of<Hem>(hem, "Hem1 length", {6, 10}, [](Hem& h, double v) { h.length_mm = v; }),
         field_of<Hem>(hem, "Hem1 gap", {0.5, 1, 2}, [](Hem& h, double v) { h.gap_mm = v; }),
         WalkedValue{.kind = WalkedValue::Kind::SheetThickness, .label = "sheet thickness", .values = {1.5, 2, 2.5, 8}},
+    };
+    return out;
+}
+
+WalkedPart walked_box() {
+    WalkedPart out{"box", new_part_document("Box"), {}};
+    Document& part = out.part;
+    const FeatureId block = add_named_block(part, "Extrude1", {-40, -30}, {40, 30}, 8);
+    const FeatureId draft = insert_feature_node(part, "Draft1",
+                                                Draft{.faces = {face_hint(block, {0, 30, 4}, {0, 1, 0}, 640)},
+                                                      .pull_direction = {0, 0, 1},
+                                                      .angle = 80 * std::numbers::pi / 180,
+                                                      .neutral_plane_origin = {0, 0, 0},
+                                                      .neutral_plane_normal = {0, 0, 1},
+                                                      .neutral_plane = std::nullopt});
+    const FeatureId shell = insert_feature_node(
+        part, "Shell1",
+        Shell{.faces = {face_hint(block, {0, 0, 8}, {0, 0, 1}, 4800)}, .thickness = 2, .outward = false});
+    const FeatureId fillet =
+        insert_feature_node(part, "Fillet1", Fillet{.edges = {edge_hint(block, {40, -30, 4}, 8)}, .radius = 3});
+    const FeatureId chamfer =
+        insert_feature_node(part, "Chamfer1", Chamfer{.edges = {edge_hint(block, {0, -30, 0}, 80)}, .distance = 1});
+    out.picks = {
+        WalkedPick{.feature = draft,
+                   .sketch = {},
+                   .slot = 0,
+                   .on = block,
+                   .kind = TopoKind::Face,
+                   .locate = face_at({0, 1, 0}, 30)},
+        WalkedPick{.feature = shell,
+                   .sketch = {},
+                   .slot = 0,
+                   .on = block,
+                   .kind = TopoKind::Face,
+                   .locate = outermost_face({0, 0, 1})},
+        edge_pick(fillet, 0, block, vertical_at({40, -30})),
+        edge_pick(chamfer, 0, block,
+                  line_along(
+                      {1, 0, 0}, [](const Vec3& p) { return at_y(p, -30); }, false)),
+    };
+    // A taller box leaves the 80° draft of the back face no room (its taper crosses the front
+    // beyond 10.6 high); a shallower one leaves the shell no room for its floor.
+    out.values = {
+        field_of<ExtrudeBoss>(block, "Extrude1 depth", {1.5, 8, 12, 20},
+                              [](ExtrudeBoss& e, double v) { e.distance = v; }),
+        field_of<Draft>(draft, "Draft1 angle", {5, 80},
+                        [](Draft& d, double v) { d.angle = v * std::numbers::pi / 180; }),
+        field_of<Shell>(shell, "Shell1 thickness", {1, 2, 3}, [](Shell& s, double v) { s.thickness = v; }),
+        field_of<Fillet>(fillet, "Fillet1 radius", {2, 3, 5}, [](Fillet& f, double v) { f.radius = v; }),
+        field_of<Chamfer>(chamfer, "Chamfer1 distance", {0.5, 1, 2}, [](Chamfer& c, double v) { c.distance = v; }),
     };
     return out;
 }

@@ -82,4 +82,10 @@ WalkedPart walked_shaft();
 // left edge (Hem1) and four Ø4 holes cut through it (Holes).
 WalkedPart walked_sheet();
 
+// An 80 x 60 x 8 box (Extrude1) whose back face is drafted 80° about its bottom edge (Draft1),
+// shelled 2 thick with its top face open (Shell1), its front right vertical edge rounded (Fillet1
+// r3) and its bottom front edge chamfered (Chamfer1 1): the draft fails on a taller box, the shell
+// on a shallower one, and neither the round nor the chamfer reads what either made.
+WalkedPart walked_box();
+
 }  // namespace cad::test

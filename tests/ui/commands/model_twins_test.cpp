@@ -512,6 +512,9 @@ private:
         std::string out;
         const auto& bodies = live_->active_session().rebuild_result().bodies;
         for (std::size_t i = 0; i < bodies.size(); ++i) {
+            // A helix is a curve, the one body of the walked parts that is meant to be no solid.
+            const FeatureNode* maker = find_feature(part(), FeatureId(bodies[i].body.bytes()));
+            if (maker && std::holds_alternative<Helix>(maker->def)) continue;
             const std::vector<std::string> faults = cad::test::solid_body_faults(live_->kernel(), bodies[i].shape);
             if (!faults.empty()) out += fmt::format("  body {}: {}\n", i + 1, fmt::join(faults, ", "));
         }
@@ -691,6 +694,7 @@ INSTANTIATE_TEST_SUITE_P(Sheet2, ModelTwins, ::testing::Values(WalkCase{cad::tes
 INSTANTIATE_TEST_SUITE_P(Sheet3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 12, 10}));
 INSTANTIATE_TEST_SUITE_P(Box1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_box, 13, 12}));
 INSTANTIATE_TEST_SUITE_P(Box2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_box, 14, 12}));
+INSTANTIATE_TEST_SUITE_P(Coil1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_coil, 15, 10}));
 
 }  // namespace
 }  // namespace cad::ui

@@ -465,4 +465,33 @@ WalkedPart walked_box() {
     return out;
 }
 
+WalkedPart walked_coil() {
+    WalkedPart out{"coil", new_part_document("Coil"), {}};
+    Document& part = out.part;
+    const FeatureId plate = add_named_block(part, "Extrude1", {-30, -30}, {30, 30}, 4);
+    const FeatureId helix = insert_feature_node(
+        part, "Helix1",
+        Helix{.plane = RefPlane::XY, .radius = 15, .pitch = 10, .revolutions = 3, .handedness = Handedness::Right});
+    sketch::Sketch ring = sketch::new_sketch();
+    sketch::add_entity(ring, sketch::Entity{.geo = sketch::Circle{{15, 0}, 3}});
+    const SketchId profile = add_sketch(
+        part, SketchNode{.name = "Sketch2", .sketch = std::move(ring), .plane = plane_ref::Reference{RefPlane::XZ}});
+    insert_feature_node(
+        part, "Sweep1",
+        Sweep{.profile_sketch = profile, .path_sketch = std::nullopt, .helix_path = helix, .merge_result = true});
+    const FeatureId holes = add_hole_grid(part, 2, {20, -25}, 2, "Cut1");
+    // Picked on the part as the holes leave it, as a pick in the window is.
+    const FeatureId fillet =
+        insert_feature_node(part, "Fillet1", Fillet{.edges = {edge_hint(holes, {-30, -30, 2}, 4)}, .radius = 2});
+    out.picks = {edge_pick(fillet, 0, holes, vertical_at({-30, -30}))};
+    // Tighter than the Ø6 profile (pitch 4), the coil's turns run into each other.
+    out.values = {
+        field_of<Helix>(helix, "Helix1 pitch", {4, 8, 10}, [](Helix& h, double v) { h.pitch = v; }),
+        field_of<Helix>(helix, "Helix1 revolutions", {2, 3}, [](Helix& h, double v) { h.revolutions = v; }),
+        field_of<ExtrudeBoss>(plate, "Extrude1 depth", {4, 8}, [](ExtrudeBoss& e, double v) { e.distance = v; }),
+        field_of<Fillet>(fillet, "Fillet1 radius", {1, 2}, [](Fillet& f, double v) { f.radius = v; }),
+    };
+    return out;
+}
+
 }  // namespace cad::test

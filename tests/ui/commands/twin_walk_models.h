@@ -88,4 +88,10 @@ WalkedPart walked_sheet();
 // on a shallower one, and neither the round nor the chamfer reads what either made.
 WalkedPart walked_box();
 
+// A 60 x 60 x 4 plate (Extrude1) with a coil swept along a helix r15, pitch 10, three turns on the
+// top plane (Helix1, Sweep1: a Ø6 ring on the front plane, merged), two Ø4 holes through the plate
+// (Cut1) and a round r2 on its vertical edge at (-30, -30) (Fillet1): a tighter helix runs the
+// coil's turns into each other, and neither the holes nor the round read what the coil made.
+WalkedPart walked_coil();
+
 }  // namespace cad::test

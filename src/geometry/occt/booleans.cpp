@@ -440,6 +440,7 @@ std::shared_ptr<const CompactTwin> boolean_twin(OcctKernel::Impl& impl, ShapeHan
         facts.twin_tried = true;
         if (mapped(body, TopAbs_FACE).Extent() >= kTwinFaces) {
             try {
+                OCC_CATCH_SIGNALS
                 facts.twin = make_twin(body);
             } catch (const Standard_Failure&) {
                 facts.twin = nullptr;  // the body itself, as before
@@ -645,6 +646,7 @@ KernelResult<std::optional<BooleanOutcome>> occt_boolean_many(OcctKernel& kernel
             short_tools.reserve(plugs->size());
             for (const TopoDS_Shape& plug : *plugs) short_tools.push_back(&plug);
             try {
+                OCC_CATCH_SIGNALS
                 auto cut = run_algorithm_many<BRepAlgoAPI_Cut>(body, short_tools, label, figures,
                                                                kept_inverted(impl, body_handle, body));
                 if (cut || cut.error() == KernelError::stopped()) return cut;
@@ -812,6 +814,7 @@ std::vector<KernelResult<std::optional<ShapeHandle>>> OcctKernel::intersect_soli
     parallel_items(work.size(), [&](std::size_t k) {
         const std::size_t i = work[k];
         try {
+            OCC_CATCH_SIGNALS
             commons[i] = solid_common(inputs[i].first, inputs[i].second);
         } catch (const std::bad_alloc&) {
             commons[i] = std::unexpected(KernelError::step_failed("boolean intersect"));

@@ -67,6 +67,7 @@ ShapeHistory draft_history(const TopoDS_Shape& body, const TopoDS_Shape& result,
             for (const TopoDS_Shape& s : builder.Modified(x)) add(s);
             if (list.empty()) {
                 try {
+                    OCC_CATCH_SIGNALS
                     add(builder.ModifiedShape(x));
                 } catch (const Standard_Failure&) {
                     // No image recorded: the element is looked for as itself below.

@@ -40,6 +40,7 @@ std::string failure_text(const Standard_Failure& failure) {
 
 std::expected<ShapeDistance, std::string> min_distance_with_points(const TopoDS_Shape& a, const TopoDS_Shape& b) {
     try {
+        OCC_CATCH_SIGNALS
         BRepExtrema_DistShapeShape extrema(a, b);
         if (!extrema.IsDone() || extrema.NbSolution() <= 0) {
             return std::unexpected(std::string("minimum distance computation failed"));
@@ -54,6 +55,7 @@ std::expected<std::uint64_t, std::string> count_points_inside_solid(const TopoDS
                                                                     const std::vector<double>& values,
                                                                     double tolerance) {
     try {
+        OCC_CATCH_SIGNALS
         BRepClass3d_SolidClassifier classifier;
         classifier.Load(solid);
         std::uint64_t inside = 0;

@@ -75,7 +75,7 @@ std::expected<const TopoDS_Shape*, KernelError> StoreView::get(ShapeHandle handl
     return &it->second;
 }
 
-OcctKernel::OcctKernel() : impl_(std::make_unique<Impl>()) {}
+OcctKernel::OcctKernel() : impl_(std::make_unique<Impl>()) { install_kernel_fault_handlers(); }
 
 // No other holder remains when the kernel goes away, so the shapes are freed without locks.
 OcctKernel::~OcctKernel() = default;

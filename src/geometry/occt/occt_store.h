@@ -26,6 +26,7 @@
 #include "geometry/occt/build_steps.h"
 #include "geometry/occt/job_progress.h"
 #include "geometry/occt/occt_kernel.h"
+#include "geometry/occt/signals.h"
 #include "geometry/occt/topology.h"
 
 namespace cad {
@@ -164,14 +165,17 @@ private:
     PoisonGuard guard_;
 };
 
-// Runs library work; an exception raised inside becomes OperationFailed "{label} failed (occt
-// backend)". The work returns a KernelResult. Work for a job that was stopped does not start.
+// Runs library work; an exception raised inside, or a fault the library turned into one
+// (signals.h), becomes OperationFailed "{label} failed (occt backend)". The work returns a
+// KernelResult. Work for a job that was stopped does not start.
 template <class F>
 auto occt_guarded(std::string_view label, F&& work) -> std::invoke_result_t<F> {
     if (job_cancelled()) return std::unexpected(KernelError::stopped());
     try {
+        OCC_CATCH_SIGNALS
         return work();
-    } catch (const Standard_Failure&) {
+    } catch (const Standard_Failure& failure) {
+        note_library_fault(failure, label);
         return std::unexpected(KernelError::step_failed(label));
     } catch (const std::bad_alloc&) {
         throw;

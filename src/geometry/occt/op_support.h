@@ -17,6 +17,7 @@
 #include "cad_core/vec.h"
 #include "geometry/kernel.h"
 #include "geometry/occt/job_progress.h"
+#include "geometry/occt/signals.h"
 
 namespace cad {
 
@@ -38,14 +39,17 @@ ShapeHistory operand_history_by_identity(const TopoDS_Shape& operand, const Topo
                                          const Handle(BRepTools_History) & history);
 
 // Runs library work whose own refusal text also describes a library exception: an exception
-// raised inside becomes OperationFailed with exactly `text`. Work for a job that was stopped
+// raised inside, or a fault the library turned into one (signals.h), becomes OperationFailed with
+// exactly `text`. Work for a job that was stopped
 // does not start.
 template <class F>
 auto occt_guarded_text(const std::string& text, F&& work) -> std::invoke_result_t<F> {
     if (job_cancelled()) return std::unexpected(KernelError::stopped());
     try {
+        OCC_CATCH_SIGNALS
         return work();
-    } catch (const Standard_Failure&) {
+    } catch (const Standard_Failure& failure) {
+        note_library_fault(failure, text);
         return std::unexpected(KernelError::operation_failed(text));
     } catch (const std::bad_alloc&) {
         throw;

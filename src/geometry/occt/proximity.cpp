@@ -253,6 +253,7 @@ std::vector<KernelResult<bool>> OcctKernel::shapes_may_touch(
     parallel_items(to_prepare.size(), [&](std::size_t k) {
         Prepared& shape = *to_prepare[k];
         try {
+            OCC_CATCH_SIGNALS
             auto prepared = occt_guarded("shape proximity", [&]() -> KernelResult<bool> {
                 prepare(shape, relative_deflection);
                 return true;

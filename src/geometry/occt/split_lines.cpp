@@ -50,6 +50,7 @@ Imprint finish_split(BRepFeat_SplitShape& splitter) {
 template <class F>
 Imprint guarded_imprint(const char* prefix, F&& work) {
     try {
+        OCC_CATCH_SIGNALS
         return work();
     } catch (const Standard_Failure& failure) {
         return std::unexpected(prefix + occt_failure_text(failure));

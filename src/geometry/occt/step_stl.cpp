@@ -101,6 +101,7 @@ KernelResult<TopoDS_Shape> take_roots(step_module::Reader& reader, const std::st
 template <class F>
 auto guarded_io(const std::string& text, F&& work) -> std::invoke_result_t<F> {
     try {
+        OCC_CATCH_SIGNALS
         return work();
     } catch (const Standard_Failure&) {
         return std::unexpected(KernelError::io(text));
@@ -115,6 +116,7 @@ auto guarded_io(const std::string& text, F&& work) -> std::invoke_result_t<F> {
 // lines and circles rather than B-splines; the stored shape itself when it cannot be made.
 TopoDS_Shape shape_to_write(const TopoDS_Shape& stored) {
     try {
+        OCC_CATCH_SIGNALS
         return prepared_for_step(stored);
     } catch (const Standard_Failure&) {
         return stored;

@@ -17,6 +17,7 @@
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
+#include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -417,6 +418,7 @@ std::optional<std::vector<TopoDS_Shape>> through_bore_plugs(const TopoDS_Shape& 
                                                             const std::vector<const TopoDS_Shape*>& tools) {
     // A shape the checks cannot read is not sure: the long bores are cut.
     try {
+        OCC_CATCH_SIGNALS
         return plugs_of(body, tools);
     } catch (const Standard_Failure&) {
         return std::nullopt;

@@ -18,6 +18,7 @@
 #include <Geom_Surface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Precision.hxx>
+#include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -386,6 +387,7 @@ std::vector<AreaCentroid> face_areas_and_centroids(const TopTools_IndexedMapOfSh
     std::vector<std::exception_ptr> failures(count);
     parallel_items(count, [&](std::size_t i) {
         try {
+            OCC_CATCH_SIGNALS
             out[i] = face_area_and_centroid(face(i));
         } catch (...) {
             failures[i] = std::current_exception();

@@ -116,6 +116,7 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
         }
     }
     try {
+        OCC_CATCH_SIGNALS
         for (const TopoDS_Shape& tool : level) store_plane_curves(tool);
         // The unions take most of the time: they fill the first nine tenths of the progress.
         const std::size_t unions = level.size() - 1;
@@ -127,6 +128,7 @@ KernelResult<ShapeHandle> OcctKernel::boolean_with_united_tools(ShapeHandle body
             parallel_items(pairs, [&](std::size_t k) {
                 if (failed.load()) return;
                 try {
+                    OCC_CATCH_SIGNALS
                     next[k] = united_pair(level[2 * k], level[2 * k + 1], reach);
                 } catch (const Standard_Failure&) {
                 } catch (const std::bad_alloc&) {}

@@ -152,6 +152,7 @@ ToolResult build_tool(const TopoDS_Shape& body, const TopoDS_Shape& sweep, const
 ToolResult up_to_next_tool(const TopoDS_Shape& body, const TopoDS_Shape& sweep, const TopoDS_Shape& seed, const Vec3& v,
                            const Vec3& p) {
     try {
+        OCC_CATCH_SIGNALS
         return build_tool(body, sweep, seed, v, p);
     } catch (const Standard_Failure& failure) {
         return std::unexpected("Up to Next: " + occt_failure_text(failure));

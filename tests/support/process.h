@@ -11,6 +11,7 @@ namespace cad::test {
 
 struct ProcessResult {
     int exit_code = -1;  // -1 when the child did not exit normally
+    int signal = 0;      // the signal that ended the child, 0 when it exited
     std::string out;
     std::string err;
 };

@@ -10,6 +10,18 @@
 // one saved). Equal means the same bodies (volume, area, faces and edges, in order) and the same
 // state and message for every feature. The assembly's walk is assembly_twins_test.cpp.
 //
+// The twins share whatever the engine gets wrong, so three oracles stand beside them after every
+// step. Each feature that fails, suppressed instead, must leave every feature that reads nothing
+// it made in the same state with the same message, and the same volume: a failed feature hands on
+// the body it was given, as a suppressed one does. The part made anew, the same document with
+// every face and edge its maker picked picked again on the new part at the place in its history
+// where the maker picked it (the model's WalkedPick, told so that it finds the same element after
+// any walked edit), must equal the edited part: what a part builds cannot depend on the path of
+// edits that led to it. And every body must pass the kernel's own check of a solid.
+//
+// Each walk runs in a child process (twin_walk.h), so that a crash inside the kernel is reported
+// as a difference after the steps that led to it instead of ending the suite.
+//
 // The walks are seeded, so a run repeats exactly. The suite runs each model's walks at a fixed
 // seed; a longer run of a seed of one's choosing is a command away:
 //
@@ -37,13 +49,18 @@
 #include <fmt/format.h>
 
 #include "cad_core/format.h"
+#include "document/feature_deps.h"
 #include "document/feature_value.h"
 #include "document/history.h"
 #include "document/part_edits.h"
+#include "document/rebuild_plan.h"
 #include "document/rebuild_texts.h"
 #include "document/undo.h"
 #include "file_io/part_file.h"
+#include "geometry/reference_resolve.h"
+#include "support/feature_reference_lists.h"
 #include "support/rebuilt_block.h"
+#include "support/shape_validity.h"
 #include "support/temp_dir.h"
 #include "twin_walk.h"
 #include "twin_walk_models.h"
@@ -63,6 +80,7 @@ namespace cad::ui {
 namespace {
 
 using cad::test::WalkedPart;
+using cad::test::WalkedPick;
 using cad::test::WalkedValue;
 
 // ---- what must be equal ------------------------------------------------------------------------
@@ -172,6 +190,38 @@ std::string differences(const PartFigures& live, const PartFigures& twin, std::s
                         twin.results[i].first, twin.results[i].second));
         break;
     }
+    return out;
+}
+
+double total_volume(const PartFigures& figures) {
+    double total = 0;
+    for (const BodyFigures& body : figures.bodies) total += body.volume;
+    return total;
+}
+
+// What the part with `failing` suppressed instead tells otherwise than the part where it fails,
+// for every feature that reads nothing it made (`readers`, which fail either way, each with its
+// own words for why): the states and messages, and the volume, which is that of the body the
+// failed feature passes on either way.
+std::string suppressed_differences(const PartFigures& failing_part, const PartFigures& suppressed,
+                                   std::string_view failing, const std::vector<std::string>& readers) {
+    std::string out;
+    const auto say = [&](std::string line) { out += fmt::format("  {} suppressed instead: {}\n", failing, line); };
+    const std::size_t features = std::max(failing_part.features.size(), suppressed.features.size());
+    for (std::size_t i = 0; i < features; ++i) {
+        const auto* a = i < failing_part.features.size() ? &failing_part.features[i] : nullptr;
+        const auto* b = i < suppressed.features.size() ? &suppressed.features[i] : nullptr;
+        if (a && b && (*a == *b || a->first == failing || std::ranges::find(readers, a->first) != readers.end()))
+            continue;
+        say(fmt::format("feature {}: failing {}, suppressed {}", i + 1, a ? a->first + " " + a->second : "none",
+                        b ? b->first + " " + b->second : "none"));
+    }
+    if (failing_part.messages != suppressed.messages)
+        say(fmt::format("messages: failing [{}], suppressed [{}]", fmt::join(failing_part.messages, "; "),
+                        fmt::join(suppressed.messages, "; ")));
+    if (!same_measure(total_volume(failing_part), total_volume(suppressed)))
+        say(fmt::format("volume: failing {:.4f} mm³, suppressed {:.4f} mm³", total_volume(failing_part),
+                        total_volume(suppressed)));
     return out;
 }
 
@@ -338,10 +388,139 @@ public:
         const PartFigures rebuilt = twin_figures(std::move(scratch), std::nullopt);
         std::string out = differences(live, rebuilt, "rebuilt from scratch");
         out += differences(live, same_part ? rebuilt : twin_figures(std::move(*reopened), file), "reopened");
+        // What the three would share: each failing feature against itself suppressed, the part
+        // against the same part made anew, every body against the kernel's own check.
+        out += suppressed_instead(live);
+        out += differences(live, made_anew(), "made anew");
+        out += unsound_bodies();
         return out;
     }
 
 private:
+    // Each failing feature suppressed instead, in a tab of its own.
+    std::string suppressed_instead(const PartFigures& live) {
+        std::string out;
+        const Document& edited = part();
+        for (const FeatureNode& node : edited.features) {
+            if (!std::holds_alternative<feature_status::Error>(node.status)) continue;
+            std::vector<std::string> readers;
+            for (const FeatureNode& other : edited.features)
+                if (other.id != node.id && std::ranges::count(feature_dependencies(edited, other), node.id) > 0)
+                    readers.push_back(other.name);
+            Document suppressed = clone_part_document(edited);
+            restored_part_document(suppressed);
+            for (FeatureNode& twin : suppressed.features)
+                if (twin.id == node.id) twin.suppressed = true;
+            out += suppressed_differences(live, twin_figures(std::move(suppressed), std::nullopt), node.name, readers);
+        }
+        return out;
+    }
+
+    // The part made anew from nothing with the features and values it has now: the same document,
+    // but each face and edge its maker picked picked again where the maker picked it, with the
+    // rollback bar just above the feature that holds it, on the result of the feature it was
+    // picked on (on the part as it is there, when that feature is not built at that place).
+    PartFigures made_anew() {
+        Document fresh = clone_part_document(part());
+        restored_part_document(fresh);
+        const std::optional<std::size_t> bar = fresh.rollback_index;
+        struct Due {
+            std::size_t position;
+            const WalkedPick* pick;
+        };
+        std::vector<Due> due;
+        for (const WalkedPick& pick : model_.picks) {
+            std::optional<std::size_t> position;
+            if (pick.sketch != SketchId{}) {
+                if (!fresh.sketches.contains(pick.sketch)) continue;
+                for (std::size_t i = 0; i < fresh.features.size() && !position; ++i)
+                    if (std::ranges::count(feature_sketch_ids(fresh.features[i].def), pick.sketch) > 0) position = i;
+            } else {
+                position = feature_position(fresh, pick.feature);
+            }
+            if (position && (!bar || *position < *bar)) due.push_back({*position, &pick});
+        }
+        std::ranges::stable_sort(due, {}, &Due::position);
+
+        fresh.rollback_index = due.empty() ? bar : std::optional<std::size_t>(due.front().position);
+        push_session_tab(*twin_, std::move(fresh), EditorMode::Part, std::nullopt, std::nullopt);
+        PartFigures out;
+        const auto settled = [&] {
+            if (cad::test::settle(*twin_)) return true;
+            out.messages = {"the part made anew did not settle"};
+            return false;
+        };
+        if (!settled()) return close_twin(std::move(out));
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            DocumentSession& session = twin_->active_session();
+            if (session.part.rollback_index != due[i].position) {
+                session.part.rollback_index = due[i].position;
+                request_rebuild(session);
+                if (!settled()) return close_twin(std::move(out));
+            }
+            repick(session, *due[i].pick, due[i].position);
+        }
+        DocumentSession& session = twin_->active_session();
+        session.part.rollback_index = bar;
+        request_rebuild(session);
+        if (settled()) out = figures_of(*twin_);
+        return close_twin(std::move(out));
+    }
+
+    // Picks the element again on the tab's part as it is with the bar above `position`; the
+    // reference stays as it was when there is nothing to pick it on or no such element.
+    static void repick(DocumentSession& session, const WalkedPick& pick, std::size_t position) {
+        Document& doc = session.part;
+        const auto& results = session.rebuild_result().feature_results;
+        const auto built = [&](const FeatureId& id) -> const TopologyDescription* {
+            const std::optional<std::size_t> at = feature_position(doc, id);
+            if (!at || *at >= position) return nullptr;
+            if (!std::holds_alternative<feature_status::Ok>(doc.features[*at].status)) return nullptr;
+            const auto found = results.find(id);
+            return found == results.end() || !found->second.topology ? nullptr : found->second.topology.get();
+        };
+        FeatureId owner = pick.on;
+        const TopologyDescription* topology = built(owner);
+        for (std::size_t i = position; !topology && i-- > 0;) {
+            owner = doc.features[i].id;
+            topology = built(owner);
+        }
+        if (!topology) return;
+        const std::optional<std::uint32_t> index = pick.locate(*topology);
+        if (!index) return;
+        std::optional<TopoHint> hint = topology_hint(*topology, pick.kind, *index);
+        if (!hint) return;
+        const GeometryRef ref{.owning_feature = owner, .kind = pick.kind, .hint = std::move(*hint)};
+        if (pick.sketch != SketchId{}) {
+            if (auto* face = std::get_if<plane_ref::Face>(&doc.sketches.at(pick.sketch).plane)) face->value = ref;
+            return;
+        }
+        FeatureNode& node = doc.features[position];
+        std::size_t slot = 0;
+        cad::test::for_each_face_edge_ref(node.def, [&](GeometryRef& held) {
+            if (slot++ == pick.slot) held = ref;
+        });
+    }
+
+    PartFigures close_twin(PartFigures figures) {
+        close_active_session(*twin_);
+        return figures;
+    }
+
+    // What the kernel's own check finds wrong with the edited part's bodies.
+    std::string unsound_bodies() {
+        std::string out;
+        const auto& bodies = live_->active_session().rebuild_result().bodies;
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            // A helix is a curve, the one body of the walked parts that is meant to be no solid.
+            const FeatureNode* maker = find_feature(part(), FeatureId(bodies[i].body.bytes()));
+            if (maker && std::holds_alternative<Helix>(maker->def)) continue;
+            const std::vector<std::string> faults = cad::test::solid_body_faults(live_->kernel(), bodies[i].shape);
+            if (!faults.empty()) out += fmt::format("  body {}: {}\n", i + 1, fmt::join(faults, ", "));
+        }
+        return out;
+    }
+
     bool type_value(const WalkedValue& value, double number) {
         DocumentSession& session = live_->active_session();
         Document& doc = session.part;
@@ -513,6 +692,9 @@ INSTANTIATE_TEST_SUITE_P(Shaft2, ModelTwins, ::testing::Values(WalkCase{cad::tes
 INSTANTIATE_TEST_SUITE_P(Sheet1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 10, 10}));
 INSTANTIATE_TEST_SUITE_P(Sheet2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 11, 10}));
 INSTANTIATE_TEST_SUITE_P(Sheet3, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_sheet, 12, 10}));
+INSTANTIATE_TEST_SUITE_P(Box1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_box, 13, 12}));
+INSTANTIATE_TEST_SUITE_P(Box2, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_box, 14, 12}));
+INSTANTIATE_TEST_SUITE_P(Coil1, ModelTwins, ::testing::Values(WalkCase{cad::test::walked_coil, 15, 10}));
 
 }  // namespace
 }  // namespace cad::ui

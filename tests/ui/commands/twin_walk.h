@@ -14,17 +14,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace cad::test {
@@ -55,6 +60,59 @@ inline bool twin_walk_through_failures() {
 inline bool twin_shorten_differences() {
     const char* text = std::getenv("KORVEX_TWIN_SHORTEN");
     return text && std::string_view(text) == "1";
+}
+
+// A walk runs in a child process of its own: the test program again, told to run this one test
+// and to write down each step as it takes it. A crash (the kernel's, most likely) then ends the
+// child and not the suite, and is reported as a difference after the steps taken up to it. The
+// child knows itself by KORVEX_TWIN_STEP_LOG, the file it writes its steps to.
+inline const char* twin_step_log() {
+    const char* path = std::getenv("KORVEX_TWIN_STEP_LOG");
+    return path && *path ? path : nullptr;
+}
+
+inline void log_twin_step(std::string_view line) {
+    if (const char* path = twin_step_log()) {
+        std::ofstream out(path, std::ios::app);
+        out << line << '\n';
+    }
+}
+
+// What the child's run said of its failures: the lines from its test's start to its verdict,
+// without the program's log lines.
+inline std::string child_failure_text(const std::string& out) {
+    std::istringstream lines(out);
+    std::string text, line;
+    bool inside = false;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("[ RUN")) inside = true;
+        else if (line.starts_with("[  FAILED") || line.starts_with("[       OK")) inside = false;
+        else if (inside && !(line.size() > 27 && line[4] == '-' && line[10] == 'T')) text += line + "\n";
+    }
+    return text;
+}
+
+// Runs the current test again in a child process with the walk's knobs, and fails with what it
+// reported, or with the signal that ended it and the steps it had taken.
+inline void walk_apart(std::string_view model_name, std::size_t steps) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const TempDir dir;
+    const std::filesystem::path log = dir.path() / "steps.txt";
+    const ProcessResult child =
+        run_process(std::filesystem::read_symlink("/proc/self/exe"),
+                    {fmt::format("--gtest_filter={}.{}", test->test_suite_name(), test->name())},
+                    {{"KORVEX_TWIN_STEP_LOG", log.string()}});
+    if (child.signal != 0) {
+        std::ifstream logged(log);
+        std::stringstream taken;
+        taken << logged.rdbuf();
+        FAIL() << fmt::format(
+            "the walk of the {} crashed ({}) after\n{}(the last step above is the one whose rebuild or comparison "
+            "crashed)\nagain: KORVEX_TWIN_SEED={} KORVEX_TWIN_STEPS={} build/tests/ui_tests --gtest_filter='{}.{}'\n",
+            model_name, ::strsignal(child.signal), taken.str(), twin_base_seed(), steps, test->test_suite_name(),
+            test->name());
+    }
+    if (child.exit_code != 0) FAIL() << child_failure_text(child.out);
 }
 
 // ---- the walk ----------------------------------------------------------------------------------
@@ -129,6 +187,10 @@ std::string walk_steps_text(const Walk& walk, std::span<const typename Walk::Ste
 template <class Walk>
 void walk_model(const typename Walk::Model& model, std::string_view model_name, std::uint64_t walk_number,
                 std::size_t default_steps) {
+    if (!twin_step_log()) {
+        walk_apart(model_name, twin_steps_per_walk(default_steps));
+        return;
+    }
     const TempDir dir;
     const std::uint64_t seed = twin_base_seed() * 1000 + walk_number;
     std::mt19937_64 rng(seed);
@@ -141,6 +203,7 @@ void walk_model(const typename Walk::Model& model, std::string_view model_name, 
         const auto step = walk.draw(rng);
         if (!walk.apply(step)) continue;
         taken.push_back(step);
+        log_twin_step(fmt::format("  {}. {}", taken.size(), walk.describe(step)));
         ASSERT_TRUE(walk.settle()) << "the edited " << model_name << " did not settle after\n"
                                    << walk_steps_text(walk, std::span(taken));
         if (!twin_walk_through_failures() && walk.some_feature_fails()) {

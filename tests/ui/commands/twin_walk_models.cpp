@@ -8,6 +8,7 @@
 #include "features/part_harness.h"
 #include "sketch/builders.h"
 #include "sketch/edit.h"
+#include "support/block_feature.h"
 #include "support/sheet_part.h"
 
 namespace cad::test {
@@ -35,6 +36,108 @@ std::uint32_t plane_face(const TopologyDescription& topology, const Vec3& normal
         return f.surface == SurfaceKind::Plane && dot(f.normal, normal) > 0.999999 &&
                std::abs(dot(f.centroid, normal) - level) < 1e-6;
     });
+}
+
+// ---- the picks, told again on a part edited since -------------------------------------------
+
+using Locate = std::function<std::optional<std::uint32_t>(const TopologyDescription&)>;
+
+// The element passing `test` whose `level` is the greatest; none when none passes.
+template <class List, class Test, class Level>
+std::optional<std::uint32_t> highest(const List& list, Test test, Level level) {
+    std::optional<std::uint32_t> out;
+    for (std::uint32_t i = 0; i < list.size(); ++i) {
+        if (!test(list[i])) continue;
+        if (!out || level(list[i]) > level(list[*out]) + 1e-9) out = i;
+    }
+    return out;
+}
+
+bool along(const EdgeInfo& e, const TopologyDescription& topology, const Vec3& direction) {
+    if (e.curve != CurveKind::Line || e.vertices.size() != 2) return false;
+    const Vec3 d = topology.vertices[e.vertices[1]] - topology.vertices[e.vertices[0]];
+    const double length = norm(d);
+    return length > 1e-9 && std::abs(std::abs(dot(d, direction)) / length - 1) < 1e-9;
+}
+
+// The planar face facing along `normal` that lies furthest along it: a block's top, its outer side.
+Locate outermost_face(Vec3 normal) {
+    return [normal](const TopologyDescription& t) {
+        return highest(
+            t.faces,
+            [&](const FaceInfo& f) { return f.surface == SurfaceKind::Plane && dot(f.normal, normal) > 0.999999; },
+            [&](const FaceInfo& f) { return dot(f.centroid, normal); });
+    };
+}
+
+// The planar face facing along `normal` at this level along it (a wall's outer side, which no
+// walked value moves).
+Locate face_at(Vec3 normal, double level) {
+    return [normal, level](const TopologyDescription& t) -> std::optional<std::uint32_t> {
+        for (std::uint32_t i = 0; i < t.faces.size(); ++i)
+            if (t.faces[i].surface == SurfaceKind::Plane && dot(t.faces[i].normal, normal) > 0.999999 &&
+                std::abs(dot(t.faces[i].centroid, normal) - level) < 1e-6)
+                return i;
+        return std::nullopt;
+    };
+}
+
+// The circle edge about the vertical line through `axis` (of this radius, when given) that stands
+// highest: a pocket's or a boss's top rim, however deep or tall either is made.
+Locate top_rim(Vec2 axis, std::optional<double> radius = std::nullopt) {
+    return [axis, radius](const TopologyDescription& t) {
+        return highest(
+            t.edges,
+            [&](const EdgeInfo& e) {
+                return e.circle && std::abs(e.circle->center[0] - axis[0]) < 1e-6 &&
+                       std::abs(e.circle->center[1] - axis[1]) < 1e-6 &&
+                       (!radius || std::abs(e.circle->radius - *radius) < 1e-6);
+            },
+            [](const EdgeInfo& e) { return e.circle->center[2]; });
+    };
+}
+
+// The circle edge with this centre and radius (a revolved part's shoulders, which no walked value
+// moves).
+Locate circle_at(Vec3 centre, double radius) {
+    return [centre, radius](const TopologyDescription& t) -> std::optional<std::uint32_t> {
+        for (std::uint32_t i = 0; i < t.edges.size(); ++i)
+            if (t.edges[i].circle && std::abs(t.edges[i].circle->radius - radius) < 1e-6 &&
+                near(t.edges[i].circle->center, centre))
+                return i;
+        return std::nullopt;
+    };
+}
+
+// The straight edge along `direction` through the line { p : p's coordinates `fixed` } whose
+// midpoint lies highest (`top`) or lowest along z: a plate's bottom front edge, a wall's top edge.
+Locate line_along(Vec3 direction, std::function<bool(const Vec3&)> on_line, bool top) {
+    return [=](const TopologyDescription& t) {
+        return highest(
+            t.edges, [&](const EdgeInfo& e) { return along(e, t, direction) && on_line(e.midpoint); },
+            [&](const EdgeInfo& e) { return top ? e.midpoint[2] : -e.midpoint[2]; });
+    };
+}
+
+// The vertical edge at this corner of the plan, however tall.
+Locate vertical_at(Vec2 corner) {
+    return line_along(
+        {0, 0, 1},
+        [corner](const Vec3& p) { return std::abs(p[0] - corner[0]) < 1e-6 && std::abs(p[1] - corner[1]) < 1e-6; },
+        true);
+}
+
+bool at_x(const Vec3& p, double x) { return std::abs(p[0] - x) < 1e-6; }
+bool at_y(const Vec3& p, double y) { return std::abs(p[1] - y) < 1e-6; }
+
+WalkedPick edge_pick(const FeatureId& feature, std::size_t slot, const FeatureId& on, Locate locate) {
+    return WalkedPick{
+        .feature = feature, .sketch = {}, .slot = slot, .on = on, .kind = TopoKind::Edge, .locate = std::move(locate)};
+}
+
+WalkedPick plane_pick(const SketchId& sketch, const FeatureId& on, Locate locate) {
+    return WalkedPick{
+        .feature = {}, .sketch = sketch, .slot = 0, .on = on, .kind = TopoKind::Face, .locate = std::move(locate)};
 }
 
 sketch::Sketch points_at(const std::vector<Vec2>& points, sketch::Sketch s = sketch::new_sketch()) {
@@ -84,8 +187,8 @@ WalkedPart walked_plate() {
     PartHarness h;
     const PlaneRef top = offset_plane(xy_plane(), 10);
     const FeatureId extrude = h.block({-60, -40}, {60, 40}, 10, "Extrude1");
-    const FeatureId fillet1 =
-        h.add("Fillet1", Fillet{.edges = vertical_edge_refs(extrude, h.topology_of(extrude)), .radius = 8});
+    const std::vector<GeometryRef> corners = vertical_edge_refs(extrude, h.topology_of(extrude));
+    const FeatureId fillet1 = h.add("Fillet1", Fillet{.edges = corners, .radius = 8});
     h.build(fillet1);
     const FeatureId hole1 =
         h.add("Hole1", Hole{.sketch = h.sketch_on(top, points_at({{-40, -25}, {40, -25}, {-40, 25}, {40, 25}})),
@@ -110,8 +213,8 @@ WalkedPart walked_plate() {
         face_ref(chamfer2, h.topology_of(chamfer2), plane_face(h.topology_of(chamfer2), {0, 0, 1}, 10))};
     sketch::Sketch circle = new_sketch_for_plane(h.doc, boss_face);
     sketch::add_entity(circle, sketch::Entity{.geo = sketch::Circle{{-25, 20}, 6}});
-    const FeatureId boss1 =
-        h.add("Boss1", ExtrudeBoss{.sketch = h.sketch_on(boss_face, std::move(circle)), .distance = 5});
+    const SketchId boss_sketch = h.sketch_on(boss_face, std::move(circle));
+    const FeatureId boss1 = h.add("Boss1", ExtrudeBoss{.sketch = boss_sketch, .distance = 5});
     h.build(boss1);
     const FeatureId pattern =
         h.add("LPattern1", LinearPattern{.feature = boss1, .direction = {1, 0, 0}, .count = 3, .spacing = 25});
@@ -131,8 +234,22 @@ WalkedPart walked_plate() {
     h.doc.dimension_equations[pocket_sketch][pocket_diameter] = "D";
 
     WalkedPart out{"plate", std::move(h.doc), {}};
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        out.picks.push_back(
+            edge_pick(fillet1, i, extrude, vertical_at({corners[i].hint.point[0], corners[i].hint.point[1]})));
+    out.picks.push_back(plane_pick(pocket_sketch, hole1, outermost_face({0, 0, 1})));
+    out.picks.push_back(edge_pick(chamfer2, 0, cut1, top_rim({0, 0})));
+    out.picks.push_back(plane_pick(boss_sketch, chamfer2, outermost_face({0, 0, 1})));
+    out.picks.push_back(edge_pick(chamfer1, 0, boss1, top_rim({-25, 20}, 6)));
+    out.picks.push_back(edge_pick(fillet2, 0, extrude,
+                                  line_along(
+                                      {1, 0, 0}, [](const Vec3& p) { return at_y(p, -40); }, false)));
+    // Among the values, those that make a feature fail as a user's edits do: a plate made too
+    // thin for its bottom round (2) or thinner than its pocket is deep (2, 4), the pattern's
+    // copies pushed off the plate (45).
     out.values = {
-        field_of<ExtrudeBoss>(extrude, "Extrude1 depth", {8, 10, 12}, [](ExtrudeBoss& e, double v) { e.distance = v; }),
+        field_of<ExtrudeBoss>(extrude, "Extrude1 depth", {2, 4, 8, 10, 12},
+                              [](ExtrudeBoss& e, double v) { e.distance = v; }),
         field_of<Fillet>(fillet1, "Fillet1 radius", {4, 8, 12}, [](Fillet& f, double v) { f.radius = v; }),
         hole_diameter(hole1, "Hole1 diameter", {6, 10, 12}),
         field_of<ExtrudeCut>(cut1, "Cut1 depth", {2, 3, 5}, [](ExtrudeCut& c, double v) { c.distance = v; }),
@@ -140,7 +257,7 @@ WalkedPart walked_plate() {
         field_of<ExtrudeBoss>(boss1, "Boss1 height", {3, 5, 8}, [](ExtrudeBoss& e, double v) { e.distance = v; }),
         field_of<LinearPattern>(pattern, "LPattern1 count", {2, 3, 4},
                                 [](LinearPattern& p, double v) { p.count = static_cast<std::uint32_t>(v); }),
-        field_of<LinearPattern>(pattern, "LPattern1 spacing", {20, 25, 28},
+        field_of<LinearPattern>(pattern, "LPattern1 spacing", {20, 25, 28, 45},
                                 [](LinearPattern& p, double v) { p.spacing = v; }),
         field_of<Chamfer>(chamfer1, "Chamfer1 distance", {0.5, 1, 2}, [](Chamfer& c, double v) { c.distance = v; }),
         field_of<Fillet>(fillet2, "Fillet2 radius", {1, 2, 3}, [](Fillet& f, double v) { f.radius = v; }),
@@ -161,9 +278,8 @@ WalkedPart walked_bracket() {
     // the origin the part's projected, so the wall's middle is at (0, 23).
     const PlaneRef outer =
         plane_ref::Face{face_ref(wall, h.topology_of(wall), plane_face(h.topology_of(wall), {1, 0, 0}, 40))};
-    const FeatureId hole1 =
-        h.add("Hole1", Hole{.sketch = h.sketch_on(outer, points_at({{0, 23}}, new_sketch_for_plane(h.doc, outer))),
-                            .kind = hole_kind::Through{.diameter = 8}});
+    const SketchId hole_sketch = h.sketch_on(outer, points_at({{0, 23}}, new_sketch_for_plane(h.doc, outer)));
+    const FeatureId hole1 = h.add("Hole1", Hole{.sketch = hole_sketch, .kind = hole_kind::Through{.diameter = 8}});
     h.build(hole1);
     const FeatureId fillet1 = h.add(
         "Fillet1", Fillet{.edges = {edge_ref(hole1, h.topology_of(hole1), line_edge(h.topology_of(hole1), {30, 0, 8}))},
@@ -186,6 +302,15 @@ WalkedPart walked_bracket() {
     h.build(fillet2);
 
     WalkedPart out{"bracket", std::move(h.doc), {}};
+    out.picks = {
+        plane_pick(hole_sketch, wall, face_at({1, 0, 0}, 40)),
+        edge_pick(fillet1, 0, hole1,
+                  line_along(
+                      {0, 1, 0}, [](const Vec3& p) { return at_x(p, 30); }, false)),
+        edge_pick(fillet2, 0, wall,
+                  line_along(
+                      {0, 1, 0}, [](const Vec3& p) { return at_x(p, 40); }, true)),
+    };
     out.values = {
         field_of<ExtrudeBoss>(extrude, "Extrude1 depth", {6, 8, 10}, [](ExtrudeBoss& e, double v) { e.distance = v; }),
         field_of<ExtrudeBoss>(wall, "Wall1 height", {20, 30, 40}, [](ExtrudeBoss& e, double v) { e.distance = v; }),
@@ -228,9 +353,18 @@ WalkedPart walked_shaft() {
     h.build(cut1);
 
     WalkedPart out{"shaft", std::move(h.doc), {}};
+    out.picks = {
+        edge_pick(fillet1, 0, revolve, circle_at({0, 0, 20}, 15)),
+        edge_pick(chamfer1, 0, revolve, circle_at({0, 0, 75}, 10)),
+    };
     out.values = {
         field_of<Revolve>(revolve, "Revolve1 angle", {360, 270, 180},
                           [](Revolve& r, double v) { r.angle = v * std::numbers::pi / 180; }),
+        // The axis moved off the profile's edge into the profile: the revolve fails.
+        field_of<Revolve>(revolve, "Revolve1 axis offset", {0, 5},
+                          [](Revolve& r, double v) {
+                              r.axis_origin = {v, 0};
+                          }),
         field_of<Fillet>(fillet1, "Fillet1 radius", {1, 2, 3}, [](Fillet& f, double v) { f.radius = v; }),
         field_of<Chamfer>(chamfer1, "Chamfer1 distance", {0.5, 1, 1.5}, [](Chamfer& c, double v) { c.distance = v; }),
         sketch_dimension(hole_sketch, hole_diameter, "Cut1 sketch diameter", {4, 6, 8}),
@@ -256,6 +390,17 @@ WalkedPart walked_sheet() {
                                                   .hem_type = hem_type::Open{},
                                                   .position = HemPosition::BendOutside});
     add_hole_grid(part, 4, {45, 27}, 2);
+    out.picks = {
+        edge_pick(front, 0, base,
+                  line_along(
+                      {1, 0, 0}, [](const Vec3& p) { return at_y(p, 0); }, true)),
+        edge_pick(back, 0, base,
+                  line_along(
+                      {1, 0, 0}, [](const Vec3& p) { return at_y(p, 60); }, true)),
+        edge_pick(hem, 0, base,
+                  line_along(
+                      {0, 1, 0}, [](const Vec3& p) { return at_x(p, 0); }, true)),
+    };
     out.values = {
         field_of<EdgeFlange>(front, "Edge-Flange1 length", {6, 10, 15},
                              [](EdgeFlange& f, double v) { f.length_mm = v; }),
@@ -265,7 +410,86 @@ WalkedPart walked_sheet() {
                              [](EdgeFlange& f, double v) { f.length_mm = v; }),
         field_of<Hem>(hem, "Hem1 length", {6, 10}, [](Hem& h, double v) { h.length_mm = v; }),
         field_of<Hem>(hem, "Hem1 gap", {0.5, 1, 2}, [](Hem& h, double v) { h.gap_mm = v; }),
-        WalkedValue{.kind = WalkedValue::Kind::SheetThickness, .label = "sheet thickness", .values = {1.5, 2, 2.5}},
+        WalkedValue{.kind = WalkedValue::Kind::SheetThickness, .label = "sheet thickness", .values = {1.5, 2, 2.5, 8}},
+    };
+    return out;
+}
+
+WalkedPart walked_box() {
+    WalkedPart out{"box", new_part_document("Box"), {}};
+    Document& part = out.part;
+    const FeatureId block = add_named_block(part, "Extrude1", {-40, -30}, {40, 30}, 8);
+    const FeatureId draft = insert_feature_node(part, "Draft1",
+                                                Draft{.faces = {face_hint(block, {0, 30, 4}, {0, 1, 0}, 640)},
+                                                      .pull_direction = {0, 0, 1},
+                                                      .angle = 80 * std::numbers::pi / 180,
+                                                      .neutral_plane_origin = {0, 0, 0},
+                                                      .neutral_plane_normal = {0, 0, 1},
+                                                      .neutral_plane = std::nullopt});
+    const FeatureId shell = insert_feature_node(
+        part, "Shell1",
+        Shell{.faces = {face_hint(block, {0, 0, 8}, {0, 0, 1}, 4800)}, .thickness = 2, .outward = false});
+    const FeatureId fillet =
+        insert_feature_node(part, "Fillet1", Fillet{.edges = {edge_hint(block, {40, -30, 4}, 8)}, .radius = 3});
+    const FeatureId chamfer =
+        insert_feature_node(part, "Chamfer1", Chamfer{.edges = {edge_hint(block, {0, -30, 0}, 80)}, .distance = 1});
+    out.picks = {
+        WalkedPick{.feature = draft,
+                   .sketch = {},
+                   .slot = 0,
+                   .on = block,
+                   .kind = TopoKind::Face,
+                   .locate = face_at({0, 1, 0}, 30)},
+        WalkedPick{.feature = shell,
+                   .sketch = {},
+                   .slot = 0,
+                   .on = block,
+                   .kind = TopoKind::Face,
+                   .locate = outermost_face({0, 0, 1})},
+        edge_pick(fillet, 0, block, vertical_at({40, -30})),
+        edge_pick(chamfer, 0, block,
+                  line_along(
+                      {1, 0, 0}, [](const Vec3& p) { return at_y(p, -30); }, false)),
+    };
+    // A taller box leaves the 80° draft of the back face no room (its taper crosses the front
+    // beyond 10.6 high); a shallower one leaves the shell no room for its floor.
+    out.values = {
+        field_of<ExtrudeBoss>(block, "Extrude1 depth", {1.5, 8, 12, 20},
+                              [](ExtrudeBoss& e, double v) { e.distance = v; }),
+        field_of<Draft>(draft, "Draft1 angle", {5, 80},
+                        [](Draft& d, double v) { d.angle = v * std::numbers::pi / 180; }),
+        field_of<Shell>(shell, "Shell1 thickness", {1, 2, 3}, [](Shell& s, double v) { s.thickness = v; }),
+        field_of<Fillet>(fillet, "Fillet1 radius", {2, 3, 5}, [](Fillet& f, double v) { f.radius = v; }),
+        field_of<Chamfer>(chamfer, "Chamfer1 distance", {0.5, 1, 2}, [](Chamfer& c, double v) { c.distance = v; }),
+    };
+    return out;
+}
+
+WalkedPart walked_coil() {
+    WalkedPart out{"coil", new_part_document("Coil"), {}};
+    Document& part = out.part;
+    const FeatureId plate = add_named_block(part, "Extrude1", {-30, -30}, {30, 30}, 4);
+    const FeatureId helix = insert_feature_node(
+        part, "Helix1",
+        Helix{.plane = RefPlane::XY, .radius = 15, .pitch = 10, .revolutions = 3, .handedness = Handedness::Right});
+    sketch::Sketch ring = sketch::new_sketch();
+    sketch::add_entity(ring, sketch::Entity{.geo = sketch::Circle{{15, 0}, 3}});
+    const SketchId profile = add_sketch(
+        part, SketchNode{.name = "Sketch2", .sketch = std::move(ring), .plane = plane_ref::Reference{RefPlane::XZ}});
+    insert_feature_node(
+        part, "Sweep1",
+        Sweep{.profile_sketch = profile, .path_sketch = std::nullopt, .helix_path = helix, .merge_result = true});
+    const FeatureId holes = add_hole_grid(part, 2, {20, -25}, 2, "Cut1");
+    // Picked on the part as the holes leave it, as a pick in the window is.
+    const FeatureId fillet =
+        insert_feature_node(part, "Fillet1", Fillet{.edges = {edge_hint(holes, {-30, -30, 2}, 4)}, .radius = 2});
+    out.picks = {edge_pick(fillet, 0, holes, vertical_at({-30, -30}))};
+    // Tighter than the Ø6 profile (pitch 4), the coil's turns run into each other.
+    out.values = {
+        field_of<Helix>(helix, "Helix1 pitch", {4, 8, 10}, [](Helix& h, double v) { h.pitch = v; }),
+        field_of<Helix>(helix, "Helix1 revolutions", {2, 3}, [](Helix& h, double v) { h.revolutions = v; }),
+        field_of<ExtrudeBoss>(plate, "Extrude1 depth", {4, 8}, [](ExtrudeBoss& e, double v) { e.distance = v; }),
+        field_of<Fillet>(fillet, "Fillet1 radius", {1, 2}, [](Fillet& f, double v) { f.radius = v; }),
     };
     return out;
 }

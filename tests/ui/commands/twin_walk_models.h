@@ -4,12 +4,15 @@
 // reference was picked on the result of the feature before it, through the part harness, so it
 // carries the hint a pick in the window records.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cad_core/ids.h"
 #include "document/document.h"
+#include "geometry/kernel_values.h"
 
 namespace cad::test {
 
@@ -32,10 +35,27 @@ struct WalkedValue {
     std::function<bool(FeatureDef&, double)> set{};
 };
 
+// A face or edge the part's maker picked, told as the maker would tell it again on the part as it
+// is after any edit the walk makes ("the boss's top rim", not "the circle at z 15"): the part made
+// anew (model_twins_test.cpp) picks it again, at the same place in its history, with `locate`.
+struct WalkedPick {
+    // The reference lives in a feature's face and edge lists (`feature`, the `slot`th reference
+    // in for_each_face_edge_ref's order) or is the face a sketch lies on (`sketch`).
+    FeatureId feature{};
+    SketchId sketch{};
+    std::size_t slot = 0;
+    // The feature whose result the maker picked it on.
+    FeatureId on{};
+    TopoKind kind = TopoKind::Edge;
+    // The element on a result, none when the result has no such element.
+    std::function<std::optional<std::uint32_t>(const TopologyDescription&)> locate{};
+};
+
 struct WalkedPart {
     std::string name;
     Document part;
     std::vector<WalkedValue> values;
+    std::vector<WalkedPick> picks{};
 };
 
 // A 120 x 80 x 10 plate (Extrude1) with rounded corners (Fillet1 r8), four Ø10 through holes
@@ -61,5 +81,17 @@ WalkedPart walked_shaft();
 // and on its back edge (Edge-Flange1, Edge-Flange2), an open hem 10 long with a gap of 1 on its
 // left edge (Hem1) and four Ø4 holes cut through it (Holes).
 WalkedPart walked_sheet();
+
+// An 80 x 60 x 8 box (Extrude1) whose back face is drafted 80° about its bottom edge (Draft1),
+// shelled 2 thick with its top face open (Shell1), its front right vertical edge rounded (Fillet1
+// r3) and its bottom front edge chamfered (Chamfer1 1): the draft fails on a taller box, the shell
+// on a shallower one, and neither the round nor the chamfer reads what either made.
+WalkedPart walked_box();
+
+// A 60 x 60 x 4 plate (Extrude1) with a coil swept along a helix r15, pitch 10, three turns on the
+// top plane (Helix1, Sweep1: a Ø6 ring on the front plane, merged), two Ø4 holes through the plate
+// (Cut1) and a round r2 on its vertical edge at (-30, -30) (Fillet1): a tighter helix runs the
+// coil's turns into each other, and neither the holes nor the round read what the coil made.
+WalkedPart walked_coil();
 
 }  // namespace cad::test

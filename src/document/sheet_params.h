@@ -18,6 +18,10 @@ SheetParams default_sheet_params();
 // The radius a flange or bend with "Use default radius" cleared starts from: the part's sheet
 // bend radius, or 1 mm while the part has no sheet parameters.
 double part_sheet_bend_radius(const Document& part);
+// The thinnest sheet the part's parameters take (the thickness boxes' lower end); a gauge row of a
+// thinner sheet would set a thickness those boxes refuse.
+inline constexpr double kThinnestSheetMm = 0.1;
+
 // The K-factor as the field shows it: at least 2 and at most 4 decimals.
 std::string k_factor_text(double k_factor);
 

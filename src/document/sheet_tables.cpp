@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -218,6 +220,9 @@ std::expected<GaugeRow, std::string> gauge_row(std::span<const std::string_view>
     if (!gauge) return std::unexpected(fmt::format("gauge '{}' is not an unsigned integer", fields[0]));
     const auto thickness = positive_number(fields[1], "thickness_mm");
     if (!thickness) return std::unexpected(thickness.error());
+    if (*thickness < kThinnestSheetMm)
+        return std::unexpected(fmt::format("thickness_mm {} is below {} mm, the thinnest sheet the part takes",
+                                           format_number(*thickness), format_number(kThinnestSheetMm)));
     return GaugeRow{*gauge, *thickness};
 }
 
@@ -309,7 +314,11 @@ CsvTableCheck<Row> check_table(std::string_view text, std::string_view marker, P
         if (line.text.empty()) continue;
         const std::vector<std::string_view> fields = split_fields(line.text);
         if (is_header(fields, marker)) continue;
-        auto row = parse_row(fields);
+        auto row = [&] {
+            if constexpr (std::is_invocable_v<ParseRow&, std::span<const std::string_view>, std::size_t>)
+                return parse_row(std::span<const std::string_view>(fields), line.number);
+            else return parse_row(fields);
+        }();
         if (row) {
             if (errors.rows == 0) rows.push_back(std::move(*row));
         } else {
@@ -344,7 +353,20 @@ std::expected<BendDeductionRow, std::string> deduction_row(std::span<const std::
 }  // namespace
 
 CsvTableCheck<GaugeRow> check_gauge_table_csv(std::string_view text, std::size_t kept) {
-    return check_table<GaugeRow>(text, "thickness", gauge_row, kept);
+    // A gauge names one thickness: a second row of the same gauge is refused where it stands, as
+    // picking that gauge would otherwise set whichever row came first.
+    std::map<std::uint32_t, std::size_t> seen;
+    const auto row_once = [&](std::span<const std::string_view> fields,
+                              std::size_t line) -> std::expected<GaugeRow, std::string> {
+        auto row = gauge_row(fields);
+        if (!row) return row;
+        const auto [first, fresh] = seen.emplace(row->gauge, line);
+        if (!fresh)
+            return std::unexpected(
+                fmt::format("gauge {} is listed twice (first on row {})", row->gauge, first->second));
+        return row;
+    };
+    return check_table<GaugeRow>(text, "thickness", row_once, kept);
 }
 
 CsvTableCheck<BendAllowanceRow> check_bend_allowance_csv(std::string_view text, std::size_t kept) {

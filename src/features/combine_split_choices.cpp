@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
+#include <fmt/format.h>
+
+#include "cad_core/format.h"
 #include "document/bodies.h"
 #include "document/history.h"
+#include "document/rebuild_planes.h"
 #include "geometry/kernel.h"
 #include "geometry/owned_shape.h"
 
@@ -109,6 +114,34 @@ std::optional<std::string> combine_result_problem(GeometryKernel& kernel, std::s
     if ((solids && *solids == 0) || (mass && std::abs(mass->volume) < kEmptyVolumeMm3))
         return "the result has no material left";
     return std::nullopt;
+}
+
+std::optional<std::string> split_result_problem(GeometryKernel& kernel, std::span<const BodyEntry> bodies,
+                                                const SplitChoices& choices) {
+    if (!choices.target) return std::nullopt;
+    if (kernel.kernel_name() == "null") return std::nullopt;
+    const auto it =
+        std::find_if(bodies.begin(), bodies.end(), [&](const BodyEntry& b) { return b.body == *choices.target; });
+    if (it == bodies.end()) return "the body no longer exists";
+    const auto box = kernel.exact_bounds(it->shape);
+    if (!box) return std::nullopt;  // the split's own build says what went wrong
+    const Plane frame = standard_plane_frame(static_cast<RefPlane>(std::min<std::uint8_t>(choices.plane, 2)));
+    const Vec3 n = normalized(cross(frame.x_axis, frame.y_axis));
+    // The box's extent along the normal: the normal is an axis, so its corners give it exactly.
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 c{corner & 1 ? box->max[0] : box->min[0], corner & 2 ? box->max[1] : box->min[1],
+                     corner & 4 ? box->max[2] : box->min[2]};
+        lo = std::min(lo, dot(c, n));
+        hi = std::max(hi, dot(c, n));
+    }
+    // A plane on a face of the body leaves nothing on one side, as one beyond it does.
+    constexpr double kTouchMm = 1e-6;
+    if (choices.offset_mm > lo + kTouchMm && choices.offset_mm < hi - kTouchMm) return std::nullopt;
+    const auto mm = [](double v) { return format_trimmed(std::abs(v) < 5e-7 ? 0.0 : v, 6) + " mm"; };
+    return fmt::format("the plane at offset {} misses the body, which lies from {} to {} along the plane's normal",
+                       mm(choices.offset_mm), mm(lo), mm(hi));
 }
 
 }  // namespace cad

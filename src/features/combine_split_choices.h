@@ -82,4 +82,11 @@ std::vector<BodyChoice> combine_body_choices(const Document& part, std::span<con
 std::optional<std::string> combine_result_problem(GeometryKernel& kernel, std::span<const BodyEntry> bodies,
                                                   const CombineRequest& request);
 
+// Why the split must not be added, or none: a body that is gone, or a plane that misses it (the
+// offset outside the body's extent along the plane's normal, which the text names, so that the
+// user sees where a split would land). Taken from the body's exact box, which for a standard
+// plane is exact. The kernel without geometry cannot tell, so it refuses nothing.
+std::optional<std::string> split_result_problem(GeometryKernel& kernel, std::span<const BodyEntry> bodies,
+                                                const SplitChoices& choices);
+
 }  // namespace cad

@@ -10,7 +10,10 @@
 // - the Mates panel's solve line after a component is deleted and another inserted;
 // - the kind chosen after the two picks keeps them, and Apply clicked while the kind list is open
 //   applies the mate;
-// - a part file written over is read again and says so; one deleted names the component and file;
+// - a part file written over is read again and says so; one deleted names the component and file,
+//   and put back after a Rebuild ran without it, it is read again unasked;
+// - the solve line follows a part file read again: the shaft written without its faces skips the
+//   Distance to it (9 degrees of freedom, by hand 3 + 6), put back it counts 8 (3 + 5) again;
 // - the limits ticked on a Distance of 10 start at 0 and hold it at 0: the editor says so before
 //   Apply and the status after it, and the list, the saved file and the shaft all read 0.
 #include <gtest/gtest.h>
@@ -23,6 +26,8 @@
 #include <thread>
 
 #include "bench_program.h"
+#include "document/document.h"
+#include "file_io/part_file.h"
 #include "plate_shaft_bushing.h"
 #include "program_test.h"
 #include "qa_part_checks.h"
@@ -277,6 +282,40 @@ TEST_F(AssemblyMateTruthsProgram, APartFileWrittenOverIsReadAgainAndAGoneOneIsNa
     ASSERT_EQ(state["data"]["assembly"]["errors"].size(), 1u) << state.dump(2);
     EXPECT_EQ(state["data"]["assembly"]["errors"][0],
               "shaft: The part file shaft.cadpart of shaft is missing: nothing is at " + parts.shaft.string());
+
+    // Put back: read again at the next look, no second Rebuild asked for.
+    test::save_shaft(parts.shaft, 40);
+    for (int i = 0; i < 50 && !settled_state(qa)["data"]["assembly"]["errors"].empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    state = settled_state(qa);
+    EXPECT_TRUE(state["data"]["assembly"]["errors"].empty()) << state.dump(2);
+    EXPECT_EQ(status_of(state), "shaft.cadpart is on disk again: shaft read again") << state.dump(2);
+    EXPECT_NEAR(shaft_height(), p::kShaftLength, 1e-3);
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(AssemblyMateTruthsProgram, TheSolveLineFollowsAPartFileReadAgain) {
+    QaRun& qa = *run;
+    // The seated bushing keeps 3 of its 6 and the free shaft 6; a Distance from the plate's top to
+    // the shaft's top takes one of the shaft's.
+    draft_plate_to_shaft_distance();
+    EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Apply"}})), "Added mate");
+    EXPECT_EQ(diagnostics(qa), "Solved \u2014 8 DOF remain");
+
+    // Another program writes the shaft's file with no body: the Distance has no face to hold, and
+    // the line counts what is left, 3 + 6.
+    const auto wait_for = [&](const std::string& line) {
+        for (int i = 0; i < 50 && diagnostics(qa) != line; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return diagnostics(qa);
+    };
+    Document empty = new_part_document("shaft");
+    ASSERT_TRUE(save_part_file(empty, parts.shaft));
+    EXPECT_EQ(wait_for("Solved \u2014 9 DOF remain\nSkipped: Distance1 (entity unavailable)"),
+              "Solved \u2014 9 DOF remain\nSkipped: Distance1 (entity unavailable)");
+    // The old shaft back: 3 + 5 again.
+    test::save_shaft(parts.shaft, p::kShaftLength);
+    EXPECT_EQ(wait_for("Solved \u2014 8 DOF remain"), "Solved \u2014 8 DOF remain");
     ok(qa, "quit", {{"discard", true}});
 }
 

@@ -93,5 +93,39 @@ TEST_F(CombineProgram, AddTwoOverlappingBodiesSaveReopen) {
     ok(qa, "quit", {{"discard", true}});
 }
 
+// Split with an offset plane beyond the bodies (both stand from z 0 to 10): refused in the window
+// with where the body lies, nothing added; at 4 mm Body1 splits in two, its 4000 mm³ kept.
+TEST_F(CombineProgram, ASplitPlaneThatMissesTheBodyIsRefusedInTheWindow) {
+    const fs::path fixture = save_fixture(dir / "blocks.cadpart");
+    START_PROGRAM(qa, dir, fixture);
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    Json state = settled_state(qa);
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Insert"}});
+    ok(qa, "click", {{"role", "MenuItem"}, {"name", "Combine / Split\u2026"}});
+    ok(qa, "click", {{"role", "ComboBox"}, {"name", "Body"}});
+    ok(qa, "click", {{"role", "ListBoxOption"}, {"name", "Body1"}});
+    ok(qa, "set_value", {{"name", "Offset"}, {"value", "25"}});
+    const std::string missed =
+        "Cannot split: the plane at offset 25 mm misses the body, which lies from 0 mm to 10 mm along the plane's "
+        "normal";
+    EXPECT_EQ(status_of(ok(qa, "click", {{"role", "Button"}, {"name", "Split"}})), missed);
+    state = settled_state(qa);
+    EXPECT_TRUE(combine_open(state)) << "the window stays to say why";
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"A", "B"})) << state.dump(2);
+    EXPECT_TRUE(test::qa_shows(qa, "Label", missed));
+    const Json again = qa.call("click", {{"role", "Button"}, {"name", "Split"}});
+    EXPECT_NE(again["ok"], true) << "unavailable while the offset misses\n" << again.dump(2);
+
+    ok(qa, "set_value", {{"name", "Offset"}, {"value", "4"}});
+    EXPECT_FALSE(test::qa_shows(qa, "Label", missed));
+    ok(qa, "click", {{"role", "Button"}, {"name", "Split"}});
+    state = settled_state(qa);
+    EXPECT_FALSE(combine_open(state));
+    EXPECT_EQ(feature_names(state), (std::vector<std::string>{"A", "B", "Split1"})) << state.dump(2);
+    EXPECT_EQ(state["data"]["bodies"].size(), 3u) << state.dump(2);
+    EXPECT_NEAR(volume(state), 8000.0, 1e-3);
+    ok(qa, "quit", {{"discard", true}});
+}
+
 }  // namespace
 }  // namespace cad

@@ -7,7 +7,10 @@
 //   its standard size;
 // - saved and opened again, the same volume;
 // - Apply in the left panel during the positions step completes them as Finish Positions does, and
-//   Apply once more creates the hole.
+//   Apply once more creates the hole;
+// - Save while the wizard is open, in its positions sketch or after Finish Positions, writes the
+//   part as Cancel would leave it (no positions sketch, no hole) and the wizard stays open; its OK
+//   then leaves the tab unsaved, and the next save holds the hole.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +112,42 @@ TEST_F(HoleWizardProgram, ApplyInThePanelFinishesThePositionsAndCreatesTheHole) 
     const Document saved = saved_part(qa);
     ASSERT_EQ(saved.features.size(), 2u);
     EXPECT_TRUE(std::holds_alternative<Hole>(saved.features.back().def));
+    ok(qa, "quit", {{"discard", true}});
+}
+
+TEST_F(HoleWizardProgram, SaveWhileTheWizardIsOpenWritesThePartFromBeforeIt) {
+    START_PROGRAM(qa, dir, test::saved_block_part(dir.path()));
+    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
+    settled_state(qa);
+    const Document before = saved_part(qa);
+    ASSERT_EQ(before.features.size(), 1u);
+    ASSERT_EQ(before.sketches.size(), 1u);
+
+    ok(qa, "pick_world", {{"x", 30.0}, {"y", 10.0}, {"z", 40.0}});
+    ok(qa, "command", {{"name", "Hole Wizard"}});
+    ok(qa, "pick_world", {{"x", 20.0}, {"y", 10.0}, {"z", 40.0}});
+    // In the positions sketch, then on the hole's page: each save writes the block alone.
+    for (const bool finished : {false, true}) {
+        if (finished) ok(qa, "click", {{"role", "Button"}, {"name", "Finish Positions"}});
+        const Document written = saved_part(qa);
+        EXPECT_EQ(written.features.size(), 1u) << "finished " << finished;
+        EXPECT_EQ(written.sketches.size(), 1u) << "no positions sketch, finished " << finished;
+        const Json state = ok(qa, "state");
+        EXPECT_EQ(state["mode"], finished ? "Part" : "SketchEdit") << state.dump(2);
+        EXPECT_TRUE(state["dirty"].get<bool>()) << "the tab still holds the wizard's sketch\n" << state.dump(2);
+    }
+    Json state = ok(qa, "state");
+    EXPECT_EQ(state["data"]["part"]["feature_draft"]["kind"], "Hole") << "the wizard is still open\n" << state.dump(2);
+
+    ok(qa, "click", {{"role", "Button"}, {"name", "Accept feature"}});
+    state = settled_state(qa);
+    EXPECT_TRUE(state["dirty"].get<bool>()) << state.dump(2);
+    // The default hole: M3 normal fit, 3.4 mm through the 40 mm block.
+    const double cylinder = std::numbers::pi * 1.7 * 1.7 * 40.0;
+    EXPECT_NEAR(volume(state), kBlockVolume - cylinder, 1e-2) << state.dump(2);
+    const Document with_hole = saved_part(qa);
+    EXPECT_EQ(with_hole.features.size(), 2u);
+    EXPECT_EQ(with_hole.sketches.size(), 2u);
     ok(qa, "quit", {{"discard", true}});
 }
 

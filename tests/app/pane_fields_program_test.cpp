@@ -10,7 +10,8 @@
 //   distance, the file holding it;
 // - a page's angle (the Revolve's) reads "270 deg", "90°" and "0.5 rad" and refuses another
 //   unit; a dimension too large for a double is refused as not finite;
-// - a Sheet Metal Tables gauge row of 1e300 mm does not parse and nothing can be applied; the edge
+// - a Sheet Metal Tables gauge row of 1e300 mm, one of 0.05 mm and a gauge listed twice do not
+//   parse and nothing can be applied; the edge
 //   flange's allowance override refuses 1e300 and reads "2 in";
 // - an expression typed into Extrude's Distance binds it: accepted though the value is the
 //   same, kept in the file, and the extrusion follows the global when it changes; a plain number
@@ -316,6 +317,15 @@ TEST_F(PaneFieldsProgram, SheetMetalTableRowsAndTheAllowanceOverrideReadAsLength
     EXPECT_TRUE(test::qa_shows(qa, "Label", "CSV row 2: thickness_mm must be at most 1000000"));
     EXPECT_NE(qa.call("click", {{"role", "Button"}, {"name", "Apply to document"}})["ok"], true);
     EXPECT_TRUE(saved_part(qa).gauge_table.empty());
+    // Nor does a gauge thinner than the sheet takes (0.1 mm), or a gauge listed twice; each is
+    // named at its row.
+    ok(qa, "set_value", {{"name", "CSV text"}, {"value", "gauge,thickness_mm\n16,1.519\n30,0.05\n14,1.897\n16,1.6\n"}});
+    press(qa, "Button", "Parse");
+    EXPECT_TRUE(
+        test::qa_shows(qa, "Label", "CSV row 3: thickness_mm 0.05 is below 0.1 mm, the thinnest sheet the part takes"));
+    EXPECT_TRUE(test::qa_shows(qa, "Label", "CSV row 5: gauge 16 is listed twice (first on row 2)"));
+    EXPECT_NE(qa.call("click", {{"role", "Button"}, {"name", "Apply to document"}})["ok"], true);
+    EXPECT_TRUE(saved_part(qa).gauge_table.empty());
     press(qa, "Button", "Close");
 
     // The edge flange's allowance override refuses 1e300 and reads 2 in as 50.8 mm.
@@ -333,6 +343,25 @@ TEST_F(PaneFieldsProgram, SheetMetalTableRowsAndTheAllowanceOverrideReadAsLength
     const Document part = saved_part(qa);
     ASSERT_FALSE(part.bends.empty());
     EXPECT_EQ(part.bends.back().allowance_override_mm, std::optional<double>(50.8));
+
+    // The sheet's K-factor lies strictly between 0 and 1: the box refuses 0, 1 and -0.2 with that
+    // reason (rather than bringing -0.2 to a 0 the flanges then fail on), and takes 0.3; the folded
+    // body stays as it was.
+    const double folded = volume(settled_state(qa));
+    EXPECT_GT(folded, 100.0 * 60.0) << "the plate and its flange";
+    ok(qa, "click", {{"role", "TreeItem"}, {"name", "Base-Flange1"}, {"button", "secondary"}});
+    press(qa, "MenuItem", "Edit Feature");
+    for (const std::string text : {"0", "1", "-0.2"}) {
+        ok(qa, "set_value", {{"name", "K-factor"}, {"value", text}});
+        EXPECT_TRUE(says(refused(qa, "Accept feature"), "K-factor: " + text + " is not greater than 0 and less than 1"))
+            << text;
+    }
+    EXPECT_EQ(typed(qa, "K-factor", "0.3"), "0.30");
+    EXPECT_EQ(status_of(press(qa, "Button", "Accept feature")), "Feature edit accepted");
+    const Document sheet = saved_part(qa);
+    ASSERT_TRUE(sheet.sheet_params);
+    EXPECT_DOUBLE_EQ(sheet.sheet_params->k_factor, 0.3);
+    EXPECT_NEAR(volume(settled_state(qa)), folded, 1e-6) << "the flanges build with it";
     ok(qa, "quit", {{"discard", true}});
 }
 

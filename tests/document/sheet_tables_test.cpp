@@ -80,6 +80,16 @@ TEST(GaugeCsv, LineNumbersCountBlankAndHeaderLinesAndEveryErrorIsKept) {
     EXPECT_EQ(errors[0].to_string(), "CSV row 3: thickness_mm 'abc' is not a number");
 }
 
+// One gauge names one thickness: the second row of a gauge is refused at its line, naming the first.
+TEST(GaugeCsv, AGaugeListedTwiceIsRefusedAtItsSecondRow) {
+    const Errors errors = errors_of(read_gauges("gauge,thickness_mm\n16,1.5\n14,1.9\n16,1.6\n16,1.5\n"));
+    ASSERT_EQ(errors, (Errors{{"gauge 16 is listed twice (first on row 2)", 4},
+                              {"gauge 16 is listed twice (first on row 2)", 5}}));
+    EXPECT_EQ(errors[0].to_string(), "CSV row 4: gauge 16 is listed twice (first on row 2)");
+    // A refused row names no gauge: a later row of that gauge is its first.
+    EXPECT_EQ(errors_of(read_gauges("16,abc\n16,1.5\n")), (Errors{{"thickness_mm 'abc' is not a number", 1}}));
+}
+
 TEST(GaugeCsv, RowRule) {
     const struct {
         std::string_view row;
@@ -111,6 +121,9 @@ TEST(GaugeCsv, RowRule) {
         {"16,nan(1)", "thickness_mm 'nan(1)' is not a number"},
         {"16,\"1.5\"", "thickness_mm '\"1.5\"' is not a number"},
         {"16,++1", "thickness_mm '++1' is not a number"},
+        // Thinner than any sheet the part's parameters take.
+        {"16,0.05", "thickness_mm 0.05 is below 0.1 mm, the thinnest sheet the part takes"},
+        {"7,+1.5e-3", "thickness_mm 0.0015 is below 0.1 mm, the thinnest sheet the part takes"},
     };
     for (const auto& c : cases) EXPECT_EQ(gauge_error(c.row), c.message) << c.row;
 
@@ -118,8 +131,8 @@ TEST(GaugeCsv, RowRule) {
         std::string_view row;
         GaugeRow read;
     } good[] = {
-        {"+16,1.5", {16, 1.5}},     {"016,.5", {16, 0.5}}, {"4294967295,5.", {4294967295u, 5}},
-        {"7,+1.5e-3", {7, 0.0015}}, {"7,2E+1", {7, 20}},   {"0,1e-310", {0, 1e-310}},
+        {"+16,1.5", {16, 1.5}},   {"016,.5", {16, 0.5}}, {"4294967295,5.", {4294967295u, 5}},
+        {"7,+1.5e-1", {7, 0.15}}, {"7,2E+1", {7, 20}},   {"0,1e-1", {0, 0.1}},
     };
     for (const auto& g : good) {
         auto read = read_gauges(g.row);
@@ -203,10 +216,10 @@ TEST(SheetTableImport, ReadRowsReplaceTheTableThroughItsUndoStep) {
     doc.bend_allowance_table = {{2, 1, 0, 90, 1, false}};
     doc.bend_deduction_table = {{2, 1, 0, 90, 1, false}};
     PartUndoStack stack;
-    auto gauges = read_gauges("16,1.519\n16,1.519\n");  // kept in order, duplicates too
+    auto gauges = read_gauges("16,1.519\n14,1.897\n");  // kept in order
     ASSERT_TRUE(gauges);
     undo_import_sheet_metal_table(stack, doc, *gauges);
-    EXPECT_EQ(doc.gauge_table, (std::vector<GaugeRow>{{16, 1.519}, {16, 1.519}}));
+    EXPECT_EQ(doc.gauge_table, (std::vector<GaugeRow>{{16, 1.519}, {14, 1.897}}));
     auto allowances = read_allowances("2,1,90,3\n");
     ASSERT_TRUE(allowances);
     undo_import_sheet_metal_table(stack, doc, *allowances);

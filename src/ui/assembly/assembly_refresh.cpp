@@ -163,6 +163,11 @@ void refresh_assembly(AppState& state) {
         }
     }
     std::vector<ComponentError> errors;
+    assembly_tab_state(doc).sources_absent_at_load.clear();
+    for (const auto& [key, error] : failures) {
+        std::error_code ec;
+        if (!std::filesystem::exists(key.path, ec)) assembly_tab_state(doc).sources_absent_at_load.insert(key.path);
+    }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (assembly.components[i].suppressed) continue;
         if (auto it = failures.find(keys[i]); it != failures.end()) {
@@ -274,7 +279,22 @@ namespace {
 // `repeat_missing`: a file already said missing is said again (the tab has just come back).
 bool check_sources(AppState& state, bool repeat_missing) {
     DocumentSession& doc = state.active_session();
-    if (assembly_tab_state(doc).component_model_cache.empty()) return false;
+    // A file that was missing when the last refresh loaded the parts (a Rebuild ran while it was
+    // away) has no model to compare: once it is back, the refresh loads it.
+    std::vector<std::filesystem::path> back;
+    for (const std::filesystem::path& path : assembly_tab_state(doc).sources_absent_at_load)
+        if (stamp_source_file(path)) back.push_back(path);
+    if (!back.empty()) {
+        std::vector<std::string> named;
+        for (const std::filesystem::path& path : back) {
+            named.push_back(
+                fmt::format("{} is on disk again: {} read again", shown_file_name(path), components_of(doc, path)));
+            assembly_tab_state(doc).sources_absent_at_load.erase(path);
+        }
+        recheck_mates_after_edit(doc);
+        state.status_text = fmt::format("{}", fmt::join(named, "; "));
+    }
+    if (assembly_tab_state(doc).component_model_cache.empty()) return !back.empty();
 
     // The part documents open in tabs, with their session number and undo revision.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> open_revisions;
@@ -333,7 +353,9 @@ bool check_sources(AppState& state, bool repeat_missing) {
     // A file that came back may be said missing again when it goes once more.
     std::erase_if(assembly_tab_state(doc).sources_said_missing,
                   [](const std::filesystem::path& path) { return std::filesystem::exists(path); });
-    if (dropped) mark_assembly_changed(doc);
+    // A part read again may hold other faces for the mates, or none: the solve line is worked out
+    // again from the mates as they now resolve, never left at what the old part gave.
+    if (dropped) recheck_mates_after_edit(doc);
     std::vector<std::string> said = std::move(read_again);
     if (!missing.empty()) {
         std::sort(missing.begin(), missing.end());
@@ -347,7 +369,7 @@ bool check_sources(AppState& state, bool repeat_missing) {
                                    fmt::join(named, ", ")));
     }
     if (!said.empty()) state.status_text = fmt::format("{}", fmt::join(said, "; "));
-    return dropped;
+    return dropped || !back.empty();
 }
 
 }  // namespace

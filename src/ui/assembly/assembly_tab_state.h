@@ -84,6 +84,9 @@ struct AssemblyTabState {
     // said so on the status line (said again only once they came back and went again).
     std::chrono::steady_clock::time_point sources_looked_at{};
     std::set<std::filesystem::path> sources_said_missing;
+    // The part files that were not on disk when the last refresh tried to load them: one that is
+    // there again is loaded at the next look, without waiting for a Rebuild.
+    std::set<std::filesystem::path> sources_absent_at_load;
     // The mate being set up (mate_commands.h, mate_picks.h), what mates can attach to
     // (assembly_mate_candidates.h: per component, per pattern instance by its packed id, and for
     // the assembly origin), the editor's last refusal, the report of the last solve a mate command

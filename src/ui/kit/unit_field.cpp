@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ui/kit/context.h"
 #include "ui/kit/widget_records.h"
@@ -23,6 +24,7 @@ struct FieldLook {
     std::string_view name;
     float drag_speed = 0.0f;  // per point of dragging; 0: a field that is only typed into
     std::string (*shown)(double) = nullptr;
+    std::optional<std::string> (*refuse)(double) = nullptr;
 };
 
 // Text shown as it is by a printf-style format: every '%' doubled.
@@ -96,7 +98,18 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         // What the field shows reads back ("12 mm", "90°"), and a text that does not read is
         // refused aloud rather than ignored: the sketch's dimension editor reads the same text.
         const std::string_view text = typed;
-        FieldReading read = read_field_value(text, look.rule, scope_for(ctx, text));
+        FieldRule rule = look.rule;
+        if (look.refuse) {
+            rule.lo = -std::numeric_limits<double>::infinity();
+            rule.hi = std::numeric_limits<double>::infinity();
+        }
+        FieldReading read = read_field_value(text, rule, scope_for(ctx, text));
+        if (!read.refusal && look.refuse) {
+            if (std::optional<std::string> why = look.refuse(read.value)) {
+                read.refusal = std::move(why);
+                read.equation.reset();
+            }
+        }
         if (read.refusal) {
             buf.refusal = std::move(read.refusal);
             buf.note.reset();
@@ -172,7 +185,8 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         // The toolkit clamps only a proper range; the field clamps every drag itself.
         if (ImGui::DragScalar(l.c_str(), ImGuiDataType_Double, &dragged, look.drag_speed, &lo, &hi, format.c_str(),
                               ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput) &&
-            (dragged = std::clamp(dragged, lo, std::max(lo, hi)) * factor) != value) {
+            (dragged = std::clamp(dragged, lo, std::max(lo, hi)) * factor) != value &&
+            !(look.refuse && look.refuse(dragged))) {
             value = dragged;
             changed = true;
             buf.note.reset();
@@ -285,9 +299,9 @@ Response unit_field(UiContext& ctx, std::string_view label, double& value_mm, co
 
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& o) {
     const FieldRule rule{o.quantity, UnitSystem::Millimeters, o.lo, std::max(o.lo, o.hi), o.outside};
-    return typed_field(
-        ctx, label, value,
-        FieldLook{rule, 6, o.quantity == TypedQuantity::Angle ? "°" : "", o.width, o.name, o.drag_speed, o.shown});
+    return typed_field(ctx, label, value,
+                       FieldLook{rule, 6, o.quantity == TypedQuantity::Angle ? "°" : "", o.width, o.name, o.drag_speed,
+                                 o.shown, o.refuse});
 }
 
 Response count_text_field(UiContext& ctx, std::string_view label, std::uint32_t& value,

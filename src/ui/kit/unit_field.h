@@ -60,6 +60,10 @@ struct NumberFieldOptions {
     // How the field shows its value, where it has a form of its own (the K-factor's 2 to 4
     // decimals); none: trimmed to 6 decimals.
     std::string (*shown)(double) = nullptr;
+    // Where the values a field takes are not a closed range (a K-factor lies strictly between 0
+    // and 1): the reason a typed or dragged value is refused, or none. When given, it alone
+    // decides what the field takes, and lo and hi bound only the drag.
+    std::optional<std::string> (*refuse)(double) = nullptr;
 };
 Response number_field(UiContext& ctx, std::string_view label, double& value, const NumberFieldOptions& options);
 

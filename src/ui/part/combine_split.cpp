@@ -91,7 +91,7 @@ void combine_section(UiContext& ctx, const std::vector<BodyChoice>& bodies, Comb
 }
 
 void split_section(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSystem units, SplitPaneState& split,
-                   CombineSplitAnswers& answers) {
+                   CombineSplitAnswers& answers, const std::string* refused) {
     label(ctx, "Split body by plane", kHeadingStyle);
     const BodyChoice* target = find_body(bodies, split.target);
     if (!target) split.target.reset();
@@ -123,7 +123,8 @@ void split_section(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSy
               "new body.");
 
     // Nothing is split at an offset the field did not take as typed.
-    const std::optional<std::string> held = pane_fields_hold(ctx, mark);
+    std::optional<std::string> held = pane_fields_hold(ctx, mark);
+    if (!held && refused) held = "Cannot split: " + *refused;
     const std::optional<SplitRequest> request = held ? std::nullopt : split_request_of(split);
     if (!request) ImGui::BeginDisabled();
     const Response r = atlas_icon_button(ctx, kSplitIcon, "Split", false);
@@ -134,6 +135,12 @@ void split_section(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSy
         if (held) n->description = *held;
     }
     if (r.clicked && request) answers.split = *request;
+    if (refused) {
+        const Color32 c = ctx.style().visuals.error_fg_color;
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f));
+        wrapped_label(ctx, "Cannot split: " + *refused);
+        ImGui::PopStyleColor();
+    }
 }
 
 void add_named_feature(PartContext state, FeatureDef def, std::string_view prefix) {
@@ -156,12 +163,13 @@ std::vector<BodyChoice> combine_body_choices(const DocumentSession& state) {
 }
 
 void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSystem units,
-                        CombinePaneState& combine, SplitPaneState& split, CombineSplitAnswers& answers) {
+                        CombinePaneState& combine, SplitPaneState& split, CombineSplitAnswers& answers,
+                        const std::string* split_refused) {
     combine_body_rows(ctx, bodies);
     spaced_separator();
     combine_section(ctx, bodies, combine, answers);
     spaced_separator();
-    split_section(ctx, bodies, units, split, answers);
+    split_section(ctx, bodies, units, split, answers, split_refused);
     spaced_separator();
     if (button(ctx, "Close").clicked) answers.close = true;
 }
@@ -186,9 +194,18 @@ void apply_combine_split_answers(AppState& state, const CombineSplitAnswers& ans
         }
     }
     if (answers.split) {
-        add_named_feature(PartContext{state}, SplitBody{.body = answers.split->body, .plane = answers.split->plane},
-                          "Split");
-        close = true;
+        // A plane that misses the body would add a Split that fails: refused here, with where the
+        // body lies, and nothing is added.
+        const SplitPaneState& chosen = part_tab_state(state.active_session()).split_pane;
+        if (auto problem =
+                split_result_problem(state.kernel(), state.active_session().rebuild_result().bodies, chosen)) {
+            state.status_text = "Cannot split: " + *problem;
+            part_tab_state(state.active_session()).split_refusal = std::pair(chosen, *problem);
+        } else {
+            add_named_feature(PartContext{state}, SplitBody{.body = answers.split->body, .plane = answers.split->plane},
+                              "Split");
+            close = true;
+        }
     }
     if (close) state.combine_split_open = false;
 }
@@ -201,10 +218,12 @@ void combine_split_window(UiContext& ctx, AppState& state) {
     const std::vector<BodyChoice> bodies = combine_body_choices(state.active_session());
     CombineSplitAnswers answers;
     bool open = true;
+    PartTabState& tab = part_tab_state(state.active_session());
+    // A refusal stands while the split it refused is what is chosen.
+    if (tab.split_refusal && !(tab.split_refusal->first == tab.split_pane)) tab.split_refusal.reset();
     if (begin_chrome_window(ctx, "Combine / Split", kCombineSplitWidth, open))
-        combine_split_pane(ctx, bodies, state.active_session().part.units,
-                           part_tab_state(state.active_session()).combine_pane,
-                           part_tab_state(state.active_session()).split_pane, answers);
+        combine_split_pane(ctx, bodies, state.active_session().part.units, tab.combine_pane, tab.split_pane, answers,
+                           tab.split_refusal ? &tab.split_refusal->second : nullptr);
     end_chrome_window();
 
     apply_combine_split_answers(state, answers);

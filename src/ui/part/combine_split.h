@@ -42,12 +42,16 @@ std::optional<std::string> combine_result_problem(PartContext state, const Combi
 std::vector<BodyChoice> combine_body_choices(const DocumentSession& state);
 
 // Draws the pane into the current window and fills `answers`.
+// `split_refused`: why the split as chosen was refused, shown under its button, which it keeps
+// unavailable.
 void combine_split_pane(UiContext& ctx, const std::vector<BodyChoice>& bodies, UnitSystem units,
-                        CombinePaneState& combine, SplitPaneState& split, CombineSplitAnswers& answers);
+                        CombinePaneState& combine, SplitPaneState& split, CombineSplitAnswers& answers,
+                        const std::string* split_refused = nullptr);
 
 // Acts on the pane's answers: a combine becomes "Combine{n}", a split "Split{n}", each one undo
-// step "add feature" that closes the window; a refused combine says "Cannot combine: {}" and keeps
-// the window open. The close answer closes it.
+// step "add feature" that closes the window; a refused combine says "Cannot combine: {}", a split
+// whose plane misses its body "Cannot split: {}" (the window then shows it under Split), and
+// each keeps the window open, adding nothing. The close answer closes it.
 void apply_combine_split_answers(AppState& state, const CombineSplitAnswers& answers);
 
 // The window: its title "Combine / Split", its close box, Escape (unless a text field holds the

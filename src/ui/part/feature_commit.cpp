@@ -90,6 +90,20 @@ bool return_part_to_revision(PartContext state, std::uint64_t revision) {
     return true;
 }
 
+std::optional<UncommittedCommand> uncommitted_command(ConstPartContext state) {
+    const std::uint64_t current = state.session.part_history().current_revision;
+    if (const FeatureDraft* draft = part_live_tab(state.live_tab_wings).draft();
+        draft && draft->origin_revision && *draft->origin_revision != current) {
+        const bool hole = std::holds_alternative<Hole>(draft->definition);
+        return UncommittedCommand{*draft->origin_revision, hole ? std::string("Hole Wizard")
+                                                                : std::string(feature_def_label(draft->definition))};
+    }
+    const auto& step = state.part_mode.panel_edit.profile_step;
+    if (step && step->drawing() && step->created && step->start_revision != current)
+        return UncommittedCommand{step->start_revision, std::string(profile_command_name(step->kind))};
+    return std::nullopt;
+}
+
 void open_property_manager(PartContext state, FeatureDef def, std::string name) {
     open_feature_page(
         state, NewFeaturePage{

@@ -99,6 +99,16 @@ void remember_pattern_values(DocumentSession& state, PmCommandKind kind, const P
 // changing nothing, when that state is no longer in the history.
 bool return_part_to_revision(PartContext state, std::uint64_t revision);
 
+// What of the part an open command has made itself and would take away on Cancel: the profile
+// sketch a command drew for its feature (the Hole Wizard's positions among them), with the new
+// feature's page opened on it. `revision` is where Cancel returns the part to; `command` names
+// the command for a message.
+struct UncommittedCommand {
+    std::uint64_t revision = 0;
+    std::string command;
+};
+std::optional<UncommittedCommand> uncommitted_command(ConstPartContext state);
+
 // The undo step of a page whose kind applies its changes at once: recorded when the page commits a
 // change (Enter, focus leaving the field, release of a drag), never per keystroke. One step "edit
 // feature" renaming the feature and, with `definition`, replacing its definition (then a rebuild is

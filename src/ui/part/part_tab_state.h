@@ -75,6 +75,8 @@ struct PartTabState {
     // remembered choices (create_feature_pane.h)
     CombinePaneState combine_pane;
     SplitPaneState split_pane;
+    // The split last refused, with its reason: shown in the window while its choices stand.
+    std::optional<std::pair<SplitPaneState, std::string>> split_refusal;
     CreatePaneMemory create_pane;
 };
 

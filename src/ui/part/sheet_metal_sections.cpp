@@ -128,22 +128,35 @@ bool sync_measured_thickness(const DocumentSession& state, const FeatureDef& def
 
 }  // namespace
 
+namespace {
+
+// The sheet's bends take a K-factor strictly between 0 and 1 (at 0 or 1 the neutral axis lies on
+// a face and the base flange fails): the box refuses the ends and what lies beyond them, rather
+// than bringing a value to an end the sheet then refuses.
+std::optional<std::string> k_factor_refusal(double k_factor) {
+    if (k_factor > 0 && k_factor < 1) return std::nullopt;
+    return fmt::format("{} is not greater than 0 and less than 1", format_trimmed(k_factor, 6));
+}
+
+}  // namespace
+
 bool k_factor_row(UiContext& ctx, double& k_factor) {
     const double before = k_factor;
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("K-factor");
     ImGui::SameLine();
-    // A fraction of the thickness, typed as one or as a percentage ("44%"); a value outside 0 to 1
-    // is brought to the nearer end and the field says so, text that does not read is refused
-    // beside it (and the pane it stands in builds nothing from it).
+    // A fraction of the thickness, typed as one or as a percentage ("44%"); a value that is not
+    // strictly between 0 and 1, and text that does not read, are refused beside it (and the pane
+    // it stands in builds nothing from it).
     const Response r = number_field(ctx, "##K-factor", k_factor,
                                     NumberFieldOptions{.quantity = TypedQuantity::Ratio,
                                                        .lo = 0.0,
                                                        .hi = 1.0,
-                                                       .outside = OutOfRange::Clamp,
+                                                       .outside = OutOfRange::Refuse,
                                                        .name = "K-factor",
                                                        .drag_speed = 0.01f,
-                                                       .shown = k_factor_text});
+                                                       .shown = k_factor_text,
+                                                       .refuse = k_factor_refusal});
     if (AccessNode* n = ctx.access().active() ? ctx.access().find(r.id) : nullptr) n->label = "K-factor";
     return k_factor != before;
 }

@@ -22,6 +22,7 @@
 #include "ui/drawing/drawing_tab_files.h"
 #include "ui/drawing/drawing_tab_state.h"
 #include "ui/drawing/drawing_working_copy.h"
+#include "ui/part/feature_commit.h"
 #include "ui/shell/app_files.h"
 #include "ui/shell/autosave_bookkeeping.h"
 #include "ui/shell/shell_tab_state.h"
@@ -76,9 +77,10 @@ std::optional<SaveError> new_name_refusal(const AppState& state, DocumentKind ki
 // generation and writes nothing.
 std::expected<CheckedSave, CadError> save_guarded(DocumentSession& state, DocumentKind kind,
                                                   const std::filesystem::path& path,
-                                                  const AssemblyDoc* assembly = nullptr) {
+                                                  const AssemblyDoc* assembly = nullptr,
+                                                  const Document* part = nullptr) {
     auto text = kind == DocumentKind::Assembly ? serialize_assembly_file(assembly ? *assembly : state.assembly())
-                                               : serialize_part_file(state.part);
+                                               : serialize_part_file(part ? *part : state.part);
     if (!text) return std::unexpected(std::move(text.error()));
     return write_tab_file(*state.autosave_guard, *text, path, replace_check(state, kind, path));
 }
@@ -89,7 +91,7 @@ std::expected<CheckedSave, CadError> save_guarded(DocumentSession& state, Docume
 // the save renamed it into place.
 void record_save_success(AppState& state, DocumentSession& session, DocumentKind kind,
                          const std::filesystem::path& target, const std::optional<DiskStamp>& stamp,
-                         const AssemblyDoc* written = nullptr) {
+                         const AssemblyDoc* written = nullptr, const Document* written_part = nullptr) {
     // The backup of the file the tab had before belongs to a document nobody edits any more;
     // when it is the target itself (a save over the backup) it now holds the saved document.
     if (session.file_path && !same_path_lexically(*session.file_path, target)) {
@@ -105,15 +107,34 @@ void record_save_success(AppState& state, DocumentSession& session, DocumentKind
     session.file_path = target;
     if (kind == DocumentKind::Assembly)
         remember_assembly_file(session, target, stamp, written ? *written : session.assembly(), KnownBy::Writing);
-    else remember_part_file(session, target, stamp, session.part, KnownBy::Writing);
+    else remember_part_file(session, target, stamp, written_part ? *written_part : session.part, KnownBy::Writing);
     remove_recovered_autosave(session);
     forget_autosave_after_save(session, kind, target);
     save_recent_files(state.recent_files(), state.status_text, target);
 }
 
-void record_save_success(AppState& state, DocumentKind kind, const std::filesystem::path& target,
-                         const std::optional<DiskStamp>& stamp) {
-    record_save_success(state, state.active_session(), kind, target, stamp);
+// The part as the open command's Cancel would leave it, when a command has drawn part of it
+// itself and committed nothing yet (the Hole Wizard's positions sketch, before or after Finish
+// Positions; a profile sketch made for a new feature). Save writes that part and the command stays
+// open: what is on disk is the work the user has accepted. Writing the part as it stands would
+// leave the half-made feature's sketch in the file, stray once reopened; committing the feature
+// would make one the user has not accepted, and may not build; refusing would fail every Save,
+// and the closing prompt's, for as long as a command is open. The state the command started from
+// is a step of the history; once that step has left it (a command that outlived the history's
+// length), the save is refused with the command's name.
+struct CommittedPart {
+    Document part;
+    std::uint64_t revision = 0;
+};
+
+std::expected<std::optional<CommittedPart>, std::string> committed_part(const AppState& state) {
+    const std::optional<UncommittedCommand> open = uncommitted_command(ConstPartContext{state});
+    if (!open) return std::nullopt;
+    for (const PartUndoEntry& entry : state.active_session().part_history().undo_entries) {
+        if (entry.revision != open->revision) continue;
+        return CommittedPart{clone_part_document(entry.snapshot), entry.revision};
+    }
+    return std::unexpected(fmt::format("Finish or cancel the {} before saving", open->command));
 }
 
 std::expected<void, SaveError> write_drawing_to_path(AppState& state, const std::filesystem::path& target) {
@@ -274,7 +295,18 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
         start_assembly_save(state, absolute, old_name, std::move(rebased));
         return {};
     }
-    auto saved = save_guarded(state.active_session(), kind, absolute, rebased ? &rebased->assembly : nullptr);
+    std::optional<CommittedPart> committed;
+    if (kind == DocumentKind::Part) {
+        auto before_command = committed_part(state);
+        if (!before_command) {
+            name = old_name;
+            return std::unexpected(refusal(std::move(before_command.error())));
+        }
+        committed = std::move(*before_command);
+        if (committed) committed->part.meta.name = name;
+    }
+    auto saved = save_guarded(state.active_session(), kind, absolute, rebased ? &rebased->assembly : nullptr,
+                              committed ? &committed->part : nullptr);
     if (!saved || saved->held) name = old_name;
     if (!saved) return std::unexpected(SaveError{SaveError::Kind::File, saved.error().to_string()});
     if (saved->held)
@@ -282,7 +314,11 @@ std::expected<void, SaveError> write_document_to_path(AppState& state, const std
                                          hold_save_over_changed_file(state, state.active_session(), kind, absolute)});
     if (rebased) adopt_rebased_assembly(state.active_session(), std::move(*rebased));
     if (name != old_name) keep_name_in_history(state.active_session(), kind);
-    record_save_success(state, kind, absolute, saved->stamp);
+    record_save_success(state, state.active_session(), kind, absolute, saved->stamp, nullptr,
+                        committed ? &committed->part : nullptr);
+    // The file holds the part from before the command: that state is the saved one, so that the
+    // command's Cancel leaves the tab unchanged and its OK leaves it unsaved.
+    if (committed) state.active_session().part_saved_revision = committed->revision;
     return {};
 }
 

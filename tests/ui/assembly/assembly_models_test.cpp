@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <fstream>
 #include <limits>
 
 #include "assembly/component_models.h"
@@ -447,6 +448,9 @@ TEST_F(AssemblyModelsTest, ChangedFilesAreDroppedAndVanishedOnesKept) {
     state.status_text = "Ready";
     EXPECT_TRUE(check_part_cache_sources(state));
     EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed);
+    // The part read again may resolve the mates otherwise: the last solve's line goes with it.
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_status_check_pending);
+    EXPECT_FALSE(assembly_tab_state(state.active_session()).mate_solve_report);
     ASSERT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
     EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.begin()->first.path, other);
     EXPECT_EQ(state.status_text,
@@ -471,6 +475,37 @@ TEST_F(AssemblyModelsTest, VanishedFilesAreListedByTheirFileNames) {
     EXPECT_EQ(state.status_text,
               " .cadpart (used by  .cadpart), other.cadpart (used by other.cadpart) is no longer on disk — the "
               "assembly still shows the last version it built");
+}
+
+// A file missing when the parts were loaded (a Rebuild ran while it was away) has no model to
+// compare: once it is back it is read again unasked, and the mates are checked again. A file
+// that is there but does not read is not retried on every look.
+TEST_F(AssemblyModelsTest, AFileMissingAtLoadIsReadOnceItIsBack) {
+    const std::filesystem::path block = write_part("block.cadpart", block_part(10));
+    write_part("broken.cadpart", block_part(5));
+    {
+        std::ofstream broken(dir / "broken.cadpart", std::ios::trunc);
+        broken << "{";
+    }
+    std::filesystem::remove(block);
+    AssemblyDoc assembly = new_assembly_document("Top");
+    add(assembly, "block.cadpart");
+    add(assembly, "broken.cadpart");
+    show(std::move(assembly));
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_errors.size(), 2u);
+    EXPECT_FALSE(check_part_cache_sources(state)) << "nothing came back";
+
+    write_part("block.cadpart", block_part(10));
+    state.status_text = "Ready";
+    EXPECT_TRUE(check_part_cache_sources(state));
+    EXPECT_EQ(state.status_text, "block.cadpart is on disk again: block.cadpart read again");
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).assembly_changed);
+    EXPECT_TRUE(assembly_tab_state(state.active_session()).mate_status_check_pending);
+    refresh_assembly(state);
+    ASSERT_EQ(assembly_tab_state(state.active_session()).component_errors.size(), 1u);
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_errors[0].path, dir / "broken.cadpart");
+    EXPECT_EQ(assembly_tab_state(state.active_session()).component_model_cache.size(), 1u);
+    EXPECT_FALSE(check_part_cache_sources(state)) << "the unreadable file is not read again unchanged";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // - on the real kernel: Add of two overlapping blocks leaves one body of the union's volume, and
 //   a combine with no material left (disjoint Intersect) is refused, keeping the window open.
 #include "ui/part/combine_split.h"
+#include "ui/part/part_tab_state.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -249,6 +250,55 @@ TEST(CombineOnKernel, AddUnitesAndEmptyResultIsRefused) {
     ASSERT_TRUE(cad::test::settle(state));
     EXPECT_EQ(state.active_session().rebuild_result().bodies.size(), 2u);
     EXPECT_NEAR(total_volume(state), 7000.0 + 1000.0, 1e-6);
+}
+
+// A split whose plane misses its body (A stands from z 0 to 10) is refused in the window with where
+// the body lies, adding nothing, until the choice changes; one through the body goes in, and its
+// two pieces keep the body's volume.
+TEST(CombineOnKernel, ASplitPlaneThatMissesTheBodyIsRefusedInTheWindow) {
+    cad::test::TempDir dir;
+    auto rebuilt = cad::test::rebuilt_state(dir.path() / "appdata", three_blocks());
+    ASSERT_TRUE(rebuilt);
+    AppState& state = *rebuilt;
+    const std::vector<BodyChoice> bodies = combine_body_choices(state.active_session());
+    ASSERT_EQ(bodies.size(), 3u);
+    SplitPaneState& split = part_tab_state(state.active_session()).split_pane;
+    const struct {
+        std::uint8_t plane;
+        double offset;
+        const char* refusal;
+    } cases[] = {
+        {0, 25, "the plane at offset 25 mm misses the body, which lies from 0 mm to 10 mm along the plane's normal"},
+        {0, 10, "the plane at offset 10 mm misses the body, which lies from 0 mm to 10 mm along the plane's normal"},
+        {0, -5, "the plane at offset -5 mm misses the body, which lies from 0 mm to 10 mm along the plane's normal"},
+        // XZ's normal is -Y: A's y from 0 to 20 lies from -20 to 0 along it.
+        {2, 5, "the plane at offset 5 mm misses the body, which lies from -20 mm to 0 mm along the plane's normal"},
+        {1, 20.5,
+         "the plane at offset 20.5 mm misses the body, which lies from 0 mm to 20 mm along the plane's normal"},
+    };
+    state.combine_split_open = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        split = SplitPaneState{.offset_mm = c.offset, .target = bodies[0].id, .plane = c.plane};
+        CombineSplitAnswers answers;
+        answers.split = split_request_of(split);
+        apply_combine_split_answers(state, answers);
+        EXPECT_EQ(state.status_text, std::string("Cannot split: ") + c.refusal);
+        EXPECT_EQ(state.active_session().part.features.size(), 3u);
+        EXPECT_TRUE(state.combine_split_open);
+        ASSERT_TRUE(part_tab_state(state.active_session()).split_refusal);
+        EXPECT_EQ(part_tab_state(state.active_session()).split_refusal->second, c.refusal);
+    }
+
+    split = SplitPaneState{.offset_mm = 4, .target = bodies[0].id, .plane = 0};
+    CombineSplitAnswers through;
+    through.split = split_request_of(split);
+    apply_combine_split_answers(state, through);
+    ASSERT_EQ(state.active_session().part.features.size(), 4u) << state.status_text;
+    EXPECT_EQ(state.active_session().part.features.back().name, "Split1");
+    ASSERT_TRUE(cad::test::settle(state));
+    EXPECT_EQ(state.active_session().rebuild_result().bodies.size(), 4u);
+    EXPECT_NEAR(total_volume(state), 4000.0 + 4000.0 + 1000.0, 1e-6);
 }
 
 }  // namespace

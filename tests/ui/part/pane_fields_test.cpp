@@ -284,7 +284,9 @@ TEST_F(PaneFields, RatioBoxesTakePlainNumbersAndPercentages) {
         {&scale, "2 mm", {"a ratio is a plain number or a percentage; no unit suffix"}},
         {&k, "0.35", {0.35}},
         {&k, "44%", {0.44}},
-        {&k, "1.5", {1.0, "1.5 is outside 0 to 1; 1 is used"}},
+        {&k, "1.5", {"1.5 is not greater than 0 and less than 1"}},
+        {&k, "1", {"1 is not greater than 0 and less than 1"}},
+        {&k, "0", {"0 is not greater than 0 and less than 1"}},
         {&k, "abc", {"'abc' is not a number"}},
     };
     for (const Case& c : cases) check(c);
@@ -307,6 +309,7 @@ TEST_F(PaneFields, AButtonBuildsNothingFromAFieldThatRefusesItsText) {
         {&split_pane, "Offset", "", "Split", "Offset: enter a value"},
         {&offset_plane_pane, "Offset distance", "abc", "Create Sketch", "Offset distance: 'abc' is not a number"},
         {&sheet_pane, "K-factor", "abc", "Set Sheet Params", "K-factor: 'abc' is not a number"},
+        {&sheet_pane, "K-factor", "0", "Set Sheet Params", "K-factor: 0 is not greater than 0 and less than 1"},
         {&sheet_pane, "Sheet thickness", "1,5", "Set Sheet Params", "Sheet thickness: unknown unit ',5'"},
     };
     for (const Held& h : held) {

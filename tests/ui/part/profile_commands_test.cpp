@@ -426,6 +426,33 @@ TEST_F(ProfileCommands, ExtrudedBossFromAPickedPlaneToItsPageAndCancelTakesTheSk
     EXPECT_EQ(pm_excluding_activity(ConstPartContext{state}), "feature creation");
 }
 
+// What a save holds back: the sketch the command drew for its feature, from the sketch's first
+// stroke to the page's OK; nothing once the feature is in, nothing for a page on an existing sketch.
+TEST_F(ProfileCommands, TheCommandsOwnSketchIsUncommittedUntilItsFeatureIsIn) {
+    const std::uint64_t start = state.active_session().part_history().current_revision;
+    EXPECT_FALSE(uncommitted_command(ConstPartContext{state}));
+    execute_app_command(state, AppCommand(CommandKind::BeginExtrude));
+    EXPECT_FALSE(uncommitted_command(ConstPartContext{state})) << "waiting for its plane, it has made nothing";
+    state.active_session().selection = {SelectionItem::reference_plane(0)};
+    ASSERT_TRUE(create_profile_sketch(state));
+    draw_rectangle_in_active_sketch();
+    for (const bool on_page : {false, true}) {
+        if (on_page) exit_sketch(state);
+        const auto open = uncommitted_command(ConstPartContext{state});
+        ASSERT_TRUE(open) << "on its page " << on_page;
+        EXPECT_EQ(open->revision, start);
+        EXPECT_EQ(open->command, on_page ? "Extrude" : "Extruded Boss/Base");
+    }
+    ASSERT_TRUE(commit_active_pm(PartContext{state})) << state.status_text;
+    EXPECT_FALSE(uncommitted_command(ConstPartContext{state}));
+
+    const SketchId existing = rectangle_sketch();
+    state.active_session().selection = {SelectionItem::sketch(existing)};
+    ASSERT_TRUE(begin_extrude_feature(state, Kind::Cut));
+    ASSERT_TRUE(part_live_tab(state.live_tab_wings).draft());
+    EXPECT_FALSE(uncommitted_command(ConstPartContext{state})) << "the page drew nothing of its own";
+}
+
 TEST_F(ProfileCommands, ExtrudedCutStartsReversedOnAModelFaceAndUnreversedOnAStandardPlane) {
     const FeatureId body = block();
     struct Case {

@@ -1,8 +1,9 @@
 // The sheet-metal sections of the feature pages in real frames:
 // - Sheet Metal Setup: a new thickness carries the radius that followed it (or raises one below
-//   half of it), the K-factor reads percentages, clamps and refuses text that does not read (set
-//   by assistive tools or typed at the keyboard), a read-only thickness shows in the display
-//   unit, automatic relief pins the relief sizes to the thickness and hides their rows;
+//   half of it), the K-factor reads percentages and refuses what is not strictly between 0 and 1
+//   and text that does not read (set by assistive tools or typed at the keyboard), a read-only
+//   thickness shows in the display unit, automatic relief pins the relief sizes to the thickness
+//   and hides their rows;
 // - the flange options: "Tangent to bend" only for square flanges (or when already chosen), the
 //   default radius toggle starts the flange's own radius from the sheet's, the custom relief type
 //   starts from the sheet's relief kind, the miter flange offers three positions;
@@ -106,9 +107,13 @@ TEST_F(SheetMetalSections, NewThicknessCarriesTheRadiusThatFollowedIt) {
     }
 }
 
-TEST_F(SheetMetalSections, KFactorReadsPercentagesAndStaysInRange) {
+// The sheet's bends take a K-factor strictly between 0 and 1: the ends and what lies beyond them
+// are refused, never brought to an end the base flange then fails on.
+TEST_F(SheetMetalSections, KFactorReadsPercentagesAndTakesOnlyWhatLiesStrictlyBetween0And1) {
     const std::pair<std::string, double> cases[] = {
-        {"40%", 0.4}, {" 44% ", 0.44}, {"0.35", 0.35}, {"1.5", 1.0}, {"-2", 0.0}, {"abc", 0.44}, {"nan", 0.44},
+        {"40%", 0.4},   {" 44% ", 0.44}, {"0.35", 0.35}, {"0.0001", 0.0001}, {"99.99%", 0.9999},
+        {"1.5", 0.44},  {"-2", 0.44},    {"-0.2", 0.44}, {"0", 0.44},        {"1", 0.44},
+        {"100%", 0.44}, {"abc", 0.44},   {"nan", 0.44},
     };
     for (const auto& [typed, expected] : cases) {
         SheetParams p = default_sheet_params();
@@ -126,8 +131,7 @@ TEST_F(SheetMetalSections, KFactorTypedAtTheKeyboardReadsPercentages) {
     // Text the field cannot take as typed says what became of it under the field.
     const std::tuple<std::string, double, std::string> cases[] = {
         {"40%", 0.4, ""},
-        {"1.5", 1.0, "1.5 is outside 0 to 1; 1 is used"},
-        {"abc", 0.44, "'abc' is not a number"},  // last: the refused text then stays in the field
+        {"0", 0.44, "0 is not greater than 0 and less than 1"},  // last: the refused text then stays in the field
     };
     for (const auto& [typed, expected, note] : cases) {
         SheetParams p = default_sheet_params();

@@ -17,6 +17,7 @@
 #include "document/bodies.h"
 #include "document/materials.h"
 #include "features/eval_utils.h"
+#include "geometry/mesh_mend.h"
 #include "geometry/mesh_placement.h"
 #include "platform/user_files.h"
 
@@ -111,6 +112,8 @@ BodyMesh placed_export_mesh(const BodyMesh& mesh, const Matrix4& placement) {
     out.positions = std::move(placed.positions);
     out.indices = std::move(placed.indices);
     out.deflection = mesh.deflection;
+    // Single precision where the placement puts a sliver may lay its corners on one line.
+    mend_degenerate_triangles(out);
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "assembly/placement.h"
 #include "cad_core/format.h"
+#include "geometry/mesh_mend.h"
 #include "platform/atomic_file.h"
 
 namespace cad {
@@ -66,13 +67,12 @@ std::expected<std::vector<StlTriangle>, CadError> mesh_to_stl_triangles(const Bo
             triangle.vertices[k] = placed;
             corners[k] = {placed[0], placed[1], placed[2]};
         }
+        if (degenerate_triangle(triangle.vertices[0], triangle.vertices[1], triangle.vertices[2]))
+            return std::unexpected(failure(fmt::format("cannot export {}: degenerate triangle", name)));
         const Vec3 n = cross(corners[1] - corners[0], corners[2] - corners[0]);
         const double length = std::sqrt(dot(n, n));
-        const std::array<float, 3> unit{static_cast<float>(n[0] / length), static_cast<float>(n[1] / length),
-                                        static_cast<float>(n[2] / length)};
-        if (!(length > 0.0) || !std::isfinite(length) || (unit[0] == 0.0f && unit[1] == 0.0f && unit[2] == 0.0f))
-            return std::unexpected(failure(fmt::format("cannot export {}: degenerate triangle", name)));
-        triangle.normal = unit;
+        triangle.normal = {static_cast<float>(n[0] / length), static_cast<float>(n[1] / length),
+                           static_cast<float>(n[2] / length)};
         out.push_back(triangle);
     }
     return out;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file_io/assembly_export.h"
+#include "file_io/stl_export.h"
 
 namespace cad {
 namespace {
@@ -37,6 +38,17 @@ TEST(ExportPlacement, TheCheckAndThePlacedCopy) {
     EXPECT_TRUE(placed.normals.empty());
     EXPECT_TRUE(placed.face_ids.empty());
     EXPECT_EQ(placed_export_mesh(mesh, Matrix4::identity()).indices, (std::vector<std::uint32_t>{0, 1, 2}));
+
+    // A sliver 0.001 wide placed 1e8 away, where single precision steps by 8: its corners meet,
+    // and it goes, leaving the triangle beside it for the STL writer.
+    BodyMesh sliver;
+    sliver.positions = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {1e-3f, 0, 0}, {0, 1e-3f, 0}};
+    sliver.indices = {0, 1, 2, 0, 3, 4};
+    Matrix4 far = Matrix4::identity();
+    far.m[12] = 1e8;
+    const BodyMesh placed_far = placed_export_mesh(sliver, far);
+    EXPECT_EQ(placed_far.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+    ASSERT_TRUE(mesh_to_stl_triangles(placed_far, std::nullopt, "far"));
 }
 
 }  // namespace

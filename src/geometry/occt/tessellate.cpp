@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "geometry/mesh_mend.h"
 #include "geometry/occt/occt_kernel.h"
 #include "geometry/occt/occt_store.h"
 #include "geometry/occt/tessellation.h"
@@ -247,6 +248,9 @@ BodyMesh read_body_mesh(const TopoDS_Shape& meshed, const MeshDeflections& defl,
             mesh.face_ids.push_back(face_index);
         }
     }
+    // The apex of a cone and the poles of a sphere come with triangles of no area, and so may a
+    // plane of many holes; no writer could give them a normal.
+    mend_degenerate_triangles(mesh);
 
     if (edge_lines == EdgeLines::Skipped) return mesh;
     const EdgeLookup lookup(edges);

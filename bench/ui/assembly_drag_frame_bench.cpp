@@ -7,9 +7,14 @@
 // BM_assembly_drag_frame/components:100/mates:300 is the frame's work besides drawing: the
 // pointer ray turned into a drag target, the full solve toward it, the solved poses written into
 // the assembly and the placement of every component's drawn meshes made again from its pose.
+// .../components:500/mates:1001 is a taller stack of blocks seated without the limits. Counters:
+// `slowest_frame_ms`, the slowest frame of the run, and `release_ms`, the solve of the release
+// that ends the drag (each run's drag ends once, after its frames).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -34,23 +39,23 @@ namespace {
 
 using cad::operator+;
 
-constexpr int kComponents = 100;
-
 struct Bench {
     cad::bench::ScratchFolder folder{"assembly-drag"};
     AppState state = occt_bench_state(folder.path());
     ComponentId tip;
+    int components;
 
-    Bench() {
+    Bench(int count, bool slides) : components(count) {
         const std::vector<ComponentId> ids =
-            show_block_stack(state, folder.path(), kComponents, [](int i) { return 0.5 * std::sin(i); });
+            show_block_stack(state, folder.path(), count, [](int i) { return 0.5 * std::sin(i); });
         const MateCandidates entities = component_entity_cache(state.active_session());
         std::vector<MateDef>& mates = state.active_session().assembly().mates;
         for (MateDef& m : mates_to_origin(ids[0], "B0")) mates.push_back(std::move(m));
-        for (int i = 1; i < kComponents; ++i) {
+        for (int i = 1; i < count; ++i) {
             const ComponentId& below = ids[i - 1];
             const ComponentId& above = ids[i];
             seat_block(mates, entities, below, above);
+            if (!slides) continue;
             MateDef slide =
                 block_mate(mates, below, above, mate_kind::Distance{0}, block_face(entities, below, 0, {0, -1, 0}),
                            block_face(entities, above, 0, {0, -1, 0}));
@@ -65,13 +70,15 @@ struct Bench {
     }
 };
 
-void BM_assembly_drag_frame(benchmark::State& bench_state) {
-    Bench bench;
+void drag_frames(benchmark::State& bench_state, int components, bool slides) {
+    Bench bench(components, slides);
     AppState& state = bench.state;
-    const double z = 5.0 * (kComponents - 1) + 2.5;
+    const double z = 5.0 * (bench.components - 1) + 2.5;
     std::vector<Matrix4> placements;
     std::uint64_t frame = 0;
+    double slowest = 0;
     for (auto _ : bench_state) {
+        const auto start = std::chrono::steady_clock::now();
         // To and fro along Y, a few millimetres a frame, as a hand moves.
         const double y = 5 + 15 * std::sin(0.2 * static_cast<double>(frame++));
         active_body_drag(AssemblyContext{state}, PointerRay{{-200, y, z}, {1, 0, 0}});
@@ -81,17 +88,30 @@ void BM_assembly_drag_frame(benchmark::State& bench_state) {
                  k < assembly_tab_state(state.active_session()).component_meshes[component.id].size(); ++k)
                 placements.push_back(transform_matrix(component.transform));
         benchmark::DoNotOptimize(placements.data());
+        slowest = std::max(slowest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    bench_state.counters["slowest_frame_ms"] = slowest;
     const AssemblySolveReport& report = *assembly_tab_state(state.active_session()).mate_solve_report;
     bench_state.counters["status"] = mate_solve_status(report);
     bench_state.counters["residual"] = report.residual_norm;
     bench_state.counters["tip_y"] =
         find_component(state.active_session().assembly(), bench.tip)->transform.translation[1];
     bench_state.SetLabel(state.status_text);
+    const auto release = std::chrono::steady_clock::now();
+    drag_component_command(AssemblyContext{state});
+    bench_state.counters["release_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - release).count();
 }
+
+void BM_assembly_drag_frame(benchmark::State& bench_state) { drag_frames(bench_state, 100, true); }
+void BM_assembly_drag_frame_tall(benchmark::State& bench_state) { drag_frames(bench_state, 500, false); }
 
 BENCHMARK(BM_assembly_drag_frame)
     ->Name("BM_assembly_drag_frame/components:100/mates:300")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_assembly_drag_frame_tall)
+    ->Name("BM_assembly_drag_frame/components:500/mates:1001")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

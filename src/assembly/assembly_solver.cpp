@@ -34,11 +34,12 @@ AssemblySolveResult run_assembly_solver(const AssemblySolver& solver) {
     return solve_assembly(problem, solver.groups);
 }
 
-AssemblySolveResult run_assembly_solver_with_drag(const AssemblySolver& solver, const DragTarget& target) {
+AssemblySolveResult run_assembly_solver_with_drag(const AssemblySolver& solver, const DragTarget& target,
+                                                  ClassificationMemo* memo) {
     AssemblyProblem problem = build_assembly_problem(solver.components, solver.mates);
     problem.drag = target;
     problem.algebra = solver.algebra;
-    return solve_assembly(problem, solver.groups);
+    return solve_assembly(problem, solver.groups, memo);
 }
 
 }  // namespace cad::solver

@@ -35,6 +35,8 @@ ids::ComponentId add_solver_component(AssemblySolver& solver, SolverComponent co
 MateId add_solver_mate(AssemblySolver& solver, SolverMate mate, std::optional<MateId> group = std::nullopt);
 
 AssemblySolveResult run_assembly_solver(const AssemblySolver& solver);
-AssemblySolveResult run_assembly_solver_with_drag(const AssemblySolver& solver, const DragTarget& target);
+// With `memo`, the frames of one drag share their classification while its basis holds.
+AssemblySolveResult run_assembly_solver_with_drag(const AssemblySolver& solver, const DragTarget& target,
+                                                  ClassificationMemo* memo = nullptr);
 
 }  // namespace cad::solver

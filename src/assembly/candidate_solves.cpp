@@ -71,10 +71,10 @@ AssemblySolveReport solve_cached_mates_interactive(const AssemblyDoc& assembly, 
 
 AssemblySolveReport drag_solve_toward(const AssemblyDoc& assembly, const MateCandidates& entities,
                                       const ComponentId& component, const Vec3& target,
-                                      std::span<const FlexibleSubassembly> flexible) {
+                                      std::span<const FlexibleSubassembly> flexible, solver::ClassificationMemo* memo) {
     // Flexible sub-assemblies take part in a drag too: their own mates must hold while the drag moves them.
     return solve_assembly_document(solver_parts_from_cache(assembly, entities), effective_mates(assembly), flexible,
-                                   AssemblyDragRequest{component, target});
+                                   AssemblyDragRequest{component, target}, memo);
 }
 
 std::uint64_t solve_free_dof(const AssemblySolveReport& report) {

@@ -31,10 +31,12 @@ AssemblySolveReport solve_cached_mates_interactive(const AssemblyDoc& assembly, 
                                                    std::span<const FlexibleSubassembly> flexible = {});
 
 // One frame of a drag: the component's origin pulled toward `target` while the mates hold, the
-// flexible sub-assemblies' inner mates among them.
+// flexible sub-assemblies' inner mates among them. The drag's `memo` lets a frame take over the
+// last frame's classification while nothing it rested on changed.
 AssemblySolveReport drag_solve_toward(const AssemblyDoc& assembly, const MateCandidates& entities,
                                       const ComponentId& component, const Vec3& target,
-                                      std::span<const FlexibleSubassembly> flexible = {});
+                                      std::span<const FlexibleSubassembly> flexible = {},
+                                      solver::ClassificationMemo* memo = nullptr);
 
 // The freedoms left for status 0, else 0.
 std::uint64_t solve_free_dof(const AssemblySolveReport& report);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -206,7 +207,8 @@ bool rows_add_no_rank(const Matrix& range, std::span<const std::uint64_t> rows) 
 }
 
 void classify_converged_solution(const AssemblyProblem& problem, const ParameterVector& x,
-                                 const std::map<MateId, MateId>& groups, AssemblySolveResult& result) {
+                                 const std::map<MateId, MateId>& groups, AssemblySolveResult& result,
+                                 ClassificationMemo* memo) {
     const std::uint64_t n = problem.parameter_count;
     result.flagged_mates.clear();
     result.component_dof.clear();
@@ -233,6 +235,25 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
     const double size = assembly_size(solved);
     // Freedoms count only the equations that hold on both sides of a limit.
     const std::vector<std::uint64_t> equations = active_rows(problem, x, false);
+    std::optional<ClassificationMemo::Basis> basis;
+    if (memo) {
+        basis.emplace();
+        for (const auto& [id, mate] : *problem.mates) basis->relations.push_back(id);
+        basis->first_rows = problem.mate_first_row;
+        basis->layout = problem.layout;
+        basis->active = all_active;
+        basis->equations = equations;
+        basis->branches = branches;
+        basis->groups = groups;
+        if (memo->basis == basis) {
+            ++memo->taken_over;
+            result.status = memo->status;
+            result.flagged_mates = memo->flagged_mates;
+            result.remaining_dof = memo->remaining_dof;
+            result.component_dof = memo->component_dof;
+            return;
+        }
+    }
     const std::vector<MateId> owners = mate_row_owners(*problem.mates);
     const auto group_of = [&](const MateId& relation) {
         const auto found = groups.find(relation);
@@ -318,6 +339,14 @@ void classify_converged_solution(const AssemblyProblem& problem, const Parameter
     if (!result.flagged_mates.empty()) result.status = solve_status::OverConstrained{};
     else if (result.remaining_dof == 0) result.status = solve_status::FullyConstrained{};
     else result.status = solve_status::UnderConstrained{result.remaining_dof};
+    if (memo) {
+        ++memo->classified;
+        memo->basis = std::move(basis);
+        memo->status = result.status;
+        memo->flagged_mates = result.flagged_mates;
+        memo->remaining_dof = result.remaining_dof;
+        memo->component_dof = result.component_dof;
+    }
 }
 
 }  // namespace cad::solver

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string_view>
 
 #include "assembly/assembly_lists.h"
@@ -123,7 +124,8 @@ std::vector<SolverPart> prepare_solver_parts(std::span<const SolverPart> parts, 
 
 AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, std::span<const MateDef> mates,
                                             std::span<const FlexibleSubassembly> flexible,
-                                            const std::optional<AssemblyDragRequest>& drag) {
+                                            const std::optional<AssemblyDragRequest>& drag,
+                                            solver::ClassificationMemo* memo) {
     solver::AssemblySolver solver;
     ComponentIds component_ids;
     EntityHandles entity_handles;
@@ -184,7 +186,7 @@ AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, s
         if (found != component_ids.end()) drag_id = found->second;
     }
     const solver::AssemblySolveResult result =
-        drag_id ? solver::run_assembly_solver_with_drag(solver, solver::DragTarget{*drag_id, drag->target})
+        drag_id ? solver::run_assembly_solver_with_drag(solver, solver::DragTarget{*drag_id, drag->target}, memo)
                 : solver::run_assembly_solver(solver);
 
     AssemblySolveReport report;
@@ -253,14 +255,19 @@ AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, s
         const auto dof = result.component_dof.find(solver_id_of(component_ids, part.id));
         if (dof != result.component_dof.end()) report.component_dof.emplace_back(part.id, dof->second);
     }
+    // The mates with a stored reference, by id: most assemblies have none, and a search of the
+    // whole list per relation grew with the square of a large one.
+    std::map<MateId, const MateDef*> referenced;
+    for (const MateDef& m : mates)
+        if (has_stored_reference(m)) referenced.emplace(m.id, &m);
     for (const auto& [id, relation] : solver.mates) {
+        if (referenced.empty()) break;
         const auto group = solver.groups.find(id);
         if (group == solver.groups.end()) continue;
-        const auto mate =
-            std::find_if(mates.begin(), mates.end(), [&](const MateDef& m) { return m.id == group->second; });
-        if (mate == mates.end() || !has_stored_reference(*mate)) continue;
+        const auto mate = referenced.find(group->second);
+        if (mate == referenced.end()) continue;
         if (auto reference = rebased_reference(result.components, relation))
-            report.coupled_references.emplace_back(mate->id, std::move(*reference));
+            report.coupled_references.emplace_back(mate->second->id, std::move(*reference));
     }
     report.residual_norm = result.residual_norm;
     return report;

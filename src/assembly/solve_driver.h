@@ -21,6 +21,10 @@
 #include "assembly/mate_entities.h"
 #include "document/assembly_doc.h"
 
+namespace cad::solver {
+struct ClassificationMemo;
+}
+
 namespace cad {
 
 struct FlexibleSubassembly {
@@ -90,9 +94,12 @@ struct AssemblySolveReport {
     double residual_norm = 0;
 };
 
+// With `memo` (a drag's frames), a converged frame is classified as the last one was while its
+// basis holds (solver::ClassificationMemo).
 AssemblySolveReport solve_assembly_document(std::span<const SolverPart> parts, std::span<const MateDef> mates,
                                             std::span<const FlexibleSubassembly> flexible,
-                                            const std::optional<AssemblyDragRequest>& drag);
+                                            const std::optional<AssemblyDragRequest>& drag,
+                                            solver::ClassificationMemo* memo = nullptr);
 AssemblySolveReport solve_assembly_for_panel(std::span<const SolverPart> parts, std::span<const MateDef> mates,
                                              std::span<const FlexibleSubassembly> flexible);
 AssemblySolveReport solve_assembly_mates_only(std::span<const SolverPart> parts, std::span<const MateDef> mates);

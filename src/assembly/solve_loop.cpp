@@ -341,7 +341,8 @@ void record_limit_states(const MateMap& mates, AssemblySolveResult& result) {
 
 }  // namespace
 
-AssemblySolveResult solve_assembly(const AssemblyProblem& problem, const std::map<MateId, MateId>& groups) {
+AssemblySolveResult solve_assembly(const AssemblyProblem& problem, const std::map<MateId, MateId>& groups,
+                                   ClassificationMemo* memo) {
     ParameterVector x;
     std::uint64_t iterations = 0;
     bool settled = false;
@@ -389,7 +390,7 @@ AssemblySolveResult solve_assembly(const AssemblyProblem& problem, const std::ma
         result.flagged_mates = select_mate_keys(*problem.mates, thrown);
         result.thrown_components = std::move(thrown);
     } else {
-        classify_converged_solution(problem, x, groups, result);
+        classify_converged_solution(problem, x, groups, result, memo);
     }
     record_limit_states(*problem.mates, result);
     return result;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -54,15 +55,42 @@ struct AssemblySolveResult {
     std::map<ids::ComponentId, std::uint64_t> component_dof;
 };
 
+// The last classification of a drag's frames and what it rested on: the relations with their
+// row counts, the free components' columns, the active rows, the equations among them and the
+// limit branches. A frame that finds all of these as the classified one did takes its findings
+// over instead of counting the rank again: along a drag the poses change while the rows that
+// bind them stay. The solve that ends the drag classifies afresh. One memo serves one drag.
+struct ClassificationMemo {
+    struct Basis {
+        std::vector<MateId> relations;
+        std::vector<std::uint64_t> first_rows;
+        std::vector<LayoutEntry> layout;
+        std::vector<std::uint64_t> active, equations;
+        std::vector<LimitBranch> branches;
+        std::map<MateId, MateId> groups;
+        friend bool operator==(const Basis&, const Basis&) = default;
+    };
+    std::optional<Basis> basis;
+    AssemblySolveStatus status = solve_status::FullyConstrained{};
+    std::vector<MateId> flagged_mates;
+    std::uint64_t remaining_dof = 0;
+    std::map<ids::ComponentId, std::uint64_t> component_dof;
+    std::uint64_t classified = 0, taken_over = 0;  // how often each happened
+};
+
 // `groups` maps relations to the group they belong to; a relation missing from it is its own.
-AssemblySolveResult solve_assembly(const AssemblyProblem& problem, const std::map<MateId, MateId>& groups = {});
+// With `memo`, a converged solution is classified as its last one was when nothing it rested on
+// changed (see ClassificationMemo).
+AssemblySolveResult solve_assembly(const AssemblyProblem& problem, const std::map<MateId, MateId>& groups = {},
+                                   ClassificationMemo* memo = nullptr);
 
 // ---- the classification, on its own for the loop and its tests --------------------------------------
 
 // Fills `status`, `flagged_mates`, `remaining_dof` and `component_dof` of `result` for a solution
 // `x` whose rows hold and that throws no component; `result.components` holds its poses.
 void classify_converged_solution(const AssemblyProblem& problem, const ParameterVector& x,
-                                 const std::map<MateId, MateId>& groups, AssemblySolveResult& result);
+                                 const std::map<MateId, MateId>& groups, AssemblySolveResult& result,
+                                 ClassificationMemo* memo = nullptr);
 
 // Whether the given rows of a matrix add nothing to the rank of its other rows, judged from
 // `range`, orthonormal columns spanning the matrix's column space: the rows are redundant exactly

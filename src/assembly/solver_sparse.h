@@ -169,8 +169,8 @@ struct ActiveRowRank {
     // The threshold the rank was counted with, when asked: finding it needs the largest singular
     // value, which the counts themselves seldom do.
     std::optional<double> tolerance;
-    // An orthonormal basis of the left null space (each vector one entry per row), when asked.
-    std::vector<Eigen::VectorXd> left_null_basis;
+    // An orthonormal basis of the left null space (each column one entry per row), when asked.
+    SparseMatrix left_null_basis;
     // Per asked component: the 6 × 6 part, on its columns, of the projector onto the null space,
     // which is I − Σ_{i < rank} w_i w_iᵀ. Empty when a decomposition fails.
     std::vector<SixBySix> null_projector_blocks;
@@ -193,8 +193,9 @@ std::uint64_t free_direction_count(const SixBySix& null_projector_block);
 // N_g N_gᵀ has full rank (its smallest eigenvalue exceeds 1e-8), i.e. the group's rows add nothing
 // to the rank of the other rows. A group without rows is not redundant.
 bool group_is_redundant(const Eigen::MatrixXd& gram);
-// The same for every group at once (each a list of row indices), from the basis vectors.
-std::vector<bool> redundant_groups(std::span<const Eigen::VectorXd> left_null_basis,
+// The same for every group at once (each a list of row indices), from the basis vectors (one a
+// column); each group's Gram matrix gathers only the vectors that reach its rows.
+std::vector<bool> redundant_groups(const SparseMatrix& left_null_basis,
                                    std::span<const std::vector<std::uint64_t>> group_rows);
 
 }  // namespace cad::solver

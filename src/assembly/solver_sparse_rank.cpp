@@ -66,6 +66,7 @@ std::optional<ActiveRowRank> sparse_active_row_rank(const SparseMatrix& a,
     if (want_tolerance) out.tolerance = analysis.threshold();
     if (want_left_null_basis && out.rank < static_cast<std::uint64_t>(m.rows()))
         out.left_null_basis = analysis.left_null_space();
+    else out.left_null_basis.resize(m.rows(), 0);
     std::vector<sketch::ColumnBlock> blocks;
     blocks.reserve(component_columns.size());
     for (const std::uint64_t c : component_columns) {
@@ -90,23 +91,35 @@ bool group_is_redundant(const Eigen::MatrixXd& gram) {
     return eig.eigenvalues().minCoeff() > kRedundantGroupEigenvalue;
 }
 
-std::vector<bool> redundant_groups(std::span<const Eigen::VectorXd> left_null_basis,
+std::vector<bool> redundant_groups(const SparseMatrix& left_null_basis,
                                    std::span<const std::vector<std::uint64_t>> group_rows) {
+    if (left_null_basis.cols() == 0) return std::vector<bool>(group_rows.size(), false);
+    const Eigen::SparseMatrix<double, Eigen::RowMajor> by_row(left_null_basis);
     std::vector<bool> out;
     out.reserve(group_rows.size());
+    std::vector<Eigen::Index> slot(static_cast<std::size_t>(left_null_basis.cols()), -1);
+    std::vector<Eigen::Index> reached;
     for (const std::vector<std::uint64_t>& rows : group_rows) {
         const auto g = static_cast<Eigen::Index>(rows.size());
-        Eigen::MatrixXd gram = Eigen::MatrixXd::Zero(g, g);
-        Eigen::VectorXd part(g);
-        for (const Eigen::VectorXd& y : left_null_basis) {
-            for (Eigen::Index i = 0; i < g; ++i) {
-                const std::uint64_t row = rows[static_cast<std::size_t>(i)];
-                if (row >= static_cast<std::uint64_t>(y.size())) fatal("group rows lie inside the basis vectors");
-                part[i] = y[static_cast<Eigen::Index>(row)];
-            }
-            gram.noalias() += part * part.transpose();
+        // The basis vectors with an entry on the group's rows, each given a column of `part`.
+        reached.clear();
+        for (const std::uint64_t row : rows) {
+            if (row >= static_cast<std::uint64_t>(by_row.rows())) fatal("group rows lie inside the basis vectors");
+            for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(by_row, static_cast<Eigen::Index>(row));
+                 it; ++it)
+                if (slot[static_cast<std::size_t>(it.col())] < 0) {
+                    slot[static_cast<std::size_t>(it.col())] = static_cast<Eigen::Index>(reached.size());
+                    reached.push_back(it.col());
+                }
         }
-        out.push_back(group_is_redundant(gram));
+        Eigen::MatrixXd part = Eigen::MatrixXd::Zero(g, static_cast<Eigen::Index>(reached.size()));
+        for (Eigen::Index i = 0; i < g; ++i)
+            for (Eigen::SparseMatrix<double, Eigen::RowMajor>::InnerIterator it(
+                     by_row, static_cast<Eigen::Index>(rows[static_cast<std::size_t>(i)]));
+                 it; ++it)
+                part(i, slot[static_cast<std::size_t>(it.col())]) = it.value();
+        for (const Eigen::Index c : reached) slot[static_cast<std::size_t>(c)] = -1;
+        out.push_back(group_is_redundant(part * part.transpose()));
     }
     return out;
 }

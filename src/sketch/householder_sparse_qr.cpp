@@ -143,7 +143,10 @@ HouseholderSparseQr::HouseholderSparseQr(const Eigen::SparseMatrix<double>& m, s
                     successor[static_cast<std::size_t>(r)] = s;
         } else {
             // Set aside: it keeps its entries in the rows of R; what is left of it is dropped.
-            if (pivot >= 0) largest_dropped_ = std::max(largest_dropped_, std::abs(beta));
+            if (pivot >= 0) {
+                largest_dropped_ = std::max(largest_dropped_, std::abs(beta));
+                dropped_squares_ += beta * beta;
+            }
             aside_entries.insert(aside_entries.end(), column_entries.begin(), column_entries.end());
             aside.push_back(static_cast<Eigen::Index>(k));
         }
@@ -187,6 +190,70 @@ Eigen::MatrixXd HouseholderSparseQr::apply_q(const Eigen::MatrixXd& z) const {
     for (Eigen::Index j = 0; j < y.cols(); ++j)
         for (std::size_t s = tau_.size(); s-- > 0;) reflect(s, y.col(j).data());
     return y;
+}
+
+Eigen::SparseMatrix<double> HouseholderSparseQr::null_columns() const {
+    const auto row_count = static_cast<std::size_t>(rows_);
+    const std::size_t reflections = tau_.size();
+    // The reflections that reach each row, ascending.
+    std::vector<int> reach_start(row_count + 1, 0), reach;
+    for (const int i : rows_of_v_) ++reach_start[static_cast<std::size_t>(i) + 1];
+    for (std::size_t i = 0; i < row_count; ++i) reach_start[i + 1] += reach_start[i];
+    reach.resize(rows_of_v_.size());
+    {
+        std::vector<int> next(reach_start.begin(), reach_start.end() - 1);
+        for (std::size_t s = 0; s < reflections; ++s)
+            for (int q = start_[s]; q < start_[s + 1]; ++q)
+                reach[static_cast<std::size_t>(
+                    next[static_cast<std::size_t>(rows_of_v_[static_cast<std::size_t>(q)])]++)] = static_cast<int>(s);
+    }
+    std::vector<double> y(row_count, 0.0);
+    std::vector<char> held(row_count, 0);
+    std::vector<int> support, queued_in(reflections, -1), heap;
+    std::vector<Eigen::Triplet<double>> entries;
+    const auto slots = static_cast<Eigen::Index>(slot_rows_.size());
+    for (Eigen::Index k = rank_; k < slots; ++k) {
+        const int column = static_cast<int>(k - rank_);
+        support.clear();
+        heap.clear();
+        // Holds row i from before reflection `below` on: every earlier reflection reaching it
+        // must now be applied.
+        const auto hold = [&](int i, std::size_t below) {
+            held[static_cast<std::size_t>(i)] = 1;
+            support.push_back(i);
+            for (int q = reach_start[static_cast<std::size_t>(i)]; q < reach_start[static_cast<std::size_t>(i) + 1];
+                 ++q) {
+                const int s = reach[static_cast<std::size_t>(q)];
+                if (static_cast<std::size_t>(s) >= below || queued_in[static_cast<std::size_t>(s)] == column) continue;
+                queued_in[static_cast<std::size_t>(s)] = column;
+                heap.push_back(s);
+                std::push_heap(heap.begin(), heap.end());
+            }
+        };
+        const int first = slot_rows_[static_cast<std::size_t>(k)];
+        y[static_cast<std::size_t>(first)] = 1.0;
+        hold(first, reflections);
+        // Applied as apply_q applies them, the last first.
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end());
+            const auto s = static_cast<std::size_t>(heap.back());
+            heap.pop_back();
+            reflect(s, y.data());
+            for (int q = start_[s]; q < start_[s + 1]; ++q) {
+                const int i = rows_of_v_[static_cast<std::size_t>(q)];
+                if (!held[static_cast<std::size_t>(i)] && y[static_cast<std::size_t>(i)] != 0.0) hold(i, s);
+            }
+        }
+        std::sort(support.begin(), support.end());
+        for (const int i : support) {
+            if (y[static_cast<std::size_t>(i)] != 0.0) entries.emplace_back(i, column, y[static_cast<std::size_t>(i)]);
+            y[static_cast<std::size_t>(i)] = 0.0;
+            held[static_cast<std::size_t>(i)] = 0;
+        }
+    }
+    Eigen::SparseMatrix<double> out(rows_, slots - rank_);
+    out.setFromTriplets(entries.begin(), entries.end());
+    return out;
 }
 
 Eigen::MatrixXd HouseholderSparseQr::apply_q_transpose(const Eigen::MatrixXd& x) const {

@@ -28,6 +28,10 @@ public:
     // The largest magnitude of a pivot it set aside against the threshold (0 when none): any
     // threshold above it and up to the smallest kept pivot makes the very same decisions.
     double largest_dropped_pivot() const { return largest_dropped_; }
+    // The sum of the squares of every pivot it set aside: no column set aside has more than its
+    // pivot left outside the span of the columns kept, so this bounds the square of what R
+    // leaves out (the block below its first rank() rows), in the Frobenius norm.
+    double dropped_square_sum() const { return dropped_squares_; }
     // R, rows × columns of m, zero below its first rank() rows: the kept columns first, in the
     // order they came, then those set aside, in theirs.
     const Eigen::SparseMatrix<double>& matrix_r() const { return r_; }
@@ -37,6 +41,10 @@ public:
     // the rows of R, in order.
     Eigen::MatrixXd apply_q(const Eigen::MatrixXd& z) const;
     Eigen::MatrixXd apply_q_transpose(const Eigen::MatrixXd& x) const;
+    // The columns of Q past rank(), as apply_q gives them for the unit vectors of those slots, in
+    // slot order, each computed through only the reflections that reach what it holds so far: a
+    // dependence among a few rows stays a vector of a few entries.
+    Eigen::SparseMatrix<double> null_columns() const;
 
 private:
     // Reflection s is I - tau_s v_s v_sᵀ, v_s stored at [start_[s], start_[s + 1]) of rows_of_v_
@@ -47,6 +55,7 @@ private:
     Eigen::Index rank_ = 0;
     double smallest_kept_;
     double largest_dropped_ = 0.0;
+    double dropped_squares_ = 0.0;
     std::vector<int> start_{0};
     std::vector<int> rows_of_v_;
     std::vector<double> values_of_v_;

@@ -55,8 +55,10 @@ RowRank SparseRankAnalysis::row_rank(bool want_left_null_basis) {
                 // A threshold factorisation sets a column aside when its remainder falls below
                 // the threshold, which can happen to a set of columns whose smallest singular
                 // value still lies above it (a chain whose links are scaled far apart): short of
-                // full row rank, the singular values decide, as they do for a dense block.
-                if (f.succeeded() && ranks[i] < blocks[i].rows.size() && p.sparse.cols() <= kCheckedBlockColumns) {
+                // full row rank, the singular values decide, as they do for a dense block, unless
+                // the factorisation's own bounds settle them.
+                if (f.succeeded() && ranks[i] < blocks[i].rows.size() && p.sparse.cols() <= kCheckedBlockColumns &&
+                    !w.rank_is_certain(parts, f, thr)) {
                     short_sigma[i] = singular_values(Eigen::MatrixXd(p.sparse));
                     ranks[i] = count_above(*short_sigma[i], thr);
                     settled = settled && w.settles(parts, *short_sigma[i]);
@@ -113,8 +115,10 @@ std::optional<Eigen::MatrixXd> SparseRankAnalysis::Work::null_basis(std::size_t 
     settled = settled && settles(of, f);
     if (!f.succeeded()) return std::nullopt;
     // A factorisation that set a column aside may have done so for columns whose smallest
-    // singular value lies above the threshold (see row_rank): the singular values decide.
-    if (f.rank() < std::min(p.sparse.rows(), p.sparse.cols()) && p.sparse.cols() <= kCheckedBlockColumns) {
+    // singular value lies above the threshold (see row_rank): the singular values decide, unless
+    // the factorisation's own bounds settle them.
+    if (f.rank() < std::min(p.sparse.rows(), p.sparse.cols()) && p.sparse.cols() <= kCheckedBlockColumns &&
+        !rank_is_certain(of, f, thr)) {
         const Eigen::MatrixXd matrix = ::cad::sketch::padded(Eigen::MatrixXd(p.sparse));
         const Eigen::VectorXd sigma = singular_values(matrix);
         if (count_above(sigma, thr) > static_cast<std::size_t>(f.rank())) return from_decomposition(matrix, sigma);
@@ -230,43 +234,48 @@ std::vector<Eigen::MatrixXd> SparseRankAnalysis::null_space_projectors(const std
 
 double SparseRankAnalysis::threshold() { return work_->exact_threshold(work_->parts(false)); }
 
-std::vector<Eigen::VectorXd> SparseRankAnalysis::left_null_space() {
+Eigen::SparseMatrix<double> SparseRankAnalysis::left_null_space() {
     Work& w = *work_;
-    return w.settled_run([&](bool& settled) -> std::vector<Eigen::VectorXd> {
+    return w.settled_run([&](bool& settled) -> SparseJacobian {
         const SparseJacobian& R = w.m;
         const std::vector<BlockPart>& parts = w.parts(false);
         const double thr = w.threshold(parts);
-        std::vector<Eigen::VectorXd> out;
+        std::vector<Eigen::Triplet<double>> entries;
+        Eigen::Index columns = 0;
+        // Column k of `local`, over the block's rows, as the next column of the basis.
+        const auto put = [&](const Block& b, const auto& local) {
+            for (Eigen::Index k = 0; k < local.cols(); ++k, ++columns)
+                for (Eigen::Index i = 0; i < local.rows(); ++i)
+                    if (const double v = local.coeff(i, k); v != 0.0) entries.emplace_back(b.rows[i], columns, v);
+        };
         for (std::size_t i = 0; i < w.blocks.size(); ++i) {
             const Block& b = w.blocks[i];
             if (b.rows.empty()) continue;
-            std::vector<Eigen::VectorXd> local;
             if (b.cols.empty()) {
-                local.push_back(Eigen::VectorXd::Ones(1));  // a row that reads no variable
+                put(b, Eigen::MatrixXd::Ones(1, 1));  // a row that reads no variable
             } else if (parts[i].dense) {
                 settled = settled && w.settles(parts, parts[i].sigma);
                 if (count_above(parts[i].sigma, thr) >= b.rows.size()) continue;
-                local = left_null_basis(parts[i].matrix, parts[i].sigma, thr);
+                const std::vector<Eigen::VectorXd> basis = left_null_basis(parts[i].matrix, parts[i].sigma, thr);
+                Eigen::MatrixXd local(static_cast<Eigen::Index>(b.rows.size()),
+                                      static_cast<Eigen::Index>(basis.size()));
+                for (std::size_t k = 0; k < basis.size(); ++k) local.col(static_cast<Eigen::Index>(k)) = basis[k];
+                put(b, local);
             } else {
                 // The columns of Q past the rank span the rows' dependences.
                 const OrderedSparseQr& f = w.factorisation(i, parts[i].sparse, thr);
                 settled = settled && w.settles(parts, f);
                 if (!f.succeeded()) return {};
-                const auto m = static_cast<Eigen::Index>(b.rows.size());
-                const Eigen::Index r = f.rank();
-                if (r >= m) continue;
-                Eigen::MatrixXd E = Eigen::MatrixXd::Zero(m, m - r);
-                E.bottomRows(m - r).setIdentity();
-                const Eigen::MatrixXd N = f.apply_q(E);
-                for (Eigen::Index k = 0; k < N.cols(); ++k) local.push_back(N.col(k));
+                if (f.rank() >= static_cast<Eigen::Index>(b.rows.size())) continue;
+                const SparseJacobian local = f.null_columns();
+                for (Eigen::Index k = 0; k < local.outerSize(); ++k, ++columns)
+                    for (SparseJacobian::InnerIterator it(local, k); it; ++it)
+                        entries.emplace_back(b.rows[static_cast<std::size_t>(it.row())], columns, it.value());
             }
             if (!settled) return {};
-            for (const Eigen::VectorXd& v : local) {
-                Eigen::VectorXd full = Eigen::VectorXd::Zero(R.rows());
-                for (std::size_t k = 0; k < b.rows.size(); ++k) full[b.rows[k]] = v[static_cast<Eigen::Index>(k)];
-                out.push_back(std::move(full));
-            }
         }
+        SparseJacobian out(R.rows(), columns);
+        out.setFromTriplets(entries.begin(), entries.end());
         return out;
     });
 }

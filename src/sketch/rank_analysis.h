@@ -79,10 +79,11 @@ public:
     // The threshold the counts above use: the largest singular value of the whole matrix (an
     // estimate to about 1e-14 for the large blocks) times the tolerance, at least the floor.
     double threshold();
-    // An orthonormal basis of the whole left null space, one vector of length rows() each. Unlike
-    // the basis of row_rank, large blocks take it from their sparse factorisation, so it names no
-    // rows in any preferred way; what it fixes is the projector onto that space.
-    std::vector<Eigen::VectorXd> left_null_space();
+    // An orthonormal basis of the whole left null space, one column of rows() entries each, each
+    // column within one independent block. Unlike the basis of row_rank, large blocks take it from
+    // their sparse factorisation, so it names no rows in any preferred way; what it fixes is the
+    // projector onto that space. Sparse: a dependence among a few rows holds a few entries.
+    Eigen::SparseMatrix<double> left_null_space();
     // For each block: its count × count part of the orthogonal projector onto the null space
     // (the identity on columns no row reads). Empty when a decomposition fails.
     std::vector<Eigen::MatrixXd> null_space_projectors(const std::vector<ColumnBlock>& blocks);

@@ -92,6 +92,16 @@ struct SparseRankAnalysis::Work {
         return exact || !f.succeeded() || f.smallest_kept_pivot() >= band(of).second;
     }
 
+    // Whether the factorisation's rank is the count of singular values above every threshold
+    // the decisions on `of` could take, beginning with `thr`: all it set aside lies well below
+    // the lowest and its kept triangle's smallest singular value well above the highest. Then
+    // the singular values would count the same, and need not be found.
+    bool rank_is_certain(const std::vector<BlockPart>& of, const OrderedSparseQr& f, double thr) const {
+        if (!f.succeeded()) return false;
+        const double high = exact ? thr : std::max(thr, band(of).second);
+        return kBoundMargin * f.dropped_norm() <= thr && f.kept_singular_value_bound() >= kBoundMargin * high;
+    }
+
     const std::vector<BlockPart>& parts(bool pad) {
         std::optional<std::vector<BlockPart>>& mine = pad ? padded : plain;
         const std::optional<std::vector<BlockPart>>& theirs = pad ? plain : padded;

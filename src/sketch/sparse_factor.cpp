@@ -44,6 +44,7 @@ struct OrderedSparseQr::Impl {
     SparseJacobian empty_r;
     double smallest_kept = std::numeric_limits<double>::infinity();
     double largest_dropped = 0.0;
+    double dropped_squares = 0.0;  // what the reduction of alike rows left out
 
     Impl(const SparseJacobian& b, double thr, ColumnOrderMemo* memo)
         : rows(b.rows()), cols(b.cols()), empty_r(0, b.cols()) {
@@ -128,7 +129,10 @@ struct OrderedSparseQr::Impl {
                 group.q = Eigen::MatrixXd::Identity(1, 1);
                 group.kept = a.norm() >= thr ? 1 : 0;
                 if (group.kept == 1) smallest_kept = std::min(smallest_kept, a.norm());
-                else largest_dropped = std::max(largest_dropped, a.norm());
+                else {
+                    largest_dropped = std::max(largest_dropped, a.norm());
+                    dropped_squares += a.squaredNorm();
+                }
                 reduced_of = &a;
             } else {
                 detail::RowGroupFactor f = detail::factor_row_group(a, thr);
@@ -137,6 +141,7 @@ struct OrderedSparseQr::Impl {
                 group.kept = f.kept;
                 smallest_kept = std::min(smallest_kept, f.smallest_kept);
                 largest_dropped = std::max(largest_dropped, f.first_dropped);
+                dropped_squares += t.bottomRows(n - group.kept).squaredNorm();
             }
             group.first_kept = reduced_rows;
             for (Eigen::Index i = 0; i < group.kept; ++i)
@@ -178,6 +183,37 @@ struct OrderedSparseQr::Impl {
         return z;
     }
 
+    Eigen::SparseMatrix<double> null_columns() const {
+        // The slots past the rank: first the reduced rows the sparse factorisation took no pivot
+        // from, through the factor of each row's group, then the rows each group dropped.
+        std::vector<Eigen::Triplet<double>> entries;
+        Eigen::Index column = 0;
+        if (reduced_rows > 0) {
+            std::vector<std::size_t> group_of(static_cast<std::size_t>(reduced_rows));
+            for (std::size_t g = 0; g < groups.size(); ++g)
+                for (Eigen::Index i = 0; i < groups[g].kept; ++i)
+                    group_of[static_cast<std::size_t>(groups[g].first_kept + i)] = g;
+            const SparseJacobian inner = qr->null_columns();
+            for (Eigen::Index k = 0; k < inner.outerSize(); ++k, ++column)
+                for (SparseJacobian::InnerIterator it(inner, k); it; ++it) {
+                    const RowGroup& g = groups[group_of[static_cast<std::size_t>(it.row())]];
+                    const Eigen::Index local = it.row() - g.first_kept;
+                    for (std::size_t i = 0; i < g.rows.size(); ++i)
+                        if (const double v = g.q(static_cast<Eigen::Index>(i), local) * it.value(); v != 0.0)
+                            entries.emplace_back(g.rows[i], column, v);
+                }
+        }
+        for (const RowGroup& g : groups)
+            for (Eigen::Index j = g.kept; j < static_cast<Eigen::Index>(g.rows.size()); ++j, ++column)
+                for (std::size_t i = 0; i < g.rows.size(); ++i)
+                    if (const double v = g.q(static_cast<Eigen::Index>(i), j); v != 0.0)
+                        entries.emplace_back(g.rows[i], column, v);
+        // Entries of one row and column from several reduced rows of its group add up.
+        SparseJacobian out(rows, column);
+        out.setFromTriplets(entries.begin(), entries.end());
+        return out;
+    }
+
     Eigen::MatrixXd apply_q(const Eigen::MatrixXd& z) const {
         Eigen::MatrixXd y = z;
         if (reduced_rows > 0) y.topRows(reduced_rows) = qr->apply_q(z.topRows(reduced_rows));
@@ -208,10 +244,36 @@ double OrderedSparseQr::smallest_kept_pivot() const { return impl_->smallest_kep
 bool OrderedSparseQr::decides_alike(double threshold) const {
     return impl_->largest_dropped < threshold && threshold <= impl_->smallest_kept;
 }
+double OrderedSparseQr::dropped_norm() const {
+    const double columns = impl_->reduced_rows == 0 ? 0.0 : impl_->qr->dropped_square_sum();
+    return std::sqrt(impl_->dropped_squares + columns);
+}
+
+double OrderedSparseQr::kept_singular_value_bound() const {
+    const Eigen::Index r = rank();
+    if (r == 0) return std::numeric_limits<double>::infinity();
+    const SparseJacobian r11 = matrix_r().topLeftCorner(r, r);
+    // ‖R11⁻¹‖₂ ≤ √(‖R11⁻¹‖₁ ‖R11⁻¹‖∞), its columns one at a time.
+    Eigen::VectorXd row_sums = Eigen::VectorXd::Zero(r), column(r);
+    double largest_column = 0.0;
+    for (Eigen::Index k = 0; k < r; ++k) {
+        column.setZero();
+        column[k] = 1.0;
+        r11.triangularView<Eigen::Upper>().solveInPlace(column);
+        const Eigen::VectorXd magnitudes = column.cwiseAbs();
+        if (!magnitudes.allFinite()) return 0.0;
+        largest_column = std::max(largest_column, magnitudes.sum());
+        row_sums += magnitudes;
+    }
+    const double inverse_norm = std::sqrt(largest_column * row_sums.maxCoeff());
+    return inverse_norm > 0.0 ? 1.0 / inverse_norm : std::numeric_limits<double>::infinity();
+}
+
 const SparseJacobian& OrderedSparseQr::matrix_r() const { return impl_->matrix_r(); }
 Eigen::Index OrderedSparseQr::column_of(Eigen::Index k) const { return impl_->column_of(k); }
 
 Eigen::MatrixXd OrderedSparseQr::apply_q(const Eigen::MatrixXd& x) const { return impl_->apply_q(x); }
+Eigen::SparseMatrix<double> OrderedSparseQr::null_columns() const { return impl_->null_columns(); }
 
 Eigen::MatrixXd OrderedSparseQr::apply_q_transpose(const Eigen::MatrixXd& x) const {
     return impl_->apply_q_transpose(x);

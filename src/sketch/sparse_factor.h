@@ -50,6 +50,14 @@ public:
     // the very same numbers, and so come out the same to the bit: every pivot it kept reaches
     // the threshold and every one it set aside against its own threshold lies below this one.
     bool decides_alike(double threshold) const;
+    // Bounds on the singular values of M on either side of its rank r, so that a caller can tell
+    // whether its count above a threshold is r without decomposing M: σ_{r+1} lies at or below
+    // `dropped_norm` (the Frobenius norm of all it set aside, rows reduced away and columns), and
+    // σ_r at or above `kept_singular_value_bound` (that of the kept triangle R11, from below by
+    // 1 / ‖R11⁻¹‖, through its 1- and ∞-norms; +∞ for rank 0). The second solves with R11 once per
+    // kept column.
+    double dropped_norm() const;
+    double kept_singular_value_bound() const;
     // R, its columns in the factorised order.
     const Eigen::SparseMatrix<double>& matrix_r() const;
     // The column of M that is column k of R.
@@ -57,6 +65,10 @@ public:
     // Q x and Qᵀ x for x with as many rows as M.
     Eigen::MatrixXd apply_q(const Eigen::MatrixXd& x) const;
     Eigen::MatrixXd apply_q_transpose(const Eigen::MatrixXd& x) const;
+    // The columns of Q past the rank, an orthonormal basis of the dependences among M's rows: what
+    // apply_q gives for the unit vectors of those slots, made without passing the rows each one
+    // does not reach.
+    Eigen::SparseMatrix<double> null_columns() const;
 
 private:
     struct Impl;

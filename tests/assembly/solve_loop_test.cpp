@@ -198,6 +198,45 @@ TEST(SolveLoopClassification, RowsAddNoRankOnATallMatrix) {
     }
 }
 
+TEST(SolveLoopClassification, ADragsFramesTakeTheirClassificationOverWhileItsBasisHolds) {
+    // A slider on a rail with a stop 10 along it: frames inside the stop rest on the same rows
+    // and branches, and the third takes over the second's findings; the frame against the stop
+    // touches the limit, a row more, and is classified anew. Every frame reports what a solve of
+    // its own finds.
+    AssemblySolver solver;
+    SolverComponent base = fixed_component();
+    const SolverEntityRef rail = add_axis(base, {0, 0, 0}, {1, 0, 0});
+    const SolverEntityRef end = add_plane(base, {0, 0, 0}, {1, 0, 0});
+    SolverComponent slider = new_solver_component();
+    const SolverEntityRef bore = add_axis(slider, {0, 0, 0}, {1, 0, 0});
+    const SolverEntityRef tip = add_point(slider, {0, 0, 0});
+    slider.translation = {5, 0, 0};
+    add_solver_component(solver, base);
+    const ids::ComponentId id = add_solver_component(solver, slider);
+    add_solver_mate(solver, mates::Coaxial{rail, bore});
+    add_solver_mate(solver, mates::DistanceLimits{{MateSideKind::Plane, end}, {MateSideKind::Point, tip}, 0.0, 10.0});
+
+    ClassificationMemo memo;
+    const struct {
+        double x;
+        std::uint64_t classified, taken_over;
+    } frames[] = {{3, 1, 0}, {6, 1, 1}, {8, 1, 2}, {20, 2, 2}};
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.x);
+        const DragTarget target{id, {frame.x, 2, 0}};
+        const AssemblySolveResult got = run_assembly_solver_with_drag(solver, target, &memo);
+        const AssemblySolveResult alone = run_assembly_solver_with_drag(solver, target);
+        EXPECT_EQ(memo.classified, frame.classified);
+        EXPECT_EQ(memo.taken_over, frame.taken_over);
+        EXPECT_EQ(got.status, alone.status);
+        EXPECT_EQ(got.remaining_dof, alone.remaining_dof);
+        EXPECT_EQ(got.component_dof, alone.component_dof);
+        EXPECT_EQ(got.flagged_mates, alone.flagged_mates);
+        EXPECT_EQ(got.at_limit_mates, alone.at_limit_mates);
+        EXPECT_EQ(got.at_limit_mates.size(), frame.x > 10 ? 1u : 0u);
+    }
+}
+
 TEST(SolveLoopInconsistent, MatesThatCannotHold) {
     struct Case {
         const char* name;

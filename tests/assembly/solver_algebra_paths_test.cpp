@@ -335,6 +335,54 @@ Scenario chain(std::string name, int links, bool slack, bool drag) {
     return s;
 }
 
+// A stack of blocks too tall for the rank analysis' dense blocks, each seated on the one below
+// as a user seats it: its bottom on the other's top and their right faces flush, each a
+// coincident mate made of a parallel condition and a zero distance. Every block keeps its slide
+// along Y. The kinds add what a user adds to such a stack.
+enum class StackKind : std::uint8_t { Seated, SeatRepeated, SlideLimits, TopHeld, Conflicting };
+
+Scenario block_stack(std::string name, StackKind kind) {
+    constexpr int kBlocks = 14;
+    Scenario s{std::move(name), {}, {}};
+    SolverComponent ground = fixed_component();
+    const SolverEntityRef ground_top = add_plane(ground, {0, 0, 0}, {0, 0, 1});
+    const SolverEntityRef ground_right = add_plane(ground, {10, 0, 0}, {1, 0, 0});
+    const SolverEntityRef ground_front = add_plane(ground, {0, 0, 0}, {0, 1, 0});
+    add_solver_component(s.solver, ground);
+    SolverEntityRef below_top = ground_top, below_right = ground_right, front{};
+    const auto coincident = [&](const SolverEntityRef& a, const SolverEntityRef& b) {
+        const MateId group = new_mate_id();
+        add_solver_mate(s.solver, mates::Parallel{plane_side(a), plane_side(b)}, group);
+        add_solver_mate(s.solver, mates::Distance{plane_side(a), plane_side(b), 0.0}, group);
+    };
+    for (int i = 0; i < kBlocks; ++i) {
+        SolverComponent block = new_solver_component();
+        const SolverEntityRef bottom = add_plane(block, {0, 0, 0}, {0, 0, 1});
+        const SolverEntityRef top = add_plane(block, {0, 0, 5}, {0, 0, 1});
+        const SolverEntityRef right = add_plane(block, {10, 0, 0}, {1, 0, 0});
+        front = add_plane(block, {0, 0, 0}, {0, 1, 0});
+        const double k = static_cast<double>(i);
+        set_pose(block, quat_about({0.3, 0.2, 1}, deg(2 * std::sin(k))),
+                 {0.3 * std::cos(k), 2 * std::sin(k), 5 * k + 0.2 * std::sin(2 * k)});
+        add_solver_component(s.solver, block);
+        coincident(below_top, bottom);
+        coincident(below_right, right);
+        if (kind == StackKind::SeatRepeated && i == 6) coincident(below_top, bottom);
+        if (kind == StackKind::SlideLimits)
+            add_solver_mate(s.solver, mates::DistanceLimits{plane_side(ground_front), plane_side(front), -20.0, 20.0});
+        below_top = top;
+        below_right = right;
+    }
+    if (kind == StackKind::TopHeld || kind == StackKind::Conflicting)
+        add_solver_mate(s.solver, mates::Distance{plane_side(ground_front), plane_side(front), 3.0});
+    if (kind == StackKind::Conflicting)
+        add_solver_mate(s.solver, mates::Distance{plane_side(ground_front), plane_side(front), 7.0});
+    // Fourteen blocks settle through one another: the steps' rounding on either algebra moves
+    // the upper ones by about 1e-9 mm.
+    s.pose_tolerance = 1e-8;
+    return s;
+}
+
 std::vector<Scenario> scenarios() {
     std::vector<Scenario> out;
     out.push_back(origin_mates());
@@ -353,6 +401,14 @@ std::vector<Scenario> scenarios() {
     out.push_back(stop_drag());
     out.push_back(chain("a chain of six links from perturbed poses", 6, false, false));
     out.push_back(chain("a chain of six slack links dragged by the tip", 6, true, true));
+    // Beyond the dense blocks: the sparse factorisation decides the rank, its bounds or the
+    // singular values settling it.
+    out.push_back(block_stack("a stack of seated blocks", StackKind::Seated));
+    out.push_back(block_stack("a stack with one seat made twice", StackKind::SeatRepeated));
+    out.push_back(block_stack("a stack whose slides have slack limits", StackKind::SlideLimits));
+    out.push_back(block_stack("a stack whose top is held along its slide", StackKind::TopHeld));
+    out.push_back(block_stack("a stack whose top is held at two places", StackKind::Conflicting));
+    out.push_back(chain("a chain of fourteen links from perturbed poses", 14, false, false));
     {
         Scenario s{"no mates", {}, {}};
         SolverComponent c = new_solver_component();
@@ -397,6 +453,31 @@ TEST(SolverAlgebraSolves, DenseAndSparseAgree) {
             }
         }
     }
+}
+
+TEST(SolverAlgebraSolves, StacksKeepTheFreedomsAUserCounts) {
+    // What the status shows on either algebra: one slide per block, one fewer with the top held;
+    // the seat made twice flags both of its mates; two holds of the top conflict.
+    struct Case {
+        StackKind kind;
+        AssemblySolveStatus status;
+        std::size_t flagged;
+    };
+    const Case cases[] = {
+        {StackKind::Seated, solve_status::UnderConstrained{14}, 0},
+        {StackKind::SeatRepeated, solve_status::OverConstrained{}, 4},
+        {StackKind::SlideLimits, solve_status::UnderConstrained{14}, 0},
+        {StackKind::TopHeld, solve_status::UnderConstrained{13}, 0},
+        {StackKind::Conflicting, solve_status::Inconsistent{}, 2},
+    };
+    for (const Case& c : cases)
+        for (const SolverAlgebra algebra : {SolverAlgebra::Dense, SolverAlgebra::Sparse}) {
+            Scenario s = block_stack("stack", c.kind);
+            SCOPED_TRACE(static_cast<int>(c.kind) * 10 + static_cast<int>(algebra));
+            const AssemblySolveResult got = solve_with(s, algebra);
+            EXPECT_EQ(got.status, c.status);
+            EXPECT_EQ(got.flagged_mates.size(), c.flagged);
+        }
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(SolverSparse, APivotBetweenTheBoundsOnTheLargestValueIsDecidedByTheValue) {
         const std::optional<ActiveRowRank> got = sparse_active_row_rank(to_sparse(a), columns, true);
         ASSERT_TRUE(got);
         EXPECT_EQ(got->rank, want.rank);
-        EXPECT_EQ(got->left_null_basis.size(), 72 - want.rank);
+        EXPECT_EQ(static_cast<std::uint64_t>(got->left_null_basis.cols()), 72 - want.rank);
         ASSERT_EQ(got->null_projector_blocks.size(), columns.size());
         std::vector<std::uint64_t> free;
         for (const SixBySix& p : got->null_projector_blocks) free.push_back(free_direction_count(p));
@@ -110,7 +110,7 @@ TEST(SolverSparse, FreeDirectionsOfKnownConfigurations) {
         const std::optional<ActiveRowRank> got =
             sparse_active_row_rank(to_sparse(c.a), component_columns(c.a.cols()), false);
         ASSERT_TRUE(got);
-        EXPECT_TRUE(got->left_null_basis.empty());
+        EXPECT_EQ(got->left_null_basis.cols(), 0);
         std::vector<std::uint64_t> free;
         for (const SixBySix& p : got->null_projector_blocks) free.push_back(free_direction_count(p));
         EXPECT_EQ(free, c.want);
@@ -172,7 +172,10 @@ TEST(SolverSparse, RedundantGroupsAddNothingToTheRank) {
         ASSERT_TRUE(sparse);
         EXPECT_EQ(redundant_groups(sparse->left_null_basis, c.groups), c.want);
         // The dense basis, another basis of the same space, answers alike.
-        EXPECT_EQ(redundant_groups(reference_rank(c.a, {}).left_null, c.groups), c.want);
+        const std::vector<VectorXd> dense = reference_rank(c.a, {}).left_null;
+        MatrixXd columns(c.a.rows(), static_cast<Eigen::Index>(dense.size()));
+        for (std::size_t k = 0; k < dense.size(); ++k) columns.col(static_cast<Eigen::Index>(k)) = dense[k];
+        EXPECT_EQ(redundant_groups(to_sparse(columns), c.groups), c.want);
     }
     EXPECT_FALSE(group_is_redundant(MatrixXd(0, 0)));  // a group without active rows
 }

@@ -119,14 +119,15 @@ void expect_rank_analysis_matches(const MatrixXd& a, const std::vector<std::uint
     const std::optional<ActiveRowRank> got = sparse_active_row_rank(to_sparse(a), columns, true);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->rank, want.rank);
-    ASSERT_EQ(got->left_null_basis.size(), want.left_null.size());
+    const MatrixXd basis(got->left_null_basis);
+    ASSERT_EQ(static_cast<std::size_t>(basis.cols()), want.left_null.size());
+    ASSERT_EQ(basis.rows(), a.rows());
     // Any orthonormal basis of the same space: compare the projectors, and check the basis.
-    EXPECT_LT((projector(got->left_null_basis, a.rows()) - projector(want.left_null, a.rows())).norm(),
-              want.subspace_accuracy);
-    for (std::size_t i = 0; i < got->left_null_basis.size(); ++i) {
-        EXPECT_LT((a.transpose() * got->left_null_basis[i]).norm(), 1e-9 * std::max(1.0, a.norm()));
-        for (std::size_t j = 0; j <= i; ++j)
-            EXPECT_NEAR(got->left_null_basis[i].dot(got->left_null_basis[j]), i == j ? 1.0 : 0.0, 1e-12);
+    EXPECT_LT((basis * basis.transpose() - projector(want.left_null, a.rows())).norm(), want.subspace_accuracy);
+    if (basis.cols() > 0) {
+        EXPECT_LT((a.transpose() * basis).colwise().norm().maxCoeff(), 1e-9 * std::max(1.0, a.norm()));
+        const MatrixXd gram = basis.transpose() * basis;
+        EXPECT_LT((gram - MatrixXd::Identity(gram.rows(), gram.cols())).cwiseAbs().maxCoeff(), 1e-12);
     }
     ASSERT_EQ(got->null_projector_blocks.size(), columns.size());
     // The dense path's own count of free directions, from the decomposition and the rank.

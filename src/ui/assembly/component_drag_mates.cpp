@@ -10,6 +10,7 @@
 #include "assembly/assembly_edits.h"
 #include "assembly/assembly_undo.h"
 #include "assembly/component_drag_geometry.h"
+#include "assembly/solve_loop.h"
 #include "document/undo.h"
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_refresh.h"
@@ -116,6 +117,7 @@ void begin_active_body_drag(AssemblyContext state, const ComponentId& id, const 
     drag.grab_offset = grab_point - translation;
     drag.plane_point = grab_point;
     drag.plane_normal = plane_normal;
+    drag.classification = std::make_shared<solver::ClassificationMemo>();
     assembly_tab_state(state.session).component_drag.active_body_drag = std::move(drag);
 }
 
@@ -127,7 +129,7 @@ void active_body_drag(AssemblyContext state, const PointerRay& ray) {
     const Vec3 target = *hit - record->grab_offset;
     const AssemblySolveReport report = drag_solve_toward(
         state.session.assembly(), assembly_tab_state(state.session).component_drag.entity_cache, record->component,
-        target, flexible_subassembly_records(state.session, state.session.assembly()));
+        target, flexible_subassembly_records(state.session, state.session.assembly()), record->classification.get());
     const std::string name = component_name(state.session.assembly(), record->component);
     const int status = mate_solve_status(report);
     if (!report.unresolved_names.empty() || status == 2) {

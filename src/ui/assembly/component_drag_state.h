@@ -5,6 +5,7 @@
 // operations. UI thread.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,8 @@ struct ActiveBodyDrag {
     Vec3 plane_point{};
     Vec3 plane_normal{0, 0, 1};
     bool blocked = false;  // the last solve refused the motion
+    // The frames' classification, taken over from frame to frame while its basis holds.
+    std::shared_ptr<solver::ClassificationMemo> classification;
 };
 
 // One component dragged by a face onto a face of another; releasing mates the two.

@@ -80,6 +80,13 @@ private:
     std::vector<bool> released_;
 };
 
+// A conversion stopped by its job: the folder it made, and all it wrote there, goes.
+std::unexpected<CadError> cancelled_leaving_nothing(const std::filesystem::path& made) {
+    std::error_code ec;
+    std::filesystem::remove_all(made, ec);
+    return std::unexpected(CadError::other("cancelled"));
+}
+
 std::expected<ConversionOutcome, CadError> convert_single_body(const std::filesystem::path& folder,
                                                                const std::string& stem, const std::string& name,
                                                                std::string text) {
@@ -102,6 +109,7 @@ std::expected<ConversionOutcome, CadError> convert_bodies(GeometryKernel& kernel
 
     AssemblyDoc assembly = new_assembly_document(name);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (job_cancelled()) return cancelled_leaving_nothing(*dir);
         const std::size_t number = i + 1;
         const std::string label = fmt::format("{}-{}", stem, number);
         const std::filesystem::path temporary = *dir / fmt::format(".convert-{}.tmp.step", number);
@@ -141,6 +149,7 @@ std::expected<ConversionOutcome, CadError> convert_step_file(GeometryKernel& ker
     auto handles = kernel.import_step_bodies(path);
     if (!handles) return std::unexpected(step_read_error_in_words(std::move(handles.error())).to_cad_error());
     HandleRelease bodies(kernel, std::move(*handles));
+    if (job_cancelled()) return std::unexpected(CadError::other("cancelled"));
     if (bodies.size() < 2) {
         for (std::size_t i = 0; i < bodies.size(); ++i) bodies.release(i);
         return convert_single_body(folder, *stem, name, std::move(*text));
@@ -172,7 +181,7 @@ std::expected<ConversionOutcome, CadError> convert_step_manifest(GeometryKernel&
     AssemblyDoc assembly = new_assembly_document(*stem);
     std::vector<std::string> part_files(loaded->parts.size());  // per part read: its native part file
     for (std::size_t i = 0; i < loaded->parts.size(); ++i) {
-        if (job_cancelled()) return std::unexpected(CadError::other("cancelled"));
+        if (job_cancelled()) return cancelled_leaving_nothing(*dir);
         LoadedStepPart& read = loaded->parts[i];
         // The reader took the part file for a plain name in the manifest's folder, so its stem is
         // one too. The part is named after the file's product, else after the first component's key.

@@ -25,6 +25,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/assembly/assembly_tab_state.h"
+#include "ui/commands/conversion_job.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/part/feature_commit.h"
@@ -122,21 +123,6 @@ std::optional<std::string_view> step_export_refusal(const DocumentSession& state
 
 // Converts the file into native documents and opens what was written (the assembly when one was
 // made); the status line ends as the conversion's summary, or `failed` and the error.
-void open_conversion(AppState& state, const std::filesystem::path& source, std::string_view failed,
-                     std::expected<ConversionOutcome, CadError> (*convert)(GeometryKernel&,
-                                                                           const std::filesystem::path&)) {
-    state.status_text = "Converting " + source.string();
-    auto converted = convert(state.kernel(), source);
-    if (!converted) {
-        state.status_text = std::string(failed) + converted.error().to_string();
-        return;
-    }
-    const std::string summary = describe_step_conversion(*converted);
-    const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
-    file_services().open_or_activate_files(state, written, false);
-    state.status_text = summary;
-}
-
 platform::FileDialogRequest step_manifest_request() {
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "STEP Assembly Manifest", {"json"});
@@ -350,7 +336,7 @@ void cmd_import_step_assembly(AppState& state) {
 }
 
 void import_step_assembly_file(AppState& state, const std::filesystem::path& manifest) {
-    open_conversion(state, manifest, "STEP assembly import failed: ", convert_step_manifest);
+    start_conversion(state, manifest, "STEP assembly import failed: ", convert_step_manifest);
 }
 
 void cmd_import_step(AppState& state) {
@@ -374,7 +360,7 @@ void cmd_import_solidworks(AppState& state) {
 }
 
 void import_solidworks_file(AppState& state, const std::filesystem::path& source) {
-    open_conversion(state, source, "SolidWorks import failed: ", convert_step_file);
+    start_conversion(state, source, "SolidWorks import failed: ", convert_step_file);
 }
 
 }  // namespace cad::ui

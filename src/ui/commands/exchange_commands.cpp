@@ -25,6 +25,7 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/assembly/assembly_tab_state.h"
+#include "ui/commands/command_executor.h"
 #include "ui/commands/conversion_job.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_selection_rows.h"
@@ -343,6 +344,13 @@ void cmd_import_step(AppState& state) {
     const auto path = ask_open_path(FileDialogContext{state}, step_request());
     if (!path) return;
     const std::string stem = lossy_path_text(path->stem());
+    // An assembly or a drawing shows no part of its tab's own: the body goes into a new part tab,
+    // where it is seen, never into the part hidden behind them.
+    const EditorMode mode = state.active_session().editor_mode;
+    if (mode == EditorMode::Assembly || mode == EditorMode::Drawing) {
+        execute_app_command(state, AppCommand(CommandKind::NewPart));
+        if (state.active_session().editor_mode != EditorMode::Part) return;
+    }
     // The path as chosen: the rebuild reads the file from there.
     ImportedBody def{*path, stem.empty() ? std::string("Imported") : stem};
     const std::string name = next_feature_name(state.active_session().part, "Import");

@@ -6,7 +6,8 @@
 // - Export STEP: refused while the rebuild left messages, written with hidden bodies and the
 //   body names, read back by the kernel;
 // - Import STEP: the feature "Import{n}" labelled with the file stem, one undo step, the status;
-//   a cancel changes nothing; every dialog is given the main window as its owner;
+//   a cancel changes nothing; every dialog is given the main window as its owner; from an
+//   assembly tab the body goes into a new part tab, never the part hidden behind the assembly;
 // - the conversion of a STEP file into a part that opens, and the refusal of a native file of
 //   the other system;
 // - Import STEP Assembly with a window: on a thread of its own, its progress and Cancel on the
@@ -34,6 +35,7 @@
 #include "ui/shell/app_files.h"
 #include "ui/shell/status_bar.h"
 #include "ui/sketch/sketch_dxf_export.h"
+#include "ui/state/document_tabs.h"
 #include "ui/state/session_results.h"
 #include "ui/worker/background_job.h"
 
@@ -207,6 +209,30 @@ TEST_F(ExchangeCommandsTest, StepImportAddsANamedFeatureInOneStep) {
     ASSERT_EQ(s().active_session().part_history().undo_entries.size(), steps + 1);
     EXPECT_EQ(s().active_session().part_history().undo_entries.back().label, "add feature");
     EXPECT_TRUE(s().active_session().rebuild_pending);
+}
+
+TEST_F(ExchangeCommandsTest, StepImportFromAnAssemblyTabLandsInANewPartTab) {
+    const fs::path path = dir / "bracket.step";
+    write_step_export(PartContext{s()}, path);
+    ASSERT_TRUE(fs::exists(path)) << s().status_text;
+    run(CommandKind::NewAssembly);
+    ASSERT_EQ(s().active_session().editor_mode, EditorMode::Assembly);
+    // A saved assembly (a blank new one would give its tab to the part, as New Part does).
+    s().active_session().file_path = dir / "top.cadasm";
+    const std::size_t assembly_tab = s().active_tab;
+    const std::size_t tabs = s().tabs.size();
+
+    answer(path);
+    run(CommandKind::ImportStep);
+    EXPECT_EQ(s().tabs.size(), tabs + 1);
+    EXPECT_NE(s().active_tab, assembly_tab);
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
+    ASSERT_EQ(s().active_session().part.features.size(), 1u);
+    EXPECT_EQ(s().active_session().part.features.back().def, FeatureDef(ImportedBody{path, "bracket"}));
+    EXPECT_EQ(s().status_text, "Importing " + path.string());
+    const DocumentSession* assembly = session_of_tab(s(), assembly_tab);
+    ASSERT_NE(assembly, nullptr);
+    EXPECT_TRUE(assembly->part.features.empty()) << "nothing went into the assembly's hidden part";
 }
 
 TEST_F(ExchangeCommandsTest, ConversionOpensThePartItWrote) {

@@ -95,11 +95,13 @@ std::expected<std::string, CadError> read_file_bounded(const std::filesystem::pa
 }
 
 std::expected<std::string, CadError> read_file_bounded_at(int folder, std::string_view name,
-                                                          const std::filesystem::path& shown, std::uint64_t limit) {
+                                                          const std::filesystem::path& shown, std::uint64_t limit,
+                                                          bool follow_last_link) {
     Fd f;
     const std::string name_text(name);
+    const int flags = follow_last_link ? kReadFlags : kReadFlags | O_NOFOLLOW;
     do {
-        f.fd = ::openat(folder, name_text.c_str(), kReadFlags);
+        f.fd = ::openat(folder, name_text.c_str(), flags);
     } while (f.fd < 0 && errno == EINTR);
     if (f.fd < 0) return std::unexpected(CadError::io_errno(errno));
     return read_open_file(f, shown, limit);

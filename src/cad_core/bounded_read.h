@@ -22,8 +22,10 @@ std::expected<std::string, CadError> read_file_bounded(const std::filesystem::pa
 
 // The same for the file `name` in the folder open as the descriptor `folder` (openat), named
 // `shown` in the texts: a rename of the folder after it was opened cannot lead the read elsewhere.
+// With `follow_last_link` false a name that is a symbolic link is refused (O_NOFOLLOW).
 std::expected<std::string, CadError> read_file_bounded_at(int folder, std::string_view name,
-                                                          const std::filesystem::path& shown, std::uint64_t limit);
+                                                          const std::filesystem::path& shown, std::uint64_t limit,
+                                                          bool follow_last_link = true);
 
 // read_file_bounded, then the byte-order mark removed and the UTF-8 check.
 std::expected<std::string, CadError> read_text_file_bounded(const std::filesystem::path& path, std::uint64_t limit);

@@ -151,6 +151,9 @@ std::expected<HoleTable, CadError> hole_table_from_part(const Document& document
 std::expected<HoleTable, CadError> hole_table_rows(std::span<const HoleTableHole> holes, std::uint64_t reference,
                                                    Point2 datum) {
     if (!finite(datum)) return std::unexpected(not_finite("hole table datum"));
+    if (holes.size() > kHoleTableRowLimit)
+        return std::unexpected(CadError::other(fmt::format(
+            "hole table: {} holes, more than the {} rows a hole table holds", holes.size(), kHoleTableRowLimit)));
     HoleTable table;
     table.reference = reference;
     table.datum = datum;

@@ -19,9 +19,14 @@
 
 namespace cad {
 
+// The most rows a hole table holds: far more than a sheet can show legibly, and few enough that a
+// drawing file naming more (made by hand) cannot take the memory and time of a million rows.
+inline constexpr std::size_t kHoleTableRowLimit = 10000;
+
 // The rows of the holes in order: tags "A1", "A2", ..., each at its hole's centre, X and Y the
 // centre less the datum. Fails with "hole table: {} is not finite" (the datum, a centre) and
-// "hole table: hole specification cannot be empty".
+// "hole table: hole specification cannot be empty"; more holes than kHoleTableRowLimit with
+// "hole table: {n} holes, more than the {limit} rows a hole table holds".
 std::expected<HoleTable, CadError> hole_table_rows(std::span<const HoleTableHole> holes, std::uint64_t reference,
                                                    Point2 datum);
 

@@ -9,6 +9,7 @@
 #include "cad_core/log.h"
 #include "drawing/drawing_ir_json.h"
 #include "drawing/drawing_layout.h"
+#include "drawing/hole_table.h"
 #include "drawing/sheet_composer.h"
 #include "file_io/drawing_file_callout_key.h"
 #include "file_io/drawing_sources.h"
@@ -60,6 +61,17 @@ std::expected<std::filesystem::path, CadError> drawing_folder(const std::filesys
 std::expected<void, CadError> pdf_scales_check(const DrawingDocument& drawing) {
     for (const DrawingSheetPage& sheet : drawing.sheets) {
         if (auto checked = check_pdf_scale(sheet.pdf_options.scale); !checked) return checked;
+    }
+    return {};
+}
+
+// A hole table longer than any the program makes is refused before anything lays it out.
+std::expected<void, CadError> hole_table_sizes_check(const DrawingDocument& drawing) {
+    for (const DrawingSheetPage& sheet : drawing.sheets) {
+        if (!sheet.hole_table || sheet.hole_table->table.rows.size() <= kHoleTableRowLimit) continue;
+        return std::unexpected(CadError::serialization(
+            fmt::format("sheet {:?}: its hole table holds {} rows, more than the {} a hole table holds", sheet.name,
+                        sheet.hole_table->table.rows.size(), kHoleTableRowLimit)));
     }
     return {};
 }
@@ -133,6 +145,7 @@ std::expected<DrawingDocument, CadError> parse_drawing_file(std::string_view tex
         return std::unexpected(CadError::serialization("drawing has no valid active sheet"));
     }
     if (auto scales = pdf_scales_check(drawing); !scales) return std::unexpected(std::move(scales.error()));
+    if (auto tables = hole_table_sizes_check(drawing); !tables) return std::unexpected(std::move(tables.error()));
     for (std::size_t i = 0; i < drawing.sheets.size(); ++i) {
         const DrawingSheetPage& sheet = drawing.sheets[i];
         auto composed = compose_sheet(sheet);

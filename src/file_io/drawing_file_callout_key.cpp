@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "json/reader.h"
 #include "json/value.h"
 
 namespace cad {
@@ -15,8 +16,12 @@ constexpr const char* kKeyWrittenForAWhile = "callout";
 
 std::optional<std::string> with_hole_callout_key_restored(std::string_view text) {
     if (text.find("\"HoleCallout\"") == std::string_view::npos) return std::nullopt;
-    json::JsonValue tree = json::JsonValue::parse(text, nullptr, false);
-    if (tree.is_discarded()) return std::nullopt;
+    // The layer's own reader, whose nesting budget bounds the walk below as it bounds every
+    // reader of the file: a text nested deeper than that is no drawing and is left to the typed
+    // reader's refusal.
+    auto parsed = json::parse_json_value(text);
+    if (!parsed) return std::nullopt;
+    json::JsonValue& tree = *parsed;
     bool changed = false;
     const auto walk = [&](auto& self, json::JsonValue& value) -> void {
         if (value.is_array()) {

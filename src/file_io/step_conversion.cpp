@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "cad_core/bounded_read.h"
+#include "cad_core/job_control.h"
 #include "document/assembly_doc.h"
 #include "document/bodies.h"
 #include "document/history.h"
@@ -79,6 +80,13 @@ private:
     std::vector<bool> released_;
 };
 
+// A conversion stopped by its job: the folder it made, and all it wrote there, goes.
+std::unexpected<CadError> cancelled_leaving_nothing(const std::filesystem::path& made) {
+    std::error_code ec;
+    std::filesystem::remove_all(made, ec);
+    return std::unexpected(CadError::other("cancelled"));
+}
+
 std::expected<ConversionOutcome, CadError> convert_single_body(const std::filesystem::path& folder,
                                                                const std::string& stem, const std::string& name,
                                                                std::string text) {
@@ -101,6 +109,7 @@ std::expected<ConversionOutcome, CadError> convert_bodies(GeometryKernel& kernel
 
     AssemblyDoc assembly = new_assembly_document(name);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (job_cancelled()) return cancelled_leaving_nothing(*dir);
         const std::size_t number = i + 1;
         const std::string label = fmt::format("{}-{}", stem, number);
         const std::filesystem::path temporary = *dir / fmt::format(".convert-{}.tmp.step", number);
@@ -140,6 +149,7 @@ std::expected<ConversionOutcome, CadError> convert_step_file(GeometryKernel& ker
     auto handles = kernel.import_step_bodies(path);
     if (!handles) return std::unexpected(step_read_error_in_words(std::move(handles.error())).to_cad_error());
     HandleRelease bodies(kernel, std::move(*handles));
+    if (job_cancelled()) return std::unexpected(CadError::other("cancelled"));
     if (bodies.size() < 2) {
         for (std::size_t i = 0; i < bodies.size(); ++i) bodies.release(i);
         return convert_single_body(folder, *stem, name, std::move(*text));
@@ -151,12 +161,15 @@ std::expected<ConversionOutcome, CadError> convert_step_manifest(GeometryKernel&
                                                                  const std::filesystem::path& manifest) {
     const std::optional<std::string> stem = usable_stem(manifest);
     if (!stem) return std::unexpected(CadError::other(fmt::format("{} has no usable file name", manifest.string())));
-    auto loaded = read_step_manifest(kernel, manifest);
+    // Reading and importing the part files is most of the work; writing the native files the rest.
+    std::expected<LoadedStepManifest, CadError> loaded = [&] {
+        const ProgressShare share(0.0, 0.8);
+        return read_step_manifest(kernel, manifest);
+    }();
     if (!loaded) return std::unexpected(std::move(loaded.error()));
-    // The shapes told that each part file holds one body; the parts carry the text itself.
-    std::vector<ShapeHandle> handles;
-    for (const LoadedStepComponent& component : *loaded) handles.push_back(component.shape);
-    const HandleRelease imported(kernel, std::move(handles));
+    // The shapes told that each part file holds one body; the parts carry the text itself, and
+    // the shapes go back before the files are written.
+    loaded->shapes.clear();
 
     const std::string folder_name = fmt::format("{}_imported", *stem);
     auto dir = ensure_target_absent(manifest.parent_path(), folder_name);
@@ -166,27 +179,29 @@ std::expected<ConversionOutcome, CadError> convert_step_manifest(GeometryKernel&
     if (ec) return std::unexpected(CadError::io(IoError::from_code(ec)));
 
     AssemblyDoc assembly = new_assembly_document(*stem);
-    std::map<std::filesystem::path, std::string> parts;  // part file read -> native part file
-    for (const LoadedStepComponent& component : *loaded) {
-        auto part = parts.find(component.part_file);
-        if (part == parts.end()) {
-            auto text = read_text_file_bounded(component.part_file, kDocumentReadLimit);
-            if (!text) return std::unexpected(std::move(text.error()));
-            // The reader took the part file for a plain name in the manifest's folder, so its
-            // stem is one too.
-            const std::string key = component.part_file.stem().string();
-            const std::string name = part_name(*text, component.part_key);
-            const std::string file = fmt::format("{}.{}", key, "cadpart");
-            if (auto saved = save_part_file(build_imported_part(name, std::move(*text)), *dir / file); !saved)
-                return std::unexpected(std::move(saved.error()));
-            part = parts.emplace(component.part_file, file).first;
-        }
-        const ComponentId id = new_component_instance(assembly, component.manifest_name, RelativePath{part->second});
+    std::vector<std::string> part_files(loaded->parts.size());  // per part read: its native part file
+    for (std::size_t i = 0; i < loaded->parts.size(); ++i) {
+        if (job_cancelled()) return cancelled_leaving_nothing(*dir);
+        LoadedStepPart& read = loaded->parts[i];
+        // The reader took the part file for a plain name in the manifest's folder, so its stem is
+        // one too. The part is named after the file's product, else after the first component's key.
+        const std::string key = read.file.stem().string();
+        const auto first = std::ranges::find(loaded->components, i, &LoadedStepComponent::part);
+        const std::string name = part_name(read.text, first->part_key);
+        const std::string file = fmt::format("{}.{}", key, "cadpart");
+        if (auto saved = save_part_file(build_imported_part(name, std::move(read.text)), *dir / file); !saved)
+            return std::unexpected(std::move(saved.error()));
+        part_files[i] = file;
+        report_job_fraction(0.8 + 0.2 * static_cast<double>(i + 1) / static_cast<double>(loaded->parts.size()));
+    }
+    for (const LoadedStepComponent& component : loaded->components) {
+        const ComponentId id =
+            new_component_instance(assembly, component.manifest_name, RelativePath{part_files[component.part]});
         find_component(assembly, id)->transform = component.transform;
     }
     const std::filesystem::path output = *dir / fmt::format("{}.{}", folder_name, "cadasm");
     if (auto saved = save_assembly_file(assembly, output); !saved) return std::unexpected(std::move(saved.error()));
-    return conversion_outcome::Assembly{output, *stem, loaded->size()};
+    return conversion_outcome::Assembly{output, *stem, loaded->components.size()};
 }
 
 std::string describe_step_conversion(const ConversionOutcome& outcome) {

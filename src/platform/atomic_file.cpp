@@ -536,6 +536,40 @@ bool atomic_write_by_name_available() {
     return ::stat("/proc/self/fd", &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::expected<std::filesystem::path, CadError> make_staging_file(const std::filesystem::path& target) {
+    const auto resolved_name = target_name(target);
+    if (target.native().find('\0') != std::string::npos || resolved_name.empty())
+        return std::unexpected(save_error(
+            target, kCreateStep, IoError{std::make_error_code(std::errc::invalid_argument), "the path names no file"}));
+    const std::filesystem::path folder = target.parent_path();
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t name_max = limit > 0 ? static_cast<std::size_t>(limit) : kDefaultNameMax;
+    for (int attempt = 1;; ++attempt) {
+        const std::filesystem::path staged =
+            atomic_temp_path(target, g_counter.fetch_add(1), g_suffix_source.load()(), name_max);
+        const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int err = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            return staged;
+        }
+        if (err != EEXIST || attempt == kCreateAttempts)
+            return std::unexpected(save_error(target, kCreateStep, IoError::from_errno(err)));
+    }
+}
+
+std::expected<void, CadError> place_staged_file(const std::filesystem::path& staged,
+                                                const std::filesystem::path& target) {
+    if (::rename(staged.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(staged.c_str());
+        return std::unexpected(save_error(target, kRenameStep, IoError::from_errno(err)));
+    }
+    sync_folder(target.parent_path());
+    log_target("file_io")->info("saved file path={}", display_path(target));
+    return {};
+}
+
 std::expected<std::filesystem::path, CadError> ensure_target_absent(const std::filesystem::path& folder,
                                                                     const std::filesystem::path& file_name) {
     auto path = folder / file_name;

@@ -75,6 +75,16 @@ std::expected<void, CadError> write_file_atomically_by(const std::filesystem::pa
 // Whether this system names open descriptors as files (/proc/self/fd).
 bool atomic_write_by_name_available();
 
+// For a writer that writes only by name into a folder it does not trust (files written beside a
+// file the user chose): a new empty file of a unique name beside `target`, made with O_EXCL and
+// O_NOFOLLOW so that nothing else stands under that name, for the writer to save into.
+// place_staged_file then renames it over `target` and forces the folder to the device; a rename
+// replaces whatever has the target's name (a link itself, never the file a link leads to). On a
+// failure the staged file is removed. Errors as write_file_atomically's, naming `target`.
+std::expected<std::filesystem::path, CadError> make_staging_file(const std::filesystem::path& target);
+std::expected<void, CadError> place_staged_file(const std::filesystem::path& staged,
+                                                const std::filesystem::path& target);
+
 // folder / file_name when nothing exists there; otherwise the "already exists" refusal.
 std::expected<std::filesystem::path, CadError> ensure_target_absent(const std::filesystem::path& folder,
                                                                     const std::filesystem::path& file_name);

@@ -1,6 +1,7 @@
 // The drawing file layer's rules: the version written chosen by content and always 4 after
 // reading, the refusals of newer versions, of a missing active sheet and of PDF scales out of
-// range (on reading and before writing), and the hole callout's text key.
+// range (on reading and before writing), the hole callout's text key, the nesting bound of the
+// callout key's walk and the bound on a hole table's rows.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "drawing/drawing_ir_json.h"
 #include "drawing/drawing_sheets.h"
+#include "drawing/hole_table.h"
 #include "file_io/drawing_file.h"
 #include "new_drawing_text.h"
 #include "support/drawing_text.h"
@@ -135,6 +137,60 @@ TEST(DrawingFileRead, HoleCalloutTextKey) {
         ASSERT_TRUE(again) << c.what;
         EXPECT_EQ(*again, *text) << c.what;
     }
+}
+
+// A text nested far deeper than any drawing, which names a hole callout so that the reading of
+// the older callout key looks into it, is refused as the reader refuses any such nesting, with
+// no walk over it that the stack could not hold.
+TEST(DrawingFileRead, DeepNestingBehindAHoleCalloutIsRefused) {
+    for (const std::size_t depth : {std::size_t{200}, std::size_t{100000}}) {
+        const std::string text = R"({"format_version": 1, "sheets": ["HoleCallout", )" + std::string(depth, '[') +
+                                 std::string(depth, ']') + "]}";
+        auto read = parse_drawing_file(text);
+        ASSERT_FALSE(read) << depth;
+        EXPECT_EQ(read.error().kind(), CadError::Kind::Serialization) << read.error().to_string();
+        EXPECT_EQ(read.error().to_string(),
+                  "serialization: invalid type: string \"HoleCallout\", expected struct DrawingSheetPage at line 1 "
+                  "column 46");
+    }
+}
+
+// A hole table of as many rows as the program makes opens; one row more, in a file made by hand
+// (the rows copied in the text), is refused as a whole with the sheet's name, and the table
+// maker refuses to make such a table in the first place.
+TEST(DrawingFileRead, HoleTableRowBound) {
+    DrawingDocument drawing = new_drawing_document();
+    DrawingHoleTable table;
+    table.table.rows.push_back(HoleTableRow{"A1", "M6 THRU", {10, 20}, {10, 20}});
+    drawing.sheets[0].hole_table = table;
+    auto one = serialize_drawing_file(drawing);
+    ASSERT_TRUE(one) << one.error().to_string();
+    const std::size_t open = one->find(R"("rows": [)");
+    ASSERT_NE(open, std::string::npos) << *one;
+    const std::size_t first = one->find('{', open);
+    // The row ends after its position, whose own braces close first.
+    const std::size_t last = one->find('}', one->find('}', one->find(R"("position")", first)) + 1);
+    const std::string row = one->substr(first, last + 1 - first);
+    for (const std::size_t rows : {kHoleTableRowLimit, kHoleTableRowLimit + 1}) {
+        std::string text = *one;
+        std::string more;
+        for (std::size_t i = 1; i < rows; ++i) more += "," + row;
+        text.insert(last + 1, more);
+        auto read = parse_drawing_file(text);
+        if (rows == kHoleTableRowLimit) {
+            ASSERT_TRUE(read) << read.error().to_string();
+            EXPECT_EQ(read->sheets[0].hole_table->table.rows.size(), rows);
+            continue;
+        }
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().to_string(),
+                  "serialization: sheet \"Sheet1\": its hole table holds 10001 rows, more than the 10000 a hole "
+                  "table holds");
+    }
+    const std::vector<HoleTableHole> holes(kHoleTableRowLimit + 1, HoleTableHole{"M6 THRU", {1, 1}});
+    auto made = hole_table_rows(holes, 0, {0, 0});
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error().to_string(), "hole table: 10001 holes, more than the 10000 rows a hole table holds");
 }
 
 TEST(DrawingFileRead, PdfScaleRange) {

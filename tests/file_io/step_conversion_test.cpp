@@ -145,16 +145,16 @@ TEST_F(StepConversionTest, SeveralBodiesBecomeAFolderWithAnAssembly) {
     for (const Rebuilt& built : rebuilt) release_rebuild_state(*kernel, built.state);
     auto read_back = read_step_manifest(*kernel, manifest);
     ASSERT_TRUE(read_back) << read_back.error().to_string();
-    ASSERT_EQ(read_back->size(), 3u);
+    ASSERT_EQ(read_back->components.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        const LoadedStepComponent& c = (*read_back)[i];
+        const LoadedStepComponent& c = read_back->components[i];
         EXPECT_EQ(c.id, manifest_components[i].id);
         EXPECT_EQ(c.name, manifest_components[i].name);
         EXPECT_EQ(c.part_key, manifest_components[i].part_key);
         EXPECT_EQ(c.transform, manifest_components[i].transform);
         EXPECT_NEAR(volume(c.shape), volumes[i], 1e-6) << c.name;
-        kernel->release_shape(c.shape);
     }
+    read_back->shapes.clear();
     EXPECT_EQ(kernel->live_shapes(), 0u);
 }
 

@@ -2,11 +2,16 @@
 // manifest, the manifest's text, reading it back into the kernel (names from the part files'
 // products, ids, keys and placements from the manifest, in order), the refusals on either
 // side with the shapes of a failed read given back, and a manifest turned into native parts and
-// an assembly placing them.
+// an assembly placing them. Part files are written only as new files or over an earlier export's
+// own, never through a link, and read only as regular files inside the manifest's folder without
+// waiting, each once however many components name it; a text that is no manifest is named so.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,9 +81,9 @@ TEST_F(StepManifestTest, WritesOneFilePerPartAndReadsBackInOrder) {
 
     auto loaded = read_step_manifest(*kernel, manifest);
     ASSERT_TRUE(loaded) << loaded.error().to_string();
-    ASSERT_EQ(loaded->size(), 3u);
+    ASSERT_EQ(loaded->components.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        const LoadedStepComponent& c = (*loaded)[i];
+        const LoadedStepComponent& c = loaded->components[i];
         EXPECT_EQ(c.id, components[i].id);
         EXPECT_EQ(c.part_key, components[i].part_key);
         EXPECT_EQ(c.transform, components[i].transform);
@@ -86,11 +91,11 @@ TEST_F(StepManifestTest, WritesOneFilePerPartAndReadsBackInOrder) {
     }
     // The name is the part file's product: the shared file carries the first component's name
     // and colour.
-    EXPECT_EQ((*loaded)[0].name, "Left arm");
-    EXPECT_EQ((*loaded)[1].name, "Body");
-    EXPECT_EQ((*loaded)[2].name, "Left arm");
-    EXPECT_EQ((*loaded)[2].colour, (Rgb{1.0f, 0.0f, 0.0f}));
-    EXPECT_FALSE((*loaded)[1].colour);
+    EXPECT_EQ(loaded->components[0].name, "Left arm");
+    EXPECT_EQ(loaded->components[1].name, "Body");
+    EXPECT_EQ(loaded->components[2].name, "Left arm");
+    EXPECT_EQ(loaded->components[2].colour, (Rgb{1.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(loaded->components[1].colour);
 }
 
 TEST_F(StepManifestTest, AManifestWithoutATextStemNamesPartsAssembly) {
@@ -101,7 +106,7 @@ TEST_F(StepManifestTest, AManifestWithoutATextStemNamesPartsAssembly) {
     EXPECT_TRUE(fs::exists(dir / "assembly.part-A.step"));
     auto loaded = read_step_manifest(*kernel, manifest);
     ASSERT_TRUE(loaded) << loaded.error().to_string();
-    EXPECT_EQ(loaded->size(), 1u);
+    EXPECT_EQ(loaded->components.size(), 1u);
 }
 
 TEST_F(StepManifestTest, WriteRefusals) {
@@ -110,7 +115,7 @@ TEST_F(StepManifestTest, WriteRefusals) {
     EXPECT_EQ(none.error().kind(), CadError::Kind::Kernel);
     EXPECT_EQ(none.error().to_string(), "geometry kernel: STEP assembly has no components");
 
-    // Part files before the faulty component stay; no manifest is written.
+    // A refused key is found before any part file is written; no manifest is written.
     std::vector<StepAssemblyComponent> components = robot();
     components[1].part_key.clear();
     components[1].id = ComponentId(UuidBytes{0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -118,7 +123,7 @@ TEST_F(StepManifestTest, WriteRefusals) {
     ASSERT_FALSE(keyless);
     EXPECT_EQ(keyless.error().to_string(),
               "geometry kernel: STEP assembly component ComponentId(abcdef01) has an empty part key");
-    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"robot.part-A.step"});
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{});
 
     kernel->fail_after("export_step_with_metadata", 1, KernelError::io("device full"));
     auto failed = write_step_manifest(*kernel, robot(), dir / "second.json");
@@ -145,9 +150,9 @@ TEST_F(StepManifestTest, KeysAndPartFilesThatAreNotPlainNamesAreRefused) {
                                                      key));
         EXPECT_FALSE(fs::exists(inside / "robot.json")) << key;
     }
-    // Nothing was written beside the folder, only the first component's part file in it.
+    // Nothing was written, beside the folder or in it.
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"inside"});
-    EXPECT_EQ(names_in(inside), std::set<std::string>{"robot.part-A.step"});
+    EXPECT_EQ(names_in(inside), std::set<std::string>{});
     // Dots inside a name are a name.
     std::vector<StepAssemblyComponent> dotted = robot();
     dotted[1].part_key = "v1..2";
@@ -174,14 +179,14 @@ TEST_F(StepManifestTest, KeysAndPartFilesThatAreNotPlainNamesAreRefused) {
                   fmt::format("serialization: STEP assembly component ComponentId(02000000) names the part file "
                               "{:?}, which is not a file name in the manifest's folder",
                               file));
-        EXPECT_EQ(kernel->calls("import_step_with_metadata"), 0u) << file;
+        EXPECT_EQ(kernel->calls("import_step_text"), 0u) << file;
         EXPECT_EQ(kernel->live_shapes(), 0u) << file;
     }
     // The reader itself turns away a path holding NUL.
     auto nul = refused(std::string("robot.part-A.step\0", 18));
     ASSERT_FALSE(nul);
     EXPECT_EQ(nul.error().kind(), CadError::Kind::Serialization);
-    EXPECT_EQ(kernel->calls("import_step_with_metadata"), 0u);
+    EXPECT_EQ(kernel->calls("import_step_text"), 0u);
 }
 
 TEST_F(StepManifestTest, ReadRefusals) {
@@ -205,7 +210,7 @@ TEST_F(StepManifestTest, ReadRefusals) {
         {"repeated key", replaced("\"part_key\": \"B\",", "\"part_key\": \"B\", \"part_key\": \"B\","),
          "serialization: duplicate field `part_key`"},
         {"missing part file", replaced("robot.part-B.step", "robot.part-C.step"),
-         "geometry kernel: io: STEP read failed"},
+         "the part file " + (dir / "robot.part-C.step").string() + " of component \"Body\" does not exist"},
     };
     for (const Case& c : cases) {
         auto r = read_step_manifest(*kernel, dir.write("case.json", c.text));
@@ -218,7 +223,7 @@ TEST_F(StepManifestTest, ReadRefusals) {
     auto extra = read_step_manifest(
         *kernel, dir.write("extra.json", replaced("\"part_key\": \"B\",", "\"part_key\": \"B\", \"note\": [1],")));
     ASSERT_TRUE(extra) << extra.error().to_string();
-    EXPECT_EQ(extra->size(), 3u);
+    EXPECT_EQ(extra->components.size(), 3u);
 }
 
 TEST_F(StepManifestTest, AnEmptyProductNameLeavesTheManifestName) {
@@ -235,9 +240,9 @@ TEST_F(StepManifestTest, AnEmptyProductNameLeavesTheManifestName) {
 
     auto loaded = read_step_manifest(*kernel, manifest);
     ASSERT_TRUE(loaded) << loaded.error().to_string();
-    ASSERT_EQ(loaded->size(), 1u);
-    EXPECT_EQ((*loaded)[0].name, "Left arm");
-    EXPECT_EQ((*loaded)[0].product_name.value_or("(none)"), "");
+    ASSERT_EQ(loaded->components.size(), 1u);
+    EXPECT_EQ(loaded->components[0].name, "Left arm");
+    EXPECT_EQ(loaded->components[0].product_name.value_or("(none)"), "");
 }
 
 TEST_F(StepManifestTest, AManifestBecomesOnePartPerPartFileAndAnAssemblyPlacingThem) {
@@ -275,6 +280,177 @@ TEST_F(StepManifestTest, AManifestBecomesOnePartPerPartFileAndAnAssemblyPlacingT
     EXPECT_EQ(again.error().to_string(),
               folder.string() + " already exists \u2014 move or rename it before converting again");
     EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+// What stands under a part file's name decides whether the export may write there: a new name, or
+// a part file of the earlier export to the same manifest, is written; a link (to a file outside
+// or to nothing), a file of the user's and a folder are refused before any file is written, and
+// what they point to or hold is left as it was.
+TEST_F(StepManifestTest, PartFilesAreWrittenOnlyAsNewFilesOrOverTheirOwnEarlierExport) {
+    const fs::path inside = dir / "inside";
+    fs::create_directories(inside);
+    const fs::path outside = dir.write("outside.txt", "the user's own text");
+    const fs::path manifest = inside / "robot.json";
+    const fs::path part_a = inside / "robot.part-A.step";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"a link out of the folder", [&] { fs::create_symlink(outside, part_a); },
+         part_a.string() +
+             " is a symbolic link, and part files are never written through one; move it away or choose another "
+             "name"},
+        {"a link to nothing", [&] { fs::create_symlink(dir / "nothing.step", part_a); },
+         part_a.string() +
+             " is a symbolic link, and part files are never written through one; move it away or choose another "
+             "name"},
+        {"a file of the user's", [&] { dir.write("inside/robot.part-A.step", "the user's own text"); },
+         part_a.string() +
+             " already exists and no earlier export to this manifest wrote it; move it away or choose another name"},
+        {"a folder", [&] { fs::create_directories(part_a); },
+         part_a.string() + " is not a regular file; move it away or choose another name"},
+    };
+    for (const Case& c : cases) {
+        c.plant();
+        auto written = write_step_manifest(*kernel, robot(), manifest);
+        ASSERT_FALSE(written) << c.what;
+        EXPECT_EQ(written.error().to_string(), c.refusal) << c.what;
+        EXPECT_EQ(kernel->calls("export_step_with_metadata"), 0u) << c.what;
+        EXPECT_FALSE(fs::exists(inside / "robot.part-B.step")) << c.what;
+        EXPECT_FALSE(fs::exists(manifest)) << c.what;
+        EXPECT_EQ(read_all(outside), "the user's own text") << c.what;
+        fs::remove_all(part_a);
+    }
+    EXPECT_FALSE(fs::exists(dir / "nothing.step"));
+
+    // A first export writes new files; a second to the same manifest writes over them.
+    ASSERT_TRUE(write_step_manifest(*kernel, robot(), manifest));
+    std::vector<StepAssemblyComponent> changed = robot();
+    changed[1].bodies = {{box(0, 4), "Body", std::nullopt}};
+    auto again = write_step_manifest(*kernel, changed, manifest);
+    ASSERT_TRUE(again) << again.error().to_string();
+    EXPECT_EQ(names_in(inside), (std::set<std::string>{"robot.json", "robot.part-A.step", "robot.part-B.step"}));
+    for (ShapeHandle shape : kernel->live_handles()) kernel->release_shape(shape);
+    auto loaded = read_step_manifest(*kernel, manifest);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    EXPECT_NEAR(volume(loaded->components[1].shape), 64, 1e-6);
+
+    // A link planted over an earlier export's own part file is still refused.
+    loaded->shapes.clear();
+    fs::remove(part_a);
+    fs::create_symlink(outside, part_a);
+    auto linked = write_step_manifest(*kernel, robot(), manifest);
+    ASSERT_FALSE(linked);
+    EXPECT_NE(linked.error().to_string().find("is a symbolic link"), std::string::npos);
+    EXPECT_EQ(read_all(outside), "the user's own text");
+}
+
+// A part file is read only as a regular file inside the manifest's folder: a link leading out
+// of it (or to nothing) and a FIFO are refused at once, naming the file and its component; a
+// link to a file inside the folder reads.
+TEST_F(StepManifestTest, PartFilesAreRegularFilesInsideTheFolder) {
+    const fs::path inside = dir / "inside";
+    fs::create_directories(inside / "kept");
+    const fs::path manifest = inside / "robot.json";
+    ASSERT_TRUE(write_step_manifest(*kernel, robot(), manifest));
+    for (ShapeHandle shape : kernel->live_handles()) kernel->release_shape(shape);
+    const fs::path part_b = inside / "robot.part-B.step";
+    fs::rename(part_b, dir / "outside.step");
+    const std::string refused_as = "the part file " + part_b.string() + " of component \"Body\" ";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string error;  // empty: reads
+    };
+    const Case cases[] = {
+        {"a link out of the folder", [&] { fs::create_symlink("../outside.step", part_b); },
+         refused_as + "is a symbolic link to " + (fs::canonical(dir.path()) / "outside.step").string() +
+             ", outside the manifest's folder"},
+        {"a link to nothing", [&] { fs::create_symlink("nothing.step", part_b); },
+         refused_as + "is a symbolic link that leads to no file"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(part_b.c_str(), 0600), 0); }, refused_as + "is not a regular file"},
+        {"a folder", [&] { fs::create_directories(part_b); }, refused_as + "is not a regular file"},
+        {"a link into the folder",
+         [&] {
+             fs::copy_file(dir / "outside.step", inside / "kept" / "b.step");
+             fs::create_symlink("kept/b.step", part_b);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        c.plant();
+        const auto started = std::chrono::steady_clock::now();
+        auto loaded = read_step_manifest(*kernel, manifest);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.what;
+        if (c.error.empty()) {
+            ASSERT_TRUE(loaded) << c.what << ": " << loaded.error().to_string();
+            EXPECT_NEAR(volume(loaded->components[1].shape), 27, 1e-6);
+        } else {
+            ASSERT_FALSE(loaded) << c.what;
+            EXPECT_EQ(loaded.error().to_string(), c.error) << c.what;
+            EXPECT_EQ(kernel->live_shapes(), 0u) << c.what;
+        }
+        fs::remove_all(part_b);
+    }
+}
+
+// A part file named by many components is read and imported once, and all of them share its
+// shape; the conversion writes one native part for it.
+TEST_F(StepManifestTest, APartFileNamedByManyComponentsIsReadOnce) {
+    std::vector<StepAssemblyComponent> components;
+    const ShapeHandle shared = box(0, 2);
+    for (std::uint8_t i = 1; i <= 200; ++i) {
+        components.push_back({fixed_id<ComponentId>(i),
+                              fmt::format("Bolt {}", i),
+                              "bolt",
+                              {{shared, "Bolt", std::nullopt}},
+                              Transform{{0, 0, 0, 1}, {10.0 * i, 0, 0}}});
+    }
+    const fs::path manifest = dir / "bolts.json";
+    ASSERT_TRUE(write_step_manifest(*kernel, components, manifest));
+    kernel->release_shape(shared);
+    auto loaded = read_step_manifest(*kernel, manifest);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    EXPECT_EQ(kernel->calls("import_step_text"), 1u);
+    ASSERT_EQ(loaded->parts.size(), 1u);
+    ASSERT_EQ(loaded->components.size(), 200u);
+    EXPECT_EQ(loaded->components[199].shape, loaded->parts[0].shape);
+    EXPECT_EQ(loaded->components[199].transform, components[199].transform);
+    EXPECT_EQ(kernel->live_shapes(), 1u);
+    loaded->shapes.clear();
+
+    auto converted = convert_step_manifest(*kernel, manifest);
+    ASSERT_TRUE(converted) << converted.error().to_string();
+    EXPECT_EQ(kernel->calls("import_step_text"), 2u);
+    EXPECT_EQ(names_in(dir / "bolts_imported"),
+              (std::set<std::string>{"bolts.part-bolt.cadpart", "bolts_imported.cadasm"}));
+    auto assembly = load_assembly_file(dir / "bolts_imported" / "bolts_imported.cadasm");
+    ASSERT_TRUE(assembly) << assembly.error().to_string();
+    EXPECT_EQ(assembly->components.size(), 200u);
+    EXPECT_EQ(kernel->live_shapes(), 0u);
+}
+
+// A file that is no manifest at all is named for what it is, with what the command reads and
+// what takes a STEP file of an assembly; a JSON text that is no manifest keeps the reader's words.
+TEST_F(StepManifestTest, AFileThatIsNoManifestIsNamedSo) {
+    const fs::path step = dir.write("gearbox.json", "ISO-10303-21;\nHEADER;\nENDSEC;\nEND-ISO-10303-21;\n");
+    auto r = read_step_manifest(*kernel, step);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(),
+              step.string() +
+                  " is a STEP file, not a STEP assembly manifest: Import STEP Assembly reads the .json file that "
+                  "Export STEP Assembly writes beside its part files. For a STEP file of an assembly use Import "
+                  "SolidWorks, which makes an assembly of its bodies, or Import STEP, which adds it to a part");
+    auto text = read_step_manifest(*kernel, dir.write("notes.json", "some notes"));
+    ASSERT_FALSE(text);
+    EXPECT_TRUE(text.error().to_string().starts_with((dir / "notes.json").string() + " is not a JSON file, not a"))
+        << text.error().to_string();
+    auto json = read_step_manifest(*kernel, dir.write("other.json", R"({"format_version": 1})"));
+    ASSERT_FALSE(json);
+    EXPECT_TRUE(json.error().to_string().starts_with("serialization: missing field `components`"))
+        << json.error().to_string();
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "ui/assembly/assembly_cache_queries.h"
 #include "ui/assembly/assembly_stl_export.h"
 #include "ui/assembly/assembly_tab_state.h"
+#include "ui/commands/command_executor.h"
+#include "ui/commands/conversion_job.h"
 #include "ui/drawing/drawing_readiness.h"
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/part/feature_commit.h"
@@ -122,21 +124,6 @@ std::optional<std::string_view> step_export_refusal(const DocumentSession& state
 
 // Converts the file into native documents and opens what was written (the assembly when one was
 // made); the status line ends as the conversion's summary, or `failed` and the error.
-void open_conversion(AppState& state, const std::filesystem::path& source, std::string_view failed,
-                     std::expected<ConversionOutcome, CadError> (*convert)(GeometryKernel&,
-                                                                           const std::filesystem::path&)) {
-    state.status_text = "Converting " + source.string();
-    auto converted = convert(state.kernel(), source);
-    if (!converted) {
-        state.status_text = std::string(failed) + converted.error().to_string();
-        return;
-    }
-    const std::string summary = describe_step_conversion(*converted);
-    const std::filesystem::path written = std::visit([](const auto& outcome) { return outcome.output; }, *converted);
-    file_services().open_or_activate_files(state, written, false);
-    state.status_text = summary;
-}
-
 platform::FileDialogRequest step_manifest_request() {
     platform::FileDialogRequest request;
     platform::file_dialog_add_filter(request, "STEP Assembly Manifest", {"json"});
@@ -350,13 +337,20 @@ void cmd_import_step_assembly(AppState& state) {
 }
 
 void import_step_assembly_file(AppState& state, const std::filesystem::path& manifest) {
-    open_conversion(state, manifest, "STEP assembly import failed: ", convert_step_manifest);
+    start_conversion(state, manifest, "STEP assembly import failed: ", convert_step_manifest);
 }
 
 void cmd_import_step(AppState& state) {
     const auto path = ask_open_path(FileDialogContext{state}, step_request());
     if (!path) return;
     const std::string stem = lossy_path_text(path->stem());
+    // An assembly or a drawing shows no part of its tab's own: the body goes into a new part tab,
+    // where it is seen, never into the part hidden behind them.
+    const EditorMode mode = state.active_session().editor_mode;
+    if (mode == EditorMode::Assembly || mode == EditorMode::Drawing) {
+        execute_app_command(state, AppCommand(CommandKind::NewPart));
+        if (state.active_session().editor_mode != EditorMode::Part) return;
+    }
     // The path as chosen: the rebuild reads the file from there.
     ImportedBody def{*path, stem.empty() ? std::string("Imported") : stem};
     const std::string name = next_feature_name(state.active_session().part, "Import");
@@ -374,7 +368,7 @@ void cmd_import_solidworks(AppState& state) {
 }
 
 void import_solidworks_file(AppState& state, const std::filesystem::path& source) {
-    open_conversion(state, source, "SolidWorks import failed: ", convert_step_file);
+    start_conversion(state, source, "SolidWorks import failed: ", convert_step_file);
 }
 
 }  // namespace cad::ui

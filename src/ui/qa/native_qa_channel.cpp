@@ -35,8 +35,11 @@ std::uint64_t unix_millis() {
     return ms > 0 ? static_cast<std::uint64_t>(ms) : 0;
 }
 
+// Executed, and its answer is in its file or still on its way there: an answer kept after a
+// failed write is the command's own, never replaced by a refusal as a duplicate.
 bool answered(const NativeQaChannel& channel, std::uint64_t sequence) {
-    return channel.executed.contains(sequence) && channel.commands->holds_regular_file(qa_answer_file_name(sequence));
+    return channel.executed.contains(sequence) && (channel.unwritten_answers.contains(sequence) ||
+                                                   channel.commands->holds_regular_file(qa_answer_file_name(sequence)));
 }
 
 // Only the verb text of a file, for the answer of a refused one.
@@ -211,6 +214,7 @@ void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& stat
     channel.frame += 1;
     if (channel.frame >= 2 && channel.ready) write_ready(channel);
     qa_update_click_tracking(channel.input, ui);
+    const bool answers_waiting = qa_write_unwritten_answers(channel);
     if (!channel.active && !channel.quitting) find_next_command(channel, state);
     if (channel.active) {
         QaActiveCommand& command = *channel.active;
@@ -227,7 +231,7 @@ void qa_process_commands(NativeQaChannel& channel, UiContext& ui, AppState& stat
     // Nothing to run, wait for or write: the window rests until the watch sees the next command
     // (or input or other work asks for a frame). Otherwise the frames keep polling.
     const bool idle = !channel.active && !channel.quitting && !channel.gap && !channel.reread && !channel.ready &&
-                      channel.frame >= 2 && channel.watcher;
+                      !answers_waiting && channel.frame >= 2 && channel.watcher;
     if (idle) {
         channel.watcher->arm(channel.executed, channel.next_expected,
                              channel.last_listing ? *channel.last_listing + kListingInterval : QaClock::time_point{});

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -94,6 +95,10 @@ struct NativeQaChannel {
     std::uint64_t frame = 0;
     std::uint64_t next_expected = 1;
     std::set<std::uint64_t> executed;
+    // Answers of executed commands whose file could not be written yet (a folder out of room or
+    // of descriptors): written again every frame until they are there, and never taken for a
+    // command that lost its answer.
+    std::map<std::uint64_t, std::string> unwritten_answers;
     std::optional<QaClock::time_point> last_listing;
     std::optional<QaGap> gap;
     std::optional<QaActiveCommand> active;
@@ -179,8 +184,13 @@ void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const 
 // Answers a command that never ran: ok false, elapsed 0, no timing, a zero window record.
 void qa_refuse_command(NativeQaChannel& channel, std::uint64_t sequence, std::string verb, std::string message,
                        const AppState& state);
-// Writes the answer file; a failure is reported as "write receipt {path}: {}".
-void qa_write_response(const NativeQaChannel& channel, const QaAnswer& answer);
+// Writes the answer file; a failure is reported as "write receipt {path}: {}" and the answer is
+// kept in `unwritten_answers` to be written on a later frame. An answer whose text cannot be
+// made (its data nested too deeply) is written without its data, failed with "the answer could
+// not be written: {why}".
+void qa_write_response(NativeQaChannel& channel, const QaAnswer& answer);
+// Writes the answers kept after a failed write; answers whether any is still waiting.
+bool qa_write_unwritten_answers(NativeQaChannel& channel);
 
 // ---- steps (native_qa_channel_steps.cpp) ------------------------------------------------------
 

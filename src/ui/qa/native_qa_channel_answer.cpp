@@ -96,14 +96,37 @@ QaAnswer qa_answer_summary(const AppState& state) {
     return a;
 }
 
-void qa_write_response(const NativeQaChannel& channel, const QaAnswer& answer) {
+void qa_write_response(NativeQaChannel& channel, const QaAnswer& answer) {
     const std::string name = qa_answer_file_name(answer.sequence);
     auto text = qa_answer_text(answer);
-    std::expected<void, std::string> written =
-        text ? channel.commands->write_replacing(name, *text) : std::unexpected(text.error());
-    if (!written)
-        qa_write_failure(*channel.dir, fmt::format("write receipt {}: {}", lossy_path_text(channel.commands_dir / name),
-                                                   written.error()));
+    if (!text) {
+        QaAnswer bare = answer;
+        bare.ok = false;
+        bare.error = "the answer could not be written: " + text.error();
+        bare.data.reset();
+        text = qa_answer_text(bare);
+        if (!text) text = fmt::format(R"({{"sequence":{},"ok":false}})", answer.sequence);
+    }
+    std::expected<void, std::string> written = channel.commands->write_replacing(name, *text);
+    if (written) {
+        channel.unwritten_answers.erase(answer.sequence);
+        return;
+    }
+    qa_write_failure(*channel.dir, fmt::format("write receipt {}: {}", lossy_path_text(channel.commands_dir / name),
+                                               written.error()));
+    channel.unwritten_answers.insert_or_assign(answer.sequence, std::move(*text));
+}
+
+bool qa_write_unwritten_answers(NativeQaChannel& channel) {
+    for (auto it = channel.unwritten_answers.begin(); it != channel.unwritten_answers.end();) {
+        if (channel.commands->write_replacing(qa_answer_file_name(it->first), it->second)) {
+            qa_append_log(*channel.dir, fmt::format("command {:06} answer written on a later frame", it->first));
+            it = channel.unwritten_answers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return !channel.unwritten_answers.empty();
 }
 
 void qa_finish_command(NativeQaChannel& channel, QaActiveCommand command, const UiContext& ui, AppState& state) {

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "ui/commands/conversion_job.h"
 #include "ui/drawing/model_drawing_state.h"
 #include "ui/kit/context.h"
 #include "ui/part/part_tab_state.h"
@@ -92,7 +93,7 @@ bool end_input(NativeQaChannel& channel, QaActiveCommand& command) {
 bool qa_app_is_settled(ConstPartContext s) {
     return !rebuild_pending(s.session) && !s.session.camera.animation && !s.session.lod_generations.outstanding() &&
            !s.session.preview_generations.outstanding() && !sketch_tab_state(s.session).dxf_import &&
-           !pending_model_drawing(s.session.id) && !pending_drawing_projection(s.session.id) &&
+           !pending_model_drawing(s.session.id) && !pending_drawing_projection(s.session.id) && !pending_conversion() &&
            !part_tab_state(s.session).sheet_metal_tables.parsing.active() &&
            part_tab_state(s.session).reference_mesh_cache.loading.empty() && !shell_tab_state(s.session).assembly_save;
 }

@@ -260,6 +260,19 @@ void open_or_activate_files(AppState& state, const std::filesystem::path& path, 
         explorer_state(state).open = 0;
         return;
     }
+    // A model shown under its drawing is open in that tab all the same: a second tab of the file
+    // would hold another version of it, and take the first tab's backup for a crash's.
+    for (std::size_t i = 0; i < state.tabs.size(); ++i) {
+        const DocumentSession* session = session_of_tab(state, i);
+        if (!session || session->editor_mode != EditorMode::Drawing || !session->file_path ||
+            !paths_equal(*session->file_path, path))
+            continue;
+        if (i != state.active_tab) switch_to_tab(state, i);
+        const std::string name = path.has_filename() ? path.filename().string() : path.string();
+        state.status_text = name + " is open under its drawing here; Return to model to work on it";
+        explorer_state(state).open = 0;
+        return;
+    }
     if (assembly_tab_state(state.active_session()).in_context_edit) {
         const std::optional<std::filesystem::path> own = tab_primary_path(state.active_session());
         if (own && paths_equal(*own, path)) {

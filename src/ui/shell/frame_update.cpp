@@ -10,6 +10,7 @@
 #include "ui/commands/command_palette_state.h"
 #include "ui/commands/command_palette_window.h"
 #include "ui/commands/command_tabs.h"
+#include "ui/commands/conversion_job.h"
 #include "ui/commands/shortcut_bars.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/model_drawing.h"
@@ -318,6 +319,7 @@ void cad_app_update(CadApp& app, UiContext& ctx, WindowControl& window) {
     call_if(sv.refresh_assembly, state);
     apply_worker_results(state);
     finish_dxf_import(SketchContext{state});
+    finish_conversion(state);
     finish_sheet_table_parse(PartContext{state});
     finish_assembly_saves(state);
     finish_model_drawing(state);

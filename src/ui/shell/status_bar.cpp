@@ -12,6 +12,7 @@
 #include "document/sketch_facts.h"
 #include "ui/assembly/assembly_tab_state.h"
 #include "ui/assembly/component_commands.h"
+#include "ui/commands/conversion_job.h"
 #include "ui/drawing/drawing_projection_job.h"
 #include "ui/drawing/drawing_selection_rows.h"
 #include "ui/drawing/drawing_tab_state.h"
@@ -101,15 +102,18 @@ StatusBarSnapshot status_bar_snapshot(const AppState& state, SteadyTime now) {
 namespace {
 
 // The job in flight that the line speaks of: what it does, since when, how far it is.
-enum class FlightKind : std::uint8_t { Rebuild, Preview, Projection, ModelDrawing };
+enum class FlightKind : std::uint8_t { Rebuild, Preview, Projection, ModelDrawing, Conversion };
 struct FlightJob {
     FlightKind kind = FlightKind::Rebuild;
     SteadyTime asked;
     JobControl::Progress progress;
 };
 
-// A drawing's own work first: the user asked for it last, and a rebuild keeps its own Cancel.
+// A conversion first: it belongs to no tab and shows on every one. Then a drawing's own work: the
+// user asked for it last, and a rebuild keeps its own Cancel.
 std::optional<FlightJob> job_in_flight(const DocumentSession& state) {
+    if (const PendingConversion* conversion = pending_conversion())
+        return FlightJob{FlightKind::Conversion, conversion->started, conversion->job.progress()};
     if (const PendingDrawingProjection* projection = pending_drawing_projection(state.id))
         return FlightJob{FlightKind::Projection, projection->started, projection->job.progress()};
     if (const PendingModelDrawing* drawing = pending_model_drawing(state.id))
@@ -144,6 +148,9 @@ std::optional<RunningJobLine> running_job_line(ConstPartContext state, SteadyTim
             line.text = with_ellipsis(pending_drawing_projection(state.session.id)->running);
             break;
         case FlightKind::ModelDrawing: line.text = "Making the standard drawing\u2026"; break;
+        case FlightKind::Conversion:
+            line.text = fmt::format("Importing {}\u2026", pending_conversion()->source.filename().string());
+            break;
         case FlightKind::Rebuild:
         case FlightKind::Preview: {
             const bool rebuild = flight->kind == FlightKind::Rebuild;
@@ -170,6 +177,7 @@ std::string running_job_cancel_hover(const DocumentSession& state) {
     if (flight && flight->kind == FlightKind::ModelDrawing)
         return "Stop making the standard drawing; the model stays as it is";
     if (flight && flight->kind == FlightKind::Preview) return "Stop the preview; the page keeps its values";
+    if (flight && flight->kind == FlightKind::Conversion) return "Stop the import; nothing it wrote stays";
     return "Stop the rebuild; the view keeps the model as last rebuilt";
 }
 
@@ -181,6 +189,7 @@ bool stop_running_job(AppState& state) {
         case FlightKind::ModelDrawing: return drop_model_drawing(DrawingContext{state});
         case FlightKind::Rebuild: return stop_running_rebuild(state);
         case FlightKind::Preview: return stop_running_preview(PartContext{state});
+        case FlightKind::Conversion: return stop_conversion(state);
     }
     return false;
 }

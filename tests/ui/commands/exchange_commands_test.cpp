@@ -6,9 +6,12 @@
 // - Export STEP: refused while the rebuild left messages, written with hidden bodies and the
 //   body names, read back by the kernel;
 // - Import STEP: the feature "Import{n}" labelled with the file stem, one undo step, the status;
-//   a cancel changes nothing; every dialog is given the main window as its owner;
+//   a cancel changes nothing; every dialog is given the main window as its owner; from an
+//   assembly tab the body goes into a new part tab, never the part hidden behind the assembly;
 // - the conversion of a STEP file into a part that opens, and the refusal of a native file of
 //   the other system;
+// - Import STEP Assembly with a window: on a thread of its own, its progress and Cancel on the
+//   status line, the assembly opened when it ends, nothing left behind when it is stopped;
 // - Export Sketch as DXF: which sketch it takes, its refusals, the proposed file name;
 // - the drawing commands do nothing while their gates are closed.
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "document/undo.h"
+#include "file_io/step_manifest.h"
 #include "platform/dialog_request.h"
 #include "support/assembly_session.h"
 #include "support/block_feature.h"
@@ -26,10 +30,14 @@
 #include "support/rebuilt_block.h"
 #include "support/temp_dir.h"
 #include "ui/commands/command_executor.h"
+#include "ui/commands/conversion_job.h"
 #include "ui/commands/exchange_commands.h"
 #include "ui/shell/app_files.h"
+#include "ui/shell/status_bar.h"
 #include "ui/sketch/sketch_dxf_export.h"
+#include "ui/state/document_tabs.h"
 #include "ui/state/session_results.h"
+#include "ui/worker/background_job.h"
 
 namespace cad::ui {
 namespace {
@@ -203,6 +211,30 @@ TEST_F(ExchangeCommandsTest, StepImportAddsANamedFeatureInOneStep) {
     EXPECT_TRUE(s().active_session().rebuild_pending);
 }
 
+TEST_F(ExchangeCommandsTest, StepImportFromAnAssemblyTabLandsInANewPartTab) {
+    const fs::path path = dir / "bracket.step";
+    write_step_export(PartContext{s()}, path);
+    ASSERT_TRUE(fs::exists(path)) << s().status_text;
+    run(CommandKind::NewAssembly);
+    ASSERT_EQ(s().active_session().editor_mode, EditorMode::Assembly);
+    // A saved assembly (a blank new one would give its tab to the part, as New Part does).
+    s().active_session().file_path = dir / "top.cadasm";
+    const std::size_t assembly_tab = s().active_tab;
+    const std::size_t tabs = s().tabs.size();
+
+    answer(path);
+    run(CommandKind::ImportStep);
+    EXPECT_EQ(s().tabs.size(), tabs + 1);
+    EXPECT_NE(s().active_tab, assembly_tab);
+    EXPECT_EQ(s().active_session().editor_mode, EditorMode::Part);
+    ASSERT_EQ(s().active_session().part.features.size(), 1u);
+    EXPECT_EQ(s().active_session().part.features.back().def, FeatureDef(ImportedBody{path, "bracket"}));
+    EXPECT_EQ(s().status_text, "Importing " + path.string());
+    const DocumentSession* assembly = session_of_tab(s(), assembly_tab);
+    ASSERT_NE(assembly, nullptr);
+    EXPECT_TRUE(assembly->part.features.empty()) << "nothing went into the assembly's hidden part";
+}
+
 TEST_F(ExchangeCommandsTest, ConversionOpensThePartItWrote) {
     const fs::path source = dir / "plate.step";
     write_step_export(PartContext{s()}, source);
@@ -221,6 +253,55 @@ TEST_F(ExchangeCommandsTest, ConversionOpensThePartItWrote) {
     const fs::path native = dir.write("bracket.sldprt", "not a STEP file");
     import_solidworks_file(s(), native);
     EXPECT_EQ(s().status_text.rfind("SolidWorks import failed: ", 0), 0u) << s().status_text;
+}
+
+class CountingRepaint final : public RepaintTarget {
+public:
+    void request_repaint() override { ++count; }
+    std::atomic<int> count{0};
+};
+
+TEST_F(ExchangeCommandsTest, AStepAssemblyImportRunsOffTheWindowsThreadWithItsCancel) {
+    // Forty components of twenty part files.
+    const ShapeHandle block = s().active_session().rebuild_result().bodies.front().shape;
+    std::vector<StepAssemblyComponent> components;
+    for (int i = 0; i < 40; ++i) {
+        components.push_back({ComponentId::new_id(),
+                              "Block " + std::to_string(i + 1),
+                              "k" + std::to_string(i % 20),
+                              {{block, "Block", std::nullopt}},
+                              Transform{{0, 0, 0, 1}, {30.0 * i, 0, 0}}});
+    }
+    const fs::path manifest = dir / "row.json";
+    ASSERT_TRUE(write_step_manifest(s().kernel(), components, manifest));
+    s().repaint_context = std::make_shared<CountingRepaint>();
+
+    // Stopped at once: nothing it wrote stays, and its answer never arrives.
+    import_step_assembly_file(s(), manifest);
+    ASSERT_NE(pending_conversion(), nullptr);
+    const auto line = running_job_line(ConstPartContext{s()}, pending_conversion()->started + std::chrono::seconds(1));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, "Importing row.json\u2026");
+    EXPECT_TRUE(line->offers_cancel);
+    EXPECT_EQ(running_job_cancel_hover(s().active_session()), "Stop the import; nothing it wrote stays");
+    ASSERT_TRUE(stop_running_job(s()));
+    EXPECT_EQ(s().status_text, "Import stopped: " + manifest.string());
+    EXPECT_EQ(pending_conversion(), nullptr);
+    join_retired_threads();
+    EXPECT_FALSE(finish_conversion(s()));
+    EXPECT_FALSE(fs::exists(dir / "row_imported"));
+
+    // Left to run, the window's thread goes on meanwhile and the assembly opens when it ends.
+    import_step_assembly_file(s(), manifest);
+    EXPECT_EQ(s().status_text, "Converting " + manifest.string());
+    import_step_assembly_file(s(), manifest);
+    EXPECT_EQ(s().status_text, "Converting " + manifest.string() + "; wait for it to finish");
+    ASSERT_TRUE(finish_conversion(s(), true));
+    const fs::path made = dir / "row_imported" / "row_imported.cadasm";
+    EXPECT_EQ(s().status_text, "Converted assembly 'row' (40 components) to " + made.string());
+    ASSERT_TRUE(s().active_session().file_path);
+    EXPECT_EQ(*s().active_session().file_path, made);
+    EXPECT_EQ(pending_conversion(), nullptr);
 }
 
 TEST_F(ExchangeCommandsTest, SketchDxfExportTakesTheEditedOrFirstSelectedSketch) {

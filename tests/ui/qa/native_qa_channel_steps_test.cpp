@@ -443,6 +443,36 @@ TEST_F(Channel, ARewrittenCommandIsADuplicate) {
     EXPECT_EQ(answer(1)["error"], "duplicate sequence 1: it was already executed; next expected is 3");
 }
 
+// An answer whose file cannot be written at once (here a folder stands at its temporary name) is
+// kept and written on a later frame; meanwhile the listing never takes the command for one that
+// lost its answer and answers it as a duplicate.
+TEST_F(Channel, AnAnswerThatCouldNotBeWrittenIsWrittenLaterNeverAsADuplicate) {
+    SKIP_WITHOUT_COMMAND_FILES();
+    const fs::path blocker = dir.path() / "commands" / "000001.done.json.tmp";
+    fs::create_directories(blocker / "inside");
+    write_command(1, R"({"schema_version":1,"sequence":1,"verb":"ping","args":{}})");
+    for (int i = 0; i < 4; ++i) frame();
+    ASSERT_FALSE(fs::exists(dir.path() / "commands" / "000001.done.json"));
+    EXPECT_TRUE(channel.unwritten_answers.contains(1));
+    EXPECT_EQ(channel.next_expected, 2u);
+    for (int i = 0; i < 3; ++i) {
+        channel.last_listing.reset();
+        frame();
+    }
+    ASSERT_FALSE(fs::exists(dir.path() / "commands" / "000001.done.json"));
+
+    fs::remove_all(blocker);
+    frame();
+    const json::JsonValue a = answer(1);
+    EXPECT_EQ(a["verb"], "ping");
+    EXPECT_EQ(a["ok"], true) << a.dump();
+    EXPECT_TRUE(channel.unwritten_answers.empty());
+    EXPECT_TRUE(contains(log(), "command 000001 answer written on a later frame"));
+    channel.last_listing.reset();
+    frame();
+    EXPECT_EQ(answer(1)["ok"], true) << "still the command's own answer";
+}
+
 TEST_F(Channel, AFileNotYetJsonIsReadOnceMoreBeforeItIsRefused) {
     SKIP_WITHOUT_COMMAND_FILES();
     write_command(1, R"({"schema_version":1,"sequ)");

@@ -24,6 +24,7 @@
 #include "document/undo.h"
 #include "drawing/drawing_sheets.h"
 #include "file_io/drawing_file.h"
+#include "file_io/part_file.h"
 #include "geometry/occt/occt_kernel.h"
 #include "support/drawing_save.h"
 #include "support/generated_drawing_mode.h"
@@ -134,6 +135,30 @@ TEST_F(DrawingFilesTest, OpenGivesACleanDrawingTabTitledByItsFile) {
     open_or_activate_files(state, p, false);
     EXPECT_EQ(state.status_text, "Switched to " + p.string());
     EXPECT_EQ(state.tabs.size(), 1u);
+}
+
+// A part shown under its drawing is open in that tab: opened again, from another tab too, it is
+// brought forward instead of being read into a tab of its own.
+TEST_F(DrawingFilesTest, APartOpenUnderItsDrawingIsBroughtForwardNotOpenedTwice) {
+    const fs::path part = dir.path() / "docs" / "bracket.cadpart";
+    ASSERT_TRUE(save_part_file(new_part_document("bracket"), part));
+    open_or_activate_files(state, part, false);
+    ASSERT_EQ(state.active_session().file_path, part);
+    enter_drawing_state(state.active_session(),
+                        drawing_mode_from_views(one_view_drawing().sheets[0].sheet.layers,
+                                                one_view_drawing().sheets[0].views, std::nullopt),
+                        std::nullopt);
+    ASSERT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+    execute_app_command(state, AppCommand(CommandKind::NewPart));
+    ASSERT_EQ(state.tabs.size(), 2u);
+    ASSERT_EQ(state.active_tab, 1u);
+
+    open_or_activate_files(state, part, false);
+    EXPECT_EQ(state.tabs.size(), 2u);
+    EXPECT_EQ(state.active_tab, 0u);
+    EXPECT_EQ(state.active_session().editor_mode, EditorMode::Drawing);
+    EXPECT_EQ(state.status_text, "bracket.cadpart is open under its drawing here; Return to model to work on it");
+    EXPECT_FALSE(state.recovery_candidate()) << "nothing crashed";
 }
 
 TEST_F(DrawingFilesTest, BrokenAndStaleDrawings) {

@@ -8,6 +8,8 @@
 
 #include "cad_core/format.h"
 #include "cad_core/unicode.h"
+#include "document/parameters.h"
+#include "sketch/labels.h"
 
 namespace cad {
 
@@ -33,6 +35,34 @@ std::map<std::string, std::size_t, std::less<>> dimension_usage_counts(const Doc
         }
     }
     return counts;
+}
+
+std::vector<std::string> global_users(const Document& document, std::string_view name) {
+    const auto names_it = [&](std::string_view text) {
+        const auto expr = parse_equation(text);
+        return expr && expression_variables(*expr).contains(std::string(name));
+    };
+    std::vector<std::string> out;
+    for (const FeatureNode& node : document.features) {
+        const auto equations = document.feature_equations.find(node.id);
+        if (equations == document.feature_equations.end()) continue;
+        for (const auto& [value, text] : equations->second)
+            if (names_it(text)) out.push_back(fmt::format("{} {}", node.name, feature_value_label(value)));
+    }
+    for (const auto& [sketch_id, equations] : document.dimension_equations) {
+        const auto node = document.sketches.find(sketch_id);
+        if (node == document.sketches.end()) continue;
+        const sketch::Sketch& sketch = node->second.sketch;
+        for (const auto& [relation, text] : equations) {
+            const auto c = sketch.constraints.find(relation);
+            if (c == sketch.constraints.end() || sketch.driven.contains(relation) || !names_it(text)) continue;
+            out.push_back(fmt::format("{} {}", node->second.name,
+                                      sketch::relation_display_label(c->second, sketch, {}, document.units)));
+        }
+    }
+    for (const auto& [other, text] : document.globals)
+        if (other != name && names_it(text)) out.push_back("global " + other);
+    return out;
 }
 
 std::string dimension_usage_text(std::size_t count) {

@@ -35,6 +35,12 @@ std::map<std::string, std::size_t, std::less<>> dimension_usage_counts(const Doc
 // "used by {} dimension(s)", or the empty text for 0.
 std::string dimension_usage_text(std::size_t count);
 
+// What the global drives, in the words of the pages, in this order: the feature values bound to
+// an expression that names it ("Fillet1 Radius"), the driving dimensions whose expression names
+// it ("Sketch1 Distance 25.000 mm"), and the other globals whose expression names it ("global
+// H"). Texts that do not parse name nothing.
+std::vector<std::string> global_users(const Document& document, std::string_view name);
+
 // Whether "Add" may add a global of that name: once trimmed, not empty, a letter or "_" first,
 // then letters, digits and "_" only, and not the name of a global of the document.
 bool can_add_global(const Document& document, std::string_view typed_name);

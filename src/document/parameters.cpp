@@ -1,7 +1,10 @@
 #include "document/parameters.h"
 
 #include <algorithm>
+#include <array>
 #include <numbers>
+#include <utility>
+#include <variant>
 
 #include "document/configurations.h"
 #include "document/history.h"
@@ -40,6 +43,21 @@ double* feature_value_field(FeatureDef& def, std::string_view value) {
     const auto names = feature_value_names();
     const auto it = std::ranges::find(names, value);
     return it == names.end() ? nullptr : feature_value_slot(def, static_cast<std::size_t>(it - names.begin()));
+}
+
+std::string_view feature_value_label(std::string_view value) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kLabels{{
+        {"Distance", "Distance"},
+        {"RevolveAngle", "Angle"},
+        {"FilletRadius", "Radius"},
+        {"ChamferDistance", "Distance"},
+        {"ShellThickness", "Thickness"},
+        {"EdgeFlangeLength", "Length"},
+    }};
+    static_assert(kLabels.size() == std::variant_size_v<ParamOverride>, "every feature value has its label");
+    for (const auto& [name, label] : kLabels)
+        if (name == value) return label;
+    return value;
 }
 
 double feature_value_from_equation(std::string_view value, double result) {

@@ -37,6 +37,10 @@ std::span<const std::string_view> feature_value_names();
 // The feature's value of that name in `def`, or null when the definition has none.
 double* feature_value_field(FeatureDef& def, std::string_view value);
 
+// The value as its page labels it, the word the messages use: "Distance", "Angle", "Radius",
+// "Distance", "Thickness", "Length"; the name itself for one that is not a feature value.
+std::string_view feature_value_label(std::string_view value);
+
 // The stored value of the feature value `value` given an equation's result `result`.
 double feature_value_from_equation(std::string_view value, double result);
 

@@ -109,11 +109,11 @@ std::vector<std::string> apply_feature_equations(Document& document, const Equat
         FeatureNode* node = find_feature(document, feature);
         for (const auto& [value, text] : equations) {
             if (!node) {
-                errors.push_back(fmt::format("{}: no such feature", value));
+                errors.push_back(fmt::format("{}: no such feature", feature_value_label(value)));
                 continue;
             }
             auto report = [&](const std::string& message) {
-                errors.push_back(fmt::format("{} {}: {}", node->name, value, message));
+                errors.push_back(fmt::format("{} {}: {}", node->name, feature_value_label(value), message));
             };
             const auto result = equation_value(text, values);
             if (!result) {

@@ -43,7 +43,8 @@ std::vector<std::string> evaluate_equations_and_sketches(Document& document);
 // Writes each feature equation's value, evaluated against `values`, into its feature's value
 // (feature_value_field) where it differs, marking that feature and those after it for rebuild.
 // The errors, in the order of the equations: "{feature name} {value}: {message}", and
-// "{value}: no such feature" for one whose feature is gone. A value already equal is left alone,
+// "{value}: no such feature" for one whose feature is gone, the value named as its page labels it
+// ("Fillet1 Radius: undefined variable 'W'"). A value already equal is left alone,
 // so a second pass over an unchanged part marks nothing. The rebuild's own pass runs it; the
 // interface runs it on its own part before it asks for a rebuild, so that the part it shows and
 // saves holds the values the rebuild builds.

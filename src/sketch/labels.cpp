@@ -1,6 +1,7 @@
 #include "sketch/labels.h"
 
 #include <array>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -44,16 +45,30 @@ std::string point_label(const Sketch& sketch, const VertexNames& names, const Po
 
 namespace {
 
+// A dimension's value with three decimals. The plain label is in millimetres, as the messages
+// that name a relation print it; the list's reading is in the part's unit, and there a size too
+// small for the decimals says so ("< 0.001 mm") rather than reading 0.000.
+struct DimensionText {
+    UnitSystem units = UnitSystem::Millimeters;
+    bool list = false;
+    std::string operator()(double mm) const {
+        if (!list) return value_text(mm) + " mm";
+        const double shown = mm_to_unit(mm, units);
+        if (mm != 0.0 && std::abs(shown) < 0.0005)
+            return fmt::format("{} {}{}", mm > 0 ? "<" : ">", mm > 0 ? "0.001" : "-0.001", unit_suffix(units));
+        return value_text(shown) + std::string(unit_suffix(units));
+    }
+};
+
 // Both relation labels: `P` names a point subject.
 template <class PointText>
-std::string relation_text(const Constraint& c, const Sketch& sketch, const VertexNames& names, UnitSystem units,
+std::string relation_text(const Constraint& c, const Sketch& sketch, const VertexNames& names, DimensionText V,
                           PointText P) {
     auto E = [&](const SketchEntityId& e) { return entity_label(sketch, names, e); };
     auto pair = [&](std::string_view name, const std::string& a, const std::string& b) {
         return fmt::format("{} ({}{}{})", name, a, kArrow, b);
     };
-    // A dimension's length as every message prints a size: in the unit, a tiny one said as such.
-    auto dim = [&](std::string_view name, double v) { return fmt::format("{} {}", name, format_length(v, units)); };
+    auto dim = [&](std::string_view name, double v) { return fmt::format("{} {}", name, V(v)); };
     return std::visit(
         [&](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
@@ -89,9 +104,9 @@ std::string relation_text(const Constraint& c, const Sketch& sketch, const Verte
 
 }  // namespace
 
-std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names,
-                                  UnitSystem units) {
-    return relation_text(c, sketch, names, units, [&](const PointRef& p) { return point_label(sketch, names, p); });
+std::string format_relation_label(const Constraint& c, const Sketch& sketch, const VertexNames& names) {
+    return relation_text(c, sketch, names, DimensionText{},
+                         [&](const PointRef& p) { return point_label(sketch, names, p); });
 }
 
 std::string point_display_label(const Sketch& sketch, const VertexNames& names, const PointRef& p) {
@@ -102,7 +117,7 @@ std::string point_display_label(const Sketch& sketch, const VertexNames& names, 
 
 std::string relation_display_label(const Constraint& c, const Sketch& sketch, const VertexNames& names,
                                    UnitSystem units) {
-    return relation_text(c, sketch, names, units,
+    return relation_text(c, sketch, names, DimensionText{units, true},
                          [&](const PointRef& p) { return point_display_label(sketch, names, p); });
 }
 

@@ -6,7 +6,11 @@
 #include <type_traits>
 
 #include "sketch/constraint_refs.h"
+#include "sketch/drag_solve.h"
 #include "sketch/edit.h"
+#include "sketch/labels.h"
+#include "sketch/solve_entry.h"
+#include "sketch/solver.h"
 
 namespace cad::sketch {
 
@@ -67,6 +71,41 @@ Constraint with_copied_entities(const Constraint& c, const std::map<SketchEntity
     return *constraint_with_refs(c, refs);
 }
 
+// The relations of a cluster that do not hold at its current geometry.
+std::set<ConstraintId> unsatisfied_now(const Sketch& cluster) {
+    const SolveReport report =
+        sketch_residual_within_tolerance(build_solver_system(cluster.entities, cluster.constraints));
+    if (!std::holds_alternative<Inconsistent>(report.state)) return {};
+    return {report.marked_relations.begin(), report.marked_relations.end()};
+}
+
+// Solves what is coupled to the transformed selection with the selection held where the
+// transform put it, so that what is joined to it follows rather than pulling it back part-way.
+// When no solution keeps the selection there, the refusal names the relations that hold it; the
+// relations that did not hold before the transform either are not the transform's doing, and
+// leave the verdict to the caller's solve.
+std::optional<CadError> follow_held_selection(Sketch& sketch, const std::vector<SketchEntityId>& selection,
+                                              const std::set<ConstraintId>& broken_before) {
+    Sketch cluster = coupled_sketch(sketch, selection);
+    for (const SketchEntityId& id : selection)
+        if (auto it = cluster.entities.find(id); it != cluster.entities.end()) it->second.fixed = true;
+    const SolveOutcome outcome = solve_system(build_solver_system(cluster.entities, cluster.constraints));
+    if (!std::holds_alternative<Inconsistent>(outcome.report.state)) {
+        for (const auto& [id, entity] : outcome.entities)
+            if (!entity.fixed) sketch.entities.at(id).geo = entity.geo;
+        return std::nullopt;
+    }
+    std::vector<std::string> holding;
+    for (const ConstraintId& id : outcome.report.marked_relations)
+        if (!broken_before.contains(id))
+            holding.push_back(relation_display_label(sketch.constraints.at(id), sketch, {}));
+    if (holding.empty()) return std::nullopt;
+    std::string named = holding.front();
+    if (holding.size() == 2) named += " and " + holding[1];
+    else if (holding.size() > 2) named += " and " + std::to_string(holding.size() - 1) + " more relations";
+    return CadError::other("transform: " + named + " keeps the selection from going there");
+}
+
 }  // namespace
 
 EntityGeo transform_entity_geometry(const EntityGeo& geo, const SketchTransform& t) {
@@ -123,14 +162,18 @@ std::expected<std::vector<SketchEntityId>, CadError> transform_sketch_entities(S
     const bool scaling = std::holds_alternative<transform::Scale>(t);
 
     if (!copy) {
+        Sketch work = sketch;
+        const std::set<ConstraintId> broken_before = unsatisfied_now(coupled_sketch(work, selection));
         for (const SketchEntityId& id : selection) {
-            EntityGeo& geo = sketch.entities.at(id).geo;
+            EntityGeo& geo = work.entities.at(id).geo;
             geo = transform_entity_geometry(geo, t);
         }
         if (scaling)
-            for (auto& [cid, c] : sketch.constraints)
+            for (auto& [cid, c] : work.constraints)
                 if (constraint_within_set(selected, c)) scale_relation(c, factor);
-        clear_solve_state(sketch);
+        if (auto held = follow_held_selection(work, selection, broken_before)) return std::unexpected(std::move(*held));
+        clear_solve_state(work);
+        sketch = std::move(work);
         return selection;
     }
 

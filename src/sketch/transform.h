@@ -2,7 +2,8 @@
 // Move, rotate and scale of a selection of sketch entities, in place or as transformed copies
 // that take the relations among the selected entities with them. The in-place operation is the
 // edit that sketch mode records under undo; the copying form leaves the given sketch alone for
-// previews. Nothing here solves: the caller re-solves.
+// previews. In place, the selection lands where the transform puts it and what is joined to it
+// follows (or the transform is refused); the caller's solve then records the verdict.
 
 #include <expected>
 #include <utility>
@@ -40,8 +41,11 @@ EntityGeo transform_entity_geometry(const EntityGeo& geo, const SketchTransform&
 // Transforms the selection (repeats count once) in place or, with `copy`, adds transformed copies
 // with copies of the relations that lie wholly within the selection. Returns the ids carrying the
 // result: the selection without repeats, or the copies in the same order. Scale multiplies the
-// lengths of the relations wholly within the selection. Errors, all found before the first
-// change: "transform: move delta must be finite", "transform: rotation center and angle must be
+// lengths of the relations wholly within the selection. In place, the rest of the sketch is
+// solved with the selection held where the transform put it; when its relations cannot hold with
+// the selection there, "transform: {relation} keeps the selection from going there" names them
+// (the relations list's labels; two, or the first and how many more). Errors, all found before
+// the sketch changes: "transform: move delta must be finite", "transform: rotation center and angle must be
 // finite", "transform: scale center must be finite", "transform: scale factor must be positive",
 // "transform: missing entity {id debug}", "transform: fixed/reference entities cannot be
 // transformed", "transform: nothing selected".

@@ -1,6 +1,6 @@
 // The globals as the Equations and Design Table windows list them: the usage counts of driving
-// dimensions, the names "Add global" takes, the text "Add column" writes, "Base globals:" and the
-// column chooser's names.
+// dimensions, what a global drives in the pages' words (which Delete asks about first), the names "Add global" takes,
+// the text "Add column" writes, "Base globals:" and the column chooser's names.
 #include "document/global_tables.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "part_state.h"
+#include "sketch/edit.h"
 #include "support/fixed_ids.h"
 
 namespace cad {
@@ -29,6 +31,27 @@ TEST(EquationsUsage, CountsDrivingDimensionsThatNameTheGlobal) {
     EXPECT_FALSE(counts.contains("unused"));
     EXPECT_EQ(dimension_usage_text(0), "");
     EXPECT_EQ(dimension_usage_text(2), "used by 2 dimension(s)");
+}
+
+TEST(EquationsUsage, AGlobalsUsersAreNamedAsThePagesNameThem) {
+    Document doc = test::part_with_features({Fillet{}, Chamfer{}, Fillet{}});
+    doc.globals = {{"W", "10"}, {"H", "W*2"}, {"Other", "3"}};
+    doc.feature_equations[doc.features[0].id] = {{"FilletRadius", "W/2"}};
+    doc.feature_equations[doc.features[1].id] = {{"ChamferDistance", "W/10 + Other"}};
+    doc.feature_equations[doc.features[2].id] = {{"FilletRadius", "Other"}, {"Distance", "(W"} /* no parse */};
+    const SketchId sketch = SketchId::new_id();
+    SketchNode& node = doc.sketches[sketch];
+    node.name = "Sketch1";
+    const SketchEntityId a = sketch::add_entity(node.sketch, {sketch::Point{{0, 0}}});
+    const SketchEntityId b = sketch::add_entity(node.sketch, {sketch::Point{{25, 0}}});
+    const ConstraintId d = sketch::add_constraint(node.sketch, sketch::Distance{{a}, {b}, 25});
+    const ConstraintId driven = sketch::add_constraint(node.sketch, sketch::Distance{{a}, {b}, 25});
+    node.sketch.driven.insert(driven);
+    doc.dimension_equations[sketch] = {{d, "W*2.5"}, {driven, "W"}};
+    EXPECT_EQ(global_users(doc, "W"),
+              (std::vector<std::string>{"F1 Radius", "F2 Distance", "Sketch1 Distance 25.000 mm", "global H"}));
+    EXPECT_EQ(global_users(doc, "Other"), (std::vector<std::string>{"F2 Distance", "F3 Radius"}));
+    EXPECT_TRUE(global_users(doc, "H").empty());
 }
 
 TEST(EquationsAddGlobal, NamesItAccepts) {

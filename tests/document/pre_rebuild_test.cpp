@@ -256,9 +256,10 @@ TEST(PreRebuildFeatureEquations, AnEquationThatFailsKeepsTheValueAndSaysWhere) {
     doc.feature_equations[doc.features[1].id] = {{"FilletRadius", "W/"}};
     doc.feature_equations[gone] = {{"Distance", "W"}};
     const std::vector<std::string> errors = apply_feature_equations(doc, EquationValues{{"W", 10.0}});
+    // The value is named as its page labels it, never by its key in the file.
     EXPECT_EQ(errors, (std::vector<std::string>{
-                          "F1 Distance: undefined variable 'V'", "F1 FilletRadius: the feature has no such value",
-                          "F2 FilletRadius: parse error: unexpected end of expression", "Distance: no such feature"}));
+                          "F1 Distance: undefined variable 'V'", "F1 Radius: the feature has no such value",
+                          "F2 Radius: parse error: unexpected end of expression", "Distance: no such feature"}));
     EXPECT_EQ(std::get<ExtrudeBoss>(doc.features[0].def).distance, 10.0);
     EXPECT_TRUE(queued(doc).empty());
 }

@@ -34,8 +34,8 @@ TEST_F(FullyDefineTest, FreeLineGetsAlignmentSizeAndOffsets) {
     EXPECT_NEAR(std::get<Distance>(r->proposals[1]).value, 2.0, 1e-9);
     EXPECT_EQ(std::get<HorizontalDistance>(r->proposals[2]).b, start(l));
     EXPECT_EQ(std::get<VerticalDistance>(r->proposals[3]).a, o);
-    EXPECT_EQ(r->labels, (std::vector<std::string>{"Horizontal (Line)", "Distance 2 mm", "Horizontal distance 1 mm",
-                                                   "Vertical distance 1 mm"}));
+    EXPECT_EQ(r->labels, (std::vector<std::string>{"Horizontal (Line)", "Distance 2.000 mm",
+                                                   "Horizontal distance 1.000 mm", "Vertical distance 1.000 mm"}));
 }
 
 TEST_F(FullyDefineTest, PointOnOriginGetsOnlyCoincident) {

@@ -33,13 +33,12 @@ TEST_F(Labels, RelationLabels) {
         {PointOnLine{{sp, PointRole::control(1)}, l}, "On line (Spline/control point \u2194 Line)"},
         {Midpoint{center(a), l}, "Midpoint (Arc/center \u2194 Line)"},
         {Symmetric{pos(p), end(l), l}, "Symmetric about Line"},
-        {Distance{pos(p), end(l), 25}, "Distance 25 mm"},
-        {HorizontalDistance{pos(p), end(l), -12.5}, "Horizontal distance -12.5 mm"},
-        {LineDistance{l, l, 0.0005}, "Line distance 0.001 mm"},
-        {Radius{a, 2.0004}, "Radius 2 mm"},
-        {Diameter{a, 1e6}, "Diameter 1000000 mm"},
-        // Too small for the three decimals of millimetres: said so, not "0.000".
-        {Diameter{a, 0.0001}, "Diameter < 0.001 mm"},
+        // Three decimals, correctly rounded, in millimetres.
+        {Distance{pos(p), end(l), 25}, "Distance 25.000 mm"},
+        {HorizontalDistance{pos(p), end(l), -12.5}, "Horizontal distance -12.500 mm"},
+        {VerticalDistance{pos(p), end(l), 0.0006}, "Vertical distance 0.001 mm"},
+        {Radius{a, 2.0004}, "Radius 2.000 mm"},
+        {Diameter{a, 1e6}, "Diameter 1000000.000 mm"},
         {Angle{l, l, std::numbers::pi / 2}, "Angle 90.000 deg"},
     };
     for (const Case& c : cases) EXPECT_EQ(relation_label(s, c.c), c.label);
@@ -50,14 +49,19 @@ TEST_F(Labels, RelationLabels) {
         {Horizontal{start(l), end(l)}, "Horizontal (Line)"},
         {PointOnLine{{sp, PointRole::control(1)}, l}, "On line (control point of Spline \u2194 Line)"},
         {Parallel{l, gone}, "Parallel (Line \u2194 ?)"},
+        {Distance{pos(p), end(l), 25}, "Distance 25.000 mm"},
+        // Too small for the three decimals: said so, not "0.000"; zero itself reads 0.000.
+        {Diameter{a, 0.0001}, "Diameter < 0.001 mm"},
+        {HorizontalDistance{pos(p), end(l), -0.0001}, "Horizontal distance > -0.001 mm"},
+        {HorizontalDistance{pos(p), end(l), 0}, "Horizontal distance 0.000 mm"},
     };
     for (const Case& c : shown) EXPECT_EQ(relation_display_label(c.c, s, {}), c.label);
 
-    // In the part's unit, as the status line and the pages print lengths; angles stay degrees.
+    // The list reads in the part's unit, with the same three decimals; angles stay degrees.
     const std::vector<std::pair<Case, UnitSystem>> in_units = {
-        {{Distance{pos(p), end(l), 25.4}, "Distance 1 in"}, UnitSystem::Inches},
-        {{Radius{a, 0.001}, "Radius < 0.0001 in"}, UnitSystem::Inches},
-        {{Diameter{a, 12.5}, "Diameter 1.25 cm"}, UnitSystem::Centimeters},
+        {{Distance{pos(p), end(l), 25.4}, "Distance 1.000 in"}, UnitSystem::Inches},
+        {{Radius{a, 0.001}, "Radius < 0.001 in"}, UnitSystem::Inches},
+        {{Diameter{a, 12.5}, "Diameter 1.250 cm"}, UnitSystem::Centimeters},
         {{Angle{l, l, std::numbers::pi / 2}, "Angle 90.000 deg"}, UnitSystem::Inches},
     };
     for (const auto& [c, units] : in_units) EXPECT_EQ(relation_display_label(c.c, s, {}, units), c.label);

@@ -1,7 +1,7 @@
 // Move, rotate and scale of sketch entities: the geometry of every kind, relations kept in place
-// and scaled only within the selection, copies with the relations among the selected entities
-// and their drivers, the refusals with their texts, and the copying form that leaves its input
-// alone.
+// and scaled only within the selection, the selection landing where the transform puts it with
+// its joined neighbours following, or refused naming the relation that holds it, copies with the relations among the
+// selected entities and their drivers, the refusals with their texts, and the copying form that leaves its input alone.
 #include "sketch/transform.h"
 
 #include <algorithm>
@@ -82,15 +82,106 @@ TEST(TransformGeometry, EveryKindUnderEveryTransform) {
 
 struct TransformTest : SketchFixture {};
 
-TEST_F(TransformTest, InPlaceKeepsIdsFlagsAndOrientationRelations) {
+TEST_F(TransformTest, InPlaceKeepsIdsFlagsAndRelations) {
     const SketchEntityId l = add(Entity{Line{{0, 0}, {2, 0}}, true, false});
+    const SketchEntityId m = add(line({0, 1}, {2, 1}));
     const ConstraintId level = rel(Horizontal{start(l), end(l)});
-    auto r = transform_sketch_entities(s, {l, l}, Rotate{std::numbers::pi / 6, 0, 0}, false);
+    auto r = transform_sketch_entities(s, {m, m}, Rotate{std::numbers::pi / 6, 0, 0}, false);
     ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(*r, (std::vector<SketchEntityId>{l}));  // a repeat moves it once and is listed once
-    expect_near(geo<Line>(l).end, {std::sqrt(3.0), 1}, 1e-12);
+    EXPECT_EQ(*r, (std::vector<SketchEntityId>{m}));  // a repeat moves it once and is listed once
+    expect_near(geo<Line>(m).end, {std::sqrt(3.0) - 0.5, 1 + 0.5 * std::sqrt(3.0)}, 1e-12);
+    ASSERT_TRUE(transform_sketch_entities(s, {l}, Move{0, 3}, false).has_value());
+    EXPECT_EQ(geo<Line>(l), (Line{{0, 3}, {2, 3}}));
     EXPECT_TRUE(at(l).construction);
     EXPECT_EQ(s.constraints.at(level), (Constraint{Horizontal{start(l), end(l)}}));
+}
+
+// A rectangle as the Rectangle tool leaves it: four lines joined at their corners, two level
+// and two upright.
+struct Rectangle {
+    SketchEntityId bottom, right, top, left;
+};
+Rectangle rectangle(SketchFixture& f, double w, double h) {
+    Rectangle r{f.add(line({0, 0}, {w, 0})), f.add(line({w, 0}, {w, h})), f.add(line({w, h}, {0, h})),
+                f.add(line({0, h}, {0, 0}))};
+    f.rel(Coincident{end(r.bottom), start(r.right)});
+    f.rel(Coincident{end(r.right), start(r.top)});
+    f.rel(Coincident{end(r.top), start(r.left)});
+    f.rel(Coincident{end(r.left), start(r.bottom)});
+    f.rel(Horizontal{start(r.bottom), end(r.bottom)});
+    f.rel(Horizontal{start(r.top), end(r.top)});
+    f.rel(Vertical{start(r.right), end(r.right)});
+    f.rel(Vertical{start(r.left), end(r.left)});
+    return r;
+}
+
+TEST_F(TransformTest, TheSelectionLandsWhereTypedAndItsNeighboursFollow) {
+    // The right side of a 40 x 20 rectangle; by hand: moved 20 it stands at x = 60, scaled 2
+    // about the origin it runs from (80, 0) to (80, 40), and the level sides reach it.
+    struct Case {
+        SketchTransform t;
+        Line right;
+        Vec2 bottom_end, top_start;
+    };
+    const std::vector<Case> cases = {
+        {Move{20, 0}, Line{{60, 0}, {60, 20}}, {60, 0}, {60, 20}},
+        {Move{5, 7}, Line{{45, 7}, {45, 27}}, {45, 7}, {45, 27}},
+        {Scale{2, 0, 0}, Line{{80, 0}, {80, 40}}, {80, 0}, {80, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.right.start[0] << ", " << c.right.start[1]);
+        s = Sketch{};
+        const Rectangle r = rectangle(*this, 40, 20);
+        ASSERT_TRUE(transform_sketch_entities(s, {r.right}, c.t, false).has_value());
+        expect_near(geo<Line>(r.right).start, c.right.start, 1e-9);
+        expect_near(geo<Line>(r.right).end, c.right.end, 1e-9);
+        expect_near(geo<Line>(r.bottom).end, c.bottom_end, 1e-6);
+        expect_near(geo<Line>(r.top).start, c.top_start, 1e-6);
+        EXPECT_NEAR(geo<Line>(r.bottom).start[1], geo<Line>(r.bottom).end[1], 1e-6) << "still level";
+        EXPECT_NEAR(geo<Line>(r.left).start[0], geo<Line>(r.left).end[0], 1e-6) << "still upright";
+    }
+}
+
+TEST_F(TransformTest, ARelationThatHoldsTheSelectionRefusesAndChangesNothing) {
+    // A line whose end sits on a fixed point cannot move off it; a side held upright cannot turn.
+    const SketchEntityId origin = add(point({0, 0}, true));
+    const SketchEntityId l = add(line({-30, 10}, {0, 0}));
+    rel(Coincident{end(l), pos(origin)});
+    const Rectangle r = rectangle(*this, 40, 20);
+    struct Case {
+        SketchEntityId entity;
+        SketchTransform t;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {l, Move{20, 0},
+         "transform: Coincident (end of Line \u2194 position of Point) keeps the selection from going there"},
+        {l, Scale{2, 5, 5},
+         "transform: Coincident (end of Line \u2194 position of Point) keeps the selection from going there"},
+        {r.right, Rotate{std::numbers::pi / 6, 0, 0},
+         "transform: Vertical (Line) keeps the selection from going there"},
+    };
+    const Sketch before = s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto done = transform_sketch_entities(s, {c.entity}, c.t, false);
+        ASSERT_FALSE(done.has_value());
+        EXPECT_EQ(done.error().to_string(), c.message);
+        EXPECT_EQ(s, before);
+    }
+    // Turning about the point it sits on keeps it there: taken.
+    ASSERT_TRUE(transform_sketch_entities(s, {l}, Rotate{std::numbers::pi / 2, 0, 0}, false).has_value());
+    expect_near(geo<Line>(l).start, {-10, -30}, 1e-9);
+}
+
+TEST_F(TransformTest, ASketchWhoseRelationsAlreadyFailLeavesTheVerdictToTheSolve) {
+    // The distance cannot hold before the move either: the move is not blamed for it.
+    const SketchEntityId a = add(point({0, 0}, true));
+    const SketchEntityId b = add(point({5, 0}, true));
+    rel(Distance{pos(a), pos(b), 9});
+    const SketchEntityId l = add(line({0, 3}, {4, 3}));
+    ASSERT_TRUE(transform_sketch_entities(s, {l}, Move{1, 1}, false).has_value());
+    EXPECT_EQ(geo<Line>(l), (Line{{1, 4}, {5, 4}}));
 }
 
 TEST_F(TransformTest, ScaleMultipliesLengthsWithinTheSelectionOnly) {
@@ -98,7 +189,7 @@ TEST_F(TransformTest, ScaleMultipliesLengthsWithinTheSelectionOnly) {
     const SketchEntityId p = add(point({0, 0}));
     const SketchEntityId q = add(point({3, 0}));
     const SketchEntityId m = add(line({0, 5}, {1, 5}));
-    const SketchEntityId n = add(line({0, 6}, {1, 7}));
+    const SketchEntityId n = add(line({0, 6}, {std::cos(0.5), 6 + std::sin(0.5)}));
     const ConstraintId radius = rel(Radius{c, 10});
     const ConstraintId across = rel(Distance{pos(p), pos(q), 3});  // q is not selected
     const ConstraintId turn = rel(Angle{m, n, 0.5});
@@ -108,7 +199,9 @@ TEST_F(TransformTest, ScaleMultipliesLengthsWithinTheSelectionOnly) {
     EXPECT_EQ(s.constraints.at(radius), (Constraint{Radius{c, 20}}));
     EXPECT_EQ(s.constraints.at(across), (Constraint{Distance{pos(p), pos(q), 3}}));
     EXPECT_EQ(s.constraints.at(turn), (Constraint{Angle{m, n, 0.5}}));
-    EXPECT_EQ(geo<Point>(q).pos, (Vec2{3, 0}));
+    // The unselected point keeps its distance to the one that moved: it follows.
+    expect_near(geo<Point>(p).pos, {-7, 3}, 1e-12);
+    EXPECT_NEAR(norm(geo<Point>(q).pos - geo<Point>(p).pos), 3, 1e-6);
 
     const Sketch before = s;
     ASSERT_TRUE(transform_sketch_entities(s, {c}, Scale{1, 0, 0}, false).has_value());

@@ -196,6 +196,7 @@ ImDrawData* UiContext::end_frame() {
     images_.end_pass(frame_number_);
     // A page's offer lasts while its fields are drawn; one left open ends with the frame.
     (void)field_equations_.take();
+    first_field_focus_ = 0;
     ++frame_number_;
     in_frame_ = false;
     if (t_drawing == this) t_drawing = nullptr;

@@ -83,6 +83,14 @@ public:
     [[nodiscard]] const FieldRefusals& field_refusals() const { return field_refusals_; }
     // The values the page being drawn lets equations drive (field_equations.h).
     FieldEquations& field_equations() { return field_equations_; }
+    // The first typed field drawn in the window takes the keyboard: a Tab has brought the focus
+    // into a page (tab_into_page). Asked for one frame; the field takes it at most once.
+    void ask_first_field_focus(std::uint32_t window) { first_field_focus_ = window; }
+    [[nodiscard]] bool take_first_field_focus(std::uint32_t window) {
+        if (first_field_focus_ == 0 || first_field_focus_ != window) return false;
+        first_field_focus_ = 0;
+        return true;
+    }
 
     // The part whose globals the fields' "=expressions" read: asked when such a text is read,
     // none outside a part.
@@ -154,6 +162,7 @@ private:
     TypedStorage storage_;
     FieldRefusals field_refusals_;
     FieldEquations field_equations_;
+    std::uint32_t first_field_focus_ = 0;
     std::function<const Document*()> expression_document_;
     Style dark_style_;
     Style light_style_;

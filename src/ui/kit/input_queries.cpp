@@ -1,8 +1,19 @@
 #include "ui/kit/input_queries.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace cad::ui {
+
+void tab_into_page(UiContext& ctx) {
+    const auto& in = ctx.input();
+    if (!in.key_pressed(Key::Tab) || in.modifiers().ctrl || in.modifiers().alt || in.modifiers().command) return;
+    const ImGuiContext& g = *GImGui;
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (g.ActiveId != 0 || g.NavWindow == window) return;
+    ImGui::FocusWindow(window);
+    ctx.ask_first_field_focus(window->ID);
+}
 
 FrameInputA ctx_frame_input_a(UiContext& ctx, bool blocked, bool blocked_or_tree) {
     const auto& in = ctx.input();

@@ -31,6 +31,12 @@ struct TabCycleKeys {
 // Takes Ctrl+Shift+Tab, then (only without it and without Shift) Ctrl+Tab.
 TabCycleKeys ctx_tab_cycle_keys(UiContext& ctx, WidgetId window);
 
+// At the top of a page's body, in the window its fields are drawn in: while no widget holds the
+// keyboard and the focus lies in another window (a page opens without taking it), a Tab without
+// Ctrl or Alt brings the focus into this window and onto its first typed field, so that what is
+// typed next reaches the page. From there the toolkit's own Tab order goes field by field.
+void tab_into_page(UiContext& ctx);
+
 // Whether the window's close was requested this frame.
 bool ctx_viewport_check(UiContext& ctx);
 

@@ -73,11 +73,13 @@ bool count_field(UiContext& ctx, std::string_view label_text, std::uint32_t& val
     return r.changed;
 }
 
-bool length_field(UiContext& ctx, std::string_view label_text, double& length_mm, UnitSystem units) {
+bool length_field(UiContext& ctx, std::string_view label_text, double& length_mm, UnitSystem units,
+                  OutOfRange outside) {
     const std::string owned(label_text);
     const Response named = label(ctx, owned);
     ImGui::SameLine();
-    UnitFieldOptions options{.units = units, .decimals = 4, .min_mm = 0.0, .max_mm = kMaxLengthMm, .name = label_text};
+    UnitFieldOptions options{
+        .units = units, .decimals = 4, .min_mm = 0.0, .max_mm = kMaxLengthMm, .outside = outside, .name = label_text};
     const Response r = unit_field(ctx, fmt::format("##{}", owned), length_mm, options);
     label_field(ctx, named, r);
     return r.changed;

@@ -15,6 +15,7 @@
 #include "ui/kit/box_list_rows.h"
 #include "ui/kit/page_rows.h"
 #include "ui/kit/painter.h"
+#include "ui/kit/typed_value.h"
 #include "ui/kit/widgets.h"
 
 namespace cad::ui {
@@ -30,8 +31,10 @@ std::optional<double> take_set_value_number(UiContext& ctx, WidgetId id);
 bool count_field(UiContext& ctx, std::string_view label, std::uint32_t& value);
 // The label and the length in the display unit (at most 4 decimals, trimmed, with the unit's
 // suffix); typed text is a number in that unit; the stored millimetres stay within 0 to
-// 1,000,000.
-bool length_field(UiContext& ctx, std::string_view label, double& length_mm, UnitSystem units);
+// 1,000,000: a length beyond is brought into range and said so, or, where a page has another
+// way to the other side (a Flip box), refused.
+bool length_field(UiContext& ctx, std::string_view label, double& length_mm, UnitSystem units,
+                  OutOfRange outside = OutOfRange::Clamp);
 // The label and an angle in degrees ("°") within 0 to 360, 1 per point.
 bool angle_field(UiContext& ctx, std::string_view label, double& angle_deg);
 

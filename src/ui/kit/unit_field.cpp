@@ -162,6 +162,12 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
     const float frame_width = std::min(look.width > 0 ? look.width : ImGui::CalcItemWidth(), room);
     ImGui::SetNextItemWidth(frame_width);
     const Visuals& visuals = ctx.style().visuals;
+    // A Tab that brought the keyboard into the page lands on its first field.
+    bool focus_now = false;
+    if (ctx.take_first_field_focus(ImGui::GetCurrentWindow()->ID)) {
+        if (buf.refusal) focus_now = true;
+        else buf.typing_asked = true;
+    }
     const bool typing = look.drag_speed <= 0.0f || buf.editing || buf.refusal || buf.typing_asked;
     bool enter = false;
     bool active = false;
@@ -183,14 +189,26 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
         const double lo = look.rule.lo / factor;
         const double hi = look.rule.hi / factor;
         // The toolkit clamps only a proper range; the field clamps every drag itself.
-        if (ImGui::DragScalar(l.c_str(), ImGuiDataType_Double, &dragged, look.drag_speed, &lo, &hi, format.c_str(),
-                              ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput) &&
-            (dragged = std::clamp(dragged, lo, std::max(lo, hi)) * factor) != value &&
+        // A tab stop of the page's Tab order, though the toolkit types nothing into it: reached by
+        // Tab, it opens for typing as a double click does.
+        ImGui::PushItemFlag(ImGuiItemFlags_Inputable, true);
+        const bool dragged_now =
+            ImGui::DragScalar(l.c_str(), ImGuiDataType_Double, &dragged, look.drag_speed, &lo, &hi, format.c_str(),
+                              ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
+        ImGui::PopItemFlag();
+        if (dragged_now && (dragged = std::clamp(dragged, lo, std::max(lo, hi)) * factor) != value &&
             !(look.refuse && look.refuse(dragged))) {
             value = dragged;
             changed = true;
             buf.note.reset();
             buf.held = value;
+        }
+        const ImGuiContext& g = *GImGui;
+        const bool tabbed_to = (ImGui::GetItemStatusFlags() & ImGuiItemStatusFlags_FocusedByTabbing) != 0 ||
+                               g.NavActivateInputId == id || (g.NavActivateId == id && g.ActiveId == id);
+        if (tabbed_to) {
+            if (g.ActiveId == id) ImGui::ClearActiveID();
+            buf.typing_asked = true;
         }
         if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) buf.typing_asked = true;
         r = last_item_response(ctx, true, true);
@@ -201,6 +219,7 @@ Response typed_field(UiContext& ctx, std::string_view label, double& value, cons
             buf.text = edit_text_of(value, look);
             buf.focus_wait = 2;
         }
+        if (focus_now) ImGui::SetKeyboardFocusHere();
         if (buf.refusal) {
             ImGui::PushStyleColor(ImGuiCol_Border, colour_of(visuals.error_fg_color));
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.5f);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cfloat>
+#include <utility>
 #include <vector>
 
 #include "cad_core/format.h"
@@ -137,21 +138,55 @@ void drop_stale_global_texts(PartContext state) {
     });
 }
 
+void delete_global_question(UiContext& ctx, const std::string& name, const std::vector<std::string>& users,
+                            DeleteGlobalAnswer& answer) {
+    label(ctx, fmt::format("Delete the global {}?", name));
+    label(ctx, "It drives:");
+    for (const std::string& user : users) label(ctx, "  " + user);
+    wrapped_label(ctx, fmt::format("Their expressions stay and no longer evaluate: each keeps its last value, and the "
+                                   "rebuild names it until {} is added again.",
+                                   name));
+    spaced_separator();
+    if (button(ctx, "Delete " + name).clicked) answer = DeleteGlobalAnswer::Delete;
+    ImGui::SameLine();
+    if (button(ctx, "Keep " + name).clicked) answer = DeleteGlobalAnswer::Keep;
+}
+
 void equations_dialog(UiContext& ctx, PartContext state) {
     const bool typing = text_field_holds_keyboard();
     const bool escape = ctx.input().key_pressed(Key::Escape);
     drop_stale_global_texts(state);
     const GlobalsDisplay shown = evaluate_globals_for_display(state.session.part);
 
+    EquationsEditState& edit = part_tab_state(state.session).equations_edit;
+    // A question about a global that is gone meanwhile (undo, another edit) has no answer to wait for.
+    if (edit.delete_asked && !state.session.part.globals.contains(*edit.delete_asked)) edit.delete_asked.reset();
+    const std::vector<std::string> users =
+        edit.delete_asked ? global_users(state.session.part, *edit.delete_asked) : std::vector<std::string>{};
     bool open = true;
     std::optional<std::string> delete_request;
-    if (begin_chrome_window(ctx, "Equations", kEquationsWidth, open))
-        global_variables_page(ctx, state, shown, delete_request);
+    DeleteGlobalAnswer answer = DeleteGlobalAnswer::None;
+    if (begin_chrome_window(ctx, "Equations", kEquationsWidth, open)) {
+        // While it asks, the question is all the window shows: nothing else of it can be edited.
+        if (edit.delete_asked) delete_global_question(ctx, *edit.delete_asked, users, answer);
+        else global_variables_page(ctx, state, shown, delete_request);
+    }
     end_chrome_window();
 
+    // A global that drives nothing goes at once; one that does is asked about first.
+    if (delete_request && !global_users(state.session.part, *delete_request).empty()) {
+        edit.delete_asked = std::move(delete_request);
+        delete_request.reset();
+    }
+    if (edit.delete_asked) {
+        if (answer == DeleteGlobalAnswer::Delete) delete_request = std::exchange(edit.delete_asked, std::nullopt);
+        else if (answer == DeleteGlobalAnswer::Keep || !open || escape) edit.delete_asked.reset();
+        if (!open || escape) return;  // Escape and the close button answer the question, not the window
+    }
     if (delete_request) {
-        part_tab_state(state.session).equations_edit.globals.erase(*delete_request);
+        edit.globals.erase(*delete_request);
         delete_global_variable(state.session, *delete_request);
+        state.status_text = fmt::format("Deleted global {}", *delete_request);
     }
     if (!open || (escape && !typing)) state.equations_dialog_open = false;
 }

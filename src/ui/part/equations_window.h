@@ -12,10 +12,12 @@
 // is set. UI thread, active tab.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/document.h"
 #include "document/equations.h"
@@ -40,6 +42,16 @@ void global_variables_page(UiContext& ctx, PartContext state, const GlobalsDispl
 // empties both fields.
 void add_global_row(UiContext& ctx, PartContext state);
 
+// The question the window asks instead of its page when Delete is clicked on a global that
+// drives something: "Delete the global {}?", what it drives (global_users), what becomes of
+// them, and "Delete {}" and "Keep {}".
+enum class DeleteGlobalAnswer : std::uint8_t { None, Delete, Keep };
+void delete_global_question(UiContext& ctx, const std::string& name, const std::vector<std::string>& users,
+                            DeleteGlobalAnswer& answer);
+
+// The window; Delete on a global that drives nothing deletes it at once ("Deleted global {}"),
+// on one that drives something asks first. Escape or the close button keeps the global while
+// the question stands.
 void equations_dialog(UiContext& ctx, PartContext state);
 
 }  // namespace cad::ui

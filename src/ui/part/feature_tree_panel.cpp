@@ -496,6 +496,7 @@ void page_layout(UiContext& ctx, AppState& state, const EditTarget& target) {
     ImGui::PushID(id_bytes, id_bytes + target.id.size());
     ImGui::PushID(target.byte);
     ImGui::BeginChild("page-body", ImVec2(0, 0), false);
+    tab_into_page(ctx);
     const std::uint64_t before_body = ctx.field_refusals().mark();
     // A prompt or hint longer than the panel is wide wraps at its edge rather than running under
     // the graphics area; a child window starts without the wrap of the one around it.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "document/plane_summary.h"
+#include "ui/kit/context.h"
 #include "ui/kit/page_widgets.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
@@ -134,7 +135,11 @@ void plane_constraint_section(UiContext& ctx, DocumentSession& app, PlaneCommand
         chosen && *chosen != static_cast<std::size_t>(plane.constraint))
         set_plane_constraint(plane, static_cast<PlaneConstraint>(*chosen));
     if (plane.constraint == PlaneConstraint::OffsetDistance) {
-        length_field(ctx, "Offset distance", plane.offset_mm, app.part.units);
+        // A negative distance is refused rather than made 0: the plane would lie on its base.
+        // The other side is the Flip box's.
+        const std::uint64_t mark = ctx.field_refusals().mark();
+        length_field(ctx, "Offset distance", plane.offset_mm, app.part.units, OutOfRange::Refuse);
+        if (ctx.field_refusals().first_since(mark)) label(ctx, "For the other side, tick Flip offset.");
         checkbox(ctx, "Flip offset", plane.flip_offset);
     } else if (plane.constraint == PlaneConstraint::AtAngle) {
         angle_field(ctx, "Angle", plane.angle_deg);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,6 +25,9 @@ struct EquationsEditState {
     // The "Add global:" row's two fields.
     std::string new_name;
     std::string new_expression;
+    // The global whose Delete was clicked while it drives something: the window asks before it
+    // deletes, listing what it drives.
+    std::optional<std::string> delete_asked;
 };
 
 struct DesignTableState {

@@ -146,7 +146,8 @@ void paint_rubber_bands(Painter& painter, ConstSketchContext state, const Rect& 
                 preview.push_back({sketch::EntityGeo{*arc}});
         }
     }
-    if (sketch_mode(state.session).first_point && cursor) {
+    // A tool whose option field refuses its text draws no shape of the value held before.
+    if (sketch_mode(state.session).first_point && cursor && !m.option_refusal) {
         for (sketch::EntityGeo& geo :
              two_click_tool_preview(sketch_mode(state.session).active_tool, *sketch_mode(state.session).first_point,
                                     *cursor, m.slot_width, m.polygon_sides))

@@ -88,6 +88,9 @@ struct SketchModeState {
     double chamfer_distance = 3.0;  // mm
     double slot_width = 10.0;       // mm
     std::int32_t polygon_sides = 6;
+    // Why the option field of Slot or Polygon refuses its text, while it does: the tool's clicks
+    // build nothing from the value the field held before.
+    std::optional<std::string> option_refusal;
     bool show_relations = true;
 
     // ---- hover, recomputed every frame

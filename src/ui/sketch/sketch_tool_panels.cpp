@@ -1,5 +1,6 @@
 #include "ui/sketch/sketch_tool_panels.h"
 
+#include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -173,13 +174,19 @@ bool has_option_panel(SketchTool tool) {
            tool == SketchTool::Extend;
 }
 
-void option_panel_body(UiContext& ctx, SketchTool tool, UnitSystem unit, double& slot_width,
-                       std::int32_t& polygon_sides) {
+std::optional<std::string> option_panel_body(UiContext& ctx, SketchTool tool, UnitSystem unit, double& slot_width,
+                                             std::int32_t& polygon_sides) {
+    const std::uint64_t mark = ctx.field_refusals().mark();
+    auto refusal = [&]() -> std::optional<std::string> {
+        const FieldRefusal* held = ctx.field_refusals().first_since(mark);
+        if (!held) return std::nullopt;
+        return fmt::format("{}: {}", held->name, held->reason);
+    };
     switch (tool) {
         case SketchTool::Slot:
             unit_field(ctx, "Slot width", slot_width, length_options(unit));
             label(ctx, "Click first arc center, then the second.");
-            return;
+            return refusal();
         case SketchTool::Polygon: {
             // Held within 3 to 64, and a count typed beyond that says what it became.
             double sides = std::clamp(polygon_sides, 3, 64);
@@ -193,11 +200,11 @@ void option_panel_body(UiContext& ctx, SketchTool tool, UnitSystem unit, double&
                     .changed)
                 polygon_sides = static_cast<std::int32_t>(sides);
             label(ctx, "Click center, then a vertex (radius).");
-            return;
+            return refusal();
         }
-        case SketchTool::Trim: label(ctx, "Click a segment span to trim it away."); return;
-        case SketchTool::Extend: label(ctx, "Hover the end of a line or arc, click to extend it."); return;
-        default: return;
+        case SketchTool::Trim: label(ctx, "Click a segment span to trim it away."); return std::nullopt;
+        case SketchTool::Extend: label(ctx, "Hover the end of a line or arc, click to extend it."); return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
@@ -205,11 +212,13 @@ Pos2 tool_panel_anchor(const Rect& view, float above_bottom) { return {view.min.
 
 void show_sketch_tool_panels(UiContext& ctx, SketchContext state, const Rect& view, const SketchId& id) {
     SketchModeState& m = sketch_mode(state);
+    m.option_refusal.reset();
     if (has_option_panel(sketch_mode(state.session).active_tool)) {
         show_floating_overlay(ctx, {"##sketch_option_panel", tool_panel_anchor(view, 120.0f), {0.0f, 1.0f}},
                               OverlayFrame::Popup, [&](UiContext& c) {
-                                  option_panel_body(c, sketch_mode(state.session).active_tool, state.session.part.units,
-                                                    m.slot_width, m.polygon_sides);
+                                  m.option_refusal =
+                                      option_panel_body(c, sketch_mode(state.session).active_tool,
+                                                        state.session.part.units, m.slot_width, m.polygon_sides);
                               });
         return;
     }

@@ -61,9 +61,11 @@ struct TransformPanelRequest {
 };
 void transform_panel_body(UiContext& ctx, TransformPanelRequest& request);
 
-// The option row and instruction of Slot and Polygon, the instruction of Trim and Extend.
-void option_panel_body(UiContext& ctx, SketchTool tool, UnitSystem unit, double& slot_width,
-                       std::int32_t& polygon_sides);
+// The option row and instruction of Slot and Polygon, the instruction of Trim and Extend. While
+// its field refuses its text, why ("Polygon sides: 'xyz' is not a number"), which the tool's
+// clicks then build nothing under.
+std::optional<std::string> option_panel_body(UiContext& ctx, SketchTool tool, UnitSystem unit, double& slot_width,
+                                             std::int32_t& polygon_sides);
 bool has_option_panel(SketchTool tool);
 
 // Where the panels stand: the modify panel 8 points in from the view's bottom-left corner, the

@@ -138,6 +138,10 @@ void slot_or_polygon(SketchContext state, const SketchId& id, const sketch::Sket
         sketch_mode(state.session).first_point = click;
         return;
     }
+    if (sketch_mode(state).option_refusal) {
+        state.status_text = *sketch_mode(state).option_refusal;
+        return;
+    }
     const SketchPoint first = *std::exchange(sketch_mode(state.session).first_point, std::nullopt);
     const bool slot = sketch_mode(state.session).active_tool == SketchTool::Slot;
     const double width = sketch_mode(state).slot_width;

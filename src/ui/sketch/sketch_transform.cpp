@@ -117,7 +117,9 @@ void transform_pointer_step(TransformSession& session, Vec2 at, bool click) {
 
 std::vector<sketch::EntityGeo> transform_preview_geometry(const TransformSession& session) {
     std::vector<sketch::EntityGeo> out;
-    auto result = sketch::transform_entities(session.sketch_copy, session.entities, session.parameters, session.copy);
+    // The selection where the values put it, without the solve that lets its neighbours follow
+    // (which Apply runs, and which may refuse): the copying form moves nothing else.
+    auto result = sketch::transform_entities(session.sketch_copy, session.entities, session.parameters, true);
     if (!result) return out;
     for (const SketchEntityId& id : result->second)
         if (const auto it = result->first.entities.find(id); it != result->first.entities.end())

@@ -3,7 +3,9 @@
 // - Equations: values and "error" rows, the evaluation's error shown while the window stays
 //   usable, a commit on Enter or
 //   a set value (one "edit global" step and a rebuild, also for an unchanged text) against a
-//   field left without Enter, "Delete" as one "delete global" step;
+//   field left without Enter, "Delete" as one "delete global" step; a global that drives
+//   something is asked about first, listing what it drives, and Keep, Escape or the answer
+//   "Delete" decide;
 // - Design Table: the notes, the configurations "Add" writes to (one step each, undone one at a
 //   time), its disabled states,
 //   the grid's commit rules (spaces clear, padding is kept, no Enter stores nothing), column
@@ -159,6 +161,47 @@ TEST_F(TableWindows, EquationsAddDeleteAndCommitAreStepsThatRebuild) {
     EXPECT_EQ(labels().back(), "delete global");
     EXPECT_TRUE(state.active_session().rebuild_pending);
     EXPECT_FALSE(part_tab_state(state.active_session()).equations_edit.globals.contains("depth"));
+}
+
+TEST_F(TableWindows, DeletingAGlobalThatDrivesSomethingAsksFirst) {
+    Document& part = state.active_session().part;
+    FeatureNode fillet;
+    fillet.id = FeatureId::new_id();
+    fillet.name = "Fillet1";
+    fillet.def = Fillet{};
+    part.features.push_back(fillet);
+    part.globals = {{"W", "10"}, {"H", "W*2"}};
+    part.feature_equations[fillet.id] = {{"FilletRadius", "W/2"}};
+    open_equations();
+    click("Delete W");
+    frame();
+    EXPECT_TRUE(part.globals.contains("W")) << "asked, not deleted";
+    EXPECT_TRUE(labels().empty());
+    EXPECT_TRUE(node("Delete the global W?"));
+    EXPECT_TRUE(node("  Fillet1 Radius"));
+    EXPECT_TRUE(node("  global H"));
+    EXPECT_FALSE(node("Add")) << "while it asks, the rest of the window waits";
+
+    click("Keep W");
+    frame();
+    EXPECT_TRUE(part.globals.contains("W"));
+    EXPECT_TRUE(node("Add")) << "Keep ends the question";
+    click("Delete W");
+    frame();
+    press(Key::Escape);
+    EXPECT_TRUE(part.globals.contains("W"));
+    EXPECT_TRUE(state.equations_dialog_open) << "Escape answers the question, not the window";
+    EXPECT_TRUE(labels().empty());
+
+    click("Delete W");
+    frame();
+    ASSERT_TRUE(node("Delete W")) << "the question's own button";
+    click("Delete W");
+    frame();
+    EXPECT_FALSE(part.globals.contains("W"));
+    EXPECT_EQ(labels(), std::vector<std::string>{"delete global"});
+    EXPECT_EQ(state.status_text, "Deleted global W");
+    EXPECT_TRUE(state.active_session().rebuild_pending);
 }
 
 TEST_F(TableWindows, EquationsStoreOnEnterOnly) {

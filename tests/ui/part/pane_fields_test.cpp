@@ -334,6 +334,42 @@ TEST_F(PaneFields, AButtonBuildsNothingFromAFieldThatRefusesItsText) {
     EXPECT_DOUBLE_EQ(split.offset_mm, 3.0);
 }
 
+// The Slot and Polygon tools build from a click, not a button: the option panel hands back the
+// reason its field refuses its text, under which the clicks build nothing, and none once it reads.
+TEST_F(PaneFields, TheOptionPanelSaysWhyItsToolBuildsNothing) {
+    std::optional<std::string> hold;
+    const std::function<void(UiContext&)> polygon = [&](UiContext& ctx) {
+        hold = option_panel_body(ctx, SketchTool::Polygon, UnitSystem::Millimeters, slot, sides);
+    };
+    const std::function<void(UiContext&)> slot_row = [&](UiContext& ctx) {
+        hold = option_panel_body(ctx, SketchTool::Slot, UnitSystem::Millimeters, slot, sides);
+    };
+    struct Held {
+        const std::function<void(UiContext&)>* pane;
+        std::string_view field;
+        std::string typed;
+        std::optional<std::string_view> reason;
+    };
+    const Held held[] = {
+        {&polygon, "Polygon sides", "8", std::nullopt},
+        {&polygon, "Polygon sides", "xyz", "Polygon sides: 'xyz' is not a number"},
+        {&polygon, "Polygon sides", "1e300", "Polygon sides: '1e300' is not a whole number from 3 to 64"},
+        {&polygon, "Polygon sides", "7.5", "Polygon sides: '7.5' is not a whole number from 3 to 64"},
+        {&polygon, "Polygon sides", "", "Polygon sides: enter a value"},
+        {&polygon, "Polygon sides", "5", std::nullopt},
+        {&slot_row, "Slot width", "abc", "Slot width: 'abc' is not a number"},
+        {&slot_row, "Slot width", "4", std::nullopt},
+    };
+    for (const Held& h : held) {
+        SCOPED_TRACE(std::string(h.field) + " <- '" + h.typed + "'");
+        type(*h.pane, h.field, h.typed);
+        frame(*h.pane);  // and it holds in the frames after
+        EXPECT_EQ(hold, h.reason ? std::optional<std::string>(*h.reason) : std::nullopt);
+    }
+    EXPECT_EQ(sides, 5) << "the refused texts left the last count read, which the clicks do not use meanwhile";
+    EXPECT_DOUBLE_EQ(slot, 4.0);
+}
+
 // A value brought into range is said before anything is built from it: the click that comes in
 // the frame of the note is held, the next one builds with the value the note names.
 TEST_F(PaneFields, TheNoteOfAValueBroughtIntoRangeStandsBeforeTheApply) {

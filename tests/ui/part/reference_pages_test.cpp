@@ -536,5 +536,45 @@ TEST_F(ReferencePages, PagesDrawInAFrameAndTheirControlsReachTheCommand) {
     EXPECT_FALSE(ui.access().find_by_label("Top Plane")) << "the planes list is for Two Planes only";
 }
 
+// A negative offset is refused where it was typed, not made 0 (a plane on its base): the page
+// keeps the distance it had, says how to reach the other side, and Flip offset builds it there.
+TEST_F(ReferencePages, ANegativeOffsetIsRefusedAndFlipReachesTheOtherSide) {
+    TestUi ui(true);
+    const auto body = [&](UiContext& ctx) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(500, 700));
+        ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        draw_pm_command_page(ctx, PartContext{state});
+        ImGui::End();
+    };
+    state.active_session().selection = {SelectionItem::face(block.bytes(), face_up())};
+    PlaneCommandState& plane = open_plane();
+    ui.frame(body);
+    const auto distance_field = [&]() -> const AccessNode* {
+        for (const AccessNode& n : ui.access().nodes())
+            if (n.role == AccessRole::TextInput && n.has_action(AccessAction::SetValue) && n.value &&
+                n.value->find("mm") != std::string::npos)
+                return &n;
+        return nullptr;
+    };
+    ASSERT_TRUE(distance_field());
+    const auto distance = distance_field()->id;
+    ui.access().push_request({distance, AccessAction::SetValue, std::string("-5")});
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_DOUBLE_EQ(plane.offset_mm, 20.0) << "the distance it had, not 0";
+    EXPECT_TRUE(ui.access().find_by_label("Offset distance: -5 mm is outside 0 mm to 1000000 mm"));
+    EXPECT_TRUE(ui.access().find_by_label("For the other side, tick Flip offset."));
+    ui.access().push_request({distance, AccessAction::SetValue, std::string("5")});
+    ui.frame(body);
+    ASSERT_TRUE(ui.request_click("Flip offset"));
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_FALSE(ui.access().find_by_label("For the other side, tick Flip offset."));
+    auto built = finish();
+    ASSERT_TRUE(built) << built.error();
+    EXPECT_EQ(std::get<plane_ref::Offset>(std::get<ReferencePlane>(*built).plane).distance, -5);
+}
+
 }  // namespace
 }  // namespace cad::ui

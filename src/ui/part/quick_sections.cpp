@@ -255,11 +255,13 @@ void edge_section(UiContext& ctx, PartContext state) {
 
 // ---- the helix section ----------------------------------------------------------------------
 
+constexpr std::string_view kHelixPrompt = "Create Helix/Spiral: set parameters, then Create Helix";
+
 void open_helix_section(PartContext state) {
     state.session.selection.clear();
     state.session.selection.shrink_to_fit();
     part_tab_state(state.session).helix_mode = true;
-    state.status_text = "Create Helix/Spiral: set parameters, then Create Helix";
+    state.status_text = kHelixPrompt;
 }
 
 Helix helix_section_definition(ConstPartContext state) {
@@ -279,6 +281,8 @@ void create_helix_from_section(PartContext state) {
 void cancel_helix_section(PartContext state) {
     close_feature_command(state);
     part_tab_state(state.session).helix_mode = false;
+    // The prompt asked for the section's values; with the section gone it would ask for nothing.
+    if (state.status_text == kHelixPrompt) state.status_text = "Ready";
 }
 
 void helix_section(UiContext& ctx, AppState& state) {

@@ -330,7 +330,9 @@ TEST_F(QuickSections, HelixCommandPreviewsCreatesOrCancels) {
 
     state->active_session().selection.clear();
     open_helix_section(PartContext{*state});
+    EXPECT_EQ(state->status_text, "Create Helix/Spiral: set parameters, then Create Helix");
     frame(helix_section, "Cancel");
+    EXPECT_EQ(state->status_text, "Ready") << "the prompt goes with the section";
     EXPECT_FALSE(part_tab_state(state->active_session()).helix_mode);
     EXPECT_FALSE(state->active_session().preview_source);
     EXPECT_EQ(undo_steps(), steps + 1);

@@ -38,8 +38,6 @@ constexpr double kPi = std::numbers::pi;
 // What a round of radius r takes off a straight edge of length l: the spandrel r²(1 - π/4).
 constexpr double round_off(double r, double l) { return r * r * (1 - kPi / 4) * l; }
 
-const std::pair<std::string, std::string> kOk{"ok", ""};
-
 GeometryRef edge(const FeatureId& owner, Vec3 midpoint, Vec3 direction, double length) {
     return GeometryRef{
         .owning_feature = owner,

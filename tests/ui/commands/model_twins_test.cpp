@@ -405,8 +405,7 @@ private:
             if (!std::holds_alternative<feature_status::Error>(node.status)) continue;
             std::vector<std::string> readers;
             for (const FeatureNode& other : edited.features)
-                if (other.id != node.id && std::ranges::count(feature_dependencies(edited, other), node.id) > 0)
-                    readers.push_back(other.name);
+                if (other.id != node.id && reads_what_it_made(edited, other, node.id)) readers.push_back(other.name);
             Document suppressed = clone_part_document(edited);
             restored_part_document(suppressed);
             for (FeatureNode& twin : suppressed.features)
@@ -414,6 +413,23 @@ private:
             out += suppressed_differences(live, twin_figures(std::move(suppressed), std::nullopt), node.name, readers);
         }
         return out;
+    }
+
+    // Whether `reader` reads an element `maker` made: by the model's picks where `reader` holds
+    // one (a pick names the feature it was made on and the one that made the element, which a
+    // later feature may have handed on: a pocket's sketch face picked on the holed plate is the
+    // plate's), by what else its definition refers to otherwise (a pattern's seed, a sketch).
+    bool reads_what_it_made(const Document& part, const FeatureNode& reader, const FeatureId& maker) const {
+        const std::vector<SketchId> sketches = feature_sketch_ids(reader.def);
+        bool picked_on = false;
+        for (const WalkedPick& pick : model_.picks) {
+            const bool held =
+                pick.sketch == SketchId{} ? pick.feature == reader.id : std::ranges::count(sketches, pick.sketch) > 0;
+            if (!held) continue;
+            if ((pick.made_by == FeatureId{} ? pick.on : pick.made_by) == maker) return true;
+            picked_on = picked_on || pick.on == maker;
+        }
+        return !picked_on && std::ranges::count(feature_dependencies(part, reader), maker) > 0;
     }
 
     // The part made anew from nothing with the features and values it has now: the same document,

@@ -130,14 +130,25 @@ Locate vertical_at(Vec2 corner) {
 bool at_x(const Vec3& p, double x) { return std::abs(p[0] - x) < 1e-6; }
 bool at_y(const Vec3& p, double y) { return std::abs(p[1] - y) < 1e-6; }
 
-WalkedPick edge_pick(const FeatureId& feature, std::size_t slot, const FeatureId& on, Locate locate) {
-    return WalkedPick{
-        .feature = feature, .sketch = {}, .slot = slot, .on = on, .kind = TopoKind::Edge, .locate = std::move(locate)};
+WalkedPick edge_pick(const FeatureId& feature, std::size_t slot, const FeatureId& on, Locate locate,
+                     const FeatureId& made_by = {}) {
+    return WalkedPick{.feature = feature,
+                      .sketch = {},
+                      .slot = slot,
+                      .on = on,
+                      .made_by = made_by,
+                      .kind = TopoKind::Edge,
+                      .locate = std::move(locate)};
 }
 
-WalkedPick plane_pick(const SketchId& sketch, const FeatureId& on, Locate locate) {
-    return WalkedPick{
-        .feature = {}, .sketch = sketch, .slot = 0, .on = on, .kind = TopoKind::Face, .locate = std::move(locate)};
+WalkedPick plane_pick(const SketchId& sketch, const FeatureId& on, Locate locate, const FeatureId& made_by = {}) {
+    return WalkedPick{.feature = {},
+                      .sketch = sketch,
+                      .slot = 0,
+                      .on = on,
+                      .made_by = made_by,
+                      .kind = TopoKind::Face,
+                      .locate = std::move(locate)};
 }
 
 sketch::Sketch points_at(const std::vector<Vec2>& points, sketch::Sketch s = sketch::new_sketch()) {
@@ -237,9 +248,9 @@ WalkedPart walked_plate() {
     for (std::size_t i = 0; i < corners.size(); ++i)
         out.picks.push_back(
             edge_pick(fillet1, i, extrude, vertical_at({corners[i].hint.point[0], corners[i].hint.point[1]})));
-    out.picks.push_back(plane_pick(pocket_sketch, hole1, outermost_face({0, 0, 1})));
+    out.picks.push_back(plane_pick(pocket_sketch, hole1, outermost_face({0, 0, 1}), extrude));
     out.picks.push_back(edge_pick(chamfer2, 0, cut1, top_rim({0, 0})));
-    out.picks.push_back(plane_pick(boss_sketch, chamfer2, outermost_face({0, 0, 1})));
+    out.picks.push_back(plane_pick(boss_sketch, chamfer2, outermost_face({0, 0, 1}), extrude));
     out.picks.push_back(edge_pick(chamfer1, 0, boss1, top_rim({-25, 20}, 6)));
     out.picks.push_back(edge_pick(fillet2, 0, extrude,
                                   line_along(
@@ -304,9 +315,11 @@ WalkedPart walked_bracket() {
     WalkedPart out{"bracket", std::move(h.doc), {}};
     out.picks = {
         plane_pick(hole_sketch, wall, face_at({1, 0, 0}, 40)),
+        // The corner the wall made with the base, picked on the part as the hole leaves it.
         edge_pick(fillet1, 0, hole1,
                   line_along(
-                      {0, 1, 0}, [](const Vec3& p) { return at_x(p, 30); }, false)),
+                      {0, 1, 0}, [](const Vec3& p) { return at_x(p, 30); }, false),
+                  wall),
         edge_pick(fillet2, 0, wall,
                   line_along(
                       {0, 1, 0}, [](const Vec3& p) { return at_x(p, 40); }, true)),
@@ -483,7 +496,7 @@ WalkedPart walked_coil() {
     // Picked on the part as the holes leave it, as a pick in the window is.
     const FeatureId fillet =
         insert_feature_node(part, "Fillet1", Fillet{.edges = {edge_hint(holes, {-30, -30, 2}, 4)}, .radius = 2});
-    out.picks = {edge_pick(fillet, 0, holes, vertical_at({-30, -30}))};
+    out.picks = {edge_pick(fillet, 0, holes, vertical_at({-30, -30}), plate)};
     // Tighter than the Ø6 profile (pitch 4), the coil's turns run into each other.
     out.values = {
         field_of<Helix>(helix, "Helix1 pitch", {4, 8, 10}, [](Helix& h, double v) { h.pitch = v; }),

@@ -44,8 +44,11 @@ struct WalkedPick {
     FeatureId feature{};
     SketchId sketch{};
     std::size_t slot = 0;
-    // The feature whose result the maker picked it on.
+    // The feature whose result the maker picked it on, and the one that made the element there
+    // (none: the same), which may be an earlier one whose element `on` handed on unchanged or
+    // modified: a pocket's sketch picked on the holed plate's top face, which the plate made.
     FeatureId on{};
+    FeatureId made_by{};
     TopoKind kind = TopoKind::Edge;
     // The element on a result, none when the result has no such element.
     std::function<std::optional<std::uint32_t>(const TopologyDescription&)> locate{};

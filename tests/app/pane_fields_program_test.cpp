@@ -366,22 +366,6 @@ TEST_F(PaneFieldsProgram, SheetMetalTableRowsAndTheAllowanceOverrideReadAsLength
 }
 
 
-TEST_F(PaneFieldsProgram, ScratchSecondEdgeFlange) {
-    START_PROGRAM(qa, dir, save_plate(dir / "plate.cadpart"));
-    ok(qa, "resize", {{"width", 1024}, {"height", 720}});
-    settled_state(qa);
-    ok(qa, "command", {{"name", "Edge Flange"}});
-    std::cerr << pick_at(qa, 50, 0, 2).dump(2) << "\n";
-    std::cerr << press(qa, "Button", "Accept feature").dump(2) << "\n";
-    Json state = settled_state(qa);
-    ok(qa, "command", {{"name", "Edge Flange"}});
-    std::cerr << pick_at(qa, 50, 0, 2).dump(2) << "\n";
-    std::cerr << qa.call("click", {{"role", "Button"}, {"name", "Accept feature"}}).dump(2) << "\n";
-    state = settled_state(qa);
-    std::cerr << state["data"]["part"].dump(2).substr(0, 6000) << "\n";
-    ok(qa, "quit", {{"discard", true}});
-}
-
 }  // namespace
 }  // namespace pane_fields_program
 }  // namespace cad

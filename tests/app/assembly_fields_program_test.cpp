@@ -143,6 +143,11 @@ TEST_F(AssemblyFieldsProgram, EachFieldKindReadsItsTextOrRefusesItOutLoud) {
     EXPECT_NEAR(test::component_at(test::settled_state(qa), "shaft", 0), 12.5, 1e-9);
     type_each("Position X", {{"1 in", "25.4 mm", ""}}, "Apply");
     EXPECT_NEAR(test::component_at(test::settled_state(qa), "shaft", 0), 25.4, 1e-9);
+    // A text refused after a move: the line says nothing moved, not the move before it.
+    EXPECT_EQ(status_of(test::settled_state(qa)).rfind("Component moved", 0), 0u) << status_of(test::settled_state(qa));
+    ok(qa, "set_value", {{"name", "Position X"}, {"value", "1,5"}});
+    EXPECT_EQ(status_of(test::settled_state(qa)), "Not moved: Position X: '1,5' is not a number");
+    EXPECT_NEAR(test::component_at(test::settled_state(qa), "shaft", 0), 25.4, 1e-9);
 
     // The exploded view editor: Add Step waits while its distance refuses a text.
     ok(qa, "click", {{"role", "Button"}, {"name", "Exploded View\u2026"}});
